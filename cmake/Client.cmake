@@ -1,0 +1,36 @@
+# riloclient: all client code; RiloVideoConference: the thin program around it.
+set(RILO_CLIENT_DIRS
+  app services settings room roomwindow video sharing courseware screenshare
+  chat signin home scheduling clouddisk personalcenter)
+
+set(client_dirs)
+foreach(d IN LISTS RILO_CLIENT_DIRS)
+  list(APPEND client_dirs ${PROJECT_SOURCE_DIR}/${d})
+  file(GLOB sub_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${d}/*)
+  foreach(s IN LISTS sub_dirs)
+    if(IS_DIRECTORY ${s})
+      list(APPEND client_dirs ${s})
+    endif()
+  endforeach()
+endforeach()
+rilo_collect_sources(client_sources ${client_dirs})
+list(FILTER client_sources EXCLUDE REGEX "/app/main\\.cpp$")
+
+get_property(platform_libs GLOBAL PROPERTY RILO_PLATFORM_LIBS)
+
+add_library(riloclient SHARED ${client_sources} ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_include_directories(riloclient PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(riloclient PUBLIC
+  ${platform_libs}
+  Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Multimedia Qt5::Sql Qt5::Svg Qt5::Concurrent)
+if(TARGET Qt5::WebKitWidgets)
+  target_link_libraries(riloclient PUBLIC Qt5::WebKit Qt5::WebKitWidgets)
+  target_compile_definitions(riloclient PUBLIC RILO_HAVE_WEBKIT=1)
+endif()
+rilo_use_pch(riloclient)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(RiloVideoConference PRIVATE riloclient)
+  rilo_use_pch(RiloVideoConference)
+endif()

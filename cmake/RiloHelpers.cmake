@@ -1,0 +1,29 @@
+# Helpers shared by the platform layers, the client library and the tests.
+
+# Collects the sources (*.cpp, *.h, *.qrc) of a folder; new files are picked up at the next build.
+function(rilo_collect_sources out_var)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB files CONFIGURE_DEPENDS
+      ${dir}/*.cpp ${dir}/*.c ${dir}/*.h ${dir}/*.qrc)
+    list(APPEND result ${files})
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+# Gives a target the shared precompiled Qt headers.
+function(rilo_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM rilo_pch)
+endfunction()
+
+# Declares the shared library of one platform layer from the sources of its folder.
+#   rilo_add_platform_library(NAME KivoUtils LIBS Qt5::Widgets ...)
+function(rilo_add_platform_library)
+  cmake_parse_arguments(ARG "" "NAME" "LIBS;SOURCES" ${ARGN})
+  rilo_collect_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${ARG_NAME} SHARED ${srcs} ${ARG_SOURCES})
+  target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${ARG_NAME} PUBLIC Qt5::Core ${ARG_LIBS})
+  rilo_use_pch(${ARG_NAME})
+  set_property(GLOBAL APPEND PROPERTY RILO_PLATFORM_LIBS ${ARG_NAME})
+endfunction()

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs one test executable headless with a fresh HOME and XDG folders of its own.
+set -u
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/rilo-test.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/home" "$tmp/data" "$tmp/config" "$tmp/cache" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+export HOME="$tmp/home"
+export XDG_DATA_HOME="$tmp/data"
+export XDG_CONFIG_HOME="$tmp/config"
+export XDG_CACHE_HOME="$tmp/cache"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+export QT_QPA_PLATFORM=offscreen
+export QT_LOGGING_RULES="${QT_LOGGING_RULES:-qt.qpa.*=false}"
+export RILO_TEST_TMP="$tmp"
+"$@"
