@@ -34,3 +34,7 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(RiloVideoConference PRIVATE riloclient)
   rilo_use_pch(RiloVideoConference)
 endif()
+
+# The deployment settings file sits beside the programs.
+configure_file(${PROJECT_SOURCE_DIR}/deploy/rilo-deployment.ini
+  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/rilo-deployment.ini COPYONLY)

@@ -1,0 +1,18 @@
+#pragma once
+// Deployment settings: the keys, cipher texts, signatures, collector addresses, access tokens,
+// default application ids and web sites of a build live in one read-only ini file installed
+// beside the program (group "deployment"), never in code.
+//
+// The file is "<program folder>/rilo-deployment.ini"; RILO_DEPLOYMENT_FILE names another one
+// (tests use their own). It is read once, on first use. A missing key is "not configured":
+// the value is empty.
+
+#include <QString>
+#include <QVariant>
+
+QString kivoDeploymentFile();
+QVariant kivoDeploymentValue(const QString &key, const QVariant &fallback = QVariant());
+QString kivoDeploymentText(const QString &key);
+bool kivoDeploymentHas(const QString &key);
+// Tests: forget what was read, so the next use reads the (new) file again.
+void kivoReloadDeployment();
