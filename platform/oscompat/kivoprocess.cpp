@@ -1,0 +1,98 @@
+#include "platform/oscompat/kivoprocess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool ownedByMe(const QString &procDir)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(procDir).constData(), &info) != 0)
+        return false;
+    return info.st_uid == ::getuid();
+}
+
+bool isAlive(qint64 pid)
+{
+    if (::kill(static_cast<pid_t>(pid), 0) != 0)
+        return false;
+    // A zombie still answers kill(0); treat it as ended.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
+}
+
+} // namespace
+
+QList<qint64> processesOf(const QString &executablePath, bool excludeSelf)
+{
+    QList<qint64> result;
+    const QString wanted = QFileInfo(executablePath).canonicalFilePath().isEmpty()
+                               ? QFileInfo(executablePath).absoluteFilePath()
+                               : QFileInfo(executablePath).canonicalFilePath();
+    const QString wantedName = QFileInfo(executablePath).fileName();
+    const qint64 self = QCoreApplication::applicationPid();
+
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || (excludeSelf && pid == self))
+            continue;
+        const QString procDir = QStringLiteral("/proc/") + entry;
+        if (!ownedByMe(procDir))
+            continue;
+        const QString exe = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
+        if (!exe.isEmpty()) {
+            // A replaced binary shows as "<path> (deleted)".
+            QString path = exe;
+            if (path.endsWith(QLatin1String(" (deleted)")))
+                path.chop(10);
+            if (path == wanted)
+                result << pid;
+            continue;
+        }
+        QFile comm(procDir + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly)) {
+            const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+            // comm is cut to 15 characters by the kernel.
+            if (!name.isEmpty() && name == wantedName.left(15))
+                result << pid;
+        }
+    }
+    return result;
+}
+
+int endProcessesOf(const QString &executablePath, int graceMs)
+{
+    const QList<qint64> pids = processesOf(executablePath, true);
+    for (const qint64 pid : pids)
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+
+    QElapsedTimer timer;
+    timer.start();
+    QList<qint64> remaining = pids;
+    while (!remaining.isEmpty() && timer.elapsed() < graceMs) {
+        for (int i = remaining.size() - 1; i >= 0; --i) {
+            if (!isAlive(remaining.at(i)))
+                remaining.removeAt(i);
+        }
+        if (!remaining.isEmpty())
+            QThread::msleep(20);
+    }
+    for (const qint64 pid : remaining)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    return pids.size();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Finding and ending this user's processes of one installed program.
+// Processes are matched by their executable (never by a name pattern).
+
+#include <QList>
+#include <QString>
+
+// Process ids of this user whose executable is executablePath (the command name when the
+// executable link cannot be read). Our own process is left out when excludeSelf is true.
+QList<qint64> processesOf(const QString &executablePath, bool excludeSelf = true);
+// SIGTERM to each of them, then SIGKILL to those still running after graceMs.
+// Returns the number of processes that were asked to end.
+int endProcessesOf(const QString &executablePath, int graceMs = 3000);

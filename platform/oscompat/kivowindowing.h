@@ -1,0 +1,20 @@
+#pragma once
+// Window and desktop helpers of the OS layer.
+
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+// Brings a window to the front: clears only the minimised state (keeps maximised and
+// full screen), shows, raises and activates it.
+void kivoBringToFront(QWidget *window);
+// "Stay on top" is a window flag set before the first show; later changes re-show the window.
+void kivoSetTopmost(QWidget *window, bool topmost);
+// Opens only http and https URLs that have a host; anything else is logged and ignored.
+bool kivoOpenExternalUrl(const QUrl &url);
+// Shows a file selected in the desktop's file manager, or at least opens its folder.
+bool showFileInFolder(const QString &path);
+bool openFolder(const QString &dir);
+// There are no privacy settings pages to open on this platform.
+bool openPrivacySettings(int kind);
