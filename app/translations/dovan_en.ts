@@ -2609,7 +2609,7 @@
     </message>
     <message>
         <source>conference_before_start_time_threshold</source>
-        <translation>The start time cannot be changed within %1 minutes of the start</translation>
+        <translation>Participants can join %1 minutes before the start time</translation>
     </message>
     <message>
         <source>conference_title</source>
@@ -3885,7 +3885,7 @@
     </message>
     <message>
         <source>memberlist_lock_conference</source>
-        <translation>Lock meeting</translation>
+        <translation>When the meeting is locked, nobody else can join</translation>
     </message>
     <message>
         <source>host_banned_post</source>
