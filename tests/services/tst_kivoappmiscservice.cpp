@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -100,6 +101,34 @@ private slots:
         KivoAppDCTesting::injectInitResult(5);
         QTRY_COMPARE(inits.size(), 1);
         QCOMPARE(inits.first().first().toInt(), 5);
+    }
+
+    void meetingRoomStartUpResult()
+    {
+        static KivoPlatformSeam::RoomInitCallback registered = nullptr;
+        static void *registeredData = nullptr;
+        KivoPlatformSeam::hooks().registerRoomInitCallback = [](KivoPlatformSeam::RoomInitCallback callback,
+                                                                void *userData) {
+            registered = callback;
+            registeredData = userData;
+        };
+        KivoLogCapture log;
+        {
+            KivoAppMiscService service;
+            QVERIFY(registered && registeredData);
+            QSignalSpy results(&service, &KivoAppMiscService::roomSDKInitFinished);
+            std::thread library([] { registered(-3, registeredData); });
+            library.join();
+            QTRY_COMPARE(results.size(), 1);
+            QCOMPARE(results.first().first().toInt(), -3);
+            // Without user data only the line is written.
+            registered(9, nullptr);
+            QCoreApplication::processEvents();
+            QCOMPARE(results.size(), 1);
+        }
+        QVERIFY(!registered && !registeredData);
+        KivoPlatformSeam::hooks().registerRoomInitCallback = nullptr;
+        QCOMPARE(log.matching("[AppService][KivoAppMiscServicePrivate::kivo_room_sdk_init_callback] code:").size(), 2);
     }
 
     void callbacksRegisteredAndRemovedInOrder()

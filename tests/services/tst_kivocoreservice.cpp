@@ -1,6 +1,7 @@
 // The service locator: one instance for all threads, services created once and deleted on request.
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoaccountcontrollermanager.h"
+#include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -80,6 +81,24 @@ private slots:
     }
 
     void cleanup() { tearDownAll(); }
+
+    void clientLinesReachTheLibraryLogger()
+    {
+        QTemporaryDir dir;
+        kivo_appdc_logger_set_folder(dir.path().toUtf8().constData(), 0);
+        core()->initAnalytics();
+        KIVO_LOG_WARN("CoreService", "[WARN][%s][%s] marker %d", 4711);
+        kivo_appdc_logger_set_folder("", 0);
+        QString text;
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            text += QString::fromUtf8(file.readAll());
+        }
+        QVERIFY(text.contains("[CoreService][KivoCoreService::initAnalytics] entry"));
+        QVERIFY(text.contains("[WARN][CoreService][TestKivoCoreService::clientLinesReachTheLibraryLogger] marker 4711"));
+    }
 
     void gettersAreNullUntilInit()
     {
