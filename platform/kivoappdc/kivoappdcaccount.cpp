@@ -1,4 +1,5 @@
 #include "platform/kivoappdc/kivoappdcexport.h"
+#include "platform/kivoappdc/kivoappdcrecordmaps.h"
 
 extern "C" {
 
@@ -154,7 +155,8 @@ KivoSeq kivo_appdc_user_query_conference_time_flow(const char *json)
 
 KivoSeq kivo_appdc_user_commit_feedback(const KivoFeedbackRecord *record)
 {
-    return KivoAppDCEngine::instance().request(__func__, {record != nullptr}, KivoAppDCReply::UserFeedback,
+    const QVariant args = record ? QVariant(kivoFeedbackRecordToMap(*record)) : QVariant();
+    return KivoAppDCEngine::instance().request(__func__, {args}, KivoAppDCReply::UserFeedback,
                                                [] { return kivoAppDCNotAvailable(); });
 }
 

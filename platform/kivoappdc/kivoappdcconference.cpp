@@ -1,4 +1,5 @@
 #include "platform/kivoappdc/kivoappdcexport.h"
+#include "platform/kivoappdc/kivoappdcrecordmaps.h"
 
 extern "C" {
 
@@ -94,7 +95,8 @@ KivoSeq kivo_appdc_conference_get_password(const char *confId, const char *insta
 
 KivoSeq kivo_appdc_conference_query(const KivoConferenceQueryParam *param)
 {
-    return KivoAppDCEngine::instance().request(__func__, {param != nullptr}, KivoAppDCReply::ConferenceScheduleQuery,
+    const QVariant args = param ? QVariant(kivoQueryParamToMap(*param)) : QVariant();
+    return KivoAppDCEngine::instance().request(__func__, {args}, KivoAppDCReply::ConferenceScheduleQuery,
                                                [] { return kivoAppDCNotAvailable(); });
 }
 

@@ -177,12 +177,13 @@ void KivoAppDCEngine::enqueueLocked(Work work, qint64 dueMs)
 
 void KivoAppDCEngine::ensureWorkerLocked()
 {
-    if (m_worker.joinable())
+    if (m_workerStarted)
         return;
-    m_worker = std::thread([this] { workerLoop(); });
-    m_workerId = m_worker.get_id();
+    m_workerStarted = true;
+    std::thread worker([this] { workerLoop(); });
+    m_workerId = worker.get_id();
     // The worker lives as long as the process; the program stops deliveries with uninit.
-    m_worker.detach();
+    worker.detach();
 }
 
 void KivoAppDCEngine::workerLoop()

@@ -149,6 +149,6 @@ private:
     bool m_deterministic = false;
     bool m_stopped = false;
     unsigned m_generation = 0; // bumped by stop(): work of an older generation is dropped
-    std::thread m_worker;
+    bool m_workerStarted = false;
     std::thread::id m_workerId;
 };

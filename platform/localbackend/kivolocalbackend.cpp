@@ -139,7 +139,7 @@ bool migration2(QSqlDatabase &db)
                    {2, QStringLiteral("Yearly plan"), 99900, 365, 30});
     ok = ok && run(db, QStringLiteral("INSERT INTO trade_flow (member_id, sub_id, type, delta_time, description, create_time)"
                                       " VALUES (?, ?, ?, ?, ?, ?)"),
-                   {KivoLocalBackend::kDemoUserId, QString(), 1, 600, QStringLiteral("New user gift"), now});
+                   {KivoLocalBackend::kDemoUserId, QStringLiteral(""), 1, 600, QStringLiteral("New user gift"), now});
     return ok;
 }
 
