@@ -278,6 +278,18 @@ private slots:
         QCOMPARE(second, 1);
     }
 
+    void replyQueuedForADestroyedServiceIsDiscarded()
+    {
+        QObject caller;
+        bool ran = false;
+        auto *service = new KivoTestService;
+        QVERIFY(service->query(true, 0, "{}", &caller, [&ran](int, QVariantMap) { ran = true; }));
+        delete service; // the queued reply dies with the private object
+        QVERIFY(!g_library.callback);
+        QTest::qWait(20);
+        QVERIFY(!ran);
+    }
+
     void destroyedTableCallsNothing()
     {
         QObject caller;
