@@ -21,7 +21,6 @@
 #include <QStandardPaths>
 #include <QTimerEvent>
 #include <QWidget>
-#include <QWindow>
 #include <QtEndian>
 
 #include <cstring>
