@@ -143,7 +143,14 @@ bool migration2(QSqlDatabase &db)
     return ok;
 }
 
-const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2};
+// Version 3: occurrences of repeating meetings that were removed or detached.
+bool migration3(QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("CREATE TABLE meeting_exceptions (meeting_id TEXT NOT NULL, instance_id TEXT NOT NULL,"
+                                  " PRIMARY KEY (meeting_id, instance_id))"));
+}
+
+const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3};
 
 QString connectionName(int generation)
 {
