@@ -291,8 +291,13 @@ bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QLis
     QSqlQuery q(db);
     if (!q.prepare(sql))
         return false;
-    for (const QVariant &v : values)
-        q.addBindValue(v);
+    for (const QVariant &v : values) {
+        // A null QString is an empty text here; SQL NULL is bound as an invalid QVariant.
+        if (v.type() == QVariant::String && v.toString().isNull())
+            q.addBindValue(QStringLiteral(""));
+        else
+            q.addBindValue(v);
+    }
     if (!q.exec())
         return false;
     if (rows) {
@@ -378,4 +383,20 @@ QString KivoLocalBackend::value(const QString &table, const QString &key, bool *
     if (found)
         *found = true;
     return r.value(QStringLiteral("value")).toString();
+}
+
+QString KivoLocalBackend::resolveShareToken(const QString &token, QString *fileId)
+{
+    if (fileId)
+        fileId->clear();
+    if (token.isEmpty())
+        return QString();
+    const QVariantMap r = row(QStringLiteral("SELECT s.file_id, f.docs_id FROM file_shares s JOIN files f ON f.id = s.file_id"
+                                             " WHERE s.token = ? AND s.expires_ms > ?"),
+                              {token, QDateTime::currentMSecsSinceEpoch()});
+    if (r.isEmpty())
+        return QString();
+    if (fileId)
+        *fileId = r.value(QStringLiteral("file_id")).toString();
+    return r.value(QStringLiteral("docs_id")).toString();
 }

@@ -45,6 +45,9 @@ public:
     static QByteArray passwordHash(const QString &password, const QByteArray &saltHex);
     static bool checkPassword(const QString &password, const QByteArray &saltHex, const QByteArray &hashHex);
 
+    // The docs id of a cloud-disk share token that has not expired; empty otherwise.
+    static QString resolveShareToken(const QString &token, QString *fileId = nullptr);
+
     // Key-value store (the client's cache and the library's own settings).
     static bool setValue(const QString &table, const QString &key, const QString &value);
     static QString value(const QString &table, const QString &key, bool *found = nullptr);
