@@ -11,8 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -152,9 +152,13 @@ bool migration3(QSqlDatabase &db)
 
 const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3};
 
+// Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
+// keeps a new thread from picking up the connection of a finished one.
 QString connectionName(int generation)
 {
-    return QStringLiteral("kivolocal_%1_%2").arg(generation).arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    static std::atomic<int> nextSerial{1};
+    thread_local const int serial = nextSerial++;
+    return QStringLiteral("kivolocal_%1_%2").arg(generation).arg(serial);
 }
 
 } // namespace
