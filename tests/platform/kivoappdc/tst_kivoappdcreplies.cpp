@@ -137,6 +137,7 @@ private slots:
     void uninitStopsDeliveries();
     void localDataFansOutPerUserData();
     void journalRecordsDecodedArguments();
+    void requestRightAfterInitIsServed();
 
 private:
     QTemporaryDir m_dir;
@@ -394,6 +395,20 @@ void TestKivoAppDCReplies::journalRecordsDecodedArguments()
     QCOMPARE(map.value("begin_ms").toLongLong(), 1000);
     QCOMPARE(map.value("page_size").toInt(), 16);
     QCOMPARE(map.value("status_filter").toInt(), 7);
+}
+
+void TestKivoAppDCReplies::requestRightAfterInitIsServed()
+{
+    kivo_appdc_uninit();
+    Recorder init;
+    Recorder cache;
+    kivo_appdc_reg_init_callback(initCb, &init);
+    kivo_appdc_base_reg_local_data_callback(localCb, &cache);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_dir.filePath("misc").toUtf8().constData()));
+    kivo_appdc_cache_query("k");
+    QVERIFY(waitFor([&] { return cache.count == 1 && init.count == 1; }));
+    QCOMPARE(cache.all().first().error, 0);
+    QCOMPARE(init.all().first().error, 0);
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCReplies)
