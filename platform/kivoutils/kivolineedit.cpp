@@ -16,6 +16,7 @@ KivoLineEdit::KivoLineEdit(int style, QWidget *parent)
     , m_style(style)
 {
     setObjectName(QStringLiteral("line_edit"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(2);
