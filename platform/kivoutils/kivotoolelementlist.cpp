@@ -40,11 +40,45 @@ KivoToolElementList::KivoToolElementList(const QString &configName, QObject *par
 
 KivoToolElementList::~KivoToolElementList() = default;
 
+namespace {
+QStringList &searchPaths()
+{
+    static QStringList paths;
+    return paths;
+}
+} // namespace
+
+void KivoToolElementList::addConfigurationSearchPath(const QString &folder)
+{
+    if (!folder.isEmpty() && !searchPaths().contains(folder))
+        searchPaths().append(folder);
+}
+
+QStringList KivoToolElementList::configurationSearchPaths()
+{
+    return searchPaths() + QStringList{QStringLiteral(":/kivoutils/tools")};
+}
+
+QString KivoToolElementList::configurationFile(const QString &configName)
+{
+    const QString test = KivoUtilsTesting::toolConfigurationFile(configName);
+    if (!test.isEmpty())
+        return test;
+    // configuration names are plain names, never paths
+    if (configName.isEmpty() || configName.contains(QLatin1Char('/')) || configName.contains(QLatin1Char('\\'))
+        || configName.startsWith(QLatin1Char('.')))
+        return QString();
+    for (const QString &folder : configurationSearchPaths()) {
+        const QString file = folder + QLatin1Char('/') + configName + QStringLiteral(".json");
+        if (QFile::exists(file))
+            return file;
+    }
+    return QString();
+}
+
 bool KivoToolElementList::load()
 {
-    QString file = KivoUtilsTesting::toolConfigurationFile(m_configName);
-    if (file.isEmpty())
-        file = QStringLiteral(":/kivoutils/tools/") + m_configName + QStringLiteral(".json");
+    const QString file = configurationFile(m_configName);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         KIVO_LOG_WARN("KivoToolElementList", "[WARN][%s][%s] no tool configuration %s", qUtf8Printable(m_configName));

@@ -3,7 +3,9 @@
 // icon, text, check state, hot key, visibility condition and menu. Each tool has an action
 // (given by the provider, or made here); triggering it reports triggered(name, checked).
 //
-// Configuration ":/kivoutils/tools/<name>.json" (a test may name a file instead):
+// Configuration "<name>.json", looked up in the folders added with addConfigurationSearchPath
+// (the windows that own a tool bar ship their configurations there, e.g. ":/tools"), then in
+// ":/kivoutils/tools"; a test may name a file instead (KivoUtilsTesting):
 //   {"elements": [
 //     {"name": "room_share", "icon": "room_share", "text": "share", "menu": "list",
 //      "children": ["room_share__screen_share", "share_separator", "room_share__canvas"]},
@@ -52,6 +54,12 @@ public:
     KivoToolElementList(const QString &configName, QObject *parent = nullptr,
                         const ActionProvider &provider = ActionProvider());
     ~KivoToolElementList() override;
+
+    // Adds a folder (or resource folder) searched for configurations, before the library's own.
+    static void addConfigurationSearchPath(const QString &folder);
+    static QStringList configurationSearchPaths();
+    // The file a configuration name is read from (empty when there is none).
+    static QString configurationFile(const QString &configName);
 
     QString configName() const;
     bool isLoaded() const;

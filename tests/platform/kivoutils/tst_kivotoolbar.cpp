@@ -44,6 +44,19 @@ private slots:
         KivoToolElementList missing("no_such_tool");
         QVERIFY(!missing.isLoaded());
         QVERIFY(missing.toolNames().isEmpty());
+
+        // windows ship their own configurations in a search folder
+        QTemporaryDir dir;
+        QFile f(dir.filePath("room_right_tool.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"elements\": [{\"name\": \"member\"}, {\"name\": \"chat_view\"}]}");
+        f.close();
+        KivoToolElementList::addConfigurationSearchPath(dir.path());
+        KivoToolElementList right("room_right_tool");
+        QCOMPARE(right.toolNames(), (QStringList{"member", "chat_view"}));
+        // names are names, not paths
+        QVERIFY(KivoToolElementList::configurationFile("../room_right_tool").isEmpty());
+        QVERIFY(KivoToolElementList::configurationFile(dir.path() + "/room_right_tool").isEmpty());
     }
 
     void providerActionsAndTriggers()
