@@ -21,7 +21,7 @@ QList<KivoDialog *> &openDialogs()
 KivoDialog::KivoDialog(QWidget *parent, bool embedded, const QString &objectName, const QString &dialogName,
                        const QString &title, const QString &text, const QStringList &buttons, const Handler &handler,
                        const QString &optionText, bool optionChecked)
-    : QFrame(embedded ? parent : parent, embedded && parent ? Qt::Widget : Qt::Dialog | Qt::FramelessWindowHint)
+    : QFrame(parent, embedded && parent ? Qt::WindowFlags(Qt::Widget) : Qt::Dialog | Qt::FramelessWindowHint)
     , m_owner(parent)
     , m_embedded(embedded && parent)
     , m_dialogName(dialogName)

@@ -51,7 +51,7 @@ void dismissWhere(const std::function<bool(KivoNoticeOverlay *)> &pred)
 }
 
 void showHud(QObject *target, KivoNoticeOverlay::Kind kind, const QString &kindName, const QString &text,
-             int type, int duration, const QPoint &offset, const QString &id = QString())
+             int type, int duration, const QPoint &offset, const QString &id = QString(), const QPoint &shift = QPoint())
 {
     record(target, kindName, text, type, duration, offset, id);
     QWidget *host = hostWidget(target);
@@ -65,7 +65,7 @@ void showHud(QObject *target, KivoNoticeOverlay::Kind kind, const QString &kindN
             return o->kind() == kind && (id.isEmpty() ? o->target() == target : o->id() == id);
         });
     }
-    new KivoNoticeOverlay(host, target, kind, text, type, duration, offset, id);
+    new KivoNoticeOverlay(host, target, kind, text, type, duration, offset + shift, id);
 }
 
 constexpr int kHudMs = 2000;
@@ -93,7 +93,7 @@ void KivoIndicatorWrapper::showTextHUD(QObject *target, const QString &text, con
 void KivoIndicatorWrapper::showTopTextHUD(QObject *target, const QString &text, bool errorStyle, const QPoint &offset)
 {
     showHud(target, KivoNoticeOverlay::TopTextHUD, QStringLiteral("top_text_hud"), text, errorStyle ? 1 : 0, kHudMs,
-            offset + QPoint(0, 16));
+            offset, QString(), QPoint(0, 16));
 }
 
 void KivoIndicatorWrapper::showStateChangedHUD(QWidget *widget, const QString &text, const QPoint &offset)

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QSharedPointer>
+#include <cstddef>
 #include <functional>
 
 class QAction;
@@ -47,6 +48,7 @@ public:
     // Action binding; nullptr unbinds. The owner, when given, ends the binding when it dies.
     void attachAction(QAction *action, QObject *owner = nullptr);
     void attachAction(const QSharedPointer<QAction> &action, QObject *owner = nullptr);
+    void attachAction(std::nullptr_t, QObject *owner = nullptr) { attachAction(static_cast<QAction *>(nullptr), owner); }
     QAction *defaultAction() const;
 
     // A transparent mask over the button: clicks go to maskClicked instead of the button.

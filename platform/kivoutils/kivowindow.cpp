@@ -423,6 +423,8 @@ void KivoWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void KivoWindow::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::WindowStateChange && m_model && !m_adjusting)
+        m_model->setWindowState(int(windowState()), true);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         emit actived(QCursor::pos());
     KivoWidget::changeEvent(event);

@@ -53,7 +53,7 @@ private slots:
         QVERIFY(!button->isChecked());
 
         // null unbinds
-        button->attachAction(static_cast<QAction *>(nullptr));
+        button->attachAction(nullptr);
         QVERIFY(!button->defaultAction());
         action.setText("Other");
         QCOMPARE(button->text(), QStringLiteral("Members"));
