@@ -73,3 +73,15 @@ void KivoMediaThread::destroyObject(QObject *object)
     }
     QMetaObject::invokeMethod(object, [object] { delete object; }, Qt::BlockingQueuedConnection);
 }
+
+void KivoMediaThread::post(std::function<void()> function)
+{
+    thread();
+    QObject *anchor = nullptr;
+    {
+        QMutexLocker locker(&s_mutex);
+        anchor = s_anchor;
+    }
+    if (anchor)
+        QMetaObject::invokeMethod(anchor, std::move(function), Qt::QueuedConnection);
+}

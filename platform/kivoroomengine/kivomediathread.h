@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QThread>
+#include <functional>
 
 class KivoMediaThread
 {
@@ -14,6 +15,8 @@ public:
     // Waits until everything queued on the media thread so far has run (no-op on the
     // media thread itself or when it is not running).
     static void sync();
+    // Runs a function on the media thread (queued).
+    static void post(std::function<void()> function);
     // Deletes an object that lives on the media thread and waits for it.
     static void destroyObject(QObject *object);
 };

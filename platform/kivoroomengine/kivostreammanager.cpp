@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
+#include "platform/kivoroomengine/kivomediajournal.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivoscreencapture.h"
 #include "platform/kivoroomengine/kivosoundlevelmeter.h"
@@ -266,6 +267,7 @@ QSize KivoStreamManager::toLimitedResolution(const QSize &resolution, int width)
 
 bool KivoStreamManager::showSourceThumbnailWindow(KivoWindowHandle handle, int mode)
 {
+    KivoMediaJournal::record(QStringLiteral("showSourceThumbnailWindow"), {handle, mode});
     QWindow *window = KivoScreenCapture::ownWindow(handle);
     if (!window)
         return false;
@@ -283,25 +285,49 @@ bool KivoStreamManager::windowRect(KivoWindowHandle handle, QRect &rect) const
     return rect.isValid();
 }
 
-void KivoStreamManager::setScreenCaptureBlackBar(bool enable) { d->screen->setBlackBar(enable); }
-void KivoStreamManager::setScreenCaptureFps(int fps) { d->screen->setFps(fps); }
+void KivoStreamManager::setScreenCaptureBlackBar(bool enable)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureBlackBar"), {enable});
+    d->screen->setBlackBar(enable);
+}
+void KivoStreamManager::setScreenCaptureFps(int fps)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureFps"), {fps});
+    d->screen->setFps(fps);
+}
 
 bool KivoStreamManager::setScreenCaptureScreen(const char *utf8ScreenName)
 {
-    return d->screen->setScreen(QString::fromUtf8(utf8ScreenName ? utf8ScreenName : ""));
+    const QString name = QString::fromUtf8(utf8ScreenName ? utf8ScreenName : "");
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureScreen"), {name});
+    return d->screen->setScreen(name);
 }
 
-void KivoStreamManager::setScreenCaptureRect(const QRect &globalRect) { d->screen->setRegion(globalRect); }
-bool KivoStreamManager::setScreenCaptureWindow(KivoWindowHandle handle) { return d->screen->setWindow(handle); }
-void KivoStreamManager::setScreenCaptureWindowMode(int mode) { d->screen->setWindowMode(mode); }
+void KivoStreamManager::setScreenCaptureRect(const QRect &globalRect)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureRect"), {globalRect});
+    d->screen->setRegion(globalRect);
+}
+bool KivoStreamManager::setScreenCaptureWindow(KivoWindowHandle handle)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureWindow"), {handle});
+    return d->screen->setWindow(handle);
+}
+void KivoStreamManager::setScreenCaptureWindowMode(int mode)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureWindowMode"), {mode});
+    d->screen->setWindowMode(mode);
+}
 
 void KivoStreamManager::setCaptureReady(bool ready)
 {
+    KivoMediaJournal::record(QStringLiteral("setCaptureReady"), {ready});
     d->captureReady = ready;
 }
 
 bool KivoStreamManager::startScreenCapture(int fps)
 {
+    KivoMediaJournal::record(QStringLiteral("startScreenCapture"), {fps});
     if (d->localUserId.isEmpty()) {
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] no own user, capture not started");
         return false;
@@ -315,6 +341,7 @@ bool KivoStreamManager::startScreenCapture(int fps)
 
 void KivoStreamManager::stopScreenCapture()
 {
+    KivoMediaJournal::record(QStringLiteral("stopScreenCapture"));
     d->screen->stop();
     if (const auto aux = d->streams.value(streamKey(d->localUserId, false)))
         aux->enablePlay(false);
@@ -340,14 +367,23 @@ QString KivoStreamManager::screenCaptureTarget() const
 
 QRect KivoStreamManager::screenCaptureRect() const { return d->screen->region(); }
 int KivoStreamManager::screenCaptureFps() const { return d->screen->fps(); }
-void KivoStreamManager::setExcludedWindow(WId window, bool excluded) { d->screen->setExcluded(window, excluded); }
+void KivoStreamManager::setExcludedWindow(WId window, bool excluded)
+{
+    KivoMediaJournal::record(QStringLiteral("setExcludedWindow"), {qulonglong(window), excluded});
+    d->screen->setExcluded(window, excluded);
+}
 
 void KivoStreamManager::setCoverExcludedWindow(WId window, bool excluded)
 {
+    KivoMediaJournal::record(QStringLiteral("setCoverExcludedWindow"), {qulonglong(window), excluded});
     d->screen->setCoverExcluded(window, excluded);
 }
 
-void KivoStreamManager::clearAllExcludedWindow() { d->screen->clearExcluded(); }
+void KivoStreamManager::clearAllExcludedWindow()
+{
+    KivoMediaJournal::record(QStringLiteral("clearAllExcludedWindow"));
+    d->screen->clearExcluded();
+}
 QList<WId> KivoStreamManager::excludedWindows() const { return d->screen->excluded(); }
 QList<WId> KivoStreamManager::coverExcludedWindows() const { return d->screen->coverExcluded(); }
 
@@ -356,15 +392,21 @@ QVariantList KivoStreamManager::enumThumbnailWindowList() { return d->thumbnails
 bool KivoStreamManager::registerThumbnailWindow(unsigned int window, int thumbnailId, const QRectF &destination,
                                                 const QRectF &visibleArea)
 {
+    KivoMediaJournal::record(QStringLiteral("registerThumbnailWindow"), {window, thumbnailId, destination, visibleArea});
     return d->thumbnails->registerThumbnail(window, thumbnailId, destination, visibleArea);
 }
 
 bool KivoStreamManager::updateThumbnailRect(int thumbnailId, const QRectF &destination, const QRectF &visibleArea)
 {
+    KivoMediaJournal::record(QStringLiteral("updateThumbnailRect"), {thumbnailId, destination, visibleArea});
     return d->thumbnails->updateRect(thumbnailId, destination, visibleArea);
 }
 
-bool KivoStreamManager::unRegisterThumbnailWindow(int thumbnailId) { return d->thumbnails->unregisterThumbnail(thumbnailId); }
+bool KivoStreamManager::unRegisterThumbnailWindow(int thumbnailId)
+{
+    KivoMediaJournal::record(QStringLiteral("unRegisterThumbnailWindow"), {thumbnailId});
+    return d->thumbnails->unregisterThumbnail(thumbnailId);
+}
 void KivoStreamManager::connectThumbnailStatusChange() { d->thumbnails->setNotifying(true); }
 void KivoStreamManager::disconnectThumbnailStatusChange() { d->thumbnails->setNotifying(false); }
 bool KivoStreamManager::isThumbnailStatusConnected() const { return d->thumbnails->isNotifying(); }

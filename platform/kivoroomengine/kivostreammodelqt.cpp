@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 
+#include "platform/kivoroomengine/kivomediajournal.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/oscompat/kivotimescale.h"
 
@@ -119,6 +120,7 @@ bool KivoStreamModelQt::isVideoActive() const { return d->videoActive; }
 
 void KivoStreamModelQt::setVideoActive(bool active)
 {
+    KivoMediaJournal::record(d->id + QStringLiteral(".setVideoActive"), {active});
     if (d->videoActive == active)
         return;
     d->videoActive = active;
@@ -130,6 +132,7 @@ bool KivoStreamModelQt::isAudioActive() const { return d->audioActive; }
 
 void KivoStreamModelQt::setAudioActive(bool active)
 {
+    KivoMediaJournal::record(d->id + QStringLiteral(".setAudioActive"), {active});
     if (d->audioActive == active)
         return;
     d->audioActive = active;
@@ -140,6 +143,7 @@ void KivoStreamModelQt::setAudioActive(bool active)
 
 void KivoStreamModelQt::enablePlay(bool play)
 {
+    KivoMediaJournal::record(d->id + QStringLiteral(".enablePlay"), {play});
     QVector<QPair<int, int>> steps;
     if (play) {
         if (d->playState == 2 && d->playScript.isEmpty())
@@ -181,11 +185,15 @@ void KivoStreamModelQt::setPlayState(int state, int error)
     emit playStateChanged(state, error);
 }
 
-void KivoStreamModelQt::setExtendLayer(bool extendLayer) { d->extendLayer = extendLayer; }
+void KivoStreamModelQt::setExtendLayer(bool extendLayer) {
+    KivoMediaJournal::record(d->id + QStringLiteral(".setExtendLayer"), {extendLayer});
+    d->extendLayer = extendLayer;
+}
 bool KivoStreamModelQt::isExtendLayer() const { return d->extendLayer; }
 
 void KivoStreamModelQt::enablePublishVideo(bool publish)
 {
+    KivoMediaJournal::record(d->id + QStringLiteral(".enablePublishVideo"), {publish});
     d->publishVideo = publish;
 }
 
@@ -193,6 +201,7 @@ bool KivoStreamModelQt::isPublishVideoEnabled() const { return d->publishVideo; 
 
 void KivoStreamModelQt::setStreamParams(const QVariantMap &params)
 {
+    KivoMediaJournal::record(d->id + QStringLiteral(".setStreamParams"), {QVariant(params.keys().join(QLatin1Char('|')))});
     static const QStringList known = {kKivoStreamCaptureResolution, kKivoStreamEncodeResolution,
                                       kKivoStreamFramerate, kKivoStreamBitrate, kKivoStreamSVCScaleFactor};
     QVariantMap merged = d->params;
@@ -215,11 +224,15 @@ QVariantMap KivoStreamModelQt::streamParams() const { return d->params; }
 
 void KivoStreamModelQt::commitStreamParams(bool commit)
 {
+    KivoMediaJournal::record(d->id + QStringLiteral(".commitStreamParams"), {commit});
     if (commit)
         emit streamParamsChanged(d->params);
 }
 
-void KivoStreamModelQt::enableSVC(bool enable) { d->svc = enable; }
+void KivoStreamModelQt::enableSVC(bool enable) {
+    KivoMediaJournal::record(d->id + QStringLiteral(".enableSVC"), {enable});
+    d->svc = enable;
+}
 bool KivoStreamModelQt::isSVCEnabled() const { return d->svc; }
 
 int KivoStreamModelQt::soundLevel(bool &aboveThreshold) const
