@@ -105,13 +105,24 @@ bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion c
     return seq != 0;
 }
 
-StreamModel KivoUserModelQt::stream(bool main) const { return m_streams[main ? 0 : 1]; }
+StreamModel KivoUserModelQt::stream(bool main) const
+{
+    if (m_streams[main ? 0 : 1] || !m_streamResolver)
+        return m_streams[main ? 0 : 1];
+    return m_streamResolver(m_id, main);
+}
+
+void KivoUserModelQt::setStreamResolver(std::function<StreamModel(const QString &, bool)> resolver)
+{
+    m_streamResolver = std::move(resolver);
+}
 
 int KivoUserModelQt::streamPlayState(bool main) const
 {
-    if (!m_streams[main ? 0 : 1])
+    if (!stream(main))
         return kKivoStreamPlayStateNone;
-    return m_playState[main ? 0 : 1];
+    const int state = m_playState[main ? 0 : 1];
+    return state == kKivoStreamPlayStateNone ? kKivoStreamPlayStateStopped : state;
 }
 
 bool KivoUserModelQt::beginPlayStream(bool main)
@@ -147,10 +158,11 @@ bool KivoUserModelQt::endPlayStream(bool main, int reason)
 void KivoUserModelQt::updateMainStreamParams()
 {
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::updateMainStreamParams"), {m_id});
-    if (!m_streamParamFunc || !m_streams[0])
+    const StreamModel main = stream(true);
+    if (!m_streamParamFunc || !main)
         return;
 #ifdef KIVO_HAVE_STREAM_MODEL
-    m_streams[0]->setStreamParams(m_streamParamFunc());
+    main->setStreamParams(m_streamParamFunc());
 #endif
 }
 

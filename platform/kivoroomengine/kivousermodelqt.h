@@ -87,6 +87,8 @@ public:
     void setEnterTime(qint64 ms);
     void setName(const QString &name);
     void setStream(bool main, StreamModel stream);
+    // Looks the member's streams up where the engine keeps them (used when none was set).
+    void setStreamResolver(std::function<StreamModel(const QString &userId, bool main)> resolver);
     void applyStreamPlayState(bool main, int state, int error);
     // Called with the member's id after any state change (the room emits userStateChanged).
     void setStateChangedHook(std::function<void(const QString &userId)> hook);
@@ -126,6 +128,7 @@ private:
     bool m_actionsAllowed = false;
     StreamModel m_streams[2];
     int m_playState[2] = {kKivoStreamPlayStateNone, kKivoStreamPlayStateNone};
+    std::function<StreamModel(const QString &, bool)> m_streamResolver;
     std::function<QVariantMap()> m_streamParamFunc;
     std::function<bool(QString)> m_videoActivePreventer;
     std::function<void(const QString &)> m_stateChangedHook;
