@@ -224,30 +224,36 @@ void KivoScreenCapture::watchWindow()
             return;
         if (m_lastWindowState != -2) {
             m_lastWindowState = -2;
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Destroyed, m_window, QRect());
+            emit windowStateChanged(KivoScreenCaptureWindowDestroyed, m_window, QRect());
         }
         return;
     }
     const QRect rect = window->frameGeometry();
-    int state = int(window->windowState());
-    if (!window->isVisible())
-        state = -3;
+    // -3 hidden, else the window state flags.
+    const int state = window->isVisible() ? int(window->windowState()) : -3;
     if (state != m_lastWindowState) {
+        const bool wasMinimized = m_lastWindowState >= 0 && (m_lastWindowState & Qt::WindowMinimized);
         m_lastWindowState = state;
-        if (state == -3)
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Hidden, m_window, rect);
-        else if (window->windowState() & Qt::WindowMinimized)
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Minimized, m_window, rect);
-        else if (window->windowState() & Qt::WindowMaximized)
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Maximized, m_window, rect);
-        else
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Restored, m_window, rect);
+        if (state == -3) {
+            emit windowStateChanged(KivoScreenCaptureWindowHidden, m_window, rect);
+            return;
+        }
+        if (state & Qt::WindowMinimized) {
+            emit windowStateChanged(KivoScreenCaptureWindowMinimized, m_window, rect);
+            return;
+        }
+        if (wasMinimized) {
+            // Back from minimised: its place is reported with it.
+            m_lastWindowRect = rect;
+            emit windowStateChanged(KivoScreenCaptureWindowStatus4, m_window, rect);
+            return;
+        }
     }
     if (rect != m_lastWindowRect) {
         const bool resized = rect.size() != m_lastWindowRect.size();
         m_lastWindowRect = rect;
-        emit windowStateChanged(resized ? KivoScreenCaptureWindowStatus_Resized : KivoScreenCaptureWindowStatus_Moved,
-                                m_window, rect);
+        emit windowStateChanged(resized ? KivoScreenCaptureWindowStatus2 : KivoScreenCaptureWindowMoved, m_window,
+                                rect);
     }
 }
 
