@@ -150,8 +150,11 @@ QImage KivoScreenCapture::grabOnce()
     QPixmap pixmap;
     switch (m_target) {
     case Target::Screen:
-        if (QScreen *screen = screenByName(m_screenName))
+        if (QScreen *screen = screenByName(m_screenName)) {
             pixmap = screen->grabWindow(0);
+            if (pixmap.isNull())
+                pixmap = QPixmap::fromImage(composeScreen(screen));
+        }
         break;
     case Target::Region: {
         QScreen *screen = QGuiApplication::screenAt(m_region.center());
@@ -160,6 +163,8 @@ QImage KivoScreenCapture::grabOnce()
         if (screen) {
             const QRect local = m_region.translated(-screen->geometry().topLeft());
             pixmap = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
+            if (pixmap.isNull())
+                pixmap = QPixmap::fromImage(composeScreen(screen).copy(local));
         }
         break;
     }
@@ -185,6 +190,25 @@ QImage KivoScreenCapture::grabOnce()
     if (pixmap.isNull())
         return QImage();
     return fit(pixmap.toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+QImage KivoScreenCapture::composeScreen(QScreen *screen)
+{
+    // Where the platform cannot read the desktop (offscreen, Wayland), the screen is put
+    // together from this program's own windows on black.
+    QImage image(screen->geometry().size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (!window->isExposed() || window->screen() != screen || window->type() == Qt::Desktop)
+            continue;
+        const QPixmap grabbed = screen->grabWindow(window->winId());
+        if (!grabbed.isNull())
+            painter.drawPixmap(window->geometry().topLeft() - screen->geometry().topLeft(), grabbed);
+    }
+    painter.end();
+    return image;
 }
 
 QImage KivoScreenCapture::fit(const QImage &image) const
