@@ -86,19 +86,19 @@ int KivoMediaPlayerPrivate::mapError(QMediaPlayer::Error error) const
 {
     switch (error) {
     case QMediaPlayer::ResourceError:
-        return QFileInfo::exists(path) ? kKivoMediaErrorDemux : kKivoMediaErrorFile;
+        return QFileInfo::exists(path) ? kKivoMediaPlayErrorDemux : kKivoMediaPlayErrorFile;
     case QMediaPlayer::FormatError:
-        return kKivoMediaErrorCodec;
+        return kKivoMediaPlayErrorCodec;
     case QMediaPlayer::AccessDeniedError:
-        return kKivoMediaErrorPath;
+        return kKivoMediaPlayErrorPath;
     case QMediaPlayer::NetworkError:
     case QMediaPlayer::ServiceMissingError:
     case QMediaPlayer::MediaIsPlaylist:
-        return kKivoMediaErrorStreamNotSupported;
+        return kKivoMediaPlayErrorStreamNotSupported;
     case QMediaPlayer::NoError:
         break;
     }
-    return kKivoMediaErrorDemux;
+    return kKivoMediaPlayErrorDemux;
 }
 
 void KivoMediaPlayerPrivate::sendSideInfo()
@@ -185,7 +185,7 @@ bool KivoMediaPlayer::initialize()
             emit currentDurationChanged(d->path, long(d->duration), long(d->position));
             d->setState(kStateStopped);
         } else if (status == QMediaPlayer::InvalidMedia) {
-            d->fail(kKivoMediaErrorDemux);
+            d->fail(kKivoMediaPlayErrorDemux);
         } else if (status == QMediaPlayer::LoadedMedia && d->autoPlay) {
             d->autoPlay = false;
             d->player->play();
@@ -217,12 +217,12 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
     }
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        d->fail(info.exists() ? kKivoMediaErrorPath : kKivoMediaErrorFile);
+        d->fail(info.exists() ? kKivoMediaPlayErrorPath : kKivoMediaPlayErrorFile);
         d->setState(kStateIdle);
         return;
     }
     if (!info.isReadable()) {
-        d->fail(kKivoMediaErrorPath);
+        d->fail(kKivoMediaPlayErrorPath);
         d->setState(kStateIdle);
         return;
     }
@@ -236,8 +236,8 @@ void KivoMediaPlayer::start(Completion completion)
     initialize();
     if (d->path.isEmpty() || !d->player->isAvailable()) {
         if (!d->path.isEmpty())
-            d->fail(kKivoMediaErrorStreamNotSupported);
-        d->complete(completion, d->path.isEmpty() ? kKivoMediaErrorFile : kKivoMediaErrorStreamNotSupported);
+            d->fail(kKivoMediaPlayErrorStreamNotSupported);
+        d->complete(completion, d->path.isEmpty() ? kKivoMediaPlayErrorFile : kKivoMediaPlayErrorStreamNotSupported);
         return;
     }
     d->player->play();
@@ -248,7 +248,7 @@ void KivoMediaPlayer::pause(Completion completion)
 {
     initialize();
     if (d->path.isEmpty()) {
-        d->complete(completion, kKivoMediaErrorFile);
+        d->complete(completion, kKivoMediaPlayErrorFile);
         return;
     }
     d->player->pause();

@@ -161,7 +161,7 @@ void KivoRoomEngineMediaTesting::pushMediaSideInfo(const QString &streamId, quin
     QJsonObject info;
     info.insert(QStringLiteral("module_id"), QString::number(moduleId));
     info.insert(QStringLiteral("reserved"), double(reserved));
-    pushSideInfo(streamId, kKivoMediaSideInfoCommand, QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)));
+    pushSideInfo(streamId, kKivoSideInfoCmdModule, QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)));
 }
 
 void KivoRoomEngineMediaTesting::plugDevice(const QString &kind, const QString &id, const QString &name)

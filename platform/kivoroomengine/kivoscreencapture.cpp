@@ -150,8 +150,11 @@ QImage KivoScreenCapture::grabOnce()
     QPixmap pixmap;
     switch (m_target) {
     case Target::Screen:
-        if (QScreen *screen = screenByName(m_screenName))
+        if (QScreen *screen = screenByName(m_screenName)) {
             pixmap = screen->grabWindow(0);
+            if (pixmap.isNull())
+                pixmap = QPixmap::fromImage(composeScreen(screen));
+        }
         break;
     case Target::Region: {
         QScreen *screen = QGuiApplication::screenAt(m_region.center());
@@ -160,6 +163,8 @@ QImage KivoScreenCapture::grabOnce()
         if (screen) {
             const QRect local = m_region.translated(-screen->geometry().topLeft());
             pixmap = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
+            if (pixmap.isNull())
+                pixmap = QPixmap::fromImage(composeScreen(screen).copy(local));
         }
         break;
     }
@@ -185,6 +190,25 @@ QImage KivoScreenCapture::grabOnce()
     if (pixmap.isNull())
         return QImage();
     return fit(pixmap.toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+QImage KivoScreenCapture::composeScreen(QScreen *screen)
+{
+    // Where the platform cannot read the desktop (offscreen, Wayland), the screen is put
+    // together from this program's own windows on black.
+    QImage image(screen->geometry().size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const auto windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (!window->isExposed() || window->screen() != screen || window->type() == Qt::Desktop)
+            continue;
+        const QPixmap grabbed = screen->grabWindow(window->winId());
+        if (!grabbed.isNull())
+            painter.drawPixmap(window->geometry().topLeft() - screen->geometry().topLeft(), grabbed);
+    }
+    painter.end();
+    return image;
 }
 
 QImage KivoScreenCapture::fit(const QImage &image) const
@@ -224,30 +248,36 @@ void KivoScreenCapture::watchWindow()
             return;
         if (m_lastWindowState != -2) {
             m_lastWindowState = -2;
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Destroyed, m_window, QRect());
+            emit windowStateChanged(KivoScreenCaptureWindowDestroyed, m_window, QRect());
         }
         return;
     }
     const QRect rect = window->frameGeometry();
-    int state = int(window->windowState());
-    if (!window->isVisible())
-        state = -3;
+    // -3 hidden, else the window state flags.
+    const int state = window->isVisible() ? int(window->windowState()) : -3;
     if (state != m_lastWindowState) {
+        const bool wasMinimized = m_lastWindowState >= 0 && (m_lastWindowState & Qt::WindowMinimized);
         m_lastWindowState = state;
-        if (state == -3)
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Hidden, m_window, rect);
-        else if (window->windowState() & Qt::WindowMinimized)
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Minimized, m_window, rect);
-        else if (window->windowState() & Qt::WindowMaximized)
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Maximized, m_window, rect);
-        else
-            emit windowStateChanged(KivoScreenCaptureWindowStatus_Restored, m_window, rect);
+        if (state == -3) {
+            emit windowStateChanged(KivoScreenCaptureWindowHidden, m_window, rect);
+            return;
+        }
+        if (state & Qt::WindowMinimized) {
+            emit windowStateChanged(KivoScreenCaptureWindowMinimized, m_window, rect);
+            return;
+        }
+        if (wasMinimized) {
+            // Back from minimised: its place is reported with it.
+            m_lastWindowRect = rect;
+            emit windowStateChanged(KivoScreenCaptureWindowStatus4, m_window, rect);
+            return;
+        }
     }
     if (rect != m_lastWindowRect) {
         const bool resized = rect.size() != m_lastWindowRect.size();
         m_lastWindowRect = rect;
-        emit windowStateChanged(resized ? KivoScreenCaptureWindowStatus_Resized : KivoScreenCaptureWindowStatus_Moved,
-                                m_window, rect);
+        emit windowStateChanged(resized ? KivoScreenCaptureWindowStatus2 : KivoScreenCaptureWindowMoved, m_window,
+                                rect);
     }
 }
 

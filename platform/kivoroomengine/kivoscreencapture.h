@@ -57,6 +57,8 @@ public:
     // A window of this program by native id, or null.
     static QWindow *ownWindow(KivoWindowHandle handle);
     static QScreen *screenByName(const QString &name);
+    // The screen's picture made of this program's windows (where the desktop cannot be read).
+    static QImage composeScreen(QScreen *screen);
 
 signals:
     void frameReady(const QImage &frame);

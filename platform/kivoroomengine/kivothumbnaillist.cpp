@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivothumbnaillist.h"
 
 #include "platform/kivoroomengine/kivomediatypes.h"
+#include "platform/kivoroomengine/kivoscreencapture.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -30,6 +31,13 @@ QVariantMap KivoThumbnailList::pictureBits(const QImage &image)
             {QStringLiteral("bits"), bits}};
 }
 
+QImage KivoThumbnailList::screenPicture(QScreen *screen)
+{
+    const QPixmap grabbed = screen->grabWindow(0);
+    const QImage image = grabbed.isNull() ? KivoScreenCapture::composeScreen(screen) : grabbed.toImage();
+    return image.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+}
+
 QVariantMap KivoThumbnailList::screenEntry(QScreen *screen, int index, bool withPicture)
 {
     QVariantMap entry;
@@ -41,9 +49,7 @@ QVariantMap KivoThumbnailList::screenEntry(QScreen *screen, int index, bool with
     entry.insert(QStringLiteral("isScreen"), true);
     QVariant icon;
     if (withPicture) {
-        const QPixmap grabbed = screen->grabWindow(0);
-        if (!grabbed.isNull())
-            icon = pictureBits(grabbed.toImage().scaledToWidth(kPictureWidth, Qt::SmoothTransformation));
+        icon = pictureBits(screenPicture(screen));
     }
     entry.insert(QStringLiteral("icon_bits"), icon);
     return entry;
@@ -109,11 +115,7 @@ void KivoThumbnailList::setNotifying(bool on)
         const auto screens = QGuiApplication::screens();
         for (int i = 0; i < screens.size() && i < kFirstWindowId - 1; ++i) {
             QVariantMap entry = screenEntry(screens.at(i), i, false);
-            const QPixmap grabbed = screens.at(i)->grabWindow(0);
-            entry.insert(QStringLiteral("image_bits"),
-                         grabbed.isNull() ? QVariant()
-                                          : QVariant(pictureBits(grabbed.toImage().scaledToWidth(
-                                                kPictureWidth, Qt::SmoothTransformation))));
+            entry.insert(QStringLiteral("image_bits"), pictureBits(screenPicture(screens.at(i))));
             emit statusChanged(kKivoThumbnailImage, entry);
         }
     });

@@ -4,6 +4,7 @@
 // registered by id; while notifications are on, screens that come and go are announced.
 
 #include <QHash>
+#include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <QVariantList>
@@ -34,6 +35,7 @@ public:
 
     // The picture map form: {"width", "height", "bits" (ARGB32 bytes)}.
     static QVariantMap pictureBits(const QImage &image);
+    static QImage screenPicture(QScreen *screen);
     static QVariantMap screenEntry(QScreen *screen, int index, bool withPicture);
 
 signals:
