@@ -2,9 +2,9 @@
 // One member of the current room (shared as UserModel).
 //
 // Engine side: the room manager and the test face change a member through the apply*()
-// members, which store the value and emit the member's signals. The client's setters
-// (setMute, enableVideo, setSpeakerMute, setPermissions) change the local value and return
-// true when it changed.
+// members, which store the value and emit the member's signals at once. The client's setters
+// (setMute, enableVideo, setSpeakerMute, setPermissions) change the local value, return true
+// when it changed, and emit the signals after they have returned.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
@@ -113,6 +113,7 @@ signals:
 
 private:
     void notifyState();
+    void announce(std::function<void()> fn);
     UserModel self();
 
     QString m_id;
@@ -126,6 +127,7 @@ private:
     bool m_speakerMuted = false;
     uint m_waitState = 0;
     bool m_actionsAllowed = false;
+    bool m_later = false;
     StreamModel m_streams[2];
     int m_playState[2] = {kKivoStreamPlayStateNone, kKivoStreamPlayStateNone};
     std::function<StreamModel(const QString &, bool)> m_streamResolver;

@@ -234,6 +234,9 @@ private slots:
         QSignalSpy spy(user.data(), &KivoUserModelQt::permissionChanged);
         QCOMPARE(user->setPermissions(to), changed);
         QCOMPARE(user->permissions(), to);
+        // The signal follows after the setter has returned.
+        QCOMPARE(spy.count(), 0);
+        QTest::qWait(5);
         QCOMPARE(spy.count(), changed ? 1 : 0);
         if (changed)
             QCOMPARE(spy.at(0).at(1).toUInt(), to);
@@ -242,8 +245,11 @@ private slots:
         QCOMPARE(share->property("isSelf").toBool(), false);
         QVERIFY(!user->action("no such action"));
         // Media setters report a change only once.
+        QSignalSpy muted(user.data(), &KivoUserModelQt::muteStateChanged);
         QVERIFY(user->setMute(false));
         QVERIFY(!user->setMute(false));
+        QCOMPARE(muted.count(), 0);
+        QTRY_COMPARE(muted.count(), 1);
         QVERIFY(user->enableVideo(true));
         QVERIFY(!user->enableVideo(true));
     }
