@@ -128,40 +128,58 @@ void KivoUserModelQt::setStreamResolver(std::function<StreamModel(const QString 
 
 int KivoUserModelQt::streamPlayState(bool main) const
 {
-    if (!stream(main))
+    const StreamModel s = stream(main);
+    if (!s)
         return kKivoStreamPlayStateNone;
+#ifdef KIVO_HAVE_STREAM_MODEL
+    return s->playState();
+#else
     const int state = m_playState[main ? 0 : 1];
     return state == kKivoStreamPlayStateNone ? kKivoStreamPlayStateStopped : state;
+#endif
 }
 
 bool KivoUserModelQt::beginPlayStream(bool main)
 {
-    QPointer<KivoUserModelQt> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserModelQt::beginPlayStream"),
-                                            {m_id, main}, [guard, main](const KivoEngineAnswer &answer) {
-        if (!guard)
-            return;
-        if (answer.error != 0) {
-            guard->applyStreamPlayState(main, kKivoStreamPlayStateStopped, answer.error);
-            return;
-        }
-        const int state = answer.scriptedValue ? answer.value.toInt() : kKivoStreamPlayStatePlaying;
-        guard->applyStreamPlayState(main, state, 0);
-    });
-    return seq != 0;
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::beginPlayStream"), {m_id, main});
+    const StreamModel s = stream(main);
+    if (!s)
+        return false;
+    relayStream(main, s);
+#ifdef KIVO_HAVE_STREAM_MODEL
+    // The stream goes through its play states (1 starting, 2 plays) and the member relays them.
+    s->enablePlay(true);
+#endif
+    return true;
 }
 
 bool KivoUserModelQt::endPlayStream(bool main, int reason)
 {
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::endPlayStream"), {m_id, main, reason});
-    if (m_playState[main ? 0 : 1] == kKivoStreamPlayStateStopped)
+    const StreamModel s = stream(main);
+    if (!s)
         return false;
-    QPointer<KivoUserModelQt> guard(this);
-    KivoEngineCalls::post(this, [guard, main]() {
-        if (guard)
-            guard->applyStreamPlayState(main, kKivoStreamPlayStateStopped, 0);
-    });
+    relayStream(main, s);
+#ifdef KIVO_HAVE_STREAM_MODEL
+    s->enablePlay(false);
+#endif
     return true;
+}
+
+void KivoUserModelQt::relayStream(bool main, const StreamModel &s)
+{
+    const int i = main ? 0 : 1;
+    if (m_relayed[i] == s.data())
+        return;
+    QObject::disconnect(m_relay[i]);
+    m_relayed[i] = s.data();
+#ifdef KIVO_HAVE_STREAM_MODEL
+    QPointer<KivoUserModelQt> guard(this);
+    m_relay[i] = connect(s.data(), &KivoStreamModelQt::playStateChanged, this, [guard, main](int state, int error) {
+        if (guard)
+            guard->applyStreamPlayState(main, state, error);
+    });
+#endif
 }
 
 void KivoUserModelQt::updateMainStreamParams()

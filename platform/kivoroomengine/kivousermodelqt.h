@@ -12,6 +12,7 @@
 #include <QEnableSharedFromThis>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVariantMap>
 
@@ -61,7 +62,8 @@ public:
     StreamModel stream(bool main) const;
     // -1 none, 1/2/3 present (2 plays), 0 stopped.
     int streamPlayState(bool main) const;
-    // Starts pulling the stream; the play state follows by the play-state signals.
+    // Starts pulling the stream (false: the member has no such stream); the play states
+    // follow by main/auxStreamPlayStateChanged.
     bool beginPlayStream(bool main);
     bool endPlayStream(bool main, int reason);
     // Applies the registered stream parameter function to the main stream.
@@ -113,6 +115,7 @@ signals:
 
 private:
     void notifyState();
+    void relayStream(bool main, const StreamModel &stream);
     void announce(std::function<void()> fn);
     UserModel self();
 
@@ -129,6 +132,8 @@ private:
     bool m_actionsAllowed = false;
     bool m_later = false;
     StreamModel m_streams[2];
+    QPointer<QObject> m_relayed[2];
+    QMetaObject::Connection m_relay[2];
     int m_playState[2] = {kKivoStreamPlayStateNone, kKivoStreamPlayStateNone};
     std::function<StreamModel(const QString &, bool)> m_streamResolver;
     std::function<QVariantMap()> m_streamParamFunc;

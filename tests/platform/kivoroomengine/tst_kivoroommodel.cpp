@@ -348,6 +348,25 @@ private slots:
         QCOMPARE(room->localSpeakerId(), QString("u9"));
     }
 
+    void memberStreamsPlayThroughTheMember()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        const UserModel u2 = f.testing->addMember("u2", "Uma", KivoUserRoleAttendee, {{"video", true}});
+        QVERIFY(u2->stream(true));
+        QCOMPARE(u2->streamPlayState(false), int(kKivoStreamPlayStateNone));
+        QVERIFY(!u2->beginPlayStream(false));
+        QSignalSpy states(u2.data(), &KivoUserModelQt::mainStreamPlayStateChanged);
+        QVERIFY(u2->beginPlayStream(true));
+        QCOMPARE(states.count(), 0);
+        QTRY_COMPARE(u2->streamPlayState(true), int(kKivoStreamPlayStatePlaying));
+        QVERIFY(states.count() >= 1);
+        QCOMPARE(states.last().at(1).toInt(), int(kKivoStreamPlayStatePlaying));
+        QVERIFY(u2->endPlayStream(true, 0));
+        QTRY_COMPARE(u2->streamPlayState(true), int(kKivoStreamPlayStateStopped));
+        QCOMPARE(states.last().at(1).toInt(), int(kKivoStreamPlayStateStopped));
+    }
+
     void roomConfigFallsBackToTheDefault()
     {
         KivoRoomEngineFixture f;
