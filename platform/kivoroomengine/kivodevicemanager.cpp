@@ -23,6 +23,8 @@ constexpr int kDefaultVolume = 80;
 const QString kCamera = QStringLiteral("camera");
 const QString kMicrophone = QStringLiteral("microphone");
 const QString kSpeaker = QStringLiteral("speaker");
+// GUI thread only.
+QList<KivoDeviceManager *> s_managers;
 } // namespace
 
 class KivoDeviceManagerPrivate
@@ -110,10 +112,12 @@ KivoDeviceManager::KivoDeviceManager(QObject *parent)
     d->poll = new QTimer(this);
     connect(d->poll, &QTimer::timeout, this, &KivoDeviceManager::refreshDevices);
     d->poll->start(kivoScaledMs(kPollIntervalMs));
+    s_managers.append(this);
 }
 
 KivoDeviceManager::~KivoDeviceManager()
 {
+    s_managers.removeAll(this);
     delete d;
 }
 
@@ -330,6 +334,13 @@ void KivoDeviceManager::reportDeviceError(const QString &device, int code)
         if (guard)
             emit guard->deviceError(device, code);
     }, Qt::QueuedConnection);
+}
+
+void KivoDeviceManager::reportDeviceErrorToAll(const QString &device, int code)
+{
+    const auto managers = s_managers;
+    for (KivoDeviceManager *manager : managers)
+        manager->reportDeviceError(device, code);
 }
 
 void KivoDeviceManager::setPollingInterval(int ms)

@@ -76,6 +76,8 @@ public:
     void removeVirtualDevice(const QString &kind, const QString &id);
     // Records an error and announces it (deviceError, queued).
     void reportDeviceError(const QString &device, int code);
+    // Reports an error to every device manager of the program (the engine's capture side).
+    static void reportDeviceErrorToAll(const QString &device, int code);
     void setPollingInterval(int ms);
 
 signals:

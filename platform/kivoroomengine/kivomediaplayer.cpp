@@ -86,19 +86,19 @@ int KivoMediaPlayerPrivate::mapError(QMediaPlayer::Error error) const
 {
     switch (error) {
     case QMediaPlayer::ResourceError:
-        return QFileInfo::exists(path) ? kKivoMediaPlayErrorDemux : kKivoMediaPlayErrorFile;
+        return QFileInfo::exists(path) ? kKivoMediaErrorDemux : kKivoMediaErrorFile;
     case QMediaPlayer::FormatError:
-        return kKivoMediaPlayErrorCodec;
+        return kKivoMediaErrorCodec;
     case QMediaPlayer::AccessDeniedError:
-        return kKivoMediaPlayErrorPath;
+        return kKivoMediaErrorPath;
     case QMediaPlayer::NetworkError:
     case QMediaPlayer::ServiceMissingError:
     case QMediaPlayer::MediaIsPlaylist:
-        return kKivoMediaPlayErrorStreamNotSupported;
+        return kKivoMediaErrorStreamNotSupported;
     case QMediaPlayer::NoError:
         break;
     }
-    return kKivoMediaPlayErrorDemux;
+    return kKivoMediaErrorDemux;
 }
 
 void KivoMediaPlayerPrivate::sendSideInfo()
@@ -185,7 +185,7 @@ bool KivoMediaPlayer::initialize()
             emit currentDurationChanged(d->path, long(d->duration), long(d->position));
             d->setState(kStateStopped);
         } else if (status == QMediaPlayer::InvalidMedia) {
-            d->fail(kKivoMediaPlayErrorDemux);
+            d->fail(kKivoMediaErrorDemux);
         } else if (status == QMediaPlayer::LoadedMedia && d->autoPlay) {
             d->autoPlay = false;
             d->player->play();
@@ -217,12 +217,12 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
     }
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        d->fail(info.exists() ? kKivoMediaPlayErrorPath : kKivoMediaPlayErrorFile);
+        d->fail(info.exists() ? kKivoMediaErrorPath : kKivoMediaErrorFile);
         d->setState(kStateIdle);
         return;
     }
     if (!info.isReadable()) {
-        d->fail(kKivoMediaPlayErrorPath);
+        d->fail(kKivoMediaErrorPath);
         d->setState(kStateIdle);
         return;
     }
@@ -236,8 +236,8 @@ void KivoMediaPlayer::start(Completion completion)
     initialize();
     if (d->path.isEmpty() || !d->player->isAvailable()) {
         if (!d->path.isEmpty())
-            d->fail(kKivoMediaPlayErrorStreamNotSupported);
-        d->complete(completion, d->path.isEmpty() ? kKivoMediaPlayErrorFile : kKivoMediaPlayErrorStreamNotSupported);
+            d->fail(kKivoMediaErrorStreamNotSupported);
+        d->complete(completion, d->path.isEmpty() ? kKivoMediaErrorFile : kKivoMediaErrorStreamNotSupported);
         return;
     }
     d->player->play();
@@ -248,7 +248,7 @@ void KivoMediaPlayer::pause(Completion completion)
 {
     initialize();
     if (d->path.isEmpty()) {
-        d->complete(completion, kKivoMediaPlayErrorFile);
+        d->complete(completion, kKivoMediaErrorFile);
         return;
     }
     d->player->pause();

@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivomediajournal.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomediathread.h"
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 

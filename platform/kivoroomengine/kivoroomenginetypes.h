@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariantMap>
 
+// Media value types (window handles, capture states, device errors, stream keys).
+#include "platform/kivoroomengine/kivomediatypes.h"
+
 class KivoUserModelQt;
 class KivoSharingModuleModelQt;
 class KivoMessageModelQt;
@@ -21,8 +24,6 @@ using StreamModel = QSharedPointer<KivoStreamModelQt>;
 
 // Error codes are plain ints; slots may name them KivoError.
 using KivoError = int;
-// 32-bit native window handle (cast from WId).
-using KivoWindowHandle = quint32;
 
 namespace RoomService {
 // Layout of the meeting. 3 to 5 are the sharing layouts.
@@ -67,38 +68,13 @@ constexpr int kKivoStreamPlayStateNone = -1;
 constexpr int kKivoStreamPlayStateStopped = 0;
 constexpr int kKivoStreamPlayStatePlaying = 2;
 
-// Device errors.
-constexpr int kKivoDeviceErrorNone = 0;
-constexpr int kKivoDeviceErrorDenied = -3;
-constexpr int kKivoDeviceErrorNoDevice = -6;
 
-// Media player states and play errors.
+// Media player states (play errors: kKivoMediaError*).
 constexpr int kKivoMediaPlayStateIdle = 0;
 constexpr int kKivoMediaPlayStateStopped = 1;
 constexpr int kKivoMediaPlayStatePlaying = 2;
 constexpr int kKivoMediaPlayStatePaused = 3;
-constexpr int kKivoMediaPlayErrorFile = -1;
-constexpr int kKivoMediaPlayErrorPath = -2;
-constexpr int kKivoMediaPlayErrorCodec = -3;
-constexpr int kKivoMediaPlayErrorStreamNotSupported = -4;
-constexpr int kKivoMediaPlayErrorDemux = -5;
-constexpr int kKivoMediaPlayErrorSilent = -6;
 
-// Screen-capture window states.
-enum KivoScreenCaptureWindowStatus : int {
-    KivoScreenCaptureWindowDestroyed = 1,
-    KivoScreenCaptureWindowStatus2 = 2,
-    KivoScreenCaptureWindowMinimized = 3,
-    KivoScreenCaptureWindowStatus4 = 4,
-    KivoScreenCaptureWindowStatus5 = 5,
-    KivoScreenCaptureWindowStatus6 = 6,
-    KivoScreenCaptureWindowHidden = 7,
-    KivoScreenCaptureWindowMoved = 8,
-    KivoScreenCaptureWindowCovered = 9,
-    KivoScreenCaptureWindowStatus10 = 10,
-};
-constexpr int kKivoScreenCaptureErrorIgnored = 3;
-constexpr int kKivoScreenCaptureErrorResolutionChanged = 5;
 
 // Named error codes.
 constexpr int kKivoErrorModuleGone = 120001101;      // module or canvas no longer exists
@@ -122,12 +98,6 @@ enum eMessageSendStatus : int {
     eMessageResending = 4,
 };
 
-// Stream parameter keys.
-inline const QString kKivoStreamCaptureResolution = QStringLiteral("capture_resolution");
-inline const QString kKivoStreamEncodeResolution = QStringLiteral("encode_resolution");
-inline const QString kKivoStreamFramerate = QStringLiteral("framerate");
-inline const QString kKivoStreamBitrate = QStringLiteral("bitrate");
-inline const QString kKivoStreamSVCScaleFactor = QStringLiteral("svc_scale_factor");
 
 // Sharing-module parameter keys.
 inline const QString kKivoSharingModuleId = QStringLiteral("module_id");
@@ -181,5 +151,4 @@ struct KivoRemoteLayoutModeState
 };
 
 Q_DECLARE_METATYPE(RoomService::LayoutMode)
-Q_DECLARE_METATYPE(KivoScreenCaptureWindowStatus)
 Q_DECLARE_METATYPE(KivoRemoteLayoutModeState)

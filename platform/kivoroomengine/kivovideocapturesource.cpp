@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivovideocapturesource.h"
 
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
@@ -139,7 +140,9 @@ void KivoVideoCaptureSource::restart()
         d->camera = new QCamera(info, this);
         connect(d->camera, QOverload<QCamera::Error>::of(&QCamera::error), this, [this](QCamera::Error error) {
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] camera error: %d", int(error));
-            emit cameraError(error == QCamera::NotSupportedFeatureError ? kKivoDeviceErrorNoDevice : -1);
+            const int code = error == QCamera::NotSupportedFeatureError ? kKivoDeviceErrorNoDevice : -1;
+            emit cameraError(code);
+            KivoDeviceManager::reportDeviceErrorToAll(QStringLiteral("camera"), code);
         });
         QCameraViewfinderSettings settings;
         settings.setResolution(d->size);

@@ -1,6 +1,7 @@
 // The media player as the media-file sharing relies on it: states, durations, the packed
 // reserved value, errors, and the test face's injections.
 
+#include "kivoavifile.h"
 #include "kivowavfile.h"
 
 #include "platform/kivoroomengine/kivomediaplayer.h"
@@ -62,6 +63,38 @@ private slots:
         player.reset(QString(), false);
         QCOMPARE(player.playState(), int(KivoMediaPlayer::kStateIdle));
         QVERIFY(player.currentMediaFileName().isEmpty());
+    }
+
+    void videoFramesGoToTheOwnSharingStream()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("clip.avi"));
+        QList<QImage> pictures;
+        for (int i = 0; i < 10; ++i)
+            pictures.append(KivoRoomEngineMediaTesting::makeFrame(QSize(160, 96), i < 5 ? Qt::green : Qt::blue));
+        QVERIFY(kivoWriteTestAvi(path, pictures, 10));
+
+        KivoStreamManager streams;
+        streams.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        KivoMediaPlayer player;
+        player.setStreamManager(&streams);
+        player.setVolume(0);
+        player.enablePublishMediaFileVideoData(true);
+        player.reset(path, false);
+        player.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!player.firstFrame().isNull(), 5000);
+        QCOMPARE(player.resolution(), QSize(160, 96));
+        QVERIFY(!player.isCurrentMediaFileAudioOnly());
+        const auto aux = streams.queryUserStream(QStringLiteral("me"), false);
+        QVERIFY(aux);
+        QTRY_VERIFY_WITH_TIMEOUT(!aux->latestFrame().isNull(), 5000);
+        QCOMPARE(aux->latestFrame().size(), QSize(160, 96));
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(KivoMediaPlayer::kStateStopped), 5000);
+        QVERIFY(qAbs(player.duration() - 1000) <= 100);
+
+        // Publishing off stops the sharing stream.
+        player.enablePublishMediaFileVideoData(false);
+        QTRY_COMPARE_WITH_TIMEOUT(aux->playState(), 0, 1000);
     }
 
     void pauseAndResume()
