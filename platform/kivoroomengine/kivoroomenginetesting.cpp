@@ -183,7 +183,18 @@ void KivoRoomEngineTesting::setRoomConfig(const QString &key, const QVariant &va
             room->setConfigValue(key, value);
 }
 
-void KivoRoomEngineTesting::setRoomSwitch(const QString &name, bool on) { m_switches.insert(name, on); }
+void KivoRoomEngineTesting::setRoomSwitch(const QString &name, bool on)
+{
+    m_switches.insert(name, on);
+    // In a room the switch changes at once, announced as the room would.
+    if (KivoRoomManager *m = roomManager())
+        if (auto room = m->currentRoom()) {
+            if (name == QLatin1String("support_wait"))
+                room->setSupportAttendeeWait(on);
+            else
+                room->applyRoomState({{name, on}});
+        }
+}
 void KivoRoomEngineTesting::setSelfRole(int role) { m_self.insert(QStringLiteral("role"), role); }
 void KivoRoomEngineTesting::setSelfPermissions(uint permissions) { m_self.insert(QStringLiteral("permissions"), permissions); }
 void KivoRoomEngineTesting::setSelfWaitState(uint waitState) { m_self.insert(QStringLiteral("wait_state"), waitState); }

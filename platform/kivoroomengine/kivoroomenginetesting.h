@@ -110,7 +110,8 @@ public:
     void setRoomFacts(const QVariantMap &facts);
     void setRoomConfig(const QString &key, const QVariant &value);
     // Switches: "locked", "mute_all", "close_all_camera", "allow_control_camera",
-    // "allow_control_microphone", "allow_control_chat", "support_wait".
+    // "allow_control_microphone", "allow_control_chat", "support_wait". In a room the
+    // switch changes at once (with the room's signals).
     void setRoomSwitch(const QString &name, bool on);
     // The own user: role, permissions, wait state, muted, video.
     void setSelfRole(int role);

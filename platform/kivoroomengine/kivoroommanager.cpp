@@ -175,7 +175,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
         if (it.key() != QLatin1String("locked"))
             state.insert(it.key(), it.value());
     room->setSupportAttendeeWait(switches.value(QStringLiteral("support_wait")));
-    room->updateRoomState(state);
+    room->applyRoomState(state);
 
     UserModel self(new KivoUserModelQt(entry.userId, entry.userName, entry.role, true));
     self->setStreamResolver(m_streamResolver);

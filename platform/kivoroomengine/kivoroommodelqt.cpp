@@ -105,6 +105,11 @@ void KivoRoomModelQt::updateLockStatus(bool locked)
 void KivoRoomModelQt::updateRoomState(const QVariantMap &state)
 {
     KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::updateRoomState"), {state});
+    applyRoomState(state);
+}
+
+void KivoRoomModelQt::applyRoomState(const QVariantMap &state)
+{
     if (state.contains(QStringLiteral("locked")) && state.value(QStringLiteral("locked")).toBool() != m_locked)
         applyLock(state.value(QStringLiteral("locked")).toBool(), false);
     if (state.contains(QStringLiteral("mute_all")) && state.value(QStringLiteral("mute_all")).toBool() != m_muteAll)

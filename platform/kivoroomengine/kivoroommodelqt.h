@@ -114,6 +114,8 @@ public:
 
     // --- engine side -------------------------------------------------------------------------
     void setSelf(const UserModel &self);
+    // updateRoomState without the journal entry.
+    void applyRoomState(const QVariantMap &state);
     void setConfig(const QVariantMap &config);
     void setConfigValue(const QString &key, const QVariant &value);
     // Adds a member; emits memberListUpdated, memberCountChanged. False when the id exists.

@@ -110,6 +110,20 @@ private slots:
         QCOMPARE(f.testing->callCount("KivoRoomManager::enter"), 1);
     }
 
+    void delayedAnswerWaits()
+    {
+        KivoRoomEngineFixture f;
+        kivoSetTimeScale(1.0);
+        f.testing->replyDelay("KivoRoomManager::enter", 150);
+        QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
+        QVERIFY(spy.wait(2000));
+        QVERIFY(timer.elapsed() >= 140);
+        kivoSetTimeScale(0.01);
+    }
+
     void secondEnterIsRefusedAndLeaveDropsTheRoom()
     {
         KivoRoomEngineFixture f;

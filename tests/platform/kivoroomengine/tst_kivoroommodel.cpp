@@ -208,6 +208,11 @@ private slots:
         // Both objects report member state changes, together.
         QVERIFY(userStateRoom.count() > 0);
         QCOMPARE(userStateRoom.count(), userStateManager.count());
+        // The test face's switches act at once inside a room.
+        QSignalSpy camera(room.data(), &KivoRoomModelQt::allowControlCamera);
+        f.testing->setRoomSwitch("allow_control_camera", false);
+        QCOMPARE(camera.count(), 1);
+        QVERIFY(!room->isAllowControlCamera());
         // A room-control map from the room restores the switches.
         room->updateRoomState({{"locked", false}, {"allow_control_chat", true}});
         QVERIFY(!room->isLocked());
