@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivovideocapturesource.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -412,6 +413,16 @@ void KivoStreamManager::disconnectThumbnailStatusChange() { d->thumbnails->setNo
 bool KivoStreamManager::isThumbnailStatusConnected() const { return d->thumbnails->isNotifying(); }
 QHash<int, QVariantMap> KivoStreamManager::registeredThumbnails() const { return d->thumbnails->registered(); }
 
+void KivoStreamManager::addThumbnailWindowSource(const QVariantMap &entry)
+{
+    d->thumbnails->addWindowSource(entry);
+}
+
+void KivoStreamManager::removeThumbnailWindowSource(int thumbnailId)
+{
+    d->thumbnails->removeWindowSource(thumbnailId);
+}
+
 void KivoStreamManager::setLocalUser(const QString &userId, const QString &userName)
 {
     d->localUserId = userId;
@@ -446,6 +457,11 @@ QSharedPointer<KivoStreamModelQt> KivoStreamManager::attachUserStream(const QStr
         KivoStreamModelQt *raw = stream.data();
         d->frameConnections.insert(streamId, connect(picture, &KivoTestPictureSource::frameReady, raw,
             [raw](const QImage &frame) { raw->deliverFrame(frame); }, Qt::DirectConnection));
+        // A moving level of its own, so that the member seems to speak now and then.
+        const qint64 offset = qint64(qHash(userId) % 4000u);
+        connect(picture, &KivoTestPictureSource::frameReady, raw, [raw, offset](const QImage &) {
+            raw->updateSoundLevel(KivoSoundLevelMeter::syntheticLevel(QDateTime::currentMSecsSinceEpoch() + offset));
+        }, Qt::DirectConnection);
         connect(raw, &KivoStreamModelQt::producingChanged, picture, [picture](bool producing) {
             if (producing)
                 picture->start();
