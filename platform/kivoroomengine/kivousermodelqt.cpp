@@ -4,6 +4,7 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #if __has_include("platform/kivoroomengine/kivostreammodelqt.h")
 #include "platform/kivoroomengine/kivostreammodelqt.h"
@@ -50,7 +51,9 @@ bool KivoUserModelQt::setPermissions(uint permissions)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setPermissions"), {m_id, permissions});
     if (m_permissions == permissions)
         return false;
+    m_later = true;
     applyPermissions(permissions);
+    m_later = false;
     return true;
 }
 
@@ -61,7 +64,9 @@ bool KivoUserModelQt::setMute(bool muted)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setMute"), {m_id, muted});
     if (m_muted == muted)
         return false;
+    m_later = true;
     applyMute(muted);
+    m_later = false;
     return true;
 }
 
@@ -72,7 +77,9 @@ bool KivoUserModelQt::enableVideo(bool enabled)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::enableVideo"), {m_id, enabled});
     if (m_video == enabled)
         return false;
+    m_later = true;
     applyVideo(enabled);
+    m_later = false;
     return true;
 }
 
@@ -83,7 +90,9 @@ bool KivoUserModelQt::setSpeakerMute(bool muted)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setSpeakerMute"), {m_id, muted});
     if (m_speakerMuted == muted)
         return false;
+    m_later = true;
     applySpeakerMute(muted);
+    m_later = false;
     return true;
 }
 
@@ -119,40 +128,58 @@ void KivoUserModelQt::setStreamResolver(std::function<StreamModel(const QString 
 
 int KivoUserModelQt::streamPlayState(bool main) const
 {
-    if (!stream(main))
+    const StreamModel s = stream(main);
+    if (!s)
         return kKivoStreamPlayStateNone;
+#ifdef KIVO_HAVE_STREAM_MODEL
+    return s->playState();
+#else
     const int state = m_playState[main ? 0 : 1];
     return state == kKivoStreamPlayStateNone ? kKivoStreamPlayStateStopped : state;
+#endif
 }
 
 bool KivoUserModelQt::beginPlayStream(bool main)
 {
-    QPointer<KivoUserModelQt> guard(this);
-    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserModelQt::beginPlayStream"),
-                                            {m_id, main}, [guard, main](const KivoEngineAnswer &answer) {
-        if (!guard)
-            return;
-        if (answer.error != 0) {
-            guard->applyStreamPlayState(main, kKivoStreamPlayStateStopped, answer.error);
-            return;
-        }
-        const int state = answer.scriptedValue ? answer.value.toInt() : kKivoStreamPlayStatePlaying;
-        guard->applyStreamPlayState(main, state, 0);
-    });
-    return seq != 0;
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::beginPlayStream"), {m_id, main});
+    const StreamModel s = stream(main);
+    if (!s)
+        return false;
+    relayStream(main, s);
+#ifdef KIVO_HAVE_STREAM_MODEL
+    // The stream goes through its play states (1 starting, 2 plays) and the member relays them.
+    s->enablePlay(true);
+#endif
+    return true;
 }
 
 bool KivoUserModelQt::endPlayStream(bool main, int reason)
 {
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::endPlayStream"), {m_id, main, reason});
-    if (m_playState[main ? 0 : 1] == kKivoStreamPlayStateStopped)
+    const StreamModel s = stream(main);
+    if (!s)
         return false;
-    QPointer<KivoUserModelQt> guard(this);
-    KivoEngineCalls::post(this, [guard, main]() {
-        if (guard)
-            guard->applyStreamPlayState(main, kKivoStreamPlayStateStopped, 0);
-    });
+    relayStream(main, s);
+#ifdef KIVO_HAVE_STREAM_MODEL
+    s->enablePlay(false);
+#endif
     return true;
+}
+
+void KivoUserModelQt::relayStream(bool main, const StreamModel &s)
+{
+    const int i = main ? 0 : 1;
+    if (m_relayed[i] == s.data())
+        return;
+    QObject::disconnect(m_relay[i]);
+    m_relayed[i] = s.data();
+#ifdef KIVO_HAVE_STREAM_MODEL
+    QPointer<KivoUserModelQt> guard(this);
+    m_relay[i] = connect(s.data(), &KivoStreamModelQt::playStateChanged, this, [guard, main](int state, int error) {
+        if (guard)
+            guard->applyStreamPlayState(main, state, error);
+    });
+#endif
 }
 
 void KivoUserModelQt::updateMainStreamParams()
@@ -227,8 +254,10 @@ void KivoUserModelQt::applyPermissions(uint permissions)
         return;
     m_permissions = permissions;
     syncActions();
-    emit permissionChanged(self(), permissions);
-    notifyState();
+    announce([this, permissions]() {
+        emit permissionChanged(self(), permissions);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applyMute(bool muted)
@@ -238,10 +267,13 @@ void KivoUserModelQt::applyMute(bool muted)
     const bool avBefore = !m_muted || m_video;
     m_muted = muted;
     syncActions();
-    emit muteStateChanged(self(), muted);
-    if (avBefore != (!m_muted || m_video))
-        emit avStateChanged(self(), !m_muted || m_video);
-    notifyState();
+    const bool avAfter = !m_muted || m_video;
+    announce([this, muted, avBefore, avAfter]() {
+        emit muteStateChanged(self(), muted);
+        if (avBefore != avAfter)
+            emit avStateChanged(self(), avAfter);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applyVideo(bool enabled)
@@ -251,10 +283,13 @@ void KivoUserModelQt::applyVideo(bool enabled)
     const bool avBefore = !m_muted || m_video;
     m_video = enabled;
     syncActions();
-    emit videoStateChanged(self(), enabled);
-    if (avBefore != (!m_muted || m_video))
-        emit avStateChanged(self(), !m_muted || m_video);
-    notifyState();
+    const bool avAfter = !m_muted || m_video;
+    announce([this, enabled, avBefore, avAfter]() {
+        emit videoStateChanged(self(), enabled);
+        if (avBefore != avAfter)
+            emit avStateChanged(self(), avAfter);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applySpeakerMute(bool muted)
@@ -263,8 +298,10 @@ void KivoUserModelQt::applySpeakerMute(bool muted)
         return;
     m_speakerMuted = muted;
     syncActions();
-    emit speakerMuteStateChanged(self(), muted);
-    notifyState();
+    announce([this, muted]() {
+        emit speakerMuteStateChanged(self(), muted);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applyWaitState(uint waitState)
@@ -335,6 +372,20 @@ void KivoUserModelQt::syncActions()
             act->setChecked((m_permissions & kKivoPermissionAuthorizedMask) != 0);
         }
     }
+}
+
+void KivoUserModelQt::announce(std::function<void()> fn)
+{
+    if (!m_later) {
+        fn();
+        return;
+    }
+    // A client setter's signals come after the setter has returned.
+    QPointer<KivoUserModelQt> guard(this);
+    KivoEngineCalls::post(this, [guard, fn]() {
+        if (guard)
+            fn();
+    });
 }
 
 void KivoUserModelQt::notifyState()

@@ -2,9 +2,9 @@
 // One member of the current room (shared as UserModel).
 //
 // Engine side: the room manager and the test face change a member through the apply*()
-// members, which store the value and emit the member's signals. The client's setters
-// (setMute, enableVideo, setSpeakerMute, setPermissions) change the local value and return
-// true when it changed.
+// members, which store the value and emit the member's signals at once. The client's setters
+// (setMute, enableVideo, setSpeakerMute, setPermissions) change the local value, return true
+// when it changed, and emit the signals after they have returned.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
@@ -12,6 +12,7 @@
 #include <QEnableSharedFromThis>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVariantMap>
 
@@ -61,7 +62,8 @@ public:
     StreamModel stream(bool main) const;
     // -1 none, 1/2/3 present (2 plays), 0 stopped.
     int streamPlayState(bool main) const;
-    // Starts pulling the stream; the play state follows by the play-state signals.
+    // Starts pulling the stream (false: the member has no such stream); the play states
+    // follow by main/auxStreamPlayStateChanged.
     bool beginPlayStream(bool main);
     bool endPlayStream(bool main, int reason);
     // Applies the registered stream parameter function to the main stream.
@@ -113,6 +115,8 @@ signals:
 
 private:
     void notifyState();
+    void relayStream(bool main, const StreamModel &stream);
+    void announce(std::function<void()> fn);
     UserModel self();
 
     QString m_id;
@@ -126,7 +130,10 @@ private:
     bool m_speakerMuted = false;
     uint m_waitState = 0;
     bool m_actionsAllowed = false;
+    bool m_later = false;
     StreamModel m_streams[2];
+    QPointer<QObject> m_relayed[2];
+    QMetaObject::Connection m_relay[2];
     int m_playState[2] = {kKivoStreamPlayStateNone, kKivoStreamPlayStateNone};
     std::function<StreamModel(const QString &, bool)> m_streamResolver;
     std::function<QVariantMap()> m_streamParamFunc;

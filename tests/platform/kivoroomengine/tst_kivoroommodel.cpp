@@ -234,6 +234,9 @@ private slots:
         QSignalSpy spy(user.data(), &KivoUserModelQt::permissionChanged);
         QCOMPARE(user->setPermissions(to), changed);
         QCOMPARE(user->permissions(), to);
+        // The signal follows after the setter has returned.
+        QCOMPARE(spy.count(), 0);
+        QTest::qWait(5);
         QCOMPARE(spy.count(), changed ? 1 : 0);
         if (changed)
             QCOMPARE(spy.at(0).at(1).toUInt(), to);
@@ -242,8 +245,11 @@ private slots:
         QCOMPARE(share->property("isSelf").toBool(), false);
         QVERIFY(!user->action("no such action"));
         // Media setters report a change only once.
+        QSignalSpy muted(user.data(), &KivoUserModelQt::muteStateChanged);
         QVERIFY(user->setMute(false));
         QVERIFY(!user->setMute(false));
+        QCOMPARE(muted.count(), 0);
+        QTRY_COMPARE(muted.count(), 1);
         QVERIFY(user->enableVideo(true));
         QVERIFY(!user->enableVideo(true));
     }
@@ -340,6 +346,25 @@ private slots:
         QVERIFY(speaker.wait(1000));
         QCOMPARE(speaker.count(), 1);
         QCOMPARE(room->localSpeakerId(), QString("u9"));
+    }
+
+    void memberStreamsPlayThroughTheMember()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        const UserModel u2 = f.testing->addMember("u2", "Uma", KivoUserRoleAttendee, {{"video", true}});
+        QVERIFY(u2->stream(true));
+        QCOMPARE(u2->streamPlayState(false), int(kKivoStreamPlayStateNone));
+        QVERIFY(!u2->beginPlayStream(false));
+        QSignalSpy states(u2.data(), &KivoUserModelQt::mainStreamPlayStateChanged);
+        QVERIFY(u2->beginPlayStream(true));
+        QCOMPARE(states.count(), 0);
+        QTRY_COMPARE(u2->streamPlayState(true), int(kKivoStreamPlayStatePlaying));
+        QVERIFY(states.count() >= 1);
+        QCOMPARE(states.last().at(1).toInt(), int(kKivoStreamPlayStatePlaying));
+        QVERIFY(u2->endPlayStream(true, 0));
+        QTRY_COMPARE(u2->streamPlayState(true), int(kKivoStreamPlayStateStopped));
+        QCOMPARE(states.last().at(1).toInt(), int(kKivoStreamPlayStateStopped));
     }
 
     void roomConfigFallsBackToTheDefault()
