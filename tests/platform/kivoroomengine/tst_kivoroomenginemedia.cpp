@@ -80,6 +80,41 @@ private slots:
         f.testing->removeMember(QStringLiteral("u2"));
         QTRY_VERIFY_WITH_TIMEOUT(!streams->queryUserStream(QStringLiteral("u2"), true), 2000);
     }
+
+    void scriptedPlayThroughTheMember()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoStreamManager *streams = f.engine->streamManager();
+        KivoRoomEngineMediaTesting media(streams, f.engine->deviceManager(), f.engine->mediaPlayer());
+        const UserModel member = f.testing->addMember(QStringLiteral("u7"), QStringLiteral("Vera"));
+        QVERIFY(member);
+        QTRY_VERIFY_WITH_TIMEOUT(streams->queryUserStream(QStringLiteral("u7"), true), 2000);
+        const auto stream = member->stream(true);
+        QVERIFY(stream);
+        QSignalSpy states(member.data(), &KivoUserModelQt::mainStreamPlayStateChanged);
+        QAtomicInt frames;
+        QObject probe;
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &, int, bool) { ++frames; });
+
+        QVERIFY(member->beginPlayStream(true));
+        QCOMPARE(states.count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toInt() == 2, 2000);
+        QCOMPARE(member->streamPlayState(true), 2);
+        media.pushFrame(QStringLiteral("u7"), true, KivoRoomEngineMediaTesting::makeFrame({48, 27}, Qt::yellow));
+        QTRY_COMPARE(int(frames), 1);
+
+        QVERIFY(member->endPlayStream(true, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(states.last().at(1).toInt(), 0, 2000);
+
+        // An injected failure reaches the member's play-state signal.
+        media.scriptPlayStates(QStringLiteral("u7"), true, {{1, 0}, {0, -1001}});
+        states.clear();
+        QVERIFY(member->beginPlayStream(true));
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 2000);
+        QCOMPARE(states.last().at(1).toInt(), 0);
+        QCOMPARE(states.last().at(2).toInt(), -1001);
+    }
 };
 
 QTEST_MAIN(TestKivoRoomEngineMedia)
