@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 
+#include "platform/kivoroomengine/kivoaudioloopback.h"
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/kivomediajournal.h"
 #include "platform/kivoroomengine/kivomediathread.h"
@@ -54,6 +55,7 @@ public:
     KivoSoundLevelMeter *meter = nullptr;
     KivoScreenCapture *screen = nullptr;
     KivoThumbnailList *thumbnails = nullptr;
+    KivoAudioLoopback *loopbackAudio = nullptr;
     QString localUserId;
     QString localUserName;
     QString cameraId;
@@ -132,6 +134,7 @@ KivoStreamManager::KivoStreamManager(QObject *parent)
     d->meter = new KivoSoundLevelMeter(this);
     d->screen = new KivoScreenCapture(this);
     d->thumbnails = new KivoThumbnailList(this);
+    d->loopbackAudio = new KivoAudioLoopback(this);
     connect(d->meter, &KivoSoundLevelMeter::levelChanged, this, [this](int level) {
         if (d->preview && d->preview->isAudioActive())
             d->preview->updateSoundLevel(level);
@@ -184,7 +187,11 @@ bool KivoStreamManager::isInitialized() const { return d->initialized; }
 void KivoStreamManager::enableLowLatency(bool enable) { d->lowLatency = enable; }
 void KivoStreamManager::enableAGC(bool enable) { d->agc = enable; }
 void KivoStreamManager::enableMixSystemSound(bool enable) { d->mixSystemSound = enable; }
-void KivoStreamManager::enableLoopback(bool enable) { d->loopback = enable; }
+void KivoStreamManager::enableLoopback(bool enable)
+{
+    d->loopback = enable;
+    d->loopbackAudio->setRunning(enable);
+}
 void KivoStreamManager::enableTrafficStrategy(int strategy) { d->trafficStrategy = strategy; }
 void KivoStreamManager::enableNoiseSuppress(bool enable) { d->noiseSuppress = enable; }
 bool KivoStreamManager::isLowLatencyEnabled() const { return d->lowLatency; }
