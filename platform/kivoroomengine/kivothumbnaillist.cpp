@@ -2,6 +2,7 @@
 
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivoscreencapture.h"
+#include "platform/kivoroomengine/kivox11windowlist.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -62,8 +63,20 @@ QVariantList KivoThumbnailList::enumerate()
     // Screen ids stay below the first window id.
     for (int i = 0; i < screens.size() && i < kFirstWindowId - 1; ++i)
         m_entries.append(screenEntry(screens.at(i), i, true));
-    // Other programs' windows cannot be listed through Qt; only sources given by the test
-    // face are offered.
+    // Windows of the desktop where the platform lets us list them (X11), with ids from 10;
+    // the same window keeps its id while the list lives.
+    const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+    for (const KivoX11Window &window : windows) {
+        int &id = m_windowIds[window.handle];
+        if (id == 0)
+            id = m_nextWindowId++;
+        m_entries.append(QVariantMap{{QStringLiteral("thumbnail_id"), id},
+                                     {QStringLiteral("handle"), qulonglong(window.handle)},
+                                     {QStringLiteral("window_title"), window.title},
+                                     {QStringLiteral("isScreen"), false},
+                                     {QStringLiteral("icon_bits"), QVariant()}});
+    }
+    // Sources given by the test face.
     for (const QVariantMap &entry : qAsConst(m_windowSources))
         m_entries.append(entry);
     return m_entries;

@@ -53,6 +53,8 @@ private:
 
     QVariantList m_entries;
     QList<QVariantMap> m_windowSources;
+    QHash<quint32, int> m_windowIds;
+    int m_nextWindowId = 1000;
     QHash<int, QVariantMap> m_registered;
     bool m_notifying = false;
 };
