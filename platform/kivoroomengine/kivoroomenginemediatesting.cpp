@@ -7,6 +7,7 @@
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivothumbnaillist.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -232,6 +233,25 @@ void KivoRoomEngineMediaTesting::thumbnailStatus(int code, const QVariantMap &in
         if (manager && manager->isThumbnailStatusConnected())
             emit manager->thumbnailStatusChanged(code, info);
     });
+}
+
+QVariantMap KivoRoomEngineMediaTesting::addThumbnailWindow(int thumbnailId, const QString &title, quint64 handle,
+                                                           const QImage &icon)
+{
+    QVariantMap entry{{QStringLiteral("thumbnail_id"), thumbnailId},
+                      {QStringLiteral("handle"), qulonglong(handle)},
+                      {QStringLiteral("window_title"), title},
+                      {QStringLiteral("isScreen"), false},
+                      {QStringLiteral("icon_bits"), icon.isNull() ? QVariant() : QVariant(KivoThumbnailList::pictureBits(icon))}};
+    if (m_streams)
+        m_streams->addThumbnailWindowSource(entry);
+    return entry;
+}
+
+void KivoRoomEngineMediaTesting::removeThumbnailWindow(int thumbnailId)
+{
+    if (m_streams)
+        m_streams->removeThumbnailWindowSource(thumbnailId);
 }
 
 void KivoRoomEngineMediaTesting::captureWindowState(KivoScreenCaptureWindowStatus status, KivoWindowHandle handle,

@@ -75,6 +75,11 @@ public:
 
     // ---- capture and thumbnails ----
     void thumbnailStatus(int code, const QVariantMap &info);
+    // A window share target (id from 10) in the list; announced (code 1 / 2) while the
+    // notifications are on.
+    QVariantMap addThumbnailWindow(int thumbnailId, const QString &title, quint64 handle,
+                                   const QImage &icon = QImage());
+    void removeThumbnailWindow(int thumbnailId);
     void captureWindowState(KivoScreenCaptureWindowStatus status, KivoWindowHandle handle, const QRect &rect);
     void processWindowChanged(KivoScreenCaptureWindowStatus status, const QVariantMap &processParams);
     void captureError(int error);

@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivoscreencapture.h"
 
+#include "platform/kivoroomengine/kivox11windowlist.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QGuiApplication>
@@ -65,11 +66,19 @@ void KivoScreenCapture::setRegion(const QRect &globalRect)
 bool KivoScreenCapture::setWindow(KivoWindowHandle handle)
 {
     QWindow *window = ownWindow(handle);
-    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (!window && !(x11 && handle != 0))
+    bool listed = false;
+    if (!window && handle != 0) {
+        // Another program's window: only one the desktop lists (X11) can be captured.
+        const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+        for (const KivoX11Window &candidate : windows)
+            listed = listed || candidate.handle == handle;
+    }
+    if (!window && !listed)
         return false;
     m_target = Target::Window;
     m_window = handle;
+    m_ownTarget = window != nullptr;
+    m_foreignChecks = 0;
     m_lastWindowRect = window ? window->frameGeometry() : QRect();
     m_lastWindowState = window ? int(window->windowState()) : -1;
     return true;
@@ -243,9 +252,18 @@ void KivoScreenCapture::watchWindow()
     if (m_target != Target::Window)
         return;
     QWindow *window = ownWindow(m_window);
-    if (!window) {
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (!window && !m_ownTarget) {
+        // Another program's window: gone once the desktop no longer lists it (checked
+        // now and then, the list costs a round trip to the X server).
+        if (++m_foreignChecks % 10 != 0 || m_lastWindowState == -2)
             return;
+        const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+        for (const KivoX11Window &candidate : windows) {
+            if (candidate.handle == m_window)
+                return;
+        }
+    }
+    if (!window) {
         if (m_lastWindowState != -2) {
             m_lastWindowState = -2;
             emit windowStateChanged(KivoScreenCaptureWindowDestroyed, m_window, QRect());

@@ -84,4 +84,6 @@ private:
     QSize m_lastScreenSize;
     QRect m_lastWindowRect;
     int m_lastWindowState = -1;
+    bool m_ownTarget = false;
+    int m_foreignChecks = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 
+#include "platform/kivoroomengine/kivoaudioloopback.h"
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/kivomediajournal.h"
 #include "platform/kivoroomengine/kivomediathread.h"
@@ -10,6 +11,7 @@
 #include "platform/kivoroomengine/kivovideocapturesource.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -53,6 +55,7 @@ public:
     KivoSoundLevelMeter *meter = nullptr;
     KivoScreenCapture *screen = nullptr;
     KivoThumbnailList *thumbnails = nullptr;
+    KivoAudioLoopback *loopbackAudio = nullptr;
     QString localUserId;
     QString localUserName;
     QString cameraId;
@@ -131,6 +134,7 @@ KivoStreamManager::KivoStreamManager(QObject *parent)
     d->meter = new KivoSoundLevelMeter(this);
     d->screen = new KivoScreenCapture(this);
     d->thumbnails = new KivoThumbnailList(this);
+    d->loopbackAudio = new KivoAudioLoopback(this);
     connect(d->meter, &KivoSoundLevelMeter::levelChanged, this, [this](int level) {
         if (d->preview && d->preview->isAudioActive())
             d->preview->updateSoundLevel(level);
@@ -183,7 +187,11 @@ bool KivoStreamManager::isInitialized() const { return d->initialized; }
 void KivoStreamManager::enableLowLatency(bool enable) { d->lowLatency = enable; }
 void KivoStreamManager::enableAGC(bool enable) { d->agc = enable; }
 void KivoStreamManager::enableMixSystemSound(bool enable) { d->mixSystemSound = enable; }
-void KivoStreamManager::enableLoopback(bool enable) { d->loopback = enable; }
+void KivoStreamManager::enableLoopback(bool enable)
+{
+    d->loopback = enable;
+    d->loopbackAudio->setRunning(enable);
+}
 void KivoStreamManager::enableTrafficStrategy(int strategy) { d->trafficStrategy = strategy; }
 void KivoStreamManager::enableNoiseSuppress(bool enable) { d->noiseSuppress = enable; }
 bool KivoStreamManager::isLowLatencyEnabled() const { return d->lowLatency; }
@@ -412,6 +420,16 @@ void KivoStreamManager::disconnectThumbnailStatusChange() { d->thumbnails->setNo
 bool KivoStreamManager::isThumbnailStatusConnected() const { return d->thumbnails->isNotifying(); }
 QHash<int, QVariantMap> KivoStreamManager::registeredThumbnails() const { return d->thumbnails->registered(); }
 
+void KivoStreamManager::addThumbnailWindowSource(const QVariantMap &entry)
+{
+    d->thumbnails->addWindowSource(entry);
+}
+
+void KivoStreamManager::removeThumbnailWindowSource(int thumbnailId)
+{
+    d->thumbnails->removeWindowSource(thumbnailId);
+}
+
 void KivoStreamManager::setLocalUser(const QString &userId, const QString &userName)
 {
     d->localUserId = userId;
@@ -446,6 +464,11 @@ QSharedPointer<KivoStreamModelQt> KivoStreamManager::attachUserStream(const QStr
         KivoStreamModelQt *raw = stream.data();
         d->frameConnections.insert(streamId, connect(picture, &KivoTestPictureSource::frameReady, raw,
             [raw](const QImage &frame) { raw->deliverFrame(frame); }, Qt::DirectConnection));
+        // A moving level of its own, so that the member seems to speak now and then.
+        const qint64 offset = qint64(qHash(userId) % 4000u);
+        connect(picture, &KivoTestPictureSource::frameReady, raw, [raw, offset](const QImage &) {
+            raw->updateSoundLevel(KivoSoundLevelMeter::syntheticLevel(QDateTime::currentMSecsSinceEpoch() + offset));
+        }, Qt::DirectConnection);
         connect(raw, &KivoStreamModelQt::producingChanged, picture, [picture](bool producing) {
             if (producing)
                 picture->start();

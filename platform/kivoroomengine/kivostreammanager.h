@@ -129,6 +129,9 @@ public:
     // Delivers side information of a stream (GUI thread, queued).
     void postMediaSideInfo(const QString &streamId, int cmd, const QString &data);
     void setMaxPlayStreamCount(int count);
+    // Window share targets besides the screens (test face); see enumThumbnailWindowList.
+    void addThumbnailWindowSource(const QVariantMap &entry);
+    void removeThumbnailWindowSource(int thumbnailId);
 
 signals:
     void streamAdded(QString streamId, QString userId);

@@ -2,6 +2,7 @@
 
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivoscreencapture.h"
+#include "platform/kivoroomengine/kivox11windowlist.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -62,8 +63,57 @@ QVariantList KivoThumbnailList::enumerate()
     // Screen ids stay below the first window id.
     for (int i = 0; i < screens.size() && i < kFirstWindowId - 1; ++i)
         m_entries.append(screenEntry(screens.at(i), i, true));
-    // Other programs' windows cannot be listed through Qt; none are offered.
+    // Windows of the desktop where the platform lets us list them (X11), with ids from 10;
+    // the same window keeps its id while the list lives.
+    const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+    for (const KivoX11Window &window : windows) {
+        int &id = m_windowIds[window.handle];
+        if (id == 0)
+            id = m_nextWindowId++;
+        m_entries.append(QVariantMap{{QStringLiteral("thumbnail_id"), id},
+                                     {QStringLiteral("handle"), qulonglong(window.handle)},
+                                     {QStringLiteral("window_title"), window.title},
+                                     {QStringLiteral("isScreen"), false},
+                                     {QStringLiteral("icon_bits"), QVariant()}});
+    }
+    // Sources given by the test face.
+    for (const QVariantMap &entry : qAsConst(m_windowSources))
+        m_entries.append(entry);
     return m_entries;
+}
+
+void KivoThumbnailList::notifyLater(int code, const QVariantMap &info)
+{
+    QMetaObject::invokeMethod(this, [this, code, info] {
+        if (m_notifying)
+            emit statusChanged(code, info);
+    }, Qt::QueuedConnection);
+}
+
+void KivoThumbnailList::addWindowSource(const QVariantMap &entry)
+{
+    const int id = entry.value(QStringLiteral("thumbnail_id")).toInt();
+    if (id < kFirstWindowId)
+        return;
+    removeWindowSource(id);
+    m_windowSources.append(entry);
+    m_entries.append(entry);
+    if (m_notifying)
+        notifyLater(kKivoThumbnailSourceAdded, entry);
+}
+
+void KivoThumbnailList::removeWindowSource(int thumbnailId)
+{
+    for (int i = 0; i < m_windowSources.size(); ++i) {
+        if (m_windowSources.at(i).value(QStringLiteral("thumbnail_id")).toInt() != thumbnailId)
+            continue;
+        const QVariantMap entry = m_windowSources.takeAt(i);
+        m_entries.removeAll(entry);
+        m_registered.remove(thumbnailId);
+        if (m_notifying)
+            notifyLater(kKivoThumbnailSourceRemoved, entry);
+        return;
+    }
 }
 
 bool KivoThumbnailList::registerThumbnail(unsigned int window, int thumbnailId, const QRectF &destination,

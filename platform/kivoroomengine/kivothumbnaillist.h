@@ -30,6 +30,11 @@ public:
     bool unregisterThumbnail(int thumbnailId);
     QHash<int, QVariantMap> registered() const;
 
+    // Window sources besides the screens (test face): announced with code 1 / 2 while
+    // notifications are on.
+    void addWindowSource(const QVariantMap &entry);
+    void removeWindowSource(int thumbnailId);
+
     void setNotifying(bool on);
     bool isNotifying() const;
 
@@ -42,10 +47,14 @@ signals:
     void statusChanged(int code, QVariantMap info);
 
 private:
+    void notifyLater(int code, const QVariantMap &info);
     void onScreenAdded(QScreen *screen);
     void onScreenRemoved(QScreen *screen);
 
     QVariantList m_entries;
+    QList<QVariantMap> m_windowSources;
+    QHash<quint32, int> m_windowIds;
+    int m_nextWindowId = 1000;
     QHash<int, QVariantMap> m_registered;
     bool m_notifying = false;
 };

@@ -55,6 +55,41 @@ private slots:
         QVERIFY(manager.registeredThumbnails().isEmpty());
     }
 
+    void windowSourcesCanBeLiveThumbnails()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        QSignalSpy status(&manager, &KivoStreamManager::thumbnailStatusChanged);
+        testing.addThumbnailWindow(12, QStringLiteral("Editor"), 0x4400012,
+                                   KivoRoomEngineMediaTesting::makeFrame({16, 16}, Qt::green));
+        const QVariantList entries = manager.enumThumbnailWindowList();
+        QCOMPARE(entries.size(), QGuiApplication::screens().size() + 1);
+        const QVariantMap window = entries.last().toMap();
+        QCOMPARE(window.value(QStringLiteral("isScreen")).toBool(), false);
+        QCOMPARE(window.value(QStringLiteral("handle")).toULongLong(), 0x4400012ULL);
+        QCOMPARE(window.value(QStringLiteral("icon_bits")).toMap().value(QStringLiteral("width")).toInt(), 16);
+
+        QVERIFY(manager.registerThumbnailWindow(77, 12, QRectF(0, 0, 160, 90), QRectF(0, 0, 400, 300)));
+        QVERIFY(manager.updateThumbnailRect(12, QRectF(10, 0, 160, 90), QRectF(0, 0, 400, 300)));
+        QCOMPARE(manager.registeredThumbnails().value(12).value(QStringLiteral("destination")).toRectF(),
+                 QRectF(10, 0, 160, 90));
+        QVERIFY(manager.unRegisterThumbnailWindow(12));
+        QVERIFY(!manager.unRegisterThumbnailWindow(12));
+
+        // While notifications are on, new and gone sources are announced after the call.
+        manager.connectThumbnailStatusChange();
+        QTRY_COMPARE(status.count(), QGuiApplication::screens().size()); // screen pictures
+        status.clear();
+        testing.addThumbnailWindow(13, QStringLiteral("Slides"), 0x4400013);
+        QCOMPARE(status.count(), 0);
+        QVERIFY(status.wait(1000));
+        QCOMPARE(status.last().at(0).toInt(), 1);
+        QCOMPARE(status.last().at(1).toMap().value(QStringLiteral("thumbnail_id")).toInt(), 13);
+        testing.removeThumbnailWindow(13);
+        QVERIFY(status.wait(1000));
+        QCOMPARE(status.last().at(0).toInt(), 2);
+    }
+
     void statusNotificationsOnlyWhileConnected()
     {
         KivoStreamManager manager;

@@ -282,6 +282,29 @@ private slots:
         QCOMPARE(map.value(KivoStreamModelQt::kStreamQualityLevel).toInt(), 3);
     }
 
+    void audioSwitchesAreKept()
+    {
+        KivoStreamManager manager;
+        QVERIFY(manager.initialize(true, 0, true));
+        manager.enableLowLatency(true);
+        manager.enableAGC(false);
+        manager.enableMixSystemSound(true);
+        manager.enableTrafficStrategy(2);
+        manager.enableNoiseSuppress(false);
+        manager.enableLoopback(true); // no devices here: nothing plays, nothing fails
+        QVERIFY(manager.isLowLatencyEnabled());
+        QVERIFY(!manager.isAGCEnabled());
+        QVERIFY(manager.isMixSystemSoundEnabled());
+        QCOMPARE(manager.trafficStrategy(), 2);
+        QVERIFY(!manager.isNoiseSuppressEnabled());
+        QVERIFY(manager.isLoopbackEnabled());
+        manager.enableLoopback(false);
+        QVERIFY(!manager.isLoopbackEnabled());
+        manager.uninitialize();
+        QVERIFY(!manager.isInitialized());
+        QVERIFY(manager.localPreviewStream()); // the preview outlives uninitialize
+    }
+
     void bitrateTablesGiveUsableValues_data()
     {
         QTest::addColumn<QSize>("size");
