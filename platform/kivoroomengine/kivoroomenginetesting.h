@@ -11,7 +11,12 @@
 //   - members can be added and removed, their state changed, and every remote room event
 //     injected (these act at once, on the calling thread, which must be the GUI thread).
 // Operation names used for scripts and the journal are "<Class>::<member>", e.g.
-// "KivoRoomManager::enter", "KivoSharingModuleManager::create".
+// "KivoRoomManager::enter", "KivoSharingModuleManager::create". Names that differ from the
+// member: "KivoRoomModelQt::setSharingStateRequest" (setSharingState with a completion) and
+// the room controls behind KivoRoomModelQt::action(): "KivoRoomModelQt::lock",
+// "::allowControlCamera", "::allowControlMicrophone", "::allowControlChat",
+// "::closeAllCamera", "::muteAll", "::unmuteAll". Requests that go out through the client's
+// sender functions (kick-out, assistants) complete by the on…Callback calls, not by scripts.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
