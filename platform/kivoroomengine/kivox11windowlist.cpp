@@ -1,0 +1,166 @@
+#include "platform/kivoroomengine/kivox11windowlist.h"
+
+#include <QGuiApplication>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace {
+// The few libxcb calls used, with their C layouts.
+struct XcbCookie
+{
+    unsigned int sequence;
+};
+
+struct XcbInternAtomReply
+{
+    uint8_t response_type;
+    uint8_t pad0;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t atom;
+};
+
+struct XcbGetPropertyReply
+{
+    uint8_t response_type;
+    uint8_t format;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t type;
+    uint32_t bytes_after;
+    uint32_t value_len;
+    uint8_t pad0[12];
+};
+
+struct XcbScreen
+{
+    uint32_t root;
+};
+
+struct XcbScreenIterator
+{
+    XcbScreen *data;
+    int rem;
+    int index;
+};
+
+struct Xcb
+{
+    void *library = nullptr;
+    void *(*connect)(const char *, int *) = nullptr;
+    void (*disconnect)(void *) = nullptr;
+    int (*connectionHasError)(void *) = nullptr;
+    const void *(*getSetup)(void *) = nullptr;
+    XcbScreenIterator (*rootsIterator)(const void *) = nullptr;
+    XcbCookie (*internAtom)(void *, uint8_t, uint16_t, const char *) = nullptr;
+    XcbInternAtomReply *(*internAtomReply)(void *, XcbCookie, void **) = nullptr;
+    XcbCookie (*getProperty)(void *, uint8_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) = nullptr;
+    XcbGetPropertyReply *(*getPropertyReply)(void *, XcbCookie, void **) = nullptr;
+    void *(*getPropertyValue)(const XcbGetPropertyReply *) = nullptr;
+    int (*getPropertyValueLength)(const XcbGetPropertyReply *) = nullptr;
+
+    bool load()
+    {
+        if (library)
+            return true;
+        library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+        if (!library)
+            return false;
+        bool ok = true;
+        auto bind = [this, &ok](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            ok = ok && function;
+        };
+        bind(connect, "xcb_connect");
+        bind(disconnect, "xcb_disconnect");
+        bind(connectionHasError, "xcb_connection_has_error");
+        bind(getSetup, "xcb_get_setup");
+        bind(rootsIterator, "xcb_setup_roots_iterator");
+        bind(internAtom, "xcb_intern_atom");
+        bind(internAtomReply, "xcb_intern_atom_reply");
+        bind(getProperty, "xcb_get_property");
+        bind(getPropertyReply, "xcb_get_property_reply");
+        bind(getPropertyValue, "xcb_get_property_value");
+        bind(getPropertyValueLength, "xcb_get_property_value_length");
+        if (!ok) {
+            dlclose(library);
+            library = nullptr;
+        }
+        return ok;
+    }
+
+    uint32_t atom(void *connection, const char *name)
+    {
+        XcbInternAtomReply *reply =
+            internAtomReply(connection, internAtom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const uint32_t result = reply ? reply->atom : 0;
+        std::free(reply);
+        return result;
+    }
+
+    QByteArray property(void *connection, uint32_t window, uint32_t property, uint32_t type, uint32_t words)
+    {
+        XcbGetPropertyReply *reply =
+            getPropertyReply(connection, getProperty(connection, 0, window, property, type, 0, words), nullptr);
+        if (!reply)
+            return QByteArray();
+        const int formatBytes = reply->format / 8;
+        const QByteArray value(static_cast<const char *>(getPropertyValue(reply)),
+                               getPropertyValueLength(reply) * qMax(1, formatBytes));
+        std::free(reply);
+        return value;
+    }
+};
+
+Xcb &xcb()
+{
+    static Xcb instance;
+    return instance;
+}
+
+constexpr uint32_t kAtomWindow = 33;  // XCB_ATOM_WINDOW
+constexpr uint32_t kAtomString = 31;  // XCB_ATOM_STRING
+} // namespace
+
+bool KivoX11WindowList::isAvailable()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && xcb().load();
+}
+
+QList<KivoX11Window> KivoX11WindowList::windows()
+{
+    QList<KivoX11Window> result;
+    if (!isAvailable())
+        return result;
+    Xcb &x = xcb();
+    void *connection = x.connect(nullptr, nullptr);
+    if (!connection)
+        return result;
+    if (x.connectionHasError(connection)) {
+        x.disconnect(connection);
+        return result;
+    }
+    const XcbScreenIterator roots = x.rootsIterator(x.getSetup(connection));
+    if (roots.rem > 0 && roots.data) {
+        const uint32_t root = roots.data->root;
+        const uint32_t clientList = x.atom(connection, "_NET_CLIENT_LIST");
+        const uint32_t wmName = x.atom(connection, "_NET_WM_NAME");
+        const uint32_t utf8 = x.atom(connection, "UTF8_STRING");
+        const QByteArray list = x.property(connection, root, clientList, kAtomWindow, 4096);
+        const auto *ids = reinterpret_cast<const uint32_t *>(list.constData());
+        for (int i = 0; i < list.size() / 4; ++i) {
+            KivoX11Window window;
+            window.handle = ids[i];
+            QByteArray title = x.property(connection, ids[i], wmName, utf8, 1024);
+            if (title.isEmpty())
+                title = x.property(connection, ids[i], 39 /* WM_NAME */, kAtomString, 1024);
+            window.title = QString::fromUtf8(title);
+            if (!window.title.isEmpty())
+                result.append(window);
+        }
+    }
+    x.disconnect(connection);
+    return result;
+}

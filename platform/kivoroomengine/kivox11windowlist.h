@@ -1,0 +1,20 @@
+#pragma once
+// The top-level windows of an X11 desktop (window manager's client list) with their titles.
+// Works only on the xcb platform; libxcb is opened at run time, so that nothing changes
+// where it is missing. Elsewhere (Wayland, offscreen) the list is empty.
+
+#include <QList>
+#include <QString>
+
+struct KivoX11Window
+{
+    quint32 handle = 0;
+    QString title;
+};
+
+class KivoX11WindowList
+{
+public:
+    static bool isAvailable();
+    static QList<KivoX11Window> windows();
+};

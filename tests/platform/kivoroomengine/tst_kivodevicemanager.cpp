@@ -1,0 +1,148 @@
+// Device lists, hot plug, volumes and mute in memory, volume observation and device errors.
+
+#include "platform/kivoroomengine/kivodevicemanager.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QtTest>
+
+class TestKivoDeviceManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.01);
+    }
+
+    void listsAlwaysOfferSomething()
+    {
+        KivoDeviceManager devices;
+        const auto cameras = devices.cameraList();
+        QCOMPARE(cameras.value(KivoDeviceManager::kTestPatternCameraId), QStringLiteral("Test pattern"));
+        QVERIFY(!devices.microphoneList().isEmpty());
+        QVERIFY(!devices.speakerList().isEmpty());
+        QVERIFY(devices.microphoneList().contains(devices.defaultMicrophone()));
+        QVERIFY(devices.speakerList().contains(devices.defaultSpeaker()));
+        QVERIFY(cameras.contains(devices.currentCamera()));
+        // No camera (or one that works) is not an error.
+        QCOMPARE(devices.queryLastDeviceErrorState(QStringLiteral("camera")), 0);
+        QCOMPARE(devices.queryLastDeviceErrorState(QStringLiteral("microphone")), 0);
+    }
+
+    void hotPlugIsAnnounced()
+    {
+        KivoDeviceManager devices;
+        KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        QSignalSpy cameras(&devices, &KivoDeviceManager::cameraStateChanged);
+        QSignalSpy microphones(&devices, &KivoDeviceManager::microphoneStateChanged);
+        QSignalSpy speakers(&devices, &KivoDeviceManager::speakerStateChanged);
+
+        testing.plugDevice(QStringLiteral("camera"), QStringLiteral("usb-cam"), QStringLiteral("USB Camera"));
+        QCOMPARE(cameras.count(), 0);
+        QVERIFY(cameras.wait(1000));
+        QCOMPARE(cameras.first(), (QList<QVariant>{QStringLiteral("usb-cam"), QStringLiteral("USB Camera"), 0}));
+        QVERIFY(devices.cameraList().contains(QStringLiteral("usb-cam")));
+
+        testing.plugDevice(QStringLiteral("microphone"), QStringLiteral("headset-in"), QStringLiteral("Headset"));
+        testing.plugDevice(QStringLiteral("speaker"), QStringLiteral("headset-out"), QStringLiteral("Headset"));
+        QTRY_COMPARE(microphones.count(), 1);
+        QTRY_COMPARE(speakers.count(), 1);
+
+        testing.unplugDevice(QStringLiteral("camera"), QStringLiteral("usb-cam"));
+        QTRY_COMPARE(cameras.count(), 2);
+        QCOMPARE(cameras.last(), (QList<QVariant>{QStringLiteral("usb-cam"), QStringLiteral("USB Camera"), 1}));
+        QVERIFY(!devices.cameraList().contains(QStringLiteral("usb-cam")));
+
+        // Polling finds nothing new: no further announcements.
+        devices.refreshDevices();
+        QTest::qWait(50);
+        QCOMPARE(cameras.count(), 2);
+    }
+
+    void volumesAndMuteInMemory()
+    {
+        KivoDeviceManager devices;
+        const QString mic = devices.defaultMicrophone();
+        const QString speaker = devices.defaultSpeaker();
+        QSignalSpy micVolume(&devices, &KivoDeviceManager::microphoneVolumeChanged);
+        QSignalSpy speakerVolume(&devices, &KivoDeviceManager::speakerVolumeChanged);
+
+        QVERIFY(devices.microphoneVolume(mic) >= 0);
+        QVERIFY(devices.microphoneVolume(QStringLiteral("no-such-device")) < 0);
+        QVERIFY(devices.speakerVolume(QStringLiteral("no-such-device")) < 0);
+
+        // Not observed: stored, not announced.
+        devices.setMicrophoneVolume(mic, 30);
+        QCOMPARE(devices.microphoneVolume(mic), 30);
+        QTest::qWait(30);
+        QCOMPARE(micVolume.count(), 0);
+
+        devices.startMicrophoneVolumeObserve(mic);
+        devices.setMicrophoneVolume(mic, 130); // clamped
+        QCOMPARE(devices.microphoneVolume(mic), 100);
+        QVERIFY(micVolume.wait(1000));
+        QCOMPARE(micVolume.first(), (QList<QVariant>{mic, 100u, false}));
+        devices.stopMicrophoneVolumeObserve(mic);
+        devices.setMicrophoneVolume(mic, 10);
+        QTest::qWait(30);
+        QCOMPARE(micVolume.count(), 1);
+
+        devices.startSpeakerVolumeObserve(speaker);
+        devices.setSpeakerMute(speaker, true);
+        QVERIFY(devices.isSpeakerMuted(speaker));
+        QVERIFY(speakerVolume.wait(1000));
+        QCOMPARE(speakerVolume.first().at(2).toBool(), true);
+        devices.setSpeakerVolume(speaker, 55);
+        QTRY_COMPARE(speakerVolume.count(), 2);
+        QCOMPARE(speakerVolume.last(), (QList<QVariant>{speaker, 55u, true}));
+
+        devices.enableMicrophone(false, false);
+        devices.enableSpeaker(false);
+        QVERIFY(!devices.isMicrophoneEnabled());
+        QVERIFY(!devices.isSpeakerEnabled());
+    }
+
+    void currentDevicesAndDefaults()
+    {
+        KivoDeviceManager devices;
+        QSignalSpy camera(&devices, &KivoDeviceManager::currentCameraChanged);
+        devices.setCurrentCamera(KivoDeviceManager::kTestPatternCameraId);
+        QCOMPARE(devices.currentCamera(), KivoDeviceManager::kTestPatternCameraId);
+        QVERIFY(camera.wait(1000));
+        devices.setCurrentMicrophone(QString()); // empty = system default
+        QCOMPARE(devices.currentMicrophone(), devices.defaultMicrophone());
+        devices.setCurrentSpeaker(QString());
+        QCOMPARE(devices.currentSpeaker(), devices.defaultSpeaker());
+    }
+
+    void errorsAndReset()
+    {
+        KivoDeviceManager devices;
+        KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        QSignalSpy errors(&devices, &KivoDeviceManager::deviceError);
+        QSignalSpy resets(&devices, &KivoDeviceManager::deviceErrorStateReset);
+
+        testing.deviceError(QStringLiteral("camera"), -3);
+        testing.deviceError(QStringLiteral("microphone"), -6);
+        QCOMPARE(devices.queryLastDeviceErrorState(QStringLiteral("camera")), -3);
+        QCOMPARE(errors.count(), 0);
+        QTRY_COMPARE(errors.count(), 2);
+        QCOMPARE(errors.first(), (QList<QVariant>{QStringLiteral("camera"), -3}));
+
+        // Client code emits the signal too.
+        emit devices.deviceError(QStringLiteral("speaker"), -1);
+        QCOMPARE(errors.count(), 3);
+
+        testing.resetDeviceErrors();
+        QCOMPARE(devices.queryLastDeviceErrorState(QStringLiteral("camera")), 0);
+        QTRY_COMPARE(resets.count(), 2);
+        QStringList names{resets.at(0).at(0).toString(), resets.at(1).at(0).toString()};
+        names.sort();
+        QCOMPARE(names, (QStringList{QStringLiteral("camera"), QStringLiteral("microphone")}));
+    }
+};
+
+QTEST_MAIN(TestKivoDeviceManager)
+#include "tst_kivodevicemanager.moc"

@@ -1,0 +1,121 @@
+// The media half inside the engine: the own stream while in a room, members' streams,
+// suspend and resume, the test face working on the engine's managers.
+
+#include "kivoroomenginefixture.h"
+
+#include "platform/kivoroomengine/kivodevicemanager.h"
+#include "platform/kivoroomengine/kivomediaplayer.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+
+class TestKivoRoomEngineMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void managersExistWithTheEngine()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.engine->streamManager());
+        QVERIFY(f.engine->deviceManager());
+        QVERIFY(f.engine->streamManager()->localPreviewStream());
+        QCOMPARE(f.engine->streamManager(), f.engine->streamManager()); // stable
+    }
+
+    void ownStreamDeliversFramesInTheRoom()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoStreamManager *streams = f.engine->streamManager();
+        const auto own = streams->queryUserStream(QStringLiteral("me"), true);
+        QVERIFY(own);
+        QCOMPARE(f.manager()->currentUser()->stream(true), own);
+
+        QAtomicInt frames;
+        QAtomicInt onGui;
+        QObject probe;
+        connect(own.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &frame, int, bool) {
+            if (!frame.isNull())
+                ++frames;
+        });
+        connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(), [&](const QImage &, int, bool) {
+            if (QThread::currentThread() == qApp->thread())
+                ++onGui;
+        }, Qt::DirectConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= 5, 5000);
+        QCOMPARE(int(onGui), 0);
+
+        // Suspended: nothing is captured for the own stream.
+        f.engine->suspend();
+        QTest::qWait(150);
+        const int before = frames;
+        QTest::qWait(200);
+        QCOMPARE(int(frames), before);
+        f.engine->resume();
+        QTRY_VERIFY_WITH_TIMEOUT(frames > before, 5000);
+    }
+
+    void membersBringStreams()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoStreamManager *streams = f.engine->streamManager();
+        QSignalSpy added(streams, &KivoStreamManager::streamAdded);
+        f.testing->addMember(QStringLiteral("u2"), QStringLiteral("Uma"));
+        QTRY_VERIFY_WITH_TIMEOUT(streams->queryUserStream(QStringLiteral("u2"), true), 2000);
+        QTRY_VERIFY(!added.isEmpty());
+
+        // The test face pushes frames into the member's stream once it plays.
+        KivoRoomEngineMediaTesting media(streams, f.engine->deviceManager(), f.engine->mediaPlayer());
+        const auto stream = streams->queryUserStream(QStringLiteral("u2"), true);
+        QAtomicInt frames;
+        QObject probe;
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &, int, bool) { ++frames; });
+        stream->enablePlay(true);
+        QTRY_COMPARE(stream->playState(), 2);
+        QVERIFY(media.pushFrame(QStringLiteral("u2"), true, KivoRoomEngineMediaTesting::makeFrame({32, 18}, Qt::red)));
+        QTRY_COMPARE(int(frames), 1);
+
+        f.testing->removeMember(QStringLiteral("u2"));
+        QTRY_VERIFY_WITH_TIMEOUT(!streams->queryUserStream(QStringLiteral("u2"), true), 2000);
+    }
+
+    void scriptedPlayThroughTheMember()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoStreamManager *streams = f.engine->streamManager();
+        KivoRoomEngineMediaTesting media(streams, f.engine->deviceManager(), f.engine->mediaPlayer());
+        const UserModel member = f.testing->addMember(QStringLiteral("u7"), QStringLiteral("Vera"));
+        QVERIFY(member);
+        QTRY_VERIFY_WITH_TIMEOUT(streams->queryUserStream(QStringLiteral("u7"), true), 2000);
+        const auto stream = member->stream(true);
+        QVERIFY(stream);
+        QSignalSpy states(member.data(), &KivoUserModelQt::mainStreamPlayStateChanged);
+        QAtomicInt frames;
+        QObject probe;
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &, int, bool) { ++frames; });
+
+        QVERIFY(member->beginPlayStream(true));
+        QCOMPARE(states.count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty() && states.last().at(1).toInt() == 2, 2000);
+        QCOMPARE(member->streamPlayState(true), 2);
+        media.pushFrame(QStringLiteral("u7"), true, KivoRoomEngineMediaTesting::makeFrame({48, 27}, Qt::yellow));
+        QTRY_COMPARE(int(frames), 1);
+
+        QVERIFY(member->endPlayStream(true, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(states.last().at(1).toInt(), 0, 2000);
+
+        // An injected failure reaches the member's play-state signal.
+        media.scriptPlayStates(QStringLiteral("u7"), true, {{1, 0}, {0, -1001}});
+        states.clear();
+        QVERIFY(member->beginPlayStream(true));
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 2000);
+        QCOMPARE(states.last().at(1).toInt(), 0);
+        QCOMPARE(states.last().at(2).toInt(), -1001);
+    }
+};
+
+QTEST_MAIN(TestKivoRoomEngineMedia)
+#include "tst_kivoroomenginemedia.moc"
