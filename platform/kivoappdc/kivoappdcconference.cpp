@@ -5,6 +5,7 @@
 
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/kivoappdc/kivoappdcstate.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 
@@ -737,6 +738,14 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
                                                    roomToken.hostName = host.value(QStringLiteral("name")).toString();
                                                    roomToken.hasPassword = !expected.isEmpty();
                                                    roomToken.beginMs = row.value(QStringLiteral("begin_ms")).toLongLong();
+                                                   // The room decides the joining member's role from this.
+                                                   if (me != 0) {
+                                                       roomToken.userId = QString::number(me);
+                                                       roomToken.userName = KivoAppDCSession::memberRow(me).value(QStringLiteral("name")).toString();
+                                                   } else {
+                                                       roomToken.userId = QString::fromUtf8(KivoAppDCState::instance().guestId());
+                                                       roomToken.userName = QString::fromUtf8(KivoAppDCState::instance().guestName());
+                                                   }
                                                    {
                                                        QMutexLocker lock(&conferenceState().mutex);
                                                        conferenceState().attendedMeeting = meetingId;

@@ -3,7 +3,7 @@
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
-#include "platform/kivoroomengine/kivoroomtoken.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
@@ -61,8 +61,8 @@ bool KivoRoomManager::enter(const QString &roomId, const QString &roomTitle, con
 bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
 {
     KIVO_LOG("RoomEngine", "[%s][%s] token: %s, %d, %d", kivoMask(token).toUtf8().constData(), flag1, flag2);
-    KivoRoomToken decoded;
-    if (!KivoRoomToken::decode(token, &decoded)) {
+    KivoLocalRoomToken decoded;
+    if (!KivoLocalRoomToken::decode(token.toUtf8(), &decoded)) {
         KivoEngineCalls::record(QStringLiteral("KivoRoomManager::enterWithToken"), {kivoMask(token), flag1, flag2});
         KIVO_LOG_ERROR("RoomEngine", "[ERROR][%s][%s] the room token cannot be read");
         return false;

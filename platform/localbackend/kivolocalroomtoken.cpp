@@ -13,6 +13,10 @@ QByteArray KivoLocalRoomToken::encode() const
     o.insert(QStringLiteral("host_name"), hostName);
     o.insert(QStringLiteral("has_password"), hasPassword);
     o.insert(QStringLiteral("begin_ms"), beginMs);
+    if (!userId.isEmpty()) {
+        o.insert(QStringLiteral("user_id"), userId);
+        o.insert(QStringLiteral("user_name"), userName);
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact)
         .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
@@ -46,6 +50,8 @@ bool KivoLocalRoomToken::decode(const QByteArray &token, KivoLocalRoomToken *out
     t.hostName = o.value(QStringLiteral("host_name")).toString();
     t.hasPassword = o.value(QStringLiteral("has_password")).toBool();
     t.beginMs = static_cast<qint64>(o.value(QStringLiteral("begin_ms")).toDouble());
+    t.userId = o.value(QStringLiteral("user_id")).toString();
+    t.userName = o.value(QStringLiteral("user_name")).toString();
     *out = t;
     return true;
 }
@@ -58,5 +64,6 @@ bool KivoLocalRoomToken::decode(const QByteArray &token)
 bool KivoLocalRoomToken::operator==(const KivoLocalRoomToken &o) const
 {
     return meetingId == o.meetingId && number == o.number && title == o.title && hostId == o.hostId
-           && hostName == o.hostName && hasPassword == o.hasPassword && beginMs == o.beginMs;
+           && hostName == o.hostName && hasPassword == o.hasPassword && beginMs == o.beginMs && userId == o.userId
+           && userName == o.userName;
 }

@@ -3,6 +3,7 @@
 // base64url without padding of the compact JSON
 //   {"meeting_id":text,"number":text,"title":text,"host_id":uint,"host_name":text,
 //    "has_password":bool,"begin_ms":int64}
+// and, when the joining account is known, "user_id":text and "user_name":text.
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,9 @@ public:
     QString hostName;
     bool hasPassword = false;
     qint64 beginMs = 0;
+    // The account that joins with this token (empty: not named).
+    QString userId;
+    QString userName;
 
     QByteArray encode() const;
     // False (and this record untouched) for text that is not such a token.

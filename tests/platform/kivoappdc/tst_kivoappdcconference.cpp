@@ -209,6 +209,9 @@ void TestKivoAppDCConference::createListJoinEnd()
     QCOMPARE(token.title, QStringLiteral("Planning"));
     QCOMPARE(token.beginMs, begin);
     QVERIFY(!token.hasPassword);
+    // The token names the joining account, so the room gives it its own role.
+    QCOMPARE(token.userId, QString::number(10001));
+    QVERIFY(!token.userName.isEmpty());
 
     kivo_appdc_conference_query_status(number.toUtf8().constData());
     KivoAppDCTesting::pump();

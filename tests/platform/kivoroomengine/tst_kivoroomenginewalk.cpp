@@ -1,5 +1,5 @@
 #include "platform/kivoroomengine/kivolocalroom.h"
-#include "platform/kivoroomengine/kivoroomtoken.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
@@ -20,7 +20,7 @@ private slots:
         QVERIFY(manager && f.engine->sharingModuleManager() && f.engine->customCommandInterface()
                 && f.engine->messageInterface() && f.engine->userInterface());
 
-        KivoRoomToken token;
+        KivoLocalRoomToken token;
         token.meetingId = "meeting-1";
         token.number = "987654321";
         token.title = "Review";

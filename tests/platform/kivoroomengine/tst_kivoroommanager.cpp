@@ -1,4 +1,4 @@
-#include "platform/kivoroomengine/kivoroomtoken.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 
@@ -20,7 +20,7 @@ private slots:
         QFETCH(QString, userId);
         QFETCH(int, role);
         KivoRoomEngineFixture f;
-        KivoRoomToken token;
+        KivoLocalRoomToken token;
         token.meetingId = "m-9";
         token.number = "123456789";
         token.title = "Planning";

@@ -101,9 +101,17 @@ void TestKivoLocalBackend::roomTokenRoundTrip()
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromBase64(token, QByteArray::Base64UrlEncoding)).object();
     QCOMPARE(json.value("number").toString(), t.number);
     QCOMPARE(json.value("has_password").toBool(), true);
+    QVERIFY(!json.contains("user_id"));
     KivoLocalRoomToken back;
     QVERIFY(back.decode(token));
     QVERIFY(back == t);
+
+    t.userId = QStringLiteral("10002");
+    t.userName = QStringLiteral("Bob");
+    KivoLocalRoomToken withUser;
+    QVERIFY(withUser.decode(t.encode()));
+    QCOMPARE(withUser.userId, QStringLiteral("10002"));
+    QCOMPARE(withUser.userName, QStringLiteral("Bob"));
 }
 
 void TestKivoLocalBackend::roomTokenRejects_data()
