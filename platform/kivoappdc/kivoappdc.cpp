@@ -100,13 +100,14 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
     if (scripted)
         delay = script.delayMs;
     KIVO_APPDC_LOG("name: %s, version: %u, folder: %s", name ? name : "", number, folderText.toUtf8().constData());
+    // The store opens here, so requests sent before the init answer already find it.
+    const bool opened = KivoLocalBackend::open(folderText);
+    if (opened)
+        loadStoredSettings();
+    else
+        KIVO_APPDC_WARN("local store cannot be opened in %s", folderText.toUtf8().constData());
     engine.postTask(
-        [folderText, scripted, script]() {
-            const bool opened = KivoLocalBackend::open(folderText);
-            if (opened)
-                loadStoredSettings();
-            else
-                KIVO_APPDC_WARN("local store cannot be opened in %s", folderText.toUtf8().constData());
+        [opened, scripted, script]() {
             if (scripted && script.when == KivoAppDCScript::When::Never)
                 return;
             KivoAppDCAnswer answer = scripted ? script.answer : KivoAppDCAnswer();

@@ -37,6 +37,7 @@ struct SentCode
     quint32 memberId = 0; // second-factor codes: the member of the sign-in
     QString code;
     qint64 sentMs = 0;
+    bool checked = false; // confirmed by a code check: sign-up and binding may use it
     bool used = false;
 };
 
@@ -163,6 +164,8 @@ int takeCode(KivoSeq verifySeq, const QString &code, SentCode *out, bool consume
         return kErrCodeWrong;
     if (consume)
         it->used = true;
+    else
+        it->checked = true;
     if (out)
         *out = *it;
     return 0;
@@ -450,7 +453,7 @@ KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const 
                 // The code was checked before; the sign-up names its request.
                 QMutexLocker lock(&accountState().mutex);
                 auto it = accountState().codes.constFind(verifySeq);
-                if (it == accountState().codes.constEnd())
+                if (it == accountState().codes.constEnd() || !it->checked || it->used)
                     return KivoAppDCResult::error(kErrCodeWrong);
                 sent = *it;
             }
@@ -592,8 +595,8 @@ KivoSeq kivo_appdc_user_bind_mobile(uint32_t verifySeq, const char *mobile)
                                                    {
                                                        QMutexLocker lock(&accountState().mutex);
                                                        auto it = accountState().codes.find(verifySeq);
-                                                       if (it == accountState().codes.end() || it->isMail
-                                                           || it->target != phone)
+                                                       if (it == accountState().codes.end() || it->isMail || !it->checked
+                                                           || it->used || it->target != phone)
                                                            return currentMemberRecord(kErrCodeWrong);
                                                        it->used = true;
                                                    }
@@ -615,8 +618,8 @@ KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
                                                    {
                                                        QMutexLocker lock(&accountState().mutex);
                                                        auto it = accountState().codes.find(mailCodeSeq);
-                                                       if (it == accountState().codes.end() || !it->isMail
-                                                           || it->target.compare(address, Qt::CaseInsensitive) != 0)
+                                                       if (it == accountState().codes.end() || !it->isMail || !it->checked
+                                                           || it->used || it->target.compare(address, Qt::CaseInsensitive) != 0)
                                                            return currentMemberRecord(kErrCodeWrong);
                                                        it->used = true;
                                                    }

@@ -122,6 +122,7 @@ private slots:
     void codeSignInThroughOutbox();
     void selfInformationAndTree();
     void memberSearchChain();
+    void signUpAndChangePassword();
 
 private:
     QTemporaryDir m_dir;
@@ -296,6 +297,93 @@ void TestKivoAppDCAccount::selfInformationAndTree()
             foundUser = true;
     }
     QVERIFY(foundUser);
+}
+
+namespace {
+void signUpCb(KivoSeq seq, int error, uint32_t verifySeq, const char *json, const char *account, bool canLogin, void *ud)
+{
+    Reply r;
+    r.seq = seq;
+    r.error = error;
+    r.v1 = verifySeq;
+    r.json = json;
+    r.account = account;
+    r.v2 = canLogin ? 1 : 0;
+    static_cast<Box *>(ud)->add(r);
+}
+
+void statusCb(KivoSeq seq, int error, void *ud)
+{
+    Reply r;
+    r.seq = seq;
+    r.error = error;
+    static_cast<Box *>(ud)->add(r);
+}
+} // namespace
+
+void TestKivoAppDCAccount::signUpAndChangePassword()
+{
+    Box signUp;
+    Box status;
+    Box password;
+    kivo_appdc_user_reg_sign_up_callback(signUpCb, &signUp);
+    kivo_appdc_user_reg_reset_password_callback(signUpCb, &password);
+    kivo_appdc_user_reg_verify_password_callback(statusCb, &status);
+    kivo_appdc_user_reg_query_password_set_callback(statusCb, &status);
+
+    KivoAppDCTesting::setVerificationCode(QStringLiteral("246810"));
+    const KivoSeq codeSeq = kivo_appdc_user_request_mail_code("new@rilo.invalid", 1);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_code.all().last().error, 0);
+    // Sign-up names a code request whose code was confirmed first.
+    kivo_appdc_user_sign_up(codeSeq, "", "New Person", "first-pass", "new@rilo.invalid");
+    KivoAppDCTesting::pump();
+    QCOMPARE(signUp.all().last().error, 10006);
+    kivo_appdc_user_check_verification_code(codeSeq, "246810");
+    kivo_appdc_user_sign_up(codeSeq, "", "New Person", "first-pass", "new@rilo.invalid");
+    KivoAppDCTesting::pump();
+    QCOMPARE(signUp.all().last().error, 0);
+    QCOMPARE(signUp.all().last().v1, codeSeq);
+    QCOMPARE(signUp.all().last().v2, 1u);
+    QCOMPARE(signUp.all().last().account, QByteArray("new@rilo.invalid"));
+    QCOMPARE(QJsonDocument::fromJson(signUp.all().last().json).object().value("name").toString(), QStringLiteral("New Person"));
+
+    // The same address cannot register twice.
+    const KivoSeq again = kivo_appdc_user_request_mail_code("new@rilo.invalid", 1);
+    kivo_appdc_user_check_verification_code(again, "246810");
+    KivoAppDCTesting::pump();
+    kivo_appdc_user_sign_up(again, "", "Other", "x-pass", "new@rilo.invalid");
+    KivoAppDCTesting::pump();
+    QVERIFY(signUp.all().last().error != 0);
+
+    // Signed in after sign-up: the automatic sign-in takes the new session.
+    kivo_appdc_user_auto_login();
+    kivo_appdc_user_query_password_set();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    QCOMPARE(status.all().last().error, 0);
+
+    kivo_appdc_user_verify_password("wrong");
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, 10003);
+    const KivoSeq verified = kivo_appdc_user_verify_password("first-pass");
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, 0);
+    kivo_appdc_user_modify_password(verified, "second-pass");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 0);
+
+    kivo_appdc_user_login_by_mail("new@rilo.invalid", "first-pass");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 10003);
+    kivo_appdc_user_login_by_mail("new@rilo.invalid", "second-pass");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+
+    kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_reset_password_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_verify_password_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_query_password_set_callback(nullptr, nullptr);
 }
 
 void TestKivoAppDCAccount::memberSearchChain()

@@ -137,6 +137,7 @@ private slots:
     void uninitStopsDeliveries();
     void localDataFansOutPerUserData();
     void journalRecordsDecodedArguments();
+    void requestRightAfterInitIsServed();
 
 private:
     QTemporaryDir m_dir;
@@ -256,6 +257,18 @@ void TestKivoAppDCReplies::answerBeforeRequestReturns()
 
 void TestKivoAppDCReplies::numbersAreNonZeroAndUnique()
 {
+    // Numbering wraps around without ever giving 0 or a number still outstanding.
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    KivoAppDCTesting::setNextSeq(0xFFFFFFFEu);
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(0xFFFFFFFEu));
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(0xFFFFFFFFu));
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(1));
+    KivoAppDCTesting::setNextSeq(0xFFFFFFFEu);
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(2));
+
     std::set<KivoSeq> numbers;
     for (int i = 0; i < 200; ++i) {
         KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
@@ -382,6 +395,20 @@ void TestKivoAppDCReplies::journalRecordsDecodedArguments()
     QCOMPARE(map.value("begin_ms").toLongLong(), 1000);
     QCOMPARE(map.value("page_size").toInt(), 16);
     QCOMPARE(map.value("status_filter").toInt(), 7);
+}
+
+void TestKivoAppDCReplies::requestRightAfterInitIsServed()
+{
+    kivo_appdc_uninit();
+    Recorder init;
+    Recorder cache;
+    kivo_appdc_reg_init_callback(initCb, &init);
+    kivo_appdc_base_reg_local_data_callback(localCb, &cache);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_dir.filePath("misc").toUtf8().constData()));
+    kivo_appdc_cache_query("k");
+    QVERIFY(waitFor([&] { return cache.count == 1 && init.count == 1; }));
+    QCOMPARE(cache.all().first().error, 0);
+    QCOMPARE(init.all().first().error, 0);
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCReplies)
