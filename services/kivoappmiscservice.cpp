@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivowindowing.h"
 #include "room/kivorenderhelper.h"
 #include "services/kivoappmiscserviceprivate.h"
 #include "services/kivoplatformseam.h"
@@ -20,7 +21,6 @@
 #include <QStandardPaths>
 #include <QTimerEvent>
 #include <QWidget>
-#include <QWindow>
 #include <QtEndian>
 
 #include <cstring>
@@ -171,12 +171,7 @@ void KivoAppMiscService::activatePrimaryRoomWindow()
     if (!window)
         return;
     // Only the minimised bit is cleared, so a maximised or full-screen meeting stays so.
-    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (QWindow *handle = window->windowHandle())
-        handle->requestActivate();
+    kivoBringToFront(window);
 }
 
 void KivoAppMiscService::setTranslator(QTranslator *translator)
