@@ -1,6 +1,7 @@
 #include "services/kivopreference.h"
 
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "services/kivocoreservice.h"
@@ -163,12 +164,12 @@ QString KivoPreference::decryptedText(const QString &cipherKey) const
     if (cipher.isEmpty() || key.isEmpty() || iv.isEmpty())
         return QString(); // not configured
     const auto *input = reinterpret_cast<const unsigned char *>(cipher.constData());
-    const int length = KivoPlatformSeam::aesDecrypt(input, cipher.size(), nullptr, key.constData(), iv.constData());
+    const int length = KIVO::Security::AES_Decrypt(input, cipher.size(), nullptr, key.constData(), iv.constData());
     if (length <= 0)
         return QString();
     std::vector<unsigned char> output(static_cast<size_t>(length) + 1, 0);
     const int written =
-        KivoPlatformSeam::aesDecrypt(input, cipher.size(), output.data(), key.constData(), iv.constData());
+        KIVO::Security::AES_Decrypt(input, cipher.size(), output.data(), key.constData(), iv.constData());
     if (written <= 0)
         return QString();
     const auto *text = reinterpret_cast<const char *>(output.data());

@@ -2,37 +2,27 @@
 // configuration outside a meeting, application id and sign.
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivodeployment.h"
-#include "services/kivoplatformseam.h"
+#include "platform/kivoutils/kivosecurity.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
 
-#include <cstring>
 
 namespace {
 
 bool g_chinese = false;
 
-// Stands in for the widget library's decryption: the "plaintext" is the cipher bytes with every
-// byte XOR 0x20, so the test can tell decrypted from raw.
-int fakeDecrypt(const unsigned char *cipher, int length, unsigned char *output, const char *key, const char *iv)
-{
-    if (std::strlen(key) != 16 || std::strlen(iv) != 16)
-        return 0;
-    if (output) {
-        for (int i = 0; i < length; ++i)
-            output[i] = cipher[i] ^ 0x20;
-    }
-    return length;
-}
+const char kKey[] = "0123456789abcdef";
+const char kIv[] = "fedcba9876543210";
 
-QByteArray fakeCipher(const QByteArray &plain)
+QByteArray cipherHex(const QByteArray &plain)
 {
-    QByteArray cipher = plain;
-    for (char &c : cipher)
-        c = static_cast<char>(c ^ 0x20);
+    const auto *input = reinterpret_cast<const unsigned char *>(plain.constData());
+    const int length = KIVO::Security::AES_Encrypt(input, plain.size(), nullptr, kKey, kIv);
+    QByteArray cipher(length, '\0');
+    KIVO::Security::AES_Encrypt(input, plain.size(), reinterpret_cast<unsigned char *>(cipher.data()), kKey, kIv);
     return cipher.toHex();
 }
 
@@ -60,7 +50,7 @@ private:
         QFile file(ini);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
-                   "aes_key=0123456789abcdef\naes_iv=fedcba9876543210\n"
+                   "aes_key=" + QByteArray(kKey) + "\naes_iv=" + QByteArray(kIv) + "\n"
                    + extra);
         file.close();
         qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
@@ -88,7 +78,6 @@ private slots:
         m_preference = nullptr;
         deliver();
         KivoAppDCTesting::reset();
-        KivoPlatformSeam::hooks().aesDecrypt = nullptr;
     }
 
     void updateReportsTheAnswer()
@@ -256,18 +245,23 @@ private slots:
 
     void appIdAndSign()
     {
-        // Not configured (no cipher text, no decryption): 0 and empty.
+        // Not configured: 0 and empty.
         QCOMPARE(m_preference->appId(), 0u);
         QVERIFY(m_preference->appSign().isEmpty());
 
-        writeDeployment("app_id_cipher=" + fakeCipher("1234567") + "\napp_sign_cipher=" + fakeCipher("s1gn") + "\n");
-        KivoPlatformSeam::hooks().aesDecrypt = &fakeDecrypt;
+        writeDeployment("app_id_cipher=" + cipherHex("1234567") + "\napp_sign_cipher=" + cipherHex("s1gn") + "\n");
         QCOMPARE(m_preference->appId(), 1234567u);
         QCOMPARE(m_preference->appSign(), QStringLiteral("s1gn"));
         // Cached: later changes of the settings do not matter.
-        KivoPlatformSeam::hooks().aesDecrypt = nullptr;
+        writeDeployment(QByteArray());
         QCOMPARE(m_preference->appId(), 1234567u);
         QCOMPARE(m_preference->appSign(), QStringLiteral("s1gn"));
+    }
+
+    void undecipherableIdIsNotConfigured()
+    {
+        writeDeployment("app_id_cipher=00112233445566778899aabbccddeeff\n");
+        QCOMPARE(m_preference->appId(), 0u);
     }
 
     void shareLinkReplies()
