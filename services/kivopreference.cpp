@@ -1,9 +1,269 @@
 #include "services/kivopreference.h"
 
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoutils/kivosecurity.h"
+#include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivolog.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoplatformseam.h"
+#include "services/kivopreferenceprivate.h"
+
+#include <QLocale>
+
+#include <vector>
+
+namespace {
+
+constexpr const char *kModule = "Preference";
+
+struct ServerConfigEntry
+{
+    int type;
+    const char *key;
+    int defaultValue;
+};
+
+// Type bit -> key of the server configuration and the value used while it is not received.
+constexpr ServerConfigEntry kServerConfigTable[] = {
+    {1, "show_company_cell_phone", 1},
+    {2, "allow_use_camera", 1},
+    {4, "allow_use_mic", 1},
+    {8, "enable_employee_download_company_file", 1},
+    {16, "enable_analytics_data_upload", 1},
+    {32, "conference_begin_time_threshold", 30},
+};
+
+KivoPreference::LanguageTest &languageTest()
+{
+    static KivoPreference::LanguageTest test;
+    return test;
+}
+
+KivoPreference::RoomConfigReader &roomConfigReader()
+{
+    static KivoPreference::RoomConfigReader reader;
+    return reader;
+}
+
+// A configured link under a non-Chinese interface: "?lang=en", or "&lang=en" when it already
+// has a query.
+QString withEnglish(const QString &link)
+{
+    return link + (link.contains(QLatin1Char('?')) ? QStringLiteral("&lang=en") : QStringLiteral("?lang=en"));
+}
+
+} // namespace
+
 KivoPreference::KivoPreference(const QString &appName, QObject *parent)
     : QObject(parent)
 {
     Q_UNUSED(appName);
+    d = new KivoPreferencePrivate(this);
 }
 
-KivoPreference::~KivoPreference() = default;
+KivoPreference::~KivoPreference()
+{
+    delete d;
+    d = nullptr;
+}
+
+void KivoPreference::setChineseLanguageTest(LanguageTest test)
+{
+    languageTest() = std::move(test);
+}
+
+void KivoPreference::setRoomConfigReader(RoomConfigReader reader)
+{
+    roomConfigReader() = std::move(reader);
+}
+
+void KivoPreference::initialize()
+{
+    const char *appdcVersion = kivo_appdc_get_version();
+    const QByteArray uploadTarget = kivoDeploymentText(QStringLiteral("document_upload_target")).toUtf8();
+    KIVO_LOG(kModule,
+             "[%s][%s] ######## appdc version: %s, meetingroom version: %s, engine version: %s, document upload "
+             "target: %s ########",
+             appdcVersion ? appdcVersion : "", KivoPlatformSeam::sdkVersion(), KivoPlatformSeam::engineVersion(),
+             uploadTarget.constData());
+}
+
+void KivoPreference::update()
+{
+    const KivoSeq seq = kivo_appdc_preference_update();
+    KIVO_LOG(kModule, "[%s][%s] preference seq: %u", seq);
+}
+
+void KivoPreference::updateServerConfig()
+{
+    const KivoSeq seq = kivo_appdc_preference_server_config();
+    KIVO_LOG(kModule, "[%s][%s] get server config seq: %u", seq);
+}
+
+void KivoPreference::clearServerConfig()
+{
+    d->serverConfig.clear();
+}
+
+QVariant KivoPreference::getServerConfig(int type) const
+{
+    for (const ServerConfigEntry &entry : kServerConfigTable) {
+        if (entry.type != type)
+            continue;
+        const QString key = QString::fromLatin1(entry.key);
+        auto it = d->serverConfig.constFind(key);
+        if (it == d->serverConfig.constEnd()) {
+            KIVO_LOG(kModule, "[%s][%s] key %s is not exist: ", entry.key);
+            return QVariant(entry.defaultValue);
+        }
+        return it.value();
+    }
+    return QVariant();
+}
+
+bool KivoPreference::isFeatureEnabled(int bit) const
+{
+    return kivo_appdc_preference_feature_enabled(bit);
+}
+
+QVariant KivoPreference::getRoomConfig(const QString &key, const QVariant &defaultValue) const
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    if (!core->roomService() || !roomConfigReader())
+        return defaultValue;
+    QVariant value;
+    if (!roomConfigReader()(key, defaultValue, &value))
+        return defaultValue;
+    return value;
+}
+
+QString KivoPreference::defaultUserId() const
+{
+    const char *id = kivo_appdc_get_default_user_id();
+    return id ? QString::fromUtf8(id) : QString();
+}
+
+QString KivoPreference::defaultUserName() const
+{
+    const char *name = kivo_appdc_get_default_user_name();
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+void KivoPreference::setDefaultUserInfo(const QString &userId, const QString &userName, int role)
+{
+    const QByteArray id = userId.toUtf8();
+    const QByteArray name = userName.toUtf8();
+    kivo_appdc_set_default_user_info(id.constData(), name.constData(), role);
+}
+
+QString KivoPreference::decryptedText(const QString &cipherKey) const
+{
+    const QByteArray cipher = QByteArray::fromHex(kivoDeploymentText(cipherKey).toLatin1());
+    const QByteArray key = kivoDeploymentText(QStringLiteral("aes_key")).toLatin1();
+    const QByteArray iv = kivoDeploymentText(QStringLiteral("aes_iv")).toLatin1();
+    if (cipher.isEmpty() || key.isEmpty() || iv.isEmpty())
+        return QString(); // not configured
+    const auto *input = reinterpret_cast<const unsigned char *>(cipher.constData());
+    const int length = KIVO::Security::AES_Decrypt(input, cipher.size(), nullptr, key.constData(), iv.constData());
+    if (length <= 0)
+        return QString();
+    std::vector<unsigned char> output(static_cast<size_t>(length) + 1, 0);
+    const int written =
+        KIVO::Security::AES_Decrypt(input, cipher.size(), output.data(), key.constData(), iv.constData());
+    if (written <= 0)
+        return QString();
+    const auto *text = reinterpret_cast<const char *>(output.data());
+    return QString::fromUtf8(text, static_cast<int>(qstrnlen(text, static_cast<uint>(length))));
+}
+
+unsigned int KivoPreference::appId() const
+{
+    if (d->appIdCache != 0)
+        return d->appIdCache;
+    d->appIdCache = decryptedText(QStringLiteral("app_id_cipher")).trimmed().toUInt();
+    return d->appIdCache;
+}
+
+QString KivoPreference::appSign() const
+{
+    if (!d->appSignCache.isEmpty())
+        return d->appSignCache;
+    d->appSignCache = decryptedText(QStringLiteral("app_sign_cipher"));
+    return d->appSignCache;
+}
+
+bool KivoPreference::isChinese() const
+{
+    if (languageTest())
+        return languageTest()();
+    return QLocale().language() == QLocale::Chinese;
+}
+
+QString KivoPreference::configValue(const char *key) const
+{
+    const char *value = kivo_appdc_preference_get_config(key);
+    return value ? QString::fromLatin1(value) : QString();
+}
+
+QString KivoPreference::website() const
+{
+    return kivoDeploymentText(QStringLiteral("official_website"));
+}
+
+QString KivoPreference::copyrightText() const
+{
+    const QString configured = configValue("copyright_en_string");
+    return configured.isEmpty() ? kivoDeploymentText(QStringLiteral("copyright_text")) : configured;
+}
+
+QString KivoPreference::officialWebsite() const
+{
+    const QString configured = configValue("app_offical_website");
+    if (!configured.isEmpty())
+        return isChinese() ? configured : withEnglish(configured);
+    return isChinese() ? website() : website() + QStringLiteral("?lang=en");
+}
+
+QString KivoPreference::privacyPolicyLink() const
+{
+    // A configured link with a query gets "&lang=en" like every other link of this kind.
+    const QString configured = configValue("privacy_policy_link");
+    if (!configured.isEmpty())
+        return isChinese() ? configured : withEnglish(configured);
+    const QString link = website() + QStringLiteral("/privacy");
+    return isChinese() ? link : link + QStringLiteral("?lang=en");
+}
+
+QString KivoPreference::serviceProtocolLink() const
+{
+    const QString configured = configValue("service_protocol_link");
+    if (!configured.isEmpty())
+        return isChinese() ? configured : withEnglish(configured);
+    const QString link = website() + QStringLiteral("/terms");
+    return isChinese() ? link : link + QStringLiteral("?lang=en");
+}
+
+QString KivoPreference::pricingLink() const
+{
+    const QString configured = configValue("pricing_link");
+    if (!configured.isEmpty())
+        return isChinese() ? configured : withEnglish(configured);
+    const QString link = website() + QStringLiteral("/pricing");
+    return isChinese() ? link : link + QStringLiteral("?lang=en");
+}
+
+QString KivoPreference::purchaseQuestionLink() const
+{
+    const QString configured = configValue("purchase_question_link");
+    return configured.isEmpty() ? website() + QStringLiteral("/purchase/question") : configured;
+}
+
+QString KivoPreference::inviteDomain() const
+{
+    return configValue("invite_domain");
+}
+
+QString KivoPreference::localizedText(const QPair<QString, QString> &texts) const
+{
+    return isChinese() ? texts.first : texts.second;
+}

@@ -1,9 +1,19 @@
 #pragma once
+// What the backend configures, as the client sees it: the library's preference values (links,
+// texts, invitation domain), the signed-in company's server configuration, the library's feature
+// switches, the current meeting's room configuration, the guest user, and the application id
+// and sign. The app-misc service creates and owns the one instance; everyone else reaches it
+// through the core service locator. GUI thread only.
 
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
-// Preference and server configuration service; holds only what its callers need so far.
+#include <functional>
+
+class KivoPreferencePrivate;
+
 class KivoPreference : public QObject
 {
     Q_OBJECT
@@ -12,7 +22,65 @@ public:
     KivoPreference(const QString &appName, QObject *parent);
     ~KivoPreference() override;
 
+    // Writes the version line; called once the data-collection library has started.
+    void initialize();
+    // Asks the library to refresh the preferences; the answer comes as updated().
+    void update();
+    // Asks for the company's server configuration; the answer replaces the stored one.
+    void updateServerConfig();
+    // Forgets the server configuration (sign-out: the next account must not read the previous
+    // company's switches).
+    void clearServerConfig();
+
+    // Server configuration entry of a type bit (1, 2, 4, 8, 16, 32): the received value, or the
+    // entry's default as an int when it was not received; an invalid variant for other types.
+    QVariant getServerConfig(int type) const;
+    bool isFeatureEnabled(int bit) const;
+    // The current meeting's configuration value, or the default outside a meeting.
+    QVariant getRoomConfig(const QString &key, const QVariant &defaultValue) const;
+
+    QString defaultUserId() const;
+    QString defaultUserName() const;
+    void setDefaultUserInfo(const QString &userId, const QString &userName, int role);
+
+    unsigned int appId() const;
+    QString appSign() const;
+
+    QString copyrightText() const;
+    QString officialWebsite() const;
+    QString privacyPolicyLink() const;
+    QString serviceProtocolLink() const;
+    QString pricingLink() const;
+    QString purchaseQuestionLink() const;
+    QString inviteDomain() const;
+    // Chinese text (first) under a Chinese interface language, else the English one (second).
+    QString localizedText(const QPair<QString, QString> &texts) const;
+
+    // Fixed answers of this system.
+    bool isMultiScreenSupported() const { return true; }
+    bool isRoomJoinStartMode() const { return false; }
+    bool isTokenAuth() const { return true; }
+    bool isFollowSharing() const { return true; }
+
+    // Seams until the settings model and the room engine are wired in.
+    // Whether the interface language is simplified or traditional Chinese (default: the
+    // system locale's language).
+    using LanguageTest = std::function<bool()>;
+    static void setChineseLanguageTest(LanguageTest test);
+    // Reads the current room's configuration value; returns false when there is no current room.
+    using RoomConfigReader = std::function<bool(const QString &key, const QVariant &defaultValue, QVariant *value)>;
+    static void setRoomConfigReader(RoomConfigReader reader);
+
 signals:
     // The library answered a preference refresh; true when its error code is 0.
     void updated(bool success);
+
+private:
+    friend class KivoPreferencePrivate;
+    bool isChinese() const;
+    QString configValue(const char *key) const;
+    QString website() const;
+    QString decryptedText(const QString &cipherKey) const;
+
+    KivoPreferencePrivate *d;
 };

@@ -1,0 +1,718 @@
+#include "services/kivoaccountserviceprivate.h"
+
+#include "home/kivoaccountcontrollermanager.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivomemberrecordconverter.h"
+#include "services/kivorequestsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QTimerEvent>
+
+#include <cstdarg>
+
+using AccountService::KivoAccountModel;
+
+namespace {
+
+constexpr const char *kModule = "Entry";
+
+// Reply keys of the account service event.
+enum Key {
+    KeyVerificationCode = 0,
+    KeyCheckVerificationCode = 1,
+    KeySignUp = 2,
+    KeyResetPassword = 3,
+    KeyVerifyPassword = 4,
+    KeyPasswordSet = 5,
+    KeyLogin = 6,
+    KeyAccountUpdate = 7,
+    KeyCompanyInfo = 8,
+    KeyOrganizationHierarchy = 9,
+    KeyOrganizationStatus = 10,
+    KeySelfInfo = 11,
+    KeyUpdateName = 12,
+    KeyBind = 13,
+    KeyMemberChange = 14,
+    KeyMemberSearch = 15,
+    KeyOrganizationJoin = 17,
+    KeyOrganizationLeave = 18,
+    KeyOrganizationCancelJoin = 19,
+    KeyFeedback = 20,
+    KeyServiceData = 22,
+    KeyTimeFlow = 23,
+    KeyProductList = 24,
+    KeyOrderCreate = 25,
+    KeyOrderQuery = 26,
+    KeyDevices = 27,
+    KeyKickoutDevice = 28,
+    KeyAttendStatus = 29,
+    KeySyncShareFile = 30,
+    KeySyncHierarchy = 31,
+    KeySyncMember = 32,
+    KeyLast = 32
+};
+
+const char *const kCountSelfUpdate = "count_self_upd_self_req";
+const char *const kCountPasswordQuery = "count_self_query_password_req";
+
+// Password-set answer: no password is set.
+constexpr int kErrorNoPassword = 18;
+
+KivoAccountServicePrivate *target(void *userData)
+{
+    return static_cast<KivoAccountServicePrivate *>(userData);
+}
+
+QString utf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// The "unencrypted_param" maps and the company map: the top-level object, or empty.
+QVariantMap objectMap(const char *text)
+{
+    if (!text)
+        return QVariantMap();
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text));
+    return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+}
+
+// Reply maps of the profile, order and device answers; a parse error is logged under the
+// callback's name.
+QVariantMap parsedMap(const char *function, const char *text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""), &error);
+    if (error.error != QJsonParseError::NoError) {
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] json parse error:%s", kModule, function,
+                     error.errorString().toUtf8().constData());
+        return QVariantMap();
+    }
+    return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+}
+
+#define ACCOUNT_FUNCTION (kivoQualifiedFunctionName(__PRETTY_FUNCTION__).c_str())
+
+void emitEvent(void *userData, KivoSeq seq, int error, int key, const QVariant &value)
+{
+    if (!userData)
+        return;
+    emit target(userData)->accountEvent(seq, error, key, value);
+}
+
+} // namespace
+
+// The library callbacks (library threads): convert the arguments, emit, touch nothing else.
+struct KivoAccountServicePrivate::Callbacks
+{
+    static void verificationCode(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (!userData)
+            return;
+        QVariantMap value;
+        value.insert(QStringLiteral("unencrypted_param"), objectMap(text));
+        emitEvent(userData, seq, error, KeyVerificationCode, value);
+    }
+
+    static void checkVerificationCode(KivoSeq seq, int error, uint32_t verifySeq, int bindStatus, bool accountActive,
+                                      void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, verify seq: %u", seq, error, verifySeq);
+        if (!userData)
+            return;
+        QVariantMap value;
+        value.insert(QStringLiteral("verify_seq"), verifySeq);
+        value.insert(QStringLiteral("bind_status"), bindStatus);
+        value.insert(QStringLiteral("account_active"), accountActive);
+        emitEvent(userData, seq, error, KeyCheckVerificationCode, value);
+    }
+
+    static void signUp(KivoSeq seq, int error, uint32_t verifySeq, const char *json, const char *account,
+                       bool canLogin, void *userData)
+    {
+        Q_UNUSED(verifySeq);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (!userData)
+            return;
+        QVariantMap value;
+        value.insert(QStringLiteral("account"), utf8(account));
+        value.insert(QStringLiteral("can_login"), canLogin);
+        value.insert(QStringLiteral("unencrypted_param"), objectMap(json));
+        emitEvent(userData, seq, error, KeySignUp, value);
+    }
+
+    static void resetPassword(KivoSeq seq, int error, uint32_t verifySeq, const char *json, const char *account,
+                              bool canLogin, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (!userData)
+            return;
+        QVariantMap value;
+        value.insert(QStringLiteral("account"), utf8(account));
+        value.insert(QStringLiteral("can_login"), canLogin);
+        value.insert(QStringLiteral("unencrypted_param"), objectMap(json));
+        value.insert(QStringLiteral("verify_seq"), verifySeq);
+        emitEvent(userData, seq, error, KeyResetPassword, value);
+    }
+
+    static void verifyPassword(KivoSeq seq, int error, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyVerifyPassword, QVariant());
+    }
+
+    static void passwordSet(KivoSeq seq, int error, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyPasswordSet, QVariant());
+    }
+
+    static void login(KivoSeq seq, int error, uint32_t verifySeq, int unread, const char *account, const char *json,
+                      void *userData)
+    {
+        Q_UNUSED(unread);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (!userData)
+            return;
+        QVariantMap value;
+        value.insert(QStringLiteral("account"), utf8(account));
+        value.insert(QStringLiteral("unencrypted_param"), objectMap(json));
+        value.insert(QStringLiteral("verify_seq"), verifySeq);
+        emitEvent(userData, seq, error, KeyLogin, value);
+    }
+
+    static void countrySearch(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (!userData)
+            return;
+        emit target(userData)->searchCountryResultNotify(seq, error, QVariant(utf8(text)));
+    }
+
+    static void accountUpdate(const char *account, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] account: %s", account ? account : "");
+        emitEvent(userData, 0, 0, KeyAccountUpdate, QVariant(utf8(account)));
+    }
+
+    static void companyInfo(KivoSeq seq, int unread, const char *json, void *userData)
+    {
+        Q_UNUSED(unread);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u", seq);
+        if (!userData)
+            return;
+        emitEvent(userData, seq, 0, KeyCompanyInfo, objectMap(json));
+    }
+
+    static void organizationHierarchy(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyOrganizationHierarchy, QVariant(utf8(text)));
+    }
+
+    static void organizationStatus(int status, int type, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] status: %d, type: %d", status, type);
+        if (!userData)
+            return;
+        QVariantMap value;
+        value.insert(QStringLiteral("bind_status"), status);
+        value.insert(QStringLiteral("bind_type"), type);
+        emitEvent(userData, 0, 0, KeyOrganizationStatus, value);
+    }
+
+    static void memberAnswer(int key, KivoSeq seq, int error, const KivoMemberRecord *record, void *userData)
+    {
+        if (!userData)
+            return;
+        emitEvent(userData, seq, error, key, KivoAccountServicePrivate::memberRecordToMap(record));
+    }
+
+    static void selfInfo(KivoSeq seq, int error, const KivoMemberRecord *record, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        memberAnswer(KeySelfInfo, seq, error, record, userData);
+    }
+
+    static void updateName(KivoSeq seq, int error, const KivoMemberRecord *record, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        memberAnswer(KeyUpdateName, seq, error, record, userData);
+    }
+
+    static void bind(KivoSeq seq, int error, const KivoMemberRecord *record, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        memberAnswer(KeyBind, seq, error, record, userData);
+    }
+
+    static void memberChange(const KivoMemberRecord *record, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] entry");
+        memberAnswer(KeyMemberChange, 0, 0, record, userData);
+    }
+
+    static void organizationLeave(KivoSeq seq, int error, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyOrganizationLeave, QVariant());
+    }
+
+    static void organizationJoin(KivoSeq seq, int error, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyOrganizationJoin, QVariant());
+    }
+
+    static void organizationCancelJoin(KivoSeq seq, int error, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyOrganizationCancelJoin, QVariant());
+    }
+
+    static void textMapAnswer(const char *function, int key, KivoSeq seq, int error, const char *text,
+                              void *userData)
+    {
+        if (!userData)
+            return;
+        emitEvent(userData, seq, error, key, parsedMap(function, text));
+    }
+
+    static void devices(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        textMapAnswer(ACCOUNT_FUNCTION, KeyDevices, seq, error, text, userData);
+    }
+
+    static void kickoutDevice(KivoSeq seq, int error, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyKickoutDevice, QVariant());
+    }
+
+    static void attendStatus(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (!userData)
+            return;
+        const QVariantMap value = error == 0 ? parsedMap(ACCOUNT_FUNCTION, text) : QVariantMap();
+        emitEvent(userData, seq, error, KeyAttendStatus, value);
+    }
+
+    static void searchMember(KivoSeq seq, int error, uint32_t searchId, uint32_t count, void *userData)
+    {
+        // The selected-members follow-up of a member search is sent with the member search
+        // request itself; until then the answer is only logged.
+        Q_UNUSED(userData);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, search id: %u, count: %u", seq, error, searchId, count);
+    }
+
+    static void selectedMembersFrom(KivoSeq seq, int error, const KivoMemberRecord *records, int count,
+                                    void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, count: %d", seq, error, count);
+        if (!userData)
+            return;
+        QVariantList list;
+        for (int i = 0; records && i < count; ++i)
+            list.append(KivoAccountServicePrivate::memberRecordToMap(records + i));
+        emitEvent(userData, seq, error, KeyMemberSearch, list);
+    }
+
+    static void feedback(KivoSeq seq, int error, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        emitEvent(userData, seq, error, KeyFeedback, QVariant());
+    }
+
+    static void messageChange(const char *json, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] entry");
+        if (!userData)
+            return;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &error);
+        if (error.error != QJsonParseError::NoError) {
+            KIVO_LOG(kModule, "[%s][%s] json parse error:%s", error.errorString().toUtf8().constData());
+            return;
+        }
+        const QVariantMap values = document.isArray() ? document.array().at(0).toObject().toVariantMap()
+                                                      : QVariantMap();
+        if (!values.contains(QStringLiteral("msg_type")) || !values.contains(QStringLiteral("content"))) {
+            KIVO_LOG(kModule, "[%s][%s] jsonValues do not contains msg_type");
+            return;
+        }
+        const int messageId = values.value(QStringLiteral("msg_type")).toInt();
+        const QString content = values.value(QStringLiteral("content")).toString();
+        KIVO_LOG(kModule, "[%s][%s] messageId : %d, content: %s", messageId, content.toUtf8().constData());
+        // Emitted on the library thread; receivers on the GUI thread get it queued.
+        emit target(userData)->service->appDCMessageNotify(messageId, content);
+    }
+
+    static void serviceData(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        textMapAnswer(ACCOUNT_FUNCTION, KeyServiceData, seq, error, text, userData);
+    }
+
+    static void timeFlow(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        textMapAnswer(ACCOUNT_FUNCTION, KeyTimeFlow, seq, error, text, userData);
+    }
+
+    static void productList(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (!userData)
+            return;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""));
+        emitEvent(userData, seq, error, KeyProductList, document.array().toVariantList());
+    }
+
+    static void orderCreate(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        textMapAnswer(ACCOUNT_FUNCTION, KeyOrderCreate, seq, error, text, userData);
+    }
+
+    static void orderQuery(KivoSeq seq, int error, const char *text, void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        textMapAnswer(ACCOUNT_FUNCTION, KeyOrderQuery, seq, error, text, userData);
+    }
+
+    static void synchronizeShareFile(void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] entry");
+        emitEvent(userData, 0, 0, KeySyncShareFile, QVariant());
+    }
+
+    static void synchronizeHierarchy(void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] entry");
+        emitEvent(userData, 0, 0, KeySyncHierarchy, QVariant());
+    }
+
+    static void synchronizeMember(void *userData)
+    {
+        KIVO_LOG(kModule, "[%s][%s] entry");
+        emitEvent(userData, 0, 0, KeySyncMember, QVariant());
+    }
+};
+
+KivoAccountServicePrivate::KivoAccountServicePrivate(KivoAccountService *service)
+    : QObject(service)
+    , service(service)
+{
+    countryCodeAction = QSharedPointer<QAction>(new QAction(nullptr));
+    countryCodeAction->setText(QStringLiteral("+86"));
+    KIVO_LOG(kModule, "[%s][%s] construct account manager private");
+    kivoRegisterServiceEventTypes();
+    connect(this, &KivoAccountServicePrivate::accountEvent, this, &KivoAccountServicePrivate::onAccountEvent,
+            Qt::QueuedConnection);
+    connect(this, &KivoAccountServicePrivate::searchCountryResultNotify, this,
+            &KivoAccountServicePrivate::onSearchCountryResult, Qt::QueuedConnection);
+    connectCallback();
+}
+
+KivoAccountServicePrivate::~KivoAccountServicePrivate()
+{
+    KIVO_LOG(kModule, "[%s][%s] ~destruct account manager private");
+    disconnect(this, &KivoAccountServicePrivate::accountEvent, this, &KivoAccountServicePrivate::onAccountEvent);
+    disconnect(this, &KivoAccountServicePrivate::searchCountryResultNotify, this,
+               &KivoAccountServicePrivate::onSearchCountryResult);
+    disconnectCallback();
+}
+
+void KivoAccountServicePrivate::connectCallback()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    void *self = this;
+    kivo_appdc_user_reg_verification_code_callback(&Callbacks::verificationCode, self);
+    kivo_appdc_user_reg_check_verification_code_callback(&Callbacks::checkVerificationCode, self);
+    kivo_appdc_user_reg_sign_up_callback(&Callbacks::signUp, self);
+    kivo_appdc_user_reg_reset_password_callback(&Callbacks::resetPassword, self);
+    kivo_appdc_user_reg_verify_password_callback(&Callbacks::verifyPassword, self);
+    kivo_appdc_user_reg_query_password_set_callback(&Callbacks::passwordSet, self);
+    kivo_appdc_user_reg_login_callback(&Callbacks::login, self);
+    kivo_appdc_country_reg_search_callback(&Callbacks::countrySearch, self);
+    kivo_appdc_user_reg_account_update_notify(&Callbacks::accountUpdate, self);
+    kivo_appdc_user_reg_company_info_callback(&Callbacks::companyInfo, self);
+    kivo_appdc_organization_reg_get_hierarchy_callback(&Callbacks::organizationHierarchy, self);
+    kivo_appdc_user_reg_organization_status_change_notify(&Callbacks::organizationStatus, self);
+    kivo_appdc_user_reg_self_info_callback(&Callbacks::selfInfo, self);
+    kivo_appdc_user_reg_update_name_callback(&Callbacks::updateName, self);
+    kivo_appdc_organization_reg_leave_callback(&Callbacks::organizationLeave, self);
+    kivo_appdc_organization_reg_join_callback(&Callbacks::organizationJoin, self);
+    kivo_appdc_organization_reg_cancel_join_callback(&Callbacks::organizationCancelJoin, self);
+    kivo_appdc_user_reg_bind_callback(&Callbacks::bind, self);
+    kivo_appdc_user_reg_member_change_notify(&Callbacks::memberChange, self);
+    kivo_appdc_user_reg_get_device_callback(&Callbacks::devices, self);
+    kivo_appdc_user_reg_kickout_device_callback(&Callbacks::kickoutDevice, self);
+    kivo_appdc_conference_reg_attend_status_callback(&Callbacks::attendStatus, self);
+    kivo_appdc_organization_reg_search_member_callback(&Callbacks::searchMember, self);
+    kivo_appdc_conference_reg_get_selected_members_from_callback(&Callbacks::selectedMembersFrom, self);
+    kivo_appdc_user_reg_commit_feedback_callback(&Callbacks::feedback, self);
+    kivo_appdc_user_reg_message_change_callback(&Callbacks::messageChange, self);
+    kivo_appdc_user_reg_get_service_data_callback(&Callbacks::serviceData, self);
+    kivo_appdc_user_reg_query_conference_time_flow_callback(&Callbacks::timeFlow, self);
+    kivo_appdc_order_reg_get_product_list_callback(&Callbacks::productList, self);
+    kivo_appdc_order_reg_create_callback(&Callbacks::orderCreate, self);
+    kivo_appdc_order_reg_query_callback(&Callbacks::orderQuery, self);
+    kivo_appdc_synchronize_reg_notify(&Callbacks::synchronizeShareFile, &Callbacks::synchronizeHierarchy,
+                                      &Callbacks::synchronizeMember, self);
+}
+
+void KivoAccountServicePrivate::disconnectCallback()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    kivo_appdc_user_reg_verification_code_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_check_verification_code_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_reset_password_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_verify_password_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_query_password_set_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_login_callback(nullptr, nullptr);
+    kivo_appdc_country_reg_search_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_account_update_notify(nullptr, nullptr);
+    kivo_appdc_user_reg_company_info_callback(nullptr, nullptr);
+    kivo_appdc_organization_reg_get_hierarchy_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_organization_status_change_notify(nullptr, nullptr);
+    kivo_appdc_user_reg_self_info_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_update_name_callback(nullptr, nullptr);
+    kivo_appdc_organization_reg_leave_callback(nullptr, nullptr);
+    kivo_appdc_organization_reg_join_callback(nullptr, nullptr);
+    kivo_appdc_organization_reg_cancel_join_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_bind_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_member_change_notify(nullptr, nullptr);
+    kivo_appdc_user_reg_get_device_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_kickout_device_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_attend_status_callback(nullptr, nullptr);
+    kivo_appdc_organization_reg_search_member_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_get_selected_members_from_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_commit_feedback_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_message_change_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_get_service_data_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_query_conference_time_flow_callback(nullptr, nullptr);
+    kivo_appdc_order_reg_get_product_list_callback(nullptr, nullptr);
+    kivo_appdc_order_reg_create_callback(nullptr, nullptr);
+    kivo_appdc_order_reg_query_callback(nullptr, nullptr);
+    kivo_appdc_synchronize_reg_notify(nullptr, nullptr, nullptr, this);
+}
+
+QVariantMap KivoAccountServicePrivate::memberRecordToMap(const KivoMemberRecord *record)
+{
+    return KivoMemberRecordConverter::memberRecordToMap(record);
+}
+
+void KivoAccountServicePrivate::parseAccount(const QVariantMap &accountJson)
+{
+    if (!currentAccount)
+        currentAccount = QSharedPointer<KivoAccountModel>::create();
+    currentAccount->fromAccountJson(accountJson);
+    emit service->selfUpdated();
+}
+
+bool KivoAccountServicePrivate::queryPasswordIsSetted(QPointer<QObject> caller, std::function<void(int)> completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_user_query_password_set();
+    return statusTable.store(seq, caller.data(), std::move(completion));
+}
+
+int KivoAccountServicePrivate::backOff(const char *property)
+{
+    const int count = service->property(property).toInt();
+    int delay = 5000;
+    int next = count;
+    if (count <= 0) {
+        next = 1;
+        delay = 500;
+    } else if (count == 1) {
+        next = 2;
+        delay = 500;
+    } else if (count == 2) {
+        next = 3;
+        delay = 1000;
+    } else if (count == 3) {
+        next = 4;
+        delay = 3000;
+    }
+    service->setProperty(property, next);
+    return delay;
+}
+
+void KivoAccountServicePrivate::restartRefreshTimer(int delayMs)
+{
+    if (refreshTimer != -1)
+        killTimer(refreshTimer);
+    refreshTimer = startTimer(kivoScaledMs(delayMs), Qt::CoarseTimer);
+    lastRefreshDelayMs = delayMs;
+}
+
+void KivoAccountServicePrivate::restartPasswordQueryTimer(int delayMs)
+{
+    if (passwordQueryTimer != -1)
+        killTimer(passwordQueryTimer);
+    passwordQueryTimer = startTimer(kivoScaledMs(delayMs), Qt::CoarseTimer);
+    lastPasswordQueryDelayMs = delayMs;
+}
+
+void KivoAccountServicePrivate::stopTimers()
+{
+    if (refreshTimer != -1)
+        killTimer(refreshTimer);
+    refreshTimer = -1;
+    if (passwordQueryTimer != -1)
+        killTimer(passwordQueryTimer);
+    passwordQueryTimer = -1;
+    service->setProperty(kCountSelfUpdate, 0);
+    service->setProperty(kCountPasswordQuery, 0);
+}
+
+void KivoAccountServicePrivate::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == refreshTimer)
+        onRefreshTick();
+    else if (event->timerId() == passwordQueryTimer)
+        onPasswordQueryTick();
+    else
+        QObject::timerEvent(event);
+}
+
+void KivoAccountServicePrivate::onRefreshTick()
+{
+    killTimer(refreshTimer);
+    refreshTimer = -1;
+    const int delay = backOff(kCountSelfUpdate);
+    const KivoSeq seq = kivo_appdc_user_get_self_info();
+    if (seq == 0) {
+        restartRefreshTimer(delay);
+        return;
+    }
+    profileTable.store(seq, this, [this, delay](int errorCode, KivoAccountModel record) {
+        if (errorCode != 0) {
+            restartRefreshTimer(delay);
+            return;
+        }
+        service->setProperty(kCountSelfUpdate, 0);
+        if (currentAccount)
+            currentAccount->updateFrom(record);
+        emit service->selfUpdated();
+        if (afterRefreshAction) {
+            std::function<void()> action = std::move(afterRefreshAction);
+            afterRefreshAction = [] {};
+            action();
+        }
+    });
+}
+
+void KivoAccountServicePrivate::onPasswordQueryTick()
+{
+    killTimer(passwordQueryTimer);
+    passwordQueryTimer = -1;
+    const int delay = backOff(kCountPasswordQuery);
+    const bool sent = queryPasswordIsSetted(this, [this, delay](int errorCode) {
+        // The account may have signed out while the query was under way.
+        if (errorCode == 0) {
+            if (currentAccount)
+                currentAccount->m_passwordSet = true;
+        } else if (errorCode == kErrorNoPassword) {
+            if (currentAccount)
+                currentAccount->m_passwordSet = false;
+        } else {
+            restartPasswordQueryTimer(delay);
+        }
+    });
+    if (!sent)
+        restartPasswordQueryTimer(delay);
+}
+
+void KivoAccountServicePrivate::handleProfileAnswer(const KivoLogSite &site, uint seq, int errorCode,
+                                                    const QVariant &value)
+{
+    // The answer's work happens only for a live caller, right before its completion.
+    profileTable.dispatch(
+        site, seq, errorCode,
+        [&] {
+            KivoAccountModel fresh;
+            if (errorCode == 0 && currentAccount) {
+                fresh.fromMemberMap(value.toMap());
+                kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] account:%s", site.module, site.function.c_str(),
+                             fresh.toString().toUtf8().constData());
+                currentAccount->updateFrom(fresh);
+                emit service->selfUpdated();
+            }
+            return std::make_tuple(fresh);
+        },
+        KivoMissingReply::Silent);
+}
+
+void KivoAccountServicePrivate::onAccountEvent(uint seq, int errorCode, int key, QVariant value)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d, key:%d", static_cast<int>(seq), errorCode, key);
+    if (key < 0 || key > KeyLast)
+        return;
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    switch (key) {
+    case KeyAccountUpdate:
+        emit service->accountChanged(value.toString());
+        break;
+    case KeySelfInfo:
+    case KeyUpdateName:
+    case KeyBind:
+        handleProfileAnswer(site, seq, errorCode, value);
+        break;
+    case KeyMemberChange:
+        if (currentAccount) {
+            KivoAccountModel fresh;
+            fresh.fromMemberMap(value.toMap());
+            KIVO_LOG(kModule, "[%s][%s] account:%s", fresh.toString().toUtf8().constData());
+            currentAccount->updateFrom(fresh);
+            emit service->selfUpdated();
+        }
+        break;
+    case KeySyncMember:
+        restartRefreshTimer(kFirstAttemptMs);
+        break;
+    case KeyVerifyPassword:
+    case KeyPasswordSet:
+    case KeyOrganizationJoin:
+    case KeyOrganizationLeave:
+    case KeyOrganizationCancelJoin:
+    case KeyFeedback:
+    case KeyKickoutDevice:
+        statusTable.dispatch(site, seq, errorCode, [] { return std::tuple<>(); }, KivoMissingReply::Silent);
+        break;
+    case KeyCheckVerificationCode:
+    case KeyServiceData:
+    case KeyTimeFlow:
+    case KeyProductList:
+    case KeyOrderCreate:
+    case KeyOrderQuery:
+    case KeyDevices:
+    case KeyAttendStatus:
+        valueTable.dispatchValues(site, seq, errorCode, value, KivoMissingReply::Silent);
+        break;
+    default:
+        // Keys 16, 21, 30 and 31 carry nothing to do. The code, sign-up, password, sign-in,
+        // company, organisation and member-search answers are handled by the requests that
+        // fill their tables.
+        break;
+    }
+}
+
+void KivoAccountServicePrivate::onSearchCountryResult(uint seq, int errorCode, QVariant value)
+{
+    // Answered by the country search request, which fills its table.
+    Q_UNUSED(seq);
+    Q_UNUSED(errorCode);
+    Q_UNUSED(value);
+}

@@ -1,0 +1,304 @@
+// The preference service: refresh, server configuration, links and texts, guest user, room
+// configuration outside a meeting, application id and sign.
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/oscompat/kivodeployment.h"
+#include "platform/kivoutils/kivosecurity.h"
+#include "services/kivopreference.h"
+#include "services/kivopreferenceprivate.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QtTest>
+
+
+namespace {
+
+bool g_chinese = false;
+
+const char kKey[] = "0123456789abcdef";
+const char kIv[] = "fedcba9876543210";
+
+QByteArray cipherHex(const QByteArray &plain)
+{
+    const auto *input = reinterpret_cast<const unsigned char *>(plain.constData());
+    const int length = KIVO::Security::AES_Encrypt(input, plain.size(), nullptr, kKey, kIv);
+    QByteArray cipher(length, '\0');
+    KIVO::Security::AES_Encrypt(input, plain.size(), reinterpret_cast<unsigned char *>(cipher.data()), kKey, kIv);
+    return cipher.toHex();
+}
+
+void deliver()
+{
+    for (int i = 0; i < 3; ++i) {
+        KivoAppDCTesting::pump();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+class TestKivoPreference : public QObject
+{
+    Q_OBJECT
+
+private:
+    KivoPreference *m_preference = nullptr;
+    QTemporaryDir m_dir;
+
+    void writeDeployment(const QByteArray &extra)
+    {
+        const QString ini = m_dir.filePath(QStringLiteral("deploy.ini"));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
+                   "aes_key=" + QByteArray(kKey) + "\naes_iv=" + QByteArray(kIv) + "\n"
+                   + extra);
+        file.close();
+        qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
+        kivoReloadDeployment();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KivoPreference::setChineseLanguageTest([] { return g_chinese; });
+    }
+
+    void init()
+    {
+        KivoAppDCTesting::reset();
+        KivoAppDCTesting::setDeterministic(true);
+        g_chinese = false;
+        writeDeployment(QByteArray());
+        m_preference = new KivoPreference(QStringLiteral("RiloVideoConference"), nullptr);
+    }
+
+    void cleanup()
+    {
+        delete m_preference;
+        m_preference = nullptr;
+        deliver();
+        KivoAppDCTesting::reset();
+    }
+
+    void updateReportsTheAnswer()
+    {
+        QSignalSpy spy(m_preference, &KivoPreference::updated);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::error(0));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::error(500));
+        KivoLogCapture log;
+        m_preference->update();
+        m_preference->update();
+        QVERIFY(log.contains(QStringLiteral("[Preference][KivoPreference::update] preference seq: ")));
+        deliver();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).first().toBool(), true);
+        QCOMPARE(spy.at(1).first().toBool(), false);
+    }
+
+    void serverConfigDefaults()
+    {
+        KivoLogCapture log;
+        QCOMPARE(m_preference->getServerConfig(32), QVariant(30));
+        QVERIFY(log.contains(QStringLiteral(
+            "[Preference][KivoPreference::getServerConfig] key conference_begin_time_threshold is not exist: ")));
+        for (int type : {1, 2, 4, 8, 16})
+            QCOMPARE(m_preference->getServerConfig(type), QVariant(1));
+        log.clear();
+        QVERIFY(!m_preference->getServerConfig(3).isValid());
+        QVERIFY(!m_preference->getServerConfig(64).isValid());
+        QVERIFY(log.lines().isEmpty());
+    }
+
+    void serverConfigReplacesTheWholeMap()
+    {
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig,
+                                     KivoAppDCScript::payload(QByteArrayLiteral("{\"allow_use_camera\":false}")));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig,
+                                     KivoAppDCScript::payload(QByteArrayLiteral("{\"allow_use_mic\":true}")));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig, KivoAppDCScript::payload(QByteArrayLiteral("{x")));
+        m_preference->updateServerConfig();
+        deliver();
+        QCOMPARE(m_preference->getServerConfig(2), QVariant(false));
+        m_preference->updateServerConfig();
+        deliver();
+        QCOMPARE(m_preference->getServerConfig(2), QVariant(1)); // gone: the default
+        QCOMPARE(m_preference->getServerConfig(4), QVariant(true));
+
+        // A reply that is not JSON keeps what was there.
+        KivoLogCapture log;
+        m_preference->updateServerConfig();
+        deliver();
+        QVERIFY(log.contains(QStringLiteral("[KivoPreferencePrivate::onPreferenceEvent] json parse error:")));
+        QCOMPARE(m_preference->getServerConfig(4), QVariant(true));
+
+        m_preference->clearServerConfig();
+        QCOMPARE(m_preference->getServerConfig(4), QVariant(1));
+    }
+
+    void links_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("configured");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray withQuery("https://pay.example.org/price?from=app");
+        const QByteArray plain("https://pay.example.org/price");
+        QTest::newRow("pricing query en") << "pricing_link" << withQuery << false
+                                          << "https://pay.example.org/price?from=app&lang=en";
+        QTest::newRow("pricing plain en") << "pricing_link" << plain << false << "https://pay.example.org/price?lang=en";
+        QTest::newRow("pricing query zh") << "pricing_link" << withQuery << true << QString::fromLatin1(withQuery);
+        QTest::newRow("pricing missing en") << "pricing_link" << QByteArray() << false
+                                            << "https://www.rilo.invalid/pricing?lang=en";
+        QTest::newRow("pricing missing zh") << "pricing_link" << QByteArray() << true
+                                            << "https://www.rilo.invalid/pricing";
+        // A privacy link with a query gets a separator like every other link.
+        QTest::newRow("privacy query en") << "privacy_policy_link" << QByteArray("https://x.org/p?v=2") << false
+                                          << "https://x.org/p?v=2&lang=en";
+        QTest::newRow("privacy missing en") << "privacy_policy_link" << QByteArray() << false
+                                            << "https://www.rilo.invalid/privacy?lang=en";
+        QTest::newRow("terms plain en") << "service_protocol_link" << QByteArray("https://x.org/t") << false
+                                        << "https://x.org/t?lang=en";
+        QTest::newRow("terms missing zh") << "service_protocol_link" << QByteArray() << true
+                                          << "https://www.rilo.invalid/terms";
+        QTest::newRow("site query en") << "app_offical_website" << QByteArray("https://x.org/?a=1") << false
+                                       << "https://x.org/?a=1&lang=en";
+        QTest::newRow("site missing en") << "app_offical_website" << QByteArray() << false
+                                         << "https://www.rilo.invalid?lang=en";
+        QTest::newRow("site missing zh") << "app_offical_website" << QByteArray() << true
+                                         << "https://www.rilo.invalid";
+        QTest::newRow("purchase missing en") << "purchase_question_link" << QByteArray() << false
+                                             << "https://www.rilo.invalid/purchase/question";
+        QTest::newRow("purchase configured en") << "purchase_question_link" << QByteArray("https://q.org/?a") << false
+                                                << "https://q.org/?a";
+        QTest::newRow("invite missing") << "invite_domain" << QByteArray() << false << QString();
+        QTest::newRow("invite configured") << "invite_domain" << QByteArray("meet.example.org") << false
+                                           << "meet.example.org";
+        QTest::newRow("copyright missing") << "copyright_en_string" << QByteArray() << true << "Copyright Rilo";
+        QTest::newRow("copyright configured") << "copyright_en_string" << QByteArray("(c) X") << false << "(c) X";
+    }
+
+    void links()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, configured);
+        QFETCH(bool, chinese);
+        QFETCH(QString, expected);
+        g_chinese = chinese;
+        KivoAppDCTesting::setPreferenceConfig(key, configured.isEmpty() ? QByteArray() : configured);
+        QString actual;
+        if (key == QLatin1String("pricing_link"))
+            actual = m_preference->pricingLink();
+        else if (key == QLatin1String("privacy_policy_link"))
+            actual = m_preference->privacyPolicyLink();
+        else if (key == QLatin1String("service_protocol_link"))
+            actual = m_preference->serviceProtocolLink();
+        else if (key == QLatin1String("app_offical_website"))
+            actual = m_preference->officialWebsite();
+        else if (key == QLatin1String("purchase_question_link"))
+            actual = m_preference->purchaseQuestionLink();
+        else if (key == QLatin1String("invite_domain"))
+            actual = m_preference->inviteDomain();
+        else
+            actual = m_preference->copyrightText();
+        QCOMPARE(actual, expected);
+    }
+
+    void localizedTextFollowsTheLanguage()
+    {
+        const QPair<QString, QString> texts(QStringLiteral("中文"), QStringLiteral("English"));
+        g_chinese = true;
+        QCOMPARE(m_preference->localizedText(texts), QStringLiteral("中文"));
+        g_chinese = false;
+        QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
+    }
+
+    void guestUserAndSwitches()
+    {
+        KivoAppDCTesting::setGuestUser(QStringLiteral("guest_1"), QStringLiteral("Guest 1"), 1);
+        QCOMPARE(m_preference->defaultUserId(), QStringLiteral("guest_1"));
+        QCOMPARE(m_preference->defaultUserName(), QStringLiteral("Guest 1"));
+        m_preference->setDefaultUserInfo(QStringLiteral("u7"), QStringLiteral("名字"), 2);
+        QCOMPARE(m_preference->defaultUserId(), QStringLiteral("u7"));
+        QCOMPARE(m_preference->defaultUserName(), QStringLiteral("名字"));
+
+        KivoAppDCTesting::setFeatureBits(0x81);
+        QVERIFY(m_preference->isFeatureEnabled(1));
+        QVERIFY(m_preference->isFeatureEnabled(128));
+        QVERIFY(!m_preference->isFeatureEnabled(2));
+
+        QVERIFY(m_preference->isMultiScreenSupported());
+        QVERIFY(!m_preference->isRoomJoinStartMode());
+        QVERIFY(m_preference->isTokenAuth());
+        QVERIFY(m_preference->isFollowSharing());
+    }
+
+    void roomConfigOutsideAMeeting()
+    {
+        KivoPreference::setRoomConfigReader([](const QString &, const QVariant &, QVariant *value) {
+            *value = 99;
+            return true;
+        });
+        QCOMPARE(m_preference->getRoomConfig(QStringLiteral("video_fps"), 15), QVariant(15));
+        KivoPreference::setRoomConfigReader({});
+    }
+
+    void appIdAndSign()
+    {
+        // Not configured: 0 and empty.
+        QCOMPARE(m_preference->appId(), 0u);
+        QVERIFY(m_preference->appSign().isEmpty());
+
+        writeDeployment("app_id_cipher=" + cipherHex("1234567") + "\napp_sign_cipher=" + cipherHex("s1gn") + "\n");
+        QCOMPARE(m_preference->appId(), 1234567u);
+        QCOMPARE(m_preference->appSign(), QStringLiteral("s1gn"));
+        // Cached: later changes of the settings do not matter.
+        writeDeployment(QByteArray());
+        QCOMPARE(m_preference->appId(), 1234567u);
+        QCOMPARE(m_preference->appSign(), QStringLiteral("s1gn"));
+    }
+
+    void undecipherableIdIsNotConfigured()
+    {
+        writeDeployment("app_id_cipher=00112233445566778899aabbccddeeff\n");
+        QCOMPARE(m_preference->appId(), 0u);
+    }
+
+    void shareLinkReplies()
+    {
+        auto *d = m_preference->findChild<KivoPreferencePrivate *>();
+        QVERIFY(d);
+        QObject caller;
+        QStringList links;
+        auto record = [&links](QString link, int error) { links << QStringLiteral("%1:%2").arg(link).arg(error); };
+        d->pendingShareLinks.insert(5, {&caller, record});
+        d->pendingShareLinks.insert(6, {&caller, record});
+        d->roomShareLinkRequest = 5;
+
+        // The room's own request only updates the room's link.
+        emit d->preferenceEvent(5, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/5"));
+        // A failed reply is not answered; its caller keeps waiting.
+        emit d->preferenceEvent(6, 1, KivoPreferencePrivate::KeyShareLink, QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(d->roomShareLink, QStringLiteral("https://l/5"));
+        QVERIFY(links.isEmpty());
+        QVERIFY(d->pendingShareLinks.contains(6));
+
+        emit d->preferenceEvent(6, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/6"));
+        KivoLogCapture log;
+        emit d->preferenceEvent(6, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/6"));
+        QCoreApplication::processEvents();
+        QCOMPARE(links, QStringList{QStringLiteral("https://l/6:0")});
+        QVERIFY(log.contains(QStringLiteral("CALLBACK IS NOT FOUND!!!")));
+    }
+
+    void versionLine()
+    {
+        KivoLogCapture log;
+        m_preference->initialize();
+        QVERIFY(log.contains(QStringLiteral("[Preference][KivoPreference::initialize] ######## appdc version: ")));
+    }
+};
+
+QTEST_MAIN(TestKivoPreference)
+#include "tst_kivopreference.moc"
