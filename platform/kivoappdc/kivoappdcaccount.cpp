@@ -572,6 +572,12 @@ KivoSeq kivo_appdc_user_get_self_info(void)
     });
 }
 
+// Other devices of the account learn of a member change through the member synchronisation notice.
+static void announceMemberSync()
+{
+    KivoAppDCEngine::instance().post(KivoAppDCReply::SyncMember, 0, KivoAppDCAnswer());
+}
+
 KivoSeq kivo_appdc_user_update_name(const char *name)
 {
     const QString n = kivoAppDCText(name).trimmed();
@@ -582,6 +588,7 @@ KivoSeq kivo_appdc_user_update_name(const char *name)
         if (!KivoLocalBackend::exec(QStringLiteral("UPDATE members SET name = ?, short_name = ? WHERE id = ?"),
                                     {n, n.left(1), id}))
             return currentMemberRecord(KIVO_APPDC_ERR_STORE);
+        announceMemberSync();
         return currentMemberRecord();
     });
 }
@@ -605,6 +612,7 @@ KivoSeq kivo_appdc_user_bind_mobile(uint32_t verifySeq, const char *mobile)
                                                        return currentMemberRecord(kErrAlreadyRegistered);
                                                    KivoLocalBackend::exec(QStringLiteral("UPDATE members SET cellphone = ? WHERE id = ?"),
                                                                           {phone, id});
+                                                   announceMemberSync();
                                                    return currentMemberRecord();
                                                });
 }
@@ -628,6 +636,7 @@ KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
                                                        return currentMemberRecord(kErrAlreadyRegistered);
                                                    KivoLocalBackend::exec(QStringLiteral("UPDATE members SET email = ? WHERE id = ?"),
                                                                           {address, id});
+                                                   announceMemberSync();
                                                    return currentMemberRecord();
                                                });
 }

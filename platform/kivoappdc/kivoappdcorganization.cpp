@@ -124,6 +124,8 @@ KivoSeq kivo_appdc_organization_leave(void)
         status.value1 = 1;
         status.value2 = 0;
         KivoAppDCEngine::instance().post(KivoAppDCReply::OrganizationStatusChange, 0, status);
+        // The organisation tree changed for this member.
+        KivoAppDCEngine::instance().post(KivoAppDCReply::SyncHierarchy, 0, KivoAppDCAnswer());
         return KivoAppDCResult::error(0);
     });
 }

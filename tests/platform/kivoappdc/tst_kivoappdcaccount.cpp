@@ -123,6 +123,7 @@ private slots:
     void selfInformationAndTree();
     void memberSearchChain();
     void signUpAndChangePassword();
+    void memberChangesAreSynchronised();
 
 private:
     QTemporaryDir m_dir;
@@ -404,3 +405,32 @@ void TestKivoAppDCAccount::memberSearchChain()
 
 QTEST_GUILESS_MAIN(TestKivoAppDCAccount)
 #include "tst_kivoappdcaccount.moc"
+
+namespace {
+int s_memberSyncs = 0;
+int s_hierarchySyncs = 0;
+} // namespace
+
+void TestKivoAppDCAccount::memberChangesAreSynchronised()
+{
+    s_memberSyncs = 0;
+    s_hierarchySyncs = 0;
+    kivo_appdc_synchronize_reg_notify(
+        nullptr, [](void *) { ++s_hierarchySyncs; }, [](void *) { ++s_memberSyncs; }, this);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(s_memberSyncs, 0);
+
+    kivo_appdc_user_update_name("");
+    KivoAppDCTesting::pump();
+    QCOMPARE(s_memberSyncs, 0); // a refused change announces nothing
+
+    kivo_appdc_user_update_name("Demo Renamed");
+    KivoAppDCTesting::pump();
+    QCOMPARE(s_memberSyncs, 1);
+
+    kivo_appdc_organization_leave();
+    KivoAppDCTesting::pump();
+    QCOMPARE(s_hierarchySyncs, 1);
+    kivo_appdc_synchronize_reg_notify(nullptr, nullptr, nullptr, nullptr);
+}
