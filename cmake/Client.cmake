@@ -29,6 +29,12 @@ if(TARGET Qt5::WebKitWidgets)
 endif()
 rilo_use_pch(riloclient)
 
+# UI text table (generated from app/kivouitexts.keys) and the embedded translations.
+include(${PROJECT_SOURCE_DIR}/cmake/UiTexts.cmake)
+rilo_add_ui_texts(riloclient)
+file(GLOB dovan_ts_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/translations/dovan_*.ts)
+rilo_add_translations(riloclient NAME dovan TS_FILES ${dovan_ts_files})
+
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(RiloVideoConference PRIVATE riloclient)

@@ -1,0 +1,190 @@
+# UI text table and translations, shared by the client and the upgrade installer.
+#
+#   rilo_add_ui_texts(<target> [KEYS <key list>])
+#     Generates, from the key list (default app/kivouitexts.keys), into the build folder:
+#       generated/app/kivouitexts.h     one "extern QString kText_<key>;" per key, initUiTexts()
+#       generated/app/kivouitexts.cpp   the entries and initUiTexts()
+#       generated/app/kivouitexts_list.inc   RILO_UI_TEXT(key) per key (for tests and tools)
+#     and compiles the source into <target>. "#include "app/kivouitexts.h"" then works for the
+#     target and everything linking it. The files are generated once, whatever the number of
+#     targets.
+#
+#   rilo_add_translations(<target> NAME <name> TS_FILES <file.ts>...)
+#     Compiles each Qt Linguist file "<name>_<lang>.ts" with lrelease and embeds the result as
+#     ":/locale/<name>_<lang>.qm", which QTranslator::load(":locale/<name>_<lang>") finds.
+#
+# Run as a script (cmake -DRILO_UI_TEXTS_KEYS=... -DRILO_UI_TEXTS_OUT=... -P UiTexts.cmake)
+# the file does the generation itself.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.25)
+  if(NOT RILO_UI_TEXTS_KEYS OR NOT RILO_UI_TEXTS_OUT)
+    message(FATAL_ERROR "UiTexts.cmake: RILO_UI_TEXTS_KEYS and RILO_UI_TEXTS_OUT are required")
+  endif()
+  file(STRINGS "${RILO_UI_TEXTS_KEYS}" lines ENCODING UTF-8)
+  set(keys)
+  set(line_no 0)
+  foreach(line IN LISTS lines)
+    math(EXPR line_no "${line_no} + 1")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    if(NOT line MATCHES "^[A-Za-z][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "${RILO_UI_TEXTS_KEYS}:${line_no}: not a valid key: '${line}'")
+    endif()
+    if(DEFINED seen_${line})
+      message(FATAL_ERROR "${RILO_UI_TEXTS_KEYS}:${line_no}: duplicate key '${line}'")
+    endif()
+    set(seen_${line} TRUE)
+    list(APPEND keys "${line}")
+  endforeach()
+  list(LENGTH keys key_count)
+
+  set(decls "")
+  set(defs "")
+  set(table "")
+  set(list_inc "")
+  foreach(key IN LISTS keys)
+    string(APPEND decls "extern QString kText_${key};\n")
+    string(APPEND defs "QString kText_${key};\n")
+    string(APPEND table "        { &kText_${key}, \"${key}\" },\n")
+    string(APPEND list_inc "RILO_UI_TEXT(${key})\n")
+  endforeach()
+
+  set(header "#pragma once
+// Generated from the UI text key list; do not edit.
+//
+// One global text per translation key (${key_count} keys). Every entry is empty until
+// initUiTexts() has run; afterwards it holds the translation of its key in the context
+// \"dovan\" (the key itself when no installed translator knows it). Texts with \"%1\"
+// markers are stored unformatted; whoever shows them fills the markers with QString::arg.
+// Only initUiTexts() writes the entries.
+
+#include <QString>
+
+constexpr int kUiTextCount = ${key_count};
+
+${decls}
+// Fills every entry from the installed translators (context \"dovan\"). Called once at
+// start-up, after the translators of the chosen language are installed.
+void initUiTexts();
+")
+  set(source "// Generated from the UI text key list; do not edit.
+#include \"app/kivouitexts.h\"
+
+#include <QCoreApplication>
+
+${defs}
+namespace {
+struct UiTextEntry
+{
+    QString *entry;
+    const char *key;
+};
+} // namespace
+
+void initUiTexts()
+{
+    static const UiTextEntry entries[] = {
+${table}    };
+    static_assert(sizeof(entries) / sizeof(entries[0]) == kUiTextCount, \"one row per key\");
+    for (const UiTextEntry &e : entries)
+        *e.entry = QCoreApplication::translate(\"dovan\", e.key, nullptr, -1);
+}
+")
+  set(list_file "// Generated from the UI text key list; do not edit.
+// Define RILO_UI_TEXT(key) before including; one line per key, in list order.
+${list_inc}")
+
+  # Rewrite only what changed, so an unchanged list recompiles nothing.
+  foreach(pair "kivouitexts.h;header" "kivouitexts.cpp;source" "kivouitexts_list.inc;list_file")
+    list(GET pair 0 name)
+    list(GET pair 1 var)
+    set(path "${RILO_UI_TEXTS_OUT}/${name}")
+    set(old "")
+    if(EXISTS "${path}")
+      file(READ "${path}" old)
+    endif()
+    if(NOT old STREQUAL "${${var}}")
+      file(WRITE "${path}" "${${var}}")
+    endif()
+  endforeach()
+  return()
+endif()
+
+set(RILO_UI_TEXTS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
+find_package(Qt5 5.15 REQUIRED COMPONENTS LinguistTools)
+
+function(rilo_add_ui_texts target)
+  cmake_parse_arguments(ARG "" "KEYS" "" ${ARGN})
+  if(NOT ARG_KEYS)
+    set(ARG_KEYS "${PROJECT_SOURCE_DIR}/app/kivouitexts.keys")
+  endif()
+  set(gen_root "${CMAKE_BINARY_DIR}/generated")
+  set(out_dir "${gen_root}/app")
+  set(outputs "${out_dir}/kivouitexts.h" "${out_dir}/kivouitexts.cpp" "${out_dir}/kivouitexts_list.inc")
+
+  get_property(done GLOBAL PROPERTY RILO_UI_TEXTS_GENERATED)
+  if(NOT done)
+    file(MAKE_DIRECTORY "${out_dir}")
+    add_custom_command(
+      OUTPUT ${outputs}
+      COMMAND ${CMAKE_COMMAND} -DRILO_UI_TEXTS_KEYS=${ARG_KEYS} -DRILO_UI_TEXTS_OUT=${out_dir}
+              -P ${RILO_UI_TEXTS_SCRIPT}
+      DEPENDS ${ARG_KEYS} ${RILO_UI_TEXTS_SCRIPT}
+      COMMENT "Generating the UI text table"
+      VERBATIM)
+    add_custom_target(rilo_ui_texts DEPENDS ${outputs})
+    set_property(GLOBAL PROPERTY RILO_UI_TEXTS_GENERATED TRUE)
+  endif()
+
+  set_source_files_properties(${outputs} PROPERTIES GENERATED TRUE SKIP_AUTOGEN TRUE)
+  target_sources(${target} PRIVATE "${out_dir}/kivouitexts.h" "${out_dir}/kivouitexts.cpp")
+  target_include_directories(${target} PUBLIC "${gen_root}")
+  add_dependencies(${target} rilo_ui_texts)
+endfunction()
+
+function(rilo_add_translations target)
+  cmake_parse_arguments(ARG "" "NAME" "TS_FILES" ${ARGN})
+  if(NOT ARG_NAME)
+    message(FATAL_ERROR "rilo_add_translations: NAME is required")
+  endif()
+  set(locale_dir "${CMAKE_BINARY_DIR}/generated/locale")
+  set(rcc_name "rilo_locale_${ARG_NAME}")
+  set(rcc_cpp "${locale_dir}/qrc_${rcc_name}.cpp")
+
+  get_property(done GLOBAL PROPERTY RILO_TRANSLATIONS_${ARG_NAME})
+  if(NOT done)
+    file(MAKE_DIRECTORY "${locale_dir}")
+    set(qm_files)
+    set(qrc_entries "")
+    foreach(ts IN LISTS ARG_TS_FILES)
+      get_filename_component(base "${ts}" NAME_WE)
+      set(qm "${locale_dir}/${base}.qm")
+      add_custom_command(
+        OUTPUT "${qm}"
+        COMMAND Qt5::lrelease -silent "${ts}" -qm "${qm}"
+        DEPENDS "${ts}"
+        COMMENT "Compiling translation ${base}"
+        VERBATIM)
+      list(APPEND qm_files "${qm}")
+      string(APPEND qrc_entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
+    endforeach()
+    set(qrc "${locale_dir}/${rcc_name}.qrc")
+    file(CONFIGURE OUTPUT "${qrc}" CONTENT
+      "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/locale\">\n${qrc_entries}</qresource>\n</RCC>\n")
+    add_custom_command(
+      OUTPUT "${rcc_cpp}"
+      COMMAND Qt5::rcc --name ${rcc_name} --output "${rcc_cpp}" "${qrc}"
+      DEPENDS "${qrc}" ${qm_files}
+      COMMENT "Embedding translations ${ARG_NAME}"
+      VERBATIM)
+    add_custom_target(${rcc_name} DEPENDS "${rcc_cpp}")
+    set_property(GLOBAL PROPERTY RILO_TRANSLATIONS_${ARG_NAME} TRUE)
+  endif()
+
+  set_source_files_properties("${rcc_cpp}" PROPERTIES GENERATED TRUE SKIP_AUTOGEN TRUE)
+  target_sources(${target} PRIVATE "${rcc_cpp}")
+  add_dependencies(${target} ${rcc_name})
+endfunction()
