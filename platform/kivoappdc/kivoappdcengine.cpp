@@ -1,0 +1,535 @@
+#include "platform/kivoappdc/kivoappdcengine.h"
+
+#include "platform/kivoappdc/kivoappdcinvoker.h"
+#include "platform/kivoappdc/kivoappdclogger.h"
+
+#include <algorithm>
+#include <chrono>
+
+struct KivoAppDCDone
+{
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+
+    void signal()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        cv.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [this] { return done; });
+    }
+};
+
+namespace {
+thread_local int t_callbackDepth = 0;
+constexpr int kJournalLimit = 20000;
+
+int indexOf(KivoAppDCReply kind)
+{
+    return static_cast<int>(kind);
+}
+
+bool validKind(KivoAppDCReply kind)
+{
+    return indexOf(kind) >= 0 && indexOf(kind) < indexOf(KivoAppDCReply::Count);
+}
+} // namespace
+
+KivoAppDCEngine &KivoAppDCEngine::instance()
+{
+    // Never destroyed: the worker thread may outlive static destruction.
+    static KivoAppDCEngine *engine = new KivoAppDCEngine;
+    return *engine;
+}
+
+KivoAppDCEngine::KivoAppDCEngine() = default;
+
+bool KivoAppDCEngine::inCallback()
+{
+    return t_callbackDepth > 0;
+}
+
+qint64 KivoAppDCEngine::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+KivoSeq KivoAppDCEngine::allocateSeqLocked()
+{
+    for (;;) {
+        const KivoSeq seq = m_nextSeq++;
+        if (m_nextSeq == 0)
+            m_nextSeq = 1;
+        if (seq != 0 && m_outstanding.insert(seq).second)
+            return seq;
+    }
+}
+
+void KivoAppDCEngine::journalCall(const char *function, const QVariantList &args)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_journalOn || m_journal.size() >= kJournalLimit)
+        return;
+    KivoAppDCCall call;
+    call.function = QString::fromLatin1(function);
+    call.args = args;
+    m_journal.append(call);
+}
+
+KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args, KivoAppDCReply kind,
+                                 KivoAppDCHandler handler)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    KivoAppDCCall call;
+    call.function = QString::fromLatin1(function);
+    call.args = args;
+
+    if (m_stopped) {
+        if (m_journalOn && m_journal.size() < kJournalLimit)
+            m_journal.append(call);
+        lock.unlock();
+        KIVO_APPDC_WARN("%s refused: the library is not running", function);
+        return 0;
+    }
+
+    KivoAppDCScript script;
+    bool scripted = false;
+    if (validKind(kind) && !m_scripts[indexOf(kind)].empty()) {
+        script = m_scripts[indexOf(kind)].front();
+        m_scripts[indexOf(kind)].pop_front();
+        scripted = true;
+    }
+    if (scripted && script.refuse) {
+        if (m_journalOn && m_journal.size() < kJournalLimit)
+            m_journal.append(call);
+        lock.unlock();
+        KIVO_APPDC_LOG("%s refused", function);
+        return 0;
+    }
+
+    const KivoSeq seq = allocateSeqLocked();
+    call.seq = seq;
+    if (m_journalOn && m_journal.size() < kJournalLimit)
+        m_journal.append(call);
+
+    Work work;
+    work.kind = kind;
+    work.seq = (scripted && script.answerSeq != 0) ? script.answerSeq : seq;
+    work.releaseSeq = seq;
+    work.generation = m_generation;
+    int delay = 0;
+    if (scripted) {
+        if (script.when == KivoAppDCScript::When::Never) {
+            lock.unlock();
+            KIVO_APPDC_LOG("%s seq: %u (never answered)", function, seq);
+            return seq;
+        }
+        work.hasAnswer = true;
+        work.answer = script.answer;
+        work.copies = qMax(1, script.copies);
+        delay = qMax(0, script.delayMs);
+    } else {
+        work.handler = std::move(handler);
+    }
+
+    const bool beforeReturn = scripted && script.when == KivoAppDCScript::When::BeforeReturn;
+    if (beforeReturn && (m_deterministic || std::this_thread::get_id() == m_workerId)) {
+        // Nobody else can deliver it: answer here, before the call returns.
+        ++m_busy;
+        lock.unlock();
+        KIVO_APPDC_LOG("%s seq: %u", function, seq);
+        process(std::move(work));
+        lock.lock();
+        --m_busy;
+        lock.unlock();
+        m_idleCv.notify_all();
+        return seq;
+    }
+
+    std::shared_ptr<KivoAppDCDone> done;
+    if (beforeReturn) {
+        done = std::make_shared<KivoAppDCDone>();
+        work.done = done;
+    }
+    enqueueLocked(std::move(work), nowMs() + delay);
+    lock.unlock();
+    KIVO_APPDC_LOG("%s seq: %u", function, seq);
+    if (done)
+        done->wait();
+    return seq;
+}
+
+void KivoAppDCEngine::enqueueLocked(Work work, qint64 dueMs)
+{
+    m_queue.emplace(Key(dueMs, m_order++), std::move(work));
+    if (!m_deterministic)
+        ensureWorkerLocked();
+    m_workCv.notify_all();
+}
+
+void KivoAppDCEngine::ensureWorkerLocked()
+{
+    if (m_workerStarted)
+        return;
+    m_workerStarted = true;
+    std::thread worker([this] { workerLoop(); });
+    m_workerId = worker.get_id();
+    // The worker lives as long as the process; the program stops deliveries with uninit.
+    worker.detach();
+}
+
+void KivoAppDCEngine::workerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_deterministic || m_queue.empty()) {
+            m_workCv.wait(lock);
+            continue;
+        }
+        auto it = m_queue.begin();
+        const qint64 now = nowMs();
+        if (it->first.first > now) {
+            m_workCv.wait_for(lock, std::chrono::milliseconds(it->first.first - now));
+            continue;
+        }
+        Work work = std::move(it->second);
+        m_queue.erase(it);
+        ++m_busy;
+        lock.unlock();
+        process(std::move(work));
+        lock.lock();
+        --m_busy;
+        m_idleCv.notify_all();
+    }
+}
+
+int KivoAppDCEngine::pump()
+{
+    int delivered = 0;
+    for (int guard = 0; guard < 100000; ++guard) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_queue.empty())
+            break;
+        auto it = m_queue.begin();
+        Work work = std::move(it->second);
+        m_queue.erase(it);
+        ++m_busy;
+        lock.unlock();
+        const bool hasReply = work.kind != KivoAppDCReply::None || !work.task;
+        process(std::move(work));
+        if (hasReply)
+            ++delivered;
+        lock.lock();
+        --m_busy;
+        m_idleCv.notify_all();
+    }
+    return delivered;
+}
+
+void KivoAppDCEngine::process(Work work)
+{
+    std::shared_ptr<KivoAppDCDone> done = work.done;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (work.generation != m_generation) {
+            if (done)
+                done->signal();
+            return;
+        }
+    }
+    if (work.task) {
+        work.task();
+        if (done)
+            done->signal();
+        return;
+    }
+    if (!work.hasAnswer) {
+        KivoAppDCResult result;
+        if (work.handler)
+            result = work.handler();
+        else
+            result.noReply = true;
+        if (result.noReply || work.kind == KivoAppDCReply::None) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_outstanding.erase(work.releaseSeq);
+            if (done)
+                done->signal();
+            return;
+        }
+        work.answer = result.answer;
+        work.hasAnswer = true;
+        if (result.delayMs > 0 && !done) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_deterministic) {
+                enqueueLocked(std::move(work), nowMs() + result.delayMs);
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < work.copies; ++i)
+        deliver(work.kind, work.seq, work.answer, work.generation);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (work.releaseSeq != 0)
+            m_outstanding.erase(work.releaseSeq);
+    }
+    if (done)
+        done->signal();
+}
+
+void KivoAppDCEngine::deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer,
+                              unsigned generation)
+{
+    if (!validKind(kind))
+        return;
+    std::vector<Receiver> receivers;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (generation != m_generation)
+            return;
+        receivers = m_receivers[indexOf(kind)];
+        if (receivers.empty())
+            return;
+        ++m_inFlight[indexOf(kind)];
+    }
+    ++t_callbackDepth;
+    for (const Receiver &r : receivers)
+        kivoAppDCInvoke(kind, r.callback, r.userData, seq, answer);
+    --t_callbackDepth;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_inFlight[indexOf(kind)];
+    }
+    m_idleCv.notify_all();
+}
+
+void KivoAppDCEngine::waitNotInFlightLocked(std::unique_lock<std::mutex> &lock, int kind)
+{
+    if (inCallback())
+        return; // a callback changing registrations must not wait for itself
+    m_idleCv.wait(lock, [&] {
+        if (kind >= 0)
+            return m_inFlight[kind] == 0;
+        for (int i = 0; i < indexOf(KivoAppDCReply::Count); ++i) {
+            if (m_inFlight[i] != 0)
+                return false;
+        }
+        return true;
+    });
+}
+
+void KivoAppDCEngine::registerCallback(const char *function, KivoAppDCReply kind, void *callback, void *userData)
+{
+    if (!validKind(kind))
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_journalOn && m_journal.size() < kJournalLimit) {
+        KivoAppDCCall call;
+        call.function = QString::fromLatin1(function);
+        call.args << (callback != nullptr) << QVariant::fromValue(reinterpret_cast<quintptr>(userData));
+        m_journal.append(call);
+    }
+    std::vector<Receiver> &list = m_receivers[indexOf(kind)];
+    if (kind == KivoAppDCReply::LocalData) {
+        if (!callback && !userData) {
+            list.clear();
+        } else {
+            auto it = std::find_if(list.begin(), list.end(), [&](const Receiver &r) { return r.userData == userData; });
+            if (!callback) {
+                if (it != list.end())
+                    list.erase(it);
+            } else if (it != list.end()) {
+                it->callback = callback;
+            } else {
+                list.push_back(Receiver{callback, userData});
+            }
+        }
+    } else {
+        list.clear();
+        if (callback)
+            list.push_back(Receiver{callback, userData});
+    }
+    waitNotInFlightLocked(lock, indexOf(kind));
+}
+
+bool KivoAppDCEngine::hasReceiver(KivoAppDCReply kind)
+{
+    if (!validKind(kind))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_receivers[indexOf(kind)].empty();
+}
+
+void KivoAppDCEngine::post(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped)
+        return;
+    Work work;
+    work.kind = kind;
+    work.seq = seq;
+    work.hasAnswer = true;
+    work.answer = answer;
+    work.generation = m_generation;
+    enqueueLocked(std::move(work), nowMs() + qMax(0, delayMs));
+}
+
+void KivoAppDCEngine::postTask(std::function<void()> task, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Work work;
+    work.task = std::move(task);
+    work.generation = m_generation;
+    enqueueLocked(std::move(work), nowMs() + qMax(0, delayMs));
+}
+
+void KivoAppDCEngine::hurry(KivoAppDCReply kind)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 now = nowMs();
+    std::vector<Work> moved;
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (it->second.kind == kind && it->first.first > now) {
+            moved.push_back(std::move(it->second));
+            it = m_queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Work &w : moved)
+        m_queue.emplace(Key(now, m_order++), std::move(w));
+    m_workCv.notify_all();
+}
+
+void KivoAppDCEngine::start()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopped = false;
+}
+
+void KivoAppDCEngine::stop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_stopped = true;
+    ++m_generation;
+    for (auto &entry : m_queue) {
+        if (entry.second.done)
+            entry.second.done->signal();
+    }
+    m_queue.clear();
+    m_outstanding.clear();
+    waitNotInFlightLocked(lock, -1);
+}
+
+bool KivoAppDCEngine::stopped() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopped;
+}
+
+void KivoAppDCEngine::resetForTesting()
+{
+    stop();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto &scripts : m_scripts)
+        scripts.clear();
+    m_journal.clear();
+    m_journalOn = true;
+    m_deterministic = false;
+    m_stopped = false;
+    m_workCv.notify_all();
+}
+
+void KivoAppDCEngine::setDeterministic(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_journalOn = true;
+    m_deterministic = on;
+    if (!on && !m_queue.empty())
+        ensureWorkerLocked();
+    m_workCv.notify_all();
+}
+
+bool KivoAppDCEngine::deterministic() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_deterministic;
+}
+
+bool KivoAppDCEngine::waitIdle(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        if (m_busy != 0)
+            return false;
+        if (m_deterministic)
+            return true;
+        return m_queue.empty();
+    });
+}
+
+int KivoAppDCEngine::pendingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_queue.size());
+}
+
+std::thread::id KivoAppDCEngine::workerId() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_workerId;
+}
+
+void KivoAppDCEngine::scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script)
+{
+    if (!validKind(kind))
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_journalOn = true;
+    m_scripts[indexOf(kind)].push_back(script);
+}
+
+void KivoAppDCEngine::clearScripts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto &scripts : m_scripts)
+        scripts.clear();
+}
+
+QList<KivoAppDCCall> KivoAppDCEngine::journal() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_journal;
+}
+
+void KivoAppDCEngine::clearJournal()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_journal.clear();
+}
+
+void KivoAppDCEngine::enableJournal()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_journalOn = true;
+}
+
+bool KivoAppDCEngine::takeScript(KivoAppDCReply kind, KivoAppDCScript *script)
+{
+    if (!validKind(kind))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_scripts[indexOf(kind)].empty())
+        return false;
+    *script = m_scripts[indexOf(kind)].front();
+    m_scripts[indexOf(kind)].pop_front();
+    return true;
+}

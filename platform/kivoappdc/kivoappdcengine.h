@@ -1,0 +1,154 @@
+#pragma once
+// The library's request framework: request numbers, reply-callback registrations, the reply
+// queue with its worker thread, scripted answers and the call journal of the test face.
+//
+// Rules it keeps: an accepted request gets a non-zero number unique among the outstanding
+// ones and at most one answer (unless a test scripts duplicates); answers run on the worker
+// thread (or inside pump() in deterministic mode); no lock is held while a client callback
+// runs; after a registration change returns, no callback of the old registration is still
+// running (except when the change is made from inside a callback); uninit drops queued answers.
+
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+
+#include <QVariant>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+// What a request handler hands back.
+struct KivoAppDCResult
+{
+    KivoAppDCAnswer answer;
+    int delayMs = 0;      // answer later (on the worker thread)
+    bool noReply = false; // nothing is delivered
+
+    static KivoAppDCResult error(int code)
+    {
+        KivoAppDCResult r;
+        r.answer.error = code;
+        return r;
+    }
+    static KivoAppDCResult text(const QByteArray &text, int error = 0)
+    {
+        KivoAppDCResult r;
+        r.answer.text = text;
+        r.answer.error = error;
+        return r;
+    }
+    static KivoAppDCResult none()
+    {
+        KivoAppDCResult r;
+        r.noReply = true;
+        return r;
+    }
+};
+
+using KivoAppDCHandler = std::function<KivoAppDCResult()>;
+
+class KivoAppDCEngine
+{
+public:
+    static KivoAppDCEngine &instance();
+
+    // A request: journals the call, applies a script of the kind or queues the handler.
+    // kind None: the request has no reply (the handler still runs).
+    KivoSeq request(const char *function, const QVariantList &args, KivoAppDCReply kind,
+                    KivoAppDCHandler handler);
+    // A call that is not a request (setters, registrations): journaled only.
+    void journalCall(const char *function, const QVariantList &args);
+
+    // Registrations. Single kinds keep one receiver: (cb, ud) replaces, a null callback removes.
+    // The local-data kind keeps one receiver per user data: (null, null) clears all.
+    void registerCallback(const char *function, KivoAppDCReply kind, void *callback, void *userData);
+    bool hasReceiver(KivoAppDCReply kind);
+
+    // Queue an answer without a request (notices, init result, injections).
+    void post(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, int delayMs = 0);
+    // Run a task on the library thread (no reply).
+    void postTask(std::function<void()> task, int delayMs = 0);
+    // Queued answers of the kind are delivered now instead of at their due time.
+    void hurry(KivoAppDCReply kind);
+
+    // Deliveries on/off: start() after a successful init, stop() at uninit (drops the queue,
+    // waits for running callbacks unless called from one).
+    void start();
+    void stop();
+    bool stopped() const;
+
+    // Test face.
+    void resetForTesting();
+    void setDeterministic(bool on);
+    bool deterministic() const;
+    int pump();
+    bool waitIdle(int timeoutMs);
+    int pendingCount() const;
+    std::thread::id workerId() const;
+    void scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script);
+    // Takes the next script of a kind that has no request (the init result).
+    bool takeScript(KivoAppDCReply kind, KivoAppDCScript *script);
+    void clearScripts();
+    QList<KivoAppDCCall> journal() const;
+    void clearJournal();
+    void enableJournal();
+
+    // True while the calling thread runs a client callback of the library.
+    static bool inCallback();
+
+private:
+    struct Receiver
+    {
+        void *callback = nullptr;
+        void *userData = nullptr;
+    };
+    struct Work
+    {
+        KivoAppDCReply kind = KivoAppDCReply::None;
+        KivoSeq seq = 0;         // number the answer carries
+        KivoSeq releaseSeq = 0;  // outstanding number freed after the last copy
+        KivoAppDCHandler handler;
+        std::function<void()> task;
+        bool hasAnswer = false;
+        KivoAppDCAnswer answer;
+        int copies = 1;
+        unsigned generation = 0;
+        std::shared_ptr<struct KivoAppDCDone> done;
+    };
+    using Key = std::pair<qint64, quint64>; // due time (ms, steady), order
+
+    KivoAppDCEngine();
+    KivoSeq allocateSeqLocked();
+    void enqueueLocked(Work work, qint64 dueMs);
+    void ensureWorkerLocked();
+    void workerLoop();
+    // Runs one piece of work on the calling thread (handler, then deliveries).
+    void process(Work work);
+    void deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, unsigned generation);
+    void waitNotInFlightLocked(std::unique_lock<std::mutex> &lock, int kind);
+    static qint64 nowMs();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workCv;
+    std::condition_variable m_idleCv;
+    std::vector<Receiver> m_receivers[static_cast<int>(KivoAppDCReply::Count)];
+    int m_inFlight[static_cast<int>(KivoAppDCReply::Count)] = {};
+    int m_busy = 0; // works being processed
+    std::multimap<Key, Work> m_queue;
+    quint64 m_order = 0;
+    std::set<KivoSeq> m_outstanding;
+    KivoSeq m_nextSeq = 1;
+    std::deque<KivoAppDCScript> m_scripts[static_cast<int>(KivoAppDCReply::Count)];
+    QList<KivoAppDCCall> m_journal;
+    bool m_journalOn = false;
+    bool m_deterministic = false;
+    bool m_stopped = false;
+    unsigned m_generation = 0; // bumped by stop(): work of an older generation is dropped
+    bool m_workerStarted = false;
+    std::thread::id m_workerId;
+};

@@ -1,0 +1,111 @@
+#include "platform/kivoappdc/kivoappdclogger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMutexLocker>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kMaxLine = 8196;
+
+const char *levelName(KivoAppDCLogger::Level level)
+{
+    switch (level) {
+    case KivoAppDCLogger::Warn:
+        return "WARN";
+    case KivoAppDCLogger::Error:
+        return "ERROR";
+    default:
+        return "NOTICE";
+    }
+}
+} // namespace
+
+KivoAppDCLogger &KivoAppDCLogger::instance()
+{
+    // Never destroyed: lines may still come from other threads while the program ends.
+    static KivoAppDCLogger *logger = new KivoAppDCLogger;
+    return *logger;
+}
+
+void KivoAppDCLogger::setFolder(const QString &folder)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_file.isOpen())
+        m_file.close();
+    m_day.clear();
+    m_folder = folder;
+    if (!m_folder.isEmpty())
+        QDir().mkpath(m_folder);
+}
+
+QString KivoAppDCLogger::folder() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_folder;
+}
+
+QString KivoAppDCLogger::currentFile() const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_folder.isEmpty())
+        return QString();
+    const QDate day = m_fixedNow.isValid() ? m_fixedNow.date() : QDate::currentDate();
+    return QDir(m_folder).filePath(QStringLiteral("kivoappdc_%1.log").arg(day.toString(QStringLiteral("yyyyMMdd"))));
+}
+
+void KivoAppDCLogger::write(Level level, const char *line)
+{
+    if (!line)
+        return;
+    QDateTime now;
+    {
+        QMutexLocker lock(&m_mutex);
+        now = m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTime();
+    }
+    const long tid = static_cast<long>(::syscall(SYS_gettid));
+    const std::size_t length = strnlen(line, kMaxLine);
+
+    QByteArray text = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    text += " [" + QByteArray::number(static_cast<qlonglong>(tid)) + "] [" + levelName(level) + "] ";
+    text.append(line, static_cast<int>(length));
+    text += '\n';
+
+    QMutexLocker lock(&m_mutex);
+    if (m_folder.isEmpty())
+        return;
+    const QString day = now.date().toString(QStringLiteral("yyyyMMdd"));
+    if (day != m_day || !m_file.isOpen()) {
+        if (m_file.isOpen())
+            m_file.close();
+        QDir().mkpath(m_folder);
+        m_file.setFileName(QDir(m_folder).filePath(QStringLiteral("kivoappdc_%1.log").arg(day)));
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        m_day = day;
+    }
+    m_file.write(text);
+    m_file.flush();
+}
+
+void KivoAppDCLogger::writef(Level level, const char *format, ...)
+{
+    char buffer[kMaxLine + 1];
+    std::memset(buffer, 0, sizeof(buffer));
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    write(level, buffer);
+}
+
+void KivoAppDCLogger::setNowForTesting(const QDateTime &now)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fixedNow = now;
+}

@@ -1,0 +1,78 @@
+#pragma once
+// What the library knows about the program and the device: start-up values, identity,
+// preferences, server configuration and the values tests set. Getters that hand out C
+// texts keep them here, so the pointers stay valid until the value is set again.
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+class KivoAppDCState
+{
+public:
+    static KivoAppDCState &instance();
+
+    void reset();
+
+    // Start-up
+    void setStarted(const QString &name, quint32 number, const QString &folder);
+    QString name() const;
+    quint32 versionNumber() const;
+    QString folder() const; // the library's folder (the client's "misc")
+    bool firstInstance = true;
+    int distribution = 1;
+    QByteArray sdkVersion;
+    QByteArray engineVersion;
+    int initDelayMs = 10;
+
+    // Identity
+    const char *deviceId();
+    void setDeviceId(const QString &id);
+    const char *guestId();
+    const char *guestName();
+    int guestRole();
+    void setGuest(const QString &id, const QString &name, int role);
+    QByteArray appInfo;
+    QByteArray roomId;
+    QByteArray userId;
+    QByteArray userName;
+    quint32 companyId = 0;
+    QByteArray companyName;
+    quint32 appId = 0;
+    QByteArray ct1;
+    QByteArray ct2;
+    quint32 threshold = 0;
+
+    // Preferences
+    const char *config(const QByteArray &key);
+    void setConfig(const QString &key, const QByteArray &value);
+    QByteArray serverConfig() const;
+    void setServerConfig(const QByteArray &json);
+    quint32 featureBits = 0xFFFFFFFFu;
+
+    // Test values
+    int countdownOverride = -1;
+    QString verificationCodeOverride;
+    bool memberSearchSet = false;
+    quint32 memberSearchId = 0;
+    quint32 memberSearchCount = 0;
+    QByteArray updateFeedOverride;
+
+    QMutex mutex; // guards the plain fields above when touched off the GUI thread
+
+private:
+    KivoAppDCState();
+    void fillDefaultsLocked();
+
+    QString m_name;
+    quint32 m_number = 0;
+    QString m_folder;
+    QByteArray m_deviceId;
+    QByteArray m_guestId;
+    QByteArray m_guestName;
+    int m_guestRole = 1;
+    bool m_guestSet = false;
+    QHash<QByteArray, QByteArray> m_config;
+    QByteArray m_serverConfig;
+};

@@ -1,0 +1,374 @@
+#include "platform/localbackend/kivolocalbackend.h"
+
+#include "platform/oscompat/kivodeployment.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+struct BackendState
+{
+    QMutex mutex;
+    QString file;
+    int generation = 0;
+};
+
+BackendState &state()
+{
+    static BackendState *s = new BackendState;
+    return *s;
+}
+
+constexpr int kPbkdf2Rounds = 20000;
+
+bool run(QSqlDatabase &db, const QString &sql, const QVariantList &values = QVariantList())
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec();
+}
+
+// Version 1: the tables.
+bool migration1(QSqlDatabase &db)
+{
+    const char *statements[] = {
+        "CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        "CREATE TABLE companies (id INTEGER PRIMARY KEY, name TEXT NOT NULL, app_id INTEGER NOT NULL DEFAULT 0,"
+        " edition INTEGER NOT NULL DEFAULT 2, mode INTEGER NOT NULL DEFAULT 1)",
+        "CREATE TABLE departments (id INTEGER PRIMARY KEY, company_id INTEGER NOT NULL, parent_id INTEGER,"
+        " name TEXT NOT NULL, sort INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE members (id INTEGER PRIMARY KEY, company_id INTEGER NOT NULL DEFAULT 0,"
+        " department_id INTEGER NOT NULL DEFAULT 0, name TEXT NOT NULL, short_name TEXT NOT NULL DEFAULT '',"
+        " wechat_name TEXT NOT NULL DEFAULT '', email TEXT NOT NULL DEFAULT '', cellphone TEXT NOT NULL DEFAULT '',"
+        " country_code TEXT NOT NULL DEFAULT '', is_admin INTEGER NOT NULL DEFAULT 0,"
+        " pwd_salt TEXT, pwd_hash TEXT, conference_time INTEGER NOT NULL DEFAULT 0,"
+        " version INTEGER NOT NULL DEFAULT 1, bind_status INTEGER NOT NULL DEFAULT 1)",
+        "CREATE TABLE sessions (token_hash TEXT PRIMARY KEY, member_id INTEGER NOT NULL, created_ms INTEGER NOT NULL)",
+        "CREATE TABLE meetings (id TEXT PRIMARY KEY, instance_id TEXT NOT NULL DEFAULT '', number TEXT NOT NULL UNIQUE,"
+        " token_id TEXT NOT NULL UNIQUE, title TEXT NOT NULL DEFAULT '', host_id INTEGER NOT NULL,"
+        " begin_ms INTEGER NOT NULL, duration_min INTEGER NOT NULL DEFAULT 60, status INTEGER NOT NULL DEFAULT 1,"
+        " lock_status INTEGER NOT NULL DEFAULT 0, password TEXT NOT NULL DEFAULT '',"
+        " repeat_type INTEGER NOT NULL DEFAULT 0, repeat_end_ms INTEGER NOT NULL DEFAULT 0,"
+        " room_id INTEGER NOT NULL DEFAULT 0, body TEXT NOT NULL DEFAULT '{}', created_ms INTEGER NOT NULL,"
+        " updated_ms INTEGER NOT NULL)",
+        "CREATE TABLE meeting_attendees (meeting_id TEXT NOT NULL, member_id INTEGER NOT NULL DEFAULT 0,"
+        " email TEXT NOT NULL DEFAULT '', name TEXT NOT NULL DEFAULT '')",
+        "CREATE TABLE attend_history (member_id INTEGER NOT NULL, room_number TEXT NOT NULL,"
+        " timestamp_ms INTEGER NOT NULL, PRIMARY KEY (member_id, room_number))",
+        "CREATE TABLE rooms (id INTEGER PRIMARY KEY, company_id INTEGER NOT NULL, name TEXT NOT NULL,"
+        " capacity INTEGER NOT NULL DEFAULT 0, location TEXT NOT NULL DEFAULT '')",
+        "CREATE TABLE files (id TEXT PRIMARY KEY, space INTEGER NOT NULL, owner_id INTEGER NOT NULL DEFAULT 0,"
+        " parent_id TEXT NOT NULL DEFAULT '', name TEXT NOT NULL, size INTEGER NOT NULL DEFAULT 0,"
+        " type INTEGER NOT NULL, docs_id TEXT NOT NULL DEFAULT '', timestamp_ms INTEGER NOT NULL,"
+        " creator_id INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE file_shares (token TEXT PRIMARY KEY, file_id TEXT NOT NULL, docs_id TEXT NOT NULL DEFAULT '',"
+        " expires_ms INTEGER NOT NULL)",
+        "CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT NOT NULL, price_fen INTEGER NOT NULL,"
+        " purchase_duration INTEGER NOT NULL, gift_duration INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE orders (id TEXT PRIMARY KEY, member_id INTEGER NOT NULL, product_id INTEGER NOT NULL,"
+        " status INTEGER NOT NULL DEFAULT 1, created_ms INTEGER NOT NULL)",
+        "CREATE TABLE trade_flow (id INTEGER PRIMARY KEY AUTOINCREMENT, member_id INTEGER NOT NULL,"
+        " sub_id TEXT NOT NULL DEFAULT '', type INTEGER NOT NULL, delta_time INTEGER NOT NULL,"
+        " description TEXT NOT NULL DEFAULT '', create_time INTEGER NOT NULL)",
+        "CREATE TABLE reports (id INTEGER PRIMARY KEY AUTOINCREMENT, body TEXT NOT NULL, created_ms INTEGER NOT NULL)",
+        "CREATE TABLE feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, category INTEGER NOT NULL,"
+        " contact TEXT NOT NULL, host_name TEXT NOT NULL, content TEXT NOT NULL, created_ms INTEGER NOT NULL)",
+    };
+    for (const char *sql : statements) {
+        if (!run(db, QString::fromLatin1(sql)))
+            return false;
+    }
+    return true;
+}
+
+// Version 2: the demo company.
+bool migration2(QSqlDatabase &db)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    bool ok = run(db, QStringLiteral("INSERT INTO companies (id, name, app_id, edition, mode) VALUES (?, ?, ?, ?, ?)"),
+                  {KivoLocalBackend::kDemoCompanyId, QStringLiteral("Rilo Demo Company"), 1, 2, 1});
+    struct Dept { int id; int parent; const char *name; };
+    const Dept depts[] = {{1, 0, "Rilo Demo Company"}, {2, 1, "Engineering"}, {3, 1, "Sales"},
+                          {4, 1, "Support"}, {5, 2, "Video Team"}};
+    int sort = 0;
+    for (const Dept &d : depts) {
+        ok = ok && run(db, QStringLiteral("INSERT INTO departments (id, company_id, parent_id, name, sort) VALUES (?, ?, ?, ?, ?)"),
+                       {d.id, KivoLocalBackend::kDemoCompanyId, d.parent == 0 ? QVariant() : QVariant(d.parent),
+                        QString::fromUtf8(d.name), sort++});
+    }
+    struct Member { int id; int dept; const char *name; const char *mail; const char *phone; int admin; };
+    const Member members[] = {
+        {10001, 1, "Demo User", "demo@rilo.invalid", "13800000000", 1},
+        {10002, 2, "Alice Chen", "alice@rilo.invalid", "13800000002", 0},
+        {10003, 3, "Bob Li", "bob@rilo.invalid", "13800000003", 0},
+        {10004, 4, "Carol Wang", "carol@rilo.invalid", "13800000004", 0},
+        {10005, 5, "Dan Zhou", "dan@rilo.invalid", "13800000005", 0},
+        {10006, 2, "Eve Sun", "eve@rilo.invalid", "13800000006", 0},
+    };
+    for (const Member &m : members) {
+        const QString name = QString::fromUtf8(m.name);
+        ok = ok && run(db, QStringLiteral("INSERT INTO members (id, company_id, department_id, name, short_name, email,"
+                                          " cellphone, country_code, is_admin, conference_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {m.id, KivoLocalBackend::kDemoCompanyId, m.dept, name, name.left(1),
+                        QString::fromUtf8(m.mail), QString::fromUtf8(m.phone), QStringLiteral("86"), m.admin, 600});
+    }
+    struct Room { int id; const char *name; int capacity; };
+    const Room rooms[] = {{1, "Room Aurora", 8}, {2, "Room Borealis", 12}, {3, "Room Cirrus", 20}};
+    for (const Room &r : rooms) {
+        ok = ok && run(db, QStringLiteral("INSERT INTO rooms (id, company_id, name, capacity, location) VALUES (?, ?, ?, ?, ?)"),
+                       {r.id, KivoLocalBackend::kDemoCompanyId, QString::fromUtf8(r.name), r.capacity, QStringLiteral("HQ")});
+    }
+    ok = ok && run(db, QStringLiteral("INSERT INTO products (id, name, price_fen, purchase_duration, gift_duration) VALUES (?, ?, ?, ?, ?)"),
+                   {1, QStringLiteral("Monthly plan"), 9900, 30, 0});
+    ok = ok && run(db, QStringLiteral("INSERT INTO products (id, name, price_fen, purchase_duration, gift_duration) VALUES (?, ?, ?, ?, ?)"),
+                   {2, QStringLiteral("Yearly plan"), 99900, 365, 30});
+    ok = ok && run(db, QStringLiteral("INSERT INTO trade_flow (member_id, sub_id, type, delta_time, description, create_time)"
+                                      " VALUES (?, ?, ?, ?, ?, ?)"),
+                   {KivoLocalBackend::kDemoUserId, QStringLiteral(""), 1, 600, QStringLiteral("New user gift"), now});
+    return ok;
+}
+
+const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2};
+
+QString connectionName(int generation)
+{
+    return QStringLiteral("kivolocal_%1_%2").arg(generation).arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+}
+
+} // namespace
+
+QString KivoLocalBackend::fileNameIn(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("rilo-local.sqlite"));
+}
+
+bool KivoLocalBackend::open(const QString &folder)
+{
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return false;
+    const QString file = fileNameIn(folder);
+    {
+        QMutexLocker lock(&state().mutex);
+        if (state().file != file) {
+            state().file = file;
+            ++state().generation;
+        }
+    }
+    QSqlDatabase db = database();
+    if (!db.isValid() || !db.isOpen()) {
+        close();
+        return false;
+    }
+    if (!migrate(db)) {
+        close();
+        return false;
+    }
+    applyDemoPassword(db);
+    return true;
+}
+
+void KivoLocalBackend::close()
+{
+    QMutexLocker lock(&state().mutex);
+    state().file.clear();
+    ++state().generation;
+}
+
+bool KivoLocalBackend::isOpen()
+{
+    QMutexLocker lock(&state().mutex);
+    return !state().file.isEmpty();
+}
+
+QString KivoLocalBackend::databaseFile()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().file;
+}
+
+QSqlDatabase KivoLocalBackend::database()
+{
+    QString file;
+    int generation = 0;
+    {
+        QMutexLocker lock(&state().mutex);
+        file = state().file;
+        generation = state().generation;
+    }
+    if (file.isEmpty())
+        return QSqlDatabase();
+    const QString name = connectionName(generation);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+        db.open();
+        return db;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (db.open()) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    }
+    return db;
+}
+
+int KivoLocalBackend::schemaVersionOf(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+bool KivoLocalBackend::migrate(QSqlDatabase db)
+{
+    int version = schemaVersionOf(db);
+    if (version < 0)
+        return false;
+    if (version > kSchemaVersion)
+        return false; // a newer program wrote it; do not touch
+    while (version < kSchemaVersion) {
+        if (!db.transaction())
+            return false;
+        const bool ok = kMigrations[version](db)
+                        && run(db, QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
+        if (!ok || !db.commit()) {
+            db.rollback();
+            return false;
+        }
+        ++version;
+    }
+    return true;
+}
+
+void KivoLocalBackend::applyDemoPassword(QSqlDatabase db)
+{
+    const QString password = kivoDeploymentText(QStringLiteral("local_demo_password"));
+    if (password.isEmpty())
+        return;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT pwd_hash FROM members WHERE id = ?"));
+    q.addBindValue(kDemoUserId);
+    if (!q.exec() || !q.next() || !q.value(0).isNull())
+        return; // a password is already set (possibly changed by the user)
+    const QByteArray salt = newSalt();
+    run(db, QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
+        {QString::fromLatin1(salt), QString::fromLatin1(passwordHash(password, salt)), kDemoUserId});
+}
+
+bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QList<QVariantMap> *rows,
+                            QVariant *lastInsertId)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return false;
+    if (rows) {
+        while (q.next()) {
+            const QSqlRecord record = q.record();
+            QVariantMap map;
+            for (int i = 0; i < record.count(); ++i)
+                map.insert(record.fieldName(i), record.value(i));
+            rows->append(map);
+        }
+    }
+    if (lastInsertId)
+        *lastInsertId = q.lastInsertId();
+    return true;
+}
+
+QVariantMap KivoLocalBackend::row(const QString &sql, const QVariantList &values)
+{
+    QList<QVariantMap> result;
+    if (!exec(sql, values, &result) || result.isEmpty())
+        return QVariantMap();
+    return result.first();
+}
+
+QList<QVariantMap> KivoLocalBackend::rows(const QString &sql, const QVariantList &values)
+{
+    QList<QVariantMap> result;
+    exec(sql, values, &result);
+    return result;
+}
+
+QByteArray KivoLocalBackend::newSalt()
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator *generator = QRandomGenerator::system();
+    for (int i = 0; i < salt.size(); ++i)
+        salt[i] = static_cast<char>(generator->bounded(256));
+    return salt.toHex();
+}
+
+QByteArray KivoLocalBackend::passwordHash(const QString &password, const QByteArray &saltHex)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                              QByteArray::fromHex(saltHex), kPbkdf2Rounds, 32)
+        .toHex();
+}
+
+bool KivoLocalBackend::checkPassword(const QString &password, const QByteArray &saltHex, const QByteArray &hashHex)
+{
+    if (saltHex.isEmpty() || hashHex.isEmpty())
+        return false;
+    const QByteArray computed = passwordHash(password, saltHex);
+    if (computed.size() != hashHex.size())
+        return false;
+    // Compare in constant time.
+    unsigned char diff = 0;
+    for (int i = 0; i < computed.size(); ++i)
+        diff |= static_cast<unsigned char>(computed.at(i) ^ hashHex.at(i));
+    return diff == 0;
+}
+
+bool KivoLocalBackend::setValue(const QString &table, const QString &key, const QString &value)
+{
+    // Table names are ours, never outside input.
+    if (table != QLatin1String("kv") && table != QLatin1String("settings"))
+        return false;
+    if (value.isEmpty())
+        return exec(QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(table), {key});
+    return exec(QStringLiteral("INSERT INTO %1 (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value")
+                    .arg(table),
+                {key, value});
+}
+
+QString KivoLocalBackend::value(const QString &table, const QString &key, bool *found)
+{
+    if (found)
+        *found = false;
+    if (table != QLatin1String("kv") && table != QLatin1String("settings"))
+        return QString();
+    const QVariantMap r = row(QStringLiteral("SELECT value FROM %1 WHERE key = ?").arg(table), {key});
+    if (r.isEmpty())
+        return QString();
+    if (found)
+        *found = true;
+    return r.value(QStringLiteral("value")).toString();
+}

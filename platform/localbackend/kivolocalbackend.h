@@ -1,0 +1,55 @@
+#pragma once
+// The shared local backend: one SQLite file in the folder the data-collection library is
+// given, with a versioned schema (PRAGMA user_version), its migrations and seed data: a demo
+// company with departments, members and meeting rooms, and two service plans.
+//
+// The demo user signs in locally with the password of the deployment setting
+// "local_demo_password" (stored only as a salted PBKDF2 hash); without that setting the demo
+// user has no password and password sign-in fails.
+//
+// Every thread gets its own connection (database()). Statements bind their parameters.
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+class KivoLocalBackend
+{
+public:
+    static constexpr int kSchemaVersion = 2;
+    static constexpr quint32 kDemoCompanyId = 1001;
+    static constexpr quint32 kDemoUserId = 10001;
+
+    // Opens (creating and migrating) "<folder>/rilo-local.sqlite". False when the folder or
+    // the file cannot be used.
+    static bool open(const QString &folder);
+    static void close();
+    static bool isOpen();
+    static QString databaseFile();
+    static QString fileNameIn(const QString &folder);
+    // This thread's connection to the open file; invalid when none is open.
+    static QSqlDatabase database();
+    // user_version of a database file (0 for an empty or new file).
+    static int schemaVersionOf(QSqlDatabase db);
+
+    // Runs one statement with bound values; rows as maps (column name -> value).
+    static bool exec(const QString &sql, const QVariantList &values = QVariantList(),
+                     QList<QVariantMap> *rows = nullptr, QVariant *lastInsertId = nullptr);
+    static QVariantMap row(const QString &sql, const QVariantList &values = QVariantList());
+    static QList<QVariantMap> rows(const QString &sql, const QVariantList &values = QVariantList());
+
+    // Passwords: PBKDF2-HMAC-SHA256 with a random salt, both kept as hex.
+    static QByteArray newSalt();
+    static QByteArray passwordHash(const QString &password, const QByteArray &saltHex);
+    static bool checkPassword(const QString &password, const QByteArray &saltHex, const QByteArray &hashHex);
+
+    // Key-value store (the client's cache and the library's own settings).
+    static bool setValue(const QString &table, const QString &key, const QString &value);
+    static QString value(const QString &table, const QString &key, bool *found = nullptr);
+
+private:
+    static bool migrate(QSqlDatabase db);
+    static void applyDemoPassword(QSqlDatabase db);
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The room token the data-collection library hands to a join and the room engine reads:
+// base64url without padding of the compact JSON
+//   {"meeting_id":text,"number":text,"title":text,"host_id":uint,"host_name":text,
+//    "has_password":bool,"begin_ms":int64}
+
+#include <QByteArray>
+#include <QString>
+
+class KivoLocalRoomToken
+{
+public:
+    QString meetingId;
+    QString number;
+    QString title;
+    quint32 hostId = 0;
+    QString hostName;
+    bool hasPassword = false;
+    qint64 beginMs = 0;
+
+    QByteArray encode() const;
+    // False (and this record untouched) for text that is not such a token.
+    bool decode(const QByteArray &token);
+    static bool decode(const QByteArray &token, KivoLocalRoomToken *out);
+
+    bool operator==(const KivoLocalRoomToken &other) const;
+};

@@ -1,0 +1,130 @@
+// The local store: schema from an empty file, seed data, password hashes, key-value table,
+// and the room token codec.
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+class TestKivoLocalBackend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void migratesEmptyFileAndSeeds();
+    void reopeningKeepsData();
+    void newerSchemaIsLeftAlone();
+    void passwordHashes();
+    void roomTokenRoundTrip();
+    void roomTokenRejects_data();
+    void roomTokenRejects();
+};
+
+void TestKivoLocalBackend::cleanup()
+{
+    KivoLocalBackend::close();
+}
+
+void TestKivoLocalBackend::migratesEmptyFileAndSeeds()
+{
+    QTemporaryDir dir;
+    QFile empty(KivoLocalBackend::fileNameIn(dir.path()));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QCOMPARE(KivoLocalBackend::schemaVersionOf(KivoLocalBackend::database()), KivoLocalBackend::kSchemaVersion);
+    const QVariantMap company = KivoLocalBackend::row(QStringLiteral("SELECT name FROM companies WHERE id = ?"),
+                                                      {KivoLocalBackend::kDemoCompanyId});
+    QCOMPARE(company.value("name").toString(), QStringLiteral("Rilo Demo Company"));
+    QVERIFY(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM departments")).size() >= 3);
+    QVERIFY(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM members")).size() >= 3);
+}
+
+void TestKivoLocalBackend::reopeningKeepsData()
+{
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("a'b"), QStringLiteral("x\"y")));
+    KivoLocalBackend::close();
+    QVERIFY(!KivoLocalBackend::isOpen());
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    bool found = false;
+    QCOMPARE(KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("a'b"), &found), QStringLiteral("x\"y"));
+    QVERIFY(found);
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("a'b"), QString()));
+    KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("a'b"), &found);
+    QVERIFY(!found);
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM companies")).size(), 1);
+}
+
+void TestKivoLocalBackend::newerSchemaIsLeftAlone()
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+        db.setDatabaseName(KivoLocalBackend::fileNameIn(dir.path()));
+        QVERIFY(db.open());
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+    QVERIFY(!KivoLocalBackend::open(dir.path()));
+    QVERIFY(!KivoLocalBackend::isOpen());
+}
+
+void TestKivoLocalBackend::passwordHashes()
+{
+    const QByteArray salt = KivoLocalBackend::newSalt();
+    QCOMPARE(salt.size(), 32);
+    QVERIFY(salt != KivoLocalBackend::newSalt());
+    const QByteArray hash = KivoLocalBackend::passwordHash(QStringLiteral("secret"), salt);
+    QVERIFY(KivoLocalBackend::checkPassword(QStringLiteral("secret"), salt, hash));
+    QVERIFY(!KivoLocalBackend::checkPassword(QStringLiteral("Secret"), salt, hash));
+    QVERIFY(!KivoLocalBackend::checkPassword(QStringLiteral("secret"), QByteArray(), QByteArray()));
+}
+
+void TestKivoLocalBackend::roomTokenRoundTrip()
+{
+    KivoLocalRoomToken t;
+    t.meetingId = QStringLiteral("m-1");
+    t.number = QStringLiteral("123456789");
+    t.title = QStringLiteral("Weekly \"sync\" – 周会");
+    t.hostId = 4000000000u;
+    t.hostName = QStringLiteral("Demo User");
+    t.hasPassword = true;
+    t.beginMs = 1765700000123;
+    const QByteArray token = t.encode();
+    QVERIFY(!token.contains('='));
+    QVERIFY(!token.contains('+'));
+    QVERIFY(!token.contains('/'));
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromBase64(token, QByteArray::Base64UrlEncoding)).object();
+    QCOMPARE(json.value("number").toString(), t.number);
+    QCOMPARE(json.value("has_password").toBool(), true);
+    KivoLocalRoomToken back;
+    QVERIFY(back.decode(token));
+    QVERIFY(back == t);
+}
+
+void TestKivoLocalBackend::roomTokenRejects_data()
+{
+    QTest::addColumn<QByteArray>("token");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not base64url") << QByteArray("abc+/=");
+    QTest::newRow("not json") << QByteArray("bm90IGpzb24");
+    QTest::newRow("array") << QByteArray("WzEsMl0");
+    QTest::newRow("no number") << QJsonDocument(QJsonObject{{"meeting_id", "m"}}).toJson(QJsonDocument::Compact)
+                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+void TestKivoLocalBackend::roomTokenRejects()
+{
+    QFETCH(QByteArray, token);
+    KivoLocalRoomToken t;
+    t.number = QStringLiteral("keep");
+    QVERIFY(!t.decode(token));
+    QCOMPARE(t.number, QStringLiteral("keep"));
+}
+
+QTEST_GUILESS_MAIN(TestKivoLocalBackend)
+#include "tst_kivolocalbackend.moc"
