@@ -1,0 +1,139 @@
+#include "platform/kivoutils/kivomessagebox.h"
+
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+QList<KivoMessageBox *> &openBoxes()
+{
+    static QList<KivoMessageBox *> boxes;
+    return boxes;
+}
+} // namespace
+
+KivoMessageBox::KivoMessageBox(QWidget *parent, const QString &text, const QString &confirm, const QString &cancel,
+                               bool withCancel)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_owner(parent)
+{
+    setObjectName(QStringLiteral("messagebox"));
+    setModal(true);
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumWidth(320);
+    QString sheet;
+    if (KivoThemer::instance()->queryStyleSheet(QStringLiteral("messagebox"), sheet))
+        setStyleSheet(sheet);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(20);
+    m_text = new QLabel(text, this);
+    m_text->setObjectName(QStringLiteral("messagebox_text"));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_text, 1);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    if (withCancel) {
+        m_cancel = new KivoToolButton(QString(), this);
+        m_cancel->setObjectName(QStringLiteral("btn_cancel"));
+        m_cancel->setText(cancel.isEmpty() ? defaultCancelText() : cancel);
+        m_cancel->setMinimumSize(88, 32);
+        buttons->addWidget(m_cancel);
+        connect(m_cancel, &QAbstractButton::clicked, this, [this]() { done(KivoMessageBoxCancelled); });
+    }
+    m_confirm = new KivoToolButton(QString(), this);
+    m_confirm->setObjectName(QStringLiteral("btn_confirm"));
+    m_confirm->setText(confirm.isEmpty() ? defaultConfirmText() : confirm);
+    m_confirm->setMinimumSize(88, 32);
+    buttons->addWidget(m_confirm);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    connect(m_confirm, &QAbstractButton::clicked, this, [this]() { done(KivoMessageBoxConfirmed); });
+
+    openBoxes().append(this);
+}
+
+KivoMessageBox::~KivoMessageBox()
+{
+    openBoxes().removeAll(this);
+}
+
+QString KivoMessageBox::text() const
+{
+    return m_text->text();
+}
+
+KivoToolButton *KivoMessageBox::confirmButton() const
+{
+    return m_confirm;
+}
+
+KivoToolButton *KivoMessageBox::cancelButton() const
+{
+    return m_cancel;
+}
+
+QWidget *KivoMessageBox::ownerWidget() const
+{
+    return m_owner.data();
+}
+
+void KivoMessageBox::closeAllInstance()
+{
+    const QList<KivoMessageBox *> boxes = openBoxes();
+    for (KivoMessageBox *b : boxes)
+        b->done(KivoMessageBoxClosed);
+}
+
+void KivoMessageBox::closeInstance(QWidget *parent)
+{
+    const QList<KivoMessageBox *> boxes = openBoxes();
+    for (KivoMessageBox *b : boxes) {
+        if (b->m_owner == parent)
+            b->done(KivoMessageBoxClosed);
+    }
+}
+
+QList<KivoMessageBox *> KivoMessageBox::instances()
+{
+    return openBoxes();
+}
+
+QString KivoMessageBox::defaultConfirmText()
+{
+    return QCoreApplication::translate("KivoMessageBox", "OK");
+}
+
+QString KivoMessageBox::defaultCancelText()
+{
+    return QCoreApplication::translate("KivoMessageBox", "Cancel");
+}
+
+void KivoMessageBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(0xDD, 0xE2, 0xE9));
+    p.setBrush(KivoThemer::instance()->themeColor(QStringLiteral("$clr_window"), Qt::white));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void KivoMessageBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        done(m_cancel ? KivoMessageBoxCancelled : KivoMessageBoxClosed);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A modal message box: a text with a confirm button and an optional cancel button, run with
+// a nested event loop. exec() returns a KivoMessageBoxReturn (0 = confirmed).
+
+#include "platform/kivoutils/kivomessageboxreturn.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class KivoToolButton;
+
+class KivoMessageBox : public QDialog
+{
+    Q_OBJECT
+public:
+    KivoMessageBox(QWidget *parent, const QString &text, const QString &confirm, const QString &cancel,
+                   bool withCancel = true);
+    ~KivoMessageBox() override;
+
+    QString text() const;
+    KivoToolButton *confirmButton() const;
+    KivoToolButton *cancelButton() const;
+    QWidget *ownerWidget() const;
+
+    // Closes every open message box (their exec returns KivoMessageBoxClosed).
+    static void closeAllInstance();
+    // Closes the open message boxes of a parent (all with a null parent).
+    static void closeInstance(QWidget *parent);
+    static QList<KivoMessageBox *> instances();
+
+    // The library's default captions (translated).
+    static QString defaultConfirmText();
+    static QString defaultCancelText();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QPointer<QWidget> m_owner;
+    QLabel *m_text = nullptr;
+    KivoToolButton *m_confirm = nullptr;
+    KivoToolButton *m_cancel = nullptr;
+};

@@ -1,0 +1,176 @@
+#include "platform/kivoutils/kivonoticeoverlay.h"
+
+#include "platform/kivoutils/kivospinner.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+namespace {
+QList<KivoNoticeOverlay *> &allOverlays()
+{
+    static QList<KivoNoticeOverlay *> list;
+    return list;
+}
+constexpr int kFadeMs = 300;
+} // namespace
+
+KivoNoticeOverlay::KivoNoticeOverlay(QWidget *host, QObject *target, Kind kind, const QString &text, int type,
+                                     int durationMs, const QPoint &offset, const QString &id)
+    : QFrame(host)
+    , m_kind(kind)
+    , m_target(target)
+    , m_host(host)
+    , m_id(id)
+    , m_type(type)
+    , m_offset(offset)
+{
+    static const char *const names[] = {"text_hud", "top_text_hud", "state_hud", "progress_hud", "top_tip"};
+    setObjectName(QString::fromLatin1(names[kind]));
+    setAttribute(Qt::WA_TransparentForMouseEvents, kind != TopTip);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 10, 16, 10);
+    layout->setSpacing(8);
+    if (kind == ProgressHUD) {
+        m_spinner = new KivoSpinner(this, false, false);
+        m_spinner->setInnerRadius(5);
+        m_spinner->setLineLength(5);
+        m_spinner->setLineWidth(2);
+        m_spinner->setColor(Qt::white);
+        layout->addWidget(m_spinner);
+        m_spinner->start();
+    }
+    m_label = new QLabel(text, this);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setMaximumWidth(host ? qMax(120, host->width() - 40) : 420);
+    QColor fg = Qt::white;
+    if (kind == TopTip)
+        fg = QColor(0x1F, 0x27, 0x33);
+    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(fg.name()));
+    layout->addWidget(m_label);
+    adjustSize();
+
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(1.0);
+    setGraphicsEffect(effect);
+
+    if (host)
+        host->installEventFilter(this);
+    allOverlays().append(this);
+    place();
+    show();
+    raise();
+
+    if (durationMs > 0) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, &KivoNoticeOverlay::dismiss);
+        m_timer->start(kivoScaledMs(durationMs));
+    }
+    if (target && target != host)
+        connect(target, &QObject::destroyed, this, &KivoNoticeOverlay::deleteLater);
+}
+
+KivoNoticeOverlay::~KivoNoticeOverlay()
+{
+    allOverlays().removeAll(this);
+}
+
+KivoNoticeOverlay::Kind KivoNoticeOverlay::kind() const
+{
+    return m_kind;
+}
+
+QObject *KivoNoticeOverlay::target() const
+{
+    return m_target.data();
+}
+
+QString KivoNoticeOverlay::id() const
+{
+    return m_id;
+}
+
+QString KivoNoticeOverlay::text() const
+{
+    return m_label->text();
+}
+
+int KivoNoticeOverlay::level() const
+{
+    return 0;
+}
+
+bool KivoNoticeOverlay::isDismissing() const
+{
+    return m_dismissing;
+}
+
+void KivoNoticeOverlay::dismiss()
+{
+    if (m_dismissing)
+        return;
+    m_dismissing = true;
+    allOverlays().removeAll(this);
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+    auto *anim = new QPropertyAnimation(effect, "opacity", this);
+    anim->setDuration(kivoScaledMs(kFadeMs));
+    anim->setStartValue(1.0);
+    anim->setEndValue(0.0);
+    connect(anim, &QPropertyAnimation::finished, this, &QObject::deleteLater);
+    anim->start();
+}
+
+QList<KivoNoticeOverlay *> KivoNoticeOverlay::overlays()
+{
+    return allOverlays();
+}
+
+void KivoNoticeOverlay::place()
+{
+    if (!m_host)
+        return;
+    adjustSize();
+    const QRect r = m_host->rect();
+    int x = (r.width() - width()) / 2;
+    int y = (r.height() - height()) / 2;
+    if (m_kind == TopTip || m_kind == TopTextHUD)
+        y = 0;
+    x += m_offset.x();
+    y += m_offset.y();
+    move(x, y);
+}
+
+bool KivoNoticeOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+void KivoNoticeOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QColor bg(0x1F, 0x27, 0x33, 210);
+    if (m_kind == TopTip) {
+        switch (m_type) {
+        case 2: bg = QColor(0xE6, 0xF7, 0xF0); break;
+        case 3: bg = QColor(0xFD, 0xEC, 0xEE); break;
+        case 1: bg = QColor(0xFF, 0xF4, 0xE5); break;
+        default: bg = QColor(0xEA, 0xF2, 0xFE); break;
+        }
+    } else if (m_type == 1) {
+        bg = QColor(0xE0, 0x4F, 0x5F, 230);
+    }
+    p.setBrush(bg);
+    p.drawRoundedRect(rect(), 6, 6);
+}

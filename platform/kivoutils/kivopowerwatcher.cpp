@@ -1,0 +1,34 @@
+#include "platform/kivoutils/kivopowerwatcher.h"
+
+#include "platform/oscompat/kivolog.h"
+
+#include <QDBusConnection>
+
+KivoPowerWatcher *KivoPowerWatcher::instance()
+{
+    static KivoPowerWatcher *watcher = new KivoPowerWatcher();
+    return watcher;
+}
+
+KivoPowerWatcher::KivoPowerWatcher()
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected()) {
+        bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                    SLOT(onPrepareForSleep(bool)));
+    }
+}
+
+void KivoPowerWatcher::notifySuspend()
+{
+    emit suspending(kSuspendEvent);
+}
+
+void KivoPowerWatcher::onPrepareForSleep(bool start)
+{
+    if (start) {
+        KIVO_LOG("KivoUtils", "[%s][%s] system is about to suspend");
+        notifySuspend();
+    }
+}

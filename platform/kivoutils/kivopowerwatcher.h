@@ -1,0 +1,26 @@
+#pragma once
+// Follows the system's suspend notice (logind's PrepareForSleep on the system bus) and passes
+// it on to the windows of the library.
+
+#include <QObject>
+
+class KivoPowerWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    static KivoPowerWatcher *instance();
+    // The event number windows report with apmSuspend (the system is about to suspend).
+    static constexpr int kSuspendEvent = 4;
+    static constexpr int kResumeEvent = 7;
+
+    void notifySuspend();
+
+signals:
+    void suspending(int event);
+
+private slots:
+    void onPrepareForSleep(bool start);
+
+private:
+    KivoPowerWatcher();
+};

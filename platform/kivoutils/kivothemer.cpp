@@ -1,0 +1,160 @@
+#include "platform/kivoutils/kivothemer.h"
+
+#include "platform/kivoutils/kivoskin.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QVariantMap readItems(const QString &file, bool *ok)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *ok = false;
+        return {};
+    }
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    *ok = err.error == QJsonParseError::NoError && doc.isObject();
+    return *ok ? doc.object().toVariantMap() : QVariantMap();
+}
+
+qreal appDevicePixelRatio()
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return app->devicePixelRatio();
+    return 1.0;
+}
+
+} // namespace
+
+KivoThemer *KivoThemer::instance()
+{
+    static KivoThemer *themer = new KivoThemer();
+    return themer;
+}
+
+KivoThemer::KivoThemer()
+{
+    bool ok = false;
+    m_items = readItems(QStringLiteral(":/kivoutils/theme/default.json"), &ok);
+    if (!ok)
+        KIVO_LOG_WARN("KivoThemer", "[WARN][%s][%s] default theme items missing");
+}
+
+QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode)
+{
+    const qreal dpr = appDevicePixelRatio();
+    const QString key = name + QLatin1Char('/') + QString::number(int(mode)) + QLatin1Char('@') + QString::number(dpr);
+    auto it = m_cache.constFind(key);
+    if (it != m_cache.constEnd())
+        return *it;
+    const QPixmap pm = KivoSkin::paint(name, mode, dpr);
+    m_cache.insert(key, pm);
+    return pm;
+}
+
+QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode, const QSize &size)
+{
+    if (!size.isValid() || size == KivoSkin::iconSize(name))
+        return truncateIcon(name, mode);
+    return KivoSkin::paint(name, mode, size, appDevicePixelRatio());
+}
+
+QIcon KivoThemer::icon(const QString &name)
+{
+    QIcon icon;
+    for (QIcon::Mode m : {QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled})
+        icon.addPixmap(truncateIcon(name, m), m);
+    return icon;
+}
+
+KivoIconInfo KivoThemer::queryIconInfo(const QString &name) const
+{
+    KivoIconInfo info;
+    info.exists = KivoSkin::contains(name);
+    info.size = KivoSkin::iconSize(name);
+    return info;
+}
+
+KivoIconTablePtr KivoThemer::queryIconTable(const QString &name) const
+{
+    if (m_missingTables.contains(name))
+        return {};
+    const QStringList names = KivoSkin::iconTableNames(name);
+    if (names.isEmpty())
+        return {};
+    return KivoIconTablePtr::create(name, names);
+}
+
+bool KivoThemer::queryStyleSheet(const QString &name, QString &out) const
+{
+    if (name.isEmpty() || m_allStyleSheetsMissing || m_missingStyleSheets.contains(name))
+        return false;
+    QStringList candidates;
+    if (!m_styleSheetFolder.isEmpty())
+        candidates << m_styleSheetFolder + QLatin1Char('/') + name + QStringLiteral(".qss");
+    candidates << QStringLiteral(":/kivoutils/qss/") + name + QStringLiteral(".qss");
+    for (const QString &path : qAsConst(candidates)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) {
+            out = QString::fromUtf8(f.readAll());
+            return true;
+        }
+    }
+    return false;
+}
+
+QString KivoThemer::queryStyleSheet(const QString &name) const
+{
+    QString sheet;
+    queryStyleSheet(name, sheet);
+    return sheet;
+}
+
+QVariant KivoThemer::themeItem(const QString &name) const
+{
+    return m_items.value(name);
+}
+
+QColor KivoThemer::themeColor(const QString &name, const QColor &fallback) const
+{
+    const QColor c(m_items.value(name).toString());
+    return c.isValid() ? c : fallback;
+}
+
+QStringList KivoThemer::themeItemNames() const
+{
+    return m_items.keys();
+}
+
+bool KivoThemer::loadThemeItems(const QString &jsonFile)
+{
+    bool ok = false;
+    const QVariantMap items = readItems(jsonFile, &ok);
+    if (!ok) {
+        KIVO_LOG_WARN("KivoThemer", "[WARN][%s][%s] cannot read theme items from %s", qUtf8Printable(jsonFile));
+        return false;
+    }
+    setThemeItems(items);
+    return true;
+}
+
+void KivoThemer::setThemeItems(const QVariantMap &items, bool iconColorChanged)
+{
+    QStringList changed;
+    for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
+        if (m_items.value(it.key()) != it.value()) {
+            m_items.insert(it.key(), it.value());
+            changed.append(it.key());
+        }
+    }
+    if (iconColorChanged)
+        m_cache.clear();
+    if (!changed.isEmpty() || iconColorChanged)
+        emit themeChanged(iconColorChanged, changed);
+}

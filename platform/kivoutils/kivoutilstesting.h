@@ -1,0 +1,76 @@
+#pragma once
+// Test face of the widget library: scripted message-box answers, a hook that clicks a button
+// of an open dialog by caption, a record of every notice shown, and switches for the skin
+// (missing icon tables and style sheets, changed theme items), the shadow radius, tool
+// configurations and system suspend. Nothing here is used by the program itself.
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QObject;
+class QWidget;
+
+struct KivoNoticeRecord
+{
+    QPointer<QObject> target;
+    QString targetName;   // object name of the target when shown
+    QString kind;         // "top_tip", "text_hud", "top_text_hud", "state_hud", "progress_hud",
+                          // "message_box", "confirm_message_box", "dialog", "indicator"
+    QString text;
+    int type = 0;         // top-tip type; 1 for error-style text HUDs; indicator level
+    int duration = 0;     // milliseconds the notice stays (0: until hidden)
+    QPoint offset;
+    QString id;           // progress-HUD id, dialog name
+    QStringList buttons;  // message-box and dialog captions
+};
+
+class KivoUtilsTesting
+{
+public:
+    // Back to the program's behaviour: real modal message boxes, no records, no skin switches.
+    static void reset();
+
+    // Message boxes: while scripted, showMessageBox and showConfirmMessageBox run no modal
+    // loop; they take the next queued answer (0 = confirmed when the queue is empty).
+    static void setScriptedMessageBoxes(bool scripted);
+    static bool scriptedMessageBoxes();
+    static void enqueueMessageBoxAnswer(int answer);
+    static int pendingMessageBoxAnswers();
+    static int takeMessageBoxAnswer();
+
+    // Dialogs shown by KivoIndicatorWrapper::showDialog / showIndicator: find one by object
+    // name or dialog name (optionally below a parent) and click its button with the caption.
+    static QWidget *findDialog(const QString &name, QWidget *parent = nullptr);
+    static bool clickDialogButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    // The same with the dialog's option check box set first.
+    static bool clickDialogButton(const QString &name, const QString &caption, bool optionChecked, QWidget *parent);
+
+    // Every notice shown since the last reset or clear.
+    static QList<KivoNoticeRecord> notices();
+    static QList<KivoNoticeRecord> notices(const QString &kind);
+    static QStringList noticeTexts(const QString &kind = QString());
+    static void clearNotices();
+    static void recordNotice(const KivoNoticeRecord &record);
+
+    // Skin switches.
+    static void setIconTableMissing(const QString &table, bool missing);
+    static void setStyleSheetMissing(const QString &name, bool missing);
+    static void setAllStyleSheetsMissing(bool missing);
+    static void setStyleSheetFolder(const QString &folder);
+    static void changeThemeItems(const QVariantMap &items, bool iconColorChanged = false);
+
+    // KivoWindowShadowEffect::toLimitedBlurRadius answers this radius (-1: the real answer).
+    static void forceBlurRadius(int radius);
+    static int forcedBlurRadius();
+
+    // Tool element configurations read from a file instead of the library's resources.
+    static void setToolConfigurationFile(const QString &configName, const QString &file);
+    static QString toolConfigurationFile(const QString &configName);
+
+    // Every KivoWindow emits apmSuspend as on a real system suspend.
+    static void simulateSystemSuspend();
+};
