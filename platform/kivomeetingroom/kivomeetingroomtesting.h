@@ -1,0 +1,22 @@
+#pragma once
+// Test face of the meeting-room base: scripted init result and delay (or never), version
+// texts, forced "not initialised", and the journal of calls.
+
+#include <QString>
+#include <QStringList>
+
+class KivoMeetingRoomTesting
+{
+public:
+    // Back to the defaults: not initialised, result 0 after 20 ms, no callback, empty journal.
+    static void reset();
+    static void setInitResult(int code, int delayMs = 20);
+    static void setInitNever(bool never);
+    static void setVersions(const QString &sdk, const QString &engine);
+    static void forceNotInitialised(bool on);
+    static int businessType();
+    static bool externalRenderEnabled();
+    static int startCount();
+    static QStringList journal();
+    static void clearJournal();
+};

@@ -1,0 +1,44 @@
+#pragma once
+// How every request of the room engine is answered.
+//
+// A request is recorded in the test face's journal, then looked up in its scripts (when a test
+// face is installed). Unless it is refused, its finish function runs later on the GUI thread,
+// exactly once, never inside the call that made the request: after the default delay, the
+// scripted delay, or when the test calls pump() in deterministic mode. A refused request
+// returns false/0 and never finishes; a request scripted "never" finishes never.
+//
+// The finish function gets the answer: error 0 and no value means "do what the engine does";
+// a scripted value replaces the engine's own value; a scripted error is the request's error.
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+struct KivoEngineAnswer
+{
+    uint seq = 0;
+    int error = 0;
+    QVariant value;
+    bool scriptedValue = false;
+};
+
+class KivoEngineCalls
+{
+public:
+    using Finish = std::function<void(const KivoEngineAnswer &answer)>;
+
+    // Starts a request. context: the answer is dropped when it is gone before the answer is due.
+    // Returns the request's sequence number (never 0 nor all ones), 0 when refused.
+    static uint start(QObject *context, const QString &operation, const QVariantList &args,
+                      Finish finish, int defaultDelayMs = 0);
+    // Records a call that has no answer (journal only).
+    static void record(const QString &operation, const QVariantList &args = QVariantList());
+    // Runs fn later on the GUI thread (or at pump() in deterministic mode); used for the
+    // events that follow a request (signals of the room after its effect).
+    static void post(QObject *context, std::function<void()> fn, int delayMs = 0);
+    // The next sequence number: 1, 2, ...; skips 0 and all ones.
+    static uint nextSeq();
+};

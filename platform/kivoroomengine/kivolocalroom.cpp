@@ -1,0 +1,100 @@
+#include "platform/kivoroomengine/kivolocalroom.h"
+
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+
+namespace {
+
+constexpr int kMaxSimulated = 16;
+constexpr int kChatIntervalMs = 20000;
+constexpr int kJoinIntervalMs = 300;
+
+const char *const kNames[] = {"Ada", "Bruno", "Chen", "Dana", "Emil", "Fatima", "Goran", "Hana",
+                              "Ivo", "Jun", "Kira", "Lars", "Mina", "Nils", "Olga", "Pablo"};
+const char *const kLines[] = {"Hello everyone", "Can you hear me?", "I will share my screen later",
+                              "Agreed", "One moment please", "Thanks!"};
+
+} // namespace
+
+KivoLocalRoom::KivoLocalRoom(KivoRoomEngine *engine)
+    : QObject(engine)
+    , m_engine(engine)
+{
+    connect(engine->roomManager(), &KivoRoomManager::currentRoomChanged, this, &KivoLocalRoom::onRoomChanged);
+    connect(engine->roomManager(), &KivoRoomManager::memberOffline, this,
+            [this](const QString &, const QString &id, const QString &, int) {
+                m_engine->sharingModuleManager()->removeModulesOf(id);
+            });
+    m_chatTimer.setInterval(kivoScaledMs(kChatIntervalMs));
+    connect(&m_chatTimer, &QTimer::timeout, this, &KivoLocalRoom::onChatTick);
+}
+
+KivoLocalRoom::~KivoLocalRoom() = default;
+
+int KivoLocalRoom::simulatedMemberCount()
+{
+    bool ok = false;
+    int n = qEnvironmentVariable("RILO_SIMULATED_MEMBERS").toInt(&ok);
+    if (!ok)
+        n = kivoDeploymentValue(QStringLiteral("room_simulated_members"), 0).toInt(&ok);
+    if (!ok || n < 0)
+        return 0;
+    return qMin(n, kMaxSimulated);
+}
+
+int KivoLocalRoom::addSimulatedMembers(int n)
+{
+    KivoRoomManager *manager = m_engine->roomManager();
+    int added = 0;
+    for (int i = 0; i < n && m_simulated < kMaxSimulated; ++i) {
+        const int k = m_simulated++;
+        const QString id = QStringLiteral("sim-%1").arg(k + 1);
+        const QVariantMap state{{QStringLiteral("muted"), k % 2 == 0}, {QStringLiteral("video"), k % 3 != 2}};
+        if (manager->addMember(id, QString::fromLatin1(kNames[k]), KivoUserRoleAttendee, state))
+            ++added;
+    }
+    return added;
+}
+
+void KivoLocalRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)
+{
+    m_engine->messageInterface()->clear();
+    m_engine->sharingModuleManager()->clear();
+    m_simulated = 0;
+    m_chatTimer.stop();
+    if (!room)
+        return;
+    const int n = simulatedMemberCount();
+    if (n <= 0)
+        return;
+    KIVO_LOG("RoomEngine", "[%s][%s] simulated members: %d", n);
+    QPointer<KivoLocalRoom> guard(this);
+    for (int i = 0; i < n; ++i) {
+        KivoEngineCalls::post(this, [guard]() {
+            if (guard && guard->m_engine->roomManager()->currentRoom())
+                guard->addSimulatedMembers(1);
+        }, kJoinIntervalMs * (i + 1));
+    }
+    m_chatTimer.start();
+}
+
+void KivoLocalRoom::onChatTick()
+{
+    const auto room = m_engine->roomManager()->currentRoom();
+    if (!room || m_simulated == 0)
+        return;
+    const int k = m_chatLine % m_simulated;
+    const UserModel member = room->queryMember(QStringLiteral("sim-%1").arg(k + 1));
+    const char *line = kLines[m_chatLine % int(sizeof(kLines) / sizeof(kLines[0]))];
+    ++m_chatLine;
+    if (member)
+        m_engine->messageInterface()->deliver(member->id(), member->name(), QString::fromLatin1(line));
+}

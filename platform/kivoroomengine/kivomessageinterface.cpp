@@ -1,0 +1,118 @@
+#include "platform/kivoroomengine/kivomessageinterface.h"
+
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivomessagebuilder.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QDateTime>
+
+KivoMessageInterface::KivoMessageInterface(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoMessageInterface::~KivoMessageInterface() = default;
+
+void KivoMessageInterface::setRoomManager(KivoRoomManager *manager) { m_roomManager = manager; }
+
+uint KivoMessageInterface::send(int type, int category, const QString &text, SendResult result)
+{
+    const UserModel self = m_roomManager ? m_roomManager->currentUser() : UserModel();
+    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (!self || !room) {
+        KivoEngineCalls::record(QStringLiteral("KivoMessageInterface::send"), {type, category, text});
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] not in a room, message not sent");
+        return 0xFFFFFFFFu;
+    }
+    QPointer<KivoMessageInterface> guard(this);
+    const QString userId = self->id();
+    const QString userName = self->name();
+    const bool mayChat = room->isAllowControlChat() || self->role() != KivoUserRoleAttendee;
+    return KivoEngineCalls::start(this, QStringLiteral("KivoMessageInterface::send"), {type, category, text},
+                                  [guard, userId, userName, text, mayChat, result](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        const int error = answer.error != 0 ? answer.error : (mayChat ? 0 : kKivoErrorNoPermission);
+        if (error != 0) {
+            if (result)
+                result(answer.seq, error, false, QString(), QDateTime::currentMSecsSinceEpoch());
+            return;
+        }
+        const auto message = guard->store(userId, userName, text);
+        message->setStatus(eMessageSent);
+        if (result)
+            result(answer.seq, 0, false, QString::number(message->id()), message->time());
+    });
+}
+
+void KivoMessageInterface::getHistory(int id, uint count, bool flag)
+{
+    QPointer<KivoMessageInterface> guard(this);
+    KivoEngineCalls::start(this, QStringLiteral("KivoMessageInterface::getHistory"), {id, count, flag},
+                           [guard, id, count, flag](const KivoEngineAnswer &answer) {
+        if (!guard || answer.error != 0)
+            return;
+        QVector<QSharedPointer<KivoMessageModelQt>> list;
+        const quint64 anchor = quint64(qMax(id, 0));
+        if (flag) {
+            for (const auto &m : guard->m_messages) {
+                if (m->id() > anchor && uint(list.size()) < count)
+                    list.append(m);
+            }
+        } else {
+            for (int i = guard->m_messages.size() - 1; i >= 0 && uint(list.size()) < count; --i) {
+                const auto &m = guard->m_messages.at(i);
+                if (anchor == 0 || m->id() < anchor)
+                    list.prepend(m);
+            }
+        }
+        emit guard->receive(true, list);
+    });
+}
+
+void KivoMessageInterface::enableBigRoomMessage(bool enable)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoMessageInterface::enableBigRoomMessage"), {enable});
+    m_bigRoom = enable;
+}
+
+bool KivoMessageInterface::isBigRoomMessageEnabled() const { return m_bigRoom; }
+
+QSharedPointer<KivoMessageModelQt> KivoMessageInterface::store(const QString &userId, const QString &userName,
+                                                               const QString &text)
+{
+    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
+    message->setCategory(KivoMessageCategoryUser);
+    message->setId(m_nextId++);
+    message->setTime(QDateTime::currentMSecsSinceEpoch());
+    message->setUserId(userId);
+    message->setUserName(userName);
+    message->setStatus(eMessageSent);
+    message.staticCast<KivoTextMessageModel>()->setText(text);
+    m_messages.append(message);
+    return message;
+}
+
+QSharedPointer<KivoMessageModelQt> KivoMessageInterface::deliver(const QString &userId, const QString &userName,
+                                                                 const QString &text)
+{
+    const auto message = store(userId, userName, text);
+    emit receive(false, {message});
+    return message;
+}
+
+void KivoMessageInterface::announceMoreMessages(qulonglong minId, qulonglong maxId)
+{
+    emit moreMessages(minId, maxId);
+}
+
+void KivoMessageInterface::clear()
+{
+    m_messages.clear();
+}
+
+QVector<QSharedPointer<KivoMessageModelQt>> KivoMessageInterface::storedMessages() const { return m_messages; }

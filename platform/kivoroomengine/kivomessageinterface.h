@@ -1,0 +1,53 @@
+#pragma once
+// Chat of the room: sending, the room's stored messages (history) and messages of others.
+
+#include "platform/kivoroomengine/kivomessagemodelqt.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+class KivoRoomManager;
+
+class KivoMessageInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    using SendResult = std::function<void(uint seq, int error, bool isBigId, QString id, qint64 time)>;
+
+    explicit KivoMessageInterface(QObject *parent = nullptr);
+    ~KivoMessageInterface() override;
+
+    // Returns the sequence number; 0 or all ones = refused (then the result function is never
+    // called). Otherwise the result comes once: (seq, 0, false, the message id, the time in ms).
+    uint send(int type, int category, const QString &text, SendResult result);
+    // Answers through receive(true, …): flag false = up to count messages before id (0 = the
+    // latest), flag true = up to count messages after id.
+    void getHistory(int id, uint count, bool flag);
+    void enableBigRoomMessage(bool enable);
+    bool isBigRoomMessageEnabled() const;
+
+    // --- engine side -------------------------------------------------------------------------
+    void setRoomManager(KivoRoomManager *manager);
+    // A message of another member: stored and announced with receive(false, …).
+    QSharedPointer<KivoMessageModelQt> deliver(const QString &userId, const QString &userName, const QString &text);
+    void announceMoreMessages(qulonglong minId, qulonglong maxId);
+    // Forgets the stored messages (a new room).
+    void clear();
+    QVector<QSharedPointer<KivoMessageModelQt>> storedMessages() const;
+
+signals:
+    void receive(bool history, const QVector<QSharedPointer<KivoMessageModelQt>> &messages);
+    void moreMessages(qulonglong minId, qulonglong maxId);
+
+private:
+    QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text);
+
+    QVector<QSharedPointer<KivoMessageModelQt>> m_messages;
+    quint64 m_nextId = 1;
+    bool m_bigRoom = false;
+    QPointer<KivoRoomManager> m_roomManager;
+};

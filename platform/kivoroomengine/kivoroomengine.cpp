@@ -1,0 +1,158 @@
+#include "platform/kivoroomengine/kivoroomengine.h"
+
+#include "platform/kivomeetingroom/kivomeetingroombase.h"
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivolocalroom.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+// The media half lives in files of its own; the engine creates what exists.
+#if __has_include("platform/kivoroomengine/kivostreammanager.h")
+#include "platform/kivoroomengine/kivostreammanager.h"
+#define KIVO_HAVE_STREAM_MANAGER 1
+#endif
+#if __has_include("platform/kivoroomengine/kivodevicemanager.h")
+#include "platform/kivoroomengine/kivodevicemanager.h"
+#define KIVO_HAVE_DEVICE_MANAGER 1
+#endif
+#if __has_include("platform/kivoroomengine/kivomediaplayer.h")
+#include "platform/kivoroomengine/kivomediaplayer.h"
+#define KIVO_HAVE_MEDIA_PLAYER 1
+#endif
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+QMutex g_logFolderMutex;
+QString g_logFolder;
+
+} // namespace
+
+KivoRoomEngine::KivoRoomEngine()
+    : QObject(nullptr)
+{
+    m_roomManager = new KivoRoomManager(this);
+    m_userInterface = new KivoUserInterface(this);
+    m_messageInterface = new KivoMessageInterface(this);
+    m_customCommandInterface = new KivoCustomCommandInterface(this);
+    m_sharingModuleManager = new KivoSharingModuleManager(this);
+    m_userInterface->setRoomManager(m_roomManager);
+    m_messageInterface->setRoomManager(m_roomManager);
+    m_customCommandInterface->setRoomManager(m_roomManager);
+    m_sharingModuleManager->setRoomManager(m_roomManager);
+    m_roomManager->setUserInterface(m_userInterface);
+    m_roomManager->setSharingModuleManager(m_sharingModuleManager);
+#ifdef KIVO_HAVE_STREAM_MANAGER
+    m_streamManager = new KivoStreamManager(this);
+#endif
+#ifdef KIVO_HAVE_DEVICE_MANAGER
+    m_deviceManager = new KivoDeviceManager(this);
+#endif
+#ifdef KIVO_HAVE_MEDIA_PLAYER
+    m_mediaPlayer = new KivoMediaPlayer(this);
+#endif
+    m_localRoom = new KivoLocalRoom(this);
+    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active())
+        testing->setEngine(this);
+    KIVO_LOG("RoomEngine", "[%s][%s] entry");
+}
+
+KivoRoomEngine::~KivoRoomEngine()
+{
+    KIVO_LOG("RoomEngine", "[%s][%s] entry");
+}
+
+void KivoRoomEngine::initialize()
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::initialize"));
+    m_initialized = true;
+    KivoMeetingRoomBase::instance().start(0, QByteArray());
+}
+
+void KivoRoomEngine::initialize(uint appId, const QByteArray &appSign, int bizType)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::initialize"), {appId, bizType});
+    KIVO_LOG("RoomEngine", "[%s][%s] app id: %u, business type: %d", appId, bizType);
+    m_initialized = true;
+    KivoMeetingRoomBase::instance().setBusinessType(bizType);
+    KivoMeetingRoomBase::instance().start(appId, appSign);
+}
+
+void KivoRoomEngine::uninitialize()
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::uninitialize"));
+    KIVO_LOG("RoomEngine", "[%s][%s] entry");
+    m_initialized = false;
+}
+
+bool KivoRoomEngine::isInitialized() const { return m_initialized; }
+
+void KivoRoomEngine::registerMetaType()
+{
+    qRegisterMetaType<UserModel>("UserModel");
+    qRegisterMetaType<UserModel>("QSharedPointer<KivoUserModelQt>");
+    qRegisterMetaType<SharingModuleModel>("SharingModuleModel");
+    qRegisterMetaType<SharingModuleModel>("QSharedPointer<KivoSharingModuleModelQt>");
+    qRegisterMetaType<MessageModel>("MessageModel");
+    qRegisterMetaType<MessageModel>("QSharedPointer<KivoMessageModelQt>");
+    qRegisterMetaType<QVector<MessageModel>>("QVector<QSharedPointer<KivoMessageModelQt>>");
+    qRegisterMetaType<QSharedPointer<KivoRoomModelQt>>("QSharedPointer<KivoRoomModelQt>");
+    qRegisterMetaType<RoomService::LayoutMode>("RoomService::LayoutMode");
+    qRegisterMetaType<KivoScreenCaptureWindowStatus>("KivoScreenCaptureWindowStatus");
+    qRegisterMetaType<KivoWindowHandle>("KivoWindowHandle");
+    qRegisterMetaType<KivoError>("KivoError");
+    qRegisterMetaType<KivoRemoteLayoutModeState>("KivoRemoteLayoutModeState");
+    qRegisterMetaType<QList<QVariantMap>>("QList<QVariantMap>");
+}
+
+void KivoRoomEngine::setLogFolder(const QString &folder)
+{
+    QMutexLocker lock(&g_logFolderMutex);
+    g_logFolder = folder;
+}
+
+QString KivoRoomEngine::logFolder()
+{
+    QMutexLocker lock(&g_logFolderMutex);
+    return g_logFolder;
+}
+
+KivoRoomManager *KivoRoomEngine::roomManager() const { return m_roomManager; }
+KivoStreamManager *KivoRoomEngine::streamManager() const { return m_streamManager; }
+KivoDeviceManager *KivoRoomEngine::deviceManager() const { return m_deviceManager; }
+KivoUserInterface *KivoRoomEngine::userInterface() const { return m_userInterface; }
+KivoMessageInterface *KivoRoomEngine::messageInterface() const { return m_messageInterface; }
+KivoCustomCommandInterface *KivoRoomEngine::customCommandInterface() const { return m_customCommandInterface; }
+KivoSharingModuleManager *KivoRoomEngine::sharingModuleManager() const { return m_sharingModuleManager; }
+KivoMediaPlayer *KivoRoomEngine::mediaPlayer() const { return m_mediaPlayer; }
+KivoLocalRoom *KivoRoomEngine::localRoom() const { return m_localRoom; }
+
+void KivoRoomEngine::suspend()
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::suspend"));
+    if (m_suspended)
+        return;
+    m_suspended = true;
+    emit suspendStateChanged(true);
+}
+
+void KivoRoomEngine::resume()
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomEngine::resume"));
+    if (!m_suspended)
+        return;
+    m_suspended = false;
+    emit suspendStateChanged(false);
+}
+
+bool KivoRoomEngine::isSuspended() const { return m_suspended; }

@@ -1,0 +1,71 @@
+#pragma once
+// The room engine: one object per room service, created without parent and deleted after
+// uninitialize(). It hands out the managers of the room and of the media; every accessor is
+// valid while the engine exists (mediaPlayer() may be null).
+
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+
+#include <QByteArray>
+#include <QObject>
+
+class KivoRoomManager;
+class KivoStreamManager;
+class KivoDeviceManager;
+class KivoUserInterface;
+class KivoMessageInterface;
+class KivoCustomCommandInterface;
+class KivoSharingModuleManager;
+class KivoMediaPlayer;
+class KivoLocalRoom;
+
+class KivoRoomEngine : public QObject
+{
+    Q_OBJECT
+
+public:
+    KivoRoomEngine();
+    ~KivoRoomEngine() override;
+
+    // Starts the meeting-room base; its init callback (kivo_base_reg_init_callback) fires later.
+    void initialize();
+    void initialize(uint appId, const QByteArray &appSign, int bizType);
+    void uninitialize();
+    bool isInitialized() const;
+
+    // Registers UserModel, SharingModuleModel, MessageModel, RoomService::LayoutMode and the
+    // other value types for queued connections.
+    static void registerMetaType();
+    static void setLogFolder(const QString &folder);
+    static QString logFolder();
+
+    KivoRoomManager *roomManager() const;
+    KivoStreamManager *streamManager() const;
+    KivoDeviceManager *deviceManager() const;
+    KivoUserInterface *userInterface() const;
+    KivoMessageInterface *messageInterface() const;
+    KivoCustomCommandInterface *customCommandInterface() const;
+    KivoSharingModuleManager *sharingModuleManager() const;
+    KivoMediaPlayer *mediaPlayer() const;
+    KivoLocalRoom *localRoom() const;
+
+    // Pause and resume publishing the own media.
+    void suspend();
+    void resume();
+    bool isSuspended() const;
+
+signals:
+    void suspendStateChanged(bool suspended);
+
+private:
+    KivoRoomManager *m_roomManager = nullptr;
+    KivoStreamManager *m_streamManager = nullptr;
+    KivoDeviceManager *m_deviceManager = nullptr;
+    KivoUserInterface *m_userInterface = nullptr;
+    KivoMessageInterface *m_messageInterface = nullptr;
+    KivoCustomCommandInterface *m_customCommandInterface = nullptr;
+    KivoSharingModuleManager *m_sharingModuleManager = nullptr;
+    KivoMediaPlayer *m_mediaPlayer = nullptr;
+    KivoLocalRoom *m_localRoom = nullptr;
+    bool m_initialized = false;
+    bool m_suspended = false;
+};

@@ -1,0 +1,186 @@
+#pragma once
+// Test face of the room engine.
+//
+// KivoRoomEngineTesting is a process-wide control object. While it exists (instance() creates
+// it, destroy() removes it) every room engine of the process consults it:
+//   - every call is recorded in a journal with its arguments (calls(), journal());
+//   - every asynchronous request can be scripted: error, value, delay, never, refuse (a refused
+//     request returns false/0 and calls nothing);
+//   - in deterministic mode, answers and follow-up events wait until pump();
+//   - a room can be built before entering (facts, configuration, switches, lock, own user);
+//   - members can be added and removed, their state changed, and every remote room event
+//     injected (these act at once, on the calling thread, which must be the GUI thread).
+// Operation names used for scripts and the journal are "<Class>::<member>", e.g.
+// "KivoRoomManager::enter", "KivoSharingModuleManager::create".
+
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+
+class KivoRoomEngine;
+class KivoRoomManager;
+
+struct KivoScriptedReply
+{
+    enum Mode { Default, Value, Error, Never, Refuse };
+    Mode mode = Default;
+    int error = 0;
+    QVariant value;
+    // Delay of the answer in ms (scaled); -1 keeps the engine's own delay.
+    int delayMs = -1;
+};
+
+struct KivoEngineCall
+{
+    QString operation;
+    QVariantList args;
+};
+
+struct KivoClientReport
+{
+    bool finished = false;
+    int operation = 0;
+    int code = 0;
+    QString first;
+    QString second;
+};
+
+class KivoRoomEngineTesting : public QObject
+{
+    Q_OBJECT
+
+public:
+    static KivoRoomEngineTesting *instance();
+    // Null while no test face is installed.
+    static KivoRoomEngineTesting *active();
+    static void destroy();
+
+    // --- replies ---------------------------------------------------------------------------
+    // A script stays until cleared; scriptOnce applies to the next call only (queued per
+    // operation, before the lasting script).
+    void script(const QString &operation, const KivoScriptedReply &reply);
+    void scriptOnce(const QString &operation, const KivoScriptedReply &reply);
+    void replyError(const QString &operation, int error, const QVariant &value = QVariant());
+    void replyValue(const QString &operation, const QVariant &value, int error = 0);
+    void replyDelay(const QString &operation, int delayMs);
+    void replyNever(const QString &operation);
+    void refuse(const QString &operation);
+    void clearScript(const QString &operation);
+    void clearScripts();
+    // Used by the engine: the script for the next call of the operation.
+    KivoScriptedReply takeScript(const QString &operation);
+
+    // --- deterministic mode ------------------------------------------------------------------
+    void setDeterministic(bool on);
+    bool isDeterministic() const;
+    // Runs every queued answer and event, including those queued while pumping; returns how many ran.
+    int pump();
+    int pendingCount() const;
+    void enqueue(std::function<void()> fn);
+
+    // --- journal -------------------------------------------------------------------------------
+    void recordCall(const QString &operation, const QVariantList &args);
+    QList<KivoEngineCall> journal() const;
+    QList<KivoEngineCall> calls(const QString &operation) const;
+    int callCount(const QString &operation) const;
+    KivoEngineCall lastCall(const QString &operation) const;
+    void clearJournal();
+
+    // --- client-report hooks -------------------------------------------------------------------
+    void recordReport(const KivoClientReport &report);
+    QList<KivoClientReport> reports() const;
+
+    // --- engine --------------------------------------------------------------------------------
+    // The engine created last that still exists.
+    KivoRoomEngine *engine() const;
+    void setEngine(KivoRoomEngine *engine);
+    KivoRoomManager *roomManager() const;
+
+    // --- the room to enter ---------------------------------------------------------------------
+    // Facts override what enter()/enterWithToken() give: "id", "number", "title", "host_id",
+    // "host_name", "password", "begin_ms", "duration_s", "company_id", "company_name".
+    void setRoomFacts(const QVariantMap &facts);
+    void setRoomConfig(const QString &key, const QVariant &value);
+    // Switches: "locked", "mute_all", "close_all_camera", "allow_control_camera",
+    // "allow_control_microphone", "allow_control_chat", "support_wait".
+    void setRoomSwitch(const QString &name, bool on);
+    // The own user: role, permissions, wait state, muted, video.
+    void setSelfRole(int role);
+    void setSelfPermissions(uint permissions);
+    void setSelfWaitState(uint waitState);
+    void setSelfState(const QVariantMap &state);
+    // Extra info of the next successful enterResult (default company id 0, name "").
+    void setEnterExtraInfo(const QVariantMap &extraInfo);
+    void resetRoomTemplate();
+    QVariantMap roomFacts() const;
+    QVariantMap roomConfig() const;
+    QMap<QString, bool> roomSwitches() const;
+    QVariantMap selfState() const;
+    QVariantMap enterExtraInfo() const;
+
+    // --- members of the current room (need a room) ------------------------------------------
+    // state keys: "muted", "video", "speaker_muted", "permissions", "wait_state",
+    // "enter_time", "skip".
+    UserModel addMember(const QString &id, const QString &name, int role = KivoUserRoleAttendee,
+                        const QVariantMap &state = QVariantMap());
+    bool removeMember(const QString &id);
+    bool setMemberState(const QString &id, const QVariantMap &state);
+    bool changeRole(const QString &id, int role);
+
+    // --- room events -------------------------------------------------------------------------
+    void injectDisconnect(int errorCode, bool temporaryBroken);
+    void injectReconnect(int errorCode);
+    void injectKickout(int reason, const QString &customReason);
+    void injectConferenceEnd(const QString &info);
+    void injectLeaveResult(int errorCode);
+    void injectWaitingRoom(bool moved);
+    void injectRoomControl(const QString &key, const QVariantMap &value);
+    void injectLayoutSync(bool syncing, int mode, const QString &speakerId, const QString &modifyUserId);
+    void injectAssistantNotice(const QString &userId, const QString &nickName, int type);
+    void injectLock(bool locked);
+    void injectMuteAll(bool muted);
+    void injectCloseAllCamera();
+    void injectAllowControlCamera(bool allowed);
+    void injectAllowControlMicrophone(bool allowed);
+    void injectAllowControlChat(bool allowed);
+    // Sharing modules created, removed and changed by another member.
+    quint64 injectModuleAdded(const QVariantMap &params, const QString &creatorId = QString());
+    bool injectModuleRemoved(quint64 id);
+    // key: one of the module parameter keys (position, size, z-order, visible, enable,
+    // window state, reserved, content, title).
+    bool injectModuleChanged(quint64 id, const QString &key, const QVariant &value);
+    void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
+    void injectSharingState(bool sharing);
+    // Chat and commands from another member.
+    void injectChat(const QString &userId, const QString &userName, const QString &text);
+    void injectMoreMessages(qulonglong minId, qulonglong maxId);
+    void injectCustomCommand(const QString &fromUserId, const QString &fromUserName, const QString &content);
+
+signals:
+    void callRecorded(const QString &operation);
+
+private:
+    KivoRoomEngineTesting();
+    ~KivoRoomEngineTesting() override;
+
+    QMap<QString, KivoScriptedReply> m_scripts;
+    QMap<QString, QList<KivoScriptedReply>> m_onceScripts;
+    bool m_deterministic = false;
+    std::deque<std::function<void()>> m_queue;
+    QList<KivoEngineCall> m_journal;
+    QList<KivoClientReport> m_reports;
+    QPointer<KivoRoomEngine> m_engine;
+    QVariantMap m_facts;
+    QVariantMap m_config;
+    QMap<QString, bool> m_switches;
+    QVariantMap m_self;
+    QVariantMap m_extraInfo;
+};

@@ -1,0 +1,662 @@
+#include "platform/kivoroomengine/kivoroommanager.h"
+
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivoroomtoken.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr int kEnterDelayMs = 50;
+
+bool isManagerRole(int role)
+{
+    return role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator;
+}
+
+} // namespace
+
+KivoRoomManager::KivoRoomManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoRoomManager::~KivoRoomManager()
+{
+    if (m_room)
+        m_room->clearRegisteredFuncs();
+}
+
+bool KivoRoomManager::enter(const QString &roomId, const QString &roomTitle, const QString &userId,
+                            const QString &userName, int role)
+{
+    KIVO_LOG("RoomEngine", "[%s][%s] room id: %s, user id: %s, role: %d", roomId.toUtf8().constData(),
+             userId.toUtf8().constData(), role);
+    Entry entry;
+    entry.roomId = roomId;
+    entry.title = roomTitle;
+    entry.number = roomId;
+    entry.userId = userId;
+    entry.userName = userName;
+    entry.role = role;
+    entry.reportOp = 1;
+    if (roomId.isEmpty() || userId.isEmpty()) {
+        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::enter"), {roomId, roomTitle, userId, userName, role});
+        return false;
+    }
+    return startEntry(entry);
+}
+
+bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
+{
+    KIVO_LOG("RoomEngine", "[%s][%s] token: %s, %d, %d", kivoMask(token).toUtf8().constData(), flag1, flag2);
+    KivoRoomToken decoded;
+    if (!KivoRoomToken::decode(token, &decoded)) {
+        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::enterWithToken"), {kivoMask(token), flag1, flag2});
+        KIVO_LOG_ERROR("RoomEngine", "[ERROR][%s][%s] the room token cannot be read");
+        return false;
+    }
+    Entry entry;
+    entry.roomId = decoded.meetingId;
+    entry.title = decoded.title;
+    entry.number = decoded.number;
+    entry.hostId = decoded.hostId ? QString::number(decoded.hostId) : QString();
+    entry.hostName = decoded.hostName;
+    entry.hasPassword = decoded.hasPassword;
+    entry.beginMs = decoded.beginMs;
+    if (decoded.userId.isEmpty()) {
+        entry.userId = entry.hostId;
+        entry.userName = decoded.hostName;
+    } else {
+        entry.userId = decoded.userId;
+        entry.userName = decoded.userName;
+    }
+    entry.role = entry.userId == entry.hostId ? KivoUserRoleHost : KivoUserRoleAttendee;
+    entry.reportOp = 0;
+    return startEntry(entry);
+}
+
+bool KivoRoomManager::startEntry(Entry entry)
+{
+    const QString operation = entry.reportOp == 0 ? QStringLiteral("KivoRoomManager::enterWithToken")
+                                                  : QStringLiteral("KivoRoomManager::enter");
+    if (m_entering || m_room) {
+        KivoEngineCalls::record(operation, {entry.roomId, entry.userId, entry.role});
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] already entering or in a room");
+        return false;
+    }
+    // The room the test face built overrides what the caller gives.
+    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
+        const QVariantMap facts = testing->roomFacts();
+        auto text = [&facts](const char *key, const QString &fallback) {
+            const QString k = QString::fromLatin1(key);
+            return facts.contains(k) ? facts.value(k).toString() : fallback;
+        };
+        entry.roomId = text("id", entry.roomId);
+        entry.number = text("number", entry.number);
+        entry.title = text("title", entry.title);
+        entry.hostId = text("host_id", entry.hostId);
+        entry.hostName = text("host_name", entry.hostName);
+        if (facts.contains(QStringLiteral("begin_ms")))
+            entry.beginMs = facts.value(QStringLiteral("begin_ms")).toLongLong();
+        const QVariantMap self = testing->selfState();
+        if (self.contains(QStringLiteral("role")))
+            entry.role = self.value(QStringLiteral("role")).toInt();
+    }
+    m_entering = true;
+    if (entry.reportOp >= 0)
+        reportCalled(entry.reportOp, entry.reportOp == 0 ? QStringLiteral("kivo_room_enter_with_token")
+                                                         : QStringLiteral("kivo_room_enter"));
+    QPointer<KivoRoomManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, operation, {entry.roomId, entry.userId, entry.role},
+                                            [guard, entry](const KivoEngineAnswer &answer) {
+        if (guard)
+            guard->finishEntry(entry, answer.error);
+    }, kEnterDelayMs);
+    if (seq == 0) {
+        m_entering = false;
+        if (entry.reportOp >= 0)
+            reportFinished(entry.reportOp, -1, entry.roomId, QString());
+        return false;
+    }
+    return true;
+}
+
+void KivoRoomManager::finishEntry(const Entry &entry, int error)
+{
+    m_entering = false;
+    if (error != 0) {
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] enter room: %s failed, error: %d",
+                      entry.roomId.toUtf8().constData(), error);
+        if (entry.reportOp >= 0)
+            reportFinished(entry.reportOp, error, entry.roomId, QString());
+        emit enterResult(error, entry.roomId, UserModel(), QVariantMap());
+        return;
+    }
+    KivoRoomFacts facts;
+    facts.id = entry.roomId;
+    facts.number = entry.number;
+    facts.title = entry.title;
+    facts.hostId = entry.hostId;
+    facts.hostName = entry.hostName;
+    facts.beginTime = entry.beginMs;
+    QVariantMap config;
+    QMap<QString, bool> switches;
+    QVariantMap selfState;
+    QVariantMap extraInfo{{QStringLiteral("company_id"), 0u}, {QStringLiteral("company_name"), QString()}};
+    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
+        const QVariantMap f = testing->roomFacts();
+        facts.password = f.value(QStringLiteral("password")).toString();
+        facts.durationSeconds = f.value(QStringLiteral("duration_s")).toLongLong();
+        config = testing->roomConfig();
+        switches = testing->roomSwitches();
+        selfState = testing->selfState();
+        const QVariantMap extra = testing->enterExtraInfo();
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            extraInfo.insert(it.key(), it.value());
+    }
+    QSharedPointer<KivoRoomModelQt> room(new KivoRoomModelQt(facts));
+    room->setConfig(config);
+    if (switches.contains(QStringLiteral("locked")))
+        room->applyLock(switches.value(QStringLiteral("locked")), false);
+    QVariantMap state;
+    for (auto it = switches.begin(); it != switches.end(); ++it)
+        if (it.key() != QLatin1String("locked"))
+            state.insert(it.key(), it.value());
+    room->setSupportAttendeeWait(switches.value(QStringLiteral("support_wait")));
+    room->updateRoomState(state);
+
+    UserModel self(new KivoUserModelQt(entry.userId, entry.userName, entry.role, true));
+    self->setActionsAllowed(true);
+    room->setSelf(self);
+    QPointer<KivoRoomManager> guard(this);
+    room->setUserStateHook([guard](const QString &userId) {
+        if (guard)
+            emit guard->userStateChanged(userId);
+    });
+    self->setActionHandler([guard](UserModel user, const QString &key, bool checked) {
+        if (guard)
+            guard->onMemberAction(user, key, checked);
+    });
+    room->addMember(self);
+    applyMemberState(self, selfState);
+    m_room = room;
+    m_self = self;
+    if (m_userInterface)
+        m_userInterface->attachSelf(self);
+    KIVO_LOG("RoomEngine", "[%s][%s] entered room: %s, self: %s, role: %d", entry.roomId.toUtf8().constData(),
+             entry.userId.toUtf8().constData(), entry.role);
+    if (entry.reportOp >= 0)
+        reportFinished(entry.reportOp, 0, entry.roomId, QString());
+    emit currentRoomChanged(room);
+    emit enterResult(0, entry.roomId, self, extraInfo);
+}
+
+bool KivoRoomManager::leave(const QString &reason, bool flag)
+{
+    if (!m_room && !m_entering) {
+        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::leave"), {reason, flag});
+        return false;
+    }
+    QPointer<KivoRoomManager> guard(this);
+    // An answer due while the entry is still open waits for the entry's answer.
+    auto finish = std::make_shared<std::function<void(int)>>();
+    *finish = [guard, finish](int error) {
+        if (!guard)
+            return;
+        if (guard->m_entering) {
+            KivoEngineCalls::post(guard, [finish, error]() { (*finish)(error); }, 10);
+            return;
+        }
+        const QString roomId = guard->currentRoomId();
+        if (error == 0)
+            guard->dropRoom();
+        emit guard->leaveResult(error, roomId);
+        *finish = nullptr;
+    };
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::leave"), {reason, flag},
+                                            [finish](const KivoEngineAnswer &answer) {
+        if (*finish)
+            (*finish)(answer.error);
+    });
+    return seq != 0;
+}
+
+void KivoRoomManager::dropRoom()
+{
+    if (!m_room)
+        return;
+    m_room->clearRegisteredFuncs();
+    m_room->setUserStateHook(nullptr);
+    if (m_userInterface)
+        m_userInterface->attachSelf(UserModel());
+    m_room.reset();
+    m_self.reset();
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->completion)
+            complete(it->completion, kKivoErrorNotInRoom, QString(), QVariant());
+    }
+    m_pending.clear();
+    emit currentRoomChanged(QSharedPointer<KivoRoomModelQt>());
+}
+
+QSharedPointer<KivoRoomModelQt> KivoRoomManager::currentRoom() const { return m_room; }
+QSharedPointer<KivoUserModelQt> KivoRoomManager::currentUser() const { return m_self; }
+QString KivoRoomManager::currentRoomId() const { return m_room ? m_room->id() : QString(); }
+bool KivoRoomManager::isEntering() const { return m_entering; }
+
+void KivoRoomManager::initializePostEnter()
+{
+    QPointer<KivoRoomManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::initializePostEnter"), {},
+                                            [guard](const KivoEngineAnswer &answer) {
+        if (guard)
+            emit guard->initializeFinished(answer.error == 0 && guard->m_room);
+    });
+    if (seq == 0) {
+        // The answer is promised: a refused initialisation reports failure.
+        KivoEngineCalls::post(this, [guard]() {
+            if (guard)
+                emit guard->initializeFinished(false);
+        });
+    }
+}
+
+int KivoRoomManager::serverTimestamp()
+{
+    const int now = int(QDateTime::currentSecsSinceEpoch() & 0x7FFFFFFF);
+    m_lastTimestamp = qMax(now, m_lastTimestamp + 1);
+    return m_lastTimestamp;
+}
+
+bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, bool value,
+                                     std::function<void(int)> callback)
+{
+    if (!m_room || roomId != m_room->id()) {
+        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::setRoomControl"), {roomId, key, value});
+        return false;
+    }
+    QPointer<KivoRoomManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::setRoomControl"),
+                                            {roomId, key, value}, [callback](const KivoEngineAnswer &answer) {
+        if (callback)
+            callback(answer.error);
+    });
+    return seq != 0;
+}
+
+bool KivoRoomManager::getRoomControl(const QString &roomId, Completion completion)
+{
+    if (!m_room || roomId != m_room->id()) {
+        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getRoomControl"), {roomId});
+        return false;
+    }
+    QPointer<KivoRoomManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::getRoomControl"), {roomId},
+                                            [guard, roomId, completion](const KivoEngineAnswer &answer) {
+        if (!guard || !completion)
+            return;
+        QVariant value;
+        if (answer.scriptedValue)
+            value = answer.value;
+        else if (answer.error == 0 && guard->m_room)
+            value = guard->m_room->roomState();
+        completion(answer.error, roomId, value);
+    });
+    return seq != 0;
+}
+
+bool KivoRoomManager::getAssistantHostList(const QString &roomId, Completion completion)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getAssistantHostList"), {roomId});
+    if (!m_room || !m_assistantListFunc)
+        return false;
+    const uint seq = m_assistantListFunc(roomId);
+    if (seq == 0)
+        return false;
+    Pending p;
+    p.kind = 3;
+    p.completion = completion;
+    m_pending.insert(seq, p);
+    return true;
+}
+
+bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completion)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::kickoutMember"), {ids});
+    if (!m_room || !m_kickoutFunc || ids.isEmpty())
+        return false;
+    const uint seq = m_kickoutFunc(ids);
+    if (seq == 0)
+        return false;
+    Pending p;
+    p.kind = 1;
+    p.ids = ids;
+    p.completion = completion;
+    m_pending.insert(seq, p);
+    return true;
+}
+
+bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &userId, const QString &userName,
+                                       bool set, Completion completion)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::setAssistantHost"), {roomId, userId, userName, set});
+    if (!m_room || !m_setAssistantFunc)
+        return false;
+    const uint seq = m_setAssistantFunc(roomId, userId, userName, set);
+    if (seq == 0)
+        return false;
+    Pending p;
+    p.kind = 2;
+    p.userId = userId;
+    p.userName = userName;
+    p.set = set;
+    p.completion = completion;
+    m_pending.insert(seq, p);
+    return true;
+}
+
+void KivoRoomManager::registerKickoutFunc(std::function<uint(QStringList)> func) { m_kickoutFunc = std::move(func); }
+
+void KivoRoomManager::registerSetAssistantHostFunc(std::function<uint(QString, QString, QString, bool)> func)
+{
+    m_setAssistantFunc = std::move(func);
+}
+
+void KivoRoomManager::registerGetAssistantHostListFunc(std::function<uint(QString)> func)
+{
+    m_assistantListFunc = std::move(func);
+}
+
+void KivoRoomManager::onKickoutCallback(uint seq, int code)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onKickoutCallback"), {seq, code});
+    auto it = m_pending.find(seq);
+    if (it == m_pending.end() || it->kind != 1)
+        return;
+    const Pending p = it.value();
+    m_pending.erase(it);
+    if (code == 0) {
+        for (const QString &id : p.ids) {
+            if (m_self && id == m_self->id())
+                continue;
+            removeMember(id);
+        }
+    }
+    complete(p.completion, code, p.ids.join(QLatin1Char(',')), QVariant(p.ids));
+}
+
+void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onSetAssistantHostCallback"), {seq, code});
+    auto it = m_pending.find(seq);
+    if (it == m_pending.end() || it->kind != 2)
+        return;
+    const Pending p = it.value();
+    m_pending.erase(it);
+    if (code == 0 && m_room) {
+        m_room->applyRole(p.userId, p.set ? KivoUserRoleAssistant : KivoUserRoleAttendee);
+        m_room->applyAssistantNotice(p.userId, p.userName, p.set ? 0 : 1);
+    }
+    complete(p.completion, code, p.userId, QVariant(p.set));
+}
+
+void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const QString &text)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onGetAssistantHostListCallback"), {seq, code, text});
+    auto it = m_pending.find(seq);
+    if (it == m_pending.end() || it->kind != 3)
+        return;
+    const Pending p = it.value();
+    m_pending.erase(it);
+    if (code == 0 && m_room) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        const QJsonArray list = doc.isArray() ? doc.array()
+                                              : doc.object().value(QStringLiteral("list")).toArray();
+        QSet<QString> assistants;
+        for (const QJsonValue &v : list) {
+            if (v.isObject())
+                assistants.insert(v.toObject().value(QStringLiteral("user_id")).toVariant().toString());
+            else
+                assistants.insert(v.toVariant().toString());
+        }
+        for (int i = 0; i < m_room->memberListCount(); ++i) {
+            const UserModel m = m_room->memberAt(i);
+            if (m && assistants.contains(m->id()) && m->role() == KivoUserRoleAttendee)
+                m_room->applyRole(m->id(), KivoUserRoleAssistant);
+        }
+    }
+    complete(p.completion, code, text, QVariant(text));
+}
+
+bool KivoRoomManager::getCurrentSharingModule(const QString &roomId, Completion completion)
+{
+    if (!m_room || roomId != m_room->id()) {
+        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getCurrentSharingModule"), {roomId});
+        return false;
+    }
+    QPointer<KivoRoomManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::getCurrentSharingModule"),
+                                            {roomId}, [guard, roomId, completion](const KivoEngineAnswer &answer) {
+        if (!guard || !completion)
+            return;
+        QVariantMap params;
+        if (answer.scriptedValue) {
+            params = answer.value.toMap();
+        } else if (answer.error == 0 && guard->m_room && guard->m_moduleManager) {
+            const SharingModuleModel module = guard->m_moduleManager->queryModule(
+                guard->m_room->currentSharingModuleId().toULongLong());
+            if (module)
+                params = module->params();
+        }
+        completion(answer.error, roomId, params);
+    });
+    return seq != 0;
+}
+
+bool KivoRoomManager::getWhiteboardCounter(const QString &roomId, Completion completion)
+{
+    if (!m_room || roomId != m_room->id()) {
+        KivoEngineCalls::record(QStringLiteral("KivoRoomManager::getWhiteboardCounter"), {roomId});
+        return false;
+    }
+    QPointer<KivoRoomManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::getWhiteboardCounter"),
+                                            {roomId}, [guard, roomId, completion](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        QVariant value;
+        if (answer.scriptedValue)
+            value = answer.value;
+        else if (answer.error == 0)
+            value = QVariantMap{{QStringLiteral("value"), ++guard->m_whiteboardCounter}};
+        if (completion)
+            completion(answer.error, roomId, value);
+    });
+    return seq != 0;
+}
+
+void KivoRoomManager::registerClientReportFunctionCalled(std::function<void(int, QString)> func)
+{
+    m_reportCalled = std::move(func);
+}
+
+void KivoRoomManager::registerClientReportFunctionFinished(std::function<void(int, int, QString, QString)> func)
+{
+    m_reportFinished = std::move(func);
+}
+
+void KivoRoomManager::reportCalled(int op, const QString &name)
+{
+    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
+        KivoClientReport r;
+        r.operation = op;
+        r.first = name;
+        testing->recordReport(r);
+    }
+    if (m_reportCalled)
+        m_reportCalled(op, name);
+}
+
+void KivoRoomManager::reportFinished(int op, int code, const QString &first, const QString &second)
+{
+    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
+        KivoClientReport r;
+        r.finished = true;
+        r.operation = op;
+        r.code = code;
+        r.first = first;
+        r.second = second;
+        testing->recordReport(r);
+    }
+    if (m_reportFinished)
+        m_reportFinished(op, code, first, second);
+}
+
+void KivoRoomManager::setUserInterface(KivoUserInterface *userInterface)
+{
+    m_userInterface = userInterface;
+    if (m_userInterface)
+        m_userInterface->attachSelf(m_self);
+}
+
+void KivoRoomManager::setSharingModuleManager(KivoSharingModuleManager *manager) { m_moduleManager = manager; }
+
+UserModel KivoRoomManager::addMember(const QString &id, const QString &name, int role, const QVariantMap &state)
+{
+    if (!m_room || id.isEmpty() || m_room->queryMember(id))
+        return {};
+    UserModel member(new KivoUserModelQt(id, name, role, false));
+    member->setActionsAllowed(m_self && isManagerRole(m_self->role()));
+    QPointer<KivoRoomManager> guard(this);
+    member->setActionHandler([guard](UserModel user, const QString &key, bool checked) {
+        if (guard)
+            guard->onMemberAction(user, key, checked);
+    });
+    applyMemberState(member, state);
+    emit memberOnline(m_room->id(), id, name, role);
+    m_room->addMember(member, state.value(QStringLiteral("skip")).toBool());
+    return member;
+}
+
+bool KivoRoomManager::removeMember(const QString &id)
+{
+    if (!m_room || (m_self && id == m_self->id()))
+        return false;
+    const UserModel member = m_room->queryMember(id);
+    if (!member)
+        return false;
+    emit memberOffline(m_room->id(), id, member->name(), member->role());
+    m_room->removeMember(id);
+    return true;
+}
+
+void KivoRoomManager::applyMemberState(const UserModel &member, const QVariantMap &state)
+{
+    if (!member)
+        return;
+    if (state.contains(QStringLiteral("name")))
+        member->setName(state.value(QStringLiteral("name")).toString());
+    if (state.contains(QStringLiteral("enter_time")))
+        member->setEnterTime(state.value(QStringLiteral("enter_time")).toLongLong());
+    if (state.contains(QStringLiteral("role")) && m_room)
+        m_room->applyRole(member->id(), state.value(QStringLiteral("role")).toInt());
+    if (state.contains(QStringLiteral("permissions")))
+        member->applyPermissions(state.value(QStringLiteral("permissions")).toUInt());
+    if (state.contains(QStringLiteral("muted")))
+        member->applyMute(state.value(QStringLiteral("muted")).toBool());
+    if (state.contains(QStringLiteral("video")))
+        member->applyVideo(state.value(QStringLiteral("video")).toBool());
+    if (state.contains(QStringLiteral("speaker_muted")))
+        member->applySpeakerMute(state.value(QStringLiteral("speaker_muted")).toBool());
+    if (state.contains(QStringLiteral("wait_state")))
+        member->applyWaitState(state.value(QStringLiteral("wait_state")).toUInt());
+    if (state.contains(QStringLiteral("skip")) && m_room)
+        m_room->setMemberSkip(member->id(), state.value(QStringLiteral("skip")).toBool());
+}
+
+void KivoRoomManager::onMemberAction(UserModel user, const QString &key, bool checked)
+{
+    if (!user)
+        return;
+    Q_UNUSED(checked)
+    if (key == kKivoUserMuteAction && m_userInterface) {
+        const bool want = !user->isMuted();
+        QPointer<KivoUserModelQt> u(user.data());
+        if (!m_userInterface->setMemberMute(user->id(), want, [u](int, QString, QVariant) {
+                if (u)
+                    u->syncActions();
+            }))
+            user->syncActions();
+    } else if (key == kKivoUserVideoAction && m_userInterface) {
+        const bool want = !user->isVideoEnabled();
+        QPointer<KivoUserModelQt> u(user.data());
+        if (!m_userInterface->enableMemberVideo(user->id(), want, [u](int, QString, QVariant) {
+                if (u)
+                    u->syncActions();
+            }))
+            user->syncActions();
+    } else if (key == kKivoUserSpeakerMuteAction) {
+        if (user->isCurrentUser())
+            user->setSpeakerMute(!user->isSpeakerMuted());
+        user->syncActions();
+    } else if (key == kKivoUserPermissionsAction && m_userInterface) {
+        const bool authorized = (user->permissions() & kKivoPermissionAuthorizedMask) != 0;
+        user->syncActions();
+        m_userInterface->setMemberPermissions(user->id(), authorized ? kKivoPermissionNone
+                                                                     : kKivoPermissionAuthorizedMask);
+    } else {
+        user->syncActions();
+    }
+}
+
+void KivoRoomManager::complete(Completion completion, int error, const QString &text, const QVariant &value)
+{
+    if (!completion)
+        return;
+    KivoEngineCalls::post(this, [completion, error, text, value]() { completion(error, text, value); });
+}
+
+void KivoRoomManager::injectDisconnect(int errorCode, bool temporaryBroken)
+{
+    if (m_room)
+        m_room->clearRegisteredFuncs();
+    emit disconnect(errorCode, temporaryBroken);
+}
+
+void KivoRoomManager::injectReconnect(int errorCode) { emit reconnect(errorCode); }
+
+void KivoRoomManager::injectKickout(int reason, const QString &customReason)
+{
+    if (m_room)
+        m_room->clearRegisteredFuncs();
+    emit kickout(reason, customReason);
+}
+
+void KivoRoomManager::injectConferenceEnd(const QString &info) { emit conferenceEnd(currentRoomId(), info); }
+
+void KivoRoomManager::injectLeaveResult(int errorCode)
+{
+    const QString roomId = currentRoomId();
+    if (errorCode == 0)
+        dropRoom();
+    emit leaveResult(errorCode, roomId);
+}
+
+void KivoRoomManager::injectWaitingRoom(bool moved)
+{
+    if (m_self)
+        m_self->applyWaitState(moved ? 1 : 0);
+    emit selfNeedEntryWaitStateNotify(moved);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// Entering and leaving the room, the current room and user, member roster events and the
+// room operations that go out through sender functions registered by the client.
+//
+// Every answer and signal arrives on the GUI thread after the call has returned; each request
+// is answered once; a request that is not sent (false) calls nothing.
+
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class KivoRoomModelQt;
+class KivoUserModelQt;
+class KivoUserInterface;
+class KivoSharingModuleManager;
+
+class KivoRoomManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(int error, QString text, QVariant value)>;
+
+    explicit KivoRoomManager(QObject *parent = nullptr);
+    ~KivoRoomManager() override;
+
+    // True = sent; exactly one enterResult follows. False while entering or in a room.
+    bool enter(const QString &roomId, const QString &roomTitle, const QString &userId, const QString &userName,
+               int role);
+    // The token of the local backend; false when it cannot be read.
+    bool enterWithToken(const QString &token, int flag1, int flag2);
+    // leaveResult follows; false outside a room.
+    bool leave(const QString &reason, bool flag);
+
+    QSharedPointer<KivoRoomModelQt> currentRoom() const;
+    QSharedPointer<KivoUserModelQt> currentUser() const;
+    QString currentRoomId() const;
+
+    // Answered once by initializeFinished.
+    void initializePostEnter();
+    // Seconds counter of the room, strictly increasing (used as z-order).
+    int serverTimestamp();
+
+    bool setRoomControl(const QString &roomId, const QString &key, bool value, std::function<void(int err)> callback);
+    // On 0: value = the room-control map (for updateRoomState), text = the room id.
+    bool getRoomControl(const QString &roomId, Completion completion);
+    bool getAssistantHostList(const QString &roomId, Completion completion);
+    bool kickoutMember(const QStringList &ids, Completion completion);
+    // 20026 = the assistant limit is reached.
+    bool setAssistantHost(const QString &roomId, const QString &userId, const QString &userName, bool set,
+                          Completion completion);
+    // The client's senders: each returns the sequence number of the sent request, 0 = not sent.
+    void registerKickoutFunc(std::function<uint(QStringList)> func);
+    void registerSetAssistantHostFunc(std::function<uint(QString roomId, QString userId, QString name, bool set)> func);
+    void registerGetAssistantHostListFunc(std::function<uint(QString roomId)> func);
+    // The replies of those requests; the request with that seq completes (and on 0 takes effect).
+    void onKickoutCallback(uint seq, int code);
+    void onSetAssistantHostCallback(uint seq, int code);
+    // text: JSON array of the assistants' ids (or objects with "user_id").
+    void onGetAssistantHostListCallback(uint seq, int code, const QString &text);
+
+    // value = the current module's parameter map (empty map when none).
+    bool getCurrentSharingModule(const QString &roomId, Completion completion);
+    // value = {"value": next blank-whiteboard number}.
+    bool getWhiteboardCounter(const QString &roomId, Completion completion);
+
+    // Called when a reported operation starts and ends (0 = "kivo_room_enter_with_token",
+    // 1 = "kivo_room_enter").
+    void registerClientReportFunctionCalled(std::function<void(int op, QString name)> func);
+    void registerClientReportFunctionFinished(std::function<void(int op, int code, QString first, QString second)> func);
+
+    // --- engine side -------------------------------------------------------------------------
+    void setUserInterface(KivoUserInterface *userInterface);
+    void setSharingModuleManager(KivoSharingModuleManager *manager);
+    // Adds a member to the current room: memberOnline, then memberListUpdated and memberCountChanged.
+    UserModel addMember(const QString &id, const QString &name, int role, const QVariantMap &state = QVariantMap());
+    bool removeMember(const QString &id);
+    void applyMemberState(const UserModel &member, const QVariantMap &state);
+    void injectDisconnect(int errorCode, bool temporaryBroken);
+    void injectReconnect(int errorCode);
+    void injectKickout(int reason, const QString &customReason);
+    void injectConferenceEnd(const QString &info);
+    void injectLeaveResult(int errorCode);
+    void injectWaitingRoom(bool moved);
+    bool isEntering() const;
+
+signals:
+    void enterResult(int errorCode, const QString &roomId, QSharedPointer<KivoUserModelQt> self,
+                     const QVariantMap &extraInfo);
+    void leaveResult(int errorCode, const QString &roomId);
+    void disconnect(int errorCode, bool temporaryBroken);
+    void reconnect(int errorCode);
+    void kickout(int reason, const QString &customReason);
+    void conferenceEnd(const QString &roomId, const QString &info);
+    void selfNeedEntryWaitStateNotify(bool wait);
+    void memberOnline(const QString &roomId, const QString &id, const QString &name, int role);
+    void memberOffline(const QString &roomId, const QString &id, const QString &name, int role);
+    void userStateChanged(const QString &userId);
+    void streamAttachToUser(const QString &userId);
+    void initializeFinished(bool succeed);
+    // The current room was created (after a successful entry) or dropped (after leaving).
+    void currentRoomChanged(QSharedPointer<KivoRoomModelQt> room);
+
+private:
+    struct Entry
+    {
+        QString roomId;
+        QString title;
+        QString number;
+        QString hostId;
+        QString hostName;
+        bool hasPassword = false;
+        qint64 beginMs = 0;
+        QString userId;
+        QString userName;
+        int role = KivoUserRoleAttendee;
+        int reportOp = -1;
+    };
+    struct Pending
+    {
+        int kind = 0; // 1 kickout, 2 assistant, 3 assistant list
+        QStringList ids;
+        QString userId;
+        QString userName;
+        bool set = false;
+        Completion completion;
+    };
+
+    bool startEntry(Entry entry);
+    void finishEntry(const Entry &entry, int error);
+    void dropRoom();
+    void reportCalled(int op, const QString &name);
+    void reportFinished(int op, int code, const QString &first, const QString &second);
+    void onMemberAction(UserModel user, const QString &key, bool checked);
+    void complete(Completion completion, int error, const QString &text, const QVariant &value);
+
+    QSharedPointer<KivoRoomModelQt> m_room;
+    QSharedPointer<KivoUserModelQt> m_self;
+    bool m_entering = false;
+    int m_lastTimestamp = 0;
+    int m_whiteboardCounter = 0;
+    std::function<uint(QStringList)> m_kickoutFunc;
+    std::function<uint(QString, QString, QString, bool)> m_setAssistantFunc;
+    std::function<uint(QString)> m_assistantListFunc;
+    std::function<void(int, QString)> m_reportCalled;
+    std::function<void(int, int, QString, QString)> m_reportFinished;
+    QHash<uint, Pending> m_pending;
+    QPointer<KivoUserInterface> m_userInterface;
+    QPointer<KivoSharingModuleManager> m_moduleManager;
+};

@@ -1,0 +1,593 @@
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomusersorter.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isManagerRole(int role)
+{
+    return role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator;
+}
+
+} // namespace
+
+KivoRoomModelQt::KivoRoomModelQt(const KivoRoomFacts &facts, QObject *parent)
+    : QObject(parent)
+    , m_facts(facts)
+{
+}
+
+KivoRoomModelQt::~KivoRoomModelQt() = default;
+
+QString KivoRoomModelQt::id() const { return m_facts.id; }
+QString KivoRoomModelQt::number() const { return m_facts.number; }
+QString KivoRoomModelQt::title() const { return m_facts.title; }
+QString KivoRoomModelQt::hostId() const { return m_facts.hostId; }
+QString KivoRoomModelQt::hostName() const { return m_facts.hostName; }
+QString KivoRoomModelQt::password() const { return m_facts.password; }
+qint64 KivoRoomModelQt::beginTime() const { return m_facts.beginTime; }
+qint64 KivoRoomModelQt::duration() const { return m_facts.durationSeconds; }
+UserModel KivoRoomModelQt::self() const { return m_self; }
+
+QVariant KivoRoomModelQt::getRoomConfig(const QString &key, const QVariant &defaultValue) const
+{
+    auto it = m_config.constFind(key);
+    return it == m_config.constEnd() ? defaultValue : it.value();
+}
+
+uint KivoRoomModelQt::memberCount() const { return uint(m_members.size()); }
+
+uint KivoRoomModelQt::skipMemberListCount() const
+{
+    uint n = 0;
+    for (const UserModel &m : m_members)
+        if (m_skip.contains(m->id()))
+            ++n;
+    return n;
+}
+
+int KivoRoomModelQt::memberListCount() const { return m_members.size(); }
+
+UserModel KivoRoomModelQt::memberAt(int index) const
+{
+    if (index < 0 || index >= m_members.size())
+        return {};
+    return m_members.at(index);
+}
+
+UserModel KivoRoomModelQt::queryMember(const QString &id) const { return m_byId.value(id); }
+
+bool KivoRoomModelQt::isMemberSkip(const UserModel &member) const
+{
+    return member && m_skip.contains(member->id());
+}
+
+void KivoRoomModelQt::suspendSortMember() { ++m_sortSuspended; }
+
+void KivoRoomModelQt::resumeSortMember()
+{
+    if (m_sortSuspended > 0)
+        --m_sortSuspended;
+    if (m_sortSuspended == 0) {
+        resort();
+        QPointer<KivoRoomModelQt> guard(this);
+        KivoEngineCalls::post(this, [guard]() {
+            if (guard)
+                emit guard->memberListUpdated();
+        });
+    }
+}
+
+bool KivoRoomModelQt::isCloseAllMicrphone() const { return m_muteAll; }
+bool KivoRoomModelQt::isCloseAllCamera() const { return m_closeAllCamera; }
+bool KivoRoomModelQt::isMuted() const { return m_muteAll; }
+bool KivoRoomModelQt::isLocked() const { return m_locked; }
+
+void KivoRoomModelQt::updateLockStatus(bool locked)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::updateLockStatus"), {locked});
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    syncControlActions();
+    QPointer<KivoRoomModelQt> guard(this);
+    KivoEngineCalls::post(this, [guard, locked]() {
+        if (guard)
+            emit guard->roomLockStatusChanged(locked);
+    });
+}
+
+void KivoRoomModelQt::updateRoomState(const QVariantMap &state)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::updateRoomState"), {state});
+    if (state.contains(QStringLiteral("locked")) && state.value(QStringLiteral("locked")).toBool() != m_locked)
+        applyLock(state.value(QStringLiteral("locked")).toBool(), false);
+    if (state.contains(QStringLiteral("mute_all")) && state.value(QStringLiteral("mute_all")).toBool() != m_muteAll)
+        applyMuteAll(state.value(QStringLiteral("mute_all")).toBool(), false);
+    if (state.contains(QStringLiteral("close_all_camera")))
+        m_closeAllCamera = state.value(QStringLiteral("close_all_camera")).toBool();
+    if (state.contains(QStringLiteral("allow_control_camera"))
+        && state.value(QStringLiteral("allow_control_camera")).toBool() != m_allowCamera)
+        applyAllowControlCamera(state.value(QStringLiteral("allow_control_camera")).toBool());
+    if (state.contains(QStringLiteral("allow_control_microphone"))
+        && state.value(QStringLiteral("allow_control_microphone")).toBool() != m_allowMicrophone)
+        applyAllowControlMicrophone(state.value(QStringLiteral("allow_control_microphone")).toBool());
+    if (state.contains(QStringLiteral("allow_control_chat"))
+        && state.value(QStringLiteral("allow_control_chat")).toBool() != m_allowChat)
+        applyAllowControlChat(state.value(QStringLiteral("allow_control_chat")).toBool(), true);
+    if (state.contains(QStringLiteral("support_wait")))
+        m_supportWait = state.value(QStringLiteral("support_wait")).toBool();
+}
+
+QVariantMap KivoRoomModelQt::roomState() const
+{
+    return {
+        {QStringLiteral("locked"), m_locked},
+        {QStringLiteral("mute_all"), m_muteAll},
+        {QStringLiteral("close_all_camera"), m_closeAllCamera},
+        {QStringLiteral("allow_control_camera"), m_allowCamera},
+        {QStringLiteral("allow_control_microphone"), m_allowMicrophone},
+        {QStringLiteral("allow_control_chat"), m_allowChat},
+        {QStringLiteral("support_wait"), m_supportWait},
+    };
+}
+
+bool KivoRoomModelQt::isAllowControlCamera() const { return m_allowCamera; }
+bool KivoRoomModelQt::isAllowControlMicrophone() const { return m_allowMicrophone; }
+bool KivoRoomModelQt::isAllowControlChat() const { return m_allowChat; }
+bool KivoRoomModelQt::supportAttendeeWait() const { return m_supportWait; }
+
+int KivoRoomModelQt::sharingState() const { return m_sharingState; }
+
+bool KivoRoomModelQt::setSharingState(bool sharing)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::setSharingState"), {sharing});
+    if ((m_sharingState != 0) == sharing)
+        return false;
+    m_sharingState = sharing ? 1 : 0;
+    QPointer<KivoRoomModelQt> guard(this);
+    const int state = m_sharingState;
+    KivoEngineCalls::post(this, [guard, state]() {
+        if (guard)
+            emit guard->sharingStateChanged(state);
+    });
+    return true;
+}
+
+bool KivoRoomModelQt::setSharingState(bool sharing, Completion completion)
+{
+    QPointer<KivoRoomModelQt> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomModelQt::setSharingStateRequest"),
+                                            {m_facts.id, sharing},
+                                            [guard, sharing, completion](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        if (answer.error == 0)
+            guard->applySharingState(sharing, false);
+        if (completion)
+            completion(answer.error, guard->id(), answer.scriptedValue ? answer.value : QVariant(sharing));
+    });
+    return seq != 0;
+}
+
+QString KivoRoomModelQt::currentSharingModuleId() const { return m_currentModuleId; }
+
+bool KivoRoomModelQt::setCurrentSharingModuleId(const QString &id, bool byMember)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::setCurrentSharingModuleId"), {id, byMember});
+    KIVO_LOG("RoomEngine", "[%s][%s] current sharing module: %s -> %s, by member: %d",
+             m_currentModuleId.toUtf8().constData(), id.toUtf8().constData(), int(byMember));
+    m_currentModuleId = id;
+    return true;
+}
+
+void KivoRoomModelQt::updateCurrentSharingModuleInner(const QVariantMap &params)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::updateCurrentSharingModuleInner"), {params});
+    const QVariant id = params.value(kKivoSharingModuleId);
+    const QString text = id.isValid() && id.toULongLong() != 0 ? QString::number(id.toULongLong()) : QString();
+    if (text == m_currentModuleId)
+        return;
+    applyCurrentSharingModule(text, params.value(kKivoSharingModuleCreatorId).toString(), QString());
+}
+
+KivoRemoteLayoutModeState KivoRoomModelQt::remoteLayoutModeState() const { return m_layout; }
+
+bool KivoRoomModelQt::synchronizeLayout(bool syncing, int mode, const QString &speakerId,
+                                        const QString &modifyUserId, QPointer<QObject> guard,
+                                        Completion completion)
+{
+    QPointer<KivoRoomModelQt> self(this);
+    const bool hasGuard = !guard.isNull();
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomModelQt::synchronizeLayout"),
+                                            {syncing, mode, speakerId, modifyUserId},
+                                            [self, guard, hasGuard, syncing, mode, speakerId, modifyUserId,
+                                             completion](const KivoEngineAnswer &answer) {
+        if (!self)
+            return;
+        if (answer.error == 0) {
+            KivoRemoteLayoutModeState state;
+            state.syncing = syncing;
+            state.mode = mode;
+            state.speakerId = speakerId;
+            state.modifyUserId = modifyUserId;
+            self->applyLayoutSync(state);
+        }
+        if (hasGuard && !guard)
+            return;
+        if (completion)
+            completion(answer.error, self->id(), answer.scriptedValue ? answer.value : QVariant(mode));
+    });
+    return seq != 0;
+}
+
+QString KivoRoomModelQt::localSpeakerId() const { return m_localSpeakerId; }
+
+void KivoRoomModelQt::setLocalSpeakerId(const QString &id)
+{
+    if (m_localSpeakerId == id)
+        return;
+    m_localSpeakerId = id;
+    QPointer<KivoRoomModelQt> guard(this);
+    KivoEngineCalls::post(this, [guard, id]() {
+        if (guard)
+            emit guard->localSpeakerIdChanged(id);
+    });
+}
+
+QString KivoRoomModelQt::seeHimOnlyId() const { return m_seeHimOnlyId; }
+
+void KivoRoomModelQt::setSeeHimOnlyId(const QString &id)
+{
+    if (m_seeHimOnlyId == id)
+        return;
+    m_seeHimOnlyId = id;
+    QPointer<KivoRoomModelQt> guard(this);
+    KivoEngineCalls::post(this, [guard, id]() {
+        if (guard)
+            emit guard->seeHimOnlyUserIdChanged(id);
+    });
+}
+
+QSharedPointer<QAction> KivoRoomModelQt::action(const QString &key)
+{
+    auto it = m_actions.find(key);
+    if (it != m_actions.end())
+        return it.value();
+    static const QStringList keys = {kKivoRoomControlLockFlag, kKivoRoomControlAllowControlVideoManually,
+                                     kKivoRoomControlAllowControlAudioManually, kKivoRoomControlEnableTalk,
+                                     kKivoRoomControlEnableVideo, kKivoRoomControlDisableAudio,
+                                     kKivoRoomControlEnableAudio};
+    if (!keys.contains(key))
+        return {};
+    QSharedPointer<QAction> act(new QAction());
+    act->setObjectName(key);
+    QPointer<KivoRoomModelQt> guard(this);
+    // toggled() carries the wanted state of the switches; triggered(bool) the mass actions and
+    // the lock. A checkable action emits both: the switches listen to toggled only.
+    const bool isSwitch = key == kKivoRoomControlAllowControlVideoManually
+        || key == kKivoRoomControlAllowControlAudioManually || key == kKivoRoomControlEnableTalk;
+    if (isSwitch) {
+        connect(act.data(), &QAction::toggled, this, [guard, key](bool checked) {
+            if (guard)
+                guard->onControlAction(key, checked);
+        });
+    } else {
+        connect(act.data(), &QAction::triggered, this, [guard, key](bool checked) {
+            if (guard)
+                guard->onControlAction(key, checked);
+        });
+    }
+    m_actions.insert(key, act);
+    syncControlActions();
+    return act;
+}
+
+void KivoRoomModelQt::connectUI()
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::connectUI"));
+    QPointer<KivoRoomModelQt> guard(this);
+    KivoEngineCalls::post(this, [guard]() {
+        if (!guard)
+            return;
+        emit guard->initMicrphoneState(guard->m_allowMicrophone && !guard->m_muteAll);
+        emit guard->initCameraState(guard->m_allowCamera && !guard->m_closeAllCamera);
+    });
+}
+
+void KivoRoomModelQt::setSelf(const UserModel &self) { m_self = self; }
+void KivoRoomModelQt::setConfig(const QVariantMap &config) { m_config = config; }
+void KivoRoomModelQt::setConfigValue(const QString &key, const QVariant &value) { m_config.insert(key, value); }
+
+bool KivoRoomModelQt::addMember(const UserModel &member, bool skip)
+{
+    if (!member || m_byId.contains(member->id()))
+        return false;
+    m_members.append(member);
+    m_byId.insert(member->id(), member);
+    if (skip)
+        m_skip.insert(member->id());
+    QPointer<KivoRoomModelQt> guard(this);
+    member->setStateChangedHook([guard](const QString &userId) {
+        if (guard)
+            guard->emitUserStateChanged(userId);
+    });
+    resort();
+    emit memberListUpdated();
+    emit memberCountChanged(memberCount());
+    return true;
+}
+
+UserModel KivoRoomModelQt::removeMember(const QString &id)
+{
+    UserModel member = m_byId.take(id);
+    if (!member)
+        return {};
+    m_members.removeAll(member);
+    m_skip.remove(id);
+    member->setStateChangedHook(nullptr);
+    if (m_localSpeakerId == id)
+        setLocalSpeakerId(QString());
+    emit memberListUpdated();
+    emit memberCountChanged(memberCount());
+    return member;
+}
+
+void KivoRoomModelQt::setMemberSkip(const QString &id, bool skip)
+{
+    if (!m_byId.contains(id) || m_skip.contains(id) == skip)
+        return;
+    if (skip)
+        m_skip.insert(id);
+    else
+        m_skip.remove(id);
+    emit memberListUpdated();
+    emit memberCountChanged(memberCount());
+}
+
+void KivoRoomModelQt::resort()
+{
+    if (m_sortSuspended > 0)
+        return;
+    std::stable_sort(m_members.begin(), m_members.end(), KivoRoomUserSorter(true));
+}
+
+void KivoRoomModelQt::emitUserStateChanged(const QString &userId)
+{
+    emit userStateChanged(userId);
+    if (m_userStateHook)
+        m_userStateHook(userId);
+}
+
+void KivoRoomModelQt::applyLock(bool locked, bool second)
+{
+    m_locked = locked;
+    syncControlActions();
+    emit roomLockChanged(locked, second);
+    emit roomLockStatusChanged(locked);
+}
+
+void KivoRoomModelQt::applyMuteAll(bool muted, bool isSelfTrigger)
+{
+    m_muteAll = muted;
+    // Mute all reaches the attendees; hosts and assistants keep their microphones.
+    for (const UserModel &m : QVector<UserModel>(m_members)) {
+        if (muted && !isManagerRole(m->role()))
+            m->applyMute(true);
+    }
+    if (muted)
+        emit closeAllMicrphoneTriggered(isSelfTrigger);
+    else
+        emit openAllMicrphoneTriggered(isSelfTrigger);
+}
+
+void KivoRoomModelQt::applyCloseAllCamera(bool isSelfTrigger)
+{
+    m_closeAllCamera = true;
+    for (const UserModel &m : QVector<UserModel>(m_members)) {
+        if (!isManagerRole(m->role()))
+            m->applyVideo(false);
+    }
+    emit closeAllCameraTriggered(isSelfTrigger);
+}
+
+void KivoRoomModelQt::applyAllowControlCamera(bool allowed)
+{
+    m_allowCamera = allowed;
+    syncControlActions();
+    emit allowControlCamera(allowed);
+}
+
+void KivoRoomModelQt::applyAllowControlMicrophone(bool allowed)
+{
+    m_allowMicrophone = allowed;
+    syncControlActions();
+    emit allowControlMicrphone(allowed);
+}
+
+void KivoRoomModelQt::applyAllowControlChat(bool allowed, bool fromRemote)
+{
+    m_allowChat = allowed;
+    syncControlActions();
+    emit allowControlChat(allowed, fromRemote);
+}
+
+void KivoRoomModelQt::setSupportAttendeeWait(bool on) { m_supportWait = on; }
+
+void KivoRoomModelQt::applySharingState(bool sharing, bool byRemote)
+{
+    const int state = sharing ? 1 : 0;
+    if (m_sharingState == state)
+        return;
+    m_sharingState = state;
+    emit sharingStateChanged(state);
+    if (byRemote)
+        emit sharingStateChangedByRemote(sharing);
+}
+
+void KivoRoomModelQt::applyCurrentSharingModule(const QString &id, const QString &userId, const QString &userName)
+{
+    const QString old = m_currentModuleId;
+    if (old == id)
+        return;
+    m_currentModuleId = id;
+    emit currentSharingModuleChanged(old, id, userId, userName);
+}
+
+void KivoRoomModelQt::applyLayoutSync(const KivoRemoteLayoutModeState &state)
+{
+    m_layout = state;
+    emit synchronizeLayoutChanged(state.syncing, state.mode, state.speakerId, state.modifyUserId);
+}
+
+void KivoRoomModelQt::applyRoomControl(const QString &key, const QVariantMap &value)
+{
+    emit roomControlChanged(key, value);
+}
+
+void KivoRoomModelQt::applyRole(const QString &userId, int role)
+{
+    UserModel member = m_byId.value(userId);
+    if (!member || member->role() == role)
+        return;
+    member->applyRole(role);
+    if (isManagerRole(role))
+        member->applyPermissions(kKivoPermissionAll);
+    else if (member->permissions() == kKivoPermissionAll)
+        member->applyPermissions(kKivoPermissionNone);
+    const bool manager = selfIsManager();
+    for (const UserModel &m : m_members)
+        m->setActionsAllowed(manager);
+    resort();
+    if (member->isCurrentUser())
+        emit currentUserRoleChanged(role);
+    emit memberListUpdated();
+}
+
+void KivoRoomModelQt::applyAssistantNotice(const QString &userId, const QString &nickName, int type)
+{
+    emit assistantInfoNotify(userId, nickName, type);
+}
+
+void KivoRoomModelQt::setUserStateHook(std::function<void(const QString &)> hook)
+{
+    m_userStateHook = std::move(hook);
+}
+
+void KivoRoomModelQt::clearRegisteredFuncs()
+{
+    for (const UserModel &m : m_members)
+        m->clearRegisteredFuncs();
+}
+
+bool KivoRoomModelQt::selfIsManager() const { return m_self && isManagerRole(m_self->role()); }
+
+void KivoRoomModelQt::onControlAction(const QString &key, bool checked)
+{
+    QString operation;
+    bool wanted = checked;
+    if (key == kKivoRoomControlLockFlag) {
+        operation = QStringLiteral("KivoRoomModelQt::lock");
+        wanted = !m_locked;
+    } else if (key == kKivoRoomControlAllowControlVideoManually) {
+        operation = QStringLiteral("KivoRoomModelQt::allowControlCamera");
+    } else if (key == kKivoRoomControlAllowControlAudioManually) {
+        operation = QStringLiteral("KivoRoomModelQt::allowControlMicrophone");
+    } else if (key == kKivoRoomControlEnableTalk) {
+        operation = QStringLiteral("KivoRoomModelQt::allowControlChat");
+    } else if (key == kKivoRoomControlEnableVideo) {
+        operation = QStringLiteral("KivoRoomModelQt::closeAllCamera");
+    } else if (key == kKivoRoomControlDisableAudio) {
+        operation = QStringLiteral("KivoRoomModelQt::muteAll");
+        wanted = true;
+    } else if (key == kKivoRoomControlEnableAudio) {
+        operation = QStringLiteral("KivoRoomModelQt::unmuteAll");
+        wanted = false;
+    } else {
+        return;
+    }
+    KIVO_LOG("RoomEngine", "[%s][%s] room control: %s, value: %d", key.toUtf8().constData(), int(wanted));
+    const bool manager = selfIsManager();
+    QPointer<KivoRoomModelQt> guard(this);
+    const uint seq = KivoEngineCalls::start(this, operation, {m_facts.id, wanted},
+                                            [guard, key, wanted, manager](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        // Only hosts, assistants and administrators change room-wide controls.
+        const int error = answer.error != 0 ? answer.error : (manager ? 0 : kKivoErrorNoPermission);
+        if (error != 0)
+            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] room control: %s failed, error: %d",
+                          key.toUtf8().constData(), error);
+        if (key == kKivoRoomControlLockFlag) {
+            if (error == 0)
+                guard->applyLock(wanted, true);
+            else {
+                guard->syncControlActions();
+                emit guard->roomLockFailed(guard->m_locked, error);
+            }
+        } else if (key == kKivoRoomControlAllowControlVideoManually) {
+            if (error == 0)
+                guard->applyAllowControlCamera(wanted);
+            else {
+                guard->syncControlActions();
+                emit guard->allowControlCameraFailed(error);
+            }
+        } else if (key == kKivoRoomControlAllowControlAudioManually) {
+            if (error == 0)
+                guard->applyAllowControlMicrophone(wanted);
+            else {
+                guard->syncControlActions();
+                emit guard->allowControlMicrphoneFailed(error);
+            }
+        } else if (key == kKivoRoomControlEnableTalk) {
+            if (error == 0)
+                guard->applyAllowControlChat(wanted, false);
+            else {
+                guard->syncControlActions();
+                emit guard->allowControlChatFailed(error);
+            }
+        } else if (key == kKivoRoomControlEnableVideo) {
+            if (error == 0)
+                guard->applyCloseAllCamera(true);
+            else
+                emit guard->closeAllCameraFailed(error);
+        } else if (key == kKivoRoomControlDisableAudio) {
+            if (error == 0)
+                guard->applyMuteAll(true, true);
+            else
+                emit guard->closeAllMicrphoneFailed(error);
+        } else if (key == kKivoRoomControlEnableAudio) {
+            if (error == 0)
+                guard->applyMuteAll(false, true);
+            else
+                emit guard->openAllMicrphoneFailed(error);
+        }
+    });
+    if (seq == 0)
+        syncControlActions();
+}
+
+void KivoRoomModelQt::syncControlActions()
+{
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        QAction *act = it.value().data();
+        const QSignalBlocker blocker(act);
+        if (it.key() == kKivoRoomControlAllowControlVideoManually) {
+            act->setCheckable(true);
+            act->setChecked(m_allowCamera);
+        } else if (it.key() == kKivoRoomControlAllowControlAudioManually) {
+            act->setCheckable(true);
+            act->setChecked(m_allowMicrophone);
+        } else if (it.key() == kKivoRoomControlEnableTalk) {
+            act->setCheckable(true);
+            act->setChecked(m_allowChat);
+        } else if (it.key() == kKivoRoomControlLockFlag && act->isCheckable()) {
+            act->setChecked(m_locked);
+        }
+    }
+}

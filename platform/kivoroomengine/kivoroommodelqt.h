@@ -1,0 +1,205 @@
+#pragma once
+// The current room: its facts, configuration, members, switches, sharing state, current
+// sharing module, layout synchronisation and room controls.
+//
+// Every signal reaches the GUI thread after the call that caused it has returned. Engine-side
+// members (apply*, addMember, ...) are used by the room manager and the test face; they change
+// the state and emit at once.
+
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+
+#include <QAction>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSharedPointer>
+#include <QVariantMap>
+#include <QVector>
+
+#include <functional>
+
+struct KivoRoomFacts
+{
+    QString id;
+    QString number;
+    QString title;
+    QString hostId;
+    QString hostName;
+    QString password;
+    qint64 beginTime = 0;      // ms since the epoch
+    qint64 durationSeconds = 0;
+};
+
+class KivoRoomModelQt : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(int error, QString text, QVariant value)>;
+
+    explicit KivoRoomModelQt(const KivoRoomFacts &facts, QObject *parent = nullptr);
+    ~KivoRoomModelQt() override;
+
+    // facts
+    QString id() const;
+    QString number() const;
+    QString title() const;
+    QString hostId() const;
+    QString hostName() const;
+    QString password() const;
+    qint64 beginTime() const;
+    // Planned duration of the meeting in seconds (0 = open end).
+    qint64 duration() const;
+    UserModel self() const;
+
+    // configuration: the room's value, else the caller's default
+    QVariant getRoomConfig(const QString &key, const QVariant &defaultValue) const;
+
+    // members (self included), in the engine's order
+    uint memberCount() const;
+    uint skipMemberListCount() const;
+    int memberListCount() const;
+    UserModel memberAt(int index) const;
+    UserModel queryMember(const QString &id) const;
+    bool isMemberSkip(const UserModel &member) const;
+    // While suspended the roster keeps its order; resuming sorts it again.
+    void suspendSortMember();
+    void resumeSortMember();
+
+    // room switches
+    bool isCloseAllMicrphone() const;
+    bool isCloseAllCamera() const;
+    bool isMuted() const;
+    bool isLocked() const;
+    // Records the lock state as the conference service reports it.
+    void updateLockStatus(bool locked);
+    // Applies a room-control map (as getRoomControl answers it): "locked", "mute_all",
+    // "close_all_camera", "allow_control_camera", "allow_control_microphone",
+    // "allow_control_chat", "support_wait"; changed values are announced.
+    void updateRoomState(const QVariantMap &state);
+    QVariantMap roomState() const;
+    bool isAllowControlCamera() const;
+    bool isAllowControlMicrophone() const;
+    bool isAllowControlChat() const;
+    bool supportAttendeeWait() const;
+
+    // sharing
+    int sharingState() const;
+    // True when the state changed.
+    bool setSharingState(bool sharing);
+    // Asks the room; returns whether the request was sent; the completion runs once.
+    bool setSharingState(bool sharing, Completion completion);
+    QString currentSharingModuleId() const;
+    // Sets the room's current module (decimal id, empty = none); returns whether it was
+    // accepted (in a room). Own changes are not echoed by currentSharingModuleChanged.
+    bool setCurrentSharingModuleId(const QString &id, bool byMember);
+    // Takes the current module from a module parameter map (as getCurrentSharingModule answers).
+    void updateCurrentSharingModuleInner(const QVariantMap &params);
+
+    // layout synchronisation
+    KivoRemoteLayoutModeState remoteLayoutModeState() const;
+    bool synchronizeLayout(bool syncing, int mode, const QString &speakerId, const QString &modifyUserId,
+                           QPointer<QObject> guard, Completion completion);
+    QString localSpeakerId() const;
+    void setLocalSpeakerId(const QString &id);
+    QString seeHimOnlyId() const;
+    void setSeeHimOnlyId(const QString &id);
+
+    // room controls: the keys kKivoRoomControl*; triggering/toggling asks the engine
+    QSharedPointer<QAction> action(const QString &key);
+    // Announces the room's control states to the interface (initMicrphoneState, initCameraState).
+    void connectUI();
+
+    // --- engine side -------------------------------------------------------------------------
+    void setSelf(const UserModel &self);
+    void setConfig(const QVariantMap &config);
+    void setConfigValue(const QString &key, const QVariant &value);
+    // Adds a member; emits memberListUpdated, memberCountChanged. False when the id exists.
+    bool addMember(const UserModel &member, bool skip = false);
+    UserModel removeMember(const QString &id);
+    void setMemberSkip(const QString &id, bool skip);
+    void resort();
+    void emitUserStateChanged(const QString &userId);
+    void applyLock(bool locked, bool second);
+    void applyMuteAll(bool muted, bool isSelfTrigger);
+    void applyCloseAllCamera(bool isSelfTrigger);
+    void applyAllowControlCamera(bool allowed);
+    void applyAllowControlMicrophone(bool allowed);
+    void applyAllowControlChat(bool allowed, bool fromRemote);
+    void setSupportAttendeeWait(bool on);
+    void applySharingState(bool sharing, bool byRemote);
+    void applyCurrentSharingModule(const QString &id, const QString &userId, const QString &userName);
+    void applyLayoutSync(const KivoRemoteLayoutModeState &state);
+    void applyRoomControl(const QString &key, const QVariantMap &value);
+    void applyRole(const QString &userId, int role);
+    void applyAssistantNotice(const QString &userId, const QString &nickName, int type);
+    // Called with every member state change (the room manager emits its userStateChanged).
+    void setUserStateHook(std::function<void(const QString &)> hook);
+    // Drops every member's registered stream functions.
+    void clearRegisteredFuncs();
+
+signals:
+    void memberCountChanged(uint count);
+    void memberListUpdated();
+    void userStateChanged(const QString &userId);
+
+    void sharingStateChanged(int state);
+    // Remote changes only; client code emits it as well.
+    void sharingStateChangedByRemote(bool sharing);
+    void currentSharingModuleChanged(const QString &oldId, const QString &currentId, const QString &userId,
+                                     const QString &userName);
+
+    void synchronizeLayoutChanged(bool syncing, int mode, const QString &speakerId, const QString &modifyUserId);
+    void localSpeakerIdChanged(const QString &id);
+    void seeHimOnlyUserIdChanged(const QString &id);
+
+    void roomControlChanged(const QString &key, const QVariantMap &value);
+    void allowControlChat(bool allowed, bool fromRemote);
+    void allowControlCamera(bool allowed);
+    void allowControlMicrphone(bool allowed);
+    void allowControlMicrphoneFailed(int error);
+    void allowControlCameraFailed(int error);
+    void allowControlChatFailed(int error);
+    void currentUserRoleChanged(int role);
+    void roomLockStatusChanged(bool locked);
+    void roomLockChanged(bool locked, bool second);
+    void roomLockFailed(bool locked, int error);
+    void closeAllMicrphoneTriggered(bool isSelfTrigger);
+    void openAllMicrphoneTriggered(bool isSelfTrigger);
+    void closeAllCameraTriggered(bool isSelfTrigger);
+    void closeAllMicrphoneFailed(int error);
+    void openAllMicrphoneFailed(int error);
+    void closeAllCameraFailed(int error);
+    void initMicrphoneState(bool allowed);
+    void initCameraState(bool allowed);
+    void assistantInfoNotify(const QString &userId, const QString &nickName, int type);
+
+private:
+    void onControlAction(const QString &key, bool checked);
+    void syncControlActions();
+    bool selfIsManager() const;
+
+    KivoRoomFacts m_facts;
+    UserModel m_self;
+    QVariantMap m_config;
+    QVector<UserModel> m_members;
+    QHash<QString, UserModel> m_byId;
+    QSet<QString> m_skip;
+    int m_sortSuspended = 0;
+    bool m_locked = false;
+    bool m_muteAll = false;
+    bool m_closeAllCamera = false;
+    bool m_allowCamera = true;
+    bool m_allowMicrophone = true;
+    bool m_allowChat = true;
+    bool m_supportWait = false;
+    int m_sharingState = 0;
+    QString m_currentModuleId;
+    KivoRemoteLayoutModeState m_layout;
+    QString m_localSpeakerId;
+    QString m_seeHimOnlyId;
+    QMap<QString, QSharedPointer<QAction>> m_actions;
+    std::function<void(const QString &)> m_userStateHook;
+};

@@ -1,0 +1,304 @@
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+KivoSharingModuleManager::KivoSharingModuleManager(QObject *parent)
+    : QObject(parent)
+{
+    // Module ids start high enough to be told apart from small counters in logs.
+    m_nextId = quint64(QDateTime::currentMSecsSinceEpoch()) * 1000u;
+}
+
+KivoSharingModuleManager::~KivoSharingModuleManager() = default;
+
+void KivoSharingModuleManager::setRoomManager(KivoRoomManager *manager) { m_roomManager = manager; }
+
+QString KivoSharingModuleManager::selfId() const
+{
+    const UserModel self = m_roomManager ? m_roomManager->currentUser() : UserModel();
+    return self ? self->id() : QString();
+}
+
+uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag, int uniqueFlag, Reply reply)
+{
+    QPointer<KivoSharingModuleManager> guard(this);
+    return KivoEngineCalls::start(this, QStringLiteral("KivoSharingModuleManager::create"),
+                                  {params, deleteFlag, uniqueFlag},
+                                  [guard, params, deleteFlag, uniqueFlag, reply](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        int error = answer.error;
+        if (error == 0 && !(guard->m_roomManager && guard->m_roomManager->currentRoom()))
+            error = kKivoErrorNotInRoom;
+        if (error != 0) {
+            if (reply)
+                reply(answer.seq, error, 0, answer.value);
+            return;
+        }
+        const QString creator = guard->selfId();
+        if (uniqueFlag != 0) {
+            const uint type = params.value(kKivoSharingModuleType).toUInt();
+            const uint subType = params.value(kKivoSharingModuleSubType).toUInt();
+            const auto modules = guard->m_modules;
+            for (const SharingModuleModel &m : modules) {
+                if (m->type() == type && m->subType() == subType && m->creatorId() == creator)
+                    guard->eraseModule(m->id(), true);
+            }
+        }
+        const quint64 id = guard->insertModule(params, creator, deleteFlag);
+        const QVariantMap stored = guard->m_modules.value(id)->params();
+        if (reply)
+            reply(answer.seq, 0, id, answer.scriptedValue ? answer.value : QVariant(stored));
+        if (guard && guard->m_modules.contains(id))
+            emit guard->added(id, stored);
+    });
+}
+
+uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
+{
+    QPointer<KivoSharingModuleManager> guard(this);
+    return KivoEngineCalls::start(this, QStringLiteral("KivoSharingModuleManager::destroy"), {id},
+                                  [guard, id, reply](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        int error = answer.error;
+        if (error == 0 && !guard->m_modules.contains(id))
+            error = kKivoErrorModuleGone;
+        if (reply)
+            reply(answer.seq, error, id, answer.value);
+        if (error == 0 && guard)
+            guard->eraseModule(id, true);
+    });
+}
+
+bool KivoSharingModuleManager::requestProperty(const QString &operation, quint64 id, const QString &key,
+                                           const QVariant &value, Reply reply)
+{
+    QPointer<KivoSharingModuleManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, operation, {id, value},
+                                            [guard, id, key, value, reply](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        const SharingModuleModel module = guard->m_modules.value(id);
+        int error = answer.error;
+        if (error == 0 && !module)
+            error = kKivoErrorModuleGone;
+        if (error == 0)
+            module->applyParam(key, value);
+        QVariant result;
+        if (answer.scriptedValue)
+            result = answer.value;
+        else if (module)
+            result = module->params().value(key);
+        if (reply)
+            reply(answer.seq, error, id, result);
+    });
+    return seq != 0;
+}
+
+bool KivoSharingModuleManager::move(quint64 id, const QPoint &pos, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::move"), id, kKivoSharingModulePosition, pos, reply);
+}
+
+bool KivoSharingModuleManager::resize(quint64 id, const QSize &size, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::resize"), id, kKivoSharingModuleSize, size, reply);
+}
+
+bool KivoSharingModuleManager::setZOrder(quint64 id, uint zOrder, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::setZOrder"), id, kKivoSharingModuleZOrder, zOrder,
+                       reply);
+}
+
+bool KivoSharingModuleManager::setVisible(quint64 id, bool visible, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::setVisible"), id, kKivoSharingModuleVisible, visible,
+                       reply);
+}
+
+bool KivoSharingModuleManager::setEnable(quint64 id, bool enable, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::setEnable"), id, kKivoSharingModuleEnable, enable,
+                       reply);
+}
+
+bool KivoSharingModuleManager::setWindowState(quint64 id, int state, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::setWindowState"), id, kKivoSharingModuleWindowState,
+                       state, reply);
+}
+
+bool KivoSharingModuleManager::setReserved(quint64 id, uint reserved, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::setReserved"), id, kKivoSharingModuleReserved,
+                       reserved, reply);
+}
+
+bool KivoSharingModuleManager::setContent(quint64 id, const QString &content, Reply reply)
+{
+    return requestProperty(QStringLiteral("KivoSharingModuleManager::setContent"), id, kKivoSharingModuleContent, content,
+                       reply);
+}
+
+SharingModuleModel KivoSharingModuleManager::queryModule(quint64 id) const { return m_modules.value(id); }
+
+bool KivoSharingModuleManager::hasSharingModule() const { return !m_modules.isEmpty(); }
+
+QList<SharingModuleModel> KivoSharingModuleManager::enumModuleList(uint type) const
+{
+    QList<SharingModuleModel> list;
+    for (const SharingModuleModel &m : m_modules)
+        if (m->type() == type)
+            list.append(m);
+    std::stable_sort(list.begin(), list.end(), [](const SharingModuleModel &a, const SharingModuleModel &b) {
+        return a->createdTime() < b->createdTime();
+    });
+    return list;
+}
+
+bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
+{
+    QPointer<KivoSharingModuleManager> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoSharingModuleManager::getSharingModuleList"),
+                                            {type}, [guard, type, reply](const KivoEngineAnswer &answer) {
+        if (!guard || !reply)
+            return;
+        QList<QVariantMap> list;
+        if (answer.scriptedValue) {
+            for (const QVariant &v : answer.value.toList())
+                list.append(v.toMap());
+        } else if (answer.error == 0) {
+            for (const SharingModuleModel &m : guard->enumModuleList(type))
+                list.append(m->params());
+        }
+        reply(answer.error, list);
+    });
+    return seq != 0;
+}
+
+void KivoSharingModuleManager::setParentWindowSize(uint key, const QSize &size)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoSharingModuleManager::setParentWindowSize"), {key, size});
+    m_parentSizes.insert(key, size);
+}
+
+QPair<bool, QSize> KivoSharingModuleManager::queryParentWindowSize(uint key) const
+{
+    auto it = m_parentSizes.constFind(key);
+    if (it == m_parentSizes.constEnd())
+        return {false, QSize()};
+    return {true, it.value()};
+}
+
+QPair<uint, QSize> KivoSharingModuleManager::queryParentWindowSizeByModuleId(quint64 id) const
+{
+    auto it = m_moduleParents.constFind(id);
+    if (it != m_moduleParents.constEnd())
+        return it.value();
+    return {0u, m_parentSizes.value(0)};
+}
+
+quint64 KivoSharingModuleManager::insertModule(QVariantMap params, const QString &creatorId, int deleteFlag)
+{
+    quint64 id = params.value(kKivoSharingModuleId).toULongLong();
+    if (id == 0 || m_modules.contains(id))
+        id = ++m_nextId;
+    params.insert(kKivoSharingModuleId, id);
+    if (!params.contains(kKivoSharingModuleCreatedTime))
+        params.insert(kKivoSharingModuleCreatedTime, quint64(QDateTime::currentMSecsSinceEpoch()));
+    params.insert(kKivoSharingModuleCreatorId, creatorId);
+    if (!params.contains(kKivoSharingModuleReserved))
+        params.insert(kKivoSharingModuleReserved, 0u);
+    SharingModuleModel module(new KivoSharingModuleModelQt(params));
+    m_modules.insert(id, module);
+    m_deleteFlags.insert(id, deleteFlag);
+    const QSize parent = params.value(QStringLiteral("parent_window_size")).toSize();
+    m_moduleParents.insert(id, {0u, parent.isValid() ? parent : m_parentSizes.value(0)});
+    KIVO_LOG("RoomEngine", "[%s][%s] module added: %llu, type: %u, sub type: %u", (unsigned long long)id,
+             module->type(), module->subType());
+    return id;
+}
+
+void KivoSharingModuleManager::eraseModule(quint64 id, bool announce)
+{
+    if (!m_modules.remove(id))
+        return;
+    m_deleteFlags.remove(id);
+    m_moduleParents.remove(id);
+    KIVO_LOG("RoomEngine", "[%s][%s] module removed: %llu", (unsigned long long)id);
+    if (!announce)
+        return;
+    emit removed(id);
+    if (m_modules.isEmpty())
+        emit listEmpty();
+}
+
+quint64 KivoSharingModuleManager::addRemoteModule(const QVariantMap &params, const QString &creatorId)
+{
+    const quint64 id = insertModule(params, creatorId, 0);
+    emit added(id, m_modules.value(id)->params());
+    return id;
+}
+
+bool KivoSharingModuleManager::removeRemoteModule(quint64 id)
+{
+    if (!m_modules.contains(id))
+        return false;
+    eraseModule(id, true);
+    return true;
+}
+
+bool KivoSharingModuleManager::changeRemoteModule(quint64 id, const QString &key, const QVariant &value)
+{
+    const SharingModuleModel module = m_modules.value(id);
+    if (!module)
+        return false;
+    module->applyParam(key, value);
+    emitPropertySignal(module, key, value);
+    return true;
+}
+
+void KivoSharingModuleManager::emitPropertySignal(const SharingModuleModel &module, const QString &key,
+                                                  const QVariant &value)
+{
+    const quint64 id = module->id();
+    if (key == kKivoSharingModulePosition)
+        emit posChanged(id, module, value.toPoint());
+    else if (key == kKivoSharingModuleSize)
+        emit sizeChanged(id, module, value.toSize());
+    else if (key == kKivoSharingModuleZOrder)
+        emit zOrderChanged(id, module, value.toUInt());
+    else if (key == kKivoSharingModuleVisible)
+        emit visibleStateChanged(id, module, value.toBool());
+    else if (key == kKivoSharingModuleEnable)
+        emit enableStateChanged(id, module, value.toBool());
+    else if (key == kKivoSharingModuleWindowState)
+        emit windowStateChanged(id, module, value.toInt());
+}
+
+void KivoSharingModuleManager::clear()
+{
+    m_modules.clear();
+    m_deleteFlags.clear();
+    m_moduleParents.clear();
+}
+
+void KivoSharingModuleManager::removeModulesOf(const QString &userId)
+{
+    const auto modules = m_modules;
+    for (const SharingModuleModel &m : modules) {
+        if (m->creatorId() == userId && m_deleteFlags.value(m->id()) != 0)
+            eraseModule(m->id(), true);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Member operations: microphone, camera and permissions of the own user or (for hosts,
+// assistants and administrators) of other members; and the own user's state signals.
+
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class KivoRoomManager;
+
+class KivoUserInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(int error, QString userId, QVariant value)>;
+
+    explicit KivoUserInterface(QObject *parent = nullptr);
+    ~KivoUserInterface() override;
+
+    // Returns whether the request was sent; the completion runs once (value = the new state).
+    // Another member's state needs the own role host, assistant or administrator; the own
+    // microphone may not be opened while the room forbids it and all are muted.
+    bool setMemberMute(const QString &userId, bool mute, Completion completion = Completion());
+    bool enableMemberVideo(const QString &userId, bool enable, Completion completion = Completion());
+    bool setMemberPermissions(const QString &userId, uint permissions);
+
+    // --- engine side -------------------------------------------------------------------------
+    void setRoomManager(KivoRoomManager *manager);
+    // Follows the own user's state (after entering); null detaches.
+    void attachSelf(const UserModel &self);
+
+signals:
+    void selfMuteStateChanged(bool muted);
+    void selfVideoEnableStateChanged(bool enabled);
+    void selfPermissionsChanged(uint permissions);
+
+private:
+    int checkRequest(const QString &userId, bool *isSelf) const;
+
+    QPointer<KivoRoomManager> m_roomManager;
+    QList<QMetaObject::Connection> m_selfConnections;
+};

@@ -1,0 +1,338 @@
+#include "platform/kivoroomengine/kivousermodelqt.h"
+
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QDateTime>
+
+#if __has_include("platform/kivoroomengine/kivostreammodelqt.h")
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#define KIVO_HAVE_STREAM_MODEL 1
+#endif
+
+KivoUserModelQt::KivoUserModelQt(const QString &id, const QString &name, int role, bool isCurrentUser,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_id(id)
+    , m_name(name)
+    , m_role(role)
+    , m_isCurrentUser(isCurrentUser)
+    , m_enterTime(QDateTime::currentMSecsSinceEpoch())
+{
+    if (role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator)
+        m_permissions = kKivoPermissionAll;
+}
+
+KivoUserModelQt::~KivoUserModelQt() = default;
+
+QString KivoUserModelQt::id() const { return m_id; }
+QString KivoUserModelQt::name() const { return m_name; }
+int KivoUserModelQt::role() const { return m_role; }
+bool KivoUserModelQt::isCurrentUser() const { return m_isCurrentUser; }
+bool KivoUserModelQt::isValid() const { return !m_id.isEmpty(); }
+qint64 KivoUserModelQt::enterTime() const { return m_enterTime; }
+
+QString KivoUserModelQt::toString() const
+{
+    return QStringLiteral("{id:%1, name:%2, role:%3, permissions:%4, muted:%5, video:%6, wait:%7}")
+        .arg(m_id, m_name)
+        .arg(m_role)
+        .arg(m_permissions)
+        .arg(m_muted ? QStringLiteral("true") : QStringLiteral("false"),
+             m_video ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(m_waitState);
+}
+
+uint KivoUserModelQt::permissions() const { return m_permissions; }
+
+bool KivoUserModelQt::setPermissions(uint permissions)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setPermissions"), {m_id, permissions});
+    if (m_permissions == permissions)
+        return false;
+    applyPermissions(permissions);
+    return true;
+}
+
+bool KivoUserModelQt::isMuted() const { return m_muted; }
+
+bool KivoUserModelQt::setMute(bool muted)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setMute"), {m_id, muted});
+    if (m_muted == muted)
+        return false;
+    applyMute(muted);
+    return true;
+}
+
+bool KivoUserModelQt::isVideoEnabled() const { return m_video; }
+
+bool KivoUserModelQt::enableVideo(bool enabled)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::enableVideo"), {m_id, enabled});
+    if (m_video == enabled)
+        return false;
+    applyVideo(enabled);
+    return true;
+}
+
+bool KivoUserModelQt::isSpeakerMuted() const { return m_speakerMuted; }
+
+bool KivoUserModelQt::setSpeakerMute(bool muted)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setSpeakerMute"), {m_id, muted});
+    if (m_speakerMuted == muted)
+        return false;
+    applySpeakerMute(muted);
+    return true;
+}
+
+uint KivoUserModelQt::waitState() const { return m_waitState; }
+
+bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion completion)
+{
+    QPointer<KivoUserModelQt> guard(this);
+    const QString id = m_id;
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserModelQt::setWaitStateToRemote"),
+                                            {m_id, waitState},
+                                            [guard, id, waitState, completion](const KivoEngineAnswer &answer) {
+        if (answer.error == 0 && guard)
+            guard->applyWaitState(waitState);
+        const uint reported = answer.error == 0 ? waitState : (guard ? guard->waitState() : waitState);
+        if (completion)
+            completion(answer.error, id, reported);
+    });
+    return seq != 0;
+}
+
+StreamModel KivoUserModelQt::stream(bool main) const { return m_streams[main ? 0 : 1]; }
+
+int KivoUserModelQt::streamPlayState(bool main) const
+{
+    if (!m_streams[main ? 0 : 1])
+        return kKivoStreamPlayStateNone;
+    return m_playState[main ? 0 : 1];
+}
+
+bool KivoUserModelQt::beginPlayStream(bool main)
+{
+    QPointer<KivoUserModelQt> guard(this);
+    const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserModelQt::beginPlayStream"),
+                                            {m_id, main}, [guard, main](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        if (answer.error != 0) {
+            guard->applyStreamPlayState(main, kKivoStreamPlayStateStopped, answer.error);
+            return;
+        }
+        const int state = answer.scriptedValue ? answer.value.toInt() : kKivoStreamPlayStatePlaying;
+        guard->applyStreamPlayState(main, state, 0);
+    });
+    return seq != 0;
+}
+
+bool KivoUserModelQt::endPlayStream(bool main, int reason)
+{
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::endPlayStream"), {m_id, main, reason});
+    if (m_playState[main ? 0 : 1] == kKivoStreamPlayStateStopped)
+        return false;
+    QPointer<KivoUserModelQt> guard(this);
+    KivoEngineCalls::post(this, [guard, main]() {
+        if (guard)
+            guard->applyStreamPlayState(main, kKivoStreamPlayStateStopped, 0);
+    });
+    return true;
+}
+
+void KivoUserModelQt::updateMainStreamParams()
+{
+    KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::updateMainStreamParams"), {m_id});
+    if (!m_streamParamFunc || !m_streams[0])
+        return;
+#ifdef KIVO_HAVE_STREAM_MODEL
+    m_streams[0]->setStreamParams(m_streamParamFunc());
+#endif
+}
+
+void KivoUserModelQt::registerStreamParamFunc(std::function<QVariantMap()> func)
+{
+    m_streamParamFunc = std::move(func);
+}
+
+void KivoUserModelQt::registerVideoActivePreventer(std::function<bool(QString)> func)
+{
+    m_videoActivePreventer = std::move(func);
+}
+
+QVariantMap KivoUserModelQt::streamParams() const
+{
+    return m_streamParamFunc ? m_streamParamFunc() : QVariantMap();
+}
+
+bool KivoUserModelQt::isVideoActivePrevented() const
+{
+    return m_videoActivePreventer && m_videoActivePreventer(m_id);
+}
+
+QSharedPointer<QAction> KivoUserModelQt::action(const QString &name)
+{
+    auto it = m_actions.find(name);
+    if (it != m_actions.end())
+        return it.value();
+    if (name != kKivoUserVideoAction && name != kKivoUserMuteAction && name != kKivoUserSpeakerMuteAction
+        && name != kKivoUserPermissionsAction)
+        return {};
+    QSharedPointer<QAction> act(new QAction());
+    act->setObjectName(name);
+    act->setCheckable(true);
+    act->setProperty("isSelf", m_isCurrentUser);
+    QPointer<KivoUserModelQt> guard(this);
+    connect(act.data(), &QAction::triggered, this, [guard, name](bool checked) {
+        if (!guard)
+            return;
+        if (guard->m_actionHandler)
+            guard->m_actionHandler(guard->self(), name, checked);
+        else
+            guard->syncActions();
+    });
+    m_actions.insert(name, act);
+    syncActions();
+    return act;
+}
+
+void KivoUserModelQt::applyRole(int role)
+{
+    if (m_role == role)
+        return;
+    m_role = role;
+    emit roleChanged(self(), role);
+    notifyState();
+}
+
+void KivoUserModelQt::applyPermissions(uint permissions)
+{
+    if (m_permissions == permissions)
+        return;
+    m_permissions = permissions;
+    syncActions();
+    emit permissionChanged(self(), permissions);
+    notifyState();
+}
+
+void KivoUserModelQt::applyMute(bool muted)
+{
+    if (m_muted == muted)
+        return;
+    const bool avBefore = !m_muted || m_video;
+    m_muted = muted;
+    syncActions();
+    emit muteStateChanged(self(), muted);
+    if (avBefore != (!m_muted || m_video))
+        emit avStateChanged(self(), !m_muted || m_video);
+    notifyState();
+}
+
+void KivoUserModelQt::applyVideo(bool enabled)
+{
+    if (m_video == enabled)
+        return;
+    const bool avBefore = !m_muted || m_video;
+    m_video = enabled;
+    syncActions();
+    emit videoStateChanged(self(), enabled);
+    if (avBefore != (!m_muted || m_video))
+        emit avStateChanged(self(), !m_muted || m_video);
+    notifyState();
+}
+
+void KivoUserModelQt::applySpeakerMute(bool muted)
+{
+    if (m_speakerMuted == muted)
+        return;
+    m_speakerMuted = muted;
+    syncActions();
+    emit speakerMuteStateChanged(self(), muted);
+    notifyState();
+}
+
+void KivoUserModelQt::applyWaitState(uint waitState)
+{
+    if (m_waitState == waitState)
+        return;
+    m_waitState = waitState;
+    emit waitStateChanged(self(), waitState);
+    notifyState();
+}
+
+void KivoUserModelQt::setEnterTime(qint64 ms) { m_enterTime = ms; }
+void KivoUserModelQt::setName(const QString &name) { m_name = name; }
+
+void KivoUserModelQt::setStream(bool main, StreamModel stream)
+{
+    m_streams[main ? 0 : 1] = stream;
+    if (!stream)
+        m_playState[main ? 0 : 1] = kKivoStreamPlayStateNone;
+    else if (m_playState[main ? 0 : 1] == kKivoStreamPlayStateNone)
+        m_playState[main ? 0 : 1] = kKivoStreamPlayStateStopped;
+}
+
+void KivoUserModelQt::applyStreamPlayState(bool main, int state, int error)
+{
+    m_playState[main ? 0 : 1] = state;
+    if (main)
+        emit mainStreamPlayStateChanged(self(), state, error);
+    else
+        emit auxStreamPlayStateChanged(self(), state, error);
+}
+
+void KivoUserModelQt::setStateChangedHook(std::function<void(const QString &)> hook)
+{
+    m_stateChangedHook = std::move(hook);
+}
+
+void KivoUserModelQt::setActionHandler(std::function<void(UserModel, const QString &, bool)> handler)
+{
+    m_actionHandler = std::move(handler);
+}
+
+void KivoUserModelQt::setActionsAllowed(bool allowed)
+{
+    m_actionsAllowed = allowed;
+    syncActions();
+}
+
+void KivoUserModelQt::clearRegisteredFuncs()
+{
+    m_streamParamFunc = nullptr;
+    m_videoActivePreventer = nullptr;
+}
+
+void KivoUserModelQt::syncActions()
+{
+    for (auto it = m_actions.begin(); it != m_actions.end(); ++it) {
+        QAction *act = it.value().data();
+        const QSignalBlocker blocker(act);
+        act->setProperty("allow_use", m_isCurrentUser || m_actionsAllowed);
+        if (it.key() == kKivoUserVideoAction) {
+            act->setChecked(m_video);
+        } else if (it.key() == kKivoUserMuteAction) {
+            act->setChecked(m_muted);
+        } else if (it.key() == kKivoUserSpeakerMuteAction) {
+            act->setChecked(m_speakerMuted);
+        } else if (it.key() == kKivoUserPermissionsAction) {
+            act->setChecked((m_permissions & kKivoPermissionAuthorizedMask) != 0);
+        }
+    }
+}
+
+void KivoUserModelQt::notifyState()
+{
+    if (m_stateChangedHook)
+        m_stateChangedHook(m_id);
+}
+
+UserModel KivoUserModelQt::self()
+{
+    UserModel me = sharedFromThis();
+    return me;
+}

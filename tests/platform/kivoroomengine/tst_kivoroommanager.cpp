@@ -1,0 +1,325 @@
+#include "platform/kivoroomengine/kivoroomtoken.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
+
+class TestKivoRoomManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void enterWithTokenGivesTheMeetingFacts_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<int>("role");
+        QTest::newRow("joining account is the host") << QString("42") << int(KivoUserRoleHost);
+        QTest::newRow("token without account: host") << QString() << int(KivoUserRoleHost);
+        QTest::newRow("another account: attendee") << QString("77") << int(KivoUserRoleAttendee);
+    }
+    void enterWithTokenGivesTheMeetingFacts()
+    {
+        QFETCH(QString, userId);
+        QFETCH(int, role);
+        KivoRoomEngineFixture f;
+        KivoRoomToken token;
+        token.meetingId = "m-9";
+        token.number = "123456789";
+        token.title = "Planning";
+        token.hostId = 42;
+        token.hostName = "Hanna";
+        token.beginMs = 1700000000000;
+        token.userId = userId;
+        token.userName = userId.isEmpty() ? QString() : QString("Guest");
+
+        QList<QString> reports;
+        f.manager()->registerClientReportFunctionCalled([&](int op, QString name) {
+            reports << QString("called %1 %2").arg(op).arg(name);
+        });
+        f.manager()->registerClientReportFunctionFinished([&](int op, int code, QString first, QString) {
+            reports << QString("finished %1 %2 %3").arg(op).arg(code).arg(first);
+        });
+        QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
+        KivoCallGuard guard;
+        connect(f.manager(), &KivoRoomManager::enterResult, this, [&]() { guard.answered(); });
+        guard.inCall = true;
+        QVERIFY(f.manager()->enterWithToken(token.encode(), 0, 0));
+        guard.inCall = false;
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(spy.wait(2000));
+        QCOMPARE(guard.answers, 1);
+        QCOMPARE(guard.wrongPlace, 0);
+        QCOMPARE(spy.at(0).at(0).toInt(), 0);
+        QCOMPARE(spy.at(0).at(1).toString(), QString("m-9"));
+        const UserModel self = spy.at(0).at(2).value<UserModel>();
+        QVERIFY(self);
+        QCOMPARE(self->role(), role);
+        QVERIFY(self->isCurrentUser());
+        QVERIFY(spy.at(0).at(3).toMap().contains("company_id"));
+        const auto room = f.room();
+        QVERIFY(room);
+        QCOMPARE(room->number(), QString("123456789"));
+        QCOMPARE(room->title(), QString("Planning"));
+        QCOMPARE(room->hostName(), QString("Hanna"));
+        QCOMPARE(room->beginTime(), qint64(1700000000000));
+        QCOMPARE(f.manager()->currentUser(), self);
+        QCOMPARE(reports, (QList<QString>{"called 0 kivo_room_enter_with_token", "finished 0 0 m-9"}));
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void unreadableTokenIsNotSent()
+    {
+        KivoRoomEngineFixture f;
+        QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
+        QVERIFY(!f.manager()->enterWithToken("%%%not-a-token", 0, 0));
+        QVERIFY(!f.manager()->enterWithToken(QString(), 0, 0));
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void enterRepliesAsScripted_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<int>("results");
+        QTest::addColumn<int>("error");
+        QTest::newRow("default") << int(KivoScriptedReply::Default) << true << 1 << 0;
+        QTest::newRow("error") << int(KivoScriptedReply::Error) << true << 1 << 10086;
+        QTest::newRow("never") << int(KivoScriptedReply::Never) << true << 0 << 0;
+        QTest::newRow("refuse") << int(KivoScriptedReply::Refuse) << false << 0 << 0;
+    }
+    void enterRepliesAsScripted()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, sent);
+        QFETCH(int, results);
+        QFETCH(int, error);
+        KivoRoomEngineFixture f;
+        KivoScriptedReply r;
+        r.mode = KivoScriptedReply::Mode(mode);
+        r.error = error;
+        f.testing->script("KivoRoomManager::enter", r);
+        QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
+        QCOMPARE(f.manager()->enter("r1", "T", "me", "Me", 2), sent);
+        QTest::qWait(30);
+        QCOMPARE(spy.count(), results);
+        if (results) {
+            QCOMPARE(spy.at(0).at(0).toInt(), error);
+            QCOMPARE(bool(f.room()), error == 0);
+            QCOMPARE(bool(spy.at(0).at(2).value<UserModel>()), error == 0);
+        }
+        QCOMPARE(f.testing->callCount("KivoRoomManager::enter"), 1);
+    }
+
+    void secondEnterIsRefusedAndLeaveDropsTheRoom()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        QVERIFY(!f.manager()->enter("r2", "T", "me", "Me", 1));
+        QSignalSpy left(f.manager(), &KivoRoomManager::leaveResult);
+        QVERIFY(f.manager()->leave("", false));
+        QVERIFY(f.room());
+        QVERIFY(left.wait(2000));
+        QCOMPARE(left.at(0).at(0).toInt(), 0);
+        QCOMPARE(left.at(0).at(1).toString(), QString("r1"));
+        QVERIFY(!f.room());
+        QVERIFY(!f.manager()->currentUser());
+        QVERIFY(f.manager()->currentRoomId().isEmpty());
+        QVERIFY(!f.manager()->leave("", false));
+    }
+
+    void leaveWhileEnteringAnswersAfterTheEntry()
+    {
+        KivoRoomEngineFixture f;
+        QStringList order;
+        connect(f.manager(), &KivoRoomManager::enterResult, this, [&]() { order << "enter"; });
+        connect(f.manager(), &KivoRoomManager::leaveResult, this, [&]() { order << "leave"; });
+        QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
+        QVERIFY(f.manager()->leave("", false));
+        QTRY_COMPARE(order.size(), 2);
+        QCOMPARE(order, (QStringList{"enter", "leave"}));
+        QVERIFY(!f.room());
+    }
+
+    void deterministicModeWaitsForPump()
+    {
+        KivoRoomEngineFixture f;
+        f.testing->setDeterministic(true);
+        QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
+        QSignalSpy init(f.manager(), &KivoRoomManager::initializeFinished);
+        QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(f.testing->pump(), 1);
+        QCOMPARE(spy.count(), 1);
+        f.manager()->initializePostEnter();
+        QCOMPARE(init.count(), 0);
+        f.testing->pump();
+        QCOMPARE(init.count(), 1);
+        QCOMPARE(init.at(0).at(0).toBool(), true);
+    }
+
+    void roomEventsReachTheirSignals()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom(KivoUserRoleAttendee));
+        const UserModel self = f.manager()->currentUser();
+        int paramsCalled = 0;
+        self->registerStreamParamFunc([&]() { ++paramsCalled; return QVariantMap(); });
+        QSignalSpy disconnected(f.manager(), &KivoRoomManager::disconnect);
+        QSignalSpy reconnected(f.manager(), &KivoRoomManager::reconnect);
+        QSignalSpy kicked(f.manager(), &KivoRoomManager::kickout);
+        QSignalSpy ended(f.manager(), &KivoRoomManager::conferenceEnd);
+        QSignalSpy waiting(f.manager(), &KivoRoomManager::selfNeedEntryWaitStateNotify);
+        f.testing->injectDisconnect(3, true);
+        f.testing->injectReconnect(0);
+        f.testing->injectKickout(2, "10012");
+        f.testing->injectConferenceEnd("over");
+        f.testing->injectWaitingRoom(true);
+        QCOMPARE(disconnected.count(), 1);
+        QCOMPARE(disconnected.at(0).at(1).toBool(), true);
+        QCOMPARE(reconnected.count(), 1);
+        QCOMPARE(kicked.at(0).at(1).toString(), QString("10012"));
+        QCOMPARE(ended.at(0).at(0).toString(), QString("r1"));
+        QCOMPARE(ended.at(0).at(1).toString(), QString("over"));
+        QCOMPARE(waiting.at(0).at(0).toBool(), true);
+        QCOMPARE(self->waitState(), 1u);
+        // The registered stream function is gone after a disconnect.
+        QVERIFY(self->streamParams().isEmpty());
+        QCOMPARE(paramsCalled, 0);
+    }
+
+    void sentRequestsCompleteThroughTheirSeq_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("success") << 0;
+        QTest::newRow("assistant limit") << int(kKivoErrorAssistantLimit);
+    }
+    void sentRequestsCompleteThroughTheirSeq()
+    {
+        QFETCH(int, code);
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
+        f.testing->addMember("u3", "Udo", KivoUserRoleAttendee);
+
+        // Nothing registered: not sent, nothing called.
+        int calls = 0;
+        QVERIFY(!f.manager()->kickoutMember({"u2"}, [&](int, QString, QVariant) { ++calls; }));
+        f.manager()->registerKickoutFunc([](QStringList) { return 0u; });
+        QVERIFY(!f.manager()->kickoutMember({"u2"}, [&](int, QString, QVariant) { ++calls; }));
+
+        uint nextSeq = 100;
+        QStringList sentIds;
+        f.manager()->registerKickoutFunc([&](QStringList ids) { sentIds = ids; return ++nextSeq; });
+        f.manager()->registerSetAssistantHostFunc([&](QString, QString, QString, bool) { return ++nextSeq; });
+        KivoCallGuard guard;
+        int kickCode = -1;
+        int assistantCode = -1;
+        guard.inCall = true;
+        QVERIFY(f.manager()->kickoutMember({"u2"}, [&](int err, QString, QVariant) { guard.answered(); kickCode = err; }));
+        const uint kickSeq = nextSeq;
+        QVERIFY(f.manager()->setAssistantHost("r1", "u3", "Udo", true,
+                                              [&](int err, QString, QVariant) { guard.answered(); assistantCode = err; }));
+        const uint assistantSeq = nextSeq;
+        guard.inCall = false;
+        QCOMPARE(sentIds, QStringList{"u2"});
+
+        QSignalSpy offline(f.manager(), &KivoRoomManager::memberOffline);
+        QSignalSpy notice(f.room().data(), &KivoRoomModelQt::assistantInfoNotify);
+        f.manager()->onKickoutCallback(999, 0); // unknown seq: ignored
+        guard.inCall = true;
+        f.manager()->onKickoutCallback(kickSeq, code);
+        f.manager()->onSetAssistantHostCallback(assistantSeq, code);
+        guard.inCall = false;
+        QTRY_COMPARE(guard.answers, 2);
+        QCOMPARE(guard.wrongPlace, 0);
+        QCOMPARE(kickCode, code);
+        QCOMPARE(assistantCode, code);
+        QCOMPARE(bool(f.room()->queryMember("u2")), code != 0);
+        QCOMPARE(offline.count(), code == 0 ? 1 : 0);
+        QCOMPARE(f.room()->queryMember("u3")->role(), code == 0 ? int(KivoUserRoleAssistant) : int(KivoUserRoleAttendee));
+        QCOMPARE(notice.count(), code == 0 ? 1 : 0);
+        // A second reply for the same seq completes nothing.
+        f.manager()->onKickoutCallback(kickSeq, 0);
+        QTest::qWait(10);
+        QCOMPARE(guard.answers, 2);
+        QCOMPARE(calls, 0);
+    }
+
+    void assistantListAppliesRoles()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
+        f.manager()->registerGetAssistantHostListFunc([](QString) { return 7u; });
+        QString text;
+        QVERIFY(f.manager()->getAssistantHostList("r1", [&](int, QString t, QVariant) { text = t; }));
+        f.manager()->onGetAssistantHostListCallback(7, 0, "[\"u2\"]");
+        QTRY_COMPARE(text, QString("[\"u2\"]"));
+        QCOMPARE(f.room()->queryMember("u2")->role(), int(KivoUserRoleAssistant));
+    }
+
+    void roomControlAndCountersAnswerOnce()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(!f.manager()->getRoomControl("r1", [](int, QString, QVariant) {}));
+        QVERIFY(f.enterRoom());
+        f.room()->updateLockStatus(true);
+        QVariantMap state;
+        QString text;
+        QVERIFY(f.manager()->getRoomControl("r1", [&](int err, QString t, QVariant v) {
+            QCOMPARE(err, 0);
+            text = t;
+            state = v.toMap();
+        }));
+        QList<int> counters;
+        QVERIFY(f.manager()->getWhiteboardCounter("r1", [&](int, QString, QVariant v) {
+            counters << v.toMap().value("value").toInt();
+        }));
+        QVERIFY(f.manager()->getWhiteboardCounter("r1", [&](int, QString, QVariant v) {
+            counters << v.toMap().value("value").toInt();
+        }));
+        int endErr = -1;
+        QVERIFY(f.manager()->setRoomControl("r1", kKivoRoomControlEndFlag, true, [&](int err) { endErr = err; }));
+        QVERIFY(!f.manager()->setRoomControl("other", kKivoRoomControlEndFlag, true, [&](int) {}));
+        QTRY_COMPARE(endErr, 0);
+        QCOMPARE(text, QString("r1"));
+        QCOMPARE(state.value("locked").toBool(), true);
+        QCOMPARE(counters, (QList<int>{1, 2}));
+        const int t1 = f.manager()->serverTimestamp();
+        const int t2 = f.manager()->serverTimestamp();
+        QVERIFY(t2 > t1);
+    }
+
+    void ownStateFollowsTheUserInterface()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom(KivoUserRoleAttendee));
+        KivoUserInterface *ui = f.engine->userInterface();
+        QSignalSpy muted(ui, &KivoUserInterface::selfMuteStateChanged);
+        QSignalSpy video(ui, &KivoUserInterface::selfVideoEnableStateChanged);
+        QSignalSpy perms(ui, &KivoUserInterface::selfPermissionsChanged);
+        int err = -1;
+        QVERIFY(ui->setMemberMute("me", false, [&](int e, QString, QVariant) { err = e; }));
+        QTRY_COMPARE(err, 0);
+        QCOMPARE(muted.count(), 1);
+        QCOMPARE(muted.at(0).at(0).toBool(), false);
+        // The own camera action toggles the camera.
+        f.manager()->currentUser()->action(kKivoUserVideoAction)->trigger();
+        QTRY_COMPARE(video.count(), 1);
+        QCOMPARE(f.manager()->currentUser()->isVideoEnabled(), true);
+        // An attendee may not change another member.
+        f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
+        err = -1;
+        QVERIFY(ui->setMemberMute("u2", false, [&](int e, QString, QVariant) { err = e; }));
+        QTRY_COMPARE(err, int(kKivoErrorNoPermission));
+        QCOMPARE(f.room()->queryMember("u2")->isMuted(), true);
+        // The host's permission change reaches the own user.
+        f.testing->changeRole("me", KivoUserRoleHost);
+        QCOMPARE(perms.count(), 1);
+        QCOMPARE(perms.at(0).at(0).toUInt(), kKivoPermissionAll);
+    }
+};
+
+QTEST_MAIN(TestKivoRoomManager)
+#include "tst_kivoroommanager.moc"
