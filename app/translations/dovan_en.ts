@@ -5,7 +5,7 @@
     <name>dovan</name>
     <message>
         <source>common_refresh</source>
-        <translation>Common refresh</translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>retry</source>
@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>confirm</source>
-        <translation>Confirm</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>cancel</source>
@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>unfold</source>
-        <translation>Unfold</translation>
+        <translation>Expand</translation>
     </message>
     <message>
         <source>copy_succeeded</source>
-        <translation>Copy succeeded</translation>
+        <translation>Copied</translation>
     </message>
     <message>
         <source>copy_failed</source>
@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>and</source>
-        <translation>And</translation>
+        <translation>and</translation>
     </message>
     <message>
         <source>attendee</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>choose_plz</source>
-        <translation>Chooselz</translation>
+        <translation>Please choose</translation>
     </message>
     <message>
         <source>close</source>
@@ -57,11 +57,11 @@
     </message>
     <message>
         <source>color</source>
-        <translation>Color</translation>
+        <translation>Colour</translation>
     </message>
     <message>
         <source>confirm_modify</source>
-        <translation>Confirm modify</translation>
+        <translation>Confirm changes</translation>
     </message>
     <message>
         <source>delete</source>
@@ -73,15 +73,15 @@
     </message>
     <message>
         <source>exceed_words</source>
-        <translation>Exceed words</translation>
+        <translation>Word limit exceeded</translation>
     </message>
     <message>
         <source>fail</source>
-        <translation>Fail</translation>
+        <translation>Failed</translation>
     </message>
     <message>
         <source>finish</source>
-        <translation>Finish</translation>
+        <translation>Done</translation>
     </message>
     <message>
         <source>host</source>
@@ -89,19 +89,19 @@
     </message>
     <message>
         <source>hour</source>
-        <translation>Hour</translation>
+        <translation> h</translation>
     </message>
     <message>
         <source>minute_p</source>
-        <translation>Minute</translation>
+        <translation> min</translation>
     </message>
     <message>
         <source>I</source>
-        <translation>I</translation>
+        <translation>Me</translation>
     </message>
     <message>
         <source>invalid_param</source>
-        <translation>Invalidaram</translation>
+        <translation>Invalid parameter</translation>
     </message>
     <message>
         <source>join</source>
@@ -109,19 +109,19 @@
     </message>
     <message>
         <source>load_failed</source>
-        <translation>Load failed</translation>
+        <translation>Loading failed</translation>
     </message>
     <message>
         <source>load_finished</source>
-        <translation>Load finished</translation>
+        <translation>Loaded</translation>
     </message>
     <message>
         <source>load_page_failed</source>
-        <translation>Loadage failed</translation>
+        <translation>The page could not be loaded</translation>
     </message>
     <message>
         <source>login</source>
-        <translation>Login</translation>
+        <translation>Sign in</translation>
     </message>
     <message>
         <source>minute</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>next_step</source>
-        <translation>Next step</translation>
+        <translation>Next</translation>
     </message>
     <message>
         <source>open_file</source>
@@ -141,15 +141,15 @@
     </message>
     <message>
         <source>operation_failed_placeholder</source>
-        <translation>Operation failedlaceholder</translation>
+        <translation>Operation failed</translation>
     </message>
     <message>
         <source>option</source>
-        <translation>Option</translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>privacy</source>
-        <translation>Privacy</translation>
+        <translation>Privacy Policy</translation>
     </message>
     <message>
         <source>pull_down</source>
@@ -157,19 +157,19 @@
     </message>
     <message>
         <source>refresh_page</source>
-        <translation>Refreshage</translation>
+        <translation>Refresh page</translation>
     </message>
     <message>
         <source>refresh_pull_down</source>
-        <translation>Refreshull down</translation>
+        <translation>Pull down to refresh</translation>
     </message>
     <message>
         <source>refresh_pull_up</source>
-        <translation>Refreshull up</translation>
+        <translation>Pull up to load more</translation>
     </message>
     <message>
         <source>refresh_release</source>
-        <translation>Refresh release</translation>
+        <translation>Release to refresh</translation>
     </message>
     <message>
         <source>send</source>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>setting</source>
-        <translation>Setting</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>share</source>
@@ -189,7 +189,7 @@
     </message>
     <message>
         <source>terms</source>
-        <translation>Terms</translation>
+        <translation>Terms of Service</translation>
     </message>
     <message>
         <source>text</source>
@@ -205,7 +205,7 @@
     </message>
     <message>
         <source>unauthorized</source>
-        <translation>Unauthorized</translation>
+        <translation>Not authorised</translation>
     </message>
     <message>
         <source>user_name</source>
@@ -213,15 +213,15 @@
     </message>
     <message>
         <source>user_role</source>
-        <translation>User role</translation>
+        <translation>Role</translation>
     </message>
     <message>
         <source>admin</source>
-        <translation>Admin</translation>
+        <translation>Administrator</translation>
     </message>
     <message>
         <source>i_get_it</source>
-        <translation>I get it</translation>
+        <translation>Got it</translation>
     </message>
     <message>
         <source>search</source>
@@ -273,7 +273,7 @@
     </message>
     <message>
         <source>request_again</source>
-        <translation>Request again</translation>
+        <translation>Resend</translation>
     </message>
     <message>
         <source>day</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>max</source>
-        <translation>Max</translation>
+        <translation>Maximise</translation>
     </message>
     <message>
         <source>restore</source>
@@ -305,11 +305,11 @@
     </message>
     <message>
         <source>minimize</source>
-        <translation>Minimize</translation>
+        <translation>Minimise</translation>
     </message>
     <message>
         <source>cancel_mute</source>
-        <translation>Cancel mute</translation>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>mute</source>
@@ -333,15 +333,15 @@
     </message>
     <message>
         <source>fold</source>
-        <translation>Fold</translation>
+        <translation>Collapse</translation>
     </message>
     <message>
         <source>symbol_colon</source>
-        <translation>Symbol colon</translation>
+        <translation>: </translation>
     </message>
     <message>
         <source>get_veri_code_p</source>
-        <translation>Get veri code</translation>
+        <translation>Get code</translation>
     </message>
     <message>
         <source>agree_p</source>
@@ -349,31 +349,31 @@
     </message>
     <message>
         <source>again_input_p</source>
-        <translation>Again input</translation>
+        <translation>Enter the password again</translation>
     </message>
     <message>
         <source>mic_p</source>
-        <translation>Mic</translation>
+        <translation>Microphone</translation>
     </message>
     <message>
         <source>month_and_day_p</source>
-        <translation>Month and day</translation>
+        <translation>MMM d</translation>
     </message>
     <message>
         <source>year_and_month_p</source>
-        <translation>Year and month</translation>
+        <translation>MMMM yyyy</translation>
     </message>
     <message>
         <source>click_to_retry_p</source>
-        <translation>Click to retry</translation>
+        <translation>Retry</translation>
     </message>
     <message>
         <source>network_failure</source>
-        <translation>Network failure</translation>
+        <translation>Network error, please check your connection</translation>
     </message>
     <message>
         <source>saving</source>
-        <translation>Saving</translation>
+        <translation>Saving...</translation>
     </message>
     <message>
         <source>click_to_retry</source>
@@ -381,271 +381,271 @@
     </message>
     <message>
         <source>cancelling</source>
-        <translation>Cancelling</translation>
+        <translation>Cancelling...</translation>
     </message>
     <message>
         <source>conference_monday</source>
-        <translation>Conference monday</translation>
+        <translation>Monday</translation>
     </message>
     <message>
         <source>conference_tuesday</source>
-        <translation>Conference tuesday</translation>
+        <translation>Tuesday</translation>
     </message>
     <message>
         <source>conference_wednesday</source>
-        <translation>Conference wednesday</translation>
+        <translation>Wednesday</translation>
     </message>
     <message>
         <source>conference_thursday</source>
-        <translation>Conference thursday</translation>
+        <translation>Thursday</translation>
     </message>
     <message>
         <source>conference_friday</source>
-        <translation>Conference friday</translation>
+        <translation>Friday</translation>
     </message>
     <message>
         <source>conference_saturday</source>
-        <translation>Conference saturday</translation>
+        <translation>Saturday</translation>
     </message>
     <message>
         <source>conference_sunday</source>
-        <translation>Conference sunday</translation>
+        <translation>Sunday</translation>
     </message>
     <message>
         <source>weektitle_monday</source>
-        <translation>Weektitle monday</translation>
+        <translation>Mon</translation>
     </message>
     <message>
         <source>weektitle_tuesday</source>
-        <translation>Weektitle tuesday</translation>
+        <translation>Tue</translation>
     </message>
     <message>
         <source>weektitle_wednesday</source>
-        <translation>Weektitle wednesday</translation>
+        <translation>Wed</translation>
     </message>
     <message>
         <source>weektitle_thursday</source>
-        <translation>Weektitle thursday</translation>
+        <translation>Thu</translation>
     </message>
     <message>
         <source>weektitle_friday</source>
-        <translation>Weektitle friday</translation>
+        <translation>Fri</translation>
     </message>
     <message>
         <source>weektitle_saturday</source>
-        <translation>Weektitle saturday</translation>
+        <translation>Sat</translation>
     </message>
     <message>
         <source>weektitle_sunday</source>
-        <translation>Weektitle sunday</translation>
+        <translation>Sun</translation>
     </message>
     <message>
         <source>about_newversion_hint</source>
-        <translation>About newversion hint</translation>
+        <translation>A new version is available</translation>
     </message>
     <message>
         <source>upgrade_tips_app_is_running_p</source>
-        <translation>Upgrade tips app is running</translation>
+        <translation>RiloVideoConference is still running. Please close it and try again.</translation>
     </message>
     <message>
         <source>upgrade_error_request_ugprade_p</source>
-        <translation>Upgrade error request ugprade</translation>
+        <translation>Could not check for updates. Please try again later.</translation>
     </message>
     <message>
         <source>upgrade_error_disk_size_p</source>
-        <translation>Upgrade error disk size</translation>
+        <translation>There is not enough disk space.</translation>
     </message>
     <message>
         <source>upgrade_error_download_pkg_error_p</source>
-        <translation>Upgrade error downloadkg error</translation>
+        <translation>Downloading the update failed (error %1).</translation>
     </message>
     <message>
         <source>upgrade_error_download_pkg_timeout_p</source>
-        <translation>Upgrade error downloadkg timeout</translation>
+        <translation>Downloading the update timed out.</translation>
     </message>
     <message>
         <source>upgrade_error_check_upgrade_p</source>
-        <translation>Upgrade error check upgrade</translation>
+        <translation>Checking for updates failed (error %1).</translation>
     </message>
     <message>
         <source>upgrade_error_parse_response_json_p</source>
-        <translation>Upgrade errorarse response json</translation>
+        <translation>The update information could not be read.</translation>
     </message>
     <message>
         <source>upgrade_version_is_newest_p</source>
-        <translation>Upgrade version is newest</translation>
+        <translation>You already have the latest version.</translation>
     </message>
     <message>
         <source>upgrade_error_rollback_failed_p</source>
-        <translation>Upgrade error rollback failed</translation>
+        <translation>The update failed and the previous version could not be restored.</translation>
     </message>
     <message>
         <source>upgrade_error_backup_app_p</source>
-        <translation>Upgrade error backup app</translation>
+        <translation>The installed version could not be backed up.</translation>
     </message>
     <message>
         <source>upgrade_error_make_temp_dir_p</source>
-        <translation>Upgrade error make temp dir</translation>
+        <translation>A temporary folder could not be created.</translation>
     </message>
     <message>
         <source>upgrade_error_hash_compare_p</source>
-        <translation>Upgrade error hash compare</translation>
+        <translation>The downloaded package is damaged.</translation>
     </message>
     <message>
         <source>upgrade_error_pkg_not_exist_p</source>
-        <translation>Upgrade errorkg not exist</translation>
+        <translation>The update package was not found.</translation>
     </message>
     <message>
         <source>upgrade_error_de_compress_p</source>
-        <translation>Upgrade error de compress</translation>
+        <translation>The update package could not be unpacked.</translation>
     </message>
     <message>
         <source>upgrade_error_dettach_process_p</source>
-        <translation>Upgrade error dettachrocess</translation>
+        <translation>The installer could not be started (error %1).</translation>
     </message>
     <message>
         <source>upgrade_error_chmod_upgrade_app_p</source>
-        <translation>Upgrade error chmod upgrade app</translation>
+        <translation>The installer could not be given the permissions it needs.</translation>
     </message>
     <message>
         <source>upgrade_error_run_app_process_p</source>
-        <translation>Upgrade error run approcess</translation>
+        <translation>The application could not be started after the update.</translation>
     </message>
     <message>
         <source>upgrade_error_upgrade_p</source>
-        <translation>Upgrade error upgrade</translation>
+        <translation>The update failed (error %1).</translation>
     </message>
     <message>
         <source>upgrade_tip_install_process_run_forbid_cancel_p</source>
-        <translation>Upgrade tip installrocess run forbid cancel</translation>
+        <translation>The installation is in progress and cannot be cancelled.</translation>
     </message>
     <message>
         <source>upgrade_tips_upgrade_app_is_not_run_as_admin_p</source>
-        <translation>Upgrade tips upgrade app is not run as admin</translation>
+        <translation>The update needs administrator rights. Please run it as administrator.</translation>
     </message>
     <message>
         <source>upgrade_error_chmod_app_p</source>
-        <translation>Upgrade error chmod app</translation>
+        <translation>The application files could not be given the permissions they need (error %1).</translation>
     </message>
     <message>
         <source>upgrade_init_error_p</source>
-        <translation>Upgrade init error</translation>
+        <translation>The updater could not start. Please download the latest version from the website.</translation>
     </message>
     <message>
         <source>upgrade_checking_step_p</source>
-        <translation>Upgrade checking step</translation>
+        <translation>Checking for updates...</translation>
     </message>
     <message>
         <source>upgrade_downloading_step_p</source>
-        <translation>Upgrade downloading step</translation>
+        <translation>Downloading...</translation>
     </message>
     <message>
         <source>upgrade_installing_step_p</source>
-        <translation>Upgrade installing step</translation>
+        <translation>Installing...</translation>
     </message>
     <message>
         <source>upgrade_install_finished_p</source>
-        <translation>Upgrade install finished</translation>
+        <translation>The update is installed.</translation>
     </message>
     <message>
         <source>file_size_kb</source>
-        <translation>File size kb</translation>
+        <translation>KB</translation>
     </message>
     <message>
         <source>file_size_mb</source>
-        <translation>File size mb</translation>
+        <translation>MB</translation>
     </message>
     <message>
         <source>file_size_gb</source>
-        <translation>File size gb</translation>
+        <translation>GB</translation>
     </message>
     <message>
         <source>file_size_tb</source>
-        <translation>File size tb</translation>
+        <translation>TB</translation>
     </message>
     <message>
         <source>file_size_pb</source>
-        <translation>File sizeb</translation>
+        <translation>PB</translation>
     </message>
     <message>
         <source>file_size_eb</source>
-        <translation>File size eb</translation>
+        <translation>EB</translation>
     </message>
     <message>
         <source>file_size_zb</source>
-        <translation>File size zb</translation>
+        <translation>ZB</translation>
     </message>
     <message>
         <source>file_size_yb</source>
-        <translation>File size yb</translation>
+        <translation>YB</translation>
     </message>
     <message>
         <source>upgrade_in_room_tip</source>
-        <translation>Upgrade in room tip</translation>
+        <translation>A new version is available. It will be installed after the meeting.</translation>
     </message>
     <message>
         <source>upgrade_title_ensure_cancel</source>
-        <translation>Upgrade title ensure cancel</translation>
+        <translation>Cancel the update?</translation>
     </message>
     <message>
         <source>upgrade_title_ensure_cancel_download</source>
-        <translation>Upgrade title ensure cancel download</translation>
+        <translation>Cancel the download?</translation>
     </message>
     <message>
         <source>upgrade_title_ensure_cancel_install</source>
-        <translation>Upgrade title ensure cancel install</translation>
+        <translation>Cancel the installation?</translation>
     </message>
     <message>
         <source>upgrade_tip_ensure_cancel_download</source>
-        <translation>Upgrade tip ensure cancel download</translation>
+        <translation>The download will stop and you will keep the current version.</translation>
     </message>
     <message>
         <source>upgrade_tip_ensure_cancel_install</source>
-        <translation>Upgrade tip ensure cancel install</translation>
+        <translation>The installation will stop and you will keep the current version.</translation>
     </message>
     <message>
         <source>upgrade_tip_ensure_cancel</source>
-        <translation>Upgrade tip ensure cancel</translation>
+        <translation>The update will stop and you will keep the current version.</translation>
     </message>
     <message>
         <source>about_version</source>
-        <translation>About version</translation>
+        <translation>Version</translation>
     </message>
     <message>
         <source>new_version_downloading</source>
-        <translation>New version downloading</translation>
+        <translation>Downloading the new version...</translation>
     </message>
     <message>
         <source>new_version_downloading_progress_placeholder</source>
-        <translation>New version downloadingrogresslaceholder</translation>
+        <translation>Download progress</translation>
     </message>
     <message>
         <source>new_version_placeholder</source>
-        <translation>New versionlaceholder</translation>
+        <translation>New version</translation>
     </message>
     <message>
         <source>new_version_placeholder_p</source>
-        <translation>New versionlaceholder</translation>
+        <translation>New version found</translation>
     </message>
     <message>
         <source>new_version_force_placeholder_p</source>
-        <translation>New version forcelaceholder</translation>
+        <translation>This update is required to continue using the app.</translation>
     </message>
     <message>
         <source>new_version_update</source>
-        <translation>New version update</translation>
+        <translation>Update</translation>
     </message>
     <message>
         <source>new_version_update_failed</source>
-        <translation>New version update failed</translation>
+        <translation>The new version could not be installed</translation>
     </message>
     <message>
         <source>this_version_disable</source>
-        <translation>This version disable</translation>
+        <translation>This version is no longer supported</translation>
     </message>
     <message>
         <source>toolbar_version</source>
-        <translation>Toolbar version</translation>
+        <translation>Version</translation>
     </message>
     <message>
         <source>update_failed</source>
@@ -653,15 +653,15 @@
     </message>
     <message>
         <source>update_failed_description</source>
-        <translation>Update failed description</translation>
+        <translation>The update could not be completed. Please try again later.</translation>
     </message>
     <message>
         <source>version_placeholder</source>
-        <translation>Versionlaceholder</translation>
+        <translation>Version</translation>
     </message>
     <message>
         <source>update_newest</source>
-        <translation>Update newest</translation>
+        <translation>You are up to date</translation>
     </message>
     <message>
         <source>update</source>
@@ -669,271 +669,271 @@
     </message>
     <message>
         <source>update_before_use</source>
-        <translation>Update before use</translation>
+        <translation>Please update before using the app</translation>
     </message>
     <message>
         <source>cancel_update</source>
-        <translation>Cancel update</translation>
+        <translation>Not now</translation>
     </message>
     <message>
         <source>update_right_now</source>
-        <translation>Update right now</translation>
+        <translation>Update now</translation>
     </message>
     <message>
         <source>check_update</source>
-        <translation>Check update</translation>
+        <translation>Check for updates</translation>
     </message>
     <message>
         <source>cur_ver_too_low</source>
-        <translation>Cur ver too low</translation>
+        <translation>Your version is too old</translation>
     </message>
     <message>
         <source>cur_ver_too_low_plz</source>
-        <translation>Cur ver too lowlz</translation>
+        <translation>Your version is too old. Please update to the latest version.</translation>
     </message>
     <message>
         <source>download_update</source>
-        <translation>Download update</translation>
+        <translation>Download the update</translation>
     </message>
     <message>
         <source>upgrade_check_failed</source>
-        <translation>Upgrade check failed</translation>
+        <translation>Checking for updates failed</translation>
     </message>
     <message>
         <source>upgrade_content</source>
-        <translation>Upgrade content</translation>
+        <translation>What&apos;s new</translation>
     </message>
     <message>
         <source>close_other_app_first</source>
-        <translation>Close other app first</translation>
+        <translation>Please close the other running programs first</translation>
     </message>
     <message>
         <source>title_app_upgrade_request_privileges</source>
-        <translation>Title app upgrade requestrivileges</translation>
+        <translation>The update needs administrator rights</translation>
     </message>
     <message>
         <source>version_disable_alert_title</source>
-        <translation>Version disable alert title</translation>
+        <translation>Version not supported</translation>
     </message>
     <message>
         <source>version_disable_alert_msg</source>
-        <translation>Version disable alert msg</translation>
+        <translation>This version is no longer supported. Please update to continue.</translation>
     </message>
     <message>
         <source>agreement_read_and_agree</source>
-        <translation>Agreement read and agree</translation>
+        <translation>I have read and agree to the</translation>
     </message>
     <message>
         <source>agreement_error_tip</source>
-        <translation>Agreement error tip</translation>
+        <translation>Please read and accept the Terms of Service and the Privacy Policy first</translation>
     </message>
     <message>
         <source>privacy_dialog_title</source>
-        <translation>Privacy dialog title</translation>
+        <translation>Terms of Service and Privacy Policy</translation>
     </message>
     <message>
         <source>privacy_dialog_content</source>
-        <translation>Privacy dialog content</translation>
+        <translation>Before you use the app, please read the Terms of Service and the Privacy Policy carefully. Tap &quot;Agree&quot; to accept them and start using our service.</translation>
     </message>
     <message>
         <source>privacy_dialog_left_btn</source>
-        <translation>Privacy dialog left btn</translation>
+        <translation>Disagree</translation>
     </message>
     <message>
         <source>privacy_dialog_right_btn</source>
-        <translation>Privacy dialog right btn</translation>
+        <translation>Agree</translation>
     </message>
     <message>
         <source>privacy_dialog_content_privacy</source>
-        <translation>Privacy dialog contentrivacy</translation>
+        <translation>Privacy Policy</translation>
     </message>
     <message>
         <source>privacy_dialog_content_terms</source>
-        <translation>Privacy dialog content terms</translation>
+        <translation>Terms of Service</translation>
     </message>
     <message>
         <source>account_veirfy</source>
-        <translation>Account veirfy</translation>
+        <translation>Verify account</translation>
     </message>
     <message>
         <source>account_without_pwd</source>
-        <translation>Account withoutwd</translation>
+        <translation>This account has no password yet</translation>
     </message>
     <message>
         <source>complete_info</source>
-        <translation>Complete info</translation>
+        <translation>Complete your information</translation>
     </message>
     <message>
         <source>complete_info_description</source>
-        <translation>Complete info description</translation>
+        <translation>Please complete your information to finish signing up</translation>
     </message>
     <message>
         <source>enterprise_account_not_existed</source>
-        <translation>Enterprise account not existed</translation>
+        <translation>This enterprise account does not exist</translation>
     </message>
     <message>
         <source>enterprise_account_not_existed_description</source>
-        <translation>Enterprise account not existed description</translation>
+        <translation>please contact your administrator</translation>
     </message>
     <message>
         <source>find_pwd_mail</source>
-        <translation>Findwd mail</translation>
+        <translation>Reset password by email</translation>
     </message>
     <message>
         <source>find_pwd_phone</source>
-        <translation>Findwdhone</translation>
+        <translation>Reset password by phone</translation>
     </message>
     <message>
         <source>find_pwd_via_mail</source>
-        <translation>Findwd via mail</translation>
+        <translation>Reset with email</translation>
     </message>
     <message>
         <source>find_pwd_via_mail_user_center</source>
-        <translation>Findwd via mail user center</translation>
+        <translation>Reset the password with your email address</translation>
     </message>
     <message>
         <source>find_pwd_via_phone</source>
-        <translation>Findwd viahone</translation>
+        <translation>Reset with phone number</translation>
     </message>
     <message>
         <source>find_pwd_via_phone_user_center</source>
-        <translation>Findwd viahone user center</translation>
+        <translation>Reset the password with your phone number</translation>
     </message>
     <message>
         <source>finish_register</source>
-        <translation>Finish register</translation>
+        <translation>Finish signing up</translation>
     </message>
     <message>
         <source>forget_pwd</source>
-        <translation>Forgetwd</translation>
+        <translation>Forgot password</translation>
     </message>
     <message>
         <source>input_mail</source>
-        <translation>Input mail</translation>
+        <translation>Email address</translation>
     </message>
     <message>
         <source>input_mail_or_mobile</source>
-        <translation>Input mail or mobile</translation>
+        <translation>Phone number or email</translation>
     </message>
     <message>
         <source>input_mail_verification_code</source>
-        <translation>Input mail verification code</translation>
+        <translation>Email verification code</translation>
     </message>
     <message>
         <source>input_verification_code</source>
-        <translation>Input verification code</translation>
+        <translation>Verification code</translation>
     </message>
     <message>
         <source>input_name</source>
-        <translation>Input name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>input_name_plz</source>
-        <translation>Input namelz</translation>
+        <translation>Please enter your name</translation>
     </message>
     <message>
         <source>input_new_pwd</source>
-        <translation>Input newwd</translation>
+        <translation>New password</translation>
     </message>
     <message>
         <source>input_new_pwd_again</source>
-        <translation>Input newwd again</translation>
+        <translation>Enter the new password again</translation>
     </message>
     <message>
         <source>input_phone</source>
-        <translation>Inputhone</translation>
+        <translation>Phone number</translation>
     </message>
     <message>
         <source>input_phone_or_mail</source>
-        <translation>Inputhone or mail</translation>
+        <translation>Phone number or email</translation>
     </message>
     <message>
         <source>input_phone_verification_code</source>
-        <translation>Inputhone verification code</translation>
+        <translation>SMS verification code</translation>
     </message>
     <message>
         <source>input_pwd</source>
-        <translation>Inputwd</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>input_pwd_8_16</source>
-        <translation>Inputwd 8 16</translation>
+        <translation>Password (8-16 characters)</translation>
     </message>
     <message>
         <source>input_pwd_8_16_again</source>
-        <translation>Inputwd 8 16 again</translation>
+        <translation>Enter the password (8-16 characters) again</translation>
     </message>
     <message>
         <source>input_verification_code_placeholder</source>
-        <translation>Input verification codelaceholder</translation>
+        <translation>Enter the verification code</translation>
     </message>
     <message>
         <source>login_failed_errorcode</source>
-        <translation>Login failed errorcode</translation>
+        <translation>Sign-in failed</translation>
     </message>
     <message>
         <source>login_failed_not_tips</source>
-        <translation>Login failed not tips</translation>
+        <translation>Sign-in failed, please try again</translation>
     </message>
     <message>
         <source>login_not_install_wechat</source>
-        <translation>Login not install wechat</translation>
+        <translation>WeChat is not installed</translation>
     </message>
     <message>
         <source>login_other_ways</source>
-        <translation>Login other ways</translation>
+        <translation>Other ways to sign in</translation>
     </message>
     <message>
         <source>login_via_account_pwd</source>
-        <translation>Login via accountwd</translation>
+        <translation>Sign in with password</translation>
     </message>
     <message>
         <source>login_via_phone_verification_code</source>
-        <translation>Login viahone verification code</translation>
+        <translation>Sign in with SMS code</translation>
     </message>
     <message>
         <source>login_via_verification_code</source>
-        <translation>Login via verification code</translation>
+        <translation>Sign in with verification code</translation>
     </message>
     <message>
         <source>modify_login_pwd_first</source>
-        <translation>Modify loginwd first</translation>
+        <translation>Please change your sign-in password first</translation>
     </message>
     <message>
         <source>account_no_set_pwd_and_verify_mobile</source>
-        <translation>Account no setwd and verify mobile</translation>
+        <translation>This account has no password yet. Please verify your phone number and set one.</translation>
     </message>
     <message>
         <source>modify_login_pwd_first_detailed</source>
-        <translation>Modify loginwd first detailed</translation>
+        <translation>For the security of your account, please change your initial password before you sign in.</translation>
     </message>
     <message>
         <source>name_format_error</source>
-        <translation>Name format error</translation>
+        <translation>The name contains characters that are not allowed</translation>
     </message>
     <message>
         <source>new_pwd_correct_format</source>
-        <translation>Newwd correct format</translation>
+        <translation>8-16 characters with letters and digits</translation>
     </message>
     <message>
         <source>phone_mail_not_consistency</source>
-        <translation>Phone mail not consistency</translation>
+        <translation>The phone number or email does not match this account</translation>
     </message>
     <message>
         <source>phone_unbind</source>
-        <translation>Phone unbind</translation>
+        <translation>No phone number is bound to this account</translation>
     </message>
     <message>
         <source>pwd_consistency_description</source>
-        <translation>Pwd consistency description</translation>
+        <translation>The two passwords do not match</translation>
     </message>
     <message>
         <source>pwd_correct_format</source>
-        <translation>Pwd correct format</translation>
+        <translation>8-16 characters with letters and digits</translation>
     </message>
     <message>
         <source>pwd_error</source>
-        <translation>Pwd error</translation>
+        <translation>Wrong password</translation>
     </message>
     <message>
         <source>quick_join</source>
@@ -941,695 +941,695 @@
     </message>
     <message>
         <source>quick_join_p</source>
-        <translation>Quick join</translation>
+        <translation>Join a meeting</translation>
     </message>
     <message>
         <source>quick_join_input_conference_id_tip</source>
-        <translation>Quick join input conference id tip</translation>
+        <translation>Enter the meeting ID</translation>
     </message>
     <message>
         <source>read_agreed</source>
-        <translation>Read agreed</translation>
+        <translation>Read and agreed</translation>
     </message>
     <message>
         <source>register</source>
-        <translation>Register</translation>
+        <translation>Sign up</translation>
     </message>
     <message>
         <source>register_agreement</source>
-        <translation>Register agreement</translation>
+        <translation>By signing up you agree to the Terms of Service and the Privacy Policy</translation>
     </message>
     <message>
         <source>register_agreement_privacy_terms</source>
-        <translation>Register agreementrivacy terms</translation>
+        <translation>Terms of Service and Privacy Policy</translation>
     </message>
     <message>
         <source>register_mail</source>
-        <translation>Register mail</translation>
+        <translation>Sign up with email</translation>
     </message>
     <message>
         <source>register_phone</source>
-        <translation>Registerhone</translation>
+        <translation>Sign up with phone number</translation>
     </message>
     <message>
         <source>register_via_mail</source>
-        <translation>Register via mail</translation>
+        <translation>Sign up with email</translation>
     </message>
     <message>
         <source>register_via_phone</source>
-        <translation>Register viahone</translation>
+        <translation>Sign up with phone number</translation>
     </message>
     <message>
         <source>reigister_right_now</source>
-        <translation>Reigister right now</translation>
+        <translation>Sign up now</translation>
     </message>
     <message>
         <source>this_account_not_existed</source>
-        <translation>This account not existed</translation>
+        <translation>This account does not exist</translation>
     </message>
     <message>
         <source>verification_code_description</source>
-        <translation>Verification code description</translation>
+        <translation>The verification code has been sent</translation>
     </message>
     <message>
         <source>verify_code_had_send</source>
-        <translation>Verify code had send</translation>
+        <translation>A verification code has been sent to</translation>
     </message>
     <message>
         <source>veri_code_elapse_seconds</source>
-        <translation>Veri code elapse seconds</translation>
+        <translation>Resend</translation>
     </message>
     <message>
         <source>verification_code_get</source>
-        <translation>Verification code get</translation>
+        <translation>Get code</translation>
     </message>
     <message>
         <source>verifing_veri_code</source>
-        <translation>Verifing veri code</translation>
+        <translation>Verifying the code...</translation>
     </message>
     <message>
         <source>verification_code_resend</source>
-        <translation>Verification code resend</translation>
+        <translation>Resend code</translation>
     </message>
     <message>
         <source>verification_code_resend_60</source>
-        <translation>Verification code resend 60</translation>
+        <translation>Resend in 60 s</translation>
     </message>
     <message>
         <source>verification_code_resend_placeholder</source>
-        <translation>Verification code resendlaceholder</translation>
+        <translation>Resend code</translation>
     </message>
     <message>
         <source>login_failed_wechat_not_install</source>
-        <translation>Login failed wechat not install</translation>
+        <translation>Sign-in failed: WeChat is not installed</translation>
     </message>
     <message>
         <source>login_by_phone</source>
-        <translation>Login byhone</translation>
+        <translation>Sign in with phone number</translation>
     </message>
     <message>
         <source>login_by_email</source>
-        <translation>Login by email</translation>
+        <translation>Sign in with email</translation>
     </message>
     <message>
         <source>verify_code</source>
-        <translation>Verify code</translation>
+        <translation>Verification code</translation>
     </message>
     <message>
         <source>login_by_account</source>
-        <translation>Login by account</translation>
+        <translation>Sign in</translation>
     </message>
     <message>
         <source>verify_account</source>
-        <translation>Verify account</translation>
+        <translation>Verify your account</translation>
     </message>
     <message>
         <source>reset_password</source>
-        <translation>Resetassword</translation>
+        <translation>Reset password</translation>
     </message>
     <message>
         <source>select_region</source>
-        <translation>Select region</translation>
+        <translation>Select country or region</translation>
     </message>
     <message>
         <source>auto_login</source>
-        <translation>Auto login</translation>
+        <translation>Sign in automatically</translation>
     </message>
     <message>
         <source>no_account</source>
-        <translation>No account</translation>
+        <translation>No account yet?</translation>
     </message>
     <message>
         <source>mail_is_empty</source>
-        <translation>Mail is empty</translation>
+        <translation>Please enter your email address</translation>
     </message>
     <message>
         <source>input_user_name</source>
-        <translation>Input user name</translation>
+        <translation>Please enter a user name</translation>
     </message>
     <message>
         <source>wechat_login</source>
-        <translation>Wechat login</translation>
+        <translation>Sign in with WeChat</translation>
     </message>
     <message>
         <source>please_scan_qrcode</source>
-        <translation>Please scan qrcode</translation>
+        <translation>Scan the QR code with WeChat to sign in</translation>
     </message>
     <message>
         <source>scan_success</source>
-        <translation>Scan success</translation>
+        <translation>Scanned. Please confirm on your phone.</translation>
     </message>
     <message>
         <source>wechat_click_ok</source>
-        <translation>Wechat click ok</translation>
+        <translation>Tap &quot;Confirm&quot; in WeChat to sign in</translation>
     </message>
     <message>
         <source>cancel_login</source>
-        <translation>Cancel login</translation>
+        <translation>Cancel sign-in</translation>
     </message>
     <message>
         <source>wechat_login_cancel</source>
-        <translation>Wechat login cancel</translation>
+        <translation>WeChat sign-in was cancelled</translation>
     </message>
     <message>
         <source>forget_passwd_p</source>
-        <translation>Forgetasswd</translation>
+        <translation>Forgot password?</translation>
     </message>
     <message>
         <source>phone_veri_login_p</source>
-        <translation>Phone veri login</translation>
+        <translation>Sign in with SMS code</translation>
     </message>
     <message>
         <source>veri_phone_p</source>
-        <translation>Verihone</translation>
+        <translation>Verify phone number</translation>
     </message>
     <message>
         <source>veri_email_p</source>
-        <translation>Veri email</translation>
+        <translation>Verify email</translation>
     </message>
     <message>
         <source>phone_register_p</source>
-        <translation>Phone register</translation>
+        <translation>Sign up with phone number</translation>
     </message>
     <message>
         <source>register_with_mail_p</source>
-        <translation>Register with mail</translation>
+        <translation>Use email instead</translation>
     </message>
     <message>
         <source>mail_register_p</source>
-        <translation>Mail register</translation>
+        <translation>Sign up with email</translation>
     </message>
     <message>
         <source>register_with_phone_p</source>
-        <translation>Register withhone</translation>
+        <translation>Use phone number instead</translation>
     </message>
     <message>
         <source>back_password_email_p</source>
-        <translation>Backassword email</translation>
+        <translation>Reset with email instead</translation>
     </message>
     <message>
         <source>back_password_phone_p</source>
-        <translation>Backasswordhone</translation>
+        <translation>Reset with phone number instead</translation>
     </message>
     <message>
         <source>login_invalid_alert_title</source>
-        <translation>Login invalid alert title</translation>
+        <translation>Signed out</translation>
     </message>
     <message>
         <source>login_invalid_alert_msg</source>
-        <translation>Login invalid alert msg</translation>
+        <translation>Your sign-in has expired. Please sign in again.</translation>
     </message>
     <message>
         <source>account_forbidden_alert_title</source>
-        <translation>Account forbidden alert title</translation>
+        <translation>Account disabled</translation>
     </message>
     <message>
         <source>account_forbidden_alert_msg</source>
-        <translation>Account forbidden alert msg</translation>
+        <translation>This account has been disabled. Please contact your administrator.</translation>
     </message>
     <message>
         <source>account_format_error</source>
-        <translation>Account format error</translation>
+        <translation>Please enter a valid phone number or email address</translation>
     </message>
     <message>
         <source>pwd_length_error</source>
-        <translation>Pwd length error</translation>
+        <translation>The password must have 8-16 characters</translation>
     </message>
     <message>
         <source>phone_unregistered</source>
-        <translation>Phone unregistered</translation>
+        <translation>This phone number is not registered</translation>
     </message>
     <message>
         <source>mail_unregistered</source>
-        <translation>Mail unregistered</translation>
+        <translation>This email address is not registered</translation>
     </message>
     <message>
         <source>account_or_pwd_error</source>
-        <translation>Account orwd error</translation>
+        <translation>Wrong account or password</translation>
     </message>
     <message>
         <source>user_inactivated</source>
-        <translation>User inactivated</translation>
+        <translation>This account is not activated yet</translation>
     </message>
     <message>
         <source>pwd_format_error</source>
-        <translation>Pwd format error</translation>
+        <translation>The password must have 8-16 characters with letters and digits</translation>
     </message>
     <message>
         <source>pwd_inconsistent</source>
-        <translation>Pwd inconsistent</translation>
+        <translation>The two passwords do not match</translation>
     </message>
     <message>
         <source>account_disable</source>
-        <translation>Account disable</translation>
+        <translation>This account has been disabled</translation>
     </message>
     <message>
         <source>account_frozen</source>
-        <translation>Account frozen</translation>
+        <translation>This account is frozen</translation>
     </message>
     <message>
         <source>phone_format_error</source>
-        <translation>Phone format error</translation>
+        <translation>Please enter a valid phone number</translation>
     </message>
     <message>
         <source>phone_empty</source>
-        <translation>Phone empty</translation>
+        <translation>Please enter your phone number</translation>
     </message>
     <message>
         <source>verification_code_error</source>
-        <translation>Verification code error</translation>
+        <translation>Wrong verification code</translation>
     </message>
     <message>
         <source>operation_too_frequent</source>
-        <translation>Operation too frequent</translation>
+        <translation>Too many attempts. Please try again later.</translation>
     </message>
     <message>
         <source>verificaion_code_timeout</source>
-        <translation>Verificaion code timeout</translation>
+        <translation>The verification code has expired</translation>
     </message>
     <message>
         <source>verification_code_sent_failed</source>
-        <translation>Verification code sent failed</translation>
+        <translation>The verification code could not be sent</translation>
     </message>
     <message>
         <source>verifcation_code_sending</source>
-        <translation>Verifcation code sending</translation>
+        <translation>Sending the verification code...</translation>
     </message>
     <message>
         <source>phone_binded_already</source>
-        <translation>Phone binded already</translation>
+        <translation>This phone number is already bound to another account</translation>
     </message>
     <message>
         <source>login_failed</source>
-        <translation>Login failed</translation>
+        <translation>Sign-in failed</translation>
     </message>
     <message>
         <source>logining</source>
-        <translation>Logining</translation>
+        <translation>Signing in...</translation>
     </message>
     <message>
         <source>mail_format_error</source>
-        <translation>Mail format error</translation>
+        <translation>Please enter a valid email address</translation>
     </message>
     <message>
         <source>phone_registered_already</source>
-        <translation>Phone registered already</translation>
+        <translation>This phone number is already registered</translation>
     </message>
     <message>
         <source>mail_registered_already</source>
-        <translation>Mail registered already</translation>
+        <translation>This email address is already registered</translation>
     </message>
     <message>
         <source>register_succeeded</source>
-        <translation>Register succeeded</translation>
+        <translation>Signed up successfully</translation>
     </message>
     <message>
         <source>register_failed</source>
-        <translation>Register failed</translation>
+        <translation>Sign-up failed</translation>
     </message>
     <message>
         <source>registering</source>
-        <translation>Registering</translation>
+        <translation>Signing up...</translation>
     </message>
     <message>
         <source>immediately_verify</source>
-        <translation>Immediately verify</translation>
+        <translation>Verify now</translation>
     </message>
     <message>
         <source>modify_succeeded</source>
-        <translation>Modify succeeded</translation>
+        <translation>Changed successfully</translation>
     </message>
     <message>
         <source>modify_failed</source>
-        <translation>Modify failed</translation>
+        <translation>Change failed</translation>
     </message>
     <message>
         <source>verify_the_phone</source>
-        <translation>Verify thehone</translation>
+        <translation>Verify your phone number</translation>
     </message>
     <message>
         <source>validation_email</source>
-        <translation>Validation email</translation>
+        <translation>Verify your email</translation>
     </message>
     <message>
         <source>old_pwd_verify_timeout</source>
-        <translation>Oldwd verify timeout</translation>
+        <translation>The verification of your old password has expired. Please verify it again.</translation>
     </message>
     <message>
         <source>trade_flow_tip_title</source>
-        <translation>Trade flow tip title</translation>
+        <translation>About the records</translation>
     </message>
     <message>
         <source>trade_flow_tips_p</source>
-        <translation>Trade flow tips</translation>
+        <translation>Only the transactions of the last 12 months are shown.</translation>
     </message>
     <message>
         <source>trade_flow_tips_mobile</source>
-        <translation>Trade flow tips mobile</translation>
+        <translation>Only the transactions of the last 12 months are shown.</translation>
     </message>
     <message>
         <source>iap_purchase_recover_fail</source>
-        <translation>Iapurchase recover fail</translation>
+        <translation>Your purchase could not be restored</translation>
     </message>
     <message>
         <source>iap_purchase_personal_only</source>
-        <translation>Iapurchaseersonal only</translation>
+        <translation>Only personal accounts can buy plans here</translation>
     </message>
     <message>
         <source>iap_purchase_fail</source>
-        <translation>Iapurchase fail</translation>
+        <translation>Purchase failed</translation>
     </message>
     <message>
         <source>iap_left_time</source>
-        <translation>Iap left time</translation>
+        <translation>Remaining time</translation>
     </message>
     <message>
         <source>iap_charge</source>
-        <translation>Iap charge</translation>
+        <translation>Top-up</translation>
     </message>
     <message>
         <source>iap_transaction_details</source>
-        <translation>Iap transaction details</translation>
+        <translation>Transaction history</translation>
     </message>
     <message>
         <source>iap_question_answer</source>
-        <translation>Iap question answer</translation>
+        <translation>Questions and answers</translation>
     </message>
     <message>
         <source>iap_purchase_not_authorize</source>
-        <translation>Iapurchase not authorize</translation>
+        <translation>You are not allowed to make purchases</translation>
     </message>
     <message>
         <source>iap_account_left_time_unit</source>
-        <translation>Iap account left time unit</translation>
+        <translation>min</translation>
     </message>
     <message>
         <source>iap_account_left_time</source>
-        <translation>Iap account left time</translation>
+        <translation>Remaining meeting time</translation>
     </message>
     <message>
         <source>iap_purchase_money_unit</source>
-        <translation>Iapurchase money unit</translation>
+        <translation>CNY</translation>
     </message>
     <message>
         <source>iap_purchase_button_title</source>
-        <translation>Iapurchase button title</translation>
+        <translation>Buy now</translation>
     </message>
     <message>
         <source>iap_purchase_agreement</source>
-        <translation>Iapurchase agreement</translation>
+        <translation>By paying you agree to the purchase terms</translation>
     </message>
     <message>
         <source>iap_purchase_agreement_privacy_terms</source>
-        <translation>Iapurchase agreementrivacy terms</translation>
+        <translation>Purchase terms</translation>
     </message>
     <message>
         <source>iap_purchase_instructions_title</source>
-        <translation>Iapurchase instructions title</translation>
+        <translation>Purchase notes</translation>
     </message>
     <message>
         <source>iap_purchase_success</source>
-        <translation>Iapurchase success</translation>
+        <translation>Purchase completed</translation>
     </message>
     <message>
         <source>iap_purchase_cancel</source>
-        <translation>Iapurchase cancel</translation>
+        <translation>Purchase cancelled</translation>
     </message>
     <message>
         <source>iap_con_duration_update</source>
-        <translation>Iap con duration update</translation>
+        <translation>Your meeting time has been updated</translation>
     </message>
     <message>
         <source>iap_con_duration_update_limit</source>
-        <translation>Iap con duration update limit</translation>
+        <translation>Your meeting time has reached its limit</translation>
     </message>
     <message>
         <source>iap_gift_duration</source>
-        <translation>Iap gift duration</translation>
+        <translation>Bonus time</translation>
     </message>
     <message>
         <source>iap_price_rmb</source>
-        <translation>Iaprice rmb</translation>
+        <translation>CNY</translation>
     </message>
     <message>
         <source>iap_purchase_not_support_nonbaseversion</source>
-        <translation>Iapurchase not support nonbaseversion</translation>
+        <translation>Plans can only be bought for the basic edition</translation>
     </message>
     <message>
         <source>iap_transaction_details_new_user_gift</source>
-        <translation>Iap transaction details new user gift</translation>
+        <translation>New user bonus</translation>
     </message>
     <message>
         <source>iap_transaction_details_old_user_gift</source>
-        <translation>Iap transaction details old user gift</translation>
+        <translation>Loyalty bonus</translation>
     </message>
     <message>
         <source>iap_transaction_details_charge</source>
-        <translation>Iap transaction details charge</translation>
+        <translation>Top-up</translation>
     </message>
     <message>
         <source>iap_purchase_desc_click_here</source>
-        <translation>Iapurchase desc click here</translation>
+        <translation>Click here</translation>
     </message>
     <message>
         <source>iap_create_order_fail</source>
-        <translation>Iap create order fail</translation>
+        <translation>The order could not be created</translation>
     </message>
     <message>
         <source>pay_error_net_broken</source>
-        <translation>Pay error net broken</translation>
+        <translation>The network is unavailable. Please check your connection.</translation>
     </message>
     <message>
         <source>pay_qrcode_invaild_p</source>
-        <translation>Pay qrcode invaild</translation>
+        <translation>The QR code has expired. Please refresh it.</translation>
     </message>
     <message>
         <source>pay_faild</source>
-        <translation>Pay faild</translation>
+        <translation>Payment failed</translation>
     </message>
     <message>
         <source>pay_success</source>
-        <translation>Pay success</translation>
+        <translation>Payment completed</translation>
     </message>
     <message>
         <source>pay_price_p</source>
-        <translation>Payrice</translation>
+        <translation>%1 CNY</translation>
     </message>
     <message>
         <source>pay_gift_duration_p</source>
-        <translation>Pay gift duration</translation>
+        <translation>+%1 min bonus</translation>
     </message>
     <message>
         <source>pay_qrcode_type</source>
-        <translation>Pay qrcode type</translation>
+        <translation>Scan with WeChat to pay</translation>
     </message>
     <message>
         <source>pay_a_quarter_vaild</source>
-        <translation>Pay a quarter vaild</translation>
+        <translation>Valid for 3 months</translation>
     </message>
     <message>
         <source>tradeflow_register_gift</source>
-        <translation>Tradeflow register gift</translation>
+        <translation>Sign-up bonus: %1 min</translation>
     </message>
     <message>
         <source>tradeflow_olduser_gift</source>
-        <translation>Tradeflow olduser gift</translation>
+        <translation>Loyalty bonus: %1 min</translation>
     </message>
     <message>
         <source>pay_recharge_time</source>
-        <translation>Pay recharge time</translation>
+        <translation>Meeting time</translation>
     </message>
     <message>
         <source>pay_amount_of_payment</source>
-        <translation>Pay amount ofayment</translation>
+        <translation>Amount to pay</translation>
     </message>
     <message>
         <source>pay_agree</source>
-        <translation>Pay agree</translation>
+        <translation>I agree to the purchase terms</translation>
     </message>
     <message>
         <source>pay_confirm</source>
-        <translation>Pay confirm</translation>
+        <translation>Confirm payment</translation>
     </message>
     <message>
         <source>pay_error_invaild_edition</source>
-        <translation>Pay error invaild edition</translation>
+        <translation>This plan is not available for your edition</translation>
     </message>
     <message>
         <source>pay_transcation_error_network</source>
-        <translation>Pay transcation error network</translation>
+        <translation>The transactions could not be loaded. Please check your connection.</translation>
     </message>
     <message>
         <source>pay_type</source>
-        <translation>Pay type</translation>
+        <translation>Payment method</translation>
     </message>
     <message>
         <source>pay_description_p</source>
-        <translation>Pay description</translation>
+        <translation>Purchase notes:%1The meeting time you buy is valid for 3 months.%2Bought meeting time cannot be refunded.%3Bonus time is used first.</translation>
     </message>
     <message>
         <source>bind_phone_fail</source>
-        <translation>Bindhone fail</translation>
+        <translation>The phone number could not be bound</translation>
     </message>
     <message>
         <source>bind_phone_fail_binded</source>
-        <translation>Bindhone fail binded</translation>
+        <translation>This phone number is already bound to another account</translation>
     </message>
     <message>
         <source>bind_phone_for_security</source>
-        <translation>Bindhone for security</translation>
+        <translation>Bind a phone number to keep your account secure</translation>
     </message>
     <message>
         <source>user_center_account_left_time</source>
-        <translation>User center account left time</translation>
+        <translation>Remaining meeting time</translation>
     </message>
     <message>
         <source>trade_record_fetch_fail_network_bad</source>
-        <translation>Trade record fetch fail network bad</translation>
+        <translation>The transactions could not be loaded. Please check your connection.</translation>
     </message>
     <message>
         <source>iap_product_fetch_fail_network_bad</source>
-        <translation>Iaproduct fetch fail network bad</translation>
+        <translation>The plans could not be loaded. Please check your connection.</translation>
     </message>
     <message>
         <source>bind_agreement</source>
-        <translation>Bind agreement</translation>
+        <translation>By binding you agree to the Terms of Service and the Privacy Policy</translation>
     </message>
     <message>
         <source>bind_agreement_privacy_terms</source>
-        <translation>Bind agreementrivacy terms</translation>
+        <translation>Terms of Service and Privacy Policy</translation>
     </message>
     <message>
         <source>bind_phone</source>
-        <translation>Bindhone</translation>
+        <translation>Bind phone number</translation>
     </message>
     <message>
         <source>company_await_approval</source>
-        <translation>Company await approval</translation>
+        <translation>Waiting for approval</translation>
     </message>
     <message>
         <source>company_cancel_apply</source>
-        <translation>Company cancel apply</translation>
+        <translation>Withdraw application</translation>
     </message>
     <message>
         <source>company_cancel_apply_failed</source>
-        <translation>Company cancel apply failed</translation>
+        <translation>The application could not be withdrawn</translation>
     </message>
     <message>
         <source>company_enterprise</source>
-        <translation>Company enterprise</translation>
+        <translation>Enterprise Edition</translation>
     </message>
     <message>
         <source>company_enterprise_to_personal_p</source>
-        <translation>Company enterprise toersonal</translation>
+        <translation>You are no longer a member of &quot;%1&quot;. Your account has changed to the personal edition.</translation>
     </message>
     <message>
         <source>company_info</source>
-        <translation>Company info</translation>
+        <translation>Company</translation>
     </message>
     <message>
         <source>company_join</source>
-        <translation>Company join</translation>
+        <translation>Join a company</translation>
     </message>
     <message>
         <source>company_join_description</source>
-        <translation>Company join description</translation>
+        <translation>Enter the full company name to apply to join</translation>
     </message>
     <message>
         <source>company_join_input_name</source>
-        <translation>Company join input name</translation>
+        <translation>Company name</translation>
     </message>
     <message>
         <source>company_join_others</source>
-        <translation>Company join others</translation>
+        <translation>Join another company</translation>
     </message>
     <message>
         <source>company_personal</source>
-        <translation>Companyersonal</translation>
+        <translation>Personal Edition</translation>
     </message>
     <message>
         <source>company_professional</source>
-        <translation>Companyrofessional</translation>
+        <translation>Professional Edition</translation>
     </message>
     <message>
         <source>enterprise_edition</source>
-        <translation>Enterprise edition</translation>
+        <translation>Enterprise Edition</translation>
     </message>
     <message>
         <source>company_more_version</source>
-        <translation>Company more version</translation>
+        <translation>More editions</translation>
     </message>
     <message>
         <source>company_personal_to_enterprise_p</source>
-        <translation>Companyersonal to enterprise</translation>
+        <translation>You have joined &quot;%1&quot;. Your account has changed to the %2.</translation>
     </message>
     <message>
         <source>company_quit_description</source>
-        <translation>Company quit description</translation>
+        <translation>After leaving the company you can no longer use its meeting resources.</translation>
     </message>
     <message>
         <source>org_bind_change_only_biz_yes_p</source>
-        <translation>Org bind change only biz yes</translation>
+        <translation>You have joined &quot;%1&quot; and your account has changed to the %2. Please sign in again.</translation>
     </message>
     <message>
         <source>company_reapply</source>
-        <translation>Company reapply</translation>
+        <translation>Apply again</translation>
     </message>
     <message>
         <source>company_rejected_description</source>
-        <translation>Company rejected description</translation>
+        <translation>Your application was rejected. You can apply again.</translation>
     </message>
     <message>
         <source>company_version_changed_placeholder</source>
-        <translation>Company version changedlaceholder</translation>
+        <translation>Your edition has changed</translation>
     </message>
     <message>
         <source>compnay_rejected</source>
-        <translation>Compnay rejected</translation>
+        <translation>Application rejected</translation>
     </message>
     <message>
         <source>company_action_join</source>
-        <translation>Company action join</translation>
+        <translation>Join</translation>
     </message>
     <message>
         <source>modify_name</source>
-        <translation>Modify name</translation>
+        <translation>Change name</translation>
     </message>
     <message>
         <source>modify_pwd</source>
-        <translation>Modifywd</translation>
+        <translation>Change password</translation>
     </message>
     <message>
         <source>modify_pwd_description</source>
-        <translation>Modifywd description</translation>
+        <translation>Change your sign-in password</translation>
     </message>
     <message>
         <source>modify_pwd_forget_old_pwd</source>
-        <translation>Modifywd forget oldwd</translation>
+        <translation>Forgot your old password?</translation>
     </message>
     <message>
         <source>modify_pwd_input_old_pwd</source>
-        <translation>Modifywd input oldwd</translation>
+        <translation>Old password</translation>
     </message>
     <message>
         <source>modify_pwd_input_old_pwd_plz</source>
-        <translation>Modifywd input oldwdlz</translation>
+        <translation>Please enter your old password</translation>
     </message>
     <message>
         <source>modify_pwd_new_pwd_description</source>
-        <translation>Modifywd newwd description</translation>
+        <translation>8-16 characters with letters and digits</translation>
     </message>
     <message>
         <source>modify_pwd_set_new_pwd</source>
-        <translation>Modifywd set newwd</translation>
+        <translation>Set a new password</translation>
     </message>
     <message>
         <source>modify_pwd_verify_old_pwd_description</source>
-        <translation>Modifywd verify oldwd description</translation>
+        <translation>Verify your old password first</translation>
     </message>
     <message>
         <source>modify_user_info_failed_acitivated</source>
-        <translation>Modify user info failed acitivated</translation>
+        <translation>The information could not be changed: the account is not activated</translation>
     </message>
     <message>
         <source>password</source>
@@ -1637,147 +1637,147 @@
     </message>
     <message>
         <source>company_action_remove</source>
-        <translation>Company action remove</translation>
+        <translation>Leave</translation>
     </message>
     <message>
         <source>user_center</source>
-        <translation>User center</translation>
+        <translation>Personal centre</translation>
     </message>
     <message>
         <source>user_center_avatar</source>
-        <translation>User center avatar</translation>
+        <translation>Photo</translation>
     </message>
     <message>
         <source>user_center_bind_mail</source>
-        <translation>User center bind mail</translation>
+        <translation>Bind email</translation>
     </message>
     <message>
         <source>user_center_bind_phone</source>
-        <translation>User center bindhone</translation>
+        <translation>Bind phone number</translation>
     </message>
     <message>
         <source>user_center_bind_wechat</source>
-        <translation>User center bind wechat</translation>
+        <translation>Bind WeChat</translation>
     </message>
     <message>
         <source>user_center_cellphone</source>
-        <translation>User center cellphone</translation>
+        <translation>Phone</translation>
     </message>
     <message>
         <source>user_center_cellphone_num</source>
-        <translation>User center cellphone num</translation>
+        <translation>Phone number</translation>
     </message>
     <message>
         <source>user_center_company</source>
-        <translation>User center company</translation>
+        <translation>Company</translation>
     </message>
     <message>
         <source>user_center_department</source>
-        <translation>User center department</translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>user_center_email</source>
-        <translation>User center email</translation>
+        <translation>Email</translation>
     </message>
     <message>
         <source>user_center_modify_pwd</source>
-        <translation>User center modifywd</translation>
+        <translation>Change password</translation>
     </message>
     <message>
         <source>user_center_name</source>
-        <translation>User center name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>user_center_wechat</source>
-        <translation>User center wechat</translation>
+        <translation>WeChat</translation>
     </message>
     <message>
         <source>navigation_accout_right</source>
-        <translation>Navigation accout right</translation>
+        <translation>Account and plan</translation>
     </message>
     <message>
         <source>bind_wechat_failed</source>
-        <translation>Bind wechat failed</translation>
+        <translation>WeChat could not be bound</translation>
     </message>
     <message>
         <source>pcenter_modify_pwd_failed</source>
-        <translation>Pcenter modifywd failed</translation>
+        <translation>The password could not be changed</translation>
     </message>
     <message>
         <source>company_info_admin</source>
-        <translation>Company info admin</translation>
+        <translation>Administrator</translation>
     </message>
     <message>
         <source>quit_org_current</source>
-        <translation>Quit org current</translation>
+        <translation>Leave the current company</translation>
     </message>
     <message>
         <source>setting_pwd</source>
-        <translation>Settingwd</translation>
+        <translation>Set</translation>
     </message>
     <message>
         <source>not_setting_pwd</source>
-        <translation>Not settingwd</translation>
+        <translation>Not set</translation>
     </message>
     <message>
         <source>bind_wechat_success</source>
-        <translation>Bind wechat success</translation>
+        <translation>WeChat bound</translation>
     </message>
     <message>
         <source>bind_email_failed</source>
-        <translation>Bind email failed</translation>
+        <translation>The email address could not be bound</translation>
     </message>
     <message>
         <source>bind_email_success</source>
-        <translation>Bind email success</translation>
+        <translation>Email address bound</translation>
     </message>
     <message>
         <source>bind_phone_success</source>
-        <translation>Bindhone success</translation>
+        <translation>Phone number bound</translation>
     </message>
     <message>
         <source>bind_phone_error</source>
-        <translation>Bindhone error</translation>
+        <translation>The phone number could not be bound</translation>
     </message>
     <message>
         <source>company_exit</source>
-        <translation>Company exit</translation>
+        <translation>Leave company</translation>
     </message>
     <message>
         <source>modify_org_join_reject_submit2</source>
-        <translation>Modify org join reject submit2</translation>
+        <translation>Apply again</translation>
     </message>
     <message>
         <source>modify_org_join_reject_desc</source>
-        <translation>Modify org join reject desc</translation>
+        <translation>Your application to join the company was rejected</translation>
     </message>
     <message>
         <source>pcenter_version_right</source>
-        <translation>Pcenter version right</translation>
+        <translation>Edition and rights</translation>
     </message>
     <message>
         <source>company_applying</source>
-        <translation>Company applying</translation>
+        <translation>Applying...</translation>
     </message>
     <message>
         <source>bind_wechat_failed_not_install</source>
-        <translation>Bind wechat failed not install</translation>
+        <translation>WeChat could not be bound: WeChat is not installed</translation>
     </message>
     <message>
         <source>company_quit_by_host_alert_msg</source>
-        <translation>Company quit by host alert msg</translation>
+        <translation>You have been removed from the company.</translation>
     </message>
     <message>
         <source>company_quit_by_host_alert_msg_p</source>
-        <translation>Company quit by host alert msg</translation>
+        <translation>You have been removed from &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>company_quit_by_host_alert_title</source>
-        <translation>Company quit by host alert title</translation>
+        <translation>Removed from company</translation>
     </message>
     <message>
         <source>personal_info</source>
-        <translation>Personal info</translation>
+        <translation>Personal information</translation>
     </message>
     <message>
         <source>account_security</source>
@@ -1793,15 +1793,15 @@
     </message>
     <message>
         <source>new_password</source>
-        <translation>Newassword</translation>
+        <translation>New password</translation>
     </message>
     <message>
         <source>origin_password</source>
-        <translation>Originassword</translation>
+        <translation>Old password</translation>
     </message>
     <message>
         <source>version_price_title</source>
-        <translation>Versionrice title</translation>
+        <translation>Editions and prices</translation>
     </message>
     <message>
         <source>application_submitted</source>
@@ -1809,71 +1809,71 @@
     </message>
     <message>
         <source>application_submit_failed</source>
-        <translation>Application submit failed</translation>
+        <translation>The application could not be submitted</translation>
     </message>
     <message>
         <source>company_not_existed</source>
-        <translation>Company not existed</translation>
+        <translation>This company does not exist</translation>
     </message>
     <message>
         <source>applying</source>
-        <translation>Applying</translation>
+        <translation>Applying...</translation>
     </message>
     <message>
         <source>in_company_already</source>
-        <translation>In company already</translation>
+        <translation>You are already a member of a company</translation>
     </message>
     <message>
         <source>cancel_apply_alert_title</source>
-        <translation>Cancel apply alert title</translation>
+        <translation>Withdraw application</translation>
     </message>
     <message>
         <source>cancel_apply_alert_msg</source>
-        <translation>Cancel apply alert msg</translation>
+        <translation>Do you want to withdraw your application?</translation>
     </message>
     <message>
         <source>cancel_succeeded</source>
-        <translation>Cancel succeeded</translation>
+        <translation>Withdrawn</translation>
     </message>
     <message>
         <source>cancel_failed</source>
-        <translation>Cancel failed</translation>
+        <translation>Withdrawing failed</translation>
     </message>
     <message>
         <source>cancel_failed_in_company_already</source>
-        <translation>Cancel failed in company already</translation>
+        <translation>Withdrawing failed: you are already a member of the company</translation>
     </message>
     <message>
         <source>quit_company_alert_title</source>
-        <translation>Quit company alert title</translation>
+        <translation>Leave company</translation>
     </message>
     <message>
         <source>quit_company_alert_msg</source>
-        <translation>Quit company alert msg</translation>
+        <translation>Do you want to leave the company? You will no longer be able to use its meeting resources.</translation>
     </message>
     <message>
         <source>quitting_company</source>
-        <translation>Quitting company</translation>
+        <translation>Leaving the company...</translation>
     </message>
     <message>
         <source>quit_company_failed</source>
-        <translation>Quit company failed</translation>
+        <translation>Leaving the company failed</translation>
     </message>
     <message>
         <source>quit_company_succeeded</source>
-        <translation>Quit company succeeded</translation>
+        <translation>You have left the company</translation>
     </message>
     <message>
         <source>not_in_a_company</source>
-        <translation>Not in a company</translation>
+        <translation>You are not a member of any company</translation>
     </message>
     <message>
         <source>bind_phone_alert_title</source>
-        <translation>Bindhone alert title</translation>
+        <translation>Bind a phone number</translation>
     </message>
     <message>
         <source>bind_phone_alert_msg</source>
-        <translation>Bindhone alert msg</translation>
+        <translation>Please bind a phone number to keep your account secure.</translation>
     </message>
     <message>
         <source>bind_now</source>
@@ -1881,1179 +1881,1179 @@
     </message>
     <message>
         <source>mail_bind_already</source>
-        <translation>Mail bind already</translation>
+        <translation>This email address is already bound to another account</translation>
     </message>
     <message>
         <source>wechat_bind_already</source>
-        <translation>Wechat bind already</translation>
+        <translation>This WeChat account is already bound to another account</translation>
     </message>
     <message>
         <source>bind_unfinished_alert_title</source>
-        <translation>Bind unfinished alert title</translation>
+        <translation>Binding not finished</translation>
     </message>
     <message>
         <source>bind_succeeded</source>
-        <translation>Bind succeeded</translation>
+        <translation>Bound successfully</translation>
     </message>
     <message>
         <source>bind_failed</source>
-        <translation>Bind failed</translation>
+        <translation>Binding failed</translation>
     </message>
     <message>
         <source>binding</source>
-        <translation>Binding</translation>
+        <translation>Binding...</translation>
     </message>
     <message>
         <source>schedule_query_failed_p</source>
-        <translation>Schedule query failed</translation>
+        <translation>The meetings could not be loaded</translation>
     </message>
     <message>
         <source>common_conference_ended_already</source>
-        <translation>Common conference ended already</translation>
+        <translation>The meeting has already ended</translation>
     </message>
     <message>
         <source>logout_another_phone_login</source>
-        <translation>Logout anotherhone login</translation>
+        <translation>Your account has signed in on another phone. You have been signed out.</translation>
     </message>
     <message>
         <source>logout_another_pc_login</source>
-        <translation>Logout anotherc login</translation>
+        <translation>Your account has signed in on another computer. You have been signed out.</translation>
     </message>
     <message>
         <source>logout_another_device_kick_me</source>
-        <translation>Logout another device kick me</translation>
+        <translation>You have been signed out from another device.</translation>
     </message>
     <message>
         <source>device_manage_meeting_already_tip_p</source>
-        <translation>Device manage meeting already tip</translation>
+        <translation>You are already in a meeting on your %1. Join it on this computer instead?</translation>
     </message>
     <message>
         <source>device_manage_meeting_already_tip</source>
-        <translation>Device manage meeting already tip</translation>
+        <translation>You are already in this meeting on another device. Join it on this computer instead?</translation>
     </message>
     <message>
         <source>device_manage_meeting_already_by_phone</source>
-        <translation>Device manage meeting already byhone</translation>
+        <translation>You are already in this meeting on your phone</translation>
     </message>
     <message>
         <source>device_manage_meeting_already_by_pc</source>
-        <translation>Device manage meeting already byc</translation>
+        <translation>You are already in this meeting on another computer</translation>
     </message>
     <message>
         <source>account_left_time_in_minutes</source>
-        <translation>Account left time in minutes</translation>
+        <translation>Remaining meeting time</translation>
     </message>
     <message>
         <source>account_left_time_in_minutes_p</source>
-        <translation>Account left time in minutes</translation>
+        <translation>%1 min left</translation>
     </message>
     <message>
         <source>account_with_money</source>
-        <translation>Account with money</translation>
+        <translation>Account and plan</translation>
     </message>
     <message>
         <source>bind_company_first</source>
-        <translation>Bind company first</translation>
+        <translation>Please join a company first</translation>
     </message>
     <message>
         <source>bind_phone_description</source>
-        <translation>Bindhone description</translation>
+        <translation>Bind a phone number so that colleagues can find and invite you</translation>
     </message>
     <message>
         <source>bind_phone_right_now</source>
-        <translation>Bindhone right now</translation>
+        <translation>Bind now</translation>
     </message>
     <message>
         <source>conference_all</source>
-        <translation>Conference all</translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>conference_join</source>
-        <translation>Conference join</translation>
+        <translation>Join</translation>
     </message>
     <message>
         <source>conference_join_failed_other_company</source>
-        <translation>Conference join failed other company</translation>
+        <translation>This meeting belongs to another company. You cannot join it.</translation>
     </message>
     <message>
         <source>conference_join_history</source>
-        <translation>Conference join history</translation>
+        <translation>Recent meetings</translation>
     </message>
     <message>
         <source>conference_last_join_placeholder</source>
-        <translation>Conference last joinlaceholder</translation>
+        <translation>Last joined</translation>
     </message>
     <message>
         <source>conference_list_loading</source>
-        <translation>Conference list loading</translation>
+        <translation>Loading meetings...</translation>
     </message>
     <message>
         <source>conference_pwd_get_failed</source>
-        <translation>Conferencewd get failed</translation>
+        <translation>The meeting password could not be loaded</translation>
     </message>
     <message>
         <source>conference_signal_interrupted</source>
-        <translation>Conference signal interrupted</translation>
+        <translation>The connection was interrupted</translation>
     </message>
     <message>
         <source>conference_start_soon</source>
-        <translation>Conference start soon</translation>
+        <translation>Starting soon</translation>
     </message>
     <message>
         <source>conference_status_cancelled</source>
-        <translation>Conference status cancelled</translation>
+        <translation>Cancelled</translation>
     </message>
     <message>
         <source>conference_status_ended</source>
-        <translation>Conference status ended</translation>
+        <translation>Ended</translation>
     </message>
     <message>
         <source>conference_status_on</source>
-        <translation>Conference status on</translation>
+        <translation>In progress</translation>
     </message>
     <message>
         <source>conference_status_unstarted</source>
-        <translation>Conference status unstarted</translation>
+        <translation>Not started</translation>
     </message>
     <message>
         <source>conference_today</source>
-        <translation>Conference today</translation>
+        <translation>Today</translation>
     </message>
     <message>
         <source>filter_conference_other</source>
-        <translation>Filter conference other</translation>
+        <translation>Other meetings</translation>
     </message>
     <message>
         <source>filter_conference_show_all</source>
-        <translation>Filter conference show all</translation>
+        <translation>Show all</translation>
     </message>
     <message>
         <source>filter_conference_today</source>
-        <translation>Filter conference today</translation>
+        <translation>Today</translation>
     </message>
     <message>
         <source>filter_conference_view</source>
-        <translation>Filter conference view</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>filter_conference_view_daily</source>
-        <translation>Filter conference view daily</translation>
+        <translation>Day</translation>
     </message>
     <message>
         <source>filter_conference_view_weekly</source>
-        <translation>Filter conference view weekly</translation>
+        <translation>Week</translation>
     </message>
     <message>
         <source>input_conference_id</source>
-        <translation>Input conference id</translation>
+        <translation>Meeting ID</translation>
     </message>
     <message>
         <source>input_conference_id_plz</source>
-        <translation>Input conference idlz</translation>
+        <translation>Please enter the meeting ID</translation>
     </message>
     <message>
         <source>input_conference_pwd</source>
-        <translation>Input conferencewd</translation>
+        <translation>Meeting password</translation>
     </message>
     <message>
         <source>join_conference_msg</source>
-        <translation>Join conference msg</translation>
+        <translation>joined the meeting</translation>
     </message>
     <message>
         <source>no_conference</source>
-        <translation>No conference</translation>
+        <translation>No meetings</translation>
     </message>
     <message>
         <source>no_conference_arrange_now</source>
-        <translation>No conference arrange now</translation>
+        <translation>No meetings. Schedule one now.</translation>
     </message>
     <message>
         <source>page_title_conference</source>
-        <translation>Page title conference</translation>
+        <translation>Meetings</translation>
     </message>
     <message>
         <source>page_title_home</source>
-        <translation>Page title home</translation>
+        <translation>Home</translation>
     </message>
     <message>
         <source>update_list_failed</source>
-        <translation>Update list failed</translation>
+        <translation>The list could not be updated</translation>
     </message>
     <message>
         <source>conference_emtpy</source>
-        <translation>Conference emtpy</translation>
+        <translation>schedule a meeting</translation>
     </message>
     <message>
         <source>errorcode_join_failed</source>
-        <translation>Errorcode join failed</translation>
+        <translation>Joining failed</translation>
     </message>
     <message>
         <source>conference_locked_title</source>
-        <translation>Conference locked title</translation>
+        <translation>Meeting locked</translation>
     </message>
     <message>
         <source>conference_locked_alert</source>
-        <translation>Conference locked alert</translation>
+        <translation>The meeting is locked by the host. You cannot join it now.</translation>
     </message>
     <message>
         <source>has_end_the_conference</source>
-        <translation>Has end the conference</translation>
+        <translation>The host has ended the meeting</translation>
     </message>
     <message>
         <source>has_end_the_conference_p</source>
-        <translation>Has end the conference</translation>
+        <translation>%1 has ended the meeting</translation>
     </message>
     <message>
         <source>room_leaving</source>
-        <translation>Room leaving</translation>
+        <translation>Leaving the meeting...</translation>
     </message>
     <message>
         <source>change_of_metting</source>
-        <translation>Change of metting</translation>
+        <translation>Meeting changed</translation>
     </message>
     <message>
         <source>rearrange_meeting_for_mettingroom_delete_p</source>
-        <translation>Rearrange meeting for mettingroom delete</translation>
+        <translation>A meeting room was removed, so these meetings were changed: %1</translation>
     </message>
     <message>
         <source>rearrange_meeting_for_mettingroom_delete</source>
-        <translation>Rearrange meeting for mettingroom delete</translation>
+        <translation>A meeting room was removed, so some of your meetings were changed.</translation>
     </message>
     <message>
         <source>logout_alert_title</source>
-        <translation>Logout alert title</translation>
+        <translation>Sign out</translation>
     </message>
     <message>
         <source>logout_alert_msg</source>
-        <translation>Logout alert msg</translation>
+        <translation>Do you want to sign out?</translation>
     </message>
     <message>
         <source>popup_logout</source>
-        <translation>Popup logout</translation>
+        <translation>Sign out</translation>
     </message>
     <message>
         <source>conference_id_error</source>
-        <translation>Conference id error</translation>
+        <translation>Invalid meeting ID</translation>
     </message>
     <message>
         <source>conference_not_existed</source>
-        <translation>Conference not existed</translation>
+        <translation>The meeting does not exist</translation>
     </message>
     <message>
         <source>conference_not_started</source>
-        <translation>Conference not started</translation>
+        <translation>The meeting has not started yet</translation>
     </message>
     <message>
         <source>conference_ended_already</source>
-        <translation>Conference ended already</translation>
+        <translation>The meeting has already ended</translation>
     </message>
     <message>
         <source>join_failed_conference_room_reaches_toplimit</source>
-        <translation>Join failed conference room reaches toplimit</translation>
+        <translation>The meeting is full</translation>
     </message>
     <message>
         <source>room_is_cancel</source>
-        <translation>Room is cancel</translation>
+        <translation>The meeting has been cancelled</translation>
     </message>
     <message>
         <source>room_not_exist</source>
-        <translation>Room not exist</translation>
+        <translation>The meeting does not exist</translation>
     </message>
     <message>
         <source>token_error</source>
-        <translation>Token error</translation>
+        <translation>Your sign-in has expired. Please sign in again.</translation>
     </message>
     <message>
         <source>conference_pwd_error</source>
-        <translation>Conferencewd error</translation>
+        <translation>Wrong meeting password</translation>
     </message>
     <message>
         <source>join_conference_failed</source>
-        <translation>Join conference failed</translation>
+        <translation>Joining the meeting failed</translation>
     </message>
     <message>
         <source>join_conference_unauthorized_alert_title</source>
-        <translation>Join conference unauthorized alert title</translation>
+        <translation>Not allowed</translation>
     </message>
     <message>
         <source>join_conference_unauthorized_alert_msg</source>
-        <translation>Join conference unauthorized alert msg</translation>
+        <translation>You are not allowed to join this meeting.</translation>
     </message>
     <message>
         <source>conference_id_empty</source>
-        <translation>Conference id empty</translation>
+        <translation>Please enter the meeting ID</translation>
     </message>
     <message>
         <source>conference_room_is_occupied</source>
-        <translation>Conference room is occupied</translation>
+        <translation>The meeting room is in use</translation>
     </message>
     <message>
         <source>conference_room_out_limit</source>
-        <translation>Conference room out limit</translation>
+        <translation>The meeting has reached its maximum number of participants</translation>
     </message>
     <message>
         <source>joining</source>
-        <translation>Joining</translation>
+        <translation>Joining...</translation>
     </message>
     <message>
         <source>in_another_conference_already</source>
-        <translation>In another conference already</translation>
+        <translation>You are already in another meeting</translation>
     </message>
     <message>
         <source>conference_enter_waiting</source>
-        <translation>Conference enter waiting</translation>
+        <translation>Waiting room</translation>
     </message>
     <message>
         <source>conference_open_enter_waiting</source>
-        <translation>Conference open enter waiting</translation>
+        <translation>Enable the waiting room</translation>
     </message>
     <message>
         <source>conference_arrange_waiting_switch_desc</source>
-        <translation>Conference arrange waiting switch desc</translation>
+        <translation>Participants wait until the host lets them in</translation>
     </message>
     <message>
         <source>conference_arrange_waiting_switch_title</source>
-        <translation>Conference arrange waiting switch title</translation>
+        <translation>Waiting room</translation>
     </message>
     <message>
         <source>conference_arrange_waiting_switch_tips</source>
-        <translation>Conference arrange waiting switch tips</translation>
+        <translation>With the waiting room on, participants join the waiting room first and enter the meeting when the host admits them.</translation>
     </message>
     <message>
         <source>conference_advanced_sync_to_calendar</source>
-        <translation>Conference advanced sync to calendar</translation>
+        <translation>Sync to calendar</translation>
     </message>
     <message>
         <source>conference_advanced_add_to_calendar</source>
-        <translation>Conference advanced add to calendar</translation>
+        <translation>Add to calendar</translation>
     </message>
     <message>
         <source>add_to_calendar_failed</source>
-        <translation>Add to calendar failed</translation>
+        <translation>The meeting could not be added to the calendar</translation>
     </message>
     <message>
         <source>add_to_calendar_succeeded</source>
-        <translation>Add to calendar succeeded</translation>
+        <translation>Added to the calendar</translation>
     </message>
     <message>
         <source>add_to_calendar_failed_retry</source>
-        <translation>Add to calendar failed retry</translation>
+        <translation>The meeting could not be added to the calendar. Try again?</translation>
     </message>
     <message>
         <source>add_to_calendar_failed_content</source>
-        <translation>Add to calendar failed content</translation>
+        <translation>Please check the calendar permissions and try again.</translation>
     </message>
     <message>
         <source>do_not_add_to_calendar</source>
-        <translation>Do not add to calendar</translation>
+        <translation>Do not add</translation>
     </message>
     <message>
         <source>add_to_calendar_failed_auth_setting</source>
-        <translation>Add to calendar failed auth setting</translation>
+        <translation>Open settings</translation>
     </message>
     <message>
         <source>add_to_calendar_failed_tip</source>
-        <translation>Add to calendar failed tip</translation>
+        <translation>Calendar access is needed to add the meeting</translation>
     </message>
     <message>
         <source>calendar_work_title</source>
-        <translation>Calendar work title</translation>
+        <translation>Meeting</translation>
     </message>
     <message>
         <source>edit_beginTime_failed_inprogress</source>
-        <translation>Edit begintime failed inprogress</translation>
+        <translation>The start time cannot be changed while the meeting is in progress</translation>
     </message>
     <message>
         <source>edit_conference_while_some_one_in</source>
-        <translation>Edit conference while some one in</translation>
+        <translation>The meeting cannot be edited while participants are in it</translation>
     </message>
     <message>
         <source>delete_conference_while_some_one_in</source>
-        <translation>Delete conference while some one in</translation>
+        <translation>The meeting was deleted while participants were in it</translation>
     </message>
     <message>
         <source>conference_option_disable</source>
-        <translation>Conference option disable</translation>
+        <translation>This option is not available</translation>
     </message>
     <message>
         <source>conference_authority_limit</source>
-        <translation>Conference authority limit</translation>
+        <translation>You do not have permission to do this</translation>
     </message>
     <message>
         <source>wechat</source>
-        <translation>Wechat</translation>
+        <translation>WeChat</translation>
     </message>
     <message>
         <source>wechat_work</source>
-        <translation>Wechat work</translation>
+        <translation>WeCom</translation>
     </message>
     <message>
         <source>qq</source>
-        <translation>Qq</translation>
+        <translation>QQ</translation>
     </message>
     <message>
         <source>dingding</source>
-        <translation>Dingding</translation>
+        <translation>DingTalk</translation>
     </message>
     <message>
         <source>invite_copy_text</source>
-        <translation>Invite copy text</translation>
+        <translation>Copy invitation</translation>
     </message>
     <message>
         <source>invite_send_message</source>
-        <translation>Invite send message</translation>
+        <translation>Send by SMS</translation>
     </message>
     <message>
         <source>invite_send_email</source>
-        <translation>Invite send email</translation>
+        <translation>Send by email</translation>
     </message>
     <message>
         <source>invite_send_list_title</source>
-        <translation>Invite send list title</translation>
+        <translation>Invite by</translation>
     </message>
     <message>
         <source>invite_content_pwd</source>
-        <translation>Invite contentwd</translation>
+        <translation>Meeting password:</translation>
     </message>
     <message>
         <source>invite_failed_wechatwork_not_installed</source>
-        <translation>Invite failed wechatwork not installed</translation>
+        <translation>WeCom is not installed</translation>
     </message>
     <message>
         <source>invite_failed_qq_not_installed</source>
-        <translation>Invite failed qq not installed</translation>
+        <translation>QQ is not installed</translation>
     </message>
     <message>
         <source>invite_failed_dingtalk_not_installed</source>
-        <translation>Invite failed dingtalk not installed</translation>
+        <translation>DingTalk is not installed</translation>
     </message>
     <message>
         <source>invite_failed_wechatwork_version_too_low</source>
-        <translation>Invite failed wechatwork version too low</translation>
+        <translation>Your WeCom version is too old</translation>
     </message>
     <message>
         <source>invite_failed_qq_version_too_low</source>
-        <translation>Invite failed qq version too low</translation>
+        <translation>Your QQ version is too old</translation>
     </message>
     <message>
         <source>invite_failed_dingtalk_version_too_low</source>
-        <translation>Invite failed dingtalk version too low</translation>
+        <translation>Your DingTalk version is too old</translation>
     </message>
     <message>
         <source>invite_failed_email_unavailable_alert_title</source>
-        <translation>Invite failed email unavailable alert title</translation>
+        <translation>Email not available</translation>
     </message>
     <message>
         <source>invite_failed_email_unavailable_alert_message</source>
-        <translation>Invite failed email unavailable alert message</translation>
+        <translation>No email account is set up on this device.</translation>
     </message>
     <message>
         <source>invite_failed_email_unavailable_alert_setting</source>
-        <translation>Invite failed email unavailable alert setting</translation>
+        <translation>Set up email</translation>
     </message>
     <message>
         <source>invite_content_time</source>
-        <translation>Invite content time</translation>
+        <translation>Meeting time:</translation>
     </message>
     <message>
         <source>invite_email_conent</source>
-        <translation>Invite email conent</translation>
+        <translation>You are invited to a meeting. The details are below.</translation>
     </message>
     <message>
         <source>create_conference_attendee_search_hint</source>
-        <translation>Create conference attendee search hint</translation>
+        <translation>Search by name or phone number</translation>
     </message>
     <message>
         <source>invite_email_list_title</source>
-        <translation>Invite email list title</translation>
+        <translation>Invitees</translation>
     </message>
     <message>
         <source>conference_enterprise_search_tip_no_cellphone</source>
-        <translation>Conference enterprise search tip no cellphone</translation>
+        <translation>Search by name</translation>
     </message>
     <message>
         <source>conference_personal_search_tip_no_cellphone</source>
-        <translation>Conferenceersonal search tip no cellphone</translation>
+        <translation>Search by name</translation>
     </message>
     <message>
         <source>conference_enterprise_inner_search_tip</source>
-        <translation>Conference enterprise inner search tip</translation>
+        <translation>Search colleagues by name or phone number</translation>
     </message>
     <message>
         <source>conference_enterprise_inner_search_tip_no_cellphone</source>
-        <translation>Conference enterprise inner search tip no cellphone</translation>
+        <translation>Search colleagues by name</translation>
     </message>
     <message>
         <source>conference_add_attendee</source>
-        <translation>Conference add attendee</translation>
+        <translation>Add participants</translation>
     </message>
     <message>
         <source>conference_add_from_hierarchy</source>
-        <translation>Conference add from hierarchy</translation>
+        <translation>Add from the organisation</translation>
     </message>
     <message>
         <source>conference_added_description</source>
-        <translation>Conference added description</translation>
+        <translation>Added participants</translation>
     </message>
     <message>
         <source>conference_added_placeholder</source>
-        <translation>Conference addedlaceholder</translation>
+        <translation>Selected</translation>
     </message>
     <message>
         <source>conference_added_placeholder_p</source>
-        <translation>Conference addedlaceholder</translation>
+        <translation>Selected (%1)</translation>
     </message>
     <message>
         <source>conference_advanced_options</source>
-        <translation>Conference advanced options</translation>
+        <translation>Advanced options</translation>
     </message>
     <message>
         <source>conference_arrange</source>
-        <translation>Conference arrange</translation>
+        <translation>Schedule meeting</translation>
     </message>
     <message>
         <source>conference_attendee</source>
-        <translation>Conference attendee</translation>
+        <translation>Participants</translation>
     </message>
     <message>
         <source>conference_attendee_default_camera_mic</source>
-        <translation>Conference attendee default camera mic</translation>
+        <translation>Participants&apos; camera and microphone when joining</translation>
     </message>
     <message>
         <source>conference_attendee_only_myself</source>
-        <translation>Conference attendee only myself</translation>
+        <translation>Only me</translation>
     </message>
     <message>
         <source>conference_attendee_placeholder</source>
-        <translation>Conference attendeelaceholder</translation>
+        <translation>Add participants</translation>
     </message>
     <message>
         <source>conference_cancel_weekly_failed</source>
-        <translation>Conference cancel weekly failed</translation>
+        <translation>A weekly meeting cannot be changed back to a single meeting</translation>
     </message>
     <message>
         <source>conference_cancel_weekly_failed_p</source>
-        <translation>Conference cancel weekly failed</translation>
+        <translation>Only this occurrence is edited, so the weekly repetition cannot be changed</translation>
     </message>
     <message>
         <source>conference_default_title_placeholder</source>
-        <translation>Conference default titlelaceholder</translation>
+        <translation>My meeting</translation>
     </message>
     <message>
         <source>conference_default_title_placeholder_p</source>
-        <translation>Conference default titlelaceholder</translation>
+        <translation>%1&apos;s meeting</translation>
     </message>
     <message>
         <source>conference_delete_already</source>
-        <translation>Conference delete already</translation>
+        <translation>The meeting has been deleted</translation>
     </message>
     <message>
         <source>conference_detail_attendee</source>
-        <translation>Conference detail attendee</translation>
+        <translation>Participants</translation>
     </message>
     <message>
         <source>conference_detail_count</source>
-        <translation>Conference detail count</translation>
+        <translation>Participants</translation>
     </message>
     <message>
         <source>conference_detail_count_p</source>
-        <translation>Conference detail count</translation>
+        <translation>%1 participants</translation>
     </message>
     <message>
         <source>conference_detail_delete_all</source>
-        <translation>Conference detail delete all</translation>
+        <translation>Delete all occurrences</translation>
     </message>
     <message>
         <source>conference_detail_delete_current</source>
-        <translation>Conference detail delete current</translation>
+        <translation>Delete this occurrence</translation>
     </message>
     <message>
         <source>confereccedetail_tipwindow_radiobtntext_current</source>
-        <translation>Confereccedetail tipwindow radiobtntext current</translation>
+        <translation>This occurrence only</translation>
     </message>
     <message>
         <source>conference_detail_delete_non_weekly</source>
-        <translation>Conference detail delete non weekly</translation>
+        <translation>Delete meeting</translation>
     </message>
     <message>
         <source>conference_detail_edit</source>
-        <translation>Conference detail edit</translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>conference_detail_edit_all</source>
-        <translation>Conference detail edit all</translation>
+        <translation>Edit all occurrences</translation>
     </message>
     <message>
         <source>conference_detail_edit_current</source>
-        <translation>Conference detail edit current</translation>
+        <translation>Edit this occurrence</translation>
     </message>
     <message>
         <source>conference_detail_get_failed</source>
-        <translation>Conference detail get failed</translation>
+        <translation>The meeting details could not be loaded</translation>
     </message>
     <message>
         <source>conference_detail_host_description_p</source>
-        <translation>Conference detail host description</translation>
+        <translation>Host</translation>
     </message>
     <message>
         <source>conference_detail_id</source>
-        <translation>Conference detail id</translation>
+        <translation>Meeting ID</translation>
     </message>
     <message>
         <source>conference_detail_join</source>
-        <translation>Conference detail join</translation>
+        <translation>Join meeting</translation>
     </message>
     <message>
         <source>conference_detail_operate_weekly</source>
-        <translation>Conference detail operate weekly</translation>
+        <translation>This is a weekly meeting. What do you want to change?</translation>
     </message>
     <message>
         <source>conference_detail_pwd_description_p</source>
-        <translation>Conference detailwd description</translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>conference_detail_show_pwd</source>
-        <translation>Conference detail showwd</translation>
+        <translation>Show password</translation>
     </message>
     <message>
         <source>conference_detail_time</source>
-        <translation>Conference detail time</translation>
+        <translation>Time</translation>
     </message>
     <message>
         <source>conference_detail_time_p</source>
-        <translation>Conference detail time</translation>
+        <translation>%1 (%2, weekly)</translation>
     </message>
     <message>
         <source>conference_detail_time_description_p</source>
-        <translation>Conference detail time description</translation>
+        <translation>Time</translation>
     </message>
     <message>
         <source>conference_duration</source>
-        <translation>Conference duration</translation>
+        <translation>Duration</translation>
     </message>
     <message>
         <source>conference_duration_placeholder</source>
-        <translation>Conference durationlaceholder</translation>
+        <translation>Choose the duration</translation>
     </message>
     <message>
         <source>conference_edit</source>
-        <translation>Conference edit</translation>
+        <translation>Edit meeting</translation>
     </message>
     <message>
         <source>conference_enterprise_search_tip</source>
-        <translation>Conference enterprise search tip</translation>
+        <translation>Search by name or phone number</translation>
     </message>
     <message>
         <source>conference_enterprise_search_tip_p</source>
-        <translation>Conference enterprise search tip</translation>
+        <translation>Search by name or phone number</translation>
     </message>
     <message>
         <source>conference_host_default_camera_mic</source>
-        <translation>Conference host default camera mic</translation>
+        <translation>Host&apos;s camera and microphone when joining</translation>
     </message>
     <message>
         <source>conference_id</source>
-        <translation>Conference id</translation>
+        <translation>Meeting ID:</translation>
     </message>
     <message>
         <source>conference_id_placeholder</source>
-        <translation>Conference idlaceholder</translation>
+        <translation>Meeting ID</translation>
     </message>
     <message>
         <source>conference_id_placeholder_p</source>
-        <translation>Conference idlaceholder</translation>
+        <translation>Meeting ID: %1</translation>
     </message>
     <message>
         <source>conference_topic_placeholder</source>
-        <translation>Conference topiclaceholder</translation>
+        <translation>Enter the meeting subject</translation>
     </message>
     <message>
         <source>conference_invite_placeholder</source>
-        <translation>Conference invitelaceholder</translation>
+        <translation>You are invited to a meeting</translation>
     </message>
     <message>
         <source>conference_invite_placeholder_p</source>
-        <translation>Conference invitelaceholder</translation>
+        <translation>%1 invites you to a meeting</translation>
     </message>
     <message>
         <source>conference_personal_search_tip</source>
-        <translation>Conferenceersonal search tip</translation>
+        <translation>Search by name or phone number</translation>
     </message>
     <message>
         <source>conference_alreadyselect_p</source>
-        <translation>Conference alreadyselect</translation>
+        <translation>%1 selected</translation>
     </message>
     <message>
         <source>conference_pwd</source>
-        <translation>Conferencewd</translation>
+        <translation>Password:</translation>
     </message>
     <message>
         <source>conference_pwd_input_tip</source>
-        <translation>Conferencewd input tip</translation>
+        <translation>Up to 6 digits</translation>
     </message>
     <message>
         <source>conference_save</source>
-        <translation>Conference save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>conference_search_none_placeholder</source>
-        <translation>Conference search nonelaceholder</translation>
+        <translation>No matching members</translation>
     </message>
     <message>
         <source>conference_start_time</source>
-        <translation>Conference start time</translation>
+        <translation>Start time:</translation>
     </message>
     <message>
         <source>conference_before_start_time</source>
-        <translation>Conference before start time</translation>
+        <translation>Starts in</translation>
     </message>
     <message>
         <source>conference_before_start_time_threshold</source>
-        <translation>Conference before start time threshold</translation>
+        <translation>Participants can join %1 minutes before the start time</translation>
     </message>
     <message>
         <source>conference_title</source>
-        <translation>Conference title</translation>
+        <translation>Subject:</translation>
     </message>
     <message>
         <source>conference_title_input_tip</source>
-        <translation>Conference title input tip</translation>
+        <translation>Please enter the meeting subject</translation>
     </message>
     <message>
         <source>conference_weekly</source>
-        <translation>Conference weekly</translation>
+        <translation>Repeat weekly</translation>
     </message>
     <message>
         <source>hierarchy_no_member</source>
-        <translation>Hierarchy no member</translation>
+        <translation>There are no members in this department</translation>
     </message>
     <message>
         <source>invite_description</source>
-        <translation>Invite description</translation>
+        <translation>Invite others to join the meeting</translation>
     </message>
     <message>
         <source>invite_failed_wechat_not_installed</source>
-        <translation>Invite failed wechat not installed</translation>
+        <translation>WeChat is not installed</translation>
     </message>
     <message>
         <source>invite_failed_wechat_version_too_low</source>
-        <translation>Invite failed wechat version too low</translation>
+        <translation>Your WeChat version is too old</translation>
     </message>
     <message>
         <source>arrange</source>
-        <translation>Arrange</translation>
+        <translation>Schedule</translation>
     </message>
     <message>
         <source>edit_conference_has_start</source>
-        <translation>Edit conference has start</translation>
+        <translation>The meeting has already started and cannot be edited</translation>
     </message>
     <message>
         <source>conference_advanced_camera_on</source>
-        <translation>Conference advanced camera on</translation>
+        <translation>Turn on the camera when joining</translation>
     </message>
     <message>
         <source>conference_advanced_mic_on</source>
-        <translation>Conference advanced mic on</translation>
+        <translation>Turn on the microphone when joining</translation>
     </message>
     <message>
         <source>conference_pwd_empty</source>
-        <translation>Conferencewd empty</translation>
+        <translation>Please enter a password</translation>
     </message>
     <message>
         <source>invite_failed</source>
-        <translation>Invite failed</translation>
+        <translation>The invitation could not be sent</translation>
     </message>
     <message>
         <source>conference_date_next_day</source>
-        <translation>Conference date next day</translation>
+        <translation>(next day)</translation>
     </message>
     <message>
         <source>edit_conference_has_ended</source>
-        <translation>Edit conference has ended</translation>
+        <translation>The meeting has ended and cannot be edited</translation>
     </message>
     <message>
         <source>conference_has_ended</source>
-        <translation>Conference has ended</translation>
+        <translation>The meeting has ended</translation>
     </message>
     <message>
         <source>invite_wechat_friend</source>
-        <translation>Invite wechat friend</translation>
+        <translation>Invite WeChat friends</translation>
     </message>
     <message>
         <source>confereccedetail_conferenceid_copy</source>
-        <translation>Confereccedetail conferenceid copy</translation>
+        <translation>Copy meeting ID</translation>
     </message>
     <message>
         <source>choose_board_room</source>
-        <translation>Choose board room</translation>
+        <translation>Choose a meeting room</translation>
     </message>
     <message>
         <source>board_room_list</source>
-        <translation>Board room list</translation>
+        <translation>Meeting rooms</translation>
     </message>
     <message>
         <source>board_room_leisure</source>
-        <translation>Board room leisure</translation>
+        <translation>Available</translation>
     </message>
     <message>
         <source>current_time_no_leisure_room</source>
-        <translation>Current time no leisure room</translation>
+        <translation>No meeting room is available at this time</translation>
     </message>
     <message>
         <source>can_contain_people_count</source>
-        <translation>Can containeople count</translation>
+        <translation>Capacity</translation>
     </message>
     <message>
         <source>room_occupied</source>
-        <translation>Room occupied</translation>
+        <translation>Booked</translation>
     </message>
     <message>
         <source>board_room</source>
-        <translation>Board room</translation>
+        <translation>Meeting room</translation>
     </message>
     <message>
         <source>no_board_leisure_room</source>
-        <translation>No board leisure room</translation>
+        <translation>No meeting room is available</translation>
     </message>
     <message>
         <source>leisure_room_people_count</source>
-        <translation>Leisure roomeople count</translation>
+        <translation>Seats</translation>
     </message>
     <message>
         <source>send_conference_invite</source>
-        <translation>Send conference invite</translation>
+        <translation>Send invitation</translation>
     </message>
     <message>
         <source>room_occupied_tip</source>
-        <translation>Room occupied tip</translation>
+        <translation>This meeting room is booked at that time</translation>
     </message>
     <message>
         <source>cloud_room_occupied</source>
-        <translation>Cloud room occupied</translation>
+        <translation>This cloud meeting room is in use</translation>
     </message>
     <message>
         <source>week_confence_no_allow</source>
-        <translation>Week confence no allow</translation>
+        <translation>Weekly meetings cannot book a meeting room</translation>
     </message>
     <message>
         <source>only_select_cloud_room</source>
-        <translation>Only select cloud room</translation>
+        <translation>Only cloud meeting rooms can be chosen</translation>
     </message>
     <message>
         <source>load_failed_and_click_to_retry</source>
-        <translation>Load failed and click to retry</translation>
+        <translation>Loading failed. Click to retry.</translation>
     </message>
     <message>
         <source>room_occpuied_by_p</source>
-        <translation>Room occpuied by</translation>
+        <translation>Booked by %1</translation>
     </message>
     <message>
         <source>room_people_p</source>
-        <translation>Roomeople</translation>
+        <translation> people</translation>
     </message>
     <message>
         <source>room_option_p</source>
-        <translation>Room option</translation>
+        <translation>Meeting room</translation>
     </message>
     <message>
         <source>no_available_room_p</source>
-        <translation>No available room</translation>
+        <translation>No meeting room available</translation>
     </message>
     <message>
         <source>net_broken_query_room_failed_p</source>
-        <translation>Net broken query room failed</translation>
+        <translation>The meeting rooms could not be loaded. Please check your connection.</translation>
     </message>
     <message>
         <source>query_room_failed_p</source>
-        <translation>Query room failed</translation>
+        <translation>The meeting rooms could not be loaded</translation>
     </message>
     <message>
         <source>conference_start_time_invalid</source>
-        <translation>Conference start time invalid</translation>
+        <translation>The start time has already passed</translation>
     </message>
     <message>
         <source>conference_durarion_invalid</source>
-        <translation>Conference durarion invalid</translation>
+        <translation>Please choose a duration</translation>
     </message>
     <message>
         <source>arrange_conference_succeeded</source>
-        <translation>Arrange conference succeeded</translation>
+        <translation>Meeting scheduled</translation>
     </message>
     <message>
         <source>arrange_conference_failed</source>
-        <translation>Arrange conference failed</translation>
+        <translation>The meeting could not be scheduled</translation>
     </message>
     <message>
         <source>arrange_conference_failed_room_occupied</source>
-        <translation>Arrange conference failed room occupied</translation>
+        <translation>The meeting could not be scheduled: the meeting room is booked</translation>
     </message>
     <message>
         <source>arrange_conference_failed_room_not_existed</source>
-        <translation>Arrange conference failed room not existed</translation>
+        <translation>The meeting could not be scheduled: the meeting room does not exist</translation>
     </message>
     <message>
         <source>get_arrangement_roomlist_error</source>
-        <translation>Get arrangement roomlist error</translation>
+        <translation>The meeting rooms could not be loaded</translation>
     </message>
     <message>
         <source>get_arrangement_roomlist_net_error</source>
-        <translation>Get arrangement roomlist net error</translation>
+        <translation>The meeting rooms could not be loaded. Please check your connection.</translation>
     </message>
     <message>
         <source>arrange_conference_time_failed</source>
-        <translation>Arrange conference time failed</translation>
+        <translation>The meeting time is not valid</translation>
     </message>
     <message>
         <source>arranging_conference</source>
-        <translation>Arranging conference</translation>
+        <translation>Scheduling...</translation>
     </message>
     <message>
         <source>cancel_arrange_conference_alert_title</source>
-        <translation>Cancel arrange conference alert title</translation>
+        <translation>Discard meeting</translation>
     </message>
     <message>
         <source>cancel_arrange_conference_alert_msg</source>
-        <translation>Cancel arrange conference alert msg</translation>
+        <translation>The meeting has not been saved. Do you want to discard it?</translation>
     </message>
     <message>
         <source>start_time_invalid</source>
-        <translation>Start time invalid</translation>
+        <translation>The start time is not valid</translation>
     </message>
     <message>
         <source>dutation_invalid</source>
-        <translation>Dutation invalid</translation>
+        <translation>The duration is not valid</translation>
     </message>
     <message>
         <source>edit_conference_unauthorized</source>
-        <translation>Edit conference unauthorized</translation>
+        <translation>You are not allowed to edit this meeting</translation>
     </message>
     <message>
         <source>conference_search_noresult</source>
-        <translation>Conference search noresult</translation>
+        <translation>No results</translation>
     </message>
     <message>
         <source>edit_succeeded</source>
-        <translation>Edit succeeded</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>edit_failed</source>
-        <translation>Edit failed</translation>
+        <translation>The changes could not be saved</translation>
     </message>
     <message>
         <source>edit_failed_inprogress</source>
-        <translation>Edit failed inprogress</translation>
+        <translation>The meeting is in progress and cannot be edited</translation>
     </message>
     <message>
         <source>edit_conference_failed_room_not_existed</source>
-        <translation>Edit conference failed room not existed</translation>
+        <translation>The changes could not be saved: the meeting room does not exist</translation>
     </message>
     <message>
         <source>edit_failed_canceled</source>
-        <translation>Edit failed canceled</translation>
+        <translation>The meeting has been cancelled and cannot be edited</translation>
     </message>
     <message>
         <source>cancel_edit_conference_alert_title</source>
-        <translation>Cancel edit conference alert title</translation>
+        <translation>Discard changes</translation>
     </message>
     <message>
         <source>cancel_edit_conference_alert_msg</source>
-        <translation>Cancel edit conference alert msg</translation>
+        <translation>Your changes have not been saved. Do you want to discard them?</translation>
     </message>
     <message>
         <source>delete_conference_alert_title</source>
-        <translation>Delete conference alert title</translation>
+        <translation>Delete meeting</translation>
     </message>
     <message>
         <source>delete_conference_alert_msg</source>
-        <translation>Delete conference alert msg</translation>
+        <translation>Do you want to delete this meeting?</translation>
     </message>
     <message>
         <source>delete_conference_unauthorized_alert_title</source>
-        <translation>Delete conference unauthorized alert title</translation>
+        <translation>Not allowed</translation>
     </message>
     <message>
         <source>delete_conference_unauthorized_alert_msg</source>
-        <translation>Delete conference unauthorized alert msg</translation>
+        <translation>You are not allowed to delete this meeting.</translation>
     </message>
     <message>
         <source>delete_conference_failed_started</source>
-        <translation>Delete conference failed started</translation>
+        <translation>The meeting has started and cannot be deleted</translation>
     </message>
     <message>
         <source>deleting_conference</source>
-        <translation>Deleting conference</translation>
+        <translation>Deleting...</translation>
     </message>
     <message>
         <source>delete_conference_failed</source>
-        <translation>Delete conference failed</translation>
+        <translation>The meeting could not be deleted</translation>
     </message>
     <message>
         <source>delete_failed_inprogress</source>
-        <translation>Delete failed inprogress</translation>
+        <translation>The meeting is in progress and cannot be deleted</translation>
     </message>
     <message>
         <source>delete_failed_canceled</source>
-        <translation>Delete failed canceled</translation>
+        <translation>The meeting has already been cancelled</translation>
     </message>
     <message>
         <source>delete_conference_succeeded</source>
-        <translation>Delete conference succeeded</translation>
+        <translation>Meeting deleted</translation>
     </message>
     <message>
         <source>edit_conference_unauthorized_alert_title</source>
-        <translation>Edit conference unauthorized alert title</translation>
+        <translation>Not allowed</translation>
     </message>
     <message>
         <source>edit_conference_unauthorized_alert_msg</source>
-        <translation>Edit conference unauthorized alert msg</translation>
+        <translation>You are not allowed to edit this meeting.</translation>
     </message>
     <message>
         <source>device_microphone_privacy_title</source>
-        <translation>Device microphonerivacy title</translation>
+        <translation>Microphone access</translation>
     </message>
     <message>
         <source>device_camera_privacy_title</source>
-        <translation>Device camerarivacy title</translation>
+        <translation>Camera access</translation>
     </message>
     <message>
         <source>device_privacy_setting_button</source>
-        <translation>Devicerivacy setting button</translation>
+        <translation>Open settings</translation>
     </message>
     <message>
         <source>device_camera_privacy_tip_phone</source>
-        <translation>Device camerarivacy tiphone</translation>
+        <translation>Please allow camera access in the phone settings</translation>
     </message>
     <message>
         <source>device_camera_privacy_tip_mac</source>
-        <translation>Device camerarivacy tip mac</translation>
+        <translation>Please allow camera access in System Preferences &gt; Security &amp; Privacy</translation>
     </message>
     <message>
         <source>device_camera_privacy_tip_win</source>
-        <translation>Device camerarivacy tip win</translation>
+        <translation>Please allow camera access in Settings &gt; Privacy &gt; Camera</translation>
     </message>
     <message>
         <source>device_microphone_privacy_tip_phone</source>
-        <translation>Device microphonerivacy tiphone</translation>
+        <translation>Please allow microphone access in the phone settings</translation>
     </message>
     <message>
         <source>device_microphone_privacy_tip_mac</source>
-        <translation>Device microphonerivacy tip mac</translation>
+        <translation>Please allow microphone access in System Preferences &gt; Security &amp; Privacy</translation>
     </message>
     <message>
         <source>device_microphone_privacy_tip_win</source>
-        <translation>Device microphonerivacy tip win</translation>
+        <translation>Please allow microphone access in Settings &gt; Privacy &gt; Microphone</translation>
     </message>
     <message>
         <source>device_microphone_empty_tip</source>
-        <translation>Device microphone empty tip</translation>
+        <translation>No microphone found</translation>
     </message>
     <message>
         <source>device_camera_empty_tip</source>
-        <translation>Device camera empty tip</translation>
+        <translation>No camera found</translation>
     </message>
     <message>
         <source>device_speaker_empty_tip</source>
-        <translation>Device speaker empty tip</translation>
+        <translation>No speaker found</translation>
     </message>
     <message>
         <source>device_rationale_camera</source>
-        <translation>Device rationale camera</translation>
+        <translation>The camera is needed for video in meetings</translation>
     </message>
     <message>
         <source>device_rationale_write_calendar</source>
-        <translation>Device rationale write calendar</translation>
+        <translation>Calendar access is needed to add meetings to your calendar</translation>
     </message>
     <message>
         <source>device_rationale_write_external</source>
-        <translation>Device rationale write external</translation>
+        <translation>Storage access is needed to save files</translation>
     </message>
     <message>
         <source>record_privacy_title</source>
-        <translation>Recordrivacy title</translation>
+        <translation>Recording permission</translation>
     </message>
     <message>
         <source>room_window_title_tooltip</source>
-        <translation>Room window title tooltip</translation>
+        <translation>Meeting information</translation>
     </message>
     <message>
         <source>end_of_conference_p</source>
-        <translation>End of conference</translation>
+        <translation>Do you want to leave the meeting or end it for everyone?</translation>
     </message>
     <message>
         <source>end_of_conference</source>
-        <translation>End of conference</translation>
+        <translation>End meeting</translation>
     </message>
     <message>
         <source>mac_mic_need_authorization_p</source>
-        <translation>Mac mic need authorization</translation>
+        <translation>Please allow microphone access for this app</translation>
     </message>
     <message>
         <source>mac_camera_need_authorization_p</source>
-        <translation>Mac camera need authorization</translation>
+        <translation>Please allow camera access for this app</translation>
     </message>
     <message>
         <source>mic_open_close_failed_p</source>
-        <translation>Mic open close failed</translation>
+        <translation>The microphone could not be switched (error %1)</translation>
     </message>
     <message>
         <source>camera_open_close_failed_p</source>
-        <translation>Camera open close failed</translation>
+        <translation>The camera could not be switched (error %1)</translation>
     </message>
     <message>
         <source>speaker_open_close_failed_p</source>
-        <translation>Speaker open close failed</translation>
+        <translation>The speaker could not be switched (error %1)</translation>
     </message>
     <message>
         <source>toolbar_windows_switch_p</source>
-        <translation>Toolbar windows switch</translation>
+        <translation>Switch windows</translation>
     </message>
     <message>
         <source>joining_conference</source>
-        <translation>Joining conference</translation>
+        <translation>Joining the meeting...</translation>
     </message>
     <message>
         <source>joining_conference_network_reconnect</source>
-        <translation>Joining conference network reconnect</translation>
+        <translation>Reconnecting...</translation>
     </message>
     <message>
         <source>network_connect_failed_pc</source>
-        <translation>Network connect failedc</translation>
+        <translation>The network connection failed. Please check your network.</translation>
     </message>
     <message>
         <source>network_connect_failed_mobile_title</source>
-        <translation>Network connect failed mobile title</translation>
+        <translation>Connection failed</translation>
     </message>
     <message>
         <source>network_connect_failed_mobile_tips</source>
-        <translation>Network connect failed mobile tips</translation>
+        <translation>Please check your network and try again.</translation>
     </message>
     <message>
         <source>network_reconnect_succeeded</source>
-        <translation>Network reconnect succeeded</translation>
+        <translation>Reconnected</translation>
     </message>
     <message>
         <source>network_reconnect_failed_title</source>
-        <translation>Network reconnect failed title</translation>
+        <translation>Reconnection failed</translation>
     </message>
     <message>
         <source>network_reconnect_failed_tips</source>
-        <translation>Network reconnect failed tips</translation>
+        <translation>The connection to the meeting was lost</translation>
     </message>
     <message>
         <source>turn_on_mic</source>
-        <translation>Turn on mic</translation>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>turn_off_mic</source>
-        <translation>Turn off mic</translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>turn_on_camera</source>
-        <translation>Turn on camera</translation>
+        <translation>Start video</translation>
     </message>
     <message>
         <source>turn_off_camera</source>
-        <translation>Turn off camera</translation>
+        <translation>Stop video</translation>
     </message>
     <message>
         <source>turn_on_speaker</source>
@@ -3065,175 +3065,175 @@
     </message>
     <message>
         <source>turn_on_mic_by_host</source>
-        <translation>Turn on mic by host</translation>
+        <translation>The host has unmuted you</translation>
     </message>
     <message>
         <source>turn_off_mic_by_host</source>
-        <translation>Turn off mic by host</translation>
+        <translation>The host has muted you</translation>
     </message>
     <message>
         <source>turn_off_camera_by_host</source>
-        <translation>Turn off camera by host</translation>
+        <translation>The host has stopped your video</translation>
     </message>
     <message>
         <source>not_permission_operate_av_devices</source>
-        <translation>Notermission operate av devices</translation>
+        <translation>The host does not allow you to turn this on</translation>
     </message>
     <message>
         <source>room_network_broken</source>
-        <translation>Room network broken</translation>
+        <translation>The network is disconnected</translation>
     </message>
     <message>
         <source>start_record</source>
-        <translation>Start record</translation>
+        <translation>Start recording</translation>
     </message>
     <message>
         <source>end_record_alert_title</source>
-        <translation>End record alert title</translation>
+        <translation>Stop recording</translation>
     </message>
     <message>
         <source>end_record_alert_tips</source>
-        <translation>End record alert tips</translation>
+        <translation>Do you want to stop recording?</translation>
     </message>
     <message>
         <source>end_record</source>
-        <translation>End record</translation>
+        <translation>Stop recording</translation>
     </message>
     <message>
         <source>exit_conference_alert_title_stop_record_title</source>
-        <translation>Exit conference alert title stop record title</translation>
+        <translation>Recording in progress</translation>
     </message>
     <message>
         <source>exit_conference_alert_title_stop_record_tips</source>
-        <translation>Exit conference alert title stop record tips</translation>
+        <translation>Leaving the meeting stops the recording. Leave anyway?</translation>
     </message>
     <message>
         <source>disk_space_insufficient</source>
-        <translation>Disk space insufficient</translation>
+        <translation>There is not enough disk space</translation>
     </message>
     <message>
         <source>disk_space_shortage</source>
-        <translation>Disk space shortage</translation>
+        <translation>Disk space is running low</translation>
     </message>
     <message>
         <source>title_app_record_request_privileges</source>
-        <translation>Title app record requestrivileges</translation>
+        <translation>Recording needs additional permissions</translation>
     </message>
     <message>
         <source>in_exit_fullscreen</source>
-        <translation>In exit fullscreen</translation>
+        <translation>Exit full screen</translation>
     </message>
     <message>
         <source>turn_on_off_camera</source>
-        <translation>Turn on off camera</translation>
+        <translation>Start or stop video</translation>
     </message>
     <message>
         <source>turn_on_off_mic</source>
-        <translation>Turn on off mic</translation>
+        <translation>Mute or unmute</translation>
     </message>
     <message>
         <source>exit_conference_alert_title</source>
-        <translation>Exit conference alert title</translation>
+        <translation>Leave meeting</translation>
     </message>
     <message>
         <source>exit_conference_alert_tips</source>
-        <translation>Exit conference alert tips</translation>
+        <translation>Do you want to leave the meeting?</translation>
     </message>
     <message>
         <source>av_device_lock</source>
-        <translation>Av device lock</translation>
+        <translation>The device is in use by another program</translation>
     </message>
     <message>
         <source>leave_conference_msg</source>
-        <translation>Leave conference msg</translation>
+        <translation>You have left the meeting</translation>
     </message>
     <message>
         <source>network_inaccess</source>
-        <translation>Network inaccess</translation>
+        <translation>No network connection</translation>
     </message>
     <message>
         <source>network_inaccess_description</source>
-        <translation>Network inaccess description</translation>
+        <translation>Please check your network settings</translation>
     </message>
     <message>
         <source>room_about_conference_id</source>
-        <translation>Room about conference id</translation>
+        <translation>Meeting ID</translation>
     </message>
     <message>
         <source>toolbar_invite</source>
-        <translation>Toolbar invite</translation>
+        <translation>Invite</translation>
     </message>
     <message>
         <source>toolbar_record</source>
-        <translation>Toolbar record</translation>
+        <translation>Record</translation>
     </message>
     <message>
         <source>toolbar_stop_record</source>
-        <translation>Toolbar stop record</translation>
+        <translation>Stop recording</translation>
     </message>
     <message>
         <source>conference_prepare_failed_title</source>
-        <translation>Conferencerepare failed title</translation>
+        <translation>Joining failed</translation>
     </message>
     <message>
         <source>conference_prepare_failed_tips</source>
-        <translation>Conferencerepare failed tips</translation>
+        <translation>The meeting could not be prepared. Please try again.</translation>
     </message>
     <message>
         <source>conference_prepare_finish_tips</source>
-        <translation>Conferencerepare finish tips</translation>
+        <translation>You can now take part in the meeting</translation>
     </message>
     <message>
         <source>functional_tips_about_more_btn</source>
-        <translation>Functional tips about more btn</translation>
+        <translation>Find more functions here</translation>
     </message>
     <message>
         <source>conference_end</source>
-        <translation>Conference end</translation>
+        <translation>The meeting has ended</translation>
     </message>
     <message>
         <source>invite_attendees</source>
-        <translation>Invite attendees</translation>
+        <translation>Invite participants</translation>
     </message>
     <message>
         <source>conference_link</source>
-        <translation>Conference link</translation>
+        <translation>Meeting link:</translation>
     </message>
     <message>
         <source>copy_Invite_text</source>
-        <translation>Copy invite text</translation>
+        <translation>Copy invitation</translation>
     </message>
     <message>
         <source>after_the_end_of_title</source>
-        <translation>After the end of title</translation>
+        <translation>Meeting ended</translation>
     </message>
     <message>
         <source>after_the_end_of_conference</source>
-        <translation>After the end of conference</translation>
+        <translation>The meeting has ended</translation>
     </message>
     <message>
         <source>conference_leave</source>
-        <translation>Conference leave</translation>
+        <translation>Leave meeting</translation>
     </message>
     <message>
         <source>failure_to_close_the_conference</source>
-        <translation>Failure to close the conference</translation>
+        <translation>The meeting could not be ended</translation>
     </message>
     <message>
         <source>titlebar_subtitle_start</source>
-        <translation>Titlebar subtitle start</translation>
+        <translation>Started</translation>
     </message>
     <message>
         <source>copy_invite_information</source>
-        <translation>Copy invite information</translation>
+        <translation>Copy invitation</translation>
     </message>
     <message>
         <source>play_error</source>
-        <translation>Play error</translation>
+        <translation>Playback error</translation>
     </message>
     <message>
         <source>high_quality</source>
-        <translation>High quality</translation>
+        <translation>Excellent</translation>
     </message>
     <message>
         <source>good</source>
@@ -3241,11 +3241,11 @@
     </message>
     <message>
         <source>medium</source>
-        <translation>Medium</translation>
+        <translation>Fair</translation>
     </message>
     <message>
         <source>bad</source>
-        <translation>Bad</translation>
+        <translation>Poor</translation>
     </message>
     <message>
         <source>unknown</source>
@@ -3261,7 +3261,7 @@
     </message>
     <message>
         <source>open_or_close_camera</source>
-        <translation>Open or close camera</translation>
+        <translation>Start or stop video</translation>
     </message>
     <message>
         <source>microphone_error</source>
@@ -3269,7 +3269,7 @@
     </message>
     <message>
         <source>open_or_close_microphone</source>
-        <translation>Open or close microphone</translation>
+        <translation>Mute or unmute</translation>
     </message>
     <message>
         <source>speaker_error</source>
@@ -3277,603 +3277,603 @@
     </message>
     <message>
         <source>open_or_close_speaker</source>
-        <translation>Open or close speaker</translation>
+        <translation>Turn the speaker on or off</translation>
     </message>
     <message>
         <source>close_microphone</source>
-        <translation>Close microphone</translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>close_speaker</source>
-        <translation>Close speaker</translation>
+        <translation>Turn off speaker</translation>
     </message>
     <message>
         <source>open_speaker</source>
-        <translation>Open speaker</translation>
+        <translation>Turn on speaker</translation>
     </message>
     <message>
         <source>sb_sharing_screen_now_you_can_not_sharing</source>
-        <translation>Sb sharing screen now you can not sharing</translation>
+        <translation> is sharing the screen. You cannot share now.</translation>
     </message>
     <message>
         <source>close_request_when_record_host</source>
-        <translation>Close request when record host</translation>
+        <translation>A recording is in progress. Leaving or ending the meeting stops it. Continue?</translation>
     </message>
     <message>
         <source>close_request_when_record</source>
-        <translation>Close request when record</translation>
+        <translation>A recording is in progress. Leaving the meeting stops it. Continue?</translation>
     </message>
     <message>
         <source>record_error_occured</source>
-        <translation>Record error occured</translation>
+        <translation>Recording failed (error %1)</translation>
     </message>
     <message>
         <source>close_record</source>
-        <translation>Close record</translation>
+        <translation>Stop recording</translation>
     </message>
     <message>
         <source>copy_shared_url</source>
-        <translation>Copy shared url</translation>
+        <translation>Copy link</translation>
     </message>
     <message>
         <source>record_add_time_mark</source>
-        <translation>Record add time mark</translation>
+        <translation>Add time mark</translation>
     </message>
     <message>
         <source>turn_on_camera_p</source>
-        <translation>Turn on camera</translation>
+        <translation>Start video</translation>
     </message>
     <message>
         <source>turn_off_camera_p</source>
-        <translation>Turn off camera</translation>
+        <translation>Stop video</translation>
     </message>
     <message>
         <source>turn_on_mic_p</source>
-        <translation>Turn on mic</translation>
+        <translation>Unmute</translation>
     </message>
     <message>
         <source>turn_off_mic_p</source>
-        <translation>Turn off mic</translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>waiting_text</source>
-        <translation>Waiting text</translation>
+        <translation>Waiting</translation>
     </message>
     <message>
         <source>set_assist_host</source>
-        <translation>Set assist host</translation>
+        <translation>Make assistant</translation>
     </message>
     <message>
         <source>unset_assist_host</source>
-        <translation>Unset assist host</translation>
+        <translation>Remove assistant</translation>
     </message>
     <message>
         <source>member_list_close_camera_p</source>
-        <translation>Member list close camera</translation>
+        <translation>Stop video</translation>
     </message>
     <message>
         <source>member_list_open_camera_p</source>
-        <translation>Member list open camera</translation>
+        <translation>Ask to start video</translation>
     </message>
     <message>
         <source>member_list_set_assis_host_p</source>
-        <translation>Member list set assis host</translation>
+        <translation>Make assistant</translation>
     </message>
     <message>
         <source>member_list_unset_assis_host_p</source>
-        <translation>Member list unset assis host</translation>
+        <translation>Remove assistant role</translation>
     </message>
     <message>
         <source>member_list_set_member_waiting_p</source>
-        <translation>Member list set member waiting</translation>
+        <translation>Move to waiting room</translation>
     </message>
     <message>
         <source>member_list_unset_member_waiting_p</source>
-        <translation>Member list unset member waiting</translation>
+        <translation>Admit to meeting</translation>
     </message>
     <message>
         <source>member_list_set_member_permission_p</source>
-        <translation>Member list set memberermission</translation>
+        <translation>Allow sharing</translation>
     </message>
     <message>
         <source>member_list_unset_member_permission_p</source>
-        <translation>Member list unset memberermission</translation>
+        <translation>Stop sharing permission</translation>
     </message>
     <message>
         <source>member_list_open_microphone_p</source>
-        <translation>Member list open microphone</translation>
+        <translation>Ask to unmute</translation>
     </message>
     <message>
         <source>member_list_close_microphone_p</source>
-        <translation>Member list close microphone</translation>
+        <translation>Mute</translation>
     </message>
     <message>
         <source>member_list_more_p</source>
-        <translation>Member list more</translation>
+        <translation>More</translation>
     </message>
     <message>
         <source>meeting_kickout_tips</source>
-        <translation>Meeting kickout tips</translation>
+        <translation>You have been removed from the meeting</translation>
     </message>
     <message>
         <source>member_list_enable_assistant_tips_placeholder</source>
-        <translation>Member list enable assistant tipslaceholder</translation>
+        <translation>A participant is now an assistant</translation>
     </message>
     <message>
         <source>member_list_enable_assistant_tips_failed</source>
-        <translation>Member list enable assistant tips failed</translation>
+        <translation>The assistant role could not be given</translation>
     </message>
     <message>
         <source>member_list_disable_assistant_tips_placeholder</source>
-        <translation>Member list disable assistant tipslaceholder</translation>
+        <translation>A participant is no longer an assistant</translation>
     </message>
     <message>
         <source>member_list_disable_assistant_tips_failed</source>
-        <translation>Member list disable assistant tips failed</translation>
+        <translation>The assistant role could not be taken back</translation>
     </message>
     <message>
         <source>member_list_was_enabled_assistant_tips</source>
-        <translation>Member list was enabled assistant tips</translation>
+        <translation>You are now an assistant</translation>
     </message>
     <message>
         <source>member_list_was_disabled_assistant_tips</source>
-        <translation>Member list was disabled assistant tips</translation>
+        <translation>You are no longer an assistant</translation>
     </message>
     <message>
         <source>member_list_disable_assistant_tips_placeholder_p</source>
-        <translation>Member list disable assistant tipslaceholder</translation>
+        <translation>%1 is no longer an assistant</translation>
     </message>
     <message>
         <source>member_list_enable_assistant_tips_placeholder_p</source>
-        <translation>Member list enable assistant tipslaceholder</translation>
+        <translation>%1 is now an assistant</translation>
     </message>
     <message>
         <source>member_list_name_suffix_self_assist_host</source>
-        <translation>Member list name suffix self assist host</translation>
+        <translation> (Assistant, Me)</translation>
     </message>
     <message>
         <source>member_list_name_suffix_assist_host</source>
-        <translation>Member list name suffix assist host</translation>
+        <translation> (Assistant)</translation>
     </message>
     <message>
         <source>set_assist_host_tips_reach_top_limit</source>
-        <translation>Set assist host tips reach top limit</translation>
+        <translation>The maximum number of assistants has been reached</translation>
     </message>
     <message>
         <source>set_assist_host_tips_reach_top_limit_p</source>
-        <translation>Set assist host tips reach top limit</translation>
+        <translation>At most %1 assistants can be appointed</translation>
     </message>
     <message>
         <source>assist_host</source>
-        <translation>Assist host</translation>
+        <translation>Assistant</translation>
     </message>
     <message>
         <source>member_list_enable_conference_waiting_button_title</source>
-        <translation>Member list enable conference waiting button title</translation>
+        <translation>Move to waiting room</translation>
     </message>
     <message>
         <source>member_list_disable_conference_waiting_button_title</source>
-        <translation>Member list disable conference waiting button title</translation>
+        <translation>Admit</translation>
     </message>
     <message>
         <source>member_list_enable_conference_waiting_tips_placeholder</source>
-        <translation>Member list enable conference waiting tipslaceholder</translation>
+        <translation>A participant was moved to the waiting room</translation>
     </message>
     <message>
         <source>member_list_enable_conference_waiting_tips_placeholder_p</source>
-        <translation>Member list enable conference waiting tipslaceholder</translation>
+        <translation>%1 was moved to the waiting room</translation>
     </message>
     <message>
         <source>member_list_enable_conference_waiting_tips_failed</source>
-        <translation>Member list enable conference waiting tips failed</translation>
+        <translation>The waiting room could not be changed</translation>
     </message>
     <message>
         <source>member_list_disable_conference_waiting_tips_placeholder</source>
-        <translation>Member list disable conference waiting tipslaceholder</translation>
+        <translation>A participant was admitted to the meeting</translation>
     </message>
     <message>
         <source>member_list_disable_conference_waiting_tips_placeholder_p</source>
-        <translation>Member list disable conference waiting tipslaceholder</translation>
+        <translation>%1 was admitted to the meeting</translation>
     </message>
     <message>
         <source>member_list_disable_conference_waiting_tips_failed</source>
-        <translation>Member list disable conference waiting tips failed</translation>
+        <translation>The participant could not be admitted</translation>
     </message>
     <message>
         <source>member_list_was_enabled_conference_waiting_tips</source>
-        <translation>Member list was enabled conference waiting tips</translation>
+        <translation>The host has moved you to the waiting room</translation>
     </message>
     <message>
         <source>member_list_was_disabled_conference_waiting_tips</source>
-        <translation>Member list was disabled conference waiting tips</translation>
+        <translation>The host has admitted you to the meeting</translation>
     </message>
     <message>
         <source>conference_waiting_view_title</source>
-        <translation>Conference waiting view title</translation>
+        <translation>Please wait, the host will let you in soon</translation>
     </message>
     <message>
         <source>conference_waiting_view_desc</source>
-        <translation>Conference waiting view desc</translation>
+        <translation>The meeting has a waiting room. You will join when the host admits you.</translation>
     </message>
     <message>
         <source>conference_waiting_view_leave_button_title</source>
-        <translation>Conference waiting view leave button title</translation>
+        <translation>Leave meeting</translation>
     </message>
     <message>
         <source>chat_disabled_by_host_tips</source>
-        <translation>Chat disabled by host tips</translation>
+        <translation>The host has turned off chat</translation>
     </message>
     <message>
         <source>chat_enabled_by_host_tips</source>
-        <translation>Chat enabled by host tips</translation>
+        <translation>The host has turned on chat</translation>
     </message>
     <message>
         <source>chat_disable_failed_tips</source>
-        <translation>Chat disable failed tips</translation>
+        <translation>Chat could not be turned off</translation>
     </message>
     <message>
         <source>chat_enable_failed_tips</source>
-        <translation>Chat enable failed tips</translation>
+        <translation>Chat could not be turned on</translation>
     </message>
     <message>
         <source>chat_disable_tips</source>
-        <translation>Chat disable tips</translation>
+        <translation>Chat is turned off</translation>
     </message>
     <message>
         <source>chat_enable_tips</source>
-        <translation>Chat enable tips</translation>
+        <translation>Chat is turned on</translation>
     </message>
     <message>
         <source>member_list_speaker_disable_p</source>
-        <translation>Member list speaker disable</translation>
+        <translation>Turn off speaker</translation>
     </message>
     <message>
         <source>member_list_speaker_enable_p</source>
-        <translation>Member list speaker enable</translation>
+        <translation>Turn on speaker</translation>
     </message>
     <message>
         <source>authorization_granted</source>
-        <translation>Authorization granted</translation>
+        <translation>You may now share</translation>
     </message>
     <message>
         <source>authorization_cancelled</source>
-        <translation>Authorization cancelled</translation>
+        <translation>Your permission to share was withdrawn</translation>
     </message>
     <message>
         <source>grant_cancel_authorization</source>
-        <translation>Grant cancel authorization</translation>
+        <translation>Withdraw sharing permission</translation>
     </message>
     <message>
         <source>authorize</source>
-        <translation>Authorize</translation>
+        <translation>Allow sharing</translation>
     </message>
     <message>
         <source>authorized</source>
-        <translation>Authorized</translation>
+        <translation>Sharing allowed</translation>
     </message>
     <message>
         <source>conference_add_all</source>
-        <translation>Conference add all</translation>
+        <translation>Add all</translation>
     </message>
     <message>
         <source>conference_cancel_add_all</source>
-        <translation>Conference cancel add all</translation>
+        <translation>Remove all</translation>
     </message>
     <message>
         <source>leave_conference</source>
-        <translation>Leave conference</translation>
+        <translation>left the meeting</translation>
     </message>
     <message>
         <source>on_kickout</source>
-        <translation>On kickout</translation>
+        <translation>You have been removed from the meeting</translation>
     </message>
     <message>
         <source>search_member</source>
-        <translation>Search member</translation>
+        <translation>Search participants</translation>
     </message>
     <message>
         <source>toolbar_discussion</source>
-        <translation>Toolbar discussion</translation>
+        <translation>Chat</translation>
     </message>
     <message>
         <source>toolbar_member</source>
-        <translation>Toolbar member</translation>
+        <translation>Participants</translation>
     </message>
     <message>
         <source>all_attendee_camera_off</source>
-        <translation>All attendee camera off</translation>
+        <translation>Everyone&apos;s video has been stopped</translation>
     </message>
     <message>
         <source>all_attendee_camera_off_by_host</source>
-        <translation>All attendee camera off by host</translation>
+        <translation>The host has stopped everyone&apos;s video</translation>
     </message>
     <message>
         <source>all_attendee_not_allow_camera_on_by_host</source>
-        <translation>All attendee not allow camera on by host</translation>
+        <translation>The host does not allow participants to start their video</translation>
     </message>
     <message>
         <source>all_attendee_mic_off</source>
-        <translation>All attendee mic off</translation>
+        <translation>Everyone has been muted</translation>
     </message>
     <message>
         <source>all_attendee_mic_off_by_host</source>
-        <translation>All attendee mic off by host</translation>
+        <translation>The host has muted everyone</translation>
     </message>
     <message>
         <source>all_attendee_mic_on</source>
-        <translation>All attendee mic on</translation>
+        <translation>Everyone has been asked to unmute</translation>
     </message>
     <message>
         <source>all_attendee_mic_on_by_host</source>
-        <translation>All attendee mic on by host</translation>
+        <translation>The host has asked everyone to unmute</translation>
     </message>
     <message>
         <source>all_attendee_not_allow_mic_on_by_host</source>
-        <translation>All attendee not allow mic on by host</translation>
+        <translation>The host does not allow participants to unmute themselves</translation>
     </message>
     <message>
         <source>control_all_camera_off</source>
-        <translation>Control all camera off</translation>
+        <translation>Stop all video</translation>
     </message>
     <message>
         <source>control_all_mic_off</source>
-        <translation>Control all mic off</translation>
+        <translation>Mute all</translation>
     </message>
     <message>
         <source>control_all_mic_on</source>
-        <translation>Control all mic on</translation>
+        <translation>Unmute all</translation>
     </message>
     <message>
         <source>control_allow_on_camera</source>
-        <translation>Control allow on camera</translation>
+        <translation>Allow participants to start their video</translation>
     </message>
     <message>
         <source>control_allow_on_mic</source>
-        <translation>Control allow on mic</translation>
+        <translation>Allow participants to unmute themselves</translation>
     </message>
     <message>
         <source>control_allow_on_chat</source>
-        <translation>Control allow on chat</translation>
+        <translation>Allow chat</translation>
     </message>
     <message>
         <source>control_allow_on_chat_enable_tips</source>
-        <translation>Control allow on chat enable tips</translation>
+        <translation>Chat is allowed</translation>
     </message>
     <message>
         <source>control_allow_on_chat_disable_tips</source>
-        <translation>Control allow on chat disable tips</translation>
+        <translation>Chat is not allowed</translation>
     </message>
     <message>
         <source>control_allow_on_chat_enable_hover_tips</source>
-        <translation>Control allow on chat enable hover tips</translation>
+        <translation>Click to turn off chat for participants</translation>
     </message>
     <message>
         <source>control_allow_on_chat_disable_hover_tips</source>
-        <translation>Control allow on chat disable hover tips</translation>
+        <translation>Click to turn on chat for participants</translation>
     </message>
     <message>
         <source>control_confirm_off_all_camera_title</source>
-        <translation>Control confirm off all camera title</translation>
+        <translation>Stop all video</translation>
     </message>
     <message>
         <source>control_confirm_off_all_camera_tips</source>
-        <translation>Control confirm off all camera tips</translation>
+        <translation>Stop the video of all participants?</translation>
     </message>
     <message>
         <source>control_confirm_off_all_mic_title</source>
-        <translation>Control confirm off all mic title</translation>
+        <translation>Mute all</translation>
     </message>
     <message>
         <source>control_confirm_off_all_mic_tips</source>
-        <translation>Control confirm off all mic tips</translation>
+        <translation>Mute all participants?</translation>
     </message>
     <message>
         <source>control_confirm_on_all_mic_title</source>
-        <translation>Control confirm on all mic title</translation>
+        <translation>Unmute all</translation>
     </message>
     <message>
         <source>control_confirm_on_all_mic_tips</source>
-        <translation>Control confirm on all mic tips</translation>
+        <translation>Ask all participants to unmute?</translation>
     </message>
     <message>
         <source>manage_attendee_placeholder</source>
-        <translation>Manage attendeelaceholder</translation>
+        <translation>Manage participants</translation>
     </message>
     <message>
         <source>manage_attendee</source>
-        <translation>Manage attendee</translation>
+        <translation>Manage participants</translation>
     </message>
     <message>
         <source>role_assistant_placeholder</source>
-        <translation>Role assistantlaceholder</translation>
+        <translation>Assistant</translation>
     </message>
     <message>
         <source>role_admin_placeholder</source>
-        <translation>Role adminlaceholder</translation>
+        <translation>Administrator</translation>
     </message>
     <message>
         <source>role_host_placeholder</source>
-        <translation>Role hostlaceholder</translation>
+        <translation>Host</translation>
     </message>
     <message>
         <source>role_me_assistant_placeholder</source>
-        <translation>Role me assistantlaceholder</translation>
+        <translation>Assistant, Me</translation>
     </message>
     <message>
         <source>role_me_admin_placeholder</source>
-        <translation>Role me adminlaceholder</translation>
+        <translation>Administrator, Me</translation>
     </message>
     <message>
         <source>role_me_host_placeholder</source>
-        <translation>Role me hostlaceholder</translation>
+        <translation>Host, Me</translation>
     </message>
     <message>
         <source>role_me_placeholder</source>
-        <translation>Role melaceholder</translation>
+        <translation>Me</translation>
     </message>
     <message>
         <source>control_all_mic_off_failed</source>
-        <translation>Control all mic off failed</translation>
+        <translation>Muting everyone failed</translation>
     </message>
     <message>
         <source>control_cancel_allow_on_mic_failed</source>
-        <translation>Control cancel allow on mic failed</translation>
+        <translation>The setting could not be changed</translation>
     </message>
     <message>
         <source>control_allow_on_mic_failed</source>
-        <translation>Control allow on mic failed</translation>
+        <translation>The setting could not be changed</translation>
     </message>
     <message>
         <source>control_all_mic_on_failed</source>
-        <translation>Control all mic on failed</translation>
+        <translation>Unmuting everyone failed</translation>
     </message>
     <message>
         <source>control_all_camera_off_failed</source>
-        <translation>Control all camera off failed</translation>
+        <translation>Stopping everyone&apos;s video failed</translation>
     </message>
     <message>
         <source>control_cancel_allow_on_camera_failed</source>
-        <translation>Control cancel allow on camera failed</translation>
+        <translation>The setting could not be changed</translation>
     </message>
     <message>
         <source>control_allow_on_camera_failed</source>
-        <translation>Control allow on camera failed</translation>
+        <translation>The setting could not be changed</translation>
     </message>
     <message>
         <source>control_allow_on_chat_failed</source>
-        <translation>Control allow on chat failed</translation>
+        <translation>Chat could not be allowed</translation>
     </message>
     <message>
         <source>control_cancel_allow_on_chat_failed</source>
-        <translation>Control cancel allow on chat failed</translation>
+        <translation>Chat could not be turned off</translation>
     </message>
     <message>
         <source>name_suffix_self</source>
-        <translation>Name suffix self</translation>
+        <translation> (Me)</translation>
     </message>
     <message>
         <source>name_suffix_self_host</source>
-        <translation>Name suffix self host</translation>
+        <translation> (Host, Me)</translation>
     </message>
     <message>
         <source>name_suffix_self_admin</source>
-        <translation>Name suffix self admin</translation>
+        <translation> (Administrator, Me)</translation>
     </message>
     <message>
         <source>name_suffix_host</source>
-        <translation>Name suffix host</translation>
+        <translation> (Host)</translation>
     </message>
     <message>
         <source>name_suffix_admin</source>
-        <translation>Name suffix admin</translation>
+        <translation> (Administrator)</translation>
     </message>
     <message>
         <source>lock_conference</source>
-        <translation>Lock conference</translation>
+        <translation>Lock meeting</translation>
     </message>
     <message>
         <source>unlock_conference</source>
-        <translation>Unlock conference</translation>
+        <translation>Unlock meeting</translation>
     </message>
     <message>
         <source>lock_conference_toast</source>
-        <translation>Lock conference toast</translation>
+        <translation>The meeting is locked. Nobody else can join.</translation>
     </message>
     <message>
         <source>unlock_conference_toast</source>
-        <translation>Unlock conference toast</translation>
+        <translation>The meeting is unlocked</translation>
     </message>
     <message>
         <source>share_authorization_grant_placeholder</source>
-        <translation>Share authorization grantlaceholder</translation>
+        <translation>A participant may now share</translation>
     </message>
     <message>
         <source>share_authorization_grant_placeholder_p</source>
-        <translation>Share authorization grantlaceholder</translation>
+        <translation>%1 may now share</translation>
     </message>
     <message>
         <source>share_authorization_withdraw_placeholder</source>
-        <translation>Share authorization withdrawlaceholder</translation>
+        <translation>A participant may no longer share</translation>
     </message>
     <message>
         <source>share_authorization_withdraw_placeholder_p</source>
-        <translation>Share authorization withdrawlaceholder</translation>
+        <translation>%1 may no longer share</translation>
     </message>
     <message>
         <source>share_authorization_withdrawn</source>
-        <translation>Share authorization withdrawn</translation>
+        <translation>Your permission to share was withdrawn</translation>
     </message>
     <message>
         <source>share_authotization_granted</source>
-        <translation>Share authotization granted</translation>
+        <translation>You may now share</translation>
     </message>
     <message>
         <source>share_authorization_withdrawn_host_not_allow</source>
-        <translation>Share authorization withdrawn host not allow</translation>
+        <translation>The host&apos;s permission to share cannot be withdrawn</translation>
     </message>
     <message>
         <source>share_authorization_withdrawn_admin_not_allow</source>
-        <translation>Share authorization withdrawn admin not allow</translation>
+        <translation>The administrator&apos;s permission to share cannot be withdrawn</translation>
     </message>
     <message>
         <source>share_authorization_withdrawn_assistant_host_not_allow</source>
-        <translation>Share authorization withdrawn assistant host not allow</translation>
+        <translation>The assistant&apos;s permission to share cannot be withdrawn</translation>
     </message>
     <message>
         <source>qaa</source>
-        <translation>Qaa</translation>
+        <translation>Q&amp;A</translation>
     </message>
     <message>
         <source>enable_chat_faild</source>
-        <translation>Enable chat faild</translation>
+        <translation>Chat could not be turned on</translation>
     </message>
     <message>
         <source>disable_chat_faild</source>
-        <translation>Disable chat faild</translation>
+        <translation>Chat could not be turned off</translation>
     </message>
     <message>
         <source>sharing_permissions_disable</source>
-        <translation>Sharingermissions disable</translation>
+        <translation>Sharing is not allowed</translation>
     </message>
     <message>
         <source>sharing_permissions_enable</source>
-        <translation>Sharingermissions enable</translation>
+        <translation>Sharing is allowed</translation>
     </message>
     <message>
         <source>conference_attendees_count_p</source>
-        <translation>Conference attendees count</translation>
+        <translation>Participants (%1)</translation>
     </message>
     <message>
         <source>lock_conference_failed</source>
-        <translation>Lock conference failed</translation>
+        <translation>The meeting could not be locked</translation>
     </message>
     <message>
         <source>unlock_conference_failed</source>
-        <translation>Unlock conference failed</translation>
+        <translation>The meeting could not be unlocked</translation>
     </message>
     <message>
         <source>audience_forbidden</source>
-        <translation>Audience forbidden</translation>
+        <translation>You are not allowed to do this</translation>
     </message>
     <message>
         <source>forbidden_audience_enter</source>
-        <translation>Forbidden audience enter</translation>
+        <translation>The meeting is locked. Nobody else can join.</translation>
     </message>
     <message>
         <source>send_message_too_long</source>
-        <translation>Send message too long</translation>
+        <translation>The message is too long</translation>
     </message>
     <message>
         <source>send_message_later</source>
-        <translation>Send message later</translation>
+        <translation>You are sending messages too fast. Please wait a moment.</translation>
     </message>
     <message>
         <source>send_message_placeholder</source>
-        <translation>Send messagelaceholder</translation>
+        <translation>Type a message...</translation>
     </message>
     <message>
         <source>send_message_is_empty</source>
-        <translation>Send message is empty</translation>
+        <translation>You cannot send an empty message</translation>
     </message>
     <message>
         <source>system_message</source>
@@ -3881,27 +3881,27 @@
     </message>
     <message>
         <source>host_banned_send</source>
-        <translation>Host banned send</translation>
+        <translation>The host has turned off chat</translation>
     </message>
     <message>
         <source>memberlist_lock_conference</source>
-        <translation>Memberlist lock conference</translation>
+        <translation>When the meeting is locked, nobody else can join</translation>
     </message>
     <message>
         <source>host_banned_post</source>
-        <translation>Host bannedost</translation>
+        <translation>The host has turned off questions</translation>
     </message>
     <message>
         <source>send_message_trigger</source>
-        <translation>Send message trigger</translation>
+        <translation>Press Enter to send</translation>
     </message>
     <message>
         <source>post_qaa_later</source>
-        <translation>Post qaa later</translation>
+        <translation>You are asking too fast. Please wait a moment.</translation>
     </message>
     <message>
         <source>post_qaa_failed</source>
-        <translation>Post qaa failed</translation>
+        <translation>The question could not be sent</translation>
     </message>
     <message>
         <source>answer</source>
@@ -3909,147 +3909,147 @@
     </message>
     <message>
         <source>meeting_remove</source>
-        <translation>Meeting remove</translation>
+        <translation>Remove</translation>
     </message>
     <message>
         <source>meeting_remove_tips</source>
-        <translation>Meeting remove tips</translation>
+        <translation>Remove %1 from the meeting?</translation>
     </message>
     <message>
         <source>meeting_remove_failed</source>
-        <translation>Meeting remove failed</translation>
+        <translation>The participant could not be removed</translation>
     </message>
     <message>
         <source>meeting_removed_already</source>
-        <translation>Meeting removed already</translation>
+        <translation>You have been removed from this meeting and cannot join it again</translation>
     </message>
     <message>
         <source>no_user_open_video</source>
-        <translation>No user open video</translation>
+        <translation>Nobody has turned on video</translation>
     </message>
     <message>
         <source>sync_layout_start_send</source>
-        <translation>Sync layout start send</translation>
+        <translation>Your layout is now shown to everyone</translation>
     </message>
     <message>
         <source>sync_layout_start_recv</source>
-        <translation>Sync layout start recv</translation>
+        <translation>The host is now showing their layout to everyone</translation>
     </message>
     <message>
         <source>sync_layout_start_failed</source>
-        <translation>Sync layout start failed</translation>
+        <translation>The layout could not be synchronised</translation>
     </message>
     <message>
         <source>sync_layout_cancel_send</source>
-        <translation>Sync layout cancel send</translation>
+        <translation>You stopped synchronising your layout</translation>
     </message>
     <message>
         <source>sync_layout_cancel_recv</source>
-        <translation>Sync layout cancel recv</translation>
+        <translation>The host stopped synchronising the layout</translation>
     </message>
     <message>
         <source>sync_layout_cancel_failed</source>
-        <translation>Sync layout cancel failed</translation>
+        <translation>Stopping the layout synchronisation failed</translation>
     </message>
     <message>
         <source>sync_layout_main_send</source>
-        <translation>Sync layout main send</translation>
+        <translation>Your layout is shown to everyone</translation>
     </message>
     <message>
         <source>sync_layout_main_recv</source>
-        <translation>Sync layout main recv</translation>
+        <translation>You are following the host&apos;s layout</translation>
     </message>
     <message>
         <source>sync_layout_switch_send</source>
-        <translation>Sync layout switch send</translation>
+        <translation>Layout switched for everyone</translation>
     </message>
     <message>
         <source>sync_layout_has_been_sync</source>
-        <translation>Sync layout has been sync</translation>
+        <translation>The layout is synchronised</translation>
     </message>
     <message>
         <source>sync_layout_mode_gallery</source>
-        <translation>Sync layout mode gallery</translation>
+        <translation>Gallery</translation>
     </message>
     <message>
         <source>sync_layout_mode_speech</source>
-        <translation>Sync layout mode speech</translation>
+        <translation>Speaker</translation>
     </message>
     <message>
         <source>sync_layout_mode_side_by_side</source>
-        <translation>Sync layout mode side by side</translation>
+        <translation>Side by side</translation>
     </message>
     <message>
         <source>sync_layout_mode_embed</source>
-        <translation>Sync layout mode embed</translation>
+        <translation>Embedded video</translation>
     </message>
     <message>
         <source>sync_layout_mode_data_only</source>
-        <translation>Sync layout mode data only</translation>
+        <translation>Content only</translation>
     </message>
     <message>
         <source>sync_layout_enable_title</source>
-        <translation>Sync layout enable title</translation>
+        <translation>Synchronise layout</translation>
     </message>
     <message>
         <source>sync_layout_enable_tips</source>
-        <translation>Sync layout enable tips</translation>
+        <translation>Show your layout to all participants</translation>
     </message>
     <message>
         <source>sync_layout_start_recv_p</source>
-        <translation>Sync layout start recv</translation>
+        <translation>%1 is now showing their layout to everyone</translation>
     </message>
     <message>
         <source>sync_layout_cancel_recv_p</source>
-        <translation>Sync layout cancel recv</translation>
+        <translation>%1 stopped synchronising the layout</translation>
     </message>
     <message>
         <source>sync_layout_embed_no_picture</source>
-        <translation>Sync layout embed noicture</translation>
+        <translation>No video to show</translation>
     </message>
     <message>
         <source>sync_layout_embed_speaker_camera_off</source>
-        <translation>Sync layout embed speaker camera off</translation>
+        <translation>The speaker&apos;s camera is off</translation>
     </message>
     <message>
         <source>press_esc_key_exit_full_screen</source>
-        <translation>Press esc key exit full screen</translation>
+        <translation>Press Esc to exit full screen</translation>
     </message>
     <message>
         <source>surface_menu_only_see_him_p</source>
-        <translation>Surface menu only see him</translation>
+        <translation>Only watch this participant</translation>
     </message>
     <message>
         <source>surface_menu_cancle_only_see_him_p</source>
-        <translation>Surface menu cancle only see him</translation>
+        <translation>Watch everyone again</translation>
     </message>
     <message>
         <source>surface_menu_give_permission_p</source>
-        <translation>Surface menu giveermission</translation>
+        <translation>Allow sharing</translation>
     </message>
     <message>
         <source>surface_menu_forbid_permission_p</source>
-        <translation>Surface menu forbidermission</translation>
+        <translation>Withdraw sharing permission</translation>
     </message>
     <message>
         <source>surface_menu_set_as_speaker_p</source>
-        <translation>Surface menu set as speaker</translation>
+        <translation>Set as main speaker</translation>
     </message>
     <message>
         <source>surface_menu_select_as_speaker_p</source>
-        <translation>Surface menu select as speaker</translation>
+        <translation>Choose main speaker</translation>
     </message>
     <message>
         <source>current_using_back_camera</source>
-        <translation>Current using back camera</translation>
+        <translation>Using the back camera</translation>
     </message>
     <message>
         <source>current_using_front_camera</source>
-        <translation>Current using front camera</translation>
+        <translation>Using the front camera</translation>
     </message>
     <message>
         <source>interactive_video</source>
-        <translation>Interactive video</translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>switch_camera</source>
@@ -4061,11 +4061,11 @@
     </message>
     <message>
         <source>back_to_video_mode</source>
-        <translation>Back to video mode</translation>
+        <translation>Back to video</translation>
     </message>
     <message>
         <source>go_to_share_mode</source>
-        <translation>Go to share mode</translation>
+        <translation>Go to shared content</translation>
     </message>
     <message>
         <source>front_camera</source>
@@ -4081,175 +4081,175 @@
     </message>
     <message>
         <source>video_empty_tips</source>
-        <translation>Video empty tips</translation>
+        <translation>No video yet</translation>
     </message>
     <message>
         <source>audio_only_page_title</source>
-        <translation>Audio onlyage title</translation>
+        <translation>Audio-only mode</translation>
     </message>
     <message>
         <source>videoseats_empty</source>
-        <translation>Videoseats empty</translation>
+        <translation>Nobody else is here yet</translation>
     </message>
     <message>
         <source>videoseats_empty_more</source>
-        <translation>Videoseats empty more</translation>
+        <translation>Invite others to join the meeting</translation>
     </message>
     <message>
         <source>audio_only_page_description</source>
-        <translation>Audio onlyage description</translation>
+        <translation>Video is turned off to save bandwidth. You can still hear and talk.</translation>
     </message>
     <message>
         <source>audio_only_page_turn_off_title</source>
-        <translation>Audio onlyage turn off title</translation>
+        <translation>Turn off audio-only mode</translation>
     </message>
     <message>
         <source>audio_only_turn_on_tips</source>
-        <translation>Audio only turn on tips</translation>
+        <translation>Audio-only mode is on</translation>
     </message>
     <message>
         <source>audio_only_turn_on_failed</source>
-        <translation>Audio only turn on failed</translation>
+        <translation>Audio-only mode could not be turned on</translation>
     </message>
     <message>
         <source>audio_only_tag_fluency</source>
-        <translation>Audio only tag fluency</translation>
+        <translation>Smoother</translation>
     </message>
     <message>
         <source>audio_only_tag_traffic</source>
-        <translation>Audio only tag traffic</translation>
+        <translation>Less data</translation>
     </message>
     <message>
         <source>audio_only_switch_title</source>
-        <translation>Audio only switch title</translation>
+        <translation>Switch to audio-only mode?</translation>
     </message>
     <message>
         <source>audio_only_switch_tips</source>
-        <translation>Audio only switch tips</translation>
+        <translation>Your network is poor. Switch to audio-only mode for a smoother meeting?</translation>
     </message>
     <message>
         <source>audio_only_switch_cancel</source>
-        <translation>Audio only switch cancel</translation>
+        <translation>Not now</translation>
     </message>
     <message>
         <source>audio_only_switch_confirm</source>
-        <translation>Audio only switch confirm</translation>
+        <translation>Switch</translation>
     </message>
     <message>
         <source>audio_only_turn_off_tips</source>
-        <translation>Audio only turn off tips</translation>
+        <translation>Audio-only mode is off</translation>
     </message>
     <message>
         <source>audio_only_turn_off_failed</source>
-        <translation>Audio only turn off failed</translation>
+        <translation>Audio-only mode could not be turned off</translation>
     </message>
     <message>
         <source>network_local_bad</source>
-        <translation>Network local bad</translation>
+        <translation>Your network is poor</translation>
     </message>
     <message>
         <source>network_remote_bad</source>
-        <translation>Network remote bad</translation>
+        <translation>This participant&apos;s network is poor</translation>
     </message>
     <message>
         <source>camera_preview_error</source>
-        <translation>Camerareview error</translation>
+        <translation>The camera preview could not be shown</translation>
     </message>
     <message>
         <source>close_camera</source>
-        <translation>Close camera</translation>
+        <translation>Stop video</translation>
     </message>
     <message>
         <source>only_preview</source>
-        <translation>Onlyreview</translation>
+        <translation>Preview only</translation>
     </message>
     <message>
         <source>network_quality_bad_only_audio</source>
-        <translation>Network quality bad only audio</translation>
+        <translation>The network is poor. Only audio is received.</translation>
     </message>
     <message>
         <source>screen_sharing_privacy_title</source>
-        <translation>Screen sharingrivacy title</translation>
+        <translation>Screen recording permission</translation>
     </message>
     <message>
         <source>window_sharing_privacy_title</source>
-        <translation>Window sharingrivacy title</translation>
+        <translation>Window sharing permission</translation>
     </message>
     <message>
         <source>screen_sharing_privacy_tip_mac_p</source>
-        <translation>Screen sharingrivacy tip mac</translation>
+        <translation>Please allow screen recording for this app in System Preferences &gt; Security &amp; Privacy</translation>
     </message>
     <message>
         <source>window_cover_tip</source>
-        <translation>Window cover tip</translation>
+        <translation>Other windows covering the shared window are shared too</translation>
     </message>
     <message>
         <source>window_sharing_privacy_tip_mac_p</source>
-        <translation>Window sharingrivacy tip mac</translation>
+        <translation>Please allow screen recording for this app to share a window</translation>
     </message>
     <message>
         <source>file_closed_multi_share_module_text</source>
-        <translation>File closed multi share module text</translation>
+        <translation>The shared files have been closed</translation>
     </message>
     <message>
         <source>share_srceen_need_show_normal_p</source>
-        <translation>Share srceen need show normal</translation>
+        <translation>The window to share must not be minimised</translation>
     </message>
     <message>
         <source>share_computer_voice</source>
-        <translation>Share computer voice</translation>
+        <translation>Share computer sound</translation>
     </message>
     <message>
         <source>file_open_warning_free_space_limit</source>
-        <translation>File open warning free space limit</translation>
+        <translation>There is not enough disk space to open the file</translation>
     </message>
     <message>
         <source>share_computer_voice_info</source>
-        <translation>Share computer voice info</translation>
+        <translation>Participants will also hear the sound of your computer</translation>
     </message>
     <message>
         <source>starting_share</source>
-        <translation>Starting share</translation>
+        <translation>Starting to share...</translation>
     </message>
     <message>
         <source>start_share_failed</source>
-        <translation>Start share failed</translation>
+        <translation>Sharing could not be started</translation>
     </message>
     <message>
         <source>ending_share</source>
-        <translation>Ending share</translation>
+        <translation>Stopping sharing...</translation>
     </message>
     <message>
         <source>end_share_failed</source>
-        <translation>End share failed</translation>
+        <translation>Sharing could not be stopped</translation>
     </message>
     <message>
         <source>make_sure_to_end_sharing</source>
-        <translation>Make sure to end sharing</translation>
+        <translation>Do you want to stop sharing?</translation>
     </message>
     <message>
         <source>open_blank_count_exceed_limit_p</source>
-        <translation>Open blank count exceed limit</translation>
+        <translation>At most %1 whiteboards can be open at the same time</translation>
     </message>
     <message>
         <source>is_sharing_module</source>
-        <translation>Is sharing module</translation>
+        <translation>Sharing</translation>
     </message>
     <message>
         <source>guide_begin_sharing</source>
-        <translation>Guide begin sharing</translation>
+        <translation>Click &quot;Share&quot; to share your screen, a file or a whiteboard</translation>
     </message>
     <message>
         <source>waiting_for_sharing</source>
-        <translation>Waiting for sharing</translation>
+        <translation>Waiting for content to be shared</translation>
     </message>
     <message>
         <source>await_host_to_come</source>
-        <translation>Await host to come</translation>
+        <translation>Waiting for the host to join</translation>
     </message>
     <message>
         <source>sharing_media_file_now</source>
-        <translation>Sharing media file now</translation>
+        <translation>A media file is being shared</translation>
     </message>
     <message>
         <source>open_media_file</source>
@@ -4257,279 +4257,279 @@
     </message>
     <message>
         <source>media_play_beyond_limit</source>
-        <translation>Medialay beyond limit</translation>
+        <translation>At most 3 media files can be shared at the same time</translation>
     </message>
     <message>
         <source>end_current_media_play_and_begin_new_on</source>
-        <translation>End current medialay and begin new on</translation>
+        <translation>Stop it and share the new file?</translation>
     </message>
     <message>
         <source>media_play_file_error</source>
-        <translation>Medialay file error</translation>
+        <translation>The media file could not be read</translation>
     </message>
     <message>
         <source>media_play_path_error</source>
-        <translation>Medialayath error</translation>
+        <translation>The media file was not found</translation>
     </message>
     <message>
         <source>media_play_codec_error</source>
-        <translation>Medialay codec error</translation>
+        <translation>This media format is not supported</translation>
     </message>
     <message>
         <source>media_play_stream_not_supported</source>
-        <translation>Medialay stream not supported</translation>
+        <translation>This media stream is not supported</translation>
     </message>
     <message>
         <source>media_play_demux_error</source>
-        <translation>Medialay demux error</translation>
+        <translation>The media file is damaged</translation>
     </message>
     <message>
         <source>media_play_failed</source>
-        <translation>Medialay failed</translation>
+        <translation>Playback failed</translation>
     </message>
     <message>
         <source>stopped_by_remote</source>
-        <translation>Stopped by remote</translation>
+        <translation>Stopped by another participant</translation>
     </message>
     <message>
         <source>sharing_is_paused</source>
-        <translation>Sharing isaused</translation>
+        <translation>Sharing is paused</translation>
     </message>
     <message>
         <source>sharing_media_file</source>
-        <translation>Sharing media file</translation>
+        <translation>Sharing a media file</translation>
     </message>
     <message>
         <source>share_desk_av_unsupported</source>
-        <translation>Share desk av unsupported</translation>
+        <translation>You cannot share a media file while you share your screen</translation>
     </message>
     <message>
         <source>start_share_screen</source>
-        <translation>Start share screen</translation>
+        <translation>Share screen</translation>
     </message>
     <message>
         <source>end_share_screen</source>
-        <translation>End share screen</translation>
+        <translation>Stop sharing the screen</translation>
     </message>
     <message>
         <source>sharing_screen</source>
-        <translation>Sharing screen</translation>
+        <translation>Someone is already sharing the screen</translation>
     </message>
     <message>
         <source>share_screen_av_unsupported</source>
-        <translation>Share screen av unsupported</translation>
+        <translation>You cannot share your screen while a media file is shared</translation>
     </message>
     <message>
         <source>operator_failure</source>
-        <translation>Operator failure</translation>
+        <translation>The operation failed</translation>
     </message>
     <message>
         <source>screen_sharing_interpreted</source>
-        <translation>Screen sharing interpreted</translation>
+        <translation>Screen sharing was interrupted</translation>
     </message>
     <message>
         <source>screen_sharing_failure</source>
-        <translation>Screen sharing failure</translation>
+        <translation>Screen sharing failed</translation>
     </message>
     <message>
         <source>expand_all</source>
-        <translation>Expand all</translation>
+        <translation>Show all</translation>
     </message>
     <message>
         <source>only_look_self</source>
-        <translation>Only look self</translation>
+        <translation>Show only me</translation>
     </message>
     <message>
         <source>someone_sharing_screen</source>
-        <translation>Someone sharing screen</translation>
+        <translation>%1 is sharing the screen</translation>
     </message>
     <message>
         <source>waiting_to_share_screen_p</source>
-        <translation>Waiting to share screen</translation>
+        <translation>Waiting for %1 to share the screen...</translation>
     </message>
     <message>
         <source>make_sure_to_return_to_video_communication</source>
-        <translation>Make sure to return to video communication</translation>
+        <translation>%1 is sharing the screen. Do you want to go back to the video view?</translation>
     </message>
     <message>
         <source>screen_share_has_been_exited_p</source>
-        <translation>Screen share has been exited</translation>
+        <translation>%1 stopped sharing the screen</translation>
     </message>
     <message>
         <source>end_current_media_play_for_sharing_screen</source>
-        <translation>End current medialay for sharing screen</translation>
+        <translation>The media file being shared will stop when you share your screen. Continue?</translation>
     </message>
     <message>
         <source>make_sure_to_end_other_screen_sharing_p</source>
-        <translation>Make sure to end other screen sharing</translation>
+        <translation>%1 is sharing the screen. Do you want to stop that sharing?</translation>
     </message>
     <message>
         <source>ending_sharing_current_module</source>
-        <translation>Ending sharing current module</translation>
+        <translation>Stopping sharing...</translation>
     </message>
     <message>
         <source>end_sharing_current_module_failure</source>
-        <translation>End sharing current module failure</translation>
+        <translation>Sharing could not be stopped</translation>
     </message>
     <message>
         <source>you_have_ended_sharing_module</source>
-        <translation>You have ended sharing module</translation>
+        <translation>You stopped sharing </translation>
     </message>
     <message>
         <source>current_sharing_media_file_p</source>
-        <translation>Current sharing media file</translation>
+        <translation>&quot;%1&quot; is being shared.</translation>
     </message>
     <message>
         <source>screen_share_failure_error_code_p</source>
-        <translation>Screen share failure error code</translation>
+        <translation>Screen sharing failed (error %1)</translation>
     </message>
     <message>
         <source>monitor_is_disconnected</source>
-        <translation>Monitor is disconnected</translation>
+        <translation>The shared monitor was disconnected. Screen sharing has stopped.</translation>
     </message>
     <message>
         <source>external_monitor_is_disconnected</source>
-        <translation>External monitor is disconnected</translation>
+        <translation>The external monitor was disconnected. Screen sharing has stopped.</translation>
     </message>
     <message>
         <source>screen_resolution_changed</source>
-        <translation>Screen resolution changed</translation>
+        <translation>The screen resolution changed. Screen sharing has stopped.</translation>
     </message>
     <message>
         <source>screen_sharing_endup_by_others</source>
-        <translation>Screen sharing endup by others</translation>
+        <translation>Another participant stopped your screen sharing</translation>
     </message>
     <message>
         <source>pending_stop_screen_share</source>
-        <translation>Pending stop screen share</translation>
+        <translation>Stopping screen sharing...</translation>
     </message>
     <message>
         <source>begin_sharing</source>
-        <translation>Begin sharing</translation>
+        <translation>Start sharing</translation>
     </message>
     <message>
         <source>your_share_window_is_close_title</source>
-        <translation>Your share window is close title</translation>
+        <translation>Shared window closed</translation>
     </message>
     <message>
         <source>your_share_window_is_close</source>
-        <translation>Your share window is close</translation>
+        <translation>The window you shared was closed. Screen sharing has stopped.</translation>
     </message>
     <message>
         <source>share_window_is_minimized_title</source>
-        <translation>Share window is minimized title</translation>
+        <translation>Shared window minimised</translation>
     </message>
     <message>
         <source>share_window_is_minimized</source>
-        <translation>Share window is minimized</translation>
+        <translation>The window you share is minimised. Participants cannot see it.</translation>
     </message>
     <message>
         <source>share_window_cover</source>
-        <translation>Share window cover</translation>
+        <translation>The shared window is covered by another window</translation>
     </message>
     <message>
         <source>make_sure_to_end_screen_sharing</source>
-        <translation>Make sure to end screen sharing</translation>
+        <translation>Do you want to stop sharing your screen?</translation>
     </message>
     <message>
         <source>start_screen_sharing_now</source>
-        <translation>Start screen sharing now</translation>
+        <translation>Share now</translation>
     </message>
     <message>
         <source>screen_sharing_tool_begin</source>
-        <translation>Screen sharing tool begin</translation>
+        <translation>Start sharing</translation>
     </message>
     <message>
         <source>thumbnail_regionshare</source>
-        <translation>Thumbnail regionshare</translation>
+        <translation>Share a part of the screen</translation>
     </message>
     <message>
         <source>screen_sharing_failure_region_invalid</source>
-        <translation>Screen sharing failure region invalid</translation>
+        <translation>The selected area is too small to share</translation>
     </message>
     <message>
         <source>stop_screen_share</source>
-        <translation>Stop screen share</translation>
+        <translation>Stop sharing</translation>
     </message>
     <message>
         <source>tip_thumbnail_notexist</source>
-        <translation>Tip thumbnail notexist</translation>
+        <translation>The window no longer exists</translation>
     </message>
     <message>
         <source>share_unstarted</source>
-        <translation>Share unstarted</translation>
+        <translation>Sharing has not started</translation>
     </message>
     <message>
         <source>share_opened_file</source>
-        <translation>Share opened file</translation>
+        <translation>Share an open file</translation>
     </message>
     <message>
         <source>end_share_opened_file</source>
-        <translation>End share opened file</translation>
+        <translation>Stop sharing the file</translation>
     </message>
     <message>
         <source>play_pause</source>
-        <translation>Playause</translation>
+        <translation>Play/Pause</translation>
     </message>
     <message>
         <source>play_fast_forward</source>
-        <translation>Play fast forward</translation>
+        <translation>Fast forward</translation>
     </message>
     <message>
         <source>play_rewind</source>
-        <translation>Play rewind</translation>
+        <translation>Rewind</translation>
     </message>
     <message>
         <source>await_me_to_share</source>
-        <translation>Await me to share</translation>
+        <translation>Waiting for me to share</translation>
     </message>
     <message>
         <source>current_page_placeholder</source>
-        <translation>Currentagelaceholder</translation>
+        <translation>Current page</translation>
     </message>
     <message>
         <source>exit_fullscreen</source>
-        <translation>Exit fullscreen</translation>
+        <translation>Exit full screen</translation>
     </message>
     <message>
         <source>file_load_failed</source>
-        <translation>File load failed</translation>
+        <translation>The file could not be loaded</translation>
     </message>
     <message>
         <source>file_opened</source>
-        <translation>File opened</translation>
+        <translation>Opened files</translation>
     </message>
     <message>
         <source>finish_share</source>
-        <translation>Finish share</translation>
+        <translation>Stop sharing</translation>
     </message>
     <message>
         <source>fullscreen</source>
-        <translation>Fullscreen</translation>
+        <translation>Full screen</translation>
     </message>
     <message>
         <source>interactive_demonstration</source>
-        <translation>Interactive demonstration</translation>
+        <translation>Presentation</translation>
     </message>
     <message>
         <source>media_await_playing</source>
-        <translation>Media awaitlaying</translation>
+        <translation>Waiting to play</translation>
     </message>
     <message>
         <source>media_pausing</source>
-        <translation>Mediaausing</translation>
+        <translation>Paused</translation>
     </message>
     <message>
         <source>module_data_fetch_failed</source>
-        <translation>Module data fetch failed</translation>
+        <translation>The shared content could not be loaded</translation>
     </message>
     <message>
         <source>module_load_failed</source>
-        <translation>Module load failed</translation>
+        <translation>Loading failed</translation>
     </message>
     <message>
         <source>module_reload</source>
-        <translation>Module reload</translation>
+        <translation>Reload</translation>
     </message>
     <message>
         <source>screen</source>
@@ -4537,51 +4537,51 @@
     </message>
     <message>
         <source>share_await</source>
-        <translation>Share await</translation>
+        <translation>Waiting to share</translation>
     </message>
     <message>
         <source>share_screen_back_placeholder</source>
-        <translation>Share screen backlaceholder</translation>
+        <translation>Back to the meeting</translation>
     </message>
     <message>
         <source>share_screen_by_myself</source>
-        <translation>Share screen by myself</translation>
+        <translation>You are sharing your screen</translation>
     </message>
     <message>
         <source>share_screen_by_other</source>
-        <translation>Share screen by other</translation>
+        <translation>Someone is sharing the screen</translation>
     </message>
     <message>
         <source>share_screen_ended</source>
-        <translation>Share screen ended</translation>
+        <translation>Screen sharing has ended</translation>
     </message>
     <message>
         <source>share_screen_finish</source>
-        <translation>Share screen finish</translation>
+        <translation>Stop screen sharing</translation>
     </message>
     <message>
         <source>share_screen_finished_by_other</source>
-        <translation>Share screen finished by other</translation>
+        <translation>The other participant stopped screen sharing</translation>
     </message>
     <message>
         <source>share_screen_placeholder</source>
-        <translation>Share screenlaceholder</translation>
+        <translation>Screen sharing</translation>
     </message>
     <message>
         <source>share_screen_started</source>
-        <translation>Share screen started</translation>
+        <translation>Screen sharing has started</translation>
     </message>
     <message>
         <source>share_start</source>
-        <translation>Share start</translation>
+        <translation>Start sharing</translation>
     </message>
     <message>
         <source>share_unauthorized</source>
-        <translation>Share unauthorized</translation>
+        <translation>You are not allowed to share</translation>
     </message>
     <message>
         <source>turn_page_failed</source>
-        <translation>Turnage failed</translation>
+        <translation>The page could not be turned</translation>
     </message>
     <message>
         <source>whiteboard</source>
@@ -4589,483 +4589,483 @@
     </message>
     <message>
         <source>whiteboard_cooperation</source>
-        <translation>Whiteboard cooperation</translation>
+        <translation>Whiteboard collaboration</translation>
     </message>
     <message>
         <source>whiteboard_create_failed</source>
-        <translation>Whiteboard create failed</translation>
+        <translation>The whiteboard could not be created</translation>
     </message>
     <message>
         <source>whiteboard_create_module_failed</source>
-        <translation>Whiteboard create module failed</translation>
+        <translation>The whiteboard could not be shared</translation>
     </message>
     <message>
         <source>whiteboard_fetch_data_failed</source>
-        <translation>Whiteboard fetch data failed</translation>
+        <translation>The whiteboard content could not be loaded</translation>
     </message>
     <message>
         <source>file_opened_video_empty_tips</source>
-        <translation>File opened video empty tips</translation>
+        <translation>No video</translation>
     </message>
     <message>
         <source>file_opened_count_tips</source>
-        <translation>File opened count tips</translation>
+        <translation>Files opened by participants</translation>
     </message>
     <message>
         <source>file_opened_count_tips_p</source>
-        <translation>File opened count tips</translation>
+        <translation>Participants who have opened the file:</translation>
     </message>
     <message>
         <source>file_opened_finish_tips</source>
-        <translation>File opened finish tips</translation>
+        <translation>All participants have opened the file</translation>
     </message>
     <message>
         <source>file_closed_share_module_title</source>
-        <translation>File closed share module title</translation>
+        <translation>File closed</translation>
     </message>
     <message>
         <source>file_closed_share_module_text</source>
-        <translation>File closed share module text</translation>
+        <translation>The shared file has been closed</translation>
     </message>
     <message>
         <source>file_closed_share_module_by_myself_tips</source>
-        <translation>File closed share module by myself tips</translation>
+        <translation>You closed the shared file</translation>
     </message>
     <message>
         <source>make_sure_to_end_sharing_current_module</source>
-        <translation>Make sure to end sharing current module</translation>
+        <translation>Do you want to stop sharing this content?</translation>
     </message>
     <message>
         <source>file_closed_share_module_by_other_tips</source>
-        <translation>File closed share module by other tips</translation>
+        <translation>Another participant closed the shared file</translation>
     </message>
     <message>
         <source>sb_have_ended_sharing_module</source>
-        <translation>Sb have ended sharing module</translation>
+        <translation> is no longer shared</translation>
     </message>
     <message>
         <source>file_opened_whiteboard_count_limit_warning</source>
-        <translation>File opened whiteboard count limit warning</translation>
+        <translation>The maximum number of whiteboards is already open</translation>
     </message>
     <message>
         <source>file_opened_whiteboard_count_limit_warning_p</source>
-        <translation>File opened whiteboard count limit warning</translation>
+        <translation>No more whiteboards can be opened</translation>
     </message>
     <message>
         <source>file_opened_count_limit_warning</source>
-        <translation>File opened count limit warning</translation>
+        <translation>The maximum number of shared files is already open</translation>
     </message>
     <message>
         <source>file_opened_count_limit_warning_p</source>
-        <translation>File opened count limit warning</translation>
+        <translation>At most %1 files can be shared at the same time</translation>
     </message>
     <message>
         <source>file_opened_by_other_tips</source>
-        <translation>File opened by other tips</translation>
+        <translation>This file was opened by another participant</translation>
     </message>
     <message>
         <source>file_opened_empty_text</source>
-        <translation>File opened empty text</translation>
+        <translation>No files are open</translation>
     </message>
     <message>
         <source>file_opened_other_share_screen_tips</source>
-        <translation>File opened other share screen tips</translation>
+        <translation>Someone else is sharing the screen</translation>
     </message>
     <message>
         <source>back_to_video_mode_altert_title</source>
-        <translation>Back to video mode altert title</translation>
+        <translation>Back to video</translation>
     </message>
     <message>
         <source>back_to_video_mode_altert_text</source>
-        <translation>Back to video mode altert text</translation>
+        <translation>Do you want to go back to the video view?</translation>
     </message>
     <message>
         <source>back_to_video_mode_from_screen_altert_title</source>
-        <translation>Back to video mode from screen altert title</translation>
+        <translation>Back to video</translation>
     </message>
     <message>
         <source>back_to_video_mode_from_screen_altert_text</source>
-        <translation>Back to video mode from screen altert text</translation>
+        <translation>Going back to the video view stops the screen sharing. Continue?</translation>
     </message>
     <message>
         <source>back_to_video_mode_from_screen_altert_text_self</source>
-        <translation>Back to video mode from screen altert text self</translation>
+        <translation>Going back to the video view stops your screen sharing. Continue?</translation>
     </message>
     <message>
         <source>meetingRoom_no_permission_tips</source>
-        <translation>Meetingroom noermission tips</translation>
+        <translation>You are not allowed to share in this meeting</translation>
     </message>
     <message>
         <source>share_screen_version_too_low</source>
-        <translation>Share screen version too low</translation>
+        <translation>Your version is too old to share the screen. Please update.</translation>
     </message>
     <message>
         <source>share_screen_device_not_support</source>
-        <translation>Share screen device not support</translation>
+        <translation>This device does not support screen sharing</translation>
     </message>
     <message>
         <source>share_screen_ended_button_text</source>
-        <translation>Share screen ended button text</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>share_screen_sharing_share_other_title</source>
-        <translation>Share screen sharing share other title</translation>
+        <translation>Share something else</translation>
     </message>
     <message>
         <source>share_screen_sharing_share_other_tips</source>
-        <translation>Share screen sharing share other tips</translation>
+        <translation>Sharing something else stops the current screen sharing. Continue?</translation>
     </message>
     <message>
         <source>share_screen_ended_tips</source>
-        <translation>Share screen ended tips</translation>
+        <translation>Your screen sharing has ended</translation>
     </message>
     <message>
         <source>share_screen_ended_others_tips</source>
-        <translation>Share screen ended others tips</translation>
+        <translation>The screen sharing has ended</translation>
     </message>
     <message>
         <source>share_screen_share_in_tips</source>
-        <translation>Share screen share in tips</translation>
+        <translation>You are sharing your screen</translation>
     </message>
     <message>
         <source>share_screen_resume_permission_tips</source>
-        <translation>Share screen resumeermission tips</translation>
+        <translation>You may share again</translation>
     </message>
     <message>
         <source>share_screen_other_sharing_tips</source>
-        <translation>Share screen other sharing tips</translation>
+        <translation>Another participant is sharing the screen</translation>
     </message>
     <message>
         <source>share_screen_end_sharing_title</source>
-        <translation>Share screen end sharing title</translation>
+        <translation>Stop sharing</translation>
     </message>
     <message>
         <source>share_screen_end_sharing_tips</source>
-        <translation>Share screen end sharing tips</translation>
+        <translation>Do you want to stop screen sharing?</translation>
     </message>
     <message>
         <source>share_screen_other_end_sharing_tips</source>
-        <translation>Share screen other end sharing tips</translation>
+        <translation>Do you want to stop the other participant&apos;s screen sharing?</translation>
     </message>
     <message>
         <source>share_screen_back_video_tips</source>
-        <translation>Share screen back video tips</translation>
+        <translation>Back to the video view</translation>
     </message>
     <message>
         <source>share_screen_waiting_text</source>
-        <translation>Share screen waiting text</translation>
+        <translation>Waiting for the shared screen...</translation>
     </message>
     <message>
         <source>share_screen_sharing_by_myself_tips</source>
-        <translation>Share screen sharing by myself tips</translation>
+        <translation>You are sharing your screen</translation>
     </message>
     <message>
         <source>support_file_type</source>
-        <translation>Support file type</translation>
+        <translation>Supported file types</translation>
     </message>
     <message>
         <source>share_screen_end_self_sharing_tips</source>
-        <translation>Share screen end self sharing tips</translation>
+        <translation>Do you want to stop sharing your screen?</translation>
     </message>
     <message>
         <source>screen_share_title</source>
-        <translation>Screen share title</translation>
+        <translation>Share screen</translation>
     </message>
     <message>
         <source>whiteboard_name</source>
-        <translation>Whiteboard name</translation>
+        <translation>Whiteboard</translation>
     </message>
     <message>
         <source>media_play</source>
-        <translation>Medialay</translation>
+        <translation>Play</translation>
     </message>
     <message>
         <source>volume_adjust</source>
-        <translation>Volume adjust</translation>
+        <translation>Volume</translation>
     </message>
     <message>
         <source>canvas_selection</source>
-        <translation>Canvas selection</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>toolbar_media_file</source>
-        <translation>Toolbar media file</translation>
+        <translation>Media file</translation>
     </message>
     <message>
         <source>make_sure_to_end_sharing_2_p</source>
-        <translation>Make sure to end sharing 2</translation>
+        <translation>Do you want to stop sharing?</translation>
     </message>
     <message>
         <source>unfold_view_all_p</source>
-        <translation>Unfold view all</translation>
+        <translation>Show all</translation>
     </message>
     <message>
         <source>media_waiting_text</source>
-        <translation>Media waiting text</translation>
+        <translation>Waiting for the media file...</translation>
     </message>
     <message>
         <source>media_waiting_text_p</source>
-        <translation>Media waiting text</translation>
+        <translation>Waiting for the media file shared by %1...</translation>
     </message>
     <message>
         <source>close_whiteboard_tip</source>
-        <translation>Close whiteboard tip</translation>
+        <translation>The whiteboard will be closed for everyone.</translation>
     </message>
     <message>
         <source>close_media_tip</source>
-        <translation>Close media tip</translation>
+        <translation>The media file will stop for everyone.</translation>
     </message>
     <message>
         <source>close_screen_share_tip</source>
-        <translation>Close screen share tip</translation>
+        <translation>The screen sharing will stop for everyone.</translation>
     </message>
     <message>
         <source>close_file_tip</source>
-        <translation>Close file tip</translation>
+        <translation>The file will be closed for everyone.</translation>
     </message>
     <message>
         <source>sharing_media_to_share_screen</source>
-        <translation>Sharing media to share screen</translation>
+        <translation>Stop sharing the media file and share the screen?</translation>
     </message>
     <message>
         <source>file_cell_tips_transcoding</source>
-        <translation>File cell tips transcoding</translation>
+        <translation>Converting</translation>
     </message>
     <message>
         <source>fill_cell_tips_transcode_fail</source>
-        <translation>Fill cell tips transcode fail</translation>
+        <translation>Conversion failed</translation>
     </message>
     <message>
         <source>file_cell_tips_transcode_fail_click_retry</source>
-        <translation>File cell tips transcode fail click retry</translation>
+        <translation>Conversion failed. Click to retry.</translation>
     </message>
     <message>
         <source>file_my_cloud_disk</source>
-        <translation>File my cloud disk</translation>
+        <translation>My cloud disk</translation>
     </message>
     <message>
         <source>file_enterprise_cloud_disk</source>
-        <translation>File enterprise cloud disk</translation>
+        <translation>Company cloud disk</translation>
     </message>
     <message>
         <source>file_time_today</source>
-        <translation>File time today</translation>
+        <translation>Today</translation>
     </message>
     <message>
         <source>file_time_yestoday</source>
-        <translation>File time yestoday</translation>
+        <translation>Yesterday</translation>
     </message>
     <message>
         <source>file_support_types</source>
-        <translation>File support types</translation>
+        <translation>Supported formats</translation>
     </message>
     <message>
         <source>file_cache</source>
-        <translation>File cache</translation>
+        <translation>Cache</translation>
     </message>
     <message>
         <source>file_save_as</source>
-        <translation>File save as</translation>
+        <translation>Save as</translation>
     </message>
     <message>
         <source>file_save_as_succeeded</source>
-        <translation>File save as succeeded</translation>
+        <translation>Saved</translation>
     </message>
     <message>
         <source>file_save_as_failed</source>
-        <translation>File save as failed</translation>
+        <translation>The file could not be saved</translation>
     </message>
     <message>
         <source>file_cancel_upload_alert_msg</source>
-        <translation>File cancel upload alert msg</translation>
+        <translation>Do you want to cancel the upload?</translation>
     </message>
     <message>
         <source>file_cancel_upload_confirm</source>
-        <translation>File cancel upload confirm</translation>
+        <translation>Cancel upload</translation>
     </message>
     <message>
         <source>file_cancel_upload_cancel</source>
-        <translation>File cancel upload cancel</translation>
+        <translation>Continue uploading</translation>
     </message>
     <message>
         <source>file_cancel_upload_exit_room_alert_msg</source>
-        <translation>File cancel upload exit room alert msg</translation>
+        <translation>Files are still uploading. Leaving the meeting cancels the uploads. Leave anyway?</translation>
     </message>
     <message>
         <source>file_cancel_upload_leave_room_alert_msg</source>
-        <translation>File cancel upload leave room alert msg</translation>
+        <translation>Files are still uploading. Leaving the meeting cancels the uploads. Leave anyway?</translation>
     </message>
     <message>
         <source>file_cancel_upload_end_room_alert_msg</source>
-        <translation>File cancel upload end room alert msg</translation>
+        <translation>Files are still uploading. Ending the meeting cancels the uploads. End anyway?</translation>
     </message>
     <message>
         <source>file_open_failed_redownload</source>
-        <translation>File open failed redownload</translation>
+        <translation>The file could not be opened. Download it again?</translation>
     </message>
     <message>
         <source>file_upload_failed</source>
-        <translation>File upload failed</translation>
+        <translation>Upload failed</translation>
     </message>
     <message>
         <source>file_delete_alert_title</source>
-        <translation>File delete alert title</translation>
+        <translation>Delete file</translation>
     </message>
     <message>
         <source>file_delete_my_file_alert_msg</source>
-        <translation>File delete my file alert msg</translation>
+        <translation>Do you want to delete this file? It cannot be restored.</translation>
     </message>
     <message>
         <source>file_delete_company_file_alert_msg</source>
-        <translation>File delete company file alert msg</translation>
+        <translation>Do you want to delete this file from the company cloud disk? It cannot be restored.</translation>
     </message>
     <message>
         <source>file_deleting</source>
-        <translation>File deleting</translation>
+        <translation>Deleting...</translation>
     </message>
     <message>
         <source>file_delete_succeeded</source>
-        <translation>File delete succeeded</translation>
+        <translation>Deleted</translation>
     </message>
     <message>
         <source>file_delete_failed</source>
-        <translation>File delete failed</translation>
+        <translation>The file could not be deleted</translation>
     </message>
     <message>
         <source>file_select_count</source>
-        <translation>File select count</translation>
+        <translation>Selected</translation>
     </message>
     <message>
         <source>file_select_count_p</source>
-        <translation>File select count</translation>
+        <translation>%1 selected</translation>
     </message>
     <message>
         <source>file_select_all</source>
-        <translation>File select all</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>file_deselect_all</source>
-        <translation>File deselect all</translation>
+        <translation>Deselect all</translation>
     </message>
     <message>
         <source>file_cell_tips_uploading</source>
-        <translation>File cell tips uploading</translation>
+        <translation>Uploading</translation>
     </message>
     <message>
         <source>file_cell_tips_upload_success</source>
-        <translation>File cell tips upload success</translation>
+        <translation>Uploaded</translation>
     </message>
     <message>
         <source>file_cell_tips_upload_fail</source>
-        <translation>File cell tips upload fail</translation>
+        <translation>Upload failed</translation>
     </message>
     <message>
         <source>file_cell_tips_upload_fail_click_retry</source>
-        <translation>File cell tips upload fail click retry</translation>
+        <translation>Upload failed. Click to retry.</translation>
     </message>
     <message>
         <source>file_cell_tips_caching</source>
-        <translation>File cell tips caching</translation>
+        <translation>Caching</translation>
     </message>
     <message>
         <source>file_cell_tips_cache_failed</source>
-        <translation>File cell tips cache failed</translation>
+        <translation>Caching failed</translation>
     </message>
     <message>
         <source>file_cell_tips_cache_failed_deleted</source>
-        <translation>File cell tips cache failed deleted</translation>
+        <translation>Caching failed: the file was deleted</translation>
     </message>
     <message>
         <source>file_cell_tips_open_failed_deleted</source>
-        <translation>File cell tips open failed deleted</translation>
+        <translation>The file could not be opened: it was deleted</translation>
     </message>
     <message>
         <source>file_open_folder</source>
-        <translation>File open folder</translation>
+        <translation>Open folder</translation>
     </message>
     <message>
         <source>file_btn_folder_create</source>
-        <translation>File btn folder create</translation>
+        <translation>New folder</translation>
     </message>
     <message>
         <source>file_folder_create_prefix</source>
-        <translation>File folder createrefix</translation>
+        <translation>New folder</translation>
     </message>
     <message>
         <source>file_move_to</source>
-        <translation>File move to</translation>
+        <translation>Move to</translation>
     </message>
     <message>
         <source>file_folder_create_left_brackets</source>
-        <translation>File folder create left brackets</translation>
+        <translation>(</translation>
     </message>
     <message>
         <source>file_folder_create_right_brackets</source>
-        <translation>File folder create right brackets</translation>
+        <translation>)</translation>
     </message>
     <message>
         <source>file_tips_rename_success</source>
-        <translation>File tips rename success</translation>
+        <translation>Renamed</translation>
     </message>
     <message>
         <source>file_tips_rename_failed</source>
-        <translation>File tips rename failed</translation>
+        <translation>Renaming failed</translation>
     </message>
     <message>
         <source>file_tips_folder_create_success</source>
-        <translation>File tips folder create success</translation>
+        <translation>Folder created</translation>
     </message>
     <message>
         <source>file_tips_folder_create_failed</source>
-        <translation>File tips folder create failed</translation>
+        <translation>The folder could not be created</translation>
     </message>
     <message>
         <source>file_open</source>
-        <translation>File open</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>file_rename</source>
-        <translation>File rename</translation>
+        <translation>Rename</translation>
     </message>
     <message>
         <source>file_remove</source>
-        <translation>File remove</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>file_move_to_target_select</source>
-        <translation>File move to target select</translation>
+        <translation>Choose the destination folder</translation>
     </message>
     <message>
         <source>file_move_to_failed</source>
-        <translation>File move to failed</translation>
+        <translation>Moving failed</translation>
     </message>
     <message>
         <source>file_move_to_success</source>
-        <translation>File move to success</translation>
+        <translation>Moved</translation>
     </message>
     <message>
         <source>file_extension</source>
-        <translation>File extension</translation>
+        <translation>Format</translation>
     </message>
     <message>
         <source>file_extension_p</source>
-        <translation>File extension</translation>
+        <translation>Supported formats: %1</translation>
     </message>
     <message>
         <source>file_extension_title</source>
-        <translation>File extension title</translation>
+        <translation>Supported file formats</translation>
     </message>
     <message>
         <source>file_upload_files</source>
-        <translation>File upload files</translation>
+        <translation>Upload files</translation>
     </message>
     <message>
         <source>file_upload_folders</source>
-        <translation>File upload folders</translation>
+        <translation>Upload folder</translation>
     </message>
     <message>
         <source>file_upload_exceed_limit_count</source>
-        <translation>File upload exceed limit count</translation>
+        <translation>At most 50 files can be uploaded at once</translation>
     </message>
     <message>
         <source>today</source>
@@ -5077,131 +5077,131 @@
     </message>
     <message>
         <source>file_tips_refresh_succeeded</source>
-        <translation>File tips refresh succeeded</translation>
+        <translation>Refreshed</translation>
     </message>
     <message>
         <source>file_tips_refresh_failed</source>
-        <translation>File tips refresh failed</translation>
+        <translation>Refreshing failed</translation>
     </message>
     <message>
         <source>file_tips_refresh_refreshing</source>
-        <translation>File tips refresh refreshing</translation>
+        <translation>Refreshing...</translation>
     </message>
     <message>
         <source>file_tips_folder_cannot_modify_uploading</source>
-        <translation>File tips folder cannot modify uploading</translation>
+        <translation>The folder cannot be changed while files in it are uploading</translation>
     </message>
     <message>
         <source>file_tips_folder_cannot_modify_uploadFailed</source>
-        <translation>File tips folder cannot modify uploadfailed</translation>
+        <translation>The folder cannot be changed while it contains files that are not fully uploaded</translation>
     </message>
     <message>
         <source>file_upload_failed_sheet_limit</source>
-        <translation>File upload failed sheet limit</translation>
+        <translation>Upload failed: the spreadsheet has too many sheets</translation>
     </message>
     <message>
         <source>file_upload_failed_file_encrypt</source>
-        <translation>File upload failed file encrypt</translation>
+        <translation>Upload failed: the file is password protected</translation>
     </message>
     <message>
         <source>file_upload_failed_file_limit</source>
-        <translation>File upload failed file limit</translation>
+        <translation>Upload failed: the file is larger than %d MB</translation>
     </message>
     <message>
         <source>file_upload_failed_txt_limit</source>
-        <translation>File upload failed txt limit</translation>
+        <translation>Upload failed: the text file is too large</translation>
     </message>
     <message>
         <source>file_header_name</source>
-        <translation>File header name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>file_header_size</source>
-        <translation>File header size</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>file_header_modification_time</source>
-        <translation>File header modification time</translation>
+        <translation>Modified</translation>
     </message>
     <message>
         <source>file_password_protection</source>
-        <translation>Fileasswordrotection</translation>
+        <translation>The file is password protected</translation>
     </message>
     <message>
         <source>file_txt_size_limit</source>
-        <translation>File txt size limit</translation>
+        <translation>Text files must be smaller than 2 MB</translation>
     </message>
     <message>
         <source>file_excel_sheet_limit</source>
-        <translation>File excel sheet limit</translation>
+        <translation>Spreadsheets may have at most 10 sheets</translation>
     </message>
     <message>
         <source>file_excel_size_limit</source>
-        <translation>File excel size limit</translation>
+        <translation>The spreadsheet is too large</translation>
     </message>
     <message>
         <source>uploading_file</source>
-        <translation>Uploading file</translation>
+        <translation>Uploading...</translation>
     </message>
     <message>
         <source>file_existed</source>
-        <translation>File existed</translation>
+        <translation>The file already exists</translation>
     </message>
     <message>
         <source>upload_file_format_unsupported</source>
-        <translation>Upload file format unsupported</translation>
+        <translation>This file format is not supported</translation>
     </message>
     <message>
         <source>upload_file_failed</source>
-        <translation>Upload file failed</translation>
+        <translation>Upload failed</translation>
     </message>
     <message>
         <source>delete_file_alert_title</source>
-        <translation>Delete file alert title</translation>
+        <translation>Delete file</translation>
     </message>
     <message>
         <source>delete_file_alert_tips</source>
-        <translation>Delete file alert tips</translation>
+        <translation>Do you want to delete the selected file?</translation>
     </message>
     <message>
         <source>deleting_file</source>
-        <translation>Deleting file</translation>
+        <translation>Deleting...</translation>
     </message>
     <message>
         <source>delete_file_succeeded</source>
-        <translation>Delete file succeeded</translation>
+        <translation>Deleted</translation>
     </message>
     <message>
         <source>delete_file_failed</source>
-        <translation>Delete file failed</translation>
+        <translation>The file could not be deleted</translation>
     </message>
     <message>
         <source>secondary_confirmation_delete_files_p</source>
-        <translation>Secondary confirmation delete files</translation>
+        <translation>Do you want to delete the selected files?</translation>
     </message>
     <message>
         <source>secondary_confirmation_delete_file_p</source>
-        <translation>Secondary confirmation delete file</translation>
+        <translation>Do you want to delete this file?</translation>
     </message>
     <message>
         <source>opening_file</source>
-        <translation>Opening file</translation>
+        <translation>Opening the file...</translation>
     </message>
     <message>
         <source>open_file_failed</source>
-        <translation>Open file failed</translation>
+        <translation>The file could not be opened</translation>
     </message>
     <message>
         <source>total_file</source>
-        <translation>Total file</translation>
+        <translation>All files</translation>
     </message>
     <message>
         <source>right_button_upload_file</source>
-        <translation>Right button upload file</translation>
+        <translation>Upload file</translation>
     </message>
     <message>
         <source>delete_chosen_files</source>
-        <translation>Delete chosen files</translation>
+        <translation>Delete selected</translation>
     </message>
     <message>
         <source>share_file</source>
@@ -5213,103 +5213,103 @@
     </message>
     <message>
         <source>cancel_upload_file</source>
-        <translation>Cancel upload file</translation>
+        <translation>Cancel upload</translation>
     </message>
     <message>
         <source>confirm_to_close_file_title</source>
-        <translation>Confirm to close file title</translation>
+        <translation>Close file</translation>
     </message>
     <message>
         <source>confirm_to_close_file_tips</source>
-        <translation>Confirm to close file tips</translation>
+        <translation>Do you want to close the file?</translation>
     </message>
     <message>
         <source>confirm_to_delete_file_title</source>
-        <translation>Confirm to delete file title</translation>
+        <translation>Delete file</translation>
     </message>
     <message>
         <source>confirm_to_delete_file_tips</source>
-        <translation>Confirm to delete file tips</translation>
+        <translation>Do you want to delete the file?</translation>
     </message>
     <message>
         <source>download_file_failed</source>
-        <translation>Download file failed</translation>
+        <translation>The file could not be downloaded</translation>
     </message>
     <message>
         <source>file_close_description</source>
-        <translation>File close description</translation>
+        <translation>The file will be closed for everyone</translation>
     </message>
     <message>
         <source>file_closing</source>
-        <translation>File closing</translation>
+        <translation>Closing...</translation>
     </message>
     <message>
         <source>file_delete</source>
-        <translation>File delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>file_delete_description</source>
-        <translation>File delete description</translation>
+        <translation>The file will be deleted and cannot be restored</translation>
     </message>
     <message>
         <source>file_format_unsupported</source>
-        <translation>File format unsupported</translation>
+        <translation>This file format is not supported</translation>
     </message>
     <message>
         <source>file_get_data_failed</source>
-        <translation>File get data failed</translation>
+        <translation>The file data could not be loaded</translation>
     </message>
     <message>
         <source>file_get_failed</source>
-        <translation>File get failed</translation>
+        <translation>The file could not be loaded</translation>
     </message>
     <message>
         <source>file_loading</source>
-        <translation>File loading</translation>
+        <translation>Loading...</translation>
     </message>
     <message>
         <source>file_not_existed</source>
-        <translation>File not existed</translation>
+        <translation>The file does not exist</translation>
     </message>
     <message>
         <source>file_open_failed</source>
-        <translation>File open failed</translation>
+        <translation>The file could not be opened</translation>
     </message>
     <message>
         <source>file_open_failed_p</source>
-        <translation>File open failed</translation>
+        <translation>The file could not be opened</translation>
     </message>
     <message>
         <source>file_open_failed_error</source>
-        <translation>File open failed error</translation>
+        <translation>The file could not be opened because of an error</translation>
     </message>
     <message>
         <source>file_open_unauthorized</source>
-        <translation>File open unauthorized</translation>
+        <translation>You are not allowed to open this file</translation>
     </message>
     <message>
         <source>file_unknown_name</source>
-        <translation>File unknown name</translation>
+        <translation>Unknown file</translation>
     </message>
     <message>
         <source>file_upload_exceed_limit_size</source>
-        <translation>File upload exceed limit size</translation>
+        <translation>The file is too large to upload</translation>
     </message>
     <message>
         <source>file_upload_failed_icloud_unauthorized</source>
-        <translation>File upload failed icloud unauthorized</translation>
+        <translation>Upload failed: no access to the file</translation>
     </message>
     <message>
         <source>file_uploading</source>
-        <translation>File uploading</translation>
+        <translation>Uploading...</translation>
     </message>
     <message>
         <source>my_file</source>
-        <translation>My file</translation>
+        <translation>My files</translation>
     </message>
     <message>
         <source>open_folder_failed</source>
-        <translation>Open folder failed</translation>
+        <translation>The folder could not be opened</translation>
     </message>
     <message>
         <source>opened_file</source>
@@ -5317,7 +5317,7 @@
     </message>
     <message>
         <source>request_authorization_album</source>
-        <translation>Request authorization album</translation>
+        <translation>Access to your photos is needed</translation>
     </message>
     <message>
         <source>shared_folder</source>
@@ -5329,203 +5329,203 @@
     </message>
     <message>
         <source>upload_file_dir_error</source>
-        <translation>Upload file dir error</translation>
+        <translation>The folder could not be uploaded</translation>
     </message>
     <message>
         <source>upload_file_exceed_max_size</source>
-        <translation>Upload file exceed max size</translation>
+        <translation>The file is larger than the upload limit</translation>
     </message>
     <message>
         <source>upload_file_failed_no_access</source>
-        <translation>Upload file failed no access</translation>
+        <translation>Upload failed: the file cannot be read</translation>
     </message>
     <message>
         <source>upload_picture</source>
-        <translation>Uploadicture</translation>
+        <translation>Upload picture</translation>
     </message>
     <message>
         <source>doc_not_authorized</source>
-        <translation>Doc not authorized</translation>
+        <translation>You are not allowed to use this document</translation>
     </message>
     <message>
         <source>upload_file_request_access</source>
-        <translation>Upload file request access</translation>
+        <translation>Access to your files is needed to upload</translation>
     </message>
     <message>
         <source>file_sharing</source>
-        <translation>File sharing</translation>
+        <translation>Sharing</translation>
     </message>
     <message>
         <source>file_company_empty</source>
-        <translation>File company empty</translation>
+        <translation>The company cloud disk is empty</translation>
     </message>
     <message>
         <source>file_my_file_empty</source>
-        <translation>File my file empty</translation>
+        <translation>You have no files yet. Upload one to share it in meetings.</translation>
     </message>
     <message>
         <source>word_file</source>
-        <translation>Word file</translation>
+        <translation>Word document</translation>
     </message>
     <message>
         <source>ppt_file</source>
-        <translation>Ppt file</translation>
+        <translation>Presentation</translation>
     </message>
     <message>
         <source>pdf_file</source>
-        <translation>Pdf file</translation>
+        <translation>PDF document</translation>
     </message>
     <message>
         <source>image_file</source>
-        <translation>Image file</translation>
+        <translation>Image</translation>
     </message>
     <message>
         <source>excel_file</source>
-        <translation>Excel file</translation>
+        <translation>Spreadsheet</translation>
     </message>
     <message>
         <source>txt_file</source>
-        <translation>Txt file</translation>
+        <translation>Text file</translation>
     </message>
     <message>
         <source>record_open_folder_when_finished</source>
-        <translation>Record open folder when finished</translation>
+        <translation>Open the folder when recording ends</translation>
     </message>
     <message>
         <source>system_settings_video_beauty</source>
-        <translation>System settings video beauty</translation>
+        <translation>Beauty filter</translation>
     </message>
     <message>
         <source>video_beauty_description</source>
-        <translation>Video beauty description</translation>
+        <translation>Smooth your skin in video</translation>
     </message>
     <message>
         <source>video_beauty_init_failed</source>
-        <translation>Video beauty init failed</translation>
+        <translation>The beauty filter could not be started</translation>
     </message>
     <message>
         <source>settings_lang_switch_japanese</source>
-        <translation>Settings lang switch japanese</translation>
+        <translation>日本語</translation>
     </message>
     <message>
         <source>settings_lang_switch_korean</source>
-        <translation>Settings lang switch korean</translation>
+        <translation>한국어</translation>
     </message>
     <message>
         <source>settings_lang_switch_transcn</source>
-        <translation>Settings lang switch transcn</translation>
+        <translation>繁體中文</translation>
     </message>
     <message>
         <source>join_meet_setting</source>
-        <translation>Join meet setting</translation>
+        <translation>When joining a meeting</translation>
     </message>
     <message>
         <source>log_uploading</source>
-        <translation>Log uploading</translation>
+        <translation>Uploading logs...</translation>
     </message>
     <message>
         <source>log_upload_success</source>
-        <translation>Log upload success</translation>
+        <translation>Logs uploaded</translation>
     </message>
     <message>
         <source>log_upload_fail</source>
-        <translation>Log upload fail</translation>
+        <translation>The logs could not be uploaded</translation>
     </message>
     <message>
         <source>log_upload_fail_p</source>
-        <translation>Log upload fail</translation>
+        <translation>The logs could not be uploaded (error %1)</translation>
     </message>
     <message>
         <source>settings_lang_switch_title</source>
-        <translation>Settings lang switch title</translation>
+        <translation>Language</translation>
     </message>
     <message>
         <source>settings_lang_switch_chinese</source>
-        <translation>Settings lang switch chinese</translation>
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>settings_lang_switch_english</source>
-        <translation>Settings lang switch english</translation>
+        <translation>English</translation>
     </message>
     <message>
         <source>settings_lang_switch_dlg_title</source>
-        <translation>Settings lang switch dlg title</translation>
+        <translation>Change language</translation>
     </message>
     <message>
         <source>settings_lang_switch_dlg_tip</source>
-        <translation>Settings lang switch dlg tip</translation>
+        <translation>The new language takes effect after the app restarts. Restart now?</translation>
     </message>
     <message>
         <source>account_security_settings</source>
-        <translation>Account security settings</translation>
+        <translation>Account security</translation>
     </message>
     <message>
         <source>device_manage_title</source>
-        <translation>Device manage title</translation>
+        <translation>Signed-in devices</translation>
     </message>
     <message>
         <source>device_manage_tip_p</source>
-        <translation>Device manage tip</translation>
+        <translation>You can sign out devices that you no longer use</translation>
     </message>
     <message>
         <source>device_manage_local_machine</source>
-        <translation>Device manage local machine</translation>
+        <translation>This device</translation>
     </message>
     <message>
         <source>device_manage_already_login</source>
-        <translation>Device manage already login</translation>
+        <translation>Signed in</translation>
     </message>
     <message>
         <source>device_manage_offline</source>
-        <translation>Device manage offline</translation>
+        <translation>Offline</translation>
     </message>
     <message>
         <source>device_manager_force_offline</source>
-        <translation>Device manager force offline</translation>
+        <translation>Sign out</translation>
     </message>
     <message>
         <source>device_manager_force_offline_confirm</source>
-        <translation>Device manager force offline confirm</translation>
+        <translation>Do you want to sign out this device?</translation>
     </message>
     <message>
         <source>device_manager_kickout_failed</source>
-        <translation>Device manager kickout failed</translation>
+        <translation>The device could not be signed out</translation>
     </message>
     <message>
         <source>device_manage_desktop</source>
-        <translation>Device manage desktop</translation>
+        <translation>Computer</translation>
     </message>
     <message>
         <source>device_manage_mobile</source>
-        <translation>Device manage mobile</translation>
+        <translation>mobile device</translation>
     </message>
     <message>
         <source>device_manage_id_de</source>
-        <translation>Device manage id de</translation>
+        <translation>Device</translation>
     </message>
     <message>
         <source>device_manage_pf_windows</source>
-        <translation>Device managef windows</translation>
+        <translation>Windows</translation>
     </message>
     <message>
         <source>device_manage_pf_mac</source>
-        <translation>Device managef mac</translation>
+        <translation>macOS</translation>
     </message>
     <message>
         <source>device_manage_pf_android</source>
-        <translation>Device managef android</translation>
+        <translation>Android</translation>
     </message>
     <message>
         <source>device_manage_pf_ios</source>
-        <translation>Device managef ios</translation>
+        <translation>iOS</translation>
     </message>
     <message>
         <source>device_manage_pf_web</source>
-        <translation>Device managef web</translation>
+        <translation>Web</translation>
     </message>
     <message>
         <source>log_upload_limited</source>
-        <translation>Log upload limited</translation>
+        <translation>Logs were uploaded recently. Please try again later.</translation>
     </message>
     <message>
         <source>open_folder</source>
@@ -5533,27 +5533,27 @@
     </message>
     <message>
         <source>previous_page</source>
-        <translation>Previousage</translation>
+        <translation>Previous page</translation>
     </message>
     <message>
         <source>next_page</source>
-        <translation>Nextage</translation>
+        <translation>Next page</translation>
     </message>
     <message>
         <source>about_app_name_placeholder</source>
-        <translation>About app namelaceholder</translation>
+        <translation>RiloVideoConference</translation>
     </message>
     <message>
         <source>about_privacy</source>
-        <translation>Aboutrivacy</translation>
+        <translation>Privacy Policy</translation>
     </message>
     <message>
         <source>about_terms</source>
-        <translation>About terms</translation>
+        <translation>Terms of Service</translation>
     </message>
     <message>
         <source>brush</source>
-        <translation>Brush</translation>
+        <translation>Pen</translation>
     </message>
     <message>
         <source>camera</source>
@@ -5561,15 +5561,15 @@
     </message>
     <message>
         <source>clear_cache_done</source>
-        <translation>Clear cache done</translation>
+        <translation>Cache cleared</translation>
     </message>
     <message>
         <source>clear_cache_placeholder</source>
-        <translation>Clear cachelaceholder</translation>
+        <translation>Clear the cache</translation>
     </message>
     <message>
         <source>compress_log_file_failed</source>
-        <translation>Compress log file failed</translation>
+        <translation>The log files could not be compressed</translation>
     </message>
     <message>
         <source>pointer</source>
@@ -5597,35 +5597,35 @@
     </message>
     <message>
         <source>log_share_description</source>
-        <translation>Log share description</translation>
+        <translation>Share the logs to help us find the problem</translation>
     </message>
     <message>
         <source>log_share_failed</source>
-        <translation>Log share failed</translation>
+        <translation>The logs could not be shared</translation>
     </message>
     <message>
         <source>log_upload</source>
-        <translation>Log upload</translation>
+        <translation>Upload logs</translation>
     </message>
     <message>
         <source>log_upload_description</source>
-        <translation>Log upload description</translation>
+        <translation>Upload the logs to help us find and fix problems</translation>
     </message>
     <message>
         <source>log_upload_failed</source>
-        <translation>Log upload failed</translation>
+        <translation>The logs could not be uploaded</translation>
     </message>
     <message>
         <source>log_uploaded</source>
-        <translation>Log uploaded</translation>
+        <translation>Logs uploaded</translation>
     </message>
     <message>
         <source>marker</source>
-        <translation>Marker</translation>
+        <translation>Highlighter</translation>
     </message>
     <message>
         <source>memory_low_warning</source>
-        <translation>Memory low warning</translation>
+        <translation>The computer is running low on memory</translation>
     </message>
     <message>
         <source>microphone</source>
@@ -5637,23 +5637,23 @@
     </message>
     <message>
         <source>revoke_1</source>
-        <translation>Revoke 1</translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <source>revoke_2</source>
-        <translation>Revoke 2</translation>
+        <translation>Undo</translation>
     </message>
     <message>
         <source>screen_share</source>
-        <translation>Screen share</translation>
+        <translation>Share screen</translation>
     </message>
     <message>
         <source>sd_card_unavailable</source>
-        <translation>Sd card unavailable</translation>
+        <translation>The storage is not available</translation>
     </message>
     <message>
         <source>share_screen</source>
-        <translation>Share screen</translation>
+        <translation>Screen sharing</translation>
     </message>
     <message>
         <source>speaker</source>
@@ -5661,39 +5661,39 @@
     </message>
     <message>
         <source>system_settings</source>
-        <translation>System settings</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>system_settings_clear_cache</source>
-        <translation>System settings clear cache</translation>
+        <translation>Clear cache</translation>
     </message>
     <message>
         <source>system_settings_mute_mic_joining</source>
-        <translation>System settings mute mic joining</translation>
+        <translation>Mute my microphone when joining a meeting</translation>
     </message>
     <message>
         <source>system_settings_video_fill</source>
-        <translation>System settings video fill</translation>
+        <translation>Fill the video area</translation>
     </message>
     <message>
         <source>system_settings_video_mirror</source>
-        <translation>System settings video mirror</translation>
+        <translation>Mirror my video</translation>
     </message>
     <message>
         <source>system_settings_warning_cellular</source>
-        <translation>System settings warning cellular</translation>
+        <translation>Warn on mobile data</translation>
     </message>
     <message>
         <source>system_settings_warning_cellular_description</source>
-        <translation>System settings warning cellular description</translation>
+        <translation>Ask before using mobile data in meetings</translation>
     </message>
     <message>
         <source>toolbar_about</source>
-        <translation>Toolbar about</translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>video_fill_description</source>
-        <translation>Video fill description</translation>
+        <translation>The video fills the whole area and may be cropped</translation>
     </message>
     <message>
         <source>feedback</source>
@@ -5701,87 +5701,87 @@
     </message>
     <message>
         <source>feedback_question_type</source>
-        <translation>Feedback question type</translation>
+        <translation>Type of question</translation>
     </message>
     <message>
         <source>feedback_question_type_hint</source>
-        <translation>Feedback question type hint</translation>
+        <translation>Please choose the type of question</translation>
     </message>
     <message>
         <source>functional_advice</source>
-        <translation>Functional advice</translation>
+        <translation>Suggestion</translation>
     </message>
     <message>
         <source>functional_advice_desc</source>
-        <translation>Functional advice desc</translation>
+        <translation>Ideas for new or better functions</translation>
     </message>
     <message>
         <source>product_experience</source>
-        <translation>Product experience</translation>
+        <translation>Usability</translation>
     </message>
     <message>
         <source>product_experience_desc</source>
-        <translation>Product experience desc</translation>
+        <translation>Things that are hard to use or understand</translation>
     </message>
     <message>
         <source>program_failure</source>
-        <translation>Program failure</translation>
+        <translation>Fault</translation>
     </message>
     <message>
         <source>program_failure_desc</source>
-        <translation>Program failure desc</translation>
+        <translation>Crashes, errors or things that do not work</translation>
     </message>
     <message>
         <source>feedback_others</source>
-        <translation>Feedback others</translation>
+        <translation>Other</translation>
     </message>
     <message>
         <source>feedback_others_desc</source>
-        <translation>Feedback others desc</translation>
+        <translation>Anything else</translation>
     </message>
     <message>
         <source>feedback_question</source>
-        <translation>Feedback question</translation>
+        <translation>Description</translation>
     </message>
     <message>
         <source>feedback_question_hint</source>
-        <translation>Feedback question hint</translation>
+        <translation>Please describe the problem or suggestion</translation>
     </message>
     <message>
         <source>contact_information</source>
-        <translation>Contact information</translation>
+        <translation>Contact</translation>
     </message>
     <message>
         <source>contact_information_hint</source>
-        <translation>Contact information hint</translation>
+        <translation>Phone number or email (optional)</translation>
     </message>
     <message>
         <source>select_question_type_plz</source>
-        <translation>Select question typelz</translation>
+        <translation>Please choose the type of question</translation>
     </message>
     <message>
         <source>thanks_for_your_feedback</source>
-        <translation>Thanks for your feedback</translation>
+        <translation>Thank you for your feedback</translation>
     </message>
     <message>
         <source>submit_failed</source>
-        <translation>Submit failed</translation>
+        <translation>Submitting failed</translation>
     </message>
     <message>
         <source>save_mode</source>
-        <translation>Save mode</translation>
+        <translation>Data saving mode</translation>
     </message>
     <message>
         <source>save_mode_describe</source>
-        <translation>Save mode describe</translation>
+        <translation>Uses less data by lowering the video quality</translation>
     </message>
     <message>
         <source>settings_video_mirror_tip</source>
-        <translation>Settings video mirror tip</translation>
+        <translation>Only you see the mirrored video</translation>
     </message>
     <message>
         <source>join_conference_close_camera</source>
-        <translation>Join conference close camera</translation>
+        <translation>Turn off my camera when joining a meeting</translation>
     </message>
     <message>
         <source>default_device</source>
@@ -5789,27 +5789,27 @@
     </message>
     <message>
         <source>video_settings</source>
-        <translation>Video settings</translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>camera_preview</source>
-        <translation>Camerareview</translation>
+        <translation>Camera preview</translation>
     </message>
     <message>
         <source>clarity</source>
-        <translation>Clarity</translation>
+        <translation>Quality</translation>
     </message>
     <message>
         <source>test_stop</source>
-        <translation>Test stop</translation>
+        <translation>Stop test</translation>
     </message>
     <message>
         <source>mictest_start</source>
-        <translation>Mictest start</translation>
+        <translation>Test microphone</translation>
     </message>
     <message>
         <source>audio_settings</source>
-        <translation>Audio settings</translation>
+        <translation>Audio</translation>
     </message>
     <message>
         <source>volume</source>
@@ -5817,15 +5817,15 @@
     </message>
     <message>
         <source>microphone_autovolume</source>
-        <translation>Microphone autovolume</translation>
+        <translation>Adjust the microphone volume automatically</translation>
     </message>
     <message>
         <source>speaker_test</source>
-        <translation>Speaker test</translation>
+        <translation>Test speaker</translation>
     </message>
     <message>
         <source>switch_lang</source>
-        <translation>Switch lang</translation>
+        <translation>Language</translation>
     </message>
     <message>
         <source>about_us</source>
@@ -5841,23 +5841,23 @@
     </message>
     <message>
         <source>record_path_not_allow</source>
-        <translation>Recordath not allow</translation>
+        <translation>Recordings cannot be saved in this folder. Please choose another one.</translation>
     </message>
     <message>
         <source>clearing_cache</source>
-        <translation>Clearing cache</translation>
+        <translation>Clearing the cache...</translation>
     </message>
     <message>
         <source>standard_definition</source>
-        <translation>Standard definition</translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>high_definition</source>
-        <translation>High definition</translation>
+        <translation>High</translation>
     </message>
     <message>
         <source>ultra_definition</source>
-        <translation>Ultra definition</translation>
+        <translation>Ultra high</translation>
     </message>
     <message>
         <source>video_quality</source>
@@ -5865,11 +5865,11 @@
     </message>
     <message>
         <source>video_quality_sel</source>
-        <translation>Video quality sel</translation>
+        <translation>Video quality</translation>
     </message>
     <message>
         <source>resolution_sel</source>
-        <translation>Resolution sel</translation>
+        <translation>Resolution</translation>
     </message>
     <message>
         <source>bitrate</source>
@@ -5877,19 +5877,19 @@
     </message>
     <message>
         <source>framerate</source>
-        <translation>Framerate</translation>
+        <translation>Frame rate</translation>
     </message>
     <message>
         <source>network_quality</source>
-        <translation>Network quality</translation>
+        <translation>Network</translation>
     </message>
     <message>
         <source>rtt</source>
-        <translation>Rtt</translation>
+        <translation>Round-trip time</translation>
     </message>
     <message>
         <source>pklostrate</source>
-        <translation>Pklostrate</translation>
+        <translation>Packet loss</translation>
     </message>
     <message>
         <source>statistics</source>
@@ -5897,7 +5897,7 @@
     </message>
     <message>
         <source>cpu</source>
-        <translation>Cpu</translation>
+        <translation>CPU</translation>
     </message>
     <message>
         <source>memory</source>
@@ -5905,55 +5905,55 @@
     </message>
     <message>
         <source>record_area_msg</source>
-        <translation>Record area msg</translation>
+        <translation>Choose what to record</translation>
     </message>
     <message>
         <source>record_settings</source>
-        <translation>Record settings</translation>
+        <translation>Recording</translation>
     </message>
     <message>
         <source>record_area</source>
-        <translation>Record area</translation>
+        <translation>Recording area</translation>
     </message>
     <message>
         <source>record_format</source>
-        <translation>Record format</translation>
+        <translation>Recording format</translation>
     </message>
     <message>
         <source>record_save_as</source>
-        <translation>Record save as</translation>
+        <translation>Save recordings in</translation>
     </message>
     <message>
         <source>record_change_path</source>
-        <translation>Record changeath</translation>
+        <translation>Change</translation>
     </message>
     <message>
         <source>accessibility</source>
-        <translation>Accessibility</translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>browser_watermark</source>
-        <translation>Browser watermark</translation>
+        <translation>Watermark</translation>
     </message>
     <message>
         <source>screen_mode_select</source>
-        <translation>Screen mode select</translation>
+        <translation>Screen mode</translation>
     </message>
     <message>
         <source>screen_auto_detect</source>
-        <translation>Screen auto detect</translation>
+        <translation>Detect screens automatically</translation>
     </message>
     <message>
         <source>shortcut</source>
-        <translation>Shortcut</translation>
+        <translation>Hot keys</translation>
     </message>
     <message>
         <source>shortcut_info</source>
-        <translation>Shortcut info</translation>
+        <translation>Hot keys</translation>
     </message>
     <message>
         <source>cache_file</source>
-        <translation>Cache file</translation>
+        <translation>Cached files</translation>
     </message>
     <message>
         <source>clear_cache</source>
@@ -5961,15 +5961,15 @@
     </message>
     <message>
         <source>run</source>
-        <translation>Run</translation>
+        <translation>Start-up</translation>
     </message>
     <message>
         <source>auto_run</source>
-        <translation>Auto run</translation>
+        <translation>Start automatically when I sign in to the computer</translation>
     </message>
     <message>
         <source>watermark_settings</source>
-        <translation>Watermark settings</translation>
+        <translation>Watermark</translation>
     </message>
     <message>
         <source>edit_watermark</source>
@@ -5977,47 +5977,47 @@
     </message>
     <message>
         <source>restore_default</source>
-        <translation>Restore default</translation>
+        <translation>Restore defaults</translation>
     </message>
     <message>
         <source>screen_single</source>
-        <translation>Screen single</translation>
+        <translation>Single screen</translation>
     </message>
     <message>
         <source>screen_double</source>
-        <translation>Screen double</translation>
+        <translation>Dual screens</translation>
     </message>
     <message>
         <source>system_desktop</source>
-        <translation>System desktop</translation>
+        <translation>Desktop</translation>
     </message>
     <message>
         <source>software_window</source>
-        <translation>Software window</translation>
+        <translation>Meeting window</translation>
     </message>
     <message>
         <source>first_page</source>
-        <translation>Firstage</translation>
+        <translation>First page</translation>
     </message>
     <message>
         <source>last_page</source>
-        <translation>Lastage</translation>
+        <translation>Last page</translation>
     </message>
     <message>
         <source>text_up</source>
-        <translation>Text up</translation>
+        <translation>Scroll up</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>Text left</translation>
+        <translation>Previous page</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>Text down</translation>
+        <translation>Scroll down</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>Text right</translation>
+        <translation>Next page</translation>
     </message>
     <message>
         <source>switch_files</source>
@@ -6025,7 +6025,7 @@
     </message>
     <message>
         <source>pre_file</source>
-        <translation>Pre file</translation>
+        <translation>Previous file</translation>
     </message>
     <message>
         <source>next_file</source>
@@ -6037,11 +6037,11 @@
     </message>
     <message>
         <source>drawing_board</source>
-        <translation>Drawing board</translation>
+        <translation>Whiteboard</translation>
     </message>
     <message>
         <source>audio_share</source>
-        <translation>Audio share</translation>
+        <translation>Sound</translation>
     </message>
     <message>
         <source>volume_up</source>
@@ -6053,23 +6053,23 @@
     </message>
     <message>
         <source>forward_for_15_seconds</source>
-        <translation>Forward for 15 seconds</translation>
+        <translation>Forward 15 seconds</translation>
     </message>
     <message>
         <source>back_for_15_seconds</source>
-        <translation>Back for 15 seconds</translation>
+        <translation>Back 15 seconds</translation>
     </message>
     <message>
         <source>pause_or_play</source>
-        <translation>Pause orlay</translation>
+        <translation>Play or pause</translation>
     </message>
     <message>
         <source>exit_screen_share_or_room</source>
-        <translation>Exit screen share or room</translation>
+        <translation>Stop screen sharing or leave the meeting</translation>
     </message>
     <message>
         <source>channel_name</source>
-        <translation>Channel name</translation>
+        <translation>Channel</translation>
     </message>
     <message>
         <source>frame_rate</source>
@@ -6077,15 +6077,15 @@
     </message>
     <message>
         <source>code_rate</source>
-        <translation>Code rate</translation>
+        <translation>Bitrate</translation>
     </message>
     <message>
         <source>packet_loss_rate</source>
-        <translation>Packet loss rate</translation>
+        <translation>Packet loss</translation>
     </message>
     <message>
         <source>col_delay</source>
-        <translation>Col delay</translation>
+        <translation>Delay</translation>
     </message>
     <message>
         <source>local</source>
@@ -6093,23 +6093,23 @@
     </message>
     <message>
         <source>audio_sending</source>
-        <translation>Audio sending</translation>
+        <translation>Audio sent</translation>
     </message>
     <message>
         <source>audio_recving</source>
-        <translation>Audio recving</translation>
+        <translation>Audio received</translation>
     </message>
     <message>
         <source>video_sending</source>
-        <translation>Video sending</translation>
+        <translation>Video sent</translation>
     </message>
     <message>
         <source>video_recving</source>
-        <translation>Video recving</translation>
+        <translation>Video received</translation>
     </message>
     <message>
         <source>media_share</source>
-        <translation>Media share</translation>
+        <translation>Media sharing</translation>
     </message>
 </context>
 </TS>

@@ -135,6 +135,81 @@ private slots:
             for (int n = 1; n <= markers.size(); ++n)
                 QVERIFY2(markers.contains(n), qPrintable(key + QStringLiteral(": ") + *e.text));
         }
+        // Texts that callers fill with QString::arg carry exactly the markers they fill; no
+        // other text carries one.
+        struct Filled
+        {
+            const QString *text;
+            int markers;
+        };
+        static const Filled filled[] = {
+            { &kText_account_left_time_in_minutes_p, 1 },
+            { &kText_camera_open_close_failed_p, 1 },
+            { &kText_company_enterprise_to_personal_p, 1 },
+            { &kText_company_personal_to_enterprise_p, 2 },
+            { &kText_company_quit_by_host_alert_msg_p, 1 },
+            { &kText_conference_added_placeholder_p, 1 },
+            { &kText_conference_alreadyselect_p, 1 },
+            { &kText_conference_attendees_count_p, 1 },
+            { &kText_conference_before_start_time_threshold, 1 },
+            { &kText_conference_default_title_placeholder_p, 1 },
+            { &kText_conference_detail_count_p, 1 },
+            { &kText_conference_detail_time_p, 2 },
+            { &kText_conference_id_placeholder_p, 1 },
+            { &kText_conference_invite_placeholder_p, 1 },
+            { &kText_current_sharing_media_file_p, 1 },
+            { &kText_device_manage_meeting_already_tip_p, 1 },
+            { &kText_file_extension_p, 1 },
+            { &kText_file_opened_count_limit_warning_p, 1 },
+            { &kText_file_select_count_p, 1 },
+            { &kText_has_end_the_conference_p, 1 },
+            { &kText_log_upload_fail_p, 1 },
+            { &kText_make_sure_to_end_other_screen_sharing_p, 1 },
+            { &kText_make_sure_to_return_to_video_communication, 1 },
+            { &kText_media_waiting_text_p, 1 },
+            { &kText_meeting_remove_tips, 1 },
+            { &kText_member_list_disable_assistant_tips_placeholder_p, 1 },
+            { &kText_member_list_disable_conference_waiting_tips_placeholder_p, 1 },
+            { &kText_member_list_enable_assistant_tips_placeholder_p, 1 },
+            { &kText_member_list_enable_conference_waiting_tips_placeholder_p, 1 },
+            { &kText_mic_open_close_failed_p, 1 },
+            { &kText_open_blank_count_exceed_limit_p, 1 },
+            { &kText_org_bind_change_only_biz_yes_p, 2 },
+            { &kText_pay_description_p, 3 },
+            { &kText_pay_gift_duration_p, 1 },
+            { &kText_pay_price_p, 1 },
+            { &kText_rearrange_meeting_for_mettingroom_delete_p, 1 },
+            { &kText_record_error_occured, 1 },
+            { &kText_room_occpuied_by_p, 1 },
+            { &kText_screen_share_failure_error_code_p, 1 },
+            { &kText_screen_share_has_been_exited_p, 1 },
+            { &kText_set_assist_host_tips_reach_top_limit_p, 1 },
+            { &kText_share_authorization_grant_placeholder_p, 1 },
+            { &kText_share_authorization_withdraw_placeholder_p, 1 },
+            { &kText_someone_sharing_screen, 1 },
+            { &kText_speaker_open_close_failed_p, 1 },
+            { &kText_sync_layout_cancel_recv_p, 1 },
+            { &kText_sync_layout_start_recv_p, 1 },
+            { &kText_tradeflow_olduser_gift, 1 },
+            { &kText_tradeflow_register_gift, 1 },
+            { &kText_upgrade_error_check_upgrade_p, 1 },
+            { &kText_upgrade_error_chmod_app_p, 1 },
+            { &kText_upgrade_error_dettach_process_p, 1 },
+            { &kText_upgrade_error_download_pkg_error_p, 1 },
+            { &kText_upgrade_error_upgrade_p, 1 },
+            { &kText_waiting_to_share_screen_p, 1 },
+        };
+        QHash<const QString *, int> expected;
+        for (const Filled &f : filled)
+            expected.insert(f.text, f.markers);
+        for (const Entry &e : allEntries())
+            QVERIFY2(markersOf(*e.text).size() == expected.value(e.text, 0), e.key);
+        // A printf-style text, filled with the upload limit in megabytes.
+        QVERIFY(kText_file_upload_failed_file_limit.contains(QLatin1String("%d")));
+        // Texts that are joined to others keep their leading and trailing blanks.
+        QCOMPARE(kText_symbol_colon, QStringLiteral(": "));
+        QVERIFY(kText_name_suffix_self.startsWith(QLatin1Char(' ')));
+        QVERIFY(kText_minute_p.startsWith(QLatin1Char(' ')));
         QVERIFY(markersOf(kText_retry).isEmpty());
     }
 
