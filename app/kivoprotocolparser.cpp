@@ -1,0 +1,8 @@
+#include "app/kivoprotocolparser.h"
+
+KivoProtocolParser::KivoProtocolParser(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoProtocolParser::~KivoProtocolParser() = default;

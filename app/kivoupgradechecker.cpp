@@ -1,0 +1,8 @@
+#include "app/kivoupgradechecker.h"
+
+KivoUpgradeChecker::KivoUpgradeChecker(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoUpgradeChecker::~KivoUpgradeChecker() = default;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+// Client-side upgrade check; holds only what its callers need so far.
+class KivoUpgradeChecker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KivoUpgradeChecker(QObject *parent);
+    ~KivoUpgradeChecker() override;
+};

@@ -1,0 +1,27 @@
+#include "courseware/kivodocumentservice.h"
+
+#include "platform/oscompat/kivolog.h"
+
+KivoDocumentService::KivoDocumentService(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoDocumentService::~KivoDocumentService() = default;
+
+void KivoDocumentService::setCustomUploadTarget(const QString &url)
+{
+    if (!url.isEmpty())
+        KIVO_LOG("Document", "[%s][%s] setCustomUploadTarget, url = %s", url.toUtf8().constData());
+}
+
+void KivoDocumentService::reset()
+{
+    // Nothing is set up or cached yet.
+    KIVO_LOG("Document", "[%s][%s] entry");
+}
+
+void KivoDocumentService::onSelfPermissionsChanged(uint permissions)
+{
+    KIVO_LOG("Document", "[%s][%s] permissions: %u", permissions);
+}

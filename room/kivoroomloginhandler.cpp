@@ -1,0 +1,6 @@
+#include "room/kivoroomloginhandler.h"
+
+KivoRoomLoginHandler::KivoRoomLoginHandler(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,277 @@
+// The service locator: one instance for all threads, services created once and deleted on request.
+#include "courseware/kivodocumentservice.h"
+#include "home/kivoaccountcontrollermanager.h"
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/oscompat/kivodeployment.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoanalytics.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivoclientreport.h"
+#include "services/kivoconferenceservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "services/kivoroomservice.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Number of connections to a signal (QObject::receivers is protected).
+struct ReceiverPeek : QObject
+{
+    using QObject::receivers;
+};
+
+int receiverCount(QObject *object, const char *signal)
+{
+    return static_cast<ReceiverPeek *>(object)->receivers(signal);
+}
+
+KivoCoreService *core()
+{
+    return KivoCoreService::instance();
+}
+
+void tearDownAll()
+{
+    core()->uninitRoomService();
+    core()->uninitAnalytics();
+    core()->uninitDocumentService();
+    core()->uninitConferenceService();
+    core()->uninitAccountService();
+    core()->uninitClientReport();
+    core()->uninitAppMiscService();
+}
+
+} // namespace
+
+class TestKivoCoreService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // First use of the locator in this process: two threads at once get one locator.
+        std::atomic<int> ready{0};
+        KivoCoreService *first = nullptr;
+        KivoCoreService *second = nullptr;
+        auto run = [&ready](KivoCoreService **out) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            *out = KivoCoreService::instance();
+        };
+        std::thread a(run, &first);
+        std::thread b(run, &second);
+        a.join();
+        b.join();
+        QVERIFY(first);
+        QCOMPARE(first, second);
+        QCOMPARE(KivoCoreService::instance(), first);
+        QVERIFY(!first->parent());
+        // Created on another thread, it still belongs to the GUI thread.
+        QCOMPARE(first->thread(), qApp->thread());
+    }
+
+    void cleanup() { tearDownAll(); }
+
+    void clientLinesReachTheLibraryLogger()
+    {
+        QTemporaryDir dir;
+        kivo_appdc_logger_set_folder(dir.path().toUtf8().constData(), 0);
+        core()->initAnalytics();
+        KIVO_LOG_WARN("CoreService", "[WARN][%s][%s] marker %d", 4711);
+        kivo_appdc_logger_set_folder("", 0);
+        QString text;
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            text += QString::fromUtf8(file.readAll());
+        }
+        QVERIFY(text.contains("[CoreService][KivoCoreService::initAnalytics] entry"));
+        QVERIFY(text.contains("[WARN][CoreService][TestKivoCoreService::clientLinesReachTheLibraryLogger] marker 4711"));
+    }
+
+    void gettersAreNullUntilInit()
+    {
+        QVERIFY(!core()->appMiscService());
+        QVERIFY(!core()->accountService());
+        QVERIFY(!core()->conferenceService());
+        QVERIFY(!core()->roomService());
+        QVERIFY(!core()->clientReport());
+        QVERIFY(!core()->analytics());
+        QVERIFY(!core()->documentService());
+    }
+
+    void secondInitCreatesNothing()
+    {
+        KivoLogCapture log;
+        core()->initAppMiscService();
+        KivoAppMiscService *misc = core()->appMiscService();
+        QVERIFY(misc);
+        misc->initialize();
+        core()->initAccountService();
+        core()->initClientReport();
+        core()->initAnalytics();
+        core()->initDocumentService();
+        core()->initConferenceService();
+        KivoAccountService *account = core()->accountService();
+        KivoClientReport *report = core()->clientReport();
+        KivoAnalytics *analytics = core()->analytics();
+        KivoDocumentService *docs = core()->documentService();
+        KivoConferenceService *conference = core()->conferenceService();
+        QVERIFY(account && report && analytics && docs && conference);
+        QVERIFY(!account->parent() && !report->parent() && !analytics->parent() && !docs->parent());
+        QVERIFY(account->controllerManager());
+        QCOMPARE(receiverCount(misc->preference(), SIGNAL(updated(bool))), 1);
+
+        log.clear();
+        core()->initAppMiscService();
+        core()->initAccountService();
+        core()->initClientReport();
+        core()->initAnalytics();
+        core()->initDocumentService();
+        core()->initConferenceService();
+        QCOMPARE(core()->appMiscService(), misc);
+        QCOMPARE(core()->accountService(), account);
+        QCOMPARE(core()->clientReport(), report);
+        QCOMPARE(core()->analytics(), analytics);
+        QCOMPARE(core()->documentService(), docs);
+        QCOMPARE(core()->conferenceService(), conference);
+        QCOMPARE(receiverCount(misc->preference(), SIGNAL(updated(bool))), 1);
+        // Only these write their entry line again; the conference service is initialised again.
+        QCOMPARE(log.lines(),
+                 (QStringList{"[CoreService][KivoCoreService::initClientReport] entry",
+                              "[CoreService][KivoCoreService::initAnalytics] entry",
+                              "[CoreService][KivoCoreService::initDocumentService] entry",
+                              "[Conference][KivoConferenceService::initialize] entry"}));
+    }
+
+    void accountManagerFollowsPreferenceQueued()
+    {
+        core()->initAppMiscService();
+        core()->appMiscService()->initialize();
+        core()->initAccountService();
+        KivoPreference *preference = core()->appMiscService()->preference();
+        KivoAccountControllerManager *manager = core()->accountService()->controllerManager();
+        QVERIFY(QObject::disconnect(preference, &KivoPreference::updated, manager,
+                                    &KivoAccountControllerManager::onPreferenceUpdated));
+    }
+
+    void documentServiceGetsTheUploadTarget()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("deploy.ini");
+        {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setValue("deployment/document_upload_target", "http://127.0.0.1:9/convert");
+        }
+        qputenv("RILO_DEPLOYMENT_FILE", file.toLocal8Bit());
+        kivoReloadDeployment();
+        KivoLogCapture log;
+        core()->initDocumentService();
+        qunsetenv("RILO_DEPLOYMENT_FILE");
+        kivoReloadDeployment();
+        // The document service brings the app-misc service with it.
+        QVERIFY(core()->appMiscService());
+        QVERIFY(log.contains("[Document][KivoDocumentService::setCustomUploadTarget] setCustomUploadTarget, "
+                             "url = http://127.0.0.1:9/convert"));
+    }
+
+    void roomServiceOncePerMeeting()
+    {
+        core()->initAppMiscService();
+        core()->appMiscService()->initialize();
+        KivoPreference *preference = core()->appMiscService()->preference();
+        KivoLogCapture log;
+        core()->initRoomService();
+        KivoRoomService *room = core()->roomService();
+        QVERIFY(room);
+        QVERIFY(core()->documentService());
+        QVERIFY(log.contains("[CoreService][KivoCoreService::initRoomService] new room service instance"));
+        QCOMPARE(receiverCount(preference, SIGNAL(updated(bool))), 1);
+        QCOMPARE(receiverCount(room->loginHandler(), SIGNAL(willLogout())), 1);
+
+        log.clear();
+        core()->initRoomService();
+        QCOMPARE(core()->roomService(), room);
+        QVERIFY(!log.contains("new room service instance"));
+        QVERIFY(log.contains("[WARN][RoomService][KivoRoomService::initialize] already init, no necessary for init"));
+        // The connections are made again on every call.
+        QCOMPARE(receiverCount(preference, SIGNAL(updated(bool))), 2);
+        QCOMPARE(receiverCount(room->loginHandler(), SIGNAL(willLogout())), 2);
+
+        log.clear();
+        core()->uninitRoomService();
+        QVERIFY(!core()->roomService());
+        QCOMPARE(log.lines(), (QStringList{"[CoreService][KivoCoreService::uninitRoomService] entry",
+                                           "[CoreService][KivoCoreService::uninitRoomService] room service uninit "
+                                           "function finish"}));
+        // Connections ended with the room service's objects.
+        QCOMPARE(receiverCount(preference, SIGNAL(updated(bool))), 0);
+
+        core()->initRoomService();
+        QVERIFY(core()->roomService());
+    }
+
+    void willLogoutResetsDocumentsOnlyWithAnAccount()
+    {
+        core()->initRoomService();
+        KivoRoomLoginHandler *handler = core()->roomService()->loginHandler();
+        QVERIFY(handler);
+        {
+            KivoLogCapture log;
+            emit handler->willLogout();
+            QVERIFY(!log.contains("[Document][KivoDocumentService::reset]"));
+        }
+        core()->initAccountService();
+        {
+            KivoLogCapture log;
+            emit handler->willLogout();
+            QCOMPARE(log.matching("[Document][KivoDocumentService::reset]").size(), 1);
+        }
+    }
+
+    void uninitOfMissingServices()
+    {
+        KivoLogCapture log;
+        core()->uninitRoomService();
+        core()->uninitAnalytics();
+        core()->uninitDocumentService();
+        core()->uninitConferenceService();
+        core()->uninitAccountService();
+        core()->uninitClientReport();
+        core()->uninitAppMiscService();
+        QCOMPARE(log.lines(), (QStringList{"[CoreService][KivoCoreService::uninitAnalytics] entry",
+                                           "[CoreService][KivoCoreService::uninitDocumentService] entry",
+                                           "[CoreService][KivoCoreService::uninitClientReport] entry"}));
+    }
+
+    void uninitDeletesAndForgets()
+    {
+        core()->initAppMiscService();
+        core()->initAccountService();
+        core()->initConferenceService();
+        core()->initClientReport();
+        core()->initAnalytics();
+        core()->initDocumentService();
+        QPointer<QObject> account = core()->accountService();
+        QPointer<QObject> conference = core()->conferenceService();
+        QPointer<QObject> misc = core()->appMiscService();
+        QPointer<QObject> docs = core()->documentService();
+        tearDownAll();
+        QVERIFY(account.isNull() && conference.isNull() && misc.isNull() && docs.isNull());
+        gettersAreNullUntilInit();
+    }
+};
+
+QTEST_MAIN(TestKivoCoreService)
+#include "tst_kivocoreservice.moc"
