@@ -7,3 +7,13 @@ KivoPreference::KivoPreference(const QString &appName, QObject *parent)
 }
 
 KivoPreference::~KivoPreference() = default;
+
+void KivoPreference::initialize()
+{
+}
+
+void KivoPreference::update()
+{
+    // Nothing to fetch yet: the answer follows at once, never inside the call.
+    QMetaObject::invokeMethod(this, [this]() { emit updated(true); }, Qt::QueuedConnection);
+}
