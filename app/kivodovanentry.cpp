@@ -23,10 +23,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFont>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 
@@ -129,6 +131,9 @@ void KivoDovanEntry::recordScaleFactor()
 
 void KivoDovanEntry::initialize(bool firstInstance)
 {
+    // The per-user data folder sits beside the writable application-data location; on a fresh
+    // account that location's parent may not exist yet, and the folder would be misplaced.
+    QDir().mkpath(QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absolutePath());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        kivoUserDataFolder() + QDir::separator() + ".settings");
 
