@@ -9,6 +9,7 @@
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "tests/support/kivologcapture.h"
 
@@ -48,6 +49,7 @@ private slots:
     void startUpShowsHomeWindow();
     void commonStyle();
     void automaticSignInAnswerSetsLaunchFlag();
+    void preferenceUpdateStartsUpgradeCheckOnce();
     void meetingWindowComesAndGoes();
     void noHomeWindowEndsLoop();
     void shutDownOrder();
@@ -110,9 +112,29 @@ void TestKivoDovanEntry::commonStyle()
 
 void TestKivoDovanEntry::automaticSignInAnswerSetsLaunchFlag()
 {
-    // The home controller answers its automatic sign-in once its window exists.
+    // The launch URL of the command line is kept percent-decoded and logged without its token.
+    QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::showEntryView] protocal url:rilo://login?token=***"));
+    QVERIFY(!m_log.contains("secret-token"));
+
+    // The home controller answers its automatic sign-in once its window exists; then the URL
+    // waits for nothing more and goes to the home controller.
     QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::updateProtocalFlagValue] flag:1, value:true"));
     QVERIFY(entry()->checkIfProtocolReady());
+    QVERIFY(m_log.contains("[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:true"));
+    QVERIFY(!entry()->hasProtocolUrl());
+}
+
+void TestKivoDovanEntry::preferenceUpdateStartsUpgradeCheckOnce()
+{
+    // The first update is asked for 20 ms after the library is ready.
+    QTRY_COMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPreferenceUpdated] entry").size(), 1);
+    KivoPreference *preference = appMisc()->preference();
+    QVERIFY(preference);
+    emit preference->updated(true);
+    emit preference->updated(false);
+    QTest::qWait(20);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPreferenceUpdated] entry").size(), 1);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::checkUpgrade] entry").size(), 1);
 }
 
 void TestKivoDovanEntry::meetingWindowComesAndGoes()
@@ -197,9 +219,13 @@ int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
     KivoAppDCTesting::reset();
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
+    // A launch URL on the command line, percent-encoded as a browser hands it over.
+    char url[] = "rilo%3A%2F%2Flogin%3Ftoken%3Dsecret-token";
+    int appArgc = 2;
+    char *appArgv[] = {argv[0], url, nullptr};
     KivoDovanEntry app(QStringLiteral("{rilo-test-entry}"), appArgc, appArgv);
+    if (app.protocolUrl() != QLatin1String("rilo://login?token=secret-token"))
+        return 1;
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &KivoDovanEntry::uninitialize, Qt::DirectConnection);
     TestKivoDovanEntry test;
