@@ -2,6 +2,8 @@
 
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -47,7 +49,9 @@ void KivoHomeController::buildMainView()
     closeButton->setAutoRaise(true);
     connect(closeButton, &QToolButton::clicked, window, &QWidget::close);
 
-    auto *title = new QLabel(QCoreApplication::applicationName(), window);
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const QString productName = misc ? misc->productDisplayName() : QString();
+    auto *title = new QLabel(productName.isEmpty() ? QCoreApplication::applicationName() : productName, window);
     title->setObjectName("home_product_name");
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();

@@ -72,6 +72,9 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     QVERIFY(view->isVisible());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
+    auto *name = view->findChild<QLabel *>("home_product_name");
+    QVERIFY(name);
+    QCOMPARE(name->text(), appMisc()->productDisplayName());
 
     const QString root = kivoUserDataFolder();
     for (const char *name : {"logs", "cache", "misc", "dump"})
