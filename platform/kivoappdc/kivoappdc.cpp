@@ -1,6 +1,7 @@
 // Start-up and end, logger, notices, identity and the other plain calls of the library.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivodeployment.h"
 
@@ -124,6 +125,7 @@ void kivo_appdc_uninit(void)
     KivoAppDCEngine::instance().journalCall(__func__, {});
     KIVO_APPDC_LOG("entry");
     KivoAppDCEngine::instance().stop();
+    KivoAppDCSession::instance().reset();
     KivoLocalBackend::close();
 }
 

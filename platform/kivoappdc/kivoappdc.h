@@ -30,6 +30,8 @@ typedef uint32_t KivoSeq;
 #define KIVO_APPDC_ERR_NOT_READY (-10098)      // kivo_appdc_init has not succeeded
 #define KIVO_APPDC_ERR_BAD_ARGUMENT (-10097)   // malformed or missing argument
 #define KIVO_APPDC_ERR_STORE (-10096)          // the local store failed
+#define KIVO_APPDC_ERR_NO_SESSION (-10095)     // automatic sign-in: no stored session
+#define KIVO_APPDC_ERR_NOT_SIGNED_IN (-10094)  // the request needs a signed-in account
 // The room-engine base values handed through kivo_appdc_set_ct1/ct2; opaque here.
 typedef const char *KivoAppDCCt;
 

@@ -1,169 +1,770 @@
+// Account requests of the local backend: sign-in (password, code, second factor, automatic),
+// verification codes "sent" to a local outbox file, sign-up, passwords, profile, devices,
+// service data, trade flow, feedback and the country search.
 #include "platform/kivoappdc/kivoappdcexport.h"
+
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
+#include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSysInfo>
+
+namespace {
+
+// Backend codes the sign-in screens know.
+constexpr int kErrPhoneUnregistered = 8;
+constexpr int kErrMailUnregistered = 9;
+constexpr int kErrAlreadyRegistered = 10002;
+constexpr int kErrAccountOrPassword = 10003;
+constexpr int kErrCodeWrong = 10006;
+constexpr int kErrCodeExpired = 10008;
+constexpr int kErrNoPassword = 18;
+constexpr int kCodeValidMs = 5 * 60 * 1000;
+
+struct SentCode
+{
+    QString target;     // phone number or mail address
+    bool isMail = false;
+    quint32 memberId = 0; // second-factor codes: the member of the sign-in
+    QString code;
+    qint64 sentMs = 0;
+    bool used = false;
+};
+
+struct AccountState
+{
+    QMutex mutex;
+    QHash<KivoSeq, SentCode> codes;          // by the request number of the code request
+    QHash<KivoSeq, quint32> passwordSignIns; // sign-in number -> member (second factor)
+    QSet<KivoSeq> verifiedPasswords;         // password verifications that succeeded
+    QString countryFile;
+};
+
+AccountState &accountState()
+{
+    static AccountState *s = new AccountState;
+    return *s;
+}
+
+QString normalizedCountryCode(const QString &code)
+{
+    QString c = code.trimmed();
+    if (c.startsWith(QLatin1Char('+')))
+        c.remove(0, 1);
+    return c;
+}
+
+QVariantMap memberByPhone(const QString &countryCode, const QString &phone)
+{
+    const QString cc = normalizedCountryCode(countryCode);
+    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT id, country_code FROM members WHERE cellphone = ?"),
+                                                  {phone.trimmed()});
+    if (row.isEmpty())
+        return row;
+    if (!cc.isEmpty() && normalizedCountryCode(row.value(QStringLiteral("country_code")).toString()) != cc)
+        return QVariantMap();
+    return KivoAppDCSession::memberRow(row.value(QStringLiteral("id")).toUInt());
+}
+
+QVariantMap memberByMail(const QString &mail)
+{
+    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT id FROM members WHERE lower(email) = lower(?)"),
+                                                  {mail.trimmed()});
+    if (row.isEmpty())
+        return row;
+    return KivoAppDCSession::memberRow(row.value(QStringLiteral("id")).toUInt());
+}
+
+bool passwordMatches(const QVariantMap &row, const QString &password)
+{
+    return KivoLocalBackend::checkPassword(password, row.value(QStringLiteral("pwd_salt")).toByteArray(),
+                                           row.value(QStringLiteral("pwd_hash")).toByteArray());
+}
+
+bool setPassword(quint32 memberId, const QString &password)
+{
+    const QByteArray salt = KivoLocalBackend::newSalt();
+    return KivoLocalBackend::exec(QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
+                                  {QString::fromLatin1(salt), QString::fromLatin1(KivoLocalBackend::passwordHash(password, salt)),
+                                   memberId});
+}
+
+// A successful sign-in: the session is kept and the account JSON answered.
+KivoAppDCResult signedIn(const QVariantMap &row)
+{
+    const quint32 id = row.value(QStringLiteral("id")).toUInt();
+    KivoAppDCSession::instance().signIn(id);
+    KivoAppDCResult r;
+    r.answer.text = kivoAppDCCompact(KivoAppDCSession::accountJson(KivoAppDCSession::memberRow(id)));
+    r.answer.text2 = KivoAppDCSession::accountText(row).toUtf8();
+    return r;
+}
+
+// Writes a code to the outbox file of the library folder (owner-only); never to the log.
+void deliverToOutbox(const QString &target, const QString &code)
+{
+    const QString folder = KivoAppDCState::instance().folder();
+    if (folder.isEmpty())
+        return;
+    QFile outbox(QDir(folder).filePath(QStringLiteral("verification-outbox.txt")));
+    if (!outbox.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    outbox.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString line = QStringLiteral("%1 to %2: %3\n")
+                             .arg(QDateTime::currentDateTime().toString(Qt::ISODate), target, code);
+    outbox.write(line.toUtf8());
+}
+
+QString newCode()
+{
+    {
+        KivoAppDCState &state = KivoAppDCState::instance();
+        QMutexLocker lock(&state.mutex);
+        if (!state.verificationCodeOverride.isEmpty())
+            return state.verificationCodeOverride;
+    }
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+}
+
+KivoAppDCResult sendCode(KivoSeq seq, SentCode sent)
+{
+    sent.code = newCode();
+    sent.sentMs = QDateTime::currentMSecsSinceEpoch();
+    deliverToOutbox(sent.target, sent.code);
+    {
+        QMutexLocker lock(&accountState().mutex);
+        accountState().codes.insert(seq, sent);
+    }
+    QJsonObject o;
+    o.insert(QStringLiteral("verify_seq"), static_cast<qint64>(seq));
+    o.insert(QStringLiteral("expire_seconds"), kCodeValidMs / 1000);
+    return KivoAppDCResult::text(kivoAppDCCompact(o));
+}
+
+// 0 when the code of that request matches and is still valid; it is used up then.
+int takeCode(KivoSeq verifySeq, const QString &code, SentCode *out, bool consume = true)
+{
+    QMutexLocker lock(&accountState().mutex);
+    auto it = accountState().codes.find(verifySeq);
+    if (it == accountState().codes.end() || it->used)
+        return kErrCodeWrong;
+    if (QDateTime::currentMSecsSinceEpoch() - it->sentMs > kivoScaledMs(kCodeValidMs))
+        return kErrCodeExpired;
+    if (code.isEmpty() || it->code != code)
+        return kErrCodeWrong;
+    if (consume)
+        it->used = true;
+    if (out)
+        *out = *it;
+    return 0;
+}
+
+QVariantMap memberOfCode(const SentCode &sent)
+{
+    if (sent.memberId != 0)
+        return KivoAppDCSession::memberRow(sent.memberId);
+    return sent.isMail ? memberByMail(sent.target) : memberByPhone(QString(), sent.target);
+}
+
+KivoAppDCResult currentMemberRecord(int error = 0)
+{
+    KivoAppDCResult r;
+    r.answer.error = error;
+    const quint32 id = KivoAppDCSession::instance().memberId();
+    const QVariantMap row = id ? KivoAppDCSession::memberRow(id) : QVariantMap();
+    if (row.isEmpty()) {
+        r.answer.error = error ? error : KIVO_APPDC_ERR_NOT_SIGNED_IN;
+        r.answer.nullRecord = true;
+        return r;
+    }
+    r.answer.record = KivoAppDCSession::memberRecordMap(row);
+    return r;
+}
+
+#define NEED_STORE() \
+    if (!kivoAppDCStoreReady()) \
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
+#define NEED_MEMBER(var) \
+    NEED_STORE() \
+    const quint32 var = KivoAppDCSession::instance().memberId(); \
+    if (var == 0) \
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
+
+KivoSeq loginRequest(const char *function, const QVariantList &args, std::function<KivoAppDCResult(KivoSeq)> handler)
+{
+    // The handler needs the request's own number (second-factor chains name it).
+    return KivoAppDCEngine::instance().request(function, args, KivoAppDCReply::UserLogin,
+                                               [handler] { return handler(KivoAppDCEngine::handlerSeq()); });
+}
+
+KivoSeq codeRequest(const char *function, const QVariantList &args, std::function<KivoAppDCResult(KivoSeq)> handler)
+{
+    return KivoAppDCEngine::instance().request(function, args, KivoAppDCReply::UserVerificationCode,
+                                               [handler] { return handler(KivoAppDCEngine::handlerSeq()); });
+}
+
+KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, int unknownCode)
+{
+    if (row.isEmpty())
+        return KivoAppDCResult::error(unknownCode);
+    if (!passwordMatches(row, password))
+        return KivoAppDCResult::error(kErrAccountOrPassword);
+    {
+        QMutexLocker lock(&accountState().mutex);
+        accountState().passwordSignIns.insert(seq, row.value(QStringLiteral("id")).toUInt());
+    }
+    return signedIn(row);
+}
+
+// Sign-up and password answers: verify seq, account JSON, account text, can sign in.
+KivoAppDCResult accountAnswer(KivoSeq verifySeq, quint32 memberId)
+{
+    KivoAppDCSession::instance().signIn(memberId);
+    const QVariantMap row = KivoAppDCSession::memberRow(memberId);
+    KivoAppDCResult r;
+    r.answer.value1 = verifySeq;
+    r.answer.text = kivoAppDCCompact(KivoAppDCSession::accountJson(row));
+    r.answer.text2 = KivoAppDCSession::accountText(row).toUtf8();
+    r.answer.flag = true;
+    return r;
+}
+
+QJsonArray builtInCountries()
+{
+    struct Country { const char *key; const char *name; const char *code; };
+    const Country list[] = {{"C", "China", "86"},          {"G", "Germany", "49"},     {"H", "Hong Kong", "852"},
+                            {"J", "Japan", "81"},          {"K", "Korea", "82"},       {"S", "Singapore", "65"},
+                            {"T", "Taiwan", "886"},        {"U", "United Kingdom", "44"}, {"U", "United States", "1"}};
+    QJsonArray sections;
+    QJsonObject current;
+    QJsonArray data;
+    QString key;
+    for (const Country &c : list) {
+        if (key != QLatin1String(c.key)) {
+            if (!key.isEmpty()) {
+                current.insert(QStringLiteral("data"), data);
+                sections.append(current);
+            }
+            key = QLatin1String(c.key);
+            current = QJsonObject{{QStringLiteral("key"), key}};
+            data = QJsonArray();
+        }
+        data.append(QJsonObject{{QStringLiteral("countryName"), QLatin1String(c.name)},
+                                {QStringLiteral("phoneCode"), QLatin1String(c.code)}});
+    }
+    current.insert(QStringLiteral("data"), data);
+    sections.append(current);
+    return sections;
+}
+
+} // namespace
 
 extern "C" {
 
 KivoSeq kivo_appdc_user_login_by_mail(const char *mail, const char *password)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(mail), kivoAppDCText(password)}, KivoAppDCReply::UserLogin,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString m = kivoAppDCText(mail);
+    const QString p = kivoAppDCText(password);
+    return loginRequest(__func__, {m, p}, [m, p](KivoSeq seq) {
+        NEED_STORE()
+        return passwordSignIn(seq, memberByMail(m), p, kErrMailUnregistered);
+    });
 }
 
 KivoSeq kivo_appdc_user_login_by_mobile(const char *countryCode, const char *mobile, const char *password)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(countryCode), kivoAppDCText(mobile), kivoAppDCText(password)}, KivoAppDCReply::UserLogin,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString cc = kivoAppDCText(countryCode);
+    const QString phone = kivoAppDCText(mobile);
+    const QString p = kivoAppDCText(password);
+    return loginRequest(__func__, {cc, phone, p}, [cc, phone, p](KivoSeq seq) {
+        NEED_STORE()
+        return passwordSignIn(seq, memberByPhone(cc, phone), p, kErrPhoneUnregistered);
+    });
 }
 
 KivoSeq kivo_appdc_user_login_by_code(uint32_t verifySeq, const char *code)
 {
-    return KivoAppDCEngine::instance().request(__func__, {verifySeq, kivoAppDCText(code)}, KivoAppDCReply::UserLogin,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString c = kivoAppDCText(code);
+    return loginRequest(__func__, {verifySeq, c}, [verifySeq, c](KivoSeq) {
+        NEED_STORE()
+        SentCode sent;
+        const int error = takeCode(verifySeq, c, &sent);
+        if (error != 0)
+            return KivoAppDCResult::error(error);
+        const QVariantMap row = memberOfCode(sent);
+        if (row.isEmpty())
+            return KivoAppDCResult::error(sent.isMail ? kErrMailUnregistered : kErrPhoneUnregistered);
+        return signedIn(row);
+    });
 }
 
 KivoSeq kivo_appdc_user_login_by_second_factor(uint32_t loginSeq, const char *code)
 {
-    return KivoAppDCEngine::instance().request(__func__, {loginSeq, kivoAppDCText(code)}, KivoAppDCReply::UserLogin,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString c = kivoAppDCText(code);
+    return loginRequest(__func__, {loginSeq, c}, [loginSeq, c](KivoSeq) {
+        NEED_STORE()
+        KivoSeq codeSeq = 0;
+        {
+            QMutexLocker lock(&accountState().mutex);
+            for (auto it = accountState().codes.constBegin(); it != accountState().codes.constEnd(); ++it) {
+                if (it->memberId != 0 && !it->used && accountState().passwordSignIns.value(loginSeq) == it->memberId)
+                    codeSeq = it.key();
+            }
+        }
+        SentCode sent;
+        const int error = takeCode(codeSeq, c, &sent);
+        if (error != 0)
+            return KivoAppDCResult::error(error);
+        return signedIn(KivoAppDCSession::memberRow(sent.memberId));
+    });
 }
 
 KivoSeq kivo_appdc_user_login_by_wechat(const char *appId, const char *authCode)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(appId), kivoAppDCText(authCode)}, KivoAppDCReply::UserLogin,
-                                               [] { return kivoAppDCNotAvailable(); });
+    // WeChat authorisation needs the vendor's service; the local backend has none.
+    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(appId), kivoAppDCText(authCode)},
+                                               KivoAppDCReply::UserLogin, [] { return kivoAppDCNotAvailable(); });
 }
 
-KivoSeq kivo_appdc_user_auto_login()
+KivoSeq kivo_appdc_user_auto_login(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserLogin,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserLogin, [] {
+        NEED_STORE()
+        const quint32 id = KivoAppDCSession::instance().storedSessionMember();
+        const QVariantMap row = id ? KivoAppDCSession::memberRow(id) : QVariantMap();
+        if (row.isEmpty())
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_NO_SESSION);
+        return signedIn(row);
+    });
 }
 
 KivoSeq kivo_appdc_user_request_mobile_code(const char *countryCode, const char *phone, int requestType)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(countryCode), kivoAppDCText(phone), requestType}, KivoAppDCReply::UserVerificationCode,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString cc = kivoAppDCText(countryCode);
+    const QString number = kivoAppDCText(phone).trimmed();
+    return codeRequest(__func__, {cc, number, requestType}, [cc, number](KivoSeq seq) {
+        NEED_STORE()
+        if (number.isEmpty())
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        SentCode sent;
+        sent.target = number;
+        return sendCode(seq, sent);
+    });
 }
 
 KivoSeq kivo_appdc_user_request_mail_code(const char *mail, int requestType)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(mail), requestType}, KivoAppDCReply::UserVerificationCode,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString address = kivoAppDCText(mail).trimmed();
+    return codeRequest(__func__, {address, requestType}, [address](KivoSeq seq) {
+        NEED_STORE()
+        if (!address.contains(QLatin1Char('@')))
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        SentCode sent;
+        sent.target = address;
+        sent.isMail = true;
+        return sendCode(seq, sent);
+    });
 }
 
 KivoSeq kivo_appdc_user_request_second_factor_code(uint32_t loginSeq)
 {
-    return KivoAppDCEngine::instance().request(__func__, {loginSeq}, KivoAppDCReply::UserVerificationCode,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return codeRequest(__func__, {loginSeq}, [loginSeq](KivoSeq seq) {
+        NEED_STORE()
+        quint32 memberId = 0;
+        {
+            QMutexLocker lock(&accountState().mutex);
+            memberId = accountState().passwordSignIns.value(loginSeq);
+        }
+        const QVariantMap row = memberId ? KivoAppDCSession::memberRow(memberId) : QVariantMap();
+        if (row.isEmpty())
+            return KivoAppDCResult::error(kErrAccountOrPassword);
+        SentCode sent;
+        sent.memberId = memberId;
+        sent.target = row.value(QStringLiteral("cellphone")).toString();
+        if (sent.target.isEmpty())
+            sent.target = row.value(QStringLiteral("email")).toString();
+        return sendCode(seq, sent);
+    });
 }
 
 KivoSeq kivo_appdc_user_check_verification_code(uint32_t verifySeq, const char *code)
 {
-    return KivoAppDCEngine::instance().request(__func__, {verifySeq, kivoAppDCText(code)}, KivoAppDCReply::UserCheckVerificationCode,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString c = kivoAppDCText(code);
+    return KivoAppDCEngine::instance().request(__func__, {verifySeq, c}, KivoAppDCReply::UserCheckVerificationCode,
+                                               [verifySeq, c] {
+                                                   NEED_STORE()
+                                                   SentCode sent;
+                                                   // The code stays usable for the step that follows.
+                                                   const int error = takeCode(verifySeq, c, &sent, false);
+                                                   KivoAppDCResult r;
+                                                   r.answer.error = error;
+                                                   r.answer.value1 = verifySeq;
+                                                   if (error == 0) {
+                                                       const QVariantMap row = memberOfCode(sent);
+                                                       r.answer.value2 = row.value(QStringLiteral("bind_status")).toInt();
+                                                       r.answer.flag = !row.isEmpty();
+                                                   }
+                                                   return r;
+                                               });
 }
 
-KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const char *name, const char *password, const char *mail)
+int kivo_appdc_user_get_code_countdown(uint32_t seq)
 {
-    return KivoAppDCEngine::instance().request(__func__, {verifySeq, kivoAppDCText(reserved), kivoAppDCText(name), kivoAppDCText(password), kivoAppDCText(mail)}, KivoAppDCReply::UserSignUp,
-                                               [] { return kivoAppDCNotAvailable(); });
+    {
+        KivoAppDCState &state = KivoAppDCState::instance();
+        QMutexLocker lock(&state.mutex);
+        if (state.countdownOverride >= 0)
+            return state.countdownOverride;
+    }
+    QMutexLocker lock(&accountState().mutex);
+    auto it = accountState().codes.constFind(seq);
+    if (it == accountState().codes.constEnd())
+        return 60;
+    // Seconds elapsed since the code went out, at most 60.
+    const qint64 elapsed = (QDateTime::currentMSecsSinceEpoch() - it->sentMs) / 1000;
+    return static_cast<int>(qBound<qint64>(0, elapsed, 60));
+}
+
+KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const char *name, const char *password,
+                                const char *mail)
+{
+    const QString n = kivoAppDCText(name).trimmed();
+    const QString p = kivoAppDCText(password);
+    const QString m = kivoAppDCText(mail).trimmed();
+    return KivoAppDCEngine::instance().request(
+        __func__, {verifySeq, kivoAppDCText(reserved), n, p, m}, KivoAppDCReply::UserSignUp, [verifySeq, n, p, m] {
+            NEED_STORE()
+            if (n.isEmpty() || p.isEmpty())
+                return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+            SentCode sent;
+            {
+                // The code was checked before; the sign-up names its request.
+                QMutexLocker lock(&accountState().mutex);
+                auto it = accountState().codes.constFind(verifySeq);
+                if (it == accountState().codes.constEnd())
+                    return KivoAppDCResult::error(kErrCodeWrong);
+                sent = *it;
+            }
+            const QString phone = sent.isMail ? QString() : sent.target;
+            const QString email = sent.isMail ? sent.target : m;
+            if (!memberOfCode(sent).isEmpty() || (!email.isEmpty() && !memberByMail(email).isEmpty()))
+                return KivoAppDCResult::error(kErrAlreadyRegistered);
+            QVariant newId;
+            if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
+                                                       " conference_time, bind_status) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                        {n, n.left(1), email, phone, QStringLiteral("86"), 600, 0}, nullptr, &newId))
+                return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+            setPassword(newId.toUInt(), p);
+            {
+                QMutexLocker lock(&accountState().mutex);
+                accountState().codes[verifySeq].used = true;
+            }
+            return accountAnswer(verifySeq, newId.toUInt());
+        });
 }
 
 KivoSeq kivo_appdc_user_sign_up_by_wechat(uint32_t loginSeq, uint32_t verifySeq, const char *password, const char *name)
 {
-    return KivoAppDCEngine::instance().request(__func__, {loginSeq, verifySeq, kivoAppDCText(password), kivoAppDCText(name)}, KivoAppDCReply::UserSignUp,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {loginSeq, verifySeq, kivoAppDCText(password), kivoAppDCText(name)},
+                                               KivoAppDCReply::UserSignUp, [] { return kivoAppDCNotAvailable(); });
 }
 
 KivoSeq kivo_appdc_user_reset_password(uint32_t verifySeq, const char *code, const char *newPassword)
 {
-    return KivoAppDCEngine::instance().request(__func__, {verifySeq, kivoAppDCText(code), kivoAppDCText(newPassword)}, KivoAppDCReply::UserResetPassword,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString c = kivoAppDCText(code);
+    const QString p = kivoAppDCText(newPassword);
+    return KivoAppDCEngine::instance().request(__func__, {verifySeq, c, p}, KivoAppDCReply::UserResetPassword,
+                                               [verifySeq, c, p] {
+                                                   NEED_STORE()
+                                                   if (p.isEmpty())
+                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+                                                   SentCode sent;
+                                                   const int error = takeCode(verifySeq, c, &sent);
+                                                   if (error != 0)
+                                                       return KivoAppDCResult::error(error);
+                                                   const QVariantMap row = memberOfCode(sent);
+                                                   if (row.isEmpty())
+                                                       return KivoAppDCResult::error(sent.isMail ? kErrMailUnregistered
+                                                                                                 : kErrPhoneUnregistered);
+                                                   const quint32 id = row.value(QStringLiteral("id")).toUInt();
+                                                   if (!setPassword(id, p))
+                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+                                                   return accountAnswer(verifySeq, id);
+                                               });
 }
 
 KivoSeq kivo_appdc_user_modify_password(uint32_t verifySeq, const char *newPassword)
 {
-    return KivoAppDCEngine::instance().request(__func__, {verifySeq, kivoAppDCText(newPassword)}, KivoAppDCReply::UserResetPassword,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString p = kivoAppDCText(newPassword);
+    return KivoAppDCEngine::instance().request(__func__, {verifySeq, p}, KivoAppDCReply::UserResetPassword,
+                                               [verifySeq, p]() {
+                                                   NEED_MEMBER(id)
+                                                   bool verified = false;
+                                                   {
+                                                       QMutexLocker lock(&accountState().mutex);
+                                                       verified = accountState().verifiedPasswords.remove(verifySeq);
+                                                       auto it = accountState().codes.find(verifySeq);
+                                                       if (!verified && it != accountState().codes.end() && !it->used
+                                                           && it->memberId == id) {
+                                                           verified = true;
+                                                           it->used = true;
+                                                       }
+                                                   }
+                                                   if (!verified)
+                                                       return KivoAppDCResult::error(kErrAccountOrPassword);
+                                                   if (p.isEmpty())
+                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+                                                   if (!setPassword(id, p))
+                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+                                                   return accountAnswer(verifySeq, id);
+                                               });
 }
 
 KivoSeq kivo_appdc_user_verify_password(const char *password)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(password)}, KivoAppDCReply::UserVerifyPassword,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString p = kivoAppDCText(password);
+    return KivoAppDCEngine::instance().request(__func__, {p}, KivoAppDCReply::UserVerifyPassword,
+                                                            [p]() {
+                                                                NEED_MEMBER(id)
+                                                                if (!passwordMatches(KivoAppDCSession::memberRow(id), p))
+                                                                    return KivoAppDCResult::error(kErrAccountOrPassword);
+                                                                QMutexLocker lock(&accountState().mutex);
+                                                                accountState().verifiedPasswords.insert(KivoAppDCEngine::handlerSeq());
+                                                                return KivoAppDCResult::error(0);
+                                                            });
 }
 
-KivoSeq kivo_appdc_user_query_password_set()
+KivoSeq kivo_appdc_user_query_password_set(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserPasswordSet,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserPasswordSet, []() {
+        NEED_MEMBER(id)
+        const QVariantMap row = KivoAppDCSession::memberRow(id);
+        return KivoAppDCResult::error(row.value(QStringLiteral("pwd_hash")).isNull() ? kErrNoPassword : 0);
+    });
 }
 
 KivoSeq kivo_appdc_user_logout(const char *account)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(account)}, KivoAppDCReply::None,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(account)}, KivoAppDCReply::None, [] {
+        if (kivoAppDCStoreReady())
+            KivoAppDCSession::instance().signOut();
+        return KivoAppDCResult::none();
+    });
 }
 
-KivoSeq kivo_appdc_user_get_self_info()
+KivoSeq kivo_appdc_user_get_self_info(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserSelfInfo,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserSelfInfo, [] {
+        NEED_STORE()
+        return currentMemberRecord();
+    });
 }
 
 KivoSeq kivo_appdc_user_update_name(const char *name)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(name)}, KivoAppDCReply::UserUpdateName,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString n = kivoAppDCText(name).trimmed();
+    return KivoAppDCEngine::instance().request(__func__, {n}, KivoAppDCReply::UserUpdateName, [n]() {
+        NEED_MEMBER(id)
+        if (n.isEmpty())
+            return currentMemberRecord(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        if (!KivoLocalBackend::exec(QStringLiteral("UPDATE members SET name = ?, short_name = ? WHERE id = ?"),
+                                    {n, n.left(1), id}))
+            return currentMemberRecord(KIVO_APPDC_ERR_STORE);
+        return currentMemberRecord();
+    });
 }
 
 KivoSeq kivo_appdc_user_bind_mobile(uint32_t verifySeq, const char *mobile)
 {
-    return KivoAppDCEngine::instance().request(__func__, {verifySeq, kivoAppDCText(mobile)}, KivoAppDCReply::UserBind,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString phone = kivoAppDCText(mobile).trimmed();
+    return KivoAppDCEngine::instance().request(__func__, {verifySeq, phone}, KivoAppDCReply::UserBind,
+                                               [verifySeq, phone]() {
+                                                   NEED_MEMBER(id)
+                                                   {
+                                                       QMutexLocker lock(&accountState().mutex);
+                                                       auto it = accountState().codes.find(verifySeq);
+                                                       if (it == accountState().codes.end() || it->isMail
+                                                           || it->target != phone)
+                                                           return currentMemberRecord(kErrCodeWrong);
+                                                       it->used = true;
+                                                   }
+                                                   const QVariantMap other = memberByPhone(QString(), phone);
+                                                   if (!other.isEmpty() && other.value(QStringLiteral("id")).toUInt() != id)
+                                                       return currentMemberRecord(kErrAlreadyRegistered);
+                                                   KivoLocalBackend::exec(QStringLiteral("UPDATE members SET cellphone = ? WHERE id = ?"),
+                                                                          {phone, id});
+                                                   return currentMemberRecord();
+                                               });
 }
 
 KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
 {
-    return KivoAppDCEngine::instance().request(__func__, {mailCodeSeq, kivoAppDCText(mail)}, KivoAppDCReply::UserBind,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString address = kivoAppDCText(mail).trimmed();
+    return KivoAppDCEngine::instance().request(__func__, {mailCodeSeq, address}, KivoAppDCReply::UserBind,
+                                               [mailCodeSeq, address]() {
+                                                   NEED_MEMBER(id)
+                                                   {
+                                                       QMutexLocker lock(&accountState().mutex);
+                                                       auto it = accountState().codes.find(mailCodeSeq);
+                                                       if (it == accountState().codes.end() || !it->isMail
+                                                           || it->target.compare(address, Qt::CaseInsensitive) != 0)
+                                                           return currentMemberRecord(kErrCodeWrong);
+                                                       it->used = true;
+                                                   }
+                                                   const QVariantMap other = memberByMail(address);
+                                                   if (!other.isEmpty() && other.value(QStringLiteral("id")).toUInt() != id)
+                                                       return currentMemberRecord(kErrAlreadyRegistered);
+                                                   KivoLocalBackend::exec(QStringLiteral("UPDATE members SET email = ? WHERE id = ?"),
+                                                                          {address, id});
+                                                   return currentMemberRecord();
+                                               });
 }
 
-KivoSeq kivo_appdc_user_get_device()
+KivoSeq kivo_appdc_user_get_device(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserDevice,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserDevice, []() {
+        NEED_MEMBER(id)
+        Q_UNUSED(id)
+        // Only this machine signs in to the local backend.
+        QJsonObject device;
+        device.insert(QStringLiteral("device_id"), QString::fromUtf8(KivoAppDCState::instance().deviceId()));
+        device.insert(QStringLiteral("device_name"), QSysInfo::machineHostName());
+        device.insert(QStringLiteral("platform"), QStringLiteral("linux"));
+        device.insert(QStringLiteral("login_time"), QDateTime::currentMSecsSinceEpoch());
+        device.insert(QStringLiteral("is_current"), true);
+        QJsonObject o;
+        o.insert(QStringLiteral("devices"), QJsonArray{device});
+        return KivoAppDCResult::text(kivoAppDCCompact(o));
+    });
 }
 
 KivoSeq kivo_appdc_user_kickout_device(const char *deviceId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(deviceId)}, KivoAppDCReply::UserKickoutDevice,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString device = kivoAppDCText(deviceId);
+    return KivoAppDCEngine::instance().request(__func__, {device}, KivoAppDCReply::UserKickoutDevice, [device]() {
+        NEED_MEMBER(id)
+        Q_UNUSED(id)
+        if (device == QString::fromUtf8(KivoAppDCState::instance().deviceId()))
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT); // this machine cannot sign itself out here
+        return KivoAppDCResult::error(0);
+    });
 }
 
-KivoSeq kivo_appdc_user_get_service_data()
+KivoSeq kivo_appdc_user_get_service_data(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserServiceData,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserServiceData, []() {
+        NEED_MEMBER(id)
+        const QVariantMap row = KivoAppDCSession::memberRow(id);
+        QJsonObject data;
+        data.insert(QStringLiteral("con_time"), row.value(QStringLiteral("conference_time")).toInt());
+        QJsonObject o;
+        o.insert(QStringLiteral("data"), data);
+        return KivoAppDCResult::text(kivoAppDCCompact(o));
+    });
 }
 
 KivoSeq kivo_appdc_user_query_conference_time_flow(const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(json)}, KivoAppDCReply::UserTimeFlow,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {body}, KivoAppDCReply::UserTimeFlow, [body]() {
+        NEED_MEMBER(id)
+        const QJsonObject q = kivoAppDCObject(body.toUtf8().constData());
+        const qint64 begin = static_cast<qint64>(q.value(QStringLiteral("begin_timestamp")).toDouble(0));
+        qint64 end = static_cast<qint64>(q.value(QStringLiteral("end_timestamp")).toDouble(0));
+        if (end <= 0)
+            end = std::numeric_limits<qint64>::max();
+        const int page = qMax(1, q.value(QStringLiteral("page")).toInt(1));
+        const int pageSize = qBound(1, q.value(QStringLiteral("page_size")).toInt(20), 100);
+        const QList<QVariantMap> rows = KivoLocalBackend::rows(
+            QStringLiteral("SELECT id, type, delta_time, description, create_time, sub_id FROM trade_flow WHERE member_id = ?"
+                           " AND create_time >= ? AND create_time <= ? ORDER BY create_time DESC LIMIT ? OFFSET ?"),
+            {id, begin, end, pageSize, (page - 1) * pageSize});
+        QJsonArray data;
+        for (const QVariantMap &r : rows)
+            data.append(QJsonObject::fromVariantMap(r));
+        QJsonObject o;
+        o.insert(QStringLiteral("data"), data);
+        return KivoAppDCResult::text(kivoAppDCCompact(o));
+    });
 }
 
 KivoSeq kivo_appdc_user_commit_feedback(const KivoFeedbackRecord *record)
 {
-    const QVariant args = record ? QVariant(kivoFeedbackRecordToMap(*record)) : QVariant();
-    return KivoAppDCEngine::instance().request(__func__, {args}, KivoAppDCReply::UserFeedback,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QVariantMap map = record ? kivoFeedbackRecordToMap(*record) : QVariantMap();
+    return KivoAppDCEngine::instance().request(__func__, {record ? QVariant(map) : QVariant()}, KivoAppDCReply::UserFeedback,
+                                               [map]() {
+                                                   NEED_STORE()
+                                                   if (map.isEmpty())
+                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+                                                   const bool ok = KivoLocalBackend::exec(
+                                                       QStringLiteral("INSERT INTO feedback (category, contact, host_name, content, created_ms)"
+                                                                      " VALUES (?, ?, ?, ?, ?)"),
+                                                       {map.value(QStringLiteral("category")), map.value(QStringLiteral("contact")),
+                                                        map.value(QStringLiteral("host_name")), map.value(QStringLiteral("content")),
+                                                        QDateTime::currentMSecsSinceEpoch()});
+                                                   return KivoAppDCResult::error(ok ? 0 : KIVO_APPDC_ERR_STORE);
+                                               });
 }
 
 KivoSeq kivo_appdc_country_search(const char *text)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(text)}, KivoAppDCReply::CountrySearch,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString needle = kivoAppDCText(text).trimmed();
+    return KivoAppDCEngine::instance().request(__func__, {needle}, KivoAppDCReply::CountrySearch, [needle] {
+        QString file;
+        {
+            QMutexLocker lock(&accountState().mutex);
+            file = accountState().countryFile;
+        }
+        QJsonArray sections;
+        QFile f(file);
+        if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
+            const QJsonDocument doc = QJsonDocument::fromJson(f.read(8 * 1024 * 1024));
+            if (doc.isArray())
+                sections = doc.array();
+        }
+        if (sections.isEmpty())
+            sections = builtInCountries();
+        QJsonArray result;
+        for (const QJsonValue &sectionValue : sections) {
+            const QJsonObject section = sectionValue.toObject();
+            QJsonArray hits;
+            for (const QJsonValue &entryValue : section.value(QStringLiteral("data")).toArray()) {
+                const QJsonObject entry = entryValue.toObject();
+                const QString name = entry.value(QStringLiteral("countryName")).toString();
+                const QString code = entry.value(QStringLiteral("phoneCode")).toString();
+                if (needle.isEmpty() || name.contains(needle, Qt::CaseInsensitive) || code.startsWith(needle)
+                    || (QLatin1Char('+') + code).startsWith(needle))
+                    hits.append(entry);
+            }
+            if (!hits.isEmpty()) {
+                QJsonObject out;
+                out.insert(QStringLiteral("key"), section.value(QStringLiteral("key")));
+                out.insert(QStringLiteral("data"), hits);
+                result.append(out);
+            }
+        }
+        return KivoAppDCResult::text(kivoAppDCCompact(result));
+    });
+}
+
+bool kivo_appdc_country_set_config(const char *nativePath)
+{
+    const QString path = kivoAppDCText(nativePath);
+    KivoAppDCEngine::instance().journalCall(__func__, {path});
+    if (path.isEmpty() || !QFile::exists(path))
+        return false;
+    QMutexLocker lock(&accountState().mutex);
+    accountState().countryFile = path;
+    return true;
 }
 
 KIVO_APPDC_DEFINE_REG(kivo_appdc_user_reg_verification_code_callback, KivoAppDCTextCallback, KivoAppDCReply::UserVerificationCode)
@@ -207,17 +808,5 @@ KIVO_APPDC_DEFINE_REG(kivo_appdc_user_reg_message_change_callback, KivoAppDCMess
 KIVO_APPDC_DEFINE_REG(kivo_appdc_user_reg_get_service_data_callback, KivoAppDCTextCallback, KivoAppDCReply::UserServiceData)
 
 KIVO_APPDC_DEFINE_REG(kivo_appdc_user_reg_query_conference_time_flow_callback, KivoAppDCTextCallback, KivoAppDCReply::UserTimeFlow)
-
-int kivo_appdc_user_get_code_countdown(uint32_t seq)
-{
-    (void)seq;
-    return 60;
-}
-
-bool kivo_appdc_country_set_config(const char *nativePath)
-{
-    KivoAppDCEngine::instance().journalCall(__func__, {kivoAppDCText(nativePath)});
-    return nativePath && *nativePath;
-}
 
 } // extern "C"

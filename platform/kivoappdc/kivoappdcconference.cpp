@@ -222,14 +222,7 @@ KivoSeq kivo_appdc_conference_query_attend_status()
                                                [] { return kivoAppDCNotAvailable(); });
 }
 
-KivoSeq kivo_appdc_conference_get_selected_members_from(uint32_t searchId, uint32_t count)
-{
-    return KivoAppDCEngine::instance().request(__func__, {searchId, count}, KivoAppDCReply::ConferenceSelectedMembersFrom,
-                                               [] { return kivoAppDCNotAvailable(); });
-}
-
 KIVO_APPDC_DEFINE_REG(kivo_appdc_conference_reg_attend_status_callback, KivoAppDCTextCallback, KivoAppDCReply::ConferenceAttendStatus)
 
-KIVO_APPDC_DEFINE_REG(kivo_appdc_conference_reg_get_selected_members_from_callback, KivoAppDCMembersCallback, KivoAppDCReply::ConferenceSelectedMembersFrom)
 
 } // extern "C"

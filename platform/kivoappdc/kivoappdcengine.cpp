@@ -29,6 +29,7 @@ struct KivoAppDCDone
 
 namespace {
 thread_local int t_callbackDepth = 0;
+thread_local KivoSeq t_handlerSeq = 0;
 constexpr int kJournalLimit = 20000;
 
 int indexOf(KivoAppDCReply kind)
@@ -50,6 +51,11 @@ KivoAppDCEngine &KivoAppDCEngine::instance()
 }
 
 KivoAppDCEngine::KivoAppDCEngine() = default;
+
+KivoSeq KivoAppDCEngine::handlerSeq()
+{
+    return t_handlerSeq;
+}
 
 bool KivoAppDCEngine::inCallback()
 {
@@ -253,8 +259,11 @@ void KivoAppDCEngine::process(Work work)
     }
     if (!work.hasAnswer) {
         KivoAppDCResult result;
-        if (work.handler)
+        if (work.handler) {
+            t_handlerSeq = work.releaseSeq;
             result = work.handler();
+            t_handlerSeq = 0;
+        }
         else
             result.noReply = true;
         if (result.noReply || work.kind == KivoAppDCReply::None) {

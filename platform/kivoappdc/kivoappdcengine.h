@@ -100,6 +100,8 @@ public:
 
     // True while the calling thread runs a client callback of the library.
     static bool inCallback();
+    // Inside a request handler: the number of the request it answers.
+    static KivoSeq handlerSeq();
 
 private:
     struct Receiver

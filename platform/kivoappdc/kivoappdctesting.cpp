@@ -2,6 +2,7 @@
 
 #include "platform/kivoappdc/kivoappdcengine.h"
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
+#include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
 
 #include <QMutexLocker>
@@ -66,6 +67,7 @@ void KivoAppDCTesting::reset()
 {
     KivoAppDCEngine::instance().resetForTesting();
     KivoAppDCState::instance().reset();
+    KivoAppDCSession::instance().reset();
 }
 
 void KivoAppDCTesting::setDeterministic(bool on)

@@ -1,0 +1,140 @@
+#include "platform/kivoappdc/kivoappdcsession.h"
+
+#include "platform/localbackend/kivolocalbackend.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+
+namespace {
+QString tokenHash(const QString &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+} // namespace
+
+KivoAppDCSession &KivoAppDCSession::instance()
+{
+    static KivoAppDCSession *session = new KivoAppDCSession;
+    return *session;
+}
+
+quint32 KivoAppDCSession::memberId()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_memberId;
+}
+
+void KivoAppDCSession::signIn(quint32 memberId)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_memberId = memberId;
+    }
+    // A fresh session token; the store keeps only its hash beside the member.
+    QByteArray raw(32, '\0');
+    for (int i = 0; i < raw.size(); ++i)
+        raw[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    const QString token = QString::fromLatin1(raw.toHex());
+    KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
+    KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms) VALUES (?, ?, ?)"),
+                           {tokenHash(token), memberId, QDateTime::currentMSecsSinceEpoch()});
+    KivoLocalBackend::setValue(QStringLiteral("settings"), QStringLiteral("session_token"), token);
+}
+
+void KivoAppDCSession::signOut()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_memberId = 0;
+    }
+    KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
+    KivoLocalBackend::setValue(QStringLiteral("settings"), QStringLiteral("session_token"), QString());
+}
+
+quint32 KivoAppDCSession::storedSessionMember()
+{
+    const QString token = KivoLocalBackend::value(QStringLiteral("settings"), QStringLiteral("session_token"));
+    if (token.isEmpty())
+        return 0;
+    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT member_id FROM sessions WHERE token_hash = ?"),
+                                                  {tokenHash(token)});
+    return row.value(QStringLiteral("member_id")).toUInt();
+}
+
+void KivoAppDCSession::reset()
+{
+    QMutexLocker lock(&m_mutex);
+    m_memberId = 0;
+}
+
+QVariantMap KivoAppDCSession::memberRow(quint32 id)
+{
+    return KivoLocalBackend::row(
+        QStringLiteral("SELECT m.*, c.name AS company_name, c.app_id AS app_id, c.edition AS edition, c.mode AS mode,"
+                       " d.name AS department_name FROM members m LEFT JOIN companies c ON c.id = m.company_id"
+                       " LEFT JOIN departments d ON d.id = m.department_id WHERE m.id = ?"),
+        {id});
+}
+
+QVariantMap KivoAppDCSession::memberRecordMap(const QVariantMap &row, bool selected)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toUInt());
+    m.insert(QStringLiteral("name"), row.value(QStringLiteral("name")));
+    m.insert(QStringLiteral("wechat_name"), row.value(QStringLiteral("wechat_name")));
+    m.insert(QStringLiteral("is_user"), true);
+    m.insert(QStringLiteral("department_id"), row.value(QStringLiteral("department_id")).toUInt());
+    m.insert(QStringLiteral("department"), row.value(QStringLiteral("department_name")));
+    m.insert(QStringLiteral("company_id"), row.value(QStringLiteral("company_id")).toUInt());
+    m.insert(QStringLiteral("company_name"), row.value(QStringLiteral("company_name")));
+    m.insert(QStringLiteral("country_code"), row.value(QStringLiteral("country_code")));
+    m.insert(QStringLiteral("cellphone"), row.value(QStringLiteral("cellphone")));
+    m.insert(QStringLiteral("email"), row.value(QStringLiteral("email")));
+    m.insert(QStringLiteral("short_name"), row.value(QStringLiteral("short_name")));
+    m.insert(QStringLiteral("is_admin"), row.value(QStringLiteral("is_admin")).toInt() != 0);
+    m.insert(QStringLiteral("can_modify"), false);
+    m.insert(QStringLiteral("selected_status"), selected ? 1 : 0);
+    m.insert(QStringLiteral("bind_status"), row.value(QStringLiteral("bind_status")).toInt());
+    m.insert(QStringLiteral("version"), row.value(QStringLiteral("edition")).toInt());
+    m.insert(QStringLiteral("service_mode"), row.value(QStringLiteral("mode")).toInt());
+    return m;
+}
+
+QJsonObject KivoAppDCSession::accountJson(const QVariantMap &row)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), static_cast<qint64>(row.value(QStringLiteral("id")).toUInt()));
+    o.insert(QStringLiteral("name"), row.value(QStringLiteral("name")).toString());
+    o.insert(QStringLiteral("short_name"), row.value(QStringLiteral("short_name")).toString());
+    o.insert(QStringLiteral("email"), row.value(QStringLiteral("email")).toString());
+    o.insert(QStringLiteral("cellphone"), row.value(QStringLiteral("cellphone")).toString());
+    o.insert(QStringLiteral("country_code"), row.value(QStringLiteral("country_code")).toString());
+    o.insert(QStringLiteral("company_id"), row.value(QStringLiteral("company_id")).toInt());
+    o.insert(QStringLiteral("company_name"), row.value(QStringLiteral("company_name")).toString());
+    o.insert(QStringLiteral("department_id"), row.value(QStringLiteral("department_id")).toInt());
+    o.insert(QStringLiteral("department_name"), row.value(QStringLiteral("department_name")).toString());
+    o.insert(QStringLiteral("is_admin"), row.value(QStringLiteral("is_admin")).toInt() != 0);
+    o.insert(QStringLiteral("activated"), true);
+    o.insert(QStringLiteral("status"), row.value(QStringLiteral("bind_status")).toInt());
+    o.insert(QStringLiteral("wx_name"), row.value(QStringLiteral("wechat_name")).toString());
+    o.insert(QStringLiteral("appid"), row.value(QStringLiteral("app_id")).toInt());
+    o.insert(QStringLiteral("app_type"), 0);
+    o.insert(QStringLiteral("app_status"), 0);
+    o.insert(QStringLiteral("business_type"), 0);
+    QJsonObject service;
+    service.insert(QStringLiteral("edition"), row.value(QStringLiteral("edition")).toInt());
+    service.insert(QStringLiteral("mode"), row.value(QStringLiteral("mode")).toInt());
+    o.insert(QStringLiteral("service"), service);
+    QJsonObject account;
+    account.insert(QStringLiteral("conference_time"), row.value(QStringLiteral("conference_time")).toInt());
+    o.insert(QStringLiteral("user_account"), account);
+    return o;
+}
+
+QString KivoAppDCSession::accountText(const QVariantMap &row)
+{
+    const QString mail = row.value(QStringLiteral("email")).toString();
+    return mail.isEmpty() ? row.value(QStringLiteral("cellphone")).toString() : mail;
+}

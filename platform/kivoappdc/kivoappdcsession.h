@@ -1,0 +1,33 @@
+#pragma once
+// The signed-in account of the local backend and the member helpers the handlers share.
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QVariantMap>
+
+class KivoAppDCSession
+{
+public:
+    static KivoAppDCSession &instance();
+
+    quint32 memberId();
+    void signIn(quint32 memberId);  // also keeps a session for the automatic sign-in
+    void signOut();
+    // The member of the stored session, 0 when none.
+    quint32 storedSessionMember();
+    void reset();
+
+    // Member rows of the store.
+    static QVariantMap memberRow(quint32 id);
+    // The map of KivoMemberRecord (kivoMemberRecordFromMap) for a member row.
+    static QVariantMap memberRecordMap(const QVariantMap &row, bool selected = false);
+    // The account JSON of a sign-in, sign-up and self refresh.
+    static QJsonObject accountJson(const QVariantMap &row);
+    // The text the client keeps as "account".
+    static QString accountText(const QVariantMap &row);
+
+private:
+    KivoAppDCSession() = default;
+    QMutex m_mutex;
+    quint32 m_memberId = 0;
+};

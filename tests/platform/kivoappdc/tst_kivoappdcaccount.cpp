@@ -1,0 +1,318 @@
+// The local backend's account answers: sign-in with the seeded demo account, verification codes
+// through the outbox, automatic sign-in, self information, organisation tree and the
+// member-search chain with its follow-up sent from the library thread.
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/oscompat/kivodeployment.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Reply
+{
+    KivoSeq seq = 0;
+    int error = 0;
+    QByteArray json;
+    QByteArray account;
+    QVariantMap record;
+    QVariantList records;
+    quint32 v1 = 0;
+    quint32 v2 = 0;
+};
+
+struct Box
+{
+    std::mutex mutex;
+    QList<Reply> replies;
+    void add(const Reply &r)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        replies.append(r);
+    }
+    QList<Reply> all()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return replies;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        replies.clear();
+    }
+};
+
+void loginCb(KivoSeq seq, int error, uint32_t verifySeq, int, const char *account, const char *json, void *ud)
+{
+    Reply r;
+    r.seq = seq;
+    r.error = error;
+    r.v1 = verifySeq;
+    r.account = account;
+    r.json = json;
+    static_cast<Box *>(ud)->add(r);
+}
+
+void textCb(KivoSeq seq, int error, const char *text, void *ud)
+{
+    Reply r;
+    r.seq = seq;
+    r.error = error;
+    r.json = text;
+    static_cast<Box *>(ud)->add(r);
+}
+
+void memberCb(KivoSeq seq, int error, const KivoMemberRecord *record, void *ud)
+{
+    Reply r;
+    r.seq = seq;
+    r.error = error;
+    if (record)
+        r.record = KivoAppDCTesting::memberRecordToMap(*record);
+    static_cast<Box *>(ud)->add(r);
+}
+
+void membersCb(KivoSeq seq, int error, const KivoMemberRecord *records, int count, void *ud)
+{
+    Reply r;
+    r.seq = seq;
+    r.error = error;
+    for (int i = 0; i < count; ++i)
+        r.records.append(KivoAppDCTesting::memberRecordToMap(records[i]));
+    static_cast<Box *>(ud)->add(r);
+}
+
+struct SearchChain
+{
+    Box box;
+    std::atomic<KivoSeq> followUp{0};
+};
+
+// As the account service does: the follow-up goes out from the library thread.
+void searchCb(KivoSeq seq, int error, uint32_t searchId, uint32_t count, void *ud)
+{
+    auto *chain = static_cast<SearchChain *>(ud);
+    Reply r;
+    r.seq = seq;
+    r.error = error;
+    r.v1 = searchId;
+    r.v2 = count;
+    chain->box.add(r);
+    if (error == 0)
+        chain->followUp = kivo_appdc_conference_get_selected_members_from(searchId, count);
+}
+
+} // namespace
+
+class TestKivoAppDCAccount : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void passwordSignIn_data();
+    void passwordSignIn();
+    void automaticSignInNeedsStoredSession();
+    void codeSignInThroughOutbox();
+    void selfInformationAndTree();
+    void memberSearchChain();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+    Box m_login;
+    Box m_code;
+    Box m_text;
+    Box m_members;
+    SearchChain m_search;
+};
+
+void TestKivoAppDCAccount::initTestCase()
+{
+    const QString ini = m_dir.filePath("deployment.ini");
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[deployment]\nlocal_demo_password=test-pass-1\n");
+    file.close();
+    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
+    kivoReloadDeployment();
+}
+
+void TestKivoAppDCAccount::init()
+{
+    static int round = 0;
+    m_folder = m_dir.filePath(QStringLiteral("misc%1").arg(++round));
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_folder.toUtf8().constData()));
+    KivoAppDCTesting::pump();
+    m_login.clear();
+    m_code.clear();
+    m_text.clear();
+    m_members.clear();
+    m_search.box.clear();
+    kivo_appdc_user_reg_login_callback(loginCb, &m_login);
+    kivo_appdc_user_reg_verification_code_callback(textCb, &m_code);
+    kivo_appdc_user_reg_self_info_callback(memberCb, &m_members);
+    kivo_appdc_organization_reg_get_hierarchy_callback(textCb, &m_text);
+    kivo_appdc_organization_reg_search_member_callback(searchCb, &m_search);
+    kivo_appdc_conference_reg_get_selected_members_from_callback(membersCb, &m_members);
+}
+
+void TestKivoAppDCAccount::cleanup()
+{
+    kivo_appdc_uninit();
+    kivo_appdc_user_reg_login_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_verification_code_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_self_info_callback(nullptr, nullptr);
+    kivo_appdc_organization_reg_get_hierarchy_callback(nullptr, nullptr);
+    kivo_appdc_organization_reg_search_member_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_get_selected_members_from_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::passwordSignIn_data()
+{
+    QTest::addColumn<bool>("byMail");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("error");
+    QTest::newRow("mail") << true << "Demo@Rilo.invalid" << "test-pass-1" << 0;
+    QTest::newRow("mail, wrong password") << true << "demo@rilo.invalid" << "nope" << 10003;
+    QTest::newRow("mail, unknown") << true << "nobody@rilo.invalid" << "test-pass-1" << 9;
+    QTest::newRow("mobile") << false << "13800000000" << "test-pass-1" << 0;
+    QTest::newRow("mobile, unknown") << false << "13900000000" << "test-pass-1" << 8;
+    QTest::newRow("member without password") << false << "13800000002" << "" << 10003;
+}
+
+void TestKivoAppDCAccount::passwordSignIn()
+{
+    QFETCH(bool, byMail);
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(int, error);
+    const KivoSeq seq = byMail ? kivo_appdc_user_login_by_mail(account.toUtf8().constData(), password.toUtf8().constData())
+                               : kivo_appdc_user_login_by_mobile("+86", account.toUtf8().constData(),
+                                                                 password.toUtf8().constData());
+    QVERIFY(seq != 0);
+    QCOMPARE(KivoAppDCTesting::pump(), 1);
+    const QList<Reply> replies = m_login.all();
+    QCOMPARE(replies.size(), 1);
+    QCOMPARE(replies.first().seq, seq);
+    QCOMPARE(replies.first().error, error);
+    if (error == 0) {
+        const QJsonObject json = QJsonDocument::fromJson(replies.first().json).object();
+        QCOMPARE(json.value("id").toInt(), 10001);
+        QCOMPARE(json.value("company_name").toString(), QStringLiteral("Rilo Demo Company"));
+        QVERIFY(json.value("service").isObject());
+        QVERIFY(json.value("user_account").toObject().contains("conference_time"));
+        QCOMPARE(replies.first().account, QByteArray("demo@rilo.invalid"));
+    }
+}
+
+void TestKivoAppDCAccount::automaticSignInNeedsStoredSession()
+{
+    kivo_appdc_user_auto_login();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, KIVO_APPDC_ERR_NO_SESSION);
+
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+
+    // A new run of the library finds the session in the store.
+    kivo_appdc_uninit();
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_folder.toUtf8().constData()));
+    KivoAppDCTesting::pump();
+    kivo_appdc_user_auto_login();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+
+    kivo_appdc_user_logout("demo@rilo.invalid");
+    kivo_appdc_user_auto_login();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, KIVO_APPDC_ERR_NO_SESSION);
+}
+
+void TestKivoAppDCAccount::codeSignInThroughOutbox()
+{
+    const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", "13800000000", 1);
+    QVERIFY(codeSeq != 0);
+    QCOMPARE(kivo_appdc_user_get_code_countdown(codeSeq), 60); // not sent yet
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_code.all().size(), 1);
+    QCOMPARE(m_code.all().first().error, 0);
+    QVERIFY(kivo_appdc_user_get_code_countdown(codeSeq) <= 1);
+
+    QFile outbox(QDir(m_folder).filePath("verification-outbox.txt"));
+    QVERIFY(outbox.open(QIODevice::ReadOnly));
+    const QString line = QString::fromUtf8(outbox.readAll()).trimmed();
+    QVERIFY(line.contains("13800000000"));
+    const QString code = line.section(QLatin1Char(' '), -1);
+    QCOMPARE(code.size(), 6);
+    // The code never reaches the library's log.
+    QVERIFY(!QFileInfo::exists(QDir(m_folder).filePath("kivoappdc.log")));
+
+    kivo_appdc_user_login_by_code(codeSeq, "000000" == code ? "111111" : "000000");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 10006);
+    kivo_appdc_user_login_by_code(codeSeq, code.toUtf8().constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    // Used up.
+    kivo_appdc_user_login_by_code(codeSeq, code.toUtf8().constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 10006);
+}
+
+void TestKivoAppDCAccount::selfInformationAndTree()
+{
+    kivo_appdc_user_get_self_info();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_members.all().last().error, KIVO_APPDC_ERR_NOT_SIGNED_IN);
+
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    kivo_appdc_user_get_self_info();
+    kivo_appdc_organization_get_hierarchy();
+    KivoAppDCTesting::pump();
+    const QVariantMap self = m_members.all().last().record;
+    QCOMPARE(self.value("id").toUInt(), 10001u);
+    QCOMPARE(self.value("email").toString(), QStringLiteral("demo@rilo.invalid"));
+    QCOMPARE(self.value("company_id").toUInt(), 1001u);
+
+    const QJsonObject tree = QJsonDocument::fromJson(m_text.all().last().json).object();
+    const QJsonObject root = tree.value("data").toArray().first().toObject();
+    QCOMPARE(root.value("name").toString(), QStringLiteral("Rilo Demo Company"));
+    QVERIFY(root.value("member_count").toInt() >= 6);
+    bool foundUser = false;
+    for (const QJsonValue &child : root.value("children").toArray()) {
+        const QJsonObject node = child.toObject();
+        if (node.value("is_user").toBool() && node.value("id").toString() == QStringLiteral("u10001"))
+            foundUser = true;
+    }
+    QVERIFY(foundUser);
+}
+
+void TestKivoAppDCAccount::memberSearchChain()
+{
+    KivoAppDCTesting::setDeterministic(false);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    const KivoSeq seq = kivo_appdc_organization_search_member("alice", 0, 0, 0, 0);
+    QVERIFY(seq != 0);
+    QTRY_VERIFY(!m_members.all().isEmpty());
+    QVERIFY(KivoAppDCTesting::waitIdle());
+    QCOMPARE(m_search.box.all().size(), 1);
+    QCOMPARE(m_search.box.all().first().v2, 1u);
+    const Reply follow = m_members.all().last();
+    QCOMPARE(follow.seq, m_search.followUp.load());
+    QCOMPARE(follow.records.size(), 1);
+    QCOMPARE(follow.records.first().toMap().value("name").toString(), QStringLiteral("Alice Chen"));
+}
+
+QTEST_GUILESS_MAIN(TestKivoAppDCAccount)
+#include "tst_kivoappdcaccount.moc"
