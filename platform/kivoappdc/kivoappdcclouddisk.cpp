@@ -1,53 +1,285 @@
+// Cloud disk of the local backend: file and folder records per space, kept in the store.
+// Space 0: the signed-in user's files; 1: the organisation's; 2: this device without account.
+// A share answers a token that the document library resolves through the store
+// (KivoLocalBackend::resolveShareToken).
 #include "platform/kivoappdc/kivoappdcexport.h"
+
+#include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/localbackend/kivolocalbackend.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace {
+
+constexpr qint64 kFolderType = 0x10000000;
+constexpr int kErrFileDeleted = 60021;
+constexpr int kErrNoFile = 60001;
+
+// Owner of a space: member id, company id, or 0 for the account-less space. false when the
+// space is unusable now.
+bool ownerOf(int space, qint64 *owner)
+{
+    const quint32 me = KivoAppDCSession::instance().memberId();
+    switch (space) {
+    case 0:
+        *owner = me;
+        return me != 0;
+    case 1: {
+        const quint32 company = me ? KivoAppDCSession::memberRow(me).value(QStringLiteral("company_id")).toUInt() : 0;
+        *owner = company;
+        return company != 0;
+    }
+    case 2:
+        *owner = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString rootOf(const QString &id)
+{
+    // The root is the empty text (never null: the column is NOT NULL).
+    return (id.isEmpty() || id == QLatin1String("0")) ? QStringLiteral("") : id;
+}
+
+QJsonObject record(const QVariantMap &row)
+{
+    QJsonObject info;
+    info.insert(QStringLiteral("parent_id"), row.value(QStringLiteral("parent_id")).toString());
+    info.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toString());
+    info.insert(QStringLiteral("size"), row.value(QStringLiteral("size")).toLongLong());
+    info.insert(QStringLiteral("type"), row.value(QStringLiteral("type")).toLongLong());
+    info.insert(QStringLiteral("name"), row.value(QStringLiteral("name")).toString());
+    info.insert(QStringLiteral("timestamp"), row.value(QStringLiteral("timestamp_ms")).toLongLong());
+    QJsonObject o;
+    o.insert(QStringLiteral("file_info"), info);
+    o.insert(QStringLiteral("creator"), QJsonObject{{QStringLiteral("id"), row.value(QStringLiteral("creator_id")).toLongLong()}});
+    o.insert(QStringLiteral("kivodocs_file_id"), row.value(QStringLiteral("docs_id")).toString());
+    return o;
+}
+
+QVariantMap fileRow(int space, qint64 owner, const QString &id)
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT * FROM files WHERE id = ? AND space = ? AND owner_id = ?"),
+                                 {id, space, owner});
+}
+
+bool isFolder(const QVariantMap &row)
+{
+    return row.value(QStringLiteral("type")).toLongLong() == kFolderType;
+}
+
+// The parent must be the root or a folder of the same space.
+bool validParent(int space, qint64 owner, const QString &parent)
+{
+    if (rootOf(parent).isEmpty())
+        return true;
+    const QVariantMap row = fileRow(space, owner, parent);
+    return !row.isEmpty() && isFolder(row);
+}
+
+QList<QVariantMap> children(int space, qint64 owner, const QString &parent, bool foldersOnly = false)
+{
+    return KivoLocalBackend::rows(QStringLiteral("SELECT * FROM files WHERE space = ? AND owner_id = ? AND parent_id = ?%1"
+                                                 " ORDER BY type DESC, timestamp_ms, name")
+                                      .arg(foldersOnly ? QStringLiteral(" AND type = 268435456") : QString()),
+                                  {space, owner, rootOf(parent)});
+}
+
+void removeTree(int space, qint64 owner, const QString &id)
+{
+    for (const QVariantMap &child : children(space, owner, id))
+        removeTree(space, owner, child.value(QStringLiteral("id")).toString());
+    KivoLocalBackend::exec(QStringLiteral("DELETE FROM file_shares WHERE file_id = ?"), {id});
+    KivoLocalBackend::exec(QStringLiteral("DELETE FROM files WHERE id = ? AND space = ? AND owner_id = ?"), {id, space, owner});
+}
+
+bool isInside(int space, qint64 owner, const QString &id, const QString &ancestor)
+{
+    QString current = rootOf(id);
+    for (int depth = 0; !current.isEmpty() && depth < 256; ++depth) {
+        if (current == ancestor)
+            return true;
+        current = fileRow(space, owner, current).value(QStringLiteral("parent_id")).toString();
+    }
+    return false;
+}
+
+KivoAppDCResult insertFile(int space, const QString &parent, const QString &name, qint64 size, qint64 type,
+                           const QString &docsId)
+{
+    qint64 owner = 0;
+    if (!kivoAppDCStoreReady())
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
+    if (!ownerOf(space, &owner))
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    if (name.trimmed().isEmpty() || !validParent(space, owner, parent))
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO files (id, space, owner_id, parent_id, name, size, type, docs_id,"
+                                               " timestamp_ms, creator_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                {id, space, owner, rootOf(parent), name.trimmed(), size, type, docsId,
+                                 QDateTime::currentMSecsSinceEpoch(), KivoAppDCSession::instance().memberId()}))
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+    return KivoAppDCResult::text(kivoAppDCCompact(record(fileRow(space, owner, id))));
+}
+
+#define NEED_SPACE(space, owner) \
+    if (!kivoAppDCStoreReady()) \
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY); \
+    qint64 owner = 0; \
+    if (!ownerOf(space, &owner)) \
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
+
+} // namespace
 
 extern "C" {
 
 KivoSeq kivo_appdc_sharedfile_get_list_folder(int space, const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {space, kivoAppDCText(json)}, KivoAppDCReply::FileListFolder,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {space, body}, KivoAppDCReply::FileListFolder, [space, body]() {
+        NEED_SPACE(space, owner)
+        const QString folder = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_id")).toString();
+        if (!validParent(space, owner, folder))
+            return KivoAppDCResult::error(kErrNoFile);
+        QJsonArray list;
+        for (const QVariantMap &row : children(space, owner, folder))
+            list.append(record(row));
+        return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("file_list"), list}}));
+    });
 }
 
 KivoSeq kivo_appdc_sharedfile_get_all_folder(int space, const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {space, kivoAppDCText(json)}, KivoAppDCReply::FileAllFolder,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {space, body}, KivoAppDCReply::FileAllFolder, [space, body]() {
+        NEED_SPACE(space, owner)
+        const QString start = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_id")).toString();
+        if (!validParent(space, owner, start))
+            return KivoAppDCResult::error(kErrNoFile);
+        // Every folder below the start, parents before their children.
+        QJsonArray list;
+        QStringList pending{rootOf(start)};
+        for (int guard = 0; !pending.isEmpty() && guard < 100000; ++guard) {
+            const QString folder = pending.takeFirst();
+            for (const QVariantMap &row : children(space, owner, folder, true)) {
+                list.append(record(row));
+                pending.append(row.value(QStringLiteral("id")).toString());
+            }
+        }
+        return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("file_list"), list}}));
+    });
 }
 
 KivoSeq kivo_appdc_sharedfile_create_folder(int space, const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {space, kivoAppDCText(json)}, KivoAppDCReply::FileCreateFolder,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {space, body}, KivoAppDCReply::FileCreateFolder, [space, body] {
+        const QJsonObject info = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_info")).toObject();
+        return insertFile(space, info.value(QStringLiteral("parent_id")).toString(), info.value(QStringLiteral("name")).toString(),
+                          0, kFolderType, QString());
+    });
 }
 
 KivoSeq kivo_appdc_sharedfile_create_file(int space, const char *docsId, const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {space, kivoAppDCText(docsId), kivoAppDCText(json)}, KivoAppDCReply::FileCreateFile,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString docs = kivoAppDCText(docsId);
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {space, docs, body}, KivoAppDCReply::FileCreateFile, [space, docs, body] {
+        const QJsonObject info = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_info")).toObject();
+        const qint64 type = static_cast<qint64>(info.value(QStringLiteral("type")).toDouble(64));
+        if (type == kFolderType)
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        QString docsFileId = docs;
+        if (docsFileId.isEmpty())
+            docsFileId = info.value(QStringLiteral("kivodocs_file_id")).toString();
+        return insertFile(space, info.value(QStringLiteral("parent_id")).toString(), info.value(QStringLiteral("name")).toString(),
+                          static_cast<qint64>(info.value(QStringLiteral("size")).toDouble()), type, docsFileId);
+    });
 }
 
 KivoSeq kivo_appdc_sharedfile_rename(int space, const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {space, kivoAppDCText(json)}, KivoAppDCReply::FileRename,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {space, body}, KivoAppDCReply::FileRename, [space, body]() {
+        NEED_SPACE(space, owner)
+        const QJsonObject info = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_info")).toObject();
+        const QString id = info.value(QStringLiteral("id")).toString();
+        const QString name = info.value(QStringLiteral("name")).toString().trimmed();
+        if (fileRow(space, owner, id).isEmpty())
+            return KivoAppDCResult::error(kErrNoFile);
+        if (name.isEmpty())
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        KivoLocalBackend::exec(QStringLiteral("UPDATE files SET name = ?, timestamp_ms = ? WHERE id = ?"),
+                               {name, QDateTime::currentMSecsSinceEpoch(), id});
+        return KivoAppDCResult::text(kivoAppDCCompact(record(fileRow(space, owner, id))));
+    });
 }
 
 KivoSeq kivo_appdc_sharedfile_move(int space, const char *targetFolderId, const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {space, kivoAppDCText(targetFolderId), kivoAppDCText(json)}, KivoAppDCReply::FileMove,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString target = kivoAppDCText(targetFolderId);
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {space, target, body}, KivoAppDCReply::FileMove, [space, target, body]() {
+        NEED_SPACE(space, owner)
+        if (!validParent(space, owner, target))
+            return KivoAppDCResult::error(kErrNoFile);
+        const QJsonArray ids = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_id_list")).toArray();
+        for (const QJsonValue &v : ids) {
+            const QString id = v.toString();
+            if (fileRow(space, owner, id).isEmpty())
+                return KivoAppDCResult::error(kErrNoFile);
+            // A folder cannot go into itself or below itself.
+            if (!rootOf(target).isEmpty() && isInside(space, owner, target, id))
+                return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        }
+        for (const QJsonValue &v : ids)
+            KivoLocalBackend::exec(QStringLiteral("UPDATE files SET parent_id = ? WHERE id = ? AND space = ? AND owner_id = ?"),
+                                   {rootOf(target), v.toString(), space, owner});
+        return KivoAppDCResult::error(0);
+    });
 }
 
 KivoSeq kivo_appdc_sharedfile_delete(int space, const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {space, kivoAppDCText(json)}, KivoAppDCReply::FileDelete,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {space, body}, KivoAppDCReply::FileDelete, [space, body]() {
+        NEED_SPACE(space, owner)
+        const QJsonArray list = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_list")).toArray();
+        for (const QJsonValue &v : list)
+            removeTree(space, owner, v.toObject().value(QStringLiteral("file_id")).toString());
+        return KivoAppDCResult::error(0);
+    });
 }
 
 KivoSeq kivo_appdc_sharedfile_share(int sharedFileType, const char *fileId, uint32_t validSeconds, uint32_t reserved)
 {
-    return KivoAppDCEngine::instance().request(__func__, {sharedFileType, kivoAppDCText(fileId), validSeconds, reserved}, KivoAppDCReply::FileShare,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString id = kivoAppDCText(fileId);
+    return KivoAppDCEngine::instance().request(__func__, {sharedFileType, id, validSeconds, reserved}, KivoAppDCReply::FileShare,
+                                               [id, validSeconds] {
+                                                   if (!kivoAppDCStoreReady())
+                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
+                                                   const QVariantMap row = KivoLocalBackend::row(
+                                                       QStringLiteral("SELECT id, docs_id FROM files WHERE id = ?"), {id});
+                                                   if (row.isEmpty())
+                                                       return KivoAppDCResult::error(kErrFileDeleted);
+                                                   QByteArray raw(24, '\0');
+                                                   for (int i = 0; i < raw.size(); ++i)
+                                                       raw[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
+                                                   const QString token = QString::fromLatin1(
+                                                       raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+                                                   const qint64 expires = QDateTime::currentMSecsSinceEpoch()
+                                                                          + qint64(validSeconds ? validSeconds : 86400) * 1000;
+                                                   KivoLocalBackend::exec(
+                                                       QStringLiteral("INSERT INTO file_shares (token, file_id, docs_id, expires_ms) VALUES (?, ?, ?, ?)"),
+                                                       {token, id, row.value(QStringLiteral("docs_id")), expires});
+                                                   return KivoAppDCResult::text(token.toUtf8());
+                                               });
 }
 
 KIVO_APPDC_DEFINE_REG(kivo_appdc_sharedfile_reg_move_callback, KivoAppDCStatusCallback, KivoAppDCReply::FileMove)

@@ -1,169 +1,905 @@
+// Conference requests of the local backend: the editing context with its attendee selection,
+// schedules, details, create/update/delete with weekly repetition, joining (attend record and
+// room token), leave/end/lock/unlock/status, attendance history and meeting rooms.
 #include "platform/kivoappdc/kivoappdcexport.h"
+
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
+#include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Codes the home and scheduling screens know.
+constexpr int kErrUnauthorized = 2;
+constexpr int kErrNotExisted = 20001;
+constexpr int kErrEnded = 20002;
+constexpr int kErrPassword = 20003;
+constexpr int kErrRoomOccupied = 20015;
+constexpr int kErrCancelled = -10005;
+
+constexpr int kStatusNotStarted = 1;
+constexpr int kStatusInProgress = 2;
+constexpr int kStatusEnded = 4;
+constexpr int kStatusCancelled = 8;
+
+constexpr qint64 kWeekMs = 7LL * 24 * 3600 * 1000;
+constexpr int kMaxOccurrences = 52;
+
+struct Selection
+{
+    QSet<quint32> members;
+    QSet<quint32> departments;
+    QSet<QString> mails; // invited by mail only
+};
+
+struct ConferenceState
+{
+    QMutex mutex;
+    Selection current;
+    Selection saved;
+    QString attendedMeeting; // meeting id of the meeting this device is in
+    QString attendedNumber;
+};
+
+ConferenceState &conferenceState()
+{
+    static ConferenceState *s = new ConferenceState;
+    return *s;
+}
+
+#define NEED_STORE() \
+    if (!kivoAppDCStoreReady()) \
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
+#define NEED_MEMBER(var) \
+    NEED_STORE() \
+    const quint32 var = KivoAppDCSession::instance().memberId(); \
+    if (var == 0) \
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QVariantMap meetingRow(const QString &idOrNumber)
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT * FROM meetings WHERE id = ? OR number = ? OR token_id = ?"),
+                                 {idOrNumber, idOrNumber, idOrNumber});
+}
+
+QJsonObject bodyOf(const QVariantMap &row)
+{
+    return QJsonDocument::fromJson(row.value(QStringLiteral("body")).toByteArray()).object();
+}
+
+bool repeatsWeekly(const QVariantMap &row)
+{
+    return row.value(QStringLiteral("repeat_type")).toInt() == 1;
+}
+
+QString newNumber()
+{
+    for (;;) {
+        const QString number = QString::number(100000000 + QRandomGenerator::system()->bounded(900000000));
+        if (meetingRow(number).isEmpty())
+            return number;
+    }
+}
+
+QJsonObject hostObject(quint32 hostId)
+{
+    const QVariantMap host = KivoAppDCSession::memberRow(hostId);
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), static_cast<qint64>(hostId));
+    o.insert(QStringLiteral("name"), host.value(QStringLiteral("name")).toString());
+    o.insert(QStringLiteral("cellphone"), host.value(QStringLiteral("cellphone")).toString());
+    o.insert(QStringLiteral("email"), host.value(QStringLiteral("email")).toString());
+    return o;
+}
+
+QJsonObject roomObject(int roomId)
+{
+    const QVariantMap room = KivoLocalBackend::row(QStringLiteral("SELECT * FROM rooms WHERE id = ?"), {roomId});
+    QJsonObject o;
+    if (room.isEmpty())
+        return o;
+    o.insert(QStringLiteral("real_id"), roomId);
+    o.insert(QStringLiteral("id"), roomId);
+    o.insert(QStringLiteral("name"), room.value(QStringLiteral("name")).toString());
+    o.insert(QStringLiteral("capacity"), room.value(QStringLiteral("capacity")).toInt());
+    return o;
+}
+
+// The conference object of one occurrence.
+QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, qint64 beginMs, quint32 viewer)
+{
+    const QJsonObject body = bodyOf(row);
+    const quint32 hostId = row.value(QStringLiteral("host_id")).toUInt();
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toString());
+    o.insert(QStringLiteral("instance_id"), instanceId);
+    o.insert(QStringLiteral("con_token_id"), row.value(QStringLiteral("token_id")).toString());
+    o.insert(QStringLiteral("status"), row.value(QStringLiteral("status")).toInt());
+    o.insert(QStringLiteral("encrypted"), !row.value(QStringLiteral("password")).toString().isEmpty());
+    o.insert(QStringLiteral("subject"), row.value(QStringLiteral("title")).toString());
+    o.insert(QStringLiteral("begin_timestamp"), beginMs);
+    o.insert(QStringLiteral("create_timestamp"), row.value(QStringLiteral("created_ms")).toLongLong());
+    o.insert(QStringLiteral("duration"), row.value(QStringLiteral("duration_min")).toInt());
+    o.insert(QStringLiteral("host"), hostObject(hostId));
+    const QJsonArray attendees = body.value(QStringLiteral("attendees")).toArray();
+    QJsonArray full;
+    for (const QJsonValue &v : attendees) {
+        const QJsonObject a = v.toObject();
+        const quint32 id = static_cast<quint32>(a.value(QStringLiteral("id")).toDouble());
+        if (id != 0) {
+            QJsonObject member = hostObject(id);
+            if (!member.value(QStringLiteral("name")).toString().isEmpty()) {
+                full.append(member);
+                continue;
+            }
+        }
+        full.append(a);
+    }
+    o.insert(QStringLiteral("attendees"), full);
+    o.insert(QStringLiteral("attendee_count"), full.size());
+    const QJsonObject room = roomObject(row.value(QStringLiteral("room_id")).toInt());
+    if (!room.isEmpty())
+        o.insert(QStringLiteral("room"), room);
+    QJsonObject settings = body.value(QStringLiteral("settings")).toObject();
+    o.insert(QStringLiteral("settings"), settings);
+    o.insert(QStringLiteral("enable_wait"), settings.value(QStringLiteral("enable_wait")).toBool());
+    o.insert(QStringLiteral("enable_wait_setting"), true);
+    if (repeatsWeekly(row))
+        o.insert(QStringLiteral("recurrence"), QJsonObject{{QStringLiteral("freq"), QStringLiteral("weekly")}});
+    o.insert(QStringLiteral("can_modify"), viewer != 0 && viewer == hostId);
+    if (row.value(QStringLiteral("status")).toInt() == kStatusInProgress)
+        o.insert(QStringLiteral("meeting_begintimestamp"), row.value(QStringLiteral("updated_ms")).toLongLong());
+    return o;
+}
+
+struct Occurrence
+{
+    QString instanceId;
+    qint64 beginMs = 0;
+};
+
+QList<Occurrence> occurrencesOf(const QVariantMap &row)
+{
+    QList<Occurrence> list;
+    const QString id = row.value(QStringLiteral("id")).toString();
+    const qint64 begin = row.value(QStringLiteral("begin_ms")).toLongLong();
+    if (!repeatsWeekly(row)) {
+        list.append(Occurrence{row.value(QStringLiteral("instance_id")).toString(), begin});
+        return list;
+    }
+    QSet<QString> removed;
+    for (const QVariantMap &e : KivoLocalBackend::rows(QStringLiteral("SELECT instance_id FROM meeting_exceptions WHERE meeting_id = ?"),
+                                                       {id}))
+        removed.insert(e.value(QStringLiteral("instance_id")).toString());
+    const qint64 repeatEnd = row.value(QStringLiteral("repeat_end_ms")).toLongLong();
+    for (int k = 0; k < kMaxOccurrences; ++k) {
+        const qint64 at = begin + k * kWeekMs;
+        if (repeatEnd > 0 && at > repeatEnd)
+            break;
+        const QString instance = QStringLiteral("%1_%2").arg(id).arg(k);
+        if (!removed.contains(instance))
+            list.append(Occurrence{instance, at});
+    }
+    return list;
+}
+
+qint64 occurrenceBegin(const QVariantMap &row, const QString &instanceId)
+{
+    for (const Occurrence &o : occurrencesOf(row)) {
+        if (instanceId.isEmpty() || o.instanceId == instanceId)
+            return o.beginMs;
+    }
+    return row.value(QStringLiteral("begin_ms")).toLongLong();
+}
+
+// Meetings the member hosts or is invited to.
+QList<QVariantMap> meetingsOf(quint32 member)
+{
+    const QVariantMap me = KivoAppDCSession::memberRow(member);
+    const QString mail = me.value(QStringLiteral("email")).toString();
+    return KivoLocalBackend::rows(
+        QStringLiteral("SELECT DISTINCT m.* FROM meetings m LEFT JOIN meeting_attendees a ON a.meeting_id = m.id"
+                       " WHERE m.host_id = ? OR a.member_id = ? OR (a.email != '' AND lower(a.email) = lower(?))"),
+        {member, member, mail});
+}
+
+bool roomBusy(int roomId, qint64 begin, qint64 end, const QString &exceptMeeting, QString *byWhom = nullptr)
+{
+    if (roomId == 0)
+        return false;
+    const QList<QVariantMap> rows = KivoLocalBackend::rows(
+        QStringLiteral("SELECT * FROM meetings WHERE room_id = ? AND id != ? AND status IN (1, 2)"), {roomId, exceptMeeting});
+    for (const QVariantMap &row : rows) {
+        const qint64 length = row.value(QStringLiteral("duration_min")).toLongLong() * 60000;
+        for (const Occurrence &o : occurrencesOf(row)) {
+            if (o.beginMs < end && begin < o.beginMs + length) {
+                if (byWhom)
+                    *byWhom = row.value(QStringLiteral("title")).toString();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void storeAttendees(const QString &meetingId, const QJsonArray &attendees)
+{
+    KivoLocalBackend::exec(QStringLiteral("DELETE FROM meeting_attendees WHERE meeting_id = ?"), {meetingId});
+    for (const QJsonValue &v : attendees) {
+        const QJsonObject a = v.toObject();
+        KivoLocalBackend::exec(QStringLiteral("INSERT INTO meeting_attendees (meeting_id, member_id, email, name) VALUES (?, ?, ?, ?)"),
+                               {meetingId, static_cast<qint64>(a.value(QStringLiteral("id")).toDouble()),
+                                a.value(QStringLiteral("email")).toString(), a.value(QStringLiteral("name")).toString()});
+    }
+}
+
+// Creates a meeting from a create body; the new id, or empty with *error set.
+QString insertMeeting(const QJsonObject &body, quint32 host, int *error)
+{
+    const qint64 begin = static_cast<qint64>(body.value(QStringLiteral("begin_timestamp")).toDouble());
+    const int duration = body.value(QStringLiteral("duration")).toInt();
+    if (begin <= 0 || duration <= 0 || duration >= 24 * 60) {
+        *error = KIVO_APPDC_ERR_BAD_ARGUMENT;
+        return QString();
+    }
+    const int roomId = body.value(QStringLiteral("room")).toObject().value(QStringLiteral("real_id")).toInt();
+    if (roomBusy(roomId, begin, begin + duration * 60000LL, QString())) {
+        *error = kErrRoomOccupied;
+        return QString();
+    }
+    const bool weekly = body.value(QStringLiteral("recurrence")).toObject().value(QStringLiteral("freq")).toString()
+                        == QLatin1String("weekly");
+    const QString number = newNumber();
+    const QString id = QStringLiteral("c") + number;
+    const qint64 now = nowMs();
+    QString title = body.value(QStringLiteral("subject")).toString();
+    if (title.isEmpty())
+        title = KivoAppDCSession::memberRow(host).value(QStringLiteral("name")).toString();
+    if (!KivoLocalBackend::exec(
+            QStringLiteral("INSERT INTO meetings (id, instance_id, number, token_id, title, host_id, begin_ms, duration_min, status,"
+                           " password, repeat_type, room_id, body, created_ms, updated_ms)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {id, QString(""), number, number, title, host, begin, duration, kStatusNotStarted,
+             body.value(QStringLiteral("password")).toString(), weekly ? 1 : 0, roomId,
+             QString::fromUtf8(kivoAppDCCompact(body)), now, now})) {
+        *error = KIVO_APPDC_ERR_STORE;
+        return QString();
+    }
+    storeAttendees(id, body.value(QStringLiteral("attendees")).toArray());
+    *error = 0;
+    return id;
+}
+
+// Member records of the current selection; `changed` adds one item unselected (just removed).
+QVariantList selectionRecords(const Selection &selection, quint32 removedMember = 0, quint32 removedDepartment = 0)
+{
+    QVariantList records;
+    QList<quint32> departments = selection.departments.values();
+    std::sort(departments.begin(), departments.end());
+    auto departmentRecord = [](quint32 id, bool selected) {
+        const QVariantMap d = KivoLocalBackend::row(QStringLiteral("SELECT id, name FROM departments WHERE id = ?"), {id});
+        QVariantMap m;
+        m.insert(QStringLiteral("id"), id);
+        m.insert(QStringLiteral("name"), d.value(QStringLiteral("name")));
+        m.insert(QStringLiteral("is_user"), false);
+        m.insert(QStringLiteral("selected_status"), selected ? 1 : 0);
+        return m;
+    };
+    for (quint32 id : departments)
+        records.append(departmentRecord(id, true));
+    if (removedDepartment)
+        records.append(departmentRecord(removedDepartment, false));
+    QList<quint32> members = selection.members.values();
+    std::sort(members.begin(), members.end());
+    for (quint32 id : members)
+        records.append(KivoAppDCSession::memberRecordMap(KivoAppDCSession::memberRow(id), true));
+    if (removedMember)
+        records.append(KivoAppDCSession::memberRecordMap(KivoAppDCSession::memberRow(removedMember), false));
+    QStringList mails = selection.mails.values();
+    mails.sort();
+    for (const QString &mail : mails) {
+        QVariantMap m;
+        m.insert(QStringLiteral("email"), mail);
+        m.insert(QStringLiteral("name"), mail);
+        m.insert(QStringLiteral("is_user"), true);
+        m.insert(QStringLiteral("selected_status"), 1);
+        records.append(m);
+    }
+    return records;
+}
+
+KivoAppDCResult selectionResult(quint32 removedMember = 0, quint32 removedDepartment = 0)
+{
+    Selection copy;
+    {
+        QMutexLocker lock(&conferenceState().mutex);
+        copy = conferenceState().current;
+    }
+    KivoAppDCResult r;
+    r.answer.records = selectionRecords(copy, removedMember, removedDepartment);
+    return r;
+}
+
+KivoAppDCResult changeAttendee(const QString &json, bool add)
+{
+    NEED_STORE()
+    bool ok = false;
+    const QJsonObject o = kivoAppDCObject(json.toUtf8().constData(), &ok);
+    if (!ok)
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+    const quint32 id = static_cast<quint32>(o.value(QStringLiteral("id")).toDouble());
+    const QString mail = o.value(QStringLiteral("email")).toString().trimmed();
+    if (id != 0 && KivoAppDCSession::memberRow(id).isEmpty())
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+    if (id == 0 && mail.isEmpty())
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+    {
+        QMutexLocker lock(&conferenceState().mutex);
+        Selection &s = conferenceState().current;
+        if (id != 0)
+            add ? (void)s.members.insert(id) : (void)s.members.remove(id);
+        else
+            add ? (void)s.mails.insert(mail) : (void)s.mails.remove(mail);
+    }
+    return selectionResult(add ? 0 : id);
+}
+
+KivoAppDCResult changeDepartment(quint32 id, bool add)
+{
+    NEED_STORE()
+    if (KivoLocalBackend::row(QStringLiteral("SELECT id FROM departments WHERE id = ?"), {id}).isEmpty())
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+    {
+        QMutexLocker lock(&conferenceState().mutex);
+        add ? (void)conferenceState().current.departments.insert(id) : (void)conferenceState().current.departments.remove(id);
+    }
+    return selectionResult(0, add ? 0 : id);
+}
+
+KivoAppDCResult setRoomState(const QString &roomId, const char *column, int value, bool hostOnly)
+{
+    NEED_STORE()
+    const QVariantMap row = meetingRow(roomId);
+    if (row.isEmpty())
+        return KivoAppDCResult::error(kErrNotExisted);
+    const quint32 me = KivoAppDCSession::instance().memberId();
+    if (hostOnly && me != row.value(QStringLiteral("host_id")).toUInt())
+        return KivoAppDCResult::error(kErrUnauthorized);
+    // column is one of our own names, never outside input.
+    KivoLocalBackend::exec(QStringLiteral("UPDATE meetings SET %1 = ?, updated_ms = ? WHERE id = ?").arg(QLatin1String(column)),
+                           {value, nowMs(), row.value(QStringLiteral("id"))});
+    return KivoAppDCResult::error(0);
+}
+
+} // namespace
 
 extern "C" {
 
-KivoSeq kivo_appdc_conference_create_context()
+KivoSeq kivo_appdc_conference_create_context(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceCreateContext,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceCreateContext, [] {
+        QMutexLocker lock(&conferenceState().mutex);
+        conferenceState().current = Selection();
+        conferenceState().saved = Selection();
+        return KivoAppDCResult::error(0);
+    });
 }
 
-KivoSeq kivo_appdc_conference_free_context()
+KivoSeq kivo_appdc_conference_free_context(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceFreeContext,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceFreeContext, [] {
+        QMutexLocker lock(&conferenceState().mutex);
+        conferenceState().current = Selection();
+        conferenceState().saved = Selection();
+        return KivoAppDCResult::error(0);
+    });
 }
 
 KivoSeq kivo_appdc_conference_add_department(uint32_t departmentId)
 {
     return KivoAppDCEngine::instance().request(__func__, {departmentId}, KivoAppDCReply::ConferenceAddDepartment,
-                                               [] { return kivoAppDCNotAvailable(); });
+                                               [departmentId] { return changeDepartment(departmentId, true); });
 }
 
 KivoSeq kivo_appdc_conference_reduce_department(uint32_t departmentId)
 {
     return KivoAppDCEngine::instance().request(__func__, {departmentId}, KivoAppDCReply::ConferenceReduceDepartment,
-                                               [] { return kivoAppDCNotAvailable(); });
+                                               [departmentId] { return changeDepartment(departmentId, false); });
 }
 
 KivoSeq kivo_appdc_conference_add_attendee(const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(json)}, KivoAppDCReply::ConferenceAddAttendee,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {body}, KivoAppDCReply::ConferenceAddAttendee,
+                                               [body] { return changeAttendee(body, true); });
 }
 
 KivoSeq kivo_appdc_conference_reduce_attendee(const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(json)}, KivoAppDCReply::ConferenceReduceAttendee,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {body}, KivoAppDCReply::ConferenceReduceAttendee,
+                                               [body] { return changeAttendee(body, false); });
 }
 
-KivoSeq kivo_appdc_conference_restore_selection()
+KivoSeq kivo_appdc_conference_restore_selection(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceRestoreSelection,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceRestoreSelection, [] {
+        NEED_STORE()
+        {
+            QMutexLocker lock(&conferenceState().mutex);
+            conferenceState().current = conferenceState().saved;
+        }
+        return selectionResult();
+    });
 }
 
-KivoSeq kivo_appdc_conference_get_selected_members()
+KivoSeq kivo_appdc_conference_get_selected_members(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceSelectedMembers,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceSelectedMembers, [] {
+        NEED_STORE()
+        return selectionResult();
+    });
 }
 
-KivoSeq kivo_appdc_conference_save_selection()
+KivoSeq kivo_appdc_conference_save_selection(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::None,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::None, [] {
+        QMutexLocker lock(&conferenceState().mutex);
+        conferenceState().saved = conferenceState().current;
+        return KivoAppDCResult::none();
+    });
 }
 
-KivoSeq kivo_appdc_conference_get_attendees()
+KivoSeq kivo_appdc_conference_get_attendees(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceAttendees,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceAttendees, [] {
+        NEED_STORE()
+        Selection copy;
+        {
+            QMutexLocker lock(&conferenceState().mutex);
+            copy = conferenceState().current;
+        }
+        QJsonArray attendees;
+        for (const QVariant &v : selectionRecords(copy)) {
+            const QVariantMap m = v.toMap();
+            QJsonObject a;
+            a.insert(QStringLiteral("id"), static_cast<qint64>(m.value(QStringLiteral("id")).toUInt()));
+            a.insert(QStringLiteral("name"), m.value(QStringLiteral("name")).toString());
+            a.insert(QStringLiteral("email"), m.value(QStringLiteral("email")).toString());
+            a.insert(QStringLiteral("cellphone"), m.value(QStringLiteral("cellphone")).toString());
+            a.insert(QStringLiteral("is_user"), m.value(QStringLiteral("is_user")).toBool());
+            attendees.append(a);
+        }
+        return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("attendees"), attendees}}));
+    });
 }
 
 KivoSeq kivo_appdc_conference_create(const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(json)}, KivoAppDCReply::ConferenceCreate,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {body}, KivoAppDCReply::ConferenceCreate, [body]() {
+        NEED_MEMBER(me)
+        bool ok = false;
+        const QJsonObject o = kivoAppDCObject(body.toUtf8().constData(), &ok);
+        if (!ok)
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        int error = 0;
+        const QString id = insertMeeting(o, me, &error);
+        if (id.isEmpty())
+            return KivoAppDCResult::error(error);
+        const QVariantMap row = meetingRow(id);
+        QJsonObject detail;
+        detail.insert(QStringLiteral("begin_timestamp"), row.value(QStringLiteral("begin_ms")).toLongLong());
+        detail.insert(QStringLiteral("con_token_id"), row.value(QStringLiteral("token_id")).toString());
+        QJsonObject reply;
+        reply.insert(QStringLiteral("id"), id);
+        reply.insert(QStringLiteral("conference_detail"), detail);
+        return KivoAppDCResult::text(kivoAppDCCompact(reply));
+    });
 }
 
 KivoSeq kivo_appdc_conference_update(const char *json)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(json)}, KivoAppDCReply::ConferenceUpdate,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {body}, KivoAppDCReply::ConferenceUpdate, [body]() {
+        NEED_MEMBER(me)
+        bool ok = false;
+        QJsonObject o = kivoAppDCObject(body.toUtf8().constData(), &ok);
+        if (!ok)
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        const QVariantMap row = meetingRow(o.value(QStringLiteral("id")).toString());
+        if (row.isEmpty())
+            return KivoAppDCResult::error(kErrNotExisted);
+        if (row.value(QStringLiteral("host_id")).toUInt() != me)
+            return KivoAppDCResult::error(kErrUnauthorized);
+        const int status = row.value(QStringLiteral("status")).toInt();
+        if (status == kStatusEnded || status == kStatusCancelled)
+            return KivoAppDCResult::error(kErrEnded);
+        const QString meetingId = row.value(QStringLiteral("id")).toString();
+        const QString instance = o.value(QStringLiteral("instance_id")).toString();
+        QString resultId = meetingId;
+        if (repeatsWeekly(row) && !instance.isEmpty() && o.value(QStringLiteral("flag")).toInt() == 1) {
+            // One occurrence changes: it leaves the series and becomes a meeting of its own.
+            o.remove(QStringLiteral("recurrence"));
+            int error = 0;
+            resultId = insertMeeting(o, me, &error);
+            if (resultId.isEmpty())
+                return KivoAppDCResult::error(error);
+            KivoLocalBackend::exec(QStringLiteral("INSERT OR IGNORE INTO meeting_exceptions (meeting_id, instance_id) VALUES (?, ?)"),
+                                   {meetingId, instance});
+        } else {
+            const qint64 begin = static_cast<qint64>(o.value(QStringLiteral("begin_timestamp")).toDouble());
+            const int duration = o.value(QStringLiteral("duration")).toInt();
+            if (begin <= 0 || duration <= 0 || duration >= 24 * 60)
+                return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+            const int roomId = o.value(QStringLiteral("room")).toObject().value(QStringLiteral("id")).toInt();
+            if (roomBusy(roomId, begin, begin + duration * 60000LL, meetingId))
+                return KivoAppDCResult::error(kErrRoomOccupied);
+            const bool weekly = o.value(QStringLiteral("recurrence")).toObject().value(QStringLiteral("freq")).toString()
+                                == QLatin1String("weekly");
+            KivoLocalBackend::exec(QStringLiteral("UPDATE meetings SET title = ?, begin_ms = ?, duration_min = ?, password = ?,"
+                                                  " repeat_type = ?, room_id = ?, body = ?, updated_ms = ? WHERE id = ?"),
+                                   {o.value(QStringLiteral("subject")).toString(), begin, duration,
+                                    o.value(QStringLiteral("password")).toString(), weekly ? 1 : 0, roomId,
+                                    QString::fromUtf8(kivoAppDCCompact(o)), nowMs(), meetingId});
+            storeAttendees(meetingId, o.value(QStringLiteral("attendees")).toArray());
+        }
+        const QVariantMap updated = meetingRow(resultId);
+        QJsonObject detail;
+        detail.insert(QStringLiteral("con_token_id"), updated.value(QStringLiteral("token_id")).toString());
+        detail.insert(QStringLiteral("begin_timestamp"), updated.value(QStringLiteral("begin_ms")).toLongLong());
+        return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("conference_detail"), detail}}));
+    });
 }
 
 KivoSeq kivo_appdc_conference_delete(const char *confId, const char *instanceId, int flag)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(confId), kivoAppDCText(instanceId), flag}, KivoAppDCReply::ConferenceDelete,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString id = kivoAppDCText(confId);
+    const QString instance = kivoAppDCText(instanceId);
+    return KivoAppDCEngine::instance().request(__func__, {id, instance, flag}, KivoAppDCReply::ConferenceDelete,
+                                               [id, instance, flag]() {
+                                                   NEED_MEMBER(me)
+                                                   const QVariantMap row = meetingRow(id);
+                                                   if (row.isEmpty())
+                                                       return KivoAppDCResult::error(kErrNotExisted);
+                                                   if (row.value(QStringLiteral("host_id")).toUInt() != me)
+                                                       return KivoAppDCResult::error(kErrUnauthorized);
+                                                   const QString meetingId = row.value(QStringLiteral("id")).toString();
+                                                   if (repeatsWeekly(row) && !instance.isEmpty() && flag == 1) {
+                                                       KivoLocalBackend::exec(
+                                                           QStringLiteral("INSERT OR IGNORE INTO meeting_exceptions (meeting_id, instance_id)"
+                                                                          " VALUES (?, ?)"),
+                                                           {meetingId, instance});
+                                                       return KivoAppDCResult::error(0);
+                                                   }
+                                                   KivoLocalBackend::exec(QStringLiteral("DELETE FROM meeting_attendees WHERE meeting_id = ?"),
+                                                                          {meetingId});
+                                                   KivoLocalBackend::exec(QStringLiteral("DELETE FROM meeting_exceptions WHERE meeting_id = ?"),
+                                                                          {meetingId});
+                                                   KivoLocalBackend::exec(QStringLiteral("DELETE FROM meetings WHERE id = ?"), {meetingId});
+                                                   return KivoAppDCResult::error(0);
+                                               });
 }
 
 KivoSeq kivo_appdc_conference_details(const char *confId, const char *instanceId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(confId), kivoAppDCText(instanceId)}, KivoAppDCReply::ConferenceDetails,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString id = kivoAppDCText(confId);
+    const QString instance = kivoAppDCText(instanceId);
+    return KivoAppDCEngine::instance().request(__func__, {id, instance}, KivoAppDCReply::ConferenceDetails, [id, instance] {
+        NEED_STORE()
+        const QVariantMap row = meetingRow(id);
+        if (row.isEmpty())
+            return KivoAppDCResult::error(kErrNotExisted);
+        const quint32 me = KivoAppDCSession::instance().memberId();
+        return KivoAppDCResult::text(kivoAppDCCompact(conferenceObject(row, instance, occurrenceBegin(row, instance), me)));
+    });
 }
 
 KivoSeq kivo_appdc_conference_get_password(const char *confId, const char *instanceId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(confId), kivoAppDCText(instanceId)}, KivoAppDCReply::ConferencePassword,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString id = kivoAppDCText(confId);
+    const QString instance = kivoAppDCText(instanceId);
+    return KivoAppDCEngine::instance().request(__func__, {id, instance}, KivoAppDCReply::ConferencePassword, [id]() {
+        NEED_MEMBER(me)
+        const QVariantMap row = meetingRow(id);
+        if (row.isEmpty())
+            return KivoAppDCResult::error(kErrNotExisted);
+        Q_UNUSED(me)
+        return KivoAppDCResult::text(row.value(QStringLiteral("password")).toString().toUtf8());
+    });
 }
 
 KivoSeq kivo_appdc_conference_query(const KivoConferenceQueryParam *param)
 {
     const QVariant args = param ? QVariant(kivoQueryParamToMap(*param)) : QVariant();
-    return KivoAppDCEngine::instance().request(__func__, {args}, KivoAppDCReply::ConferenceScheduleQuery,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const KivoConferenceQueryParam p = param ? *param : KivoConferenceQueryParam{};
+    const bool valid = param != nullptr;
+    return KivoAppDCEngine::instance().request(__func__, {args}, KivoAppDCReply::ConferenceScheduleQuery, [p, valid]() {
+        NEED_MEMBER(me)
+        if (!valid)
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        const qint64 end = p.endMs > 0 ? p.endMs : std::numeric_limits<qint64>::max();
+        const int filter = p.statusFilter > 0 ? p.statusFilter : 7;
+        QList<QJsonObject> list;
+        for (const QVariantMap &row : meetingsOf(me)) {
+            if ((row.value(QStringLiteral("status")).toInt() & filter) == 0)
+                continue;
+            for (const Occurrence &o : occurrencesOf(row)) {
+                if (o.beginMs >= p.beginMs && o.beginMs <= end)
+                    list.append(conferenceObject(row, o.instanceId, o.beginMs, me));
+            }
+        }
+        std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(QStringLiteral("begin_timestamp")).toDouble() < b.value(QStringLiteral("begin_timestamp")).toDouble();
+        });
+        const int pageSize = p.pageSize > 0 ? p.pageSize : 16;
+        const int page = qMax(1, p.page);
+        QJsonArray out;
+        for (int i = (page - 1) * pageSize; i < list.size() && i < page * pageSize; ++i)
+            out.append(list.at(i));
+        return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("conference_list"), out}}));
+    });
 }
 
 KivoSeq kivo_appdc_conference_schedule_days(int64_t beginMs, int64_t endMs)
 {
-    return KivoAppDCEngine::instance().request(__func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs)}, KivoAppDCReply::ConferenceScheduleDays,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs)},
+                                               KivoAppDCReply::ConferenceScheduleDays, [beginMs, endMs]() {
+                                                   NEED_MEMBER(me)
+                                                   QSet<qint64> days;
+                                                   for (const QVariantMap &row : meetingsOf(me)) {
+                                                       const int status = row.value(QStringLiteral("status")).toInt();
+                                                       if (status == kStatusCancelled)
+                                                           continue;
+                                                       for (const Occurrence &o : occurrencesOf(row)) {
+                                                           if (o.beginMs < beginMs || (endMs > 0 && o.beginMs > endMs))
+                                                               continue;
+                                                           const QDateTime day(QDateTime::fromMSecsSinceEpoch(o.beginMs).date(), QTime(0, 0));
+                                                           days.insert(day.toMSecsSinceEpoch());
+                                                       }
+                                                   }
+                                                   QList<qint64> sorted = days.values();
+                                                   std::sort(sorted.begin(), sorted.end());
+                                                   KivoAppDCResult r;
+                                                   for (qint64 d : sorted)
+                                                       r.answer.records.append(d);
+                                                   return r;
+                                               });
 }
 
 KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, int recordHistory)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(tokenId), kivoAppDCText(password), recordHistory}, KivoAppDCReply::ConferenceAttend,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString token = kivoAppDCText(tokenId).trimmed();
+    const QString pwd = kivoAppDCText(password);
+    return KivoAppDCEngine::instance().request(__func__, {token, pwd, recordHistory}, KivoAppDCReply::ConferenceAttend,
+                                               [token, pwd, recordHistory] {
+                                                   NEED_STORE()
+                                                   const QVariantMap row = meetingRow(token);
+                                                   if (token.isEmpty() || row.isEmpty())
+                                                       return KivoAppDCResult::error(kErrNotExisted);
+                                                   const int status = row.value(QStringLiteral("status")).toInt();
+                                                   if (status == kStatusEnded)
+                                                       return KivoAppDCResult::error(kErrEnded);
+                                                   if (status == kStatusCancelled)
+                                                       return KivoAppDCResult::error(kErrCancelled);
+                                                   const QString expected = row.value(QStringLiteral("password")).toString();
+                                                   if (!expected.isEmpty() && expected != pwd)
+                                                       return KivoAppDCResult::error(kErrPassword);
+                                                   const QString meetingId = row.value(QStringLiteral("id")).toString();
+                                                   const qint64 now = nowMs();
+                                                   if (status == kStatusNotStarted)
+                                                       KivoLocalBackend::exec(QStringLiteral("UPDATE meetings SET status = ?, updated_ms = ? WHERE id = ?"),
+                                                                              {kStatusInProgress, now, meetingId});
+                                                   const quint32 me = KivoAppDCSession::instance().memberId();
+                                                   if (recordHistory)
+                                                       KivoLocalBackend::exec(
+                                                           QStringLiteral("INSERT INTO attend_history (member_id, room_number, timestamp_ms) VALUES (?, ?, ?)"
+                                                                          " ON CONFLICT(member_id, room_number) DO UPDATE SET timestamp_ms = excluded.timestamp_ms"),
+                                                           {me, row.value(QStringLiteral("number")), now});
+                                                   const quint32 hostId = row.value(QStringLiteral("host_id")).toUInt();
+                                                   const QVariantMap host = KivoAppDCSession::memberRow(hostId);
+                                                   const QJsonObject settings = bodyOf(row).value(QStringLiteral("settings")).toObject();
+                                                   const QJsonObject policy = settings.value(QStringLiteral("recording_policy")).toObject();
+                                                   QVariantMap info;
+                                                   info.insert(QStringLiteral("conference_id"), meetingId);
+                                                   info.insert(QStringLiteral("conference_token_id"), row.value(QStringLiteral("token_id")));
+                                                   info.insert(QStringLiteral("host_id"), hostId);
+                                                   info.insert(QStringLiteral("host_name"), host.value(QStringLiteral("name")));
+                                                   info.insert(QStringLiteral("company_id"), host.value(QStringLiteral("company_id")));
+                                                   info.insert(QStringLiteral("company_name"), host.value(QStringLiteral("company_name")));
+                                                   info.insert(QStringLiteral("create_time"), row.value(QStringLiteral("begin_ms")));
+                                                   info.insert(QStringLiteral("attend_time"), now);
+                                                   info.insert(QStringLiteral("is_enable_host_cam"), settings.value(QStringLiteral("enable_host_cam")).toBool(true));
+                                                   info.insert(QStringLiteral("is_enable_host_mic"), settings.value(QStringLiteral("enable_host_mic")).toBool(true));
+                                                   info.insert(QStringLiteral("is_enable_attendee_cam"), settings.value(QStringLiteral("enable_attendee_cam")).toBool(true));
+                                                   info.insert(QStringLiteral("is_enable_attendee_mic"), settings.value(QStringLiteral("enable_attendee_mic")).toBool(true));
+                                                   info.insert(QStringLiteral("is_automatic_recording"), policy.value(QStringLiteral("automatic_recording")).toBool());
+                                                   info.insert(QStringLiteral("is_allow_attendee_recording"), policy.value(QStringLiteral("allow_attendee_recording")).toBool());
+                                                   KivoLocalRoomToken roomToken;
+                                                   roomToken.meetingId = meetingId;
+                                                   roomToken.number = row.value(QStringLiteral("number")).toString();
+                                                   roomToken.title = row.value(QStringLiteral("title")).toString();
+                                                   roomToken.hostId = hostId;
+                                                   roomToken.hostName = host.value(QStringLiteral("name")).toString();
+                                                   roomToken.hasPassword = !expected.isEmpty();
+                                                   roomToken.beginMs = row.value(QStringLiteral("begin_ms")).toLongLong();
+                                                   {
+                                                       QMutexLocker lock(&conferenceState().mutex);
+                                                       conferenceState().attendedMeeting = meetingId;
+                                                       conferenceState().attendedNumber = roomToken.number;
+                                                   }
+                                                   KivoAppDCResult r;
+                                                   r.answer.record = info;
+                                                   r.answer.text2 = roomToken.encode();
+                                                   return r;
+                                               });
 }
 
-KivoSeq kivo_appdc_conference_quit()
+KivoSeq kivo_appdc_conference_quit(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceQuit,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceQuit, [] {
+        QMutexLocker lock(&conferenceState().mutex);
+        conferenceState().attendedMeeting.clear();
+        conferenceState().attendedNumber.clear();
+        return KivoAppDCResult::error(0);
+    });
 }
 
 KivoSeq kivo_appdc_conference_end(const char *roomId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(roomId)}, KivoAppDCReply::ConferenceEnd,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString room = kivoAppDCText(roomId);
+    return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceEnd, [room] {
+        const KivoAppDCResult r = setRoomState(room, "status", kStatusEnded, true);
+        if (r.answer.error == 0) {
+            QMutexLocker lock(&conferenceState().mutex);
+            conferenceState().attendedMeeting.clear();
+            conferenceState().attendedNumber.clear();
+        }
+        return r;
+    });
 }
 
 KivoSeq kivo_appdc_conference_lock(const char *roomId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(roomId)}, KivoAppDCReply::ConferenceLock,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString room = kivoAppDCText(roomId);
+    return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceLock,
+                                               [room] { return setRoomState(room, "lock_status", 1, true); });
 }
 
 KivoSeq kivo_appdc_conference_unlock(const char *roomId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(roomId)}, KivoAppDCReply::ConferenceUnlock,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString room = kivoAppDCText(roomId);
+    return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceUnlock,
+                                               [room] { return setRoomState(room, "lock_status", 0, true); });
 }
 
 KivoSeq kivo_appdc_conference_query_status(const char *roomId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(roomId)}, KivoAppDCReply::ConferenceQueryStatus,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString room = kivoAppDCText(roomId);
+    return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceQueryStatus, [room] {
+        NEED_STORE()
+        const QVariantMap row = meetingRow(room);
+        if (row.isEmpty())
+            return KivoAppDCResult::error(kErrNotExisted);
+        KivoAppDCResult r;
+        r.answer.value1 = row.value(QStringLiteral("status")).toInt();
+        r.answer.value2 = row.value(QStringLiteral("lock_status")).toInt();
+        return r;
+    });
 }
 
-KivoSeq kivo_appdc_conference_room_history()
+KivoSeq kivo_appdc_conference_room_history(void)
 {
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceRoomHistory,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceRoomHistory, [] {
+        // This reply has no error: an unusable store answers an empty object.
+        QJsonObject history;
+        if (kivoAppDCStoreReady()) {
+            const quint32 me = KivoAppDCSession::instance().memberId();
+            for (const QVariantMap &row : KivoLocalBackend::rows(
+                     QStringLiteral("SELECT room_number, timestamp_ms FROM attend_history WHERE member_id = ?"
+                                    " ORDER BY timestamp_ms DESC LIMIT 50"),
+                     {me})) {
+                const QJsonObject entry{{QStringLiteral("timestamp"), row.value(QStringLiteral("timestamp_ms")).toLongLong()}};
+                history.insert(row.value(QStringLiteral("room_number")).toString(), QString::fromUtf8(kivoAppDCCompact(entry)));
+            }
+        }
+        return KivoAppDCResult::text(kivoAppDCCompact(history));
+    });
 }
 
 KivoSeq kivo_appdc_conference_delete_room_history(const char *roomNumber)
 {
-    return KivoAppDCEngine::instance().request(__func__, {kivoAppDCText(roomNumber)}, KivoAppDCReply::None,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString number = kivoAppDCText(roomNumber);
+    return KivoAppDCEngine::instance().request(__func__, {number}, KivoAppDCReply::None, [number] {
+        if (kivoAppDCStoreReady())
+            KivoLocalBackend::exec(QStringLiteral("DELETE FROM attend_history WHERE member_id = ? AND room_number = ?"),
+                                   {KivoAppDCSession::instance().memberId(), number});
+        return KivoAppDCResult::none();
+    });
 }
 
 KivoSeq kivo_appdc_conference_room_query_available(int64_t beginMs, int64_t endMs, const char *confId)
 {
-    return KivoAppDCEngine::instance().request(__func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs), kivoAppDCText(confId)}, KivoAppDCReply::ConferenceRoomAvailable,
-                                               [] { return kivoAppDCNotAvailable(); });
+    const QString except = kivoAppDCText(confId);
+    return KivoAppDCEngine::instance().request(
+        __func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs), except}, KivoAppDCReply::ConferenceRoomAvailable,
+        [beginMs, endMs, except]() {
+            NEED_MEMBER(me)
+            const quint32 company = KivoAppDCSession::memberRow(me).value(QStringLiteral("company_id")).toUInt();
+            QJsonArray rooms;
+            for (const QVariantMap &row :
+                 KivoLocalBackend::rows(QStringLiteral("SELECT id FROM rooms WHERE company_id = ? ORDER BY id"), {company})) {
+                const int id = row.value(QStringLiteral("id")).toInt();
+                QJsonObject room = roomObject(id);
+                QString byWhom;
+                const bool busy = roomBusy(id, beginMs, endMs, except, &byWhom);
+                room.insert(QStringLiteral("occupied"), busy);
+                room.insert(QStringLiteral("occupied_by"), byWhom);
+                rooms.append(room);
+            }
+            return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("room_list"), rooms}}));
+        });
 }
 
 KivoSeq kivo_appdc_conference_room_query_schedule(int64_t beginMs, int64_t endMs)
 {
-    return KivoAppDCEngine::instance().request(__func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs)}, KivoAppDCReply::ConferenceRoomSchedule,
-                                               [] { return kivoAppDCNotAvailable(); });
+    return KivoAppDCEngine::instance().request(
+        __func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs)}, KivoAppDCReply::ConferenceRoomSchedule,
+        [beginMs, endMs]() {
+            NEED_MEMBER(me)
+            const quint32 company = KivoAppDCSession::memberRow(me).value(QStringLiteral("company_id")).toUInt();
+            QJsonArray arrangements;
+            for (const QVariantMap &roomRow :
+                 KivoLocalBackend::rows(QStringLiteral("SELECT id FROM rooms WHERE company_id = ? ORDER BY id"), {company})) {
+                const int id = roomRow.value(QStringLiteral("id")).toInt();
+                QJsonObject room = roomObject(id);
+                QJsonArray bookings;
+                for (const QVariantMap &m : KivoLocalBackend::rows(
+                         QStringLiteral("SELECT * FROM meetings WHERE room_id = ? AND status IN (1, 2)"), {id})) {
+                    for (const Occurrence &o : occurrencesOf(m)) {
+                        if (o.beginMs < beginMs || o.beginMs > endMs)
+                            continue;
+                        QJsonObject booking;
+                        booking.insert(QStringLiteral("begin_timestamp"), o.beginMs);
+                        booking.insert(QStringLiteral("duration"), m.value(QStringLiteral("duration_min")).toInt());
+                        booking.insert(QStringLiteral("host"), hostObject(m.value(QStringLiteral("host_id")).toUInt()));
+                        bookings.append(booking);
+                    }
+                }
+                room.insert(QStringLiteral("conference_list"), bookings);
+                arrangements.append(room);
+            }
+            return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("room_arrangements"), arrangements}}));
+        });
+}
+
+KivoSeq kivo_appdc_conference_query_attend_status(void)
+{
+    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceAttendStatus, [] {
+        QString number;
+        {
+            QMutexLocker lock(&conferenceState().mutex);
+            number = conferenceState().attendedNumber;
+        }
+        QJsonObject o;
+        o.insert(QStringLiteral("platform"), number.isEmpty() ? QString() : QStringLiteral("pc"));
+        o.insert(QStringLiteral("con_token_id"), number);
+        return KivoAppDCResult::text(kivoAppDCCompact(o));
+    });
 }
 
 KIVO_APPDC_DEFINE_REG(kivo_appdc_conference_reg_create_context_callback, KivoAppDCStatusCallback, KivoAppDCReply::ConferenceCreateContext)
@@ -216,13 +952,6 @@ KIVO_APPDC_DEFINE_REG(kivo_appdc_conference_reg_room_query_schedule_callback, Ki
 
 KIVO_APPDC_DEFINE_REG(kivo_appdc_conference_reg_schedule_days_callback, KivoAppDCScheduleDaysCallback, KivoAppDCReply::ConferenceScheduleDays)
 
-KivoSeq kivo_appdc_conference_query_attend_status()
-{
-    return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::ConferenceAttendStatus,
-                                               [] { return kivoAppDCNotAvailable(); });
-}
-
 KIVO_APPDC_DEFINE_REG(kivo_appdc_conference_reg_attend_status_callback, KivoAppDCTextCallback, KivoAppDCReply::ConferenceAttendStatus)
-
 
 } // extern "C"

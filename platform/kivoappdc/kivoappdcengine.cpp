@@ -542,3 +542,9 @@ bool KivoAppDCEngine::takeScript(KivoAppDCReply kind, KivoAppDCScript *script)
     m_scripts[indexOf(kind)].pop_front();
     return true;
 }
+
+void KivoAppDCEngine::setNextSeq(KivoSeq seq)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextSeq = seq == 0 ? 1 : seq;
+}

@@ -94,6 +94,7 @@ public:
     // Takes the next script of a kind that has no request (the init result).
     bool takeScript(KivoAppDCReply kind, KivoAppDCScript *script);
     void clearScripts();
+    void setNextSeq(KivoSeq seq);
     QList<KivoAppDCCall> journal() const;
     void clearJournal();
     void enableJournal();

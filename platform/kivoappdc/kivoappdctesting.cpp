@@ -105,6 +105,11 @@ void KivoAppDCTesting::scriptNext(KivoAppDCReply kind, const KivoAppDCScript &sc
     KivoAppDCEngine::instance().scriptNext(kind, script);
 }
 
+void KivoAppDCTesting::setNextSeq(KivoSeq seq)
+{
+    KivoAppDCEngine::instance().setNextSeq(seq);
+}
+
 void KivoAppDCTesting::clearScripts()
 {
     KivoAppDCEngine::instance().clearScripts();

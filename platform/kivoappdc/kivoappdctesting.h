@@ -187,6 +187,10 @@ public:
     // The thread that delivers answers in threaded mode.
     static std::thread::id libraryThreadId();
 
+    // The number the next accepted request gets (skipping numbers still outstanding; 0 is
+    // never used).
+    static void setNextSeq(KivoSeq seq);
+
     // Scripts are consumed in order, one per accepted request of the kind.
     static void scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script);
     static void clearScripts();

@@ -11,8 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -143,11 +143,22 @@ bool migration2(QSqlDatabase &db)
     return ok;
 }
 
-const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2};
+// Version 3: occurrences of repeating meetings that were removed or detached.
+bool migration3(QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("CREATE TABLE meeting_exceptions (meeting_id TEXT NOT NULL, instance_id TEXT NOT NULL,"
+                                  " PRIMARY KEY (meeting_id, instance_id))"));
+}
 
+const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3};
+
+// Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
+// keeps a new thread from picking up the connection of a finished one.
 QString connectionName(int generation)
 {
-    return QStringLiteral("kivolocal_%1_%2").arg(generation).arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    static std::atomic<int> nextSerial{1};
+    thread_local const int serial = nextSerial++;
+    return QStringLiteral("kivolocal_%1_%2").arg(generation).arg(serial);
 }
 
 } // namespace
@@ -284,8 +295,13 @@ bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QLis
     QSqlQuery q(db);
     if (!q.prepare(sql))
         return false;
-    for (const QVariant &v : values)
-        q.addBindValue(v);
+    for (const QVariant &v : values) {
+        // A null QString is an empty text here; SQL NULL is bound as an invalid QVariant.
+        if (v.type() == QVariant::String && v.toString().isNull())
+            q.addBindValue(QStringLiteral(""));
+        else
+            q.addBindValue(v);
+    }
     if (!q.exec())
         return false;
     if (rows) {
@@ -371,4 +387,20 @@ QString KivoLocalBackend::value(const QString &table, const QString &key, bool *
     if (found)
         *found = true;
     return r.value(QStringLiteral("value")).toString();
+}
+
+QString KivoLocalBackend::resolveShareToken(const QString &token, QString *fileId)
+{
+    if (fileId)
+        fileId->clear();
+    if (token.isEmpty())
+        return QString();
+    const QVariantMap r = row(QStringLiteral("SELECT s.file_id, f.docs_id FROM file_shares s JOIN files f ON f.id = s.file_id"
+                                             " WHERE s.token = ? AND s.expires_ms > ?"),
+                              {token, QDateTime::currentMSecsSinceEpoch()});
+    if (r.isEmpty())
+        return QString();
+    if (fileId)
+        *fileId = r.value(QStringLiteral("file_id")).toString();
+    return r.value(QStringLiteral("docs_id")).toString();
 }

@@ -18,7 +18,7 @@
 class KivoLocalBackend
 {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
 
@@ -44,6 +44,9 @@ public:
     static QByteArray newSalt();
     static QByteArray passwordHash(const QString &password, const QByteArray &saltHex);
     static bool checkPassword(const QString &password, const QByteArray &saltHex, const QByteArray &hashHex);
+
+    // The docs id of a cloud-disk share token that has not expired; empty otherwise.
+    static QString resolveShareToken(const QString &token, QString *fileId = nullptr);
 
     // Key-value store (the client's cache and the library's own settings).
     static bool setValue(const QString &table, const QString &key, const QString &value);

@@ -256,6 +256,18 @@ void TestKivoAppDCReplies::answerBeforeRequestReturns()
 
 void TestKivoAppDCReplies::numbersAreNonZeroAndUnique()
 {
+    // Numbering wraps around without ever giving 0 or a number still outstanding.
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    KivoAppDCTesting::setNextSeq(0xFFFFFFFEu);
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(0xFFFFFFFEu));
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(0xFFFFFFFFu));
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(1));
+    KivoAppDCTesting::setNextSeq(0xFFFFFFFEu);
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());
+    QCOMPARE(kivo_appdc_preference_update(), KivoSeq(2));
+
     std::set<KivoSeq> numbers;
     for (int i = 0; i < 200; ++i) {
         KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::never());

@@ -1,0 +1,300 @@
+// The local backend's meetings: create, list, details, join with room token, end, weekly
+// repetition and attendance history.
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
+#include "platform/oscompat/kivodeployment.h"
+
+#include <QtTest>
+
+namespace {
+
+struct Last
+{
+    KivoSeq seq = 0;
+    int error = 0;
+    QByteArray text;
+    QVariantMap info;
+    QByteArray token;
+    int status = 0;
+    int lock = 0;
+    int calls = 0;
+};
+
+void textCb(KivoSeq seq, int error, const char *text, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->error = error;
+    l->text = text ? QByteArray(text) : QByteArray();
+    ++l->calls;
+}
+
+void statusCb(KivoSeq seq, int error, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->error = error;
+    ++l->calls;
+}
+
+void attendCb(KivoSeq seq, int error, const KivoConferenceAttendInfo *info, const char *token, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->error = error;
+    l->info = info ? KivoAppDCTesting::attendInfoToMap(*info) : QVariantMap();
+    l->token = token;
+    ++l->calls;
+}
+
+void conferenceStatusCb(KivoSeq seq, int error, int status, int lock, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->error = error;
+    l->status = status;
+    l->lock = lock;
+    ++l->calls;
+}
+
+void historyCb(KivoSeq seq, const char *json, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->text = json;
+    ++l->calls;
+}
+
+QByteArray createBody(const QString &subject, qint64 beginMs, const QString &password, bool weekly)
+{
+    QJsonObject o;
+    o.insert("subject", subject);
+    o.insert("begin_timestamp", beginMs);
+    o.insert("duration", 90);
+    o.insert("password", password);
+    o.insert("host", QJsonObject{{"id", 10001}, {"email", ""}});
+    o.insert("attendees", QJsonArray{QJsonObject{{"id", 10002}, {"email", ""}}});
+    o.insert("settings", QJsonObject{{"enable_host_cam", true}, {"enable_host_mic", false}, {"enable_attendee_cam", true},
+                                     {"enable_attendee_mic", true}, {"enable_wait", false},
+                                     {"recording_policy", QJsonObject{{"automatic_recording", true}, {"allow_attendee_recording", false}}}});
+    if (weekly)
+        o.insert("recurrence", QJsonObject{{"freq", "weekly"}});
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestKivoAppDCConference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void createListJoinEnd();
+    void joinRules_data();
+    void joinRules();
+    void weeklyOccurrenceDeleted();
+
+private:
+    QString create(const QString &subject, qint64 begin, const QString &password, bool weekly, QString *number = nullptr);
+
+    QTemporaryDir m_dir;
+    Last m_text;
+    Last m_status;
+    Last m_attend;
+    Last m_state;
+    Last m_history;
+};
+
+void TestKivoAppDCConference::initTestCase()
+{
+    const QString ini = m_dir.filePath("deployment.ini");
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[deployment]\nlocal_demo_password=test-pass-1\n");
+    file.close();
+    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
+    kivoReloadDeployment();
+}
+
+void TestKivoAppDCConference::init()
+{
+    static int round = 0;
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_dir.filePath(QStringLiteral("misc%1").arg(++round)).toUtf8().constData()));
+    KivoAppDCTesting::pump();
+    m_text = Last();
+    m_status = Last();
+    m_attend = Last();
+    m_state = Last();
+    m_history = Last();
+    kivo_appdc_conference_reg_create_callback(textCb, &m_text);
+    kivo_appdc_conference_reg_schedule_query_callback(textCb, &m_text);
+    kivo_appdc_conference_reg_details_callback(textCb, &m_text);
+    kivo_appdc_conference_reg_end_callback(statusCb, &m_status);
+    kivo_appdc_conference_reg_delete_callback(statusCb, &m_status);
+    kivo_appdc_conference_reg_attend_callback(attendCb, &m_attend);
+    kivo_appdc_conference_reg_query_status_callback(conferenceStatusCb, &m_state);
+    kivo_appdc_conference_reg_room_history_callback(historyCb, &m_history);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    KivoAppDCTesting::pump();
+}
+
+void TestKivoAppDCConference::cleanup()
+{
+    kivo_appdc_uninit();
+    kivo_appdc_conference_reg_create_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_schedule_query_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_details_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_end_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_delete_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_attend_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_query_status_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_room_history_callback(nullptr, nullptr);
+}
+
+QString TestKivoAppDCConference::create(const QString &subject, qint64 begin, const QString &password, bool weekly,
+                                        QString *number)
+{
+    kivo_appdc_conference_create(createBody(subject, begin, password, weekly).constData());
+    KivoAppDCTesting::pump();
+    const QJsonObject reply = QJsonDocument::fromJson(m_text.text).object();
+    if (number)
+        *number = reply.value("conference_detail").toObject().value("con_token_id").toString();
+    return reply.value("id").toString();
+}
+
+void TestKivoAppDCConference::createListJoinEnd()
+{
+    const qint64 begin = QDateTime::currentMSecsSinceEpoch() + 3600 * 1000;
+    QString number;
+    const QString id = create("Planning", begin, QString(), false, &number);
+    QCOMPARE(m_text.error, 0);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(number.size(), 9);
+
+    KivoConferenceQueryParam param{};
+    param.beginMs = begin - 1000;
+    param.pageSize = 16;
+    param.page = 1;
+    param.statusFilter = 3;
+    kivo_appdc_conference_query(&param);
+    KivoAppDCTesting::pump();
+    const QJsonArray list = QJsonDocument::fromJson(m_text.text).object().value("conference_list").toArray();
+    QCOMPARE(list.size(), 1);
+    const QJsonObject meeting = list.first().toObject();
+    QCOMPARE(meeting.value("subject").toString(), QStringLiteral("Planning"));
+    QCOMPARE(meeting.value("con_token_id").toString(), number);
+    QCOMPARE(meeting.value("duration").toInt(), 90);
+    QCOMPARE(meeting.value("status").toInt(), 1);
+    QCOMPARE(meeting.value("can_modify").toBool(), true);
+    QCOMPARE(meeting.value("attendees").toArray().first().toObject().value("name").toString(), QStringLiteral("Alice Chen"));
+
+    const KivoSeq joinSeq = kivo_appdc_conference_attend(number.toUtf8().constData(), "", 1);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_attend.seq, joinSeq);
+    QCOMPARE(m_attend.error, 0);
+    QCOMPARE(m_attend.info.value("conference_token_id").toString(), number);
+    QCOMPARE(m_attend.info.value("host_id").toUInt(), 10001u);
+    QCOMPARE(m_attend.info.value("is_enable_host_mic").toBool(), false);
+    QCOMPARE(m_attend.info.value("is_automatic_recording").toBool(), true);
+    KivoLocalRoomToken token;
+    QVERIFY(token.decode(m_attend.token));
+    QCOMPARE(token.number, number);
+    QCOMPARE(token.meetingId, id);
+    QCOMPARE(token.title, QStringLiteral("Planning"));
+    QCOMPARE(token.beginMs, begin);
+    QVERIFY(!token.hasPassword);
+
+    kivo_appdc_conference_query_status(number.toUtf8().constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_state.status, 2);
+
+    kivo_appdc_conference_room_history();
+    KivoAppDCTesting::pump();
+    const QJsonObject history = QJsonDocument::fromJson(m_history.text).object();
+    QVERIFY(history.contains(number));
+    QVERIFY(QJsonDocument::fromJson(history.value(number).toString().toUtf8()).object().contains("timestamp"));
+
+    kivo_appdc_conference_end(number.toUtf8().constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_status.error, 0);
+    kivo_appdc_conference_attend(number.toUtf8().constData(), "", 0);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_attend.error, 20002);
+}
+
+void TestKivoAppDCConference::joinRules_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("error");
+    QTest::newRow("right password") << "" << "1234" << 0;
+    QTest::newRow("wrong password") << "" << "9999" << 20003;
+    QTest::newRow("no password") << "" << "" << 20003;
+    QTest::newRow("unknown number") << "000000001" << "1234" << 20001;
+    QTest::newRow("empty number") << "-" << "1234" << 20001;
+}
+
+void TestKivoAppDCConference::joinRules()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, password);
+    QFETCH(int, error);
+    QString number;
+    create("Locked", QDateTime::currentMSecsSinceEpoch(), "1234", false, &number);
+    if (token == "-")
+        number.clear();
+    else if (!token.isEmpty())
+        number = token;
+    kivo_appdc_conference_attend(number.toUtf8().constData(), password.toUtf8().constData(), 0);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_attend.error, error);
+    if (error == 0) {
+        KivoLocalRoomToken t;
+        QVERIFY(t.decode(m_attend.token));
+        QVERIFY(t.hasPassword);
+        QVERIFY(!m_attend.token.contains("1234"));
+    }
+}
+
+void TestKivoAppDCConference::weeklyOccurrenceDeleted()
+{
+    const QDateTime start(QDate::currentDate().addDays(1), QTime(10, 0));
+    const QString id = create("Weekly", start.toMSecsSinceEpoch(), QString(), true);
+    KivoConferenceQueryParam param{};
+    param.beginMs = start.toMSecsSinceEpoch();
+    param.endMs = start.addDays(21).toMSecsSinceEpoch();
+    param.page = 1;
+    param.pageSize = 16;
+    param.statusFilter = 7;
+    kivo_appdc_conference_query(&param);
+    KivoAppDCTesting::pump();
+    QJsonArray list = QJsonDocument::fromJson(m_text.text).object().value("conference_list").toArray();
+    QCOMPARE(list.size(), 4);
+    const QString second = list.at(1).toObject().value("instance_id").toString();
+    QCOMPARE(list.at(1).toObject().value("recurrence").toObject().value("freq").toString(), QStringLiteral("weekly"));
+
+    kivo_appdc_conference_delete(id.toUtf8().constData(), second.toUtf8().constData(), 1);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_status.error, 0);
+    kivo_appdc_conference_query(&param);
+    KivoAppDCTesting::pump();
+    list = QJsonDocument::fromJson(m_text.text).object().value("conference_list").toArray();
+    QCOMPARE(list.size(), 3);
+    for (const QJsonValue &v : list)
+        QVERIFY(v.toObject().value("instance_id").toString() != second);
+
+    kivo_appdc_conference_delete(id.toUtf8().constData(), "", 2);
+    KivoAppDCTesting::pump();
+    kivo_appdc_conference_query(&param);
+    KivoAppDCTesting::pump();
+    QCOMPARE(QJsonDocument::fromJson(m_text.text).object().value("conference_list").toArray().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestKivoAppDCConference)
+#include "tst_kivoappdcconference.moc"

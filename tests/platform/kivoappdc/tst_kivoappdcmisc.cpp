@@ -1,0 +1,378 @@
+// The library's logger, key-value cache, preferences, upgrade check, log upload, cloud disk
+// and orders.
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdclogger.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QtTest>
+
+#include <thread>
+
+namespace {
+
+struct Last
+{
+    KivoSeq seq = 0;
+    int error = 0;
+    QByteArray text;
+    QByteArray value;
+    int calls = 0;
+};
+
+void textCb(KivoSeq seq, int error, const char *text, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->error = error;
+    l->text = text ? QByteArray(text) : QByteArray();
+    ++l->calls;
+}
+
+void statusCb(KivoSeq seq, int error, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->error = error;
+    ++l->calls;
+}
+
+void localCb(KivoSeq seq, int error, const char *key, const char *value, void *ud)
+{
+    auto *l = static_cast<Last *>(ud);
+    l->seq = seq;
+    l->error = error;
+    l->text = key;
+    l->value = value;
+    ++l->calls;
+}
+
+QStringList readLines(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestKivoAppDCMisc : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void loggerCutsLongLines();
+    void loggerOneFilePerDay();
+    void loggerFromManyThreads();
+    void cachePersistsAcrossRuns();
+    void preferencesAndIdentity();
+    void textGettersFillTheBuffer();
+    void upgradeCheckWithoutAndWithFeed();
+    void logUploadWritesZip();
+    void cloudDiskFolderFlow();
+    void orderQueryWaitsAndCancels();
+
+private:
+    void start();
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+void TestKivoAppDCMisc::initTestCase()
+{
+    const QString ini = m_dir.filePath("deployment.ini");
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[deployment]\nlocal_demo_password=test-pass-1\napp_sign=sign-text\n");
+    file.close();
+    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
+    kivoReloadDeployment();
+    kivoSetTimeScale(0.01);
+}
+
+void TestKivoAppDCMisc::init()
+{
+    static int round = 0;
+    m_folder = m_dir.filePath(QStringLiteral("misc%1").arg(++round));
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    start();
+}
+
+void TestKivoAppDCMisc::start()
+{
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 0x2910009Bu, m_folder.toUtf8().constData()));
+    KivoAppDCTesting::pump();
+}
+
+void TestKivoAppDCMisc::cleanup()
+{
+    kivo_appdc_uninit();
+    KivoAppDCLogger::instance().setNowForTesting(QDateTime());
+}
+
+void TestKivoAppDCMisc::loggerCutsLongLines()
+{
+    const QString logs = m_dir.filePath("logs-cut");
+    kivo_appdc_logger_set_folder(logs.toUtf8().constData(), 0);
+    const QByteArray longLine(9000, 'x');
+    kivo_appdc_logger_warn(longLine.constData());
+    kivo_appdc_logger_notice("[Test][f] short");
+    const QStringList lines = readLines(KivoAppDCLogger::instance().currentFile());
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.at(0).contains("[WARN]"));
+    QCOMPARE(lines.at(0).count(QLatin1Char('x')), 8196);
+    QVERIFY(lines.at(1).endsWith("[NOTICE] [Test][f] short"));
+    // Time, then the thread id in brackets.
+    QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[\\d+\\] ").match(lines.at(1)).hasMatch());
+}
+
+void TestKivoAppDCMisc::loggerOneFilePerDay()
+{
+    const QString logs = m_dir.filePath("logs-days");
+    kivo_appdc_logger_set_folder(logs.toUtf8().constData(), 0);
+    KivoAppDCLogger::instance().setNowForTesting(QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)));
+    kivo_appdc_logger_notice("first day");
+    KivoAppDCLogger::instance().setNowForTesting(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 1)));
+    kivo_appdc_logger_error("second day");
+    QCOMPARE(readLines(logs + "/kivoappdc_20261214.log").size(), 1);
+    const QStringList second = readLines(logs + "/kivoappdc_20261215.log");
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second.first().contains("[ERROR] second day"));
+}
+
+void TestKivoAppDCMisc::loggerFromManyThreads()
+{
+    const QString logs = m_dir.filePath("logs-threads");
+    kivo_appdc_logger_set_folder(logs.toUtf8().constData(), 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i)
+                kivo_appdc_logger_notice(QStringLiteral("thread %1 line %2").arg(t).arg(i).toUtf8().constData());
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    const QStringList lines = readLines(KivoAppDCLogger::instance().currentFile());
+    QCOMPARE(lines.size(), 800);
+    for (const QString &line : lines)
+        QVERIFY(line.contains(QRegularExpression("thread \\d line \\d+$")));
+}
+
+void TestKivoAppDCMisc::cachePersistsAcrossRuns()
+{
+    Last last;
+    kivo_appdc_base_reg_local_data_callback(localCb, &last);
+    kivo_appdc_cache_set("key_canvas_tool_unit_time_r1_1", "42");
+    kivo_appdc_cache_set("gone", "x");
+    kivo_appdc_cache_set("gone", "");
+    kivo_appdc_uninit();
+    start();
+    const KivoSeq seq = kivo_appdc_cache_query("key_canvas_tool_unit_time_r1_1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(last.seq, seq);
+    QCOMPARE(last.error, 0);
+    QCOMPARE(last.text, QByteArray("key_canvas_tool_unit_time_r1_1"));
+    QCOMPARE(last.value, QByteArray("42"));
+    kivo_appdc_cache_query("gone");
+    KivoAppDCTesting::pump();
+    QCOMPARE(last.error, 0);
+    QCOMPARE(last.value, QByteArray(""));
+    kivo_appdc_base_reg_local_data_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCMisc::preferencesAndIdentity()
+{
+    QVERIFY(kivo_appdc_preference_get_config("invite_domain") != nullptr);
+    QCOMPARE(QByteArray(kivo_appdc_preference_get_config("advertising")), QByteArray("{}"));
+    QVERIFY(kivo_appdc_preference_get_config("no_such_key") == nullptr);
+    QVERIFY(kivo_appdc_preference_feature_enabled(16));
+
+    Last last;
+    kivo_appdc_preference_reg_server_config_callback(textCb, &last);
+    kivo_appdc_preference_server_config();
+    KivoAppDCTesting::pump();
+    const QJsonObject config = QJsonDocument::fromJson(last.text).object();
+    QCOMPARE(config.value("allow_use_camera").toInt(), 1);
+    QCOMPARE(config.value("allow_use_mic").toInt(), 1);
+    QCOMPARE(config.value("conference_begin_time_threshold").toInt(), 30);
+    kivo_appdc_preference_reg_server_config_callback(nullptr, nullptr);
+
+    const QByteArray guid = kivo_appdc_monitor_get_guid();
+    QVERIFY(!guid.isEmpty());
+    QCOMPARE(QByteArray(kivo_appdc_monitor_get_guid()), guid);
+    QVERIFY(QByteArray(kivo_appdc_get_default_user_id()).startsWith("guest_"));
+    kivo_appdc_set_default_user_info("u-7", "Seven", 2);
+    kivo_appdc_uninit();
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    start();
+    QCOMPARE(QByteArray(kivo_appdc_get_default_user_id()), QByteArray("u-7"));
+    QCOMPARE(QByteArray(kivo_appdc_get_default_user_name()), QByteArray("Seven"));
+    QCOMPARE(kivo_appdc_get_default_user_role(), 2);
+    QVERIFY(kivo_appdc_monitor_get_memory_usage() > 0.0);
+}
+
+void TestKivoAppDCMisc::textGettersFillTheBuffer()
+{
+    char buffer[1024];
+    memset(buffer, 0, sizeof(buffer));
+    kivo_appdc_get_app_sign(buffer);
+    QCOMPARE(QByteArray(buffer), QByteArray("sign-text"));
+    memset(buffer, 0, sizeof(buffer));
+    kivo_appdc_get_upload_zip_path(buffer);
+    QVERIFY(QByteArray(buffer).startsWith(m_folder.toUtf8()));
+    memset(buffer, 0, sizeof(buffer));
+    kivo_appdc_get_upload_file_name(buffer);
+    QVERIFY(QByteArray(buffer).endsWith(".zip"));
+}
+
+void TestKivoAppDCMisc::upgradeCheckWithoutAndWithFeed()
+{
+    Last last;
+    kivo_appdc_update_reg_check_callback(textCb, &last);
+    kivo_appdc_update_check(1);
+    KivoAppDCTesting::pump();
+    QJsonObject reply = QJsonDocument::fromJson(last.text).object();
+    QCOMPARE(reply.value("ret").toObject().value("code").toInt(), 0);
+    QCOMPARE(reply.value("target_version").toDouble(), reply.value("local_version").toDouble());
+    QCOMPARE(static_cast<quint32>(reply.value("local_version").toDouble()), 0x2910009Bu);
+
+    QFile feed(QDir(m_folder).filePath("update-feed.json"));
+    QVERIFY(feed.open(QIODevice::WriteOnly));
+    feed.write(R"({"update_type":2,"target_version":713031836,"dl_file":"file:///tmp/p.run","remind_type":1})");
+    feed.close();
+    kivo_appdc_update_check(2);
+    KivoAppDCTesting::pump();
+    reply = QJsonDocument::fromJson(last.text).object();
+    QCOMPARE(reply.value("target_version").toInt(), 713031836);
+    QCOMPARE(reply.value("update_type").toInt(), 2);
+
+    KivoAppDCTesting::setUpdateFeedReply(R"({"ret":{"code":5}})");
+    kivo_appdc_update_check(1);
+    KivoAppDCTesting::pump();
+    QCOMPARE(last.text, QByteArray(R"({"ret":{"code":5}})"));
+    kivo_appdc_update_reg_check_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCMisc::logUploadWritesZip()
+{
+    const QString logs = m_dir.filePath("logs-upload");
+    kivo_appdc_logger_set_folder(logs.toUtf8().constData(), 0);
+    kivo_appdc_logger_notice("something to upload");
+    Last last;
+    kivo_appdc_log_reg_upload_callback(statusCb, &last);
+    kivo_appdc_log_upload();
+    KivoAppDCTesting::pump();
+    QCOMPARE(last.error, 0);
+    char zip[1024] = {0};
+    kivo_appdc_get_upload_zip_path(zip);
+    QFile file(QString::fromUtf8(zip));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    QVERIFY(data.startsWith("PK\x03\x04"));
+    QVERIFY(data.contains("something to upload"));
+    kivo_appdc_log_reg_upload_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCMisc::cloudDiskFolderFlow()
+{
+    Last folder, file, list, share, status;
+    kivo_appdc_sharedfile_reg_create_folder_callback(textCb, &folder);
+    kivo_appdc_sharedfile_reg_create_file_callback(textCb, &file);
+    kivo_appdc_sharedfile_reg_get_list_folder_callback(textCb, &list);
+    kivo_appdc_sharedfile_reg_share_callback(textCb, &share);
+    kivo_appdc_sharedfile_reg_delete_callback(statusCb, &status);
+    kivo_appdc_sharedfile_reg_move_callback(statusCb, &status);
+
+    // Personal space needs an account; the device space does not.
+    kivo_appdc_sharedfile_create_folder(0, R"({"file_info":{"name":"Docs","parent_id":""}})");
+    KivoAppDCTesting::pump();
+    QCOMPARE(folder.error, KIVO_APPDC_ERR_NOT_SIGNED_IN);
+
+    kivo_appdc_sharedfile_create_folder(2, R"({"file_info":{"name":"Docs","parent_id":""}})");
+    KivoAppDCTesting::pump();
+    QCOMPARE(folder.error, 0);
+    const QString folderId = QJsonDocument::fromJson(folder.text).object().value("file_info").toObject().value("id").toString();
+    QVERIFY(!folderId.isEmpty());
+
+    const QByteArray body = QJsonDocument(QJsonObject{{"file_info", QJsonObject{{"name", "a.pdf"}, {"parent_id", folderId},
+                                                                                 {"size", 1234}, {"type", 8}}}})
+                                .toJson(QJsonDocument::Compact);
+    kivo_appdc_sharedfile_create_file(2, "docs-77", body.constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(file.error, 0);
+    const QJsonObject created = QJsonDocument::fromJson(file.text).object();
+    QCOMPARE(created.value("kivodocs_file_id").toString(), QStringLiteral("docs-77"));
+    const QString fileId = created.value("file_info").toObject().value("id").toString();
+
+    kivo_appdc_sharedfile_get_list_folder(2, QJsonDocument(QJsonObject{{"file_id", folderId}}).toJson(QJsonDocument::Compact).constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(QJsonDocument::fromJson(list.text).object().value("file_list").toArray().size(), 1);
+
+    // A folder cannot move into itself.
+    const QByteArray moveSelf = QJsonDocument(QJsonObject{{"file_id_list", QJsonArray{folderId}}}).toJson(QJsonDocument::Compact);
+    kivo_appdc_sharedfile_move(2, folderId.toUtf8().constData(), moveSelf.constData());
+    KivoAppDCTesting::pump();
+    QVERIFY(status.error != 0);
+
+    kivo_appdc_sharedfile_share(1, fileId.toUtf8().constData(), 86400, 0);
+    KivoAppDCTesting::pump();
+    QCOMPARE(share.error, 0);
+    QCOMPARE(KivoLocalBackend::resolveShareToken(QString::fromUtf8(share.text)), QStringLiteral("docs-77"));
+
+    const QByteArray del = QJsonDocument(QJsonObject{{"file_list", QJsonArray{QJsonObject{{"file_id", folderId}, {"parent_file_id", ""}}}}})
+                               .toJson(QJsonDocument::Compact);
+    kivo_appdc_sharedfile_delete(2, del.constData());
+    kivo_appdc_sharedfile_share(1, fileId.toUtf8().constData(), 86400, 0);
+    KivoAppDCTesting::pump();
+    QCOMPARE(share.error, 60021);
+}
+
+void TestKivoAppDCMisc::orderQueryWaitsAndCancels()
+{
+    KivoAppDCTesting::setDeterministic(false);
+    Last products, created, queried;
+    kivo_appdc_order_reg_get_product_list_callback(textCb, &products);
+    kivo_appdc_order_reg_create_callback(textCb, &created);
+    kivo_appdc_order_reg_query_callback(textCb, &queried);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    kivo_appdc_order_get_product_list();
+    QVERIFY(KivoAppDCTesting::waitIdle());
+    const QJsonArray list = QJsonDocument::fromJson(products.text).array();
+    QCOMPARE(list.size(), 2);
+    kivo_appdc_order_create(QJsonDocument(QJsonObject{{"product_id", list.first().toObject().value("product_id")}})
+                                .toJson(QJsonDocument::Compact)
+                                .constData());
+    QVERIFY(KivoAppDCTesting::waitIdle());
+    const QJsonObject order = QJsonDocument::fromJson(created.text).object();
+    QVERIFY(!order.value("code_url").toString().isEmpty());
+
+    kivoSetTimeScale(1.0);
+    QElapsedTimer timer;
+    timer.start();
+    kivo_appdc_order_query(order.value("order_id").toString().toUtf8().constData());
+    QTest::qWait(100);
+    QCOMPARE(queried.calls, 0); // still waiting
+    kivo_appdc_order_query_cancel(0);
+    QVERIFY(KivoAppDCTesting::waitIdle());
+    kivoSetTimeScale(0.01);
+    QVERIFY(timer.elapsed() < 2500);
+    QCOMPARE(queried.calls, 1);
+    const int paid = QJsonDocument::fromJson(queried.text).object().value("status").toInt();
+    QVERIFY(paid != 2 && paid != 4);
+    kivo_appdc_order_reg_get_product_list_callback(nullptr, nullptr);
+    kivo_appdc_order_reg_create_callback(nullptr, nullptr);
+    kivo_appdc_order_reg_query_callback(nullptr, nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestKivoAppDCMisc)
+#include "tst_kivoappdcmisc.moc"
