@@ -48,8 +48,10 @@ KivoNoticeOverlay::KivoNoticeOverlay(QWidget *host, QObject *target, Kind kind, 
     }
     m_label = new QLabel(text, this);
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
-    m_label->setMaximumWidth(host ? qMax(120, host->width() - 40) : 420);
+    const int maxWidth = host ? qMax(120, host->width() - 40) : 420;
+    m_label->setMaximumWidth(maxWidth);
+    // short texts stay on one line; long ones wrap at the host's width
+    m_label->setWordWrap(m_label->fontMetrics().horizontalAdvance(text) > maxWidth);
     QColor fg = Qt::white;
     if (kind == TopTip)
         fg = QColor(0x1F, 0x27, 0x33);

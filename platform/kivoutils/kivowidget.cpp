@@ -132,6 +132,13 @@ void KivoWidget::applyZOrder()
 
 bool KivoWidget::event(QEvent *event)
 {
+    if (m_panel && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                    || event->type() == QEvent::MouseButtonDblClick)) {
+        // a panel keeps presses from falling through to what lies below
+        QWidget::event(event);
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::ParentChange) {
         if (parentWidget())
             parentWidget()->installEventFilter(this);

@@ -1,0 +1,98 @@
+#include "platform/kivoutils/kivoautorun.h"
+
+#include "platform/oscompat/kivolog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+QString safeFileName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char('.'))
+            out.append(c);
+        else
+            out.append(QLatin1Char('_'));
+    }
+    while (out.startsWith(QLatin1Char('.')))
+        out.remove(0, 1);
+    return out.isEmpty() ? QStringLiteral("application") : out;
+}
+
+// Quotes a path for the Exec key of a desktop entry.
+QString execQuoted(const QString &path)
+{
+    QString escaped = path;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    escaped.replace(QLatin1Char('`'), QStringLiteral("\\`"));
+    escaped.replace(QLatin1Char('$'), QStringLiteral("\\$"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+} // namespace
+
+KivoAutoRun::KivoAutoRun(const QString &name)
+    : m_name(name)
+{
+}
+
+KivoAutoRun::~KivoAutoRun() = default;
+
+QString KivoAutoRun::entryPath() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
+           + safeFileName(m_name) + QStringLiteral(".desktop");
+}
+
+bool KivoAutoRun::isAutoRun() const
+{
+    QFile f(entryPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray t = line.trimmed();
+        if (t == "Hidden=true" || t == "X-GNOME-Autostart-enabled=false")
+            return false;
+    }
+    return true;
+}
+
+bool KivoAutoRun::enableAutoRun(bool enable)
+{
+    const QString path = entryPath();
+    if (!enable) {
+        if (!QFile::exists(path))
+            return true;
+        const bool ok = QFile::remove(path);
+        if (!ok)
+            KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] cannot remove %s", qUtf8Printable(path));
+        return ok;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] cannot write %s", qUtf8Printable(path));
+        return false;
+    }
+    QString name = m_name;
+    name.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nTerminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(name, execQuoted(QCoreApplication::applicationFilePath()));
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+QString KivoAutoRun::toString() const
+{
+    return QStringLiteral("name:%1, entry:%2, enabled:%3")
+        .arg(m_name, entryPath(), isAutoRun() ? QStringLiteral("true") : QStringLiteral("false"));
+}

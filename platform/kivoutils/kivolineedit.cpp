@@ -1,0 +1,181 @@
+#include "platform/kivoutils/kivolineedit.h"
+
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilsglobal.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QVBoxLayout>
+
+KivoLineEdit::KivoLineEdit(int style, QWidget *parent)
+    : QWidget(parent)
+    , m_style(style)
+{
+    setObjectName(QStringLiteral("line_edit"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(QStringLiteral("edit_frame"));
+    m_frame->setAttribute(Qt::WA_StyledBackground);
+    m_frame->setStyleSheet(QStringLiteral(
+        "QWidget#edit_frame { border: 1px solid #dde2e9; border-radius: 4px; background: white; }"
+        "QWidget#edit_frame[edit_state=\"error\"] { border-color: #e04f5f; }"
+        "QLineEdit { border: none; background: transparent; font-size: 14px; }"));
+    m_layout = new QHBoxLayout(m_frame);
+    m_layout->setContentsMargins(10, 0, 6, 0);
+    m_layout->setSpacing(4);
+    m_edit = new QLineEdit(m_frame);
+    m_edit->setMinimumHeight(34);
+    m_edit->installEventFilter(this);
+    m_layout->addWidget(m_edit, 1);
+
+    const bool codeButton = (style & KivoUtils::LineEditCodeButton) && !(style & KivoUtils::LineEditExtra2);
+    if (style & KivoUtils::LineEditNormal) {
+        m_normal = new KivoToolButton(codeButton ? QString() : QStringLiteral("edit_clear"), m_frame);
+        m_normal->setObjectName(QStringLiteral("btn_normal"));
+        m_normal->setProperty("use_clear", !codeButton);
+        if (codeButton)
+            m_normal->setButtonContentsMargins(8, 0, 8, 0);
+        m_layout->addWidget(m_normal);
+        m_normal->hide();
+        connect(m_normal, &QAbstractButton::clicked, this, [this]() {
+            if (!m_normalHasAction && m_normal->property("use_clear").toBool()) {
+                m_edit->clear();
+                m_edit->setFocus();
+            }
+        });
+    }
+    if (style & KivoUtils::LineEditExtra1) {
+        m_extra[0] = new KivoToolButton(QString(), m_frame);
+        m_extra[0]->setObjectName(QStringLiteral("btn_extra_1"));
+        m_layout->addWidget(m_extra[0]);
+        m_extra[0]->hide();
+    }
+    if (style & KivoUtils::LineEditExtra2) {
+        m_extra[1] = new KivoToolButton(QString(), m_frame);
+        m_extra[1]->setObjectName(QStringLiteral("btn_extra_2"));
+        m_layout->addWidget(m_extra[1]);
+        m_extra[1]->hide();
+    }
+    outer->addWidget(m_frame);
+    m_tips = new QLabel(this);
+    m_tips->setObjectName(QStringLiteral("error_tips"));
+    m_tips->setTextFormat(Qt::PlainText);
+    m_tips->setStyleSheet(QStringLiteral("color: #e04f5f; font-size: 12px;"));
+    m_tips->hide();
+    outer->addWidget(m_tips);
+    connect(m_edit, &QLineEdit::textChanged, this, [this]() {
+        updateClearButton();
+        updateEditState();
+    });
+    updateEditState();
+}
+
+KivoLineEdit::~KivoLineEdit() = default;
+
+int KivoLineEdit::style() const { return m_style; }
+QLineEdit *KivoLineEdit::lineEdit() const { return m_edit; }
+QHBoxLayout *KivoLineEdit::editLayout() const { return m_layout; }
+void KivoLineEdit::setEditMargins(int left, int top, int right, int bottom) { m_layout->setContentsMargins(left, top, right, bottom); }
+QMargins KivoLineEdit::editMargins() const { return m_layout->contentsMargins(); }
+KivoToolButton *KivoLineEdit::normalButton() const { return m_normal; }
+
+KivoToolButton *KivoLineEdit::extraButton(int n) const
+{
+    return (n == 1 || n == 2) ? m_extra[n - 1] : nullptr;
+}
+
+void KivoLineEdit::attachNormalButtonAction(QAction *action)
+{
+    if (!m_normal)
+        return;
+    m_normalHasAction = action != nullptr;
+    m_normal->attachAction(action);
+    if (action && m_normal->iconName().isEmpty() && action->property("icon_name").isValid())
+        m_normal->setIconName(action->property("icon_name").toString());
+    updateClearButton();
+}
+
+void KivoLineEdit::attachExtraButtonAction(QAction *action, int n)
+{
+    KivoToolButton *b = extraButton(n);
+    if (!b)
+        return;
+    b->attachAction(action);
+    b->setVisible(action && action->isVisible());
+}
+
+void KivoLineEdit::updateClearButton()
+{
+    if (!m_normal)
+        return;
+    if (m_normalHasAction) {
+        QAction *a = m_normal->defaultAction();
+        m_normal->setVisible(a && a->isVisible());
+        return;
+    }
+    // a plain clear button shows while there is text and the field has focus
+    m_normal->setVisible(!m_edit->text().isEmpty() && m_edit->isEnabled());
+}
+
+void KivoLineEdit::showErrorTips(bool show, const QString &text, bool highlight)
+{
+    m_error = show && highlight;
+    if (show && !text.isEmpty())
+        m_tips->setText(text);
+    m_tips->setVisible(show && !m_tips->text().isEmpty());
+    updateEditState();
+}
+
+bool KivoLineEdit::isErrorTipsVisible() const
+{
+    return !m_tips->isHidden();
+}
+
+QString KivoLineEdit::errorTipsText() const
+{
+    return m_tips->text();
+}
+
+void KivoLineEdit::setTipsHeight(int height)
+{
+    m_tips->setFixedHeight(height);
+}
+
+void KivoLineEdit::updateEditState()
+{
+    const QString state = m_error ? QStringLiteral("error") : (m_edit->text().isEmpty() ? QStringLiteral("empty") : QStringLiteral("normal"));
+    if (m_frame->property("edit_state").toString() == state)
+        return;
+    m_frame->setProperty("edit_state", state);
+    setProperty("edit_state", state);
+    m_frame->style()->unpolish(m_frame);
+    m_frame->style()->polish(m_frame);
+    m_frame->update();
+}
+
+void KivoLineEdit::enablePasswordKeyBoard(bool enable)
+{
+    // no separate secure keyboard here; the field hides its text like a password field
+    m_edit->setEchoMode(enable ? QLineEdit::Password : QLineEdit::Normal);
+    m_edit->setAttribute(Qt::WA_InputMethodEnabled, !enable);
+}
+
+bool KivoLineEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn)
+            emit focusChanged(true);
+        else if (event->type() == QEvent::FocusOut)
+            emit focusChanged(false);
+        else if (event->type() == QEvent::EnabledChange)
+            updateClearButton();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,105 @@
+#include "platform/kivoutils/kivopainteroptionwidget.h"
+
+#include "platform/kivoutils/kivopainteroptionmodel.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+class OptionButton : public QAbstractButton
+{
+public:
+    OptionButton(const QVariant &data, bool colour, QWidget *parent)
+        : QAbstractButton(parent), m_data(data), m_colour(colour)
+    {
+        setCheckable(true);
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isChecked()) {
+            p.setPen(QPen(QColor(0x2F, 0x7D, 0xF6), 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        }
+        if (m_colour) {
+            p.setPen(QColor(0xDD, 0xE2, 0xE9));
+            p.setBrush(QColor(m_data.toString()));
+            p.drawEllipse(QRectF(rect()).adjusted(5, 5, -5, -5));
+        } else {
+            const qreal d = qBound(2.0, m_data.toReal() / 2.0 + 2.0, 16.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x5B, 0x6B, 0x7F));
+            p.drawEllipse(QRectF(width() / 2.0 - d / 2, height() / 2.0 - d / 2, d, d));
+        }
+    }
+
+private:
+    QVariant m_data;
+    bool m_colour;
+};
+} // namespace
+
+KivoPainterOptionWidget::KivoPainterOptionWidget(KivoPainterOptionModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(model ? model->name() : QStringLiteral("painter_option"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+    if (!model)
+        return;
+    for (const QString &section : model->sections()) {
+        auto *row = new QHBoxLayout();
+        row->setSpacing(4);
+        const bool colour = section.endsWith(QLatin1String("_color"));
+        const QVariantList items = model->items(section);
+        for (int i = 0; i < items.size(); ++i) {
+            auto *b = new OptionButton(items.at(i), colour, this);
+            b->setObjectName(QStringLiteral("%1_%2").arg(section).arg(i));
+            row->addWidget(b);
+            connect(b, &QAbstractButton::clicked, this, [this, section, i]() {
+                if (m_model)
+                    m_model->setCurrentIndex(section, i);
+                refresh();
+            });
+        }
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    connect(model, &KivoPainterOptionModel::sigCurSelUserDataChanged, this, &KivoPainterOptionWidget::refresh);
+    refresh();
+}
+
+KivoPainterOptionWidget::~KivoPainterOptionWidget() = default;
+
+KivoPainterOptionModel *KivoPainterOptionWidget::model() const
+{
+    return m_model.data();
+}
+
+QAbstractButton *KivoPainterOptionWidget::itemButton(const QString &section, int index) const
+{
+    return findChild<QAbstractButton *>(QStringLiteral("%1_%2").arg(section).arg(index));
+}
+
+void KivoPainterOptionWidget::refresh()
+{
+    if (!m_model)
+        return;
+    for (const QString &section : m_model->sections()) {
+        const int n = m_model->items(section).size();
+        for (int i = 0; i < n; ++i) {
+            if (QAbstractButton *b = itemButton(section, i))
+                b->setChecked(i == m_model->currentIndex(section));
+        }
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The choice panel of a drawing tool: a row of colour swatches and a row of sizes, bound to a
+// KivoPainterOptionModel.
+
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class KivoPainterOptionModel;
+
+class KivoPainterOptionWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KivoPainterOptionWidget(KivoPainterOptionModel *model, QWidget *parent = nullptr);
+    ~KivoPainterOptionWidget() override;
+
+    KivoPainterOptionModel *model() const;
+    // The button of an item of a section (object name "<section>_<index>").
+    QAbstractButton *itemButton(const QString &section, int index) const;
+
+private:
+    void refresh();
+
+    QPointer<KivoPainterOptionModel> m_model;
+};

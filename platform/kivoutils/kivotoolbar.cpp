@@ -1,0 +1,236 @@
+#include "platform/kivoutils/kivotoolbar.h"
+
+#include "platform/kivoutils/kivotoolbarwidgetaction.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/kivoutils/kivomenu.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QMenu>
+
+KivoToolBar::KivoToolBar(QWidget *parent, Qt::Orientation orientation)
+    : KivoWidget(QStringLiteral("tool_bar"), parent)
+    , m_orientation(orientation)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_central = new QWidget(this);
+    m_central->setObjectName(QStringLiteral("tool_bar_central"));
+    outer->addWidget(m_central);
+    m_layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, m_central);
+    m_layout->setContentsMargins(8, 4, 8, 4);
+    m_layout->setSpacing(8);
+}
+
+KivoToolBar::~KivoToolBar()
+{
+    for (auto &m : m_menus) {
+        if (m)
+            delete m.data();
+    }
+}
+
+void KivoToolBar::setToolElements(KivoToolElementList *elements)
+{
+    if (m_elements)
+        disconnect(m_elements, nullptr, this, nullptr);
+    m_elements = elements;
+    if (elements) {
+        connect(elements, &KivoToolElementList::elementVisibleChanged, this, [this](const QString &name, bool visible) {
+            if (KivoToolButton *b = m_buttons.value(name))
+                b->setVisible(visible);
+        });
+    }
+    rebuild();
+}
+
+KivoToolElementList *KivoToolBar::toolElements() const
+{
+    return m_elements.data();
+}
+
+void KivoToolBar::rebuild()
+{
+    hideMenu();
+    for (KivoToolButton *b : qAsConst(m_buttons))
+        delete b;
+    m_buttons.clear();
+    m_order.clear();
+    while (QLayoutItem *item = m_layout->takeAt(0))
+        delete item;
+    if (!m_elements)
+        return;
+    const QStringList tools = m_elements->toolNames();
+    for (const QString &name : tools) {
+        const KivoToolElement e = m_elements->element(name);
+        if (e.isSeparator()) {
+            auto *sep = new QWidget(m_central);
+            sep->setObjectName(name);
+            sep->setFixedSize(m_orientation == Qt::Horizontal ? QSize(1, 24) : QSize(24, 1));
+            sep->setStyleSheet(QStringLiteral("background: #dde2e9;"));
+            m_layout->addWidget(sep, 0, Qt::AlignCenter);
+            continue;
+        }
+        auto *b = new KivoToolButton(e.icon.isEmpty() ? name : e.icon, m_central);
+        b->setObjectName(name);
+        b->setIconAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        b->setIconTextSpacing(4);
+        b->setFontPixelSize(12);
+        b->setButtonContentsMargins(6, 4, 6, 4);
+        b->attachAction(m_elements->action(name));
+        if (e.hasMenu() && e.menuArrow) {
+            b->enableMenu(true);
+            b->enableMenuArrow(true);
+            connect(b, &KivoToolButton::menuArrowClicked, this, [this, name]() { showMenu(name); });
+        } else if (e.hasMenu()) {
+            b->enableMenu(true);
+            connect(b, &QAbstractButton::clicked, this, [this, name]() { showMenu(name); });
+        }
+        connect(b, &KivoToolButton::maskClicked, this, [this, name]() { emit buttonMaskClicked(name); });
+        const auto painter = m_painters.constFind(name);
+        if (painter != m_painters.constEnd() && (!painter->guarded || painter->guard))
+            b->registerPainterFunc(painter->guard, painter->func);
+        b->enableMask(!m_masterEnabled);
+        b->setVisible(m_elements->isToolElementVisible(name));
+        m_layout->addWidget(b);
+        m_buttons.insert(name, b);
+        m_order.append(name);
+    }
+}
+
+KivoToolButton *KivoToolBar::toToolButton(const QString &name) const
+{
+    return m_buttons.value(name);
+}
+
+QStringList KivoToolBar::buttonNames() const
+{
+    return m_order;
+}
+
+QMenu *KivoToolBar::menuFor(const QString &name)
+{
+    if (!m_elements)
+        return nullptr;
+    const KivoToolElement e = m_elements->element(name);
+    if (!e.hasMenu())
+        return nullptr;
+    QPointer<QMenu> &menu = m_menus[name];
+    if (menu)
+        return menu;
+    menu = new KivoMenu(this);
+    menu->setObjectName(name + QStringLiteral("_menu"));
+    const QSharedPointer<QAction> toolAction = m_elements->action(name);
+    if (m_menuFuncs.contains(e.menuType)) {
+        auto *holder = new QAction(menu);
+        KivoToolBarWidgetAction *wa = m_menuFuncs.value(e.menuType)(toolAction.data(), holder, QSize());
+        if (wa)
+            menu->addAction(wa);
+    }
+    for (const QString &child : e.children) {
+        if (m_removedEntries.contains(child))
+            continue;
+        const KivoToolElement ce = m_elements->element(child);
+        if (ce.isSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        if (QSharedPointer<QAction> a = m_elements->action(child))
+            menu->addAction(a.data());
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, name]() {
+        if (m_elements)
+            m_elements->notifyMenuVisible(name, true);
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this, name]() {
+        if (m_elements)
+            m_elements->notifyMenuVisible(name, false);
+    });
+    return menu;
+}
+
+void KivoToolBar::showMenu(const QString &name)
+{
+    QMenu *menu = menuFor(name);
+    KivoToolButton *b = m_buttons.value(name);
+    if (!menu || !b)
+        return;
+    const QPoint at = m_orientation == Qt::Horizontal ? b->mapToGlobal(QPoint(0, b->height()))
+                                                      : b->mapToGlobal(QPoint(b->width(), 0));
+    menu->popup(at);
+}
+
+void KivoToolBar::hideMenu(const QString &name)
+{
+    for (auto it = m_menus.begin(); it != m_menus.end(); ++it) {
+        if ((name.isEmpty() || it.key() == name) && it.value() && it.value()->isVisible())
+            it.value()->hide();
+    }
+}
+
+bool KivoToolBar::isMenuVisible(const QString &name) const
+{
+    const QPointer<QMenu> m = m_menus.value(name);
+    return m && m->isVisible();
+}
+
+void KivoToolBar::setToolElementVisible(const QString &name, bool visible)
+{
+    if (m_elements)
+        m_elements->setToolElementVisible(name, visible);
+    if (KivoToolButton *b = m_buttons.value(name))
+        b->setVisible(visible);
+}
+
+void KivoToolBar::registerCustomMenuWidetFunc(const QString &menuType, const MenuWidgetFunc &func)
+{
+    m_menuFuncs.insert(menuType, func);
+    // menus of that type are built again on next use
+    if (!m_elements)
+        return;
+    for (auto it = m_menus.begin(); it != m_menus.end(); ++it) {
+        if (m_elements->element(it.key()).menuType == menuType && it.value()) {
+            it.value()->deleteLater();
+            it.value() = nullptr;
+        }
+    }
+}
+
+void KivoToolBar::registerPainterFunc(const QString &toolName, QObject *guard, const PainterFunc &func)
+{
+    m_painters.insert(toolName, Painter{guard, guard != nullptr, func});
+    if (KivoToolButton *b = m_buttons.value(toolName))
+        b->registerPainterFunc(guard, func);
+}
+
+void KivoToolBar::enabledAllButtonMaster(bool enabled)
+{
+    m_masterEnabled = enabled;
+    for (KivoToolButton *b : qAsConst(m_buttons))
+        b->enableMask(!enabled);
+}
+
+void KivoToolBar::removeToolElementMenuAction(const QString &name)
+{
+    if (!m_removedEntries.contains(name))
+        m_removedEntries.append(name);
+    if (!m_elements)
+        return;
+    const QString parent = m_elements->element(name).parentName;
+    QPointer<QMenu> menu = m_menus.value(parent);
+    if (menu) {
+        if (QSharedPointer<QAction> a = m_elements->action(name))
+            menu->removeAction(a.data());
+    }
+}
+
+QWidget *KivoToolBar::centralWidget() const
+{
+    return m_central;
+}
+
+void KivoToolBar::setButtonSpacing(int spacing)
+{
+    m_layout->setSpacing(spacing);
+}

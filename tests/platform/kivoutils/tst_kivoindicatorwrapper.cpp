@@ -1,0 +1,182 @@
+#include "platform/kivoutils/kivodialog.h"
+#include "platform/kivoutils/kivoindicator.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivomessagebox.h"
+#include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QtTest>
+
+class TestKivoIndicatorWrapper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        KivoUtilsTesting::reset();
+        kivoSetTimeScale(0.01);
+    }
+
+    void messageBoxAnswersComeFromTheQueue()
+    {
+        QWidget parent;
+        KivoUtilsTesting::setScriptedMessageBoxes(true);
+        // empty queue: confirmed
+        QCOMPARE(int(KivoIndicatorWrapper::showMessageBox(&parent, "Leave the meeting?", "Leave", "Stay")), 0);
+        KivoUtilsTesting::enqueueMessageBoxAnswer(1);
+        KivoUtilsTesting::enqueueMessageBoxAnswer(0);
+        QCOMPARE(KivoIndicatorWrapper::showMessageBox(&parent, "first"), KivoMessageBoxCancelled);
+        QCOMPARE(KivoIndicatorWrapper::showConfirmMessageBox(&parent, "second", "OK"), KivoMessageBoxConfirmed);
+        QCOMPARE(KivoUtilsTesting::pendingMessageBoxAnswers(), 0);
+
+        const QList<KivoNoticeRecord> boxes = KivoUtilsTesting::notices(QStringLiteral("message_box"));
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Leave the meeting?"));
+        QCOMPARE(boxes.at(0).buttons, (QStringList{"Leave", "Stay"}));
+        QCOMPARE(boxes.at(0).target.data(), &parent);
+        // empty captions get the library's defaults
+        QCOMPARE(boxes.at(1).buttons, (QStringList{KivoMessageBox::defaultConfirmText(), KivoMessageBox::defaultCancelText()}));
+        QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("confirm_message_box")), QStringList{"second"});
+    }
+
+    void realMessageBoxIsModalAndClosedFromCode()
+    {
+        QWidget parent;
+        parent.resize(400, 300);
+        parent.show();
+        // a real modal loop: closing every instance from a timer ends it with a non-zero answer
+        QTimer::singleShot(0, [] { KivoIndicatorWrapper::hideAllMessageBox(); });
+        QCOMPARE(KivoIndicatorWrapper::showMessageBox(&parent, "text"), KivoMessageBoxClosed);
+        QTimer::singleShot(0, [] {
+            const QList<KivoMessageBox *> boxes = KivoMessageBox::instances();
+            QCOMPARE(boxes.size(), 1);
+            boxes.first()->confirmButton()->click();
+        });
+        QCOMPARE(KivoIndicatorWrapper::showMessageBox(&parent, "text"), KivoMessageBoxConfirmed);
+        QTimer::singleShot(0, [&parent] { KivoIndicatorWrapper::hideMessageBox(&parent); });
+        QCOMPARE(KivoIndicatorWrapper::showConfirmMessageBox(&parent, "text"), KivoMessageBoxClosed);
+        QVERIFY(KivoMessageBox::instances().isEmpty());
+    }
+
+    void dialogButtonHookCallsHandlerWithCaptionAndOption()
+    {
+        QWidget parent;
+        parent.resize(640, 480);
+        parent.show();
+        KivoIndicatorWrapper::DialogParam param;
+        QCOMPARE(param.objectName, QStringLiteral("dialog_room"));
+        param.dialogName = QStringLiteral("leave_dialog");
+        param.titleText = QStringLiteral("Leave");
+        param.checkBoxText = QStringLiteral("End for everyone");
+        bool initRan = false;
+        param.initFunc = [&](QWidget *d) { initRan = d != nullptr; };
+        QString clickedText;
+        bool clickedOption = false;
+        int calls = 0;
+        QWidget *dialog = KivoIndicatorWrapper::showDialog(
+            &parent, "Leave the meeting?", {"Cancel", "Leave"},
+            [&](KivoToolButton *b, bool option) {
+                ++calls;
+                clickedText = b->text();
+                clickedOption = option;
+                QVERIFY(!KivoIndicatorWrapper::hasDialog(&parent, "leave_dialog"));
+            },
+            param);
+        QVERIFY(dialog);
+        QVERIFY(initRan);
+        QCOMPARE(dialog->parentWidget(), &parent); // a child frame, not a window
+        QCOMPARE(dialog->objectName(), QStringLiteral("dialog_room"));
+        QVERIFY(KivoIndicatorWrapper::hasDialog(&parent, "leave_dialog"));
+        QVERIFY(KivoIndicatorWrapper::hasDialog(&parent));
+        QVERIFY(!KivoIndicatorWrapper::hasDialog(&parent, "other"));
+        QVERIFY(!KivoUtilsTesting::clickDialogButton("leave_dialog", "No such caption"));
+        QVERIFY(KivoUtilsTesting::clickDialogButton("leave_dialog", "Leave", true, &parent));
+        QCOMPARE(calls, 1);
+        QCOMPARE(clickedText, QStringLiteral("Leave"));
+        QVERIFY(clickedOption);
+        QVERIFY(!KivoIndicatorWrapper::hasDialog(&parent, "leave_dialog"));
+        QTRY_VERIFY(KivoDialog::instances().isEmpty());
+
+        // empty handler, hidden by name
+        KivoIndicatorWrapper::showDialog(&parent, "Loading failed", {"Retry"});
+        QVERIFY(KivoIndicatorWrapper::hasDialog(&parent, "dialog_room"));
+        KivoIndicatorWrapper::hideDialog(&parent);
+        QVERIFY(!KivoIndicatorWrapper::hasDialog(&parent));
+        QCOMPARE(KivoUtilsTesting::notices("dialog").size(), 2);
+        QCOMPARE(KivoUtilsTesting::notices("dialog").first().buttons, (QStringList{"Cancel", "Leave"}));
+    }
+
+    void noticesAreRecordedAndHudsFade()
+    {
+        QWidget window;
+        window.setObjectName("settings_window");
+        window.resize(600, 400);
+        window.show();
+        KivoIndicatorWrapper::showTopTip(&window, 3, "Camera failed", 3000, 56);
+        KivoIndicatorWrapper::showTextHUD(&window, "Copied", QPoint(0, 10), true);
+        const QList<KivoNoticeRecord> all = KivoUtilsTesting::notices();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0).kind, QStringLiteral("top_tip"));
+        QCOMPARE(all.at(0).type, 3);
+        QCOMPARE(all.at(0).duration, 3000);
+        QCOMPARE(all.at(0).offset, QPoint(0, 56));
+        QCOMPARE(all.at(0).targetName, QStringLiteral("settings_window"));
+        QCOMPARE(all.at(1).kind, QStringLiteral("text_hud"));
+        QCOMPARE(all.at(1).type, 1);
+        QCOMPARE(all.at(1).text, QStringLiteral("Copied"));
+        QVERIFY(KivoIndicatorWrapper::hasIndicator(&window));
+        QVERIFY(KivoIndicatorWrapper::hasIndicator(&window, 0));
+        // the HUD goes away after its (scaled) duration
+        QTRY_VERIFY_WITH_TIMEOUT(!KivoIndicatorWrapper::hasIndicator(&window), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QFrame *>("text_hud").isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QFrame *>("top_tip").isEmpty(), 2000);
+    }
+
+    void progressHudStaysUntilHiddenByTargetOrId()
+    {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QObject controller(&window); // a non-widget target shows over its widget ancestor
+        KivoIndicatorWrapper::showProgressHUD(&controller, "Joining", "42_hud");
+        KivoIndicatorWrapper::showProgressHUD(&window, "Loading", QString());
+        QTest::qWait(50);
+        QVERIFY(KivoIndicatorWrapper::hasIndicator(&controller));
+        QVERIFY(KivoIndicatorWrapper::hasIndicator(&window));
+        KivoIndicatorWrapper::hideHUD(QStringLiteral("42_hud"));
+        QVERIFY(!KivoIndicatorWrapper::hasIndicator(&controller));
+        QVERIFY(KivoIndicatorWrapper::hasIndicator(&window));
+        KivoIndicatorWrapper::hideHUD(&window);
+        QVERIFY(!KivoIndicatorWrapper::hasIndicator(&window));
+        const QList<KivoNoticeRecord> hud = KivoUtilsTesting::notices("progress_hud");
+        QCOMPARE(hud.size(), 2);
+        QCOMPARE(hud.at(0).id, QStringLiteral("42_hud"));
+        QCOMPARE(hud.at(0).duration, 0);
+    }
+
+    void indicatorReportsItsButtons()
+    {
+        QWidget home;
+        home.resize(800, 600);
+        home.show();
+        KivoIndicator *indicator = KivoIndicatorWrapper::showIndicator(&home, 10000, "Notice", "Service changed", {"Later", "Open"}, true);
+        QVERIFY(indicator);
+        QVERIFY(indicator->titleBar());
+        indicator->titleBar()->setObjectName("web_tips");
+        QVERIFY(indicator->titleBar()->getButton(2));
+        QVERIFY(KivoIndicatorWrapper::hasIndicator(&home, 10000));
+        QVERIFY(!KivoIndicatorWrapper::hasIndicator(&home, 10001));
+        QSignalSpy spy(indicator->buttonsGroup(), &QActionGroup::triggered);
+        QVERIFY(KivoUtilsTesting::clickDialogButton("indicator", "Open", &home));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).value<QAction *>()->text(), QStringLiteral("Open"));
+        indicator->titleBar()->getButton(2)->click();
+        QVERIFY(!KivoIndicatorWrapper::hasIndicator(&home, 10000));
+    }
+};
+
+QTEST_MAIN(TestKivoIndicatorWrapper)
+#include "tst_kivoindicatorwrapper.moc"

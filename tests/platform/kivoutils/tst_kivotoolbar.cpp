@@ -1,0 +1,202 @@
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolbarwidgetaction.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+
+#include <QtTest>
+
+class TestKivoToolBar : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString configFile() const { return QFINDTESTDATA("data/room_test_tool.json"); }
+
+private slots:
+    void init()
+    {
+        KivoUtilsTesting::reset();
+        KivoUtilsTesting::setToolConfigurationFile("room_test_tool", configFile());
+    }
+
+    void elementListReadsConfiguration()
+    {
+        QVERIFY(!configFile().isEmpty());
+        KivoToolElementList list("room_test_tool");
+        QVERIFY(list.isLoaded());
+        QCOMPARE(list.toolNames(), (QStringList{"microphone_device", "camera_device", "room_share", "member", "record",
+                                                "tableview", "stop_conference"}));
+        // entries named "a__b" belong to the menu of "a", in the configured order
+        QCOMPARE(list.menuEntries("room_share"), (QStringList{"room_share__screen_share", "share_separator",
+                                                              "room_share__canvas", "room_share__coursewares_disk"}));
+        QCOMPARE(list.element("room_share__canvas").parentName, QStringLiteral("room_share"));
+        QVERIFY(list.element("share_separator").isSeparator());
+        QVERIFY(!list.action("share_separator"));
+        QVERIFY(list.action("member")->isCheckable());
+        QCOMPARE(list.action("room_share")->text(), QStringLiteral("share"));
+
+        // the library's own configurations
+        KivoToolElementList login("login_tool");
+        QCOMPARE(login.toolNames(), (QStringList{"setting", "close"}));
+        KivoToolElementList canvas("canvas_tool");
+        QCOMPARE(canvas.toolNames(), (QStringList{"selection", "path", "text", "rect", "ellipse", "eraser", "undo"}));
+        KivoToolElementList missing("no_such_tool");
+        QVERIFY(!missing.isLoaded());
+        QVERIFY(missing.toolNames().isEmpty());
+
+        // windows ship their own configurations in a search folder
+        QTemporaryDir dir;
+        QFile f(dir.filePath("room_right_tool.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"elements\": [{\"name\": \"member\"}, {\"name\": \"chat_view\"}]}");
+        f.close();
+        KivoToolElementList::addConfigurationSearchPath(dir.path());
+        KivoToolElementList right("room_right_tool");
+        QCOMPARE(right.toolNames(), (QStringList{"member", "chat_view"}));
+        // names are names, not paths
+        QVERIFY(KivoToolElementList::configurationFile("../room_right_tool").isEmpty());
+        QVERIFY(KivoToolElementList::configurationFile(dir.path() + "/room_right_tool").isEmpty());
+    }
+
+    void providerActionsAndTriggers()
+    {
+        auto camera = QSharedPointer<QAction>::create("Camera", nullptr);
+        camera->setCheckable(true);
+        KivoToolElementList list("room_test_tool", nullptr, [&](const QString &name) {
+            return name == "camera_device" ? camera : QSharedPointer<QAction>();
+        });
+        QCOMPARE(list.action("camera_device"), camera);
+        QSignalSpy triggered(&list, &KivoToolElementList::triggered);
+        camera->trigger();
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(triggered.at(0).at(0).toString(), QStringLiteral("camera_device"));
+        QCOMPARE(triggered.at(0).at(1).toBool(), true);
+
+        // setToolChecked: silent unless asked to trigger
+        list.setToolChecked("member", true, false);
+        QVERIFY(list.isToolChecked("member"));
+        QCOMPARE(triggered.count(), 1);
+        list.setToolChecked("member", false, true);
+        QCOMPARE(triggered.count(), 2);
+        QCOMPARE(triggered.at(1).at(1).toBool(), false);
+
+        // a validator can refuse; the check state goes back
+        list.setTriggerValidate([](const QString &tool, bool) { return tool != "record"; });
+        list.action("record")->trigger();
+        QCOMPARE(triggered.count(), 2);
+        QVERIFY(!list.action("record")->isChecked());
+
+        // "allow_use" false refuses tools that need the judgement
+        list.addNeedJudgeAllowUseAction("member");
+        list.action("member")->setProperty("allow_use", false);
+        list.action("member")->trigger();
+        QCOMPARE(triggered.count(), 2);
+        QVERIFY(!list.action("member")->isChecked());
+        list.action("member")->setProperty("allow_use", true);
+        list.action("member")->trigger();
+        QCOMPARE(triggered.count(), 3);
+    }
+
+    void conditionsDecideVisibilityAndHotKeys()
+    {
+        KivoToolElementList list("room_test_tool");
+        QCOMPARE(list.availableHotKeys(), (QStringList{"Ctrl+/", "Ctrl+,", "F", "P"}));
+        QVERIFY(list.invalidHotKeys().isEmpty());
+        list.attachEvalInterpreter([](const QString &tool, const QString &condition) {
+            return tool == "record" && condition == "can_record";
+        });
+        list.updateByEvalInterpreter();
+        QVERIFY(!list.isToolElementVisible("member"));
+        QVERIFY(list.isToolElementVisible("record"));
+        QCOMPARE(list.availableHotKeys(), (QStringList{"Ctrl+/", "Ctrl+,", "F"}));
+        QCOMPARE(list.invalidHotKeys(), QStringList{"P"});
+        // hiding a tool hides its menu entries' hot keys too
+        list.setToolElementVisible("room_share", false);
+        QVERIFY(!list.isToolElementVisible("room_share__coursewares_disk"));
+        QCOMPARE(list.invalidHotKeys(), (QStringList{"F", "P"}));
+        QCOMPARE(list.toolOfHotKey("F"), QStringLiteral("room_share__coursewares_disk"));
+    }
+
+    void toolBarShowsHidesAndChecksButtons()
+    {
+        QWidget window;
+        window.resize(900, 120);
+        auto *bar = new KivoToolBar(&window);
+        bar->resize(900, 80);
+        KivoToolElementList list("room_test_tool", bar);
+        bar->setToolElements(&list);
+        window.show();
+        QCOMPARE(bar->buttonNames(), list.toolNames());
+        KivoToolButton *member = bar->toToolButton("member");
+        QVERIFY(member);
+        QCOMPARE(member->objectName(), QStringLiteral("member"));
+        QCOMPARE(member->defaultAction(), list.action("member").data());
+        QVERIFY(!bar->toToolButton("room_share__canvas"));
+
+        QSignalSpy triggered(&list, &KivoToolElementList::triggered);
+        QTest::mouseClick(member, Qt::LeftButton);
+        QCOMPARE(triggered.count(), 1);
+        QVERIFY(member->isChecked());
+        QCOMPARE(member->currentIconMode(), QIcon::Selected);
+        list.setToolChecked("member", false, false);
+        QVERIFY(!member->isChecked());
+
+        bar->setToolElementVisible("member", false);
+        QVERIFY(!member->isVisible());
+        QVERIFY(!list.isToolElementVisible("member"));
+        list.setToolElementVisible("member", true);
+        QVERIFY(member->isVisible());
+
+        // a menu tool opens its menu on click and reports it
+        QSignalSpy menuSpy(&list, &KivoToolElementList::menuVisibleChanged);
+        QTest::mouseClick(bar->toToolButton("room_share"), Qt::LeftButton);
+        QTRY_VERIFY(bar->isMenuVisible("room_share"));
+        QCOMPARE(menuSpy.count(), 1);
+        bar->hideMenu(QString());
+        QTRY_VERIFY(!bar->isMenuVisible("room_share"));
+        QCOMPARE(menuSpy.count(), 2);
+        QCOMPARE(menuSpy.at(1).at(1).toBool(), false);
+        bar->removeToolElementMenuAction("room_share__canvas");
+        bar->showMenu("room_share");
+        QTRY_VERIFY(bar->isMenuVisible("room_share"));
+        auto *menu = bar->findChild<QMenu *>("room_share_menu");
+        QVERIFY(menu);
+        QVERIFY(!menu->actions().contains(list.action("room_share__canvas").data()));
+        QVERIFY(menu->actions().contains(list.action("room_share__screen_share").data()));
+        bar->hideMenu("room_share");
+
+        // custom menu widgets by menu type
+        int made = 0;
+        bar->registerCustomMenuWidetFunc("tableview", [&](QAction *tool, QAction *, const QSize &) {
+            ++made;
+            Q_UNUSED(tool);
+            return new KivoToolBarWidgetAction(bar);
+        });
+        QTest::mouseClick(bar->toToolButton("tableview"), Qt::LeftButton);
+        QCOMPARE(made, 1);
+        bar->hideMenu();
+
+        // masks: clicks report the name instead of triggering
+        QSignalSpy masked(bar, &KivoToolBar::buttonMaskClicked);
+        bar->enabledAllButtonMaster(false);
+        QTest::mouseClick(bar->toToolButton("camera_device"), Qt::LeftButton);
+        QCOMPARE(masked.count(), 1);
+        QCOMPARE(masked.at(0).at(0).toString(), QStringLiteral("camera_device"));
+        QVERIFY(!list.isToolChecked("camera_device"));
+        bar->enabledAllButtonMaster(true);
+        QTest::mouseClick(bar->toToolButton("camera_device"), Qt::LeftButton);
+        QVERIFY(list.isToolChecked("camera_device"));
+
+        // painters by tool name, with the check state as icon mode
+        QList<QIcon::Mode> modes;
+        QObject guard;
+        bar->registerPainterFunc("camera_device", &guard, [&](QPainter *, const QSize &, QIcon::Mode m) { modes << m; });
+        bar->toToolButton("camera_device")->grab();
+        QVERIFY(!modes.isEmpty());
+        QCOMPARE(modes.last(), QIcon::Selected);
+    }
+};
+
+QTEST_MAIN(TestKivoToolBar)
+#include "tst_kivotoolbar.moc"

@@ -1,0 +1,197 @@
+#include "platform/kivoutils/kivobuttonstyle.h"
+#include "platform/kivoutils/kivosignalbutton.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+
+#include <QtTest>
+
+class TestKivoToolButton : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        KivoUtilsTesting::reset();
+    }
+
+    void attachedActionDrivesTheButton()
+    {
+        QWidget parent;
+        auto *button = new KivoToolButton("member", &parent);
+        QCOMPARE(button->property("icon_name").toString(), QStringLiteral("member"));
+        parent.show();
+        QAction action("Participants");
+        action.setToolTip("Open the participants");
+        action.setCheckable(true);
+        button->attachAction(&action);
+        QCOMPARE(button->defaultAction(), &action);
+        QCOMPARE(button->text(), QStringLiteral("Participants"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Open the participants"));
+        QVERIFY(button->isCheckable());
+
+        // the action's changes follow
+        action.setText("Members");
+        action.setChecked(true);
+        QCOMPARE(button->text(), QStringLiteral("Members"));
+        QVERIFY(button->isChecked());
+        action.setEnabled(false);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->currentIconMode(), QIcon::Disabled);
+        action.setEnabled(true);
+        action.setVisible(false);
+        QVERIFY(!button->isVisible());
+        action.setVisible(true);
+        QVERIFY(button->isVisible());
+
+        // a click triggers; a checkable action toggles once
+        QSignalSpy triggered(&action, &QAction::triggered);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(triggered.count(), 1);
+        QVERIFY(!action.isChecked());
+        QVERIFY(!button->isChecked());
+
+        // null unbinds
+        button->attachAction(static_cast<QAction *>(nullptr));
+        QVERIFY(!button->defaultAction());
+        action.setText("Other");
+        QCOMPARE(button->text(), QStringLiteral("Members"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(triggered.count(), 1);
+
+        // a shared action stays alive with the button; an owner ends the binding
+        auto shared = QSharedPointer<QAction>::create("Shared", nullptr);
+        {
+            QObject owner;
+            button->attachAction(shared, &owner);
+            QCOMPARE(button->defaultAction(), shared.data());
+        }
+        QVERIFY(!button->defaultAction());
+    }
+
+    void plainActionTriggersOnClick()
+    {
+        QWidget parent;
+        auto *button = new KivoToolButton(QString(), &parent); // empty icon name allowed
+        parent.show();
+        QAction action("Settings");
+        button->attachAction(&action);
+        QSignalSpy triggered(&action, &QAction::triggered);
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void painterRunsAfterPaintWithStateMode()
+    {
+        KivoToolButton button("member");
+        button.setText("Members");
+        button.setCheckable(true);
+        button.resize(80, 60);
+        QList<QIcon::Mode> modes;
+        QList<QSize> sizes;
+        button.registerPainterFunc([&](QPainter *p, const QSize &iconSize, QIcon::Mode mode) {
+            QVERIFY(p);
+            modes << mode;
+            sizes << iconSize;
+        });
+        button.grab();
+        QCOMPARE(modes.last(), QIcon::Normal);
+        QCOMPARE(sizes.last(), KivoThemer::instance()->queryIconInfo("member").size);
+        button.setChecked(true);
+        button.grab();
+        QCOMPARE(modes.last(), QIcon::Selected);
+        button.setEnabled(false);
+        button.grab();
+        QCOMPARE(modes.last(), QIcon::Disabled);
+
+        // a guarded painter ends with its guard
+        modes.clear();
+        {
+            QObject guard;
+            button.registerPainterFunc(&guard, [&](QPainter *, const QSize &, QIcon::Mode m) { modes << m; });
+            button.grab();
+            QCOMPARE(modes.size(), 1);
+        }
+        QVERIFY(!button.painterFunc());
+        button.grab();
+        QCOMPARE(modes.size(), 1);
+    }
+
+    void buttonStyleDrawFuncReplacesDrawing()
+    {
+        KivoToolButton button("settings");
+        button.setText("Tab");
+        button.resize(80, 30);
+        int calls = 0;
+        QString seenText;
+        KivoButtonStyle::registerDrawFunc(&button, [&](QPainter *p, const QRect &content, QIcon::Mode, const QSize &,
+                                                       const QString &text, int, const QPalette &) {
+            ++calls;
+            seenText = text;
+            p->fillRect(content, Qt::red);
+            return true;
+        });
+        const QImage img = button.grab().toImage();
+        QCOMPARE(calls, 1);
+        QCOMPARE(seenText, QStringLiteral("Tab"));
+        QCOMPARE(QColor(img.pixel(img.width() / 2, img.height() / 2)), QColor(Qt::red));
+    }
+
+    void maskHoverAndMenuArrow()
+    {
+        QWidget parent;
+        auto *button = new KivoToolButton("microphone_device", &parent);
+        button->setText("Mute");
+        button->resize(120, 40);
+        parent.show();
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QSignalSpy masked(button, &KivoToolButton::maskClicked);
+        button->enableMask(true);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(masked.count(), 1);
+        button->enableMask(false);
+
+        button->enableMenu(true);
+        button->enableMenuArrow(true);
+        button->setMenuArrowSpacing(4);
+        QSignalSpy arrow(button, &KivoToolButton::menuArrowClicked);
+        const QRect arrowRect = button->menuArrowRect();
+        QVERIFY(arrowRect.isValid());
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, arrowRect.center());
+        QCOMPARE(arrow.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 20));
+        QCOMPARE(clicked.count(), 1);
+
+        button->enableHoverDetected(true);
+        QSignalSpy hover(button, &KivoToolButton::hoverDetected);
+        QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+        QApplication::sendEvent(button, &enter);
+        QApplication::sendEvent(button, &leave);
+        QCOMPARE(hover.count(), 2);
+        QCOMPARE(hover.at(0).at(0).toBool(), true);
+        QCOMPARE(hover.at(1).at(0).toBool(), false);
+    }
+
+    void signalButtonUsesTheSignalTable()
+    {
+        KivoSignalButton button;
+        const int levels[] = {0, 1, 2, 3, 7};
+        const char *names[] = {"signal_best", "signal_good", "signal_average", "signal_bad", "signal_bad"};
+        for (int i = 0; i < 5; ++i) {
+            button.setQualityLevel(levels[i]);
+            QCOMPARE(button.property("icon_name").toString(), QString::fromLatin1(names[i]));
+        }
+        // without the table the button keeps its icon
+        KivoUtilsTesting::setIconTableMissing("signal", true);
+        button.setQualityLevel(0);
+        QCOMPARE(button.property("icon_name").toString(), QStringLiteral("signal_bad"));
+    }
+};
+
+QTEST_MAIN(TestKivoToolButton)
+#include "tst_kivotoolbutton.moc"
