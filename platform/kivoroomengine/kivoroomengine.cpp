@@ -30,6 +30,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 
 namespace {
 
@@ -54,6 +55,7 @@ KivoRoomEngine::KivoRoomEngine()
     m_roomManager->setSharingModuleManager(m_sharingModuleManager);
 #ifdef KIVO_HAVE_STREAM_MANAGER
     m_streamManager = new KivoStreamManager(this);
+    wireStreams();
 #endif
 #ifdef KIVO_HAVE_DEVICE_MANAGER
     m_deviceManager = new KivoDeviceManager(this);
@@ -70,6 +72,36 @@ KivoRoomEngine::KivoRoomEngine()
 KivoRoomEngine::~KivoRoomEngine()
 {
     KIVO_LOG("RoomEngine", "[%s][%s] entry");
+}
+
+void KivoRoomEngine::wireStreams()
+{
+#ifdef KIVO_HAVE_STREAM_MANAGER
+    KivoStreamManager *streams = m_streamManager;
+    QPointer<KivoStreamManager> guard(streams);
+    m_roomManager->setStreamResolver([guard](const QString &userId, bool main) {
+        return guard ? guard->queryUserStream(userId, main) : StreamModel();
+    });
+    connect(streams, &KivoStreamManager::streamAttachToUser, m_roomManager, &KivoRoomManager::streamAttachToUser);
+    // The own stream exists while in a room; members bring their camera streams along.
+    connect(m_roomManager, &KivoRoomManager::currentRoomChanged, streams,
+            [streams](const QSharedPointer<KivoRoomModelQt> &room) {
+                if (!room || !room->self()) {
+                    streams->detachAllStreams();
+                    return;
+                }
+                streams->setLocalUser(room->self()->id(), room->self()->name());
+                streams->attachUserStream(room->self()->id(), room->self()->name(), true);
+            });
+    connect(m_roomManager, &KivoRoomManager::memberOnline, streams,
+            [streams](const QString &, const QString &id, const QString &name, int) {
+                streams->attachUserStream(id, name, true, id.startsWith(QLatin1String("sim-")));
+            });
+    connect(m_roomManager, &KivoRoomManager::memberOffline, streams,
+            [streams](const QString &, const QString &id, const QString &, int) { streams->detachUserStreams(id); });
+    connect(this, &KivoRoomEngine::suspendStateChanged, streams,
+            [streams](bool suspended) { streams->setPublishingSuspended(suspended); });
+#endif
 }
 
 void KivoRoomEngine::initialize()

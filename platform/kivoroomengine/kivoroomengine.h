@@ -57,6 +57,8 @@ signals:
     void suspendStateChanged(bool suspended);
 
 private:
+    void wireStreams();
+
     KivoRoomManager *m_roomManager = nullptr;
     KivoStreamManager *m_streamManager = nullptr;
     KivoDeviceManager *m_deviceManager = nullptr;

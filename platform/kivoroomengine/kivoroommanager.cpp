@@ -178,6 +178,7 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
     room->updateRoomState(state);
 
     UserModel self(new KivoUserModelQt(entry.userId, entry.userName, entry.role, true));
+    self->setStreamResolver(m_streamResolver);
     self->setActionsAllowed(true);
     room->setSelf(self);
     QPointer<KivoRoomManager> guard(this);
@@ -533,11 +534,17 @@ void KivoRoomManager::setUserInterface(KivoUserInterface *userInterface)
 
 void KivoRoomManager::setSharingModuleManager(KivoSharingModuleManager *manager) { m_moduleManager = manager; }
 
+void KivoRoomManager::setStreamResolver(std::function<StreamModel(const QString &, bool)> resolver)
+{
+    m_streamResolver = std::move(resolver);
+}
+
 UserModel KivoRoomManager::addMember(const QString &id, const QString &name, int role, const QVariantMap &state)
 {
     if (!m_room || id.isEmpty() || m_room->queryMember(id))
         return {};
     UserModel member(new KivoUserModelQt(id, name, role, false));
+    member->setStreamResolver(m_streamResolver);
     member->setActionsAllowed(m_self && isManagerRole(m_self->role()));
     QPointer<KivoRoomManager> guard(this);
     member->setActionHandler([guard](UserModel user, const QString &key, bool checked) {

@@ -78,6 +78,8 @@ public:
     // --- engine side -------------------------------------------------------------------------
     void setUserInterface(KivoUserInterface *userInterface);
     void setSharingModuleManager(KivoSharingModuleManager *manager);
+    // Where members find their streams (the stream manager).
+    void setStreamResolver(std::function<StreamModel(const QString &userId, bool main)> resolver);
     // Adds a member to the current room: memberOnline, then memberListUpdated and memberCountChanged.
     UserModel addMember(const QString &id, const QString &name, int role, const QVariantMap &state = QVariantMap());
     bool removeMember(const QString &id);
@@ -153,4 +155,5 @@ private:
     QHash<uint, Pending> m_pending;
     QPointer<KivoUserInterface> m_userInterface;
     QPointer<KivoSharingModuleManager> m_moduleManager;
+    std::function<StreamModel(const QString &, bool)> m_streamResolver;
 };

@@ -110,7 +110,11 @@ bool KivoUserInterface::setMemberPermissions(const QString &userId, uint permiss
         if (!guard)
             return;
         bool isSelf = false;
-        const int error = answer.error != 0 ? answer.error : guard->checkRequest(userId, &isSelf);
+        int error = answer.error != 0 ? answer.error : guard->checkRequest(userId, &isSelf);
+        // Permissions are given by hosts, assistants and administrators only, also one's own.
+        const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+        if (error == 0 && isSelf && !(room && room->self() && isManagerRole(room->self()->role())))
+            error = kKivoErrorNoPermission;
         if (error != 0) {
             KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] set member permissions failed, user: %s, error: %d",
                           userId.toUtf8().constData(), error);

@@ -23,8 +23,9 @@ public:
     ~KivoUserInterface() override;
 
     // Returns whether the request was sent; the completion runs once (value = the new state).
-    // Another member's state needs the own role host, assistant or administrator; the own
-    // microphone may not be opened while the room forbids it and all are muted.
+    // Another member's state, and any member's permissions, need the own role host, assistant
+    // or administrator; the own microphone (camera) may not be opened while the room forbids
+    // it and all are muted (all cameras are closed).
     bool setMemberMute(const QString &userId, bool mute, Completion completion = Completion());
     bool enableMemberVideo(const QString &userId, bool enable, Completion completion = Completion());
     bool setMemberPermissions(const QString &userId, uint permissions);

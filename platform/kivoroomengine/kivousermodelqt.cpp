@@ -4,6 +4,7 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #if __has_include("platform/kivoroomengine/kivostreammodelqt.h")
 #include "platform/kivoroomengine/kivostreammodelqt.h"
@@ -50,7 +51,9 @@ bool KivoUserModelQt::setPermissions(uint permissions)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setPermissions"), {m_id, permissions});
     if (m_permissions == permissions)
         return false;
+    m_later = true;
     applyPermissions(permissions);
+    m_later = false;
     return true;
 }
 
@@ -61,7 +64,9 @@ bool KivoUserModelQt::setMute(bool muted)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setMute"), {m_id, muted});
     if (m_muted == muted)
         return false;
+    m_later = true;
     applyMute(muted);
+    m_later = false;
     return true;
 }
 
@@ -72,7 +77,9 @@ bool KivoUserModelQt::enableVideo(bool enabled)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::enableVideo"), {m_id, enabled});
     if (m_video == enabled)
         return false;
+    m_later = true;
     applyVideo(enabled);
+    m_later = false;
     return true;
 }
 
@@ -83,7 +90,9 @@ bool KivoUserModelQt::setSpeakerMute(bool muted)
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::setSpeakerMute"), {m_id, muted});
     if (m_speakerMuted == muted)
         return false;
+    m_later = true;
     applySpeakerMute(muted);
+    m_later = false;
     return true;
 }
 
@@ -105,13 +114,24 @@ bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion c
     return seq != 0;
 }
 
-StreamModel KivoUserModelQt::stream(bool main) const { return m_streams[main ? 0 : 1]; }
+StreamModel KivoUserModelQt::stream(bool main) const
+{
+    if (m_streams[main ? 0 : 1] || !m_streamResolver)
+        return m_streams[main ? 0 : 1];
+    return m_streamResolver(m_id, main);
+}
+
+void KivoUserModelQt::setStreamResolver(std::function<StreamModel(const QString &, bool)> resolver)
+{
+    m_streamResolver = std::move(resolver);
+}
 
 int KivoUserModelQt::streamPlayState(bool main) const
 {
-    if (!m_streams[main ? 0 : 1])
+    if (!stream(main))
         return kKivoStreamPlayStateNone;
-    return m_playState[main ? 0 : 1];
+    const int state = m_playState[main ? 0 : 1];
+    return state == kKivoStreamPlayStateNone ? kKivoStreamPlayStateStopped : state;
 }
 
 bool KivoUserModelQt::beginPlayStream(bool main)
@@ -147,10 +167,11 @@ bool KivoUserModelQt::endPlayStream(bool main, int reason)
 void KivoUserModelQt::updateMainStreamParams()
 {
     KivoEngineCalls::record(QStringLiteral("KivoUserModelQt::updateMainStreamParams"), {m_id});
-    if (!m_streamParamFunc || !m_streams[0])
+    const StreamModel main = stream(true);
+    if (!m_streamParamFunc || !main)
         return;
 #ifdef KIVO_HAVE_STREAM_MODEL
-    m_streams[0]->setStreamParams(m_streamParamFunc());
+    main->setStreamParams(m_streamParamFunc());
 #endif
 }
 
@@ -215,8 +236,10 @@ void KivoUserModelQt::applyPermissions(uint permissions)
         return;
     m_permissions = permissions;
     syncActions();
-    emit permissionChanged(self(), permissions);
-    notifyState();
+    announce([this, permissions]() {
+        emit permissionChanged(self(), permissions);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applyMute(bool muted)
@@ -226,10 +249,13 @@ void KivoUserModelQt::applyMute(bool muted)
     const bool avBefore = !m_muted || m_video;
     m_muted = muted;
     syncActions();
-    emit muteStateChanged(self(), muted);
-    if (avBefore != (!m_muted || m_video))
-        emit avStateChanged(self(), !m_muted || m_video);
-    notifyState();
+    const bool avAfter = !m_muted || m_video;
+    announce([this, muted, avBefore, avAfter]() {
+        emit muteStateChanged(self(), muted);
+        if (avBefore != avAfter)
+            emit avStateChanged(self(), avAfter);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applyVideo(bool enabled)
@@ -239,10 +265,13 @@ void KivoUserModelQt::applyVideo(bool enabled)
     const bool avBefore = !m_muted || m_video;
     m_video = enabled;
     syncActions();
-    emit videoStateChanged(self(), enabled);
-    if (avBefore != (!m_muted || m_video))
-        emit avStateChanged(self(), !m_muted || m_video);
-    notifyState();
+    const bool avAfter = !m_muted || m_video;
+    announce([this, enabled, avBefore, avAfter]() {
+        emit videoStateChanged(self(), enabled);
+        if (avBefore != avAfter)
+            emit avStateChanged(self(), avAfter);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applySpeakerMute(bool muted)
@@ -251,8 +280,10 @@ void KivoUserModelQt::applySpeakerMute(bool muted)
         return;
     m_speakerMuted = muted;
     syncActions();
-    emit speakerMuteStateChanged(self(), muted);
-    notifyState();
+    announce([this, muted]() {
+        emit speakerMuteStateChanged(self(), muted);
+        notifyState();
+    });
 }
 
 void KivoUserModelQt::applyWaitState(uint waitState)
@@ -323,6 +354,20 @@ void KivoUserModelQt::syncActions()
             act->setChecked((m_permissions & kKivoPermissionAuthorizedMask) != 0);
         }
     }
+}
+
+void KivoUserModelQt::announce(std::function<void()> fn)
+{
+    if (!m_later) {
+        fn();
+        return;
+    }
+    // A client setter's signals come after the setter has returned.
+    QPointer<KivoUserModelQt> guard(this);
+    KivoEngineCalls::post(this, [guard, fn]() {
+        if (guard)
+            fn();
+    });
 }
 
 void KivoUserModelQt::notifyState()

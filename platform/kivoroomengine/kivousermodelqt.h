@@ -2,9 +2,9 @@
 // One member of the current room (shared as UserModel).
 //
 // Engine side: the room manager and the test face change a member through the apply*()
-// members, which store the value and emit the member's signals. The client's setters
-// (setMute, enableVideo, setSpeakerMute, setPermissions) change the local value and return
-// true when it changed.
+// members, which store the value and emit the member's signals at once. The client's setters
+// (setMute, enableVideo, setSpeakerMute, setPermissions) change the local value, return true
+// when it changed, and emit the signals after they have returned.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
@@ -87,6 +87,8 @@ public:
     void setEnterTime(qint64 ms);
     void setName(const QString &name);
     void setStream(bool main, StreamModel stream);
+    // Looks the member's streams up where the engine keeps them (used when none was set).
+    void setStreamResolver(std::function<StreamModel(const QString &userId, bool main)> resolver);
     void applyStreamPlayState(bool main, int state, int error);
     // Called with the member's id after any state change (the room emits userStateChanged).
     void setStateChangedHook(std::function<void(const QString &userId)> hook);
@@ -111,6 +113,7 @@ signals:
 
 private:
     void notifyState();
+    void announce(std::function<void()> fn);
     UserModel self();
 
     QString m_id;
@@ -124,8 +127,10 @@ private:
     bool m_speakerMuted = false;
     uint m_waitState = 0;
     bool m_actionsAllowed = false;
+    bool m_later = false;
     StreamModel m_streams[2];
     int m_playState[2] = {kKivoStreamPlayStateNone, kKivoStreamPlayStateNone};
+    std::function<StreamModel(const QString &, bool)> m_streamResolver;
     std::function<QVariantMap()> m_streamParamFunc;
     std::function<bool(QString)> m_videoActivePreventer;
     std::function<void(const QString &)> m_stateChangedHook;

@@ -314,6 +314,12 @@ private slots:
         QVERIFY(ui->setMemberMute("u2", false, [&](int e, QString, QVariant) { err = e; }));
         QTRY_COMPARE(err, int(kKivoErrorNoPermission));
         QCOMPARE(f.room()->queryMember("u2")->isMuted(), true);
+        // An attendee may not give itself rights.
+        err = -1;
+        QVERIFY(ui->setMemberPermissions("me", 3));
+        QTest::qWait(10);
+        QCOMPARE(f.manager()->currentUser()->permissions(), 0u);
+        QCOMPARE(perms.count(), 0);
         // The host's permission change reaches the own user.
         f.testing->changeRole("me", KivoUserRoleHost);
         QCOMPARE(perms.count(), 1);

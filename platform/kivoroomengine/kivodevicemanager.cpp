@@ -1,0 +1,385 @@
+#include "platform/kivoroomengine/kivodevicemanager.h"
+
+#include "platform/kivoroomengine/kivomediatypes.h"
+#include "platform/kivoroomengine/kivosoundlevelmeter.h"
+#include "platform/kivoroomengine/kivovideocapturesource.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QAudioDeviceInfo>
+#include <QCameraInfo>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+const QString KivoDeviceManager::kTestPatternCameraId = QStringLiteral("kivo_test_pattern");
+const QString KivoDeviceManager::kVirtualMicrophoneId = QStringLiteral("kivo_virtual_microphone");
+const QString KivoDeviceManager::kVirtualSpeakerId = QStringLiteral("kivo_virtual_speaker");
+
+namespace {
+constexpr int kPollIntervalMs = 3000;
+constexpr int kDefaultVolume = 80;
+
+const QString kCamera = QStringLiteral("camera");
+const QString kMicrophone = QStringLiteral("microphone");
+const QString kSpeaker = QStringLiteral("speaker");
+} // namespace
+
+class KivoDeviceManagerPrivate
+{
+public:
+    QMap<QString, QString> systemList(const QString &kind) const;
+    QMap<QString, QString> list(const QString &kind) const;
+    void postVolume(KivoDeviceManager *q, bool microphone, const QString &id);
+
+    QMap<QString, QMap<QString, QString>> extra;     // kind -> id -> name (test face)
+    QMap<QString, QMap<QString, QString>> known;     // last announced lists
+    QString currentCamera;
+    QString currentMicrophone;
+    QString currentSpeaker;
+    QMap<QString, int> microphoneVolumes;
+    QMap<QString, int> speakerVolumes;
+    QSet<QString> microphoneMuted;
+    QSet<QString> speakerMuted;
+    QSet<QString> microphoneObserved;
+    QSet<QString> speakerObserved;
+    bool microphoneEnabled = true;
+    bool speakerEnabled = true;
+    bool previewing = false;
+    QMap<QString, int> errors;
+    QTimer *poll = nullptr;
+};
+
+QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind) const
+{
+    QMap<QString, QString> result;
+    if (kind == kCamera) {
+        const auto cameras = QCameraInfo::availableCameras();
+        for (const QCameraInfo &info : cameras)
+            result.insert(info.deviceName(), info.description().isEmpty() ? info.deviceName() : info.description());
+        result.insert(KivoDeviceManager::kTestPatternCameraId, QStringLiteral("Test pattern"));
+        return result;
+    }
+    const bool input = kind == kMicrophone;
+    const auto devices = QAudioDeviceInfo::availableDevices(input ? QAudio::AudioInput : QAudio::AudioOutput);
+    for (const QAudioDeviceInfo &info : devices)
+        result.insert(info.deviceName(), info.deviceName());
+    if (result.isEmpty()) {
+        if (input)
+            result.insert(KivoDeviceManager::kVirtualMicrophoneId, QStringLiteral("Virtual microphone"));
+        else
+            result.insert(KivoDeviceManager::kVirtualSpeakerId, QStringLiteral("Virtual speaker"));
+    }
+    return result;
+}
+
+QMap<QString, QString> KivoDeviceManagerPrivate::list(const QString &kind) const
+{
+    QMap<QString, QString> result = systemList(kind);
+    const auto added = extra.value(kind);
+    for (auto it = added.cbegin(); it != added.cend(); ++it)
+        result.insert(it.key(), it.value());
+    return result;
+}
+
+void KivoDeviceManagerPrivate::postVolume(KivoDeviceManager *q, bool microphone, const QString &id)
+{
+    if (!(microphone ? microphoneObserved : speakerObserved).contains(id))
+        return;
+    const int volume = microphone ? q->microphoneVolume(id) : q->speakerVolume(id);
+    if (volume < 0)
+        return;
+    const bool muted = microphone ? q->isMicrophoneMuted(id) : q->isSpeakerMuted(id);
+    QPointer<KivoDeviceManager> guard(q);
+    QMetaObject::invokeMethod(q, [guard, microphone, id, volume, muted] {
+        if (!guard)
+            return;
+        if (microphone)
+            emit guard->microphoneVolumeChanged(id, uint(volume), muted);
+        else
+            emit guard->speakerVolumeChanged(id, uint(volume), muted);
+    }, Qt::QueuedConnection);
+}
+
+KivoDeviceManager::KivoDeviceManager(QObject *parent)
+    : QObject(parent)
+    , d(new KivoDeviceManagerPrivate)
+{
+    for (const QString &kind : {kCamera, kMicrophone, kSpeaker})
+        d->known.insert(kind, d->list(kind));
+    d->poll = new QTimer(this);
+    connect(d->poll, &QTimer::timeout, this, &KivoDeviceManager::refreshDevices);
+    d->poll->start(kivoScaledMs(kPollIntervalMs));
+}
+
+KivoDeviceManager::~KivoDeviceManager()
+{
+    delete d;
+}
+
+QMap<QString, QString> KivoDeviceManager::cameraList() const { return d->list(kCamera); }
+QMap<QString, QString> KivoDeviceManager::microphoneList() const { return d->list(kMicrophone); }
+QMap<QString, QString> KivoDeviceManager::speakerList() const { return d->list(kSpeaker); }
+
+QString KivoDeviceManager::defaultCamera() const
+{
+    const QCameraInfo info = QCameraInfo::defaultCamera();
+    return info.isNull() ? kTestPatternCameraId : info.deviceName();
+}
+
+QString KivoDeviceManager::defaultMicrophone() const
+{
+    const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+    if (!info.isNull())
+        return info.deviceName();
+    const auto list = microphoneList();
+    return list.isEmpty() ? QString() : list.firstKey();
+}
+
+QString KivoDeviceManager::defaultSpeaker() const
+{
+    const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
+    if (!info.isNull())
+        return info.deviceName();
+    const auto list = speakerList();
+    return list.isEmpty() ? QString() : list.firstKey();
+}
+
+void KivoDeviceManager::setCurrentCamera(const QString &id)
+{
+    const QString chosen = id.isEmpty() ? defaultCamera() : id;
+    KIVO_LOG("RoomEngine", "[%s][%s] camera: %s", qUtf8Printable(chosen));
+    d->currentCamera = chosen;
+    KivoVideoCaptureSource::setSelectedCamera(chosen);
+    QPointer<KivoDeviceManager> guard(this);
+    QMetaObject::invokeMethod(this, [guard, chosen] {
+        if (guard)
+            emit guard->currentCameraChanged(chosen);
+    }, Qt::QueuedConnection);
+}
+
+void KivoDeviceManager::setCurrentMicrophone(const QString &id)
+{
+    const QString chosen = id.isEmpty() ? defaultMicrophone() : id;
+    KIVO_LOG("RoomEngine", "[%s][%s] microphone: %s", qUtf8Printable(chosen));
+    d->currentMicrophone = chosen;
+    KivoSoundLevelMeter::setSelectedDevice(chosen);
+    QPointer<KivoDeviceManager> guard(this);
+    QMetaObject::invokeMethod(this, [guard, chosen] {
+        if (guard)
+            emit guard->currentMicrophoneChanged(chosen);
+    }, Qt::QueuedConnection);
+}
+
+void KivoDeviceManager::setCurrentSpeaker(const QString &id)
+{
+    const QString chosen = id.isEmpty() ? defaultSpeaker() : id;
+    KIVO_LOG("RoomEngine", "[%s][%s] speaker: %s", qUtf8Printable(chosen));
+    d->currentSpeaker = chosen;
+    QPointer<KivoDeviceManager> guard(this);
+    QMetaObject::invokeMethod(this, [guard, chosen] {
+        if (guard)
+            emit guard->currentSpeakerChanged(chosen);
+    }, Qt::QueuedConnection);
+}
+
+QString KivoDeviceManager::currentCamera() const
+{
+    return d->currentCamera.isEmpty() ? defaultCamera() : d->currentCamera;
+}
+
+QString KivoDeviceManager::currentMicrophone() const
+{
+    return d->currentMicrophone.isEmpty() ? defaultMicrophone() : d->currentMicrophone;
+}
+
+QString KivoDeviceManager::currentSpeaker() const
+{
+    return d->currentSpeaker.isEmpty() ? defaultSpeaker() : d->currentSpeaker;
+}
+
+int KivoDeviceManager::microphoneVolume(const QString &id) const
+{
+    const QString key = id.isEmpty() ? currentMicrophone() : id;
+    if (!microphoneList().contains(key))
+        return -1;
+    return d->microphoneVolumes.value(key, kDefaultVolume);
+}
+
+int KivoDeviceManager::speakerVolume(const QString &id) const
+{
+    const QString key = id.isEmpty() ? currentSpeaker() : id;
+    if (!speakerList().contains(key))
+        return -1;
+    return d->speakerVolumes.value(key, kDefaultVolume);
+}
+
+void KivoDeviceManager::setMicrophoneVolume(const QString &id, int volume)
+{
+    const QString key = id.isEmpty() ? currentMicrophone() : id;
+    if (!microphoneList().contains(key))
+        return;
+    volume = qBound(0, volume, 100);
+    if (d->microphoneVolumes.value(key, kDefaultVolume) == volume && d->microphoneVolumes.contains(key))
+        return;
+    d->microphoneVolumes.insert(key, volume);
+    d->postVolume(this, true, key);
+}
+
+void KivoDeviceManager::setSpeakerVolume(const QString &id, int volume)
+{
+    const QString key = id.isEmpty() ? currentSpeaker() : id;
+    if (!speakerList().contains(key))
+        return;
+    volume = qBound(0, volume, 100);
+    if (d->speakerVolumes.value(key, kDefaultVolume) == volume && d->speakerVolumes.contains(key))
+        return;
+    d->speakerVolumes.insert(key, volume);
+    d->postVolume(this, false, key);
+}
+
+void KivoDeviceManager::startMicrophoneVolumeObserve(const QString &id) { d->microphoneObserved.insert(id); }
+void KivoDeviceManager::stopMicrophoneVolumeObserve(const QString &id) { d->microphoneObserved.remove(id); }
+void KivoDeviceManager::startSpeakerVolumeObserve(const QString &id) { d->speakerObserved.insert(id); }
+void KivoDeviceManager::stopSpeakerVolumeObserve(const QString &id) { d->speakerObserved.remove(id); }
+
+bool KivoDeviceManager::isMicrophoneEnabled() const { return d->microphoneEnabled; }
+bool KivoDeviceManager::isSpeakerEnabled() const { return d->speakerEnabled; }
+bool KivoDeviceManager::isMicrophoneMuted(const QString &id) const { return d->microphoneMuted.contains(id.isEmpty() ? currentMicrophone() : id); }
+bool KivoDeviceManager::isSpeakerMuted(const QString &id) const { return d->speakerMuted.contains(id.isEmpty() ? currentSpeaker() : id); }
+
+void KivoDeviceManager::enableMicrophone(bool enable, bool notify)
+{
+    d->microphoneEnabled = enable;
+    if (notify)
+        d->postVolume(this, true, currentMicrophone());
+}
+
+void KivoDeviceManager::enableSpeaker(bool enable)
+{
+    d->speakerEnabled = enable;
+}
+
+void KivoDeviceManager::setMicrophoneMute(const QString &id, bool muted)
+{
+    const QString key = id.isEmpty() ? currentMicrophone() : id;
+    if (muted == d->microphoneMuted.contains(key))
+        return;
+    if (muted)
+        d->microphoneMuted.insert(key);
+    else
+        d->microphoneMuted.remove(key);
+    d->postVolume(this, true, key);
+}
+
+void KivoDeviceManager::setSpeakerMute(const QString &id, bool muted)
+{
+    const QString key = id.isEmpty() ? currentSpeaker() : id;
+    if (muted == d->speakerMuted.contains(key))
+        return;
+    if (muted)
+        d->speakerMuted.insert(key);
+    else
+        d->speakerMuted.remove(key);
+    d->postVolume(this, false, key);
+}
+
+void KivoDeviceManager::startPreview(bool start)
+{
+    if (d->previewing == start)
+        return;
+    d->previewing = start;
+    QPointer<KivoDeviceManager> guard(this);
+    QMetaObject::invokeMethod(this, [guard, start] {
+        if (guard)
+            emit guard->previewStateChanged(start);
+    }, Qt::QueuedConnection);
+}
+
+bool KivoDeviceManager::isPreviewing() const { return d->previewing; }
+
+int KivoDeviceManager::queryLastDeviceErrorState(const QString &device) const
+{
+    return d->errors.value(device, kKivoDeviceErrorNone);
+}
+
+void KivoDeviceManager::flushDeviceErrorStates()
+{
+    QStringList reset;
+    for (auto it = d->errors.cbegin(); it != d->errors.cend(); ++it) {
+        if (it.value() != kKivoDeviceErrorNone)
+            reset.append(it.key());
+    }
+    d->errors.clear();
+    QPointer<KivoDeviceManager> guard(this);
+    QMetaObject::invokeMethod(this, [guard, reset] {
+        for (const QString &device : reset) {
+            if (!guard)
+                return;
+            emit guard->deviceErrorStateReset(device);
+        }
+    }, Qt::QueuedConnection);
+}
+
+void KivoDeviceManager::reportDeviceError(const QString &device, int code)
+{
+    KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] device: %s, error: %d", qUtf8Printable(device), code);
+    d->errors.insert(device, code);
+    QPointer<KivoDeviceManager> guard(this);
+    QMetaObject::invokeMethod(this, [guard, device, code] {
+        if (guard)
+            emit guard->deviceError(device, code);
+    }, Qt::QueuedConnection);
+}
+
+void KivoDeviceManager::setPollingInterval(int ms)
+{
+    d->poll->start(qMax(1, ms));
+}
+
+void KivoDeviceManager::addVirtualDevice(const QString &kind, const QString &id, const QString &name)
+{
+    d->extra[kind].insert(id, name);
+    refreshDevices();
+}
+
+void KivoDeviceManager::removeVirtualDevice(const QString &kind, const QString &id)
+{
+    d->extra[kind].remove(id);
+    refreshDevices();
+}
+
+void KivoDeviceManager::refreshDevices()
+{
+    for (const QString &kind : {kCamera, kMicrophone, kSpeaker}) {
+        const QMap<QString, QString> now = d->list(kind);
+        const QMap<QString, QString> before = d->known.value(kind);
+        if (now == before)
+            continue;
+        d->known.insert(kind, now);
+        QList<std::tuple<QString, QString, int>> changes;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (!now.contains(it.key()))
+                changes.append({it.key(), it.value(), kDeviceRemoved});
+        }
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+                changes.append({it.key(), it.value(), kDevicePresent});
+        }
+        QPointer<KivoDeviceManager> guard(this);
+        QMetaObject::invokeMethod(this, [guard, kind, changes] {
+            for (const auto &change : changes) {
+                if (!guard)
+                    return;
+                KIVO_LOG("RoomEngine", "[%s][%s] %s %s state %d", qUtf8Printable(kind),
+                         qUtf8Printable(std::get<0>(change)), std::get<2>(change));
+                if (kind == kCamera)
+                    emit guard->cameraStateChanged(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+                else if (kind == kMicrophone)
+                    emit guard->microphoneStateChanged(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+                else
+                    emit guard->speakerStateChanged(std::get<0>(change), std::get<1>(change), std::get<2>(change));
+            }
+        }, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Cameras, microphones and speakers of the computer, the current choice of each, volumes,
+// mute and enable switches (kept in memory), volume observation and device errors.
+//
+// Lists come from Qt Multimedia plus a virtual camera "Test pattern", and a virtual
+// microphone / speaker where the system has none. Device arrival and removal are found by
+// polling and announced through the state signals (state 0 = present, 1 = removed).
+// Signals come on the GUI thread; deviceError may also be emitted by client code.
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class KivoDeviceManagerPrivate;
+
+class KivoDeviceManager : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString kTestPatternCameraId;
+    static const QString kVirtualMicrophoneId;
+    static const QString kVirtualSpeakerId;
+    // Device state values of the state signals.
+    static constexpr int kDevicePresent = 0;
+    static constexpr int kDeviceRemoved = 1;
+
+    explicit KivoDeviceManager(QObject *parent = nullptr);
+    ~KivoDeviceManager() override;
+
+    QMap<QString, QString> cameraList() const;
+    QMap<QString, QString> microphoneList() const;
+    QMap<QString, QString> speakerList() const;
+    QString defaultCamera() const;
+    QString defaultMicrophone() const;
+    QString defaultSpeaker() const;
+
+    // An empty id means the system default.
+    void setCurrentCamera(const QString &id);
+    void setCurrentMicrophone(const QString &id);
+    void setCurrentSpeaker(const QString &id);
+    QString currentCamera() const;
+    QString currentMicrophone() const;
+    QString currentSpeaker() const;
+
+    // 0..100; negative when the device is unknown.
+    int microphoneVolume(const QString &id) const;
+    int speakerVolume(const QString &id) const;
+    void setMicrophoneVolume(const QString &id, int volume);
+    void setSpeakerVolume(const QString &id, int volume);
+    void startMicrophoneVolumeObserve(const QString &id);
+    void stopMicrophoneVolumeObserve(const QString &id);
+    void startSpeakerVolumeObserve(const QString &id);
+    void stopSpeakerVolumeObserve(const QString &id);
+
+    bool isMicrophoneEnabled() const;
+    bool isSpeakerEnabled() const;
+    bool isMicrophoneMuted(const QString &id) const;
+    bool isSpeakerMuted(const QString &id) const;
+    void enableMicrophone(bool enable, bool notify = false);
+    void enableSpeaker(bool enable);
+    void setMicrophoneMute(const QString &id, bool muted);
+    void setSpeakerMute(const QString &id, bool muted);
+    void startPreview(bool start);
+    bool isPreviewing() const;
+
+    // Last error of "camera", "microphone" or "speaker" (0 none, -3 denied, -6 no device).
+    int queryLastDeviceErrorState(const QString &device) const;
+    // Forgets the errors; each device that had one is announced by deviceErrorStateReset.
+    void flushDeviceErrorStates();
+
+    // ---- engine side (test face, polling) ----
+    // Reads the system's devices again and announces arrivals and removals.
+    void refreshDevices();
+    // Extra devices besides the system's (test face): kind "camera", "microphone", "speaker".
+    void addVirtualDevice(const QString &kind, const QString &id, const QString &name);
+    void removeVirtualDevice(const QString &kind, const QString &id);
+    // Records an error and announces it (deviceError, queued).
+    void reportDeviceError(const QString &device, int code);
+    void setPollingInterval(int ms);
+
+signals:
+    void cameraStateChanged(QString id, QString name, int state);
+    void microphoneStateChanged(QString id, QString name, int state);
+    void speakerStateChanged(QString id, QString name, int state);
+    void microphoneVolumeChanged(QString id, uint volume, bool muted);
+    void speakerVolumeChanged(QString id, uint volume, bool muted);
+    void deviceError(QString deviceName, int code);
+    void deviceErrorStateReset(QString deviceName);
+    void currentCameraChanged(QString id);
+    void currentMicrophoneChanged(QString id);
+    void currentSpeakerChanged(QString id);
+    void previewStateChanged(bool previewing);
+
+private:
+    KivoDeviceManagerPrivate *d;
+    friend class KivoDeviceManagerPrivate;
+};

@@ -1,0 +1,355 @@
+#include "platform/kivoroomengine/kivomediaplayer.h"
+
+#include "platform/kivoroomengine/kivomediatypes.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivovideoframesurface.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+constexpr int kSideInfoIntervalMs = 1000;
+constexpr int kPositionIntervalMs = 200;
+} // namespace
+
+class KivoMediaPlayerPrivate
+{
+public:
+    explicit KivoMediaPlayerPrivate(KivoMediaPlayer *q)
+        : q(q)
+    {
+    }
+
+    void setState(int state);
+    void complete(const KivoMediaPlayer::Completion &completion, int error);
+    void fail(int error);
+    void sendSideInfo();
+    int mapError(QMediaPlayer::Error error) const;
+
+    KivoMediaPlayer *q;
+    QPointer<KivoStreamManager> streams;
+    QMediaPlayer *player = nullptr;
+    KivoVideoFrameSurface *surface = nullptr;
+    QTimer *sideInfoTimer = nullptr;
+    bool initialized = false;
+    QString path;
+    int state = KivoMediaPlayer::kStateIdle;
+    bool autoPlay = false;
+    QImage firstFrame;
+    QSize resolution;
+    qint64 duration = 0;
+    qint64 position = 0;
+    int volume = 100;
+    bool publish = false;
+    bool sideInfoSync = false;
+    QVariantMap sideInfoParams;
+    QString lastSideInfo;
+    bool videoAvailable = false;
+};
+
+void KivoMediaPlayerPrivate::setState(int newState)
+{
+    if (state == newState)
+        return;
+    state = newState;
+    KIVO_LOG("RoomEngine", "[%s][%s] media play state: %d", newState);
+    emit q->playStateChanged(newState);
+    sendSideInfo();
+}
+
+void KivoMediaPlayerPrivate::complete(const KivoMediaPlayer::Completion &completion, int error)
+{
+    if (!completion)
+        return;
+    QTimer::singleShot(0, q, [completion, error] { completion(error); });
+}
+
+void KivoMediaPlayerPrivate::fail(int error)
+{
+    KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] media play error: %d, path: %s", error, qUtf8Printable(path));
+    const QString failedPath = path;
+    QPointer<KivoMediaPlayer> guard(q);
+    QMetaObject::invokeMethod(q, [guard, failedPath, error] {
+        if (guard)
+            emit guard->playError(failedPath, error);
+    }, Qt::QueuedConnection);
+}
+
+int KivoMediaPlayerPrivate::mapError(QMediaPlayer::Error error) const
+{
+    switch (error) {
+    case QMediaPlayer::ResourceError:
+        return QFileInfo::exists(path) ? kKivoMediaPlayErrorDemux : kKivoMediaPlayErrorFile;
+    case QMediaPlayer::FormatError:
+        return kKivoMediaPlayErrorCodec;
+    case QMediaPlayer::AccessDeniedError:
+        return kKivoMediaPlayErrorPath;
+    case QMediaPlayer::NetworkError:
+    case QMediaPlayer::ServiceMissingError:
+    case QMediaPlayer::MediaIsPlaylist:
+        return kKivoMediaPlayErrorStreamNotSupported;
+    case QMediaPlayer::NoError:
+        break;
+    }
+    return kKivoMediaPlayErrorDemux;
+}
+
+void KivoMediaPlayerPrivate::sendSideInfo()
+{
+    if (!sideInfoSync || path.isEmpty())
+        return;
+    QJsonObject info;
+    info.insert(QStringLiteral("module_id"), QString::number(sideInfoParams.value(QStringLiteral("module_id")).toULongLong()));
+    info.insert(QStringLiteral("reserved"), double(q->playStateAndCurrentDuration()));
+    lastSideInfo = QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact));
+}
+
+KivoMediaPlayer::KivoMediaPlayer(QObject *parent)
+    : QObject(parent)
+    , d(new KivoMediaPlayerPrivate(this))
+{
+    d->sideInfoTimer = new QTimer(this);
+    connect(d->sideInfoTimer, &QTimer::timeout, this, [this] { d->sendSideInfo(); });
+}
+
+KivoMediaPlayer::~KivoMediaPlayer()
+{
+    if (d->player)
+        d->player->stop();
+    delete d;
+}
+
+void KivoMediaPlayer::setStreamManager(KivoStreamManager *manager) { d->streams = manager; }
+
+bool KivoMediaPlayer::initialize()
+{
+    if (d->initialized)
+        return true;
+    d->initialized = true;
+    d->player = new QMediaPlayer(this, QMediaPlayer::VideoSurface);
+    d->player->setNotifyInterval(kPositionIntervalMs);
+    d->surface = new KivoVideoFrameSurface(this);
+    d->player->setVideoOutput(d->surface);
+    d->player->setVolume(d->volume);
+
+    connect(d->surface, &KivoVideoFrameSurface::frameReady, this, [this](const QImage &frame) {
+        if (d->firstFrame.isNull())
+            d->firstFrame = frame;
+        d->resolution = frame.size();
+        if (!d->publish || !d->streams)
+            return;
+        const QString self = d->streams->localUserId();
+        if (self.isEmpty())
+            return;
+        auto aux = d->streams->queryUserStream(self, false);
+        if (!aux)
+            aux = d->streams->attachUserStream(self, QString(), false);
+        if (aux->playState() != 2)
+            aux->enablePlay(true);
+        aux->deliverFrame(frame);
+    });
+    connect(d->player, &QMediaPlayer::stateChanged, this, [this](QMediaPlayer::State state) {
+        switch (state) {
+        case QMediaPlayer::PlayingState:
+            d->setState(kStatePlaying);
+            break;
+        case QMediaPlayer::PausedState:
+            d->setState(kStatePaused);
+            break;
+        case QMediaPlayer::StoppedState:
+            d->setState(d->path.isEmpty() ? kStateIdle : kStateStopped);
+            break;
+        }
+    });
+    connect(d->player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        d->duration = duration;
+        emit currentDurationChanged(d->path, long(d->duration), long(d->position));
+    });
+    connect(d->player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        d->position = position;
+        emit currentDurationChanged(d->path, long(d->duration), long(d->position));
+    });
+    connect(d->player, &QMediaPlayer::videoAvailableChanged, this, [this](bool available) {
+        d->videoAvailable = available;
+    });
+    connect(d->player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia) {
+            d->position = d->duration;
+            emit currentDurationChanged(d->path, long(d->duration), long(d->position));
+            d->setState(kStateStopped);
+        } else if (status == QMediaPlayer::InvalidMedia) {
+            d->fail(kKivoMediaPlayErrorDemux);
+        } else if (status == QMediaPlayer::LoadedMedia && d->autoPlay) {
+            d->autoPlay = false;
+            d->player->play();
+        }
+    });
+    connect(d->player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+            [this](QMediaPlayer::Error error) { d->fail(d->mapError(error)); });
+    return true;
+}
+
+bool KivoMediaPlayer::isInitialized() const { return d->initialized; }
+
+void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
+{
+    initialize();
+    KIVO_LOG("RoomEngine", "[%s][%s] path: %s, auto play: %d", qUtf8Printable(path), int(autoPlay));
+    d->player->stop();
+    d->firstFrame = QImage();
+    d->resolution = QSize();
+    d->duration = 0;
+    d->position = 0;
+    d->videoAvailable = false;
+    d->autoPlay = false;
+    d->path = path;
+    if (path.isEmpty()) {
+        d->player->setMedia(QMediaContent());
+        d->setState(kStateIdle);
+        return;
+    }
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        d->fail(info.exists() ? kKivoMediaPlayErrorPath : kKivoMediaPlayErrorFile);
+        d->setState(kStateIdle);
+        return;
+    }
+    if (!info.isReadable()) {
+        d->fail(kKivoMediaPlayErrorPath);
+        d->setState(kStateIdle);
+        return;
+    }
+    d->autoPlay = autoPlay;
+    d->player->setMedia(QUrl::fromLocalFile(info.absoluteFilePath()));
+    d->setState(kStateStopped);
+}
+
+void KivoMediaPlayer::start(Completion completion)
+{
+    initialize();
+    if (d->path.isEmpty() || !d->player->isAvailable()) {
+        if (!d->path.isEmpty())
+            d->fail(kKivoMediaPlayErrorStreamNotSupported);
+        d->complete(completion, d->path.isEmpty() ? kKivoMediaPlayErrorFile : kKivoMediaPlayErrorStreamNotSupported);
+        return;
+    }
+    d->player->play();
+    d->complete(completion, 0);
+}
+
+void KivoMediaPlayer::pause(Completion completion)
+{
+    initialize();
+    if (d->path.isEmpty()) {
+        d->complete(completion, kKivoMediaPlayErrorFile);
+        return;
+    }
+    d->player->pause();
+    d->complete(completion, 0);
+}
+
+void KivoMediaPlayer::resume(Completion completion)
+{
+    start(std::move(completion));
+}
+
+void KivoMediaPlayer::stop(Completion completion)
+{
+    initialize();
+    d->player->stop();
+    d->complete(completion, 0);
+}
+
+void KivoMediaPlayer::seek(int positionMs)
+{
+    initialize();
+    if (d->path.isEmpty())
+        return;
+    d->player->setPosition(qMax(0, positionMs));
+}
+
+void KivoMediaPlayer::setVolume(int volume)
+{
+    d->volume = qBound(0, volume, 100);
+    if (d->player)
+        d->player->setVolume(d->volume);
+}
+
+int KivoMediaPlayer::volume() const { return d->volume; }
+int KivoMediaPlayer::playState() const { return d->state; }
+
+quint32 KivoMediaPlayer::playStateAndCurrentDuration() const
+{
+    const quint32 position = quint32(qBound<qint64>(0, d->position, 0xFFFFFF));
+    return (quint32(d->state & 0xFF) << 24) | position;
+}
+
+QImage KivoMediaPlayer::firstFrame() const { return d->firstFrame; }
+QSize KivoMediaPlayer::resolution() const { return d->resolution; }
+qint64 KivoMediaPlayer::duration() const { return d->duration; }
+qint64 KivoMediaPlayer::currentDuration() const { return d->position; }
+QString KivoMediaPlayer::currentMediaFilePath() const { return d->path; }
+
+QString KivoMediaPlayer::currentMediaFileName() const
+{
+    return d->path.isEmpty() ? QString() : QFileInfo(d->path).fileName();
+}
+
+bool KivoMediaPlayer::isCurrentMediaFileAudioOnly() const
+{
+    return !d->path.isEmpty() && !d->videoAvailable && d->firstFrame.isNull();
+}
+
+void KivoMediaPlayer::setMediaSideInfoParam(const QString &key, quint64 value)
+{
+    d->sideInfoParams.insert(key, value);
+}
+
+void KivoMediaPlayer::enableMediaSideInfoSync(bool enable)
+{
+    d->sideInfoSync = enable;
+    if (enable) {
+        d->sideInfoTimer->start(kivoScaledMs(kSideInfoIntervalMs));
+        d->sendSideInfo();
+    } else {
+        d->sideInfoTimer->stop();
+    }
+}
+
+bool KivoMediaPlayer::isMediaSideInfoSyncEnabled() const { return d->sideInfoSync; }
+QString KivoMediaPlayer::lastMediaSideInfo() const { return d->lastSideInfo; }
+
+void KivoMediaPlayer::enablePublishMediaFileVideoData(bool enable)
+{
+    d->publish = enable;
+    if (!enable && d->streams) {
+        if (const auto aux = d->streams->queryUserStream(d->streams->localUserId(), false))
+            aux->enablePlay(false);
+    }
+}
+
+bool KivoMediaPlayer::isPublishMediaFileVideoDataEnabled() const { return d->publish; }
+
+void KivoMediaPlayer::injectPlayState(int state)
+{
+    d->setState(state);
+}
+
+void KivoMediaPlayer::injectDuration(qint64 total, qint64 current)
+{
+    d->duration = total;
+    d->position = current;
+    emit currentDurationChanged(d->path, long(total), long(current));
+}
+
+void KivoMediaPlayer::injectError(int error)
+{
+    d->fail(error);
+}

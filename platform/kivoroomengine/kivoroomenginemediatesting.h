@@ -1,0 +1,96 @@
+#pragma once
+// Test face of the media side of the room engine: pushes frames, sound levels, quality and
+// play states into any member's stream, scripts device lists, hot plug, volumes and errors,
+// drives the media player's states and errors, and injects the stream manager's capture,
+// window and thumbnail notifications. Works on the managers it is given (normally those
+// of the engine object). Everything it injects arrives like the engine's own notices: on
+// the GUI thread after the call (frames on the media thread).
+
+#include "platform/kivoroomengine/kivomediatypes.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QRect>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+class KivoDeviceManager;
+class KivoMediaPlayer;
+class KivoStreamManager;
+class KivoStreamModelQt;
+
+class KivoRoomEngineMediaTesting : public QObject
+{
+    Q_OBJECT
+public:
+    KivoRoomEngineMediaTesting(KivoStreamManager *streams, KivoDeviceManager *devices,
+                               KivoMediaPlayer *player, QObject *parent = nullptr);
+    ~KivoRoomEngineMediaTesting() override;
+
+    KivoStreamManager *streamManager() const;
+    KivoDeviceManager *deviceManager() const;
+    KivoMediaPlayer *mediaPlayer() const;
+
+    // ---- streams ----
+    QSharedPointer<KivoStreamModelQt> addStream(const QString &userId, const QString &userName, bool mainStream,
+                                                bool testPicture = false);
+    void removeStream(const QString &userId, bool mainStream);
+    // Announces the stream again (streamAdded, streamAttachToUser).
+    void announceStream(const QString &userId, bool mainStream);
+    // Delivered from the media thread, as the engine's own frames are. Returns false
+    // when the member has no such stream.
+    bool pushFrame(const QString &userId, bool mainStream, const QImage &frame, int soundLevel = -1,
+                   bool aboveThreshold = false);
+    // A plain picture of the given size and colour.
+    static QImage makeFrame(const QSize &size, const QColor &color);
+    bool pushSoundLevel(const QString &userId, bool mainStream, int level, bool aboveThreshold);
+    bool pushQuality(const QString &userId, bool mainStream, int quality);
+    // Turns the engine's own statistics off for this stream.
+    bool pushQualityDetails(const QString &userId, bool mainStream, const QVariantMap &details);
+    bool pushNetworkQuality(const QString &userId, bool mainStream, bool good);
+    // Play states (state, error) that the next enablePlay(true) (beginPlayStream) goes through.
+    bool scriptPlayStates(const QString &userId, bool mainStream, const QVector<QPair<int, int>> &steps);
+    bool setPlayState(const QString &userId, bool mainStream, int state, int error = 0);
+    bool setStreamState(const QString &userId, bool mainStream, int state);
+    // Side information of a stream; the media form builds {"module_id", "reserved"} (1001).
+    void pushSideInfo(const QString &streamId, int cmd, const QString &data);
+    void pushMediaSideInfo(const QString &streamId, quint64 moduleId, quint32 reserved);
+
+    // ---- devices ----
+    void plugDevice(const QString &kind, const QString &id, const QString &name);
+    void unplugDevice(const QString &kind, const QString &id);
+    void deviceError(const QString &device, int code);
+    void resetDeviceErrors();
+    void setMicrophoneVolume(const QString &id, int volume);
+    void setSpeakerVolume(const QString &id, int volume);
+
+    // ---- media player ----
+    void mediaPlayState(int state);
+    void mediaDuration(qint64 total, qint64 current);
+    void mediaError(int error);
+
+    // ---- capture and thumbnails ----
+    void thumbnailStatus(int code, const QVariantMap &info);
+    void captureWindowState(KivoScreenCaptureWindowStatus status, KivoWindowHandle handle, const QRect &rect);
+    void processWindowChanged(KivoScreenCaptureWindowStatus status, const QVariantMap &processParams);
+    void captureError(int error);
+    void compositionChanged();
+
+    // ---- journal of calls into the media side ----
+    void enableJournal(bool enable);
+    QStringList journal() const;
+    QStringList journal(const QString &call) const;
+    void clearJournal();
+
+private:
+    QSharedPointer<KivoStreamModelQt> stream(const QString &userId, bool mainStream) const;
+    void later(std::function<void()> function);
+
+    QPointer<KivoStreamManager> m_streams;
+    QPointer<KivoDeviceManager> m_devices;
+    QPointer<KivoMediaPlayer> m_player;
+};

@@ -1,0 +1,523 @@
+#include "platform/kivoroomengine/kivostreammanager.h"
+
+#include "platform/kivoroomengine/kivolocalstreammodel.h"
+#include "platform/kivoroomengine/kivomediajournal.h"
+#include "platform/kivoroomengine/kivomediathread.h"
+#include "platform/kivoroomengine/kivoscreencapture.h"
+#include "platform/kivoroomengine/kivosoundlevelmeter.h"
+#include "platform/kivoroomengine/kivotestpicturesource.h"
+#include "platform/kivoroomengine/kivothumbnaillist.h"
+#include "platform/kivoroomengine/kivovideocapturesource.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+constexpr int kDefaultMaxPlayStreamCount = 17;
+
+QString streamKey(const QString &userId, bool mainStream)
+{
+    return userId + (mainStream ? QStringLiteral("|main") : QStringLiteral("|aux"));
+}
+} // namespace
+
+class KivoStreamManagerPrivate
+{
+public:
+    explicit KivoStreamManagerPrivate(KivoStreamManager *q)
+        : q(q)
+    {
+    }
+
+    void updateCapture();
+    void updateMeter();
+    void wireOwnStream(const QSharedPointer<KivoStreamModelQt> &stream);
+    void announce(const QString &streamId, const QString &userId);
+
+    KivoStreamManager *q;
+    bool initialized = false;
+    bool lowLatency = false;
+    bool agc = true;
+    bool mixSystemSound = false;
+    bool loopback = false;
+    int trafficStrategy = 3;
+    bool noiseSuppress = true;
+    QSharedPointer<KivoLocalStreamModel> preview;
+    std::function<bool()> needPresent;
+    QHash<QString, QSharedPointer<KivoStreamModelQt>> streams;
+    QHash<QString, KivoTestPictureSource *> pictures;
+    QHash<QString, QMetaObject::Connection> frameConnections;
+    KivoVideoCaptureSource *capture = nullptr;
+    KivoSoundLevelMeter *meter = nullptr;
+    KivoScreenCapture *screen = nullptr;
+    KivoThumbnailList *thumbnails = nullptr;
+    QString localUserId;
+    QString localUserName;
+    QString cameraId;
+    bool suspended = false;
+    bool captureReady = false;
+    int maxPlay = kDefaultMaxPlayStreamCount;
+};
+
+void KivoStreamManagerPrivate::updateCapture()
+{
+    bool run = preview && (preview->isVideoActive() && preview->playState() == 2);
+    if (needPresent && needPresent())
+        run = true;
+    const auto own = streams.value(streamKey(localUserId, true));
+    if (own && own->isVideoActive() && own->playState() == 2 && own->isPublishVideoEnabled() && !suspended)
+        run = true;
+    capture->setRunning(run);
+}
+
+void KivoStreamManagerPrivate::updateMeter()
+{
+    bool run = preview && preview->isAudioActive();
+    const auto own = streams.value(streamKey(localUserId, true));
+    if (own && own->isAudioActive() && own->playState() == 2 && !suspended)
+        run = true;
+    meter->setRunning(run);
+}
+
+void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamModelQt> &stream)
+{
+    KivoStreamModelQt *raw = stream.data();
+    QObject::connect(raw, &KivoStreamModelQt::producingChanged, q, [this] {
+        updateCapture();
+        updateMeter();
+    });
+    QObject::connect(raw, &KivoStreamModelQt::audioActiveChanged, q, [this] { updateMeter(); });
+    QObject::connect(raw, &KivoStreamModelQt::videoActiveChanged, q, [this] { updateCapture(); });
+    QObject::connect(raw, &KivoStreamModelQt::playStateChanged, q, [this] { updateMeter(); });
+    QObject::connect(raw, &KivoStreamModelQt::streamParamsChanged, q, [this, raw](const QVariantMap &params) {
+        if (raw->kind() == KivoStreamModelQt::Kind::OwnAux) {
+            screen->setEncodeResolution(params.value(kKivoStreamEncodeResolution).toSize());
+            return;
+        }
+        QSize size = params.value(kKivoStreamCaptureResolution).toSize();
+        if (size.isEmpty())
+            size = params.value(kKivoStreamEncodeResolution).toSize();
+        capture->setResolution(size);
+        const int fps = params.value(kKivoStreamFramerate).toInt();
+        if (fps > 0)
+            capture->setFramerate(fps);
+    });
+    if (raw->kind() == KivoStreamModelQt::Kind::OwnMain || raw->kind() == KivoStreamModelQt::Kind::Preview) {
+        frameConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::frameReady, raw,
+            [raw](const QImage &frame) { raw->deliverFrame(frame); }, Qt::DirectConnection));
+    }
+}
+
+void KivoStreamManagerPrivate::announce(const QString &streamId, const QString &userId)
+{
+    QPointer<KivoStreamManager> guard(q);
+    QMetaObject::invokeMethod(q, [guard, streamId, userId] {
+        if (!guard)
+            return;
+        emit guard->streamAdded(streamId, userId);
+        emit guard->streamAttachToUser(userId);
+    }, Qt::QueuedConnection);
+}
+
+KivoStreamManager::KivoStreamManager(QObject *parent)
+    : QObject(parent)
+    , d(new KivoStreamManagerPrivate(this))
+{
+    qRegisterMetaType<KivoScreenCaptureWindowStatus>("KivoScreenCaptureWindowStatus");
+    qRegisterMetaType<KivoWindowHandle>("KivoWindowHandle");
+    d->capture = new KivoVideoCaptureSource(this);
+    d->meter = new KivoSoundLevelMeter(this);
+    d->screen = new KivoScreenCapture(this);
+    d->thumbnails = new KivoThumbnailList(this);
+    connect(d->meter, &KivoSoundLevelMeter::levelChanged, this, [this](int level) {
+        if (d->preview && d->preview->isAudioActive())
+            d->preview->updateSoundLevel(level);
+        const auto own = d->streams.value(streamKey(d->localUserId, true));
+        if (own && own->isAudioActive())
+            own->updateSoundLevel(level);
+    });
+    connect(d->screen, &KivoScreenCapture::frameReady, this, [this](const QImage &frame) {
+        if (!d->captureReady || d->suspended)
+            return;
+        if (const auto aux = d->streams.value(streamKey(d->localUserId, false)))
+            aux->deliverFrame(frame);
+    });
+    connect(d->screen, &KivoScreenCapture::captureError, this, &KivoStreamManager::screenCaptureWindowError);
+    connect(d->screen, &KivoScreenCapture::windowStateChanged, this,
+            &KivoStreamManager::screenCaptureWindowStateChanged);
+    connect(d->thumbnails, &KivoThumbnailList::statusChanged, this, &KivoStreamManager::thumbnailStatusChanged);
+
+    d->preview = QSharedPointer<KivoLocalStreamModel>(new KivoLocalStreamModel(QString(), QString()));
+    d->wireOwnStream(d->preview);
+}
+
+KivoStreamManager::~KivoStreamManager()
+{
+    for (const auto &connection : qAsConst(d->frameConnections))
+        disconnect(connection);
+    for (KivoTestPictureSource *picture : qAsConst(d->pictures))
+        KivoMediaThread::destroyObject(picture);
+    d->capture->setRunning(false);
+    KivoMediaThread::sync();
+    delete d;
+}
+
+bool KivoStreamManager::initialize(bool enableAudio, int mode, bool enableVideo)
+{
+    KIVO_LOG("RoomEngine", "[%s][%s] audio: %d, mode: %d, video: %d", int(enableAudio), mode, int(enableVideo));
+    d->initialized = true;
+    return true;
+}
+
+void KivoStreamManager::uninitialize()
+{
+    d->initialized = false;
+    stopScreenCapture();
+    detachAllStreams();
+    d->preview->enablePlay(false);
+}
+
+bool KivoStreamManager::isInitialized() const { return d->initialized; }
+void KivoStreamManager::enableLowLatency(bool enable) { d->lowLatency = enable; }
+void KivoStreamManager::enableAGC(bool enable) { d->agc = enable; }
+void KivoStreamManager::enableMixSystemSound(bool enable) { d->mixSystemSound = enable; }
+void KivoStreamManager::enableLoopback(bool enable) { d->loopback = enable; }
+void KivoStreamManager::enableTrafficStrategy(int strategy) { d->trafficStrategy = strategy; }
+void KivoStreamManager::enableNoiseSuppress(bool enable) { d->noiseSuppress = enable; }
+bool KivoStreamManager::isLowLatencyEnabled() const { return d->lowLatency; }
+bool KivoStreamManager::isAGCEnabled() const { return d->agc; }
+bool KivoStreamManager::isMixSystemSoundEnabled() const { return d->mixSystemSound; }
+bool KivoStreamManager::isLoopbackEnabled() const { return d->loopback; }
+int KivoStreamManager::trafficStrategy() const { return d->trafficStrategy; }
+bool KivoStreamManager::isNoiseSuppressEnabled() const { return d->noiseSuppress; }
+
+QSharedPointer<KivoStreamModelQt> KivoStreamManager::localPreviewStream() const { return d->preview; }
+
+void KivoStreamManager::setLocalPreviewNeedPresentFunc(std::function<bool()> func)
+{
+    d->needPresent = std::move(func);
+    d->updateCapture();
+}
+
+bool KivoStreamManager::localPreviewNeedPresent() const { return d->needPresent && d->needPresent(); }
+
+QSharedPointer<KivoStreamModelQt> KivoStreamManager::queryUserStream(const QString &userId, bool mainStream) const
+{
+    return d->streams.value(streamKey(userId, mainStream));
+}
+
+QSharedPointer<KivoStreamModelQt> KivoStreamManager::queryStream(const QString &streamId) const
+{
+    if (d->preview->id() == streamId)
+        return d->preview;
+    for (const auto &stream : qAsConst(d->streams)) {
+        if (stream->id() == streamId)
+            return stream;
+    }
+    return {};
+}
+
+QList<QSharedPointer<KivoStreamModelQt>> KivoStreamManager::streams() const { return d->streams.values(); }
+int KivoStreamManager::maxPlayStreamCount() const { return d->maxPlay; }
+void KivoStreamManager::setMaxPlayStreamCount(int count) { d->maxPlay = qMax(1, count); }
+
+int KivoStreamManager::playingStreamCount() const
+{
+    int count = 0;
+    for (const auto &stream : qAsConst(d->streams)) {
+        if (stream->kind() == KivoStreamModelQt::Kind::Remote && stream->playState() == 2)
+            ++count;
+    }
+    return count;
+}
+
+uint KivoStreamManager::calcMatchedBitrate(const QSize &resolution)
+{
+    const qint64 area = qint64(qMax(0, resolution.width())) * qMax(0, resolution.height());
+    if (area <= 320 * 180)
+        return 200000;
+    if (area <= 640 * 360)
+        return 500000;
+    if (area <= 960 * 540)
+        return 800000;
+    if (area <= 1280 * 720)
+        return 1200000;
+    if (area <= 1920 * 1080)
+        return 2000000;
+    return 4000000;
+}
+
+uint KivoStreamManager::calcMatchedMediaBitrate(const QSize &resolution)
+{
+    // Media files move more than a camera picture: half as much again.
+    return calcMatchedBitrate(resolution) / 2 * 3;
+}
+
+QSize KivoStreamManager::toLimitedResolution(const QSize &resolution, int width)
+{
+    QSize size = resolution.isEmpty() ? QSize(1280, 720) : resolution;
+    if (width > 0 && size.width() > width) {
+        const int height = int(qint64(size.height()) * width / size.width());
+        size = QSize(width, qMax(2, height & ~1));
+    }
+    return size;
+}
+
+bool KivoStreamManager::showSourceThumbnailWindow(KivoWindowHandle handle, int mode)
+{
+    KivoMediaJournal::record(QStringLiteral("showSourceThumbnailWindow"), {handle, mode});
+    QWindow *window = KivoScreenCapture::ownWindow(handle);
+    if (!window)
+        return false;
+    if (mode != 0 && (window->windowState() & Qt::WindowMinimized))
+        window->showNormal();
+    return true;
+}
+
+bool KivoStreamManager::windowRect(KivoWindowHandle handle, QRect &rect) const
+{
+    QWindow *window = KivoScreenCapture::ownWindow(handle);
+    if (!window)
+        return false;
+    rect = window->frameGeometry();
+    return rect.isValid();
+}
+
+void KivoStreamManager::setScreenCaptureBlackBar(bool enable)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureBlackBar"), {enable});
+    d->screen->setBlackBar(enable);
+}
+void KivoStreamManager::setScreenCaptureFps(int fps)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureFps"), {fps});
+    d->screen->setFps(fps);
+}
+
+bool KivoStreamManager::setScreenCaptureScreen(const char *utf8ScreenName)
+{
+    const QString name = QString::fromUtf8(utf8ScreenName ? utf8ScreenName : "");
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureScreen"), {name});
+    return d->screen->setScreen(name);
+}
+
+void KivoStreamManager::setScreenCaptureRect(const QRect &globalRect)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureRect"), {globalRect});
+    d->screen->setRegion(globalRect);
+}
+bool KivoStreamManager::setScreenCaptureWindow(KivoWindowHandle handle)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureWindow"), {handle});
+    return d->screen->setWindow(handle);
+}
+void KivoStreamManager::setScreenCaptureWindowMode(int mode)
+{
+    KivoMediaJournal::record(QStringLiteral("setScreenCaptureWindowMode"), {mode});
+    d->screen->setWindowMode(mode);
+}
+
+void KivoStreamManager::setCaptureReady(bool ready)
+{
+    KivoMediaJournal::record(QStringLiteral("setCaptureReady"), {ready});
+    d->captureReady = ready;
+}
+
+bool KivoStreamManager::startScreenCapture(int fps)
+{
+    KivoMediaJournal::record(QStringLiteral("startScreenCapture"), {fps});
+    if (d->localUserId.isEmpty()) {
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] no own user, capture not started");
+        return false;
+    }
+    const auto aux = attachUserStream(d->localUserId, d->localUserName, false);
+    if (!d->screen->start(fps))
+        return false;
+    aux->enablePlay(true);
+    return true;
+}
+
+void KivoStreamManager::stopScreenCapture()
+{
+    KivoMediaJournal::record(QStringLiteral("stopScreenCapture"));
+    d->screen->stop();
+    if (const auto aux = d->streams.value(streamKey(d->localUserId, false)))
+        aux->enablePlay(false);
+}
+
+bool KivoStreamManager::isScreenCapturing() const { return d->screen->isRunning(); }
+bool KivoStreamManager::isCaptureReady() const { return d->captureReady; }
+
+QString KivoStreamManager::screenCaptureTarget() const
+{
+    switch (d->screen->target()) {
+    case KivoScreenCapture::Target::Screen:
+        return QStringLiteral("screen:") + d->screen->screenName();
+    case KivoScreenCapture::Target::Region:
+        return QStringLiteral("rect");
+    case KivoScreenCapture::Target::Window:
+        return QStringLiteral("window");
+    case KivoScreenCapture::Target::None:
+        break;
+    }
+    return QString();
+}
+
+QRect KivoStreamManager::screenCaptureRect() const { return d->screen->region(); }
+int KivoStreamManager::screenCaptureFps() const { return d->screen->fps(); }
+void KivoStreamManager::setExcludedWindow(WId window, bool excluded)
+{
+    KivoMediaJournal::record(QStringLiteral("setExcludedWindow"), {qulonglong(window), excluded});
+    d->screen->setExcluded(window, excluded);
+}
+
+void KivoStreamManager::setCoverExcludedWindow(WId window, bool excluded)
+{
+    KivoMediaJournal::record(QStringLiteral("setCoverExcludedWindow"), {qulonglong(window), excluded});
+    d->screen->setCoverExcluded(window, excluded);
+}
+
+void KivoStreamManager::clearAllExcludedWindow()
+{
+    KivoMediaJournal::record(QStringLiteral("clearAllExcludedWindow"));
+    d->screen->clearExcluded();
+}
+QList<WId> KivoStreamManager::excludedWindows() const { return d->screen->excluded(); }
+QList<WId> KivoStreamManager::coverExcludedWindows() const { return d->screen->coverExcluded(); }
+
+QVariantList KivoStreamManager::enumThumbnailWindowList() { return d->thumbnails->enumerate(); }
+
+bool KivoStreamManager::registerThumbnailWindow(unsigned int window, int thumbnailId, const QRectF &destination,
+                                                const QRectF &visibleArea)
+{
+    KivoMediaJournal::record(QStringLiteral("registerThumbnailWindow"), {window, thumbnailId, destination, visibleArea});
+    return d->thumbnails->registerThumbnail(window, thumbnailId, destination, visibleArea);
+}
+
+bool KivoStreamManager::updateThumbnailRect(int thumbnailId, const QRectF &destination, const QRectF &visibleArea)
+{
+    KivoMediaJournal::record(QStringLiteral("updateThumbnailRect"), {thumbnailId, destination, visibleArea});
+    return d->thumbnails->updateRect(thumbnailId, destination, visibleArea);
+}
+
+bool KivoStreamManager::unRegisterThumbnailWindow(int thumbnailId)
+{
+    KivoMediaJournal::record(QStringLiteral("unRegisterThumbnailWindow"), {thumbnailId});
+    return d->thumbnails->unregisterThumbnail(thumbnailId);
+}
+void KivoStreamManager::connectThumbnailStatusChange() { d->thumbnails->setNotifying(true); }
+void KivoStreamManager::disconnectThumbnailStatusChange() { d->thumbnails->setNotifying(false); }
+bool KivoStreamManager::isThumbnailStatusConnected() const { return d->thumbnails->isNotifying(); }
+QHash<int, QVariantMap> KivoStreamManager::registeredThumbnails() const { return d->thumbnails->registered(); }
+
+void KivoStreamManager::setLocalUser(const QString &userId, const QString &userName)
+{
+    d->localUserId = userId;
+    d->localUserName = userName;
+    d->preview->setUserName(userName);
+    d->capture->setLabel(userName);
+}
+
+QString KivoStreamManager::localUserId() const { return d->localUserId; }
+
+QSharedPointer<KivoStreamModelQt> KivoStreamManager::attachUserStream(const QString &userId, const QString &userName,
+                                                                       bool mainStream, bool testPicture)
+{
+    const QString key = streamKey(userId, mainStream);
+    if (const auto existing = d->streams.value(key))
+        return existing;
+    const bool own = !userId.isEmpty() && userId == d->localUserId;
+    const KivoStreamModelQt::Kind kind = own ? (mainStream ? KivoStreamModelQt::Kind::OwnMain
+                                                           : KivoStreamModelQt::Kind::OwnAux)
+                                             : KivoStreamModelQt::Kind::Remote;
+    const QString streamId = QStringLiteral("stream_%1_%2").arg(userId, mainStream ? QStringLiteral("main")
+                                                                                   : QStringLiteral("aux"));
+    QSharedPointer<KivoStreamModelQt> stream(new KivoStreamModelQt(streamId, userId, userName, mainStream, kind));
+    d->streams.insert(key, stream);
+    if (own) {
+        d->wireOwnStream(stream);
+        if (mainStream)
+            stream->enablePlay(true);
+    } else if (testPicture && mainStream) {
+        auto *picture = new KivoTestPictureSource(userName);
+        d->pictures.insert(key, picture);
+        KivoStreamModelQt *raw = stream.data();
+        d->frameConnections.insert(streamId, connect(picture, &KivoTestPictureSource::frameReady, raw,
+            [raw](const QImage &frame) { raw->deliverFrame(frame); }, Qt::DirectConnection));
+        connect(raw, &KivoStreamModelQt::producingChanged, picture, [picture](bool producing) {
+            if (producing)
+                picture->start();
+            else
+                picture->stop();
+        }, Qt::DirectConnection);
+    }
+    KIVO_LOG("RoomEngine", "[%s][%s] stream added: %s, user: %s", qUtf8Printable(streamId), qUtf8Printable(userId));
+    d->announce(streamId, userId);
+    return stream;
+}
+
+void KivoStreamManager::detachUserStream(const QString &userId, bool mainStream)
+{
+    const QString key = streamKey(userId, mainStream);
+    const auto stream = d->streams.take(key);
+    if (!stream)
+        return;
+    disconnect(d->frameConnections.take(stream->id()));
+    disconnect(stream.data(), nullptr, this, nullptr);
+    if (KivoTestPictureSource *picture = d->pictures.take(key))
+        KivoMediaThread::destroyObject(picture);
+    KivoMediaThread::sync();
+    stream->setPlayState(0);
+    d->updateCapture();
+    d->updateMeter();
+    QPointer<KivoStreamManager> guard(this);
+    const QString streamId = stream->id();
+    QMetaObject::invokeMethod(this, [guard, streamId, userId] {
+        if (guard)
+            emit guard->streamRemoved(streamId, userId);
+    }, Qt::QueuedConnection);
+}
+
+void KivoStreamManager::detachUserStreams(const QString &userId)
+{
+    detachUserStream(userId, true);
+    detachUserStream(userId, false);
+}
+
+void KivoStreamManager::detachAllStreams()
+{
+    const auto keys = d->streams.keys();
+    for (const QString &key : keys) {
+        const auto stream = d->streams.value(key);
+        if (stream)
+            detachUserStream(stream->userId(), stream->isMainStream());
+    }
+}
+
+void KivoStreamManager::setCaptureCamera(const QString &cameraId)
+{
+    d->cameraId = cameraId;
+    d->capture->setCamera(cameraId);
+}
+
+QString KivoStreamManager::captureCamera() const { return d->cameraId; }
+
+void KivoStreamManager::setPublishingSuspended(bool suspended)
+{
+    d->suspended = suspended;
+    d->updateCapture();
+    d->updateMeter();
+}
+
+bool KivoStreamManager::isPublishingSuspended() const { return d->suspended; }
+
+void KivoStreamManager::postMediaSideInfo(const QString &streamId, int cmd, const QString &data)
+{
+    QPointer<KivoStreamManager> guard(this);
+    QMetaObject::invokeMethod(this, [guard, streamId, cmd, data] {
+        if (guard)
+            emit guard->streamMediaSideInfoUpdate(streamId, cmd, data);
+    }, Qt::QueuedConnection);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// One media stream of the room: a member's camera stream (main) or sharing stream
+// (auxiliary: screen share or media file), or the local preview.
+//
+// Threads: frameAvailable is emitted on an engine thread (or the thread that produced the
+// frame); connect with the automatic type. Every other signal comes on the GUI thread, after
+// the call that caused it has returned.
+//
+// Switches (the engine's names for them):
+//   setVideoActive(bool)     video capture (own streams) / pull video (received streams)
+//   setAudioActive(bool)     audio capture (own streams) / pull audio (received streams)
+//   enablePlay(bool)         the stream on or off; false stops it (play state 0)
+//   enablePublishVideo(bool) the own video goes out to the room (the preview keeps running)
+
+#include "platform/kivoroomengine/kivomediatypes.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+#include <QPair>
+
+class KivoStreamModelQtPrivate;
+
+class KivoStreamModelQt : public QObject
+{
+    Q_OBJECT
+public:
+    // Keys of the quality details (qualityDetailUpdated / qualityDetails).
+    static const QString kStreamQualityPkgLostRate;      // double, percent
+    static const QString kStreamQualityRtt;              // int, ms
+    static const QString kStreamQualityAudioFramerate;   // double
+    static const QString kStreamQualityAudioBitrate;     // double, kb/s
+    static const QString kStreamQualityVideoWidth;       // int
+    static const QString kStreamQualityVideoHeight;      // int
+    static const QString kStreamQualityVideoFramerate;   // double
+    static const QString kStreamQualityVideoBitrate;     // double, kb/s
+    static const QString kStreamQualityLevel;            // int, 0 best .. 3 worst
+    static const QString kStreamQualityDelay;            // int, ms
+    static const QString kStreamQualityDelayPeerToPeer;  // int, ms
+
+    // What feeds a stream in the embedded engine.
+    enum class Kind {
+        Remote,      // a member's stream: frames come from the room (or the test face)
+        OwnMain,     // the own camera stream: the camera or the test picture
+        OwnAux,      // the own sharing stream: screen capture or media-file frames
+        Preview,     // the local preview: same source as the own camera stream
+    };
+
+    KivoStreamModelQt(const QString &streamId, const QString &userId, const QString &userName,
+                      bool mainStream, Kind kind, QObject *parent = nullptr);
+    ~KivoStreamModelQt() override;
+
+    QString id() const;
+    QString userId() const;
+    QString userName() const;
+    bool isMainStream() const;
+    Kind kind() const;
+    // Current video size: the size of the last frame, else the configured resolution.
+    QSize videoSize() const;
+
+    // 0 not playing, 1 starting, 2 plays; other values come from the room (test face).
+    virtual int playState() const;
+    // Sending/receiving state of the stream; 0 and 1 mean "not yet established".
+    virtual int streamState() const;
+    virtual bool isVideoActive() const;
+    virtual void setVideoActive(bool active);
+    virtual bool isAudioActive() const;
+    virtual void setAudioActive(bool active);
+    virtual void enablePlay(bool play);
+    virtual void setExtendLayer(bool extendLayer);
+    bool isExtendLayer() const;
+    virtual void enablePublishVideo(bool publish);
+    bool isPublishVideoEnabled() const;
+
+    // Publish parameters (kKivoStream* keys); only known keys are taken.
+    virtual void setStreamParams(const QVariantMap &params);
+    QVariantMap streamParams() const;
+    // Commits the parameters given before (screen share: after a new target).
+    virtual void commitStreamParams(bool commit);
+    // Scalable video coding of the own sharing stream.
+    virtual void enableSVC(bool enable);
+    bool isSVCEnabled() const;
+
+    // Current sound level 0..100; aboveThreshold tells whether it counts as speaking.
+    virtual int soundLevel(bool &aboveThreshold) const;
+    int soundLevel() const;
+
+    int quality() const;
+    QVariantMap qualityDetails() const;
+    void clearNetworkQualityCount();
+    void ignoreQualityUpdatedSignal(bool ignore);
+    bool isQualityUpdatedSignalIgnored() const;
+
+    // The latest frame delivered (null before the first one).
+    QImage latestFrame() const;
+    quint64 deliveredFrameCount() const;
+
+    // ---- engine side (stream manager, room half, test face) ----
+    // Hands a frame to the consumers; callable from any thread. Dropped while the stream
+    // does not play or its video is not active.
+    void deliverFrame(const QImage &frame);
+    // Sets the sound level; emits soundLevelChanged (queued to the GUI thread).
+    void updateSoundLevel(int level, bool aboveThreshold);
+    void updateSoundLevel(int level);
+    // Sets the play state as the room reports it; emits playStateChanged on change.
+    void setPlayState(int state, int error = 0);
+    void setStreamState(int state);
+    void setQuality(int quality);
+    void setQualityDetails(const QVariantMap &details);
+    void setNetworkQuality(bool good);
+    void setUserName(const QString &name);
+    // Play states (state, error) that the next enablePlay(true) goes through instead of
+    // 1 then 2 (test face).
+    void scriptPlayStates(const QVector<QPair<int, int>> &steps);
+    // Whether the engine reports statistics by itself (off once details were pushed).
+    void setAutomaticQuality(bool automatic);
+    // The sound level above which a member counts as speaking.
+    static int speakingThreshold();
+
+signals:
+    void frameAvailable(const QImage &frame, int soundLevel, bool aboveThreshold);
+    void qualityChanged(int quality);
+    void qualityDetailUpdated(QVariantMap qualities);
+    void networkQualityChanged(bool good);
+    void soundLevelChanged(int soundLevel, bool aboveThreshold);
+    // The room half relays these to the member (main/auxStreamPlayStateChanged).
+    void playStateChanged(int state, int error);
+    void videoActiveChanged(bool active);
+    void audioActiveChanged(bool active);
+    void streamParamsChanged(QVariantMap params);
+    // The stream wants frames (play, video active) or no longer does: sources follow it.
+    void producingChanged(bool producing);
+
+protected:
+    bool isProducing() const;
+
+private:
+    void updateProducing();
+    void emitQualityDetails();
+
+    KivoStreamModelQtPrivate *d;
+    friend class KivoStreamModelQtPrivate;
+};

@@ -1,0 +1,162 @@
+#include "platform/kivoroomengine/kivovideocapturesource.h"
+
+#include "platform/kivoroomengine/kivomediatypes.h"
+#include "platform/kivoroomengine/kivomediathread.h"
+#include "platform/kivoroomengine/kivotestpicturesource.h"
+#include "platform/kivoroomengine/kivovideoframesurface.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QCamera>
+#include <QCameraInfo>
+#include <QCameraViewfinderSettings>
+
+namespace {
+// GUI thread only.
+QList<KivoVideoCaptureSource *> s_sources;
+QString s_selectedCamera;
+} // namespace
+
+class KivoVideoCaptureSourcePrivate
+{
+public:
+    QString cameraId;
+    QString label;
+    QSize size{640, 360};
+    int fps = kKivoDefaultFramerate;
+    bool running = false;
+    KivoTestPictureSource *picture = nullptr;
+    QCamera *camera = nullptr;
+    KivoVideoFrameSurface *surface = nullptr;
+};
+
+KivoVideoCaptureSource::KivoVideoCaptureSource(QObject *parent)
+    : QObject(parent)
+    , d(new KivoVideoCaptureSourcePrivate)
+{
+    d->cameraId = s_selectedCamera;
+    s_sources.append(this);
+}
+
+void KivoVideoCaptureSource::setSelectedCamera(const QString &cameraId)
+{
+    s_selectedCamera = cameraId;
+    for (KivoVideoCaptureSource *source : qAsConst(s_sources))
+        source->setCamera(cameraId);
+}
+
+QString KivoVideoCaptureSource::selectedCamera()
+{
+    return s_selectedCamera;
+}
+
+KivoVideoCaptureSource::~KivoVideoCaptureSource()
+{
+    s_sources.removeAll(this);
+    if (d->camera)
+        d->camera->stop();
+    if (d->picture) {
+        // Frames may be on their way on the media thread: end them before going away.
+        disconnect(d->picture, nullptr, this, nullptr);
+        KivoMediaThread::destroyObject(d->picture);
+    }
+    delete d;
+}
+
+void KivoVideoCaptureSource::setCamera(const QString &cameraId)
+{
+    if (d->cameraId == cameraId)
+        return;
+    d->cameraId = cameraId;
+    if (d->running)
+        restart();
+}
+
+QString KivoVideoCaptureSource::camera() const { return d->cameraId; }
+bool KivoVideoCaptureSource::usesRealCamera() const { return d->camera != nullptr; }
+
+void KivoVideoCaptureSource::setLabel(const QString &label)
+{
+    d->label = label;
+    if (d->picture)
+        d->picture->setLabel(label);
+}
+
+void KivoVideoCaptureSource::setResolution(const QSize &size)
+{
+    if (size.isEmpty() || size == d->size)
+        return;
+    d->size = size;
+    if (d->picture)
+        d->picture->setResolution(size);
+}
+
+QSize KivoVideoCaptureSource::resolution() const { return d->size; }
+
+void KivoVideoCaptureSource::setFramerate(int fps)
+{
+    if (fps <= 0 || fps == d->fps)
+        return;
+    d->fps = fps;
+    if (d->picture)
+        d->picture->setFramerate(fps);
+}
+
+int KivoVideoCaptureSource::framerate() const { return d->fps; }
+
+void KivoVideoCaptureSource::setRunning(bool running)
+{
+    if (d->running == running)
+        return;
+    d->running = running;
+    restart();
+}
+
+bool KivoVideoCaptureSource::isRunning() const { return d->running; }
+
+void KivoVideoCaptureSource::restart()
+{
+    if (d->camera) {
+        d->camera->stop();
+        d->camera->deleteLater();
+        d->camera = nullptr;
+    }
+    if (d->picture)
+        d->picture->stop();
+    if (!d->running)
+        return;
+
+    QCameraInfo info;
+    for (const QCameraInfo &candidate : QCameraInfo::availableCameras()) {
+        if (candidate.deviceName() == d->cameraId)
+            info = candidate;
+    }
+    if (!info.isNull()) {
+        if (!d->surface) {
+            d->surface = new KivoVideoFrameSurface(this);
+            connect(d->surface, &KivoVideoFrameSurface::frameReady, this, &KivoVideoCaptureSource::frameReady,
+                    Qt::DirectConnection);
+        }
+        d->camera = new QCamera(info, this);
+        connect(d->camera, QOverload<QCamera::Error>::of(&QCamera::error), this, [this](QCamera::Error error) {
+            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] camera error: %d", int(error));
+            emit cameraError(error == QCamera::NotSupportedFeatureError ? kKivoDeviceErrorNoDevice : -1);
+        });
+        QCameraViewfinderSettings settings;
+        settings.setResolution(d->size);
+        settings.setMaximumFrameRate(d->fps);
+        d->camera->setViewfinderSettings(settings);
+        d->camera->setViewfinder(d->surface);
+        d->camera->start();
+        return;
+    }
+
+    if (!d->picture) {
+        d->picture = new KivoTestPictureSource(d->label);
+        connect(d->picture, &KivoTestPictureSource::frameReady, this, &KivoVideoCaptureSource::frameReady,
+                Qt::DirectConnection);
+    }
+    d->picture->setLabel(d->label);
+    d->picture->setResolution(d->size);
+    d->picture->setFramerate(d->fps);
+    d->picture->start();
+}

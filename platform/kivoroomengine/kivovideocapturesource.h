@@ -1,0 +1,47 @@
+#pragma once
+// The own camera picture shared by the local preview and the own camera stream: a real
+// camera through a video surface when one is chosen and present, else the test picture.
+// Runs while at least one consumer holds it.
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class KivoVideoCaptureSourcePrivate;
+
+class KivoVideoCaptureSource : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KivoVideoCaptureSource(QObject *parent = nullptr);
+    ~KivoVideoCaptureSource() override;
+
+    // A camera device name of Qt Multimedia; anything else gives the test picture.
+    void setCamera(const QString &cameraId);
+    QString camera() const;
+    bool usesRealCamera() const;
+    void setLabel(const QString &label);
+    void setResolution(const QSize &size);
+    QSize resolution() const;
+    void setFramerate(int fps);
+    int framerate() const;
+
+    // The camera every capture source of the program uses (the device manager's choice).
+    static void setSelectedCamera(const QString &cameraId);
+    static QString selectedCamera();
+
+    void setRunning(bool running);
+    bool isRunning() const;
+
+signals:
+    // On the media thread (test picture) or the camera's delivery thread.
+    void frameReady(const QImage &frame);
+    // The camera could not be opened: a device error code.
+    void cameraError(int code);
+
+private:
+    void restart();
+
+    KivoVideoCaptureSourcePrivate *d;
+};

@@ -1,0 +1,173 @@
+// The media player as the media-file sharing relies on it: states, durations, the packed
+// reserved value, errors, and the test face's injections.
+
+#include "kivowavfile.h"
+
+#include "platform/kivoroomengine/kivomediaplayer.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QtTest>
+
+class TestKivoMediaPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.01);
+    }
+
+    void playsGeneratedFileToTheEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(kivoWriteTestWav(path, 600));
+
+        KivoMediaPlayer player;
+        QVERIFY(player.initialize());
+        QSignalSpy states(&player, &KivoMediaPlayer::playStateChanged);
+        QSignalSpy durations(&player, &KivoMediaPlayer::currentDurationChanged);
+        QSignalSpy errors(&player, &KivoMediaPlayer::playError);
+
+        player.reset(path, false);
+        QCOMPARE(player.currentMediaFilePath(), path);
+        QCOMPARE(player.currentMediaFileName(), QStringLiteral("tone.wav"));
+        QCOMPARE(player.playState(), int(KivoMediaPlayer::kStateStopped));
+
+        int completed = -100;
+        player.start([&completed](int error) { completed = error; });
+        QCOMPARE(completed, -100); // never inside the call
+        QTRY_COMPARE_WITH_TIMEOUT(completed, 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(KivoMediaPlayer::kStatePlaying), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.duration() > 0, 5000);
+        QVERIFY(qAbs(player.duration() - 600) < 100);
+        QVERIFY(player.isCurrentMediaFileAudioOnly());
+
+        // Reaches the end and stops.
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(KivoMediaPlayer::kStateStopped), 5000);
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!durations.isEmpty());
+        QCOMPARE(durations.last().at(0).toString(), path);
+        QCOMPARE(qint64(durations.last().at(1).toLongLong()), player.duration());
+        QList<int> seen;
+        for (const auto &args : qAsConst(states))
+            seen.append(args.at(0).toInt());
+        QVERIFY(seen.contains(KivoMediaPlayer::kStatePlaying));
+        QCOMPARE(seen.last(), int(KivoMediaPlayer::kStateStopped));
+
+        // Unloading goes back to idle.
+        player.reset(QString(), false);
+        QCOMPARE(player.playState(), int(KivoMediaPlayer::kStateIdle));
+        QVERIFY(player.currentMediaFileName().isEmpty());
+    }
+
+    void pauseAndResume()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.wav"));
+        QVERIFY(kivoWriteTestWav(path, 3000));
+        KivoMediaPlayer player;
+        player.reset(path, true);
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(KivoMediaPlayer::kStatePlaying), 5000);
+        player.pause();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(KivoMediaPlayer::kStatePaused), 2000);
+        QCOMPARE(player.playStateAndCurrentDuration() >> 24, 3u);
+        player.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), int(KivoMediaPlayer::kStatePlaying), 2000);
+        player.seek(2500);
+        QTRY_VERIFY_WITH_TIMEOUT(player.currentDuration() >= 2500, 3000);
+        QCOMPARE(player.playStateAndCurrentDuration() & 0xFFFFFFu, quint32(player.currentDuration()));
+    }
+
+    void badFilesReportErrors_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isFolder");
+        QTest::addColumn<int>("error");
+        QTest::newRow("missing") << QStringLiteral("missing.mp4") << false << -1;
+        QTest::newRow("folder") << QStringLiteral("folder") << true << -2;
+    }
+
+    void badFilesReportErrors()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, isFolder);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (isFolder)
+            QVERIFY(QDir().mkpath(path));
+        KivoMediaPlayer player;
+        QSignalSpy errors(&player, &KivoMediaPlayer::playError);
+        player.reset(path, true);
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(errors.wait(1000));
+        QCOMPARE(errors.first().at(0).toString(), path);
+        QCOMPARE(errors.first().at(1).toInt(), error);
+        QCOMPARE(player.playState(), int(KivoMediaPlayer::kStateIdle));
+
+        int completed = 0;
+        player.reset(QString(), false);
+        player.start([&completed](int e) { completed = e; });
+        QTRY_VERIFY(completed != 0);
+    }
+
+    void unreadableContentIsAnError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.mp4"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        KivoMediaPlayer player;
+        QSignalSpy errors(&player, &KivoMediaPlayer::playError);
+        player.reset(path, true);
+        QVERIFY(errors.wait(5000));
+        QVERIFY(errors.first().at(1).toInt() < 0);
+        QVERIFY(player.playState() != KivoMediaPlayer::kStatePlaying);
+    }
+
+    void packsStateAndPosition()
+    {
+        KivoMediaPlayer player;
+        KivoRoomEngineMediaTesting testing(nullptr, nullptr, &player);
+        QSignalSpy states(&player, &KivoMediaPlayer::playStateChanged);
+        QSignalSpy durations(&player, &KivoMediaPlayer::currentDurationChanged);
+        testing.mediaPlayState(KivoMediaPlayer::kStatePaused);
+        testing.mediaDuration(90000, 0x1234567); // beyond 24 bits: clamped
+        QCOMPARE(states.count(), 0);
+        QVERIFY(states.wait(1000));
+        QTRY_COMPARE(durations.count(), 1);
+        QCOMPARE(player.playStateAndCurrentDuration(), (3u << 24) | 0xFFFFFFu);
+        testing.mediaDuration(90000, 1500);
+        QTRY_COMPARE(durations.count(), 2);
+        QCOMPARE(player.playStateAndCurrentDuration(), (3u << 24) | 1500u);
+
+        QSignalSpy errors(&player, &KivoMediaPlayer::playError);
+        testing.mediaError(-3);
+        QVERIFY(errors.wait(1000));
+        QCOMPARE(errors.first().at(1).toInt(), -3);
+    }
+
+    void sideInformationCarriesModuleAndReserved()
+    {
+        KivoMediaPlayer player;
+        KivoRoomEngineMediaTesting testing(nullptr, nullptr, &player);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(kivoWriteTestWav(path, 200));
+        player.reset(path, false);
+        player.setMediaSideInfoParam(QStringLiteral("module_id"), 4242);
+        player.enableMediaSideInfoSync(true);
+        const QJsonObject info = QJsonDocument::fromJson(player.lastMediaSideInfo().toUtf8()).object();
+        QCOMPARE(info.value(QStringLiteral("module_id")).toString(), QStringLiteral("4242"));
+        QCOMPARE(quint32(info.value(QStringLiteral("reserved")).toDouble()), player.playStateAndCurrentDuration());
+    }
+};
+
+QTEST_MAIN(TestKivoMediaPlayer)
+#include "tst_kivomediaplayer.moc"

@@ -1,0 +1,221 @@
+// Screen capture into the own sharing stream and the share-target thumbnails, on the
+// offscreen screen.
+
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/kivoscreencapture.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QtTest>
+
+class TestKivoScreenCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.01);
+    }
+
+    void listsOneEntryPerScreenWithPicture()
+    {
+        KivoStreamManager manager;
+        const QVariantList entries = manager.enumThumbnailWindowList();
+        const auto screens = QGuiApplication::screens();
+        QCOMPARE(entries.size(), screens.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            const QVariantMap entry = entries.at(i).toMap();
+            QVERIFY(entry.value(QStringLiteral("isScreen")).toBool());
+            QVERIFY(entry.value(QStringLiteral("thumbnail_id")).toInt() < 10);
+            // The picker reads the screen number and system name from the title.
+            const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\D+(\\d+)----(.*)"))
+                                                      .match(entry.value(QStringLiteral("window_title")).toString());
+            QVERIFY(match.hasMatch());
+            QCOMPARE(match.captured(1).toInt(), i + 1);
+            QCOMPARE(match.captured(2), screens.at(i)->name());
+            const QVariantMap icon = entry.value(QStringLiteral("icon_bits")).toMap();
+            const int width = icon.value(QStringLiteral("width")).toInt();
+            const int height = icon.value(QStringLiteral("height")).toInt();
+            QVERIFY(width > 0 && height > 0);
+            QCOMPARE(icon.value(QStringLiteral("bits")).toByteArray().size(), width * height * 4);
+        }
+    }
+
+    void thumbnailRegistrationRules()
+    {
+        KivoStreamManager manager;
+        manager.enumThumbnailWindowList();
+        // Screens (ids below 10) and unknown sources are never live thumbnails.
+        QVERIFY(!manager.registerThumbnailWindow(1, 1, QRectF(0, 0, 10, 10), QRectF(0, 0, 100, 100)));
+        QVERIFY(!manager.registerThumbnailWindow(1, 12345, QRectF(), QRectF()));
+        QVERIFY(!manager.updateThumbnailRect(12345, QRectF(), QRectF()));
+        QVERIFY(!manager.unRegisterThumbnailWindow(1));
+        QVERIFY(manager.registeredThumbnails().isEmpty());
+    }
+
+    void statusNotificationsOnlyWhileConnected()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        QSignalSpy status(&manager, &KivoStreamManager::thumbnailStatusChanged);
+        testing.thumbnailStatus(1, {{QStringLiteral("thumbnail_id"), 11}});
+        QTest::qWait(30);
+        QCOMPARE(status.count(), 0);
+
+        manager.connectThumbnailStatusChange();
+        // Once on, each screen's picture follows (code 5 with "image_bits").
+        QTRY_COMPARE(status.count(), QGuiApplication::screens().size());
+        QCOMPARE(status.first().at(0).toInt(), 5);
+        QVERIFY(!status.first().at(1).toMap().value(QStringLiteral("image_bits")).toMap().isEmpty());
+        status.clear();
+        testing.thumbnailStatus(2, {{QStringLiteral("thumbnail_id"), 11}});
+        QVERIFY(status.wait(1000));
+        QCOMPARE(status.first().at(0).toInt(), 2);
+        manager.disconnectThumbnailStatusChange();
+        testing.thumbnailStatus(3, {});
+        QTest::qWait(30);
+        QCOMPARE(status.count(), 1);
+    }
+
+    void regionCaptureGivesFramesOfTheRegion()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        testing.enableJournal(true);
+        testing.clearJournal();
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+
+        // Something to see on the screen.
+        QWidget widget;
+        widget.setGeometry(0, 0, 400, 300);
+        widget.setStyleSheet(QStringLiteral("background: red"));
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+        const QRect region(10, 20, 200, 100);
+        manager.setScreenCaptureBlackBar(true);
+        manager.setScreenCaptureFps(10);
+        manager.setScreenCaptureRect(region);
+        manager.setCaptureReady(false);
+        QVERIFY(manager.startScreenCapture(20));
+        const auto aux = manager.queryUserStream(QStringLiteral("me"), false);
+        QVERIFY(aux);
+        QCOMPARE(aux->kind(), KivoStreamModelQt::Kind::OwnAux);
+        QSignalSpy frames(aux.data(), &KivoStreamModelQt::frameAvailable);
+        QTRY_COMPARE_WITH_TIMEOUT(aux->playState(), 2, 1000);
+        // Not ready: nothing goes out.
+        QTest::qWait(150);
+        QCOMPARE(frames.count(), 0);
+
+        manager.setCaptureReady(true);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 2, 3000);
+        const QImage frame = frames.last().at(0).value<QImage>();
+        QCOMPARE(frame.size(), region.size());
+        QCOMPARE(frame.pixelColor(5, 5), QColor(Qt::red));
+
+        // The region follows a move.
+        manager.setScreenCaptureRect(QRect(0, 0, 120, 60));
+        frames.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(aux->latestFrame().size(), QSize(120, 60), 3000);
+
+        manager.setCaptureReady(false);
+        manager.stopScreenCapture();
+        manager.clearAllExcludedWindow();
+        QVERIFY(!manager.isScreenCapturing());
+        QTRY_COMPARE_WITH_TIMEOUT(aux->playState(), 0, 1000);
+
+        const QStringList journal = testing.journal();
+        QVERIFY(journal.contains(QStringLiteral("setScreenCaptureRect(10,20 200x100)")));
+        QVERIFY(journal.contains(QStringLiteral("startScreenCapture(20)")));
+        QCOMPARE(journal.last(), QStringLiteral("clearAllExcludedWindow()"));
+        testing.enableJournal(false);
+    }
+
+    void encodeResolutionScalesWithBlackBars()
+    {
+        KivoStreamManager manager;
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        QVERIFY(manager.setScreenCaptureScreen(QGuiApplication::primaryScreen()->name().toUtf8().constData()));
+        QCOMPARE(manager.screenCaptureTarget(), QStringLiteral("screen:") + QGuiApplication::primaryScreen()->name());
+        manager.setScreenCaptureBlackBar(true);
+        QVERIFY(manager.startScreenCapture(20));
+        const auto aux = manager.queryUserStream(QStringLiteral("me"), false);
+        aux->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 320)}});
+        aux->commitStreamParams(true);
+        manager.setCaptureReady(true);
+        QTRY_COMPARE_WITH_TIMEOUT(aux->latestFrame().size(), QSize(320, 320), 3000);
+        manager.stopScreenCapture();
+    }
+
+    void windowTargetsAndStates()
+    {
+        KivoStreamManager manager;
+        QSignalSpy states(&manager, &KivoStreamManager::screenCaptureWindowStateChanged);
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        QVERIFY(!manager.setScreenCaptureWindow(0xdead)); // not a window we can capture here
+
+        auto *widget = new QWidget;
+        widget->setGeometry(50, 50, 200, 150);
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget));
+        const auto handle = KivoWindowHandle(widget->winId());
+        QRect rect;
+        QVERIFY(manager.windowRect(handle, rect));
+        QVERIFY(rect.contains(QPoint(100, 100)));
+        QVERIFY(manager.showSourceThumbnailWindow(handle, 1));
+        QVERIFY(manager.setScreenCaptureWindow(handle));
+        manager.setScreenCaptureWindowMode(4);
+        QVERIFY(manager.startScreenCapture(30));
+
+        widget->move(80, 60);
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), 2000);
+        QCOMPARE(states.last().at(0).value<KivoScreenCaptureWindowStatus>(), KivoScreenCaptureWindowMoved);
+        QCOMPARE(states.last().at(1).value<KivoWindowHandle>(), handle);
+
+        widget->hide();
+        QTRY_COMPARE_WITH_TIMEOUT(states.last().at(0).value<KivoScreenCaptureWindowStatus>(),
+                                  KivoScreenCaptureWindowHidden, 2000);
+        delete widget;
+        QTRY_COMPARE_WITH_TIMEOUT(states.last().at(0).value<KivoScreenCaptureWindowStatus>(),
+                                  KivoScreenCaptureWindowDestroyed, 2000);
+        manager.stopScreenCapture();
+    }
+
+    void exclusionListsAreKept()
+    {
+        KivoStreamManager manager;
+        manager.setExcludedWindow(WId(11), true);
+        manager.setExcludedWindow(WId(12), true);
+        manager.setCoverExcludedWindow(WId(11), true);
+        manager.setExcludedWindow(WId(12), false);
+        QCOMPARE(manager.excludedWindows(), QList<WId>{WId(11)});
+        QCOMPARE(manager.coverExcludedWindows(), QList<WId>{WId(11)});
+        manager.clearAllExcludedWindow();
+        QVERIFY(manager.excludedWindows().isEmpty());
+        QVERIFY(manager.coverExcludedWindows().isEmpty());
+    }
+
+    void injectedCaptureNotices()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        QSignalSpy errors(&manager, &KivoStreamManager::screenCaptureWindowError);
+        QSignalSpy process(&manager, &KivoStreamManager::screenProcessWindowChanged);
+        QSignalSpy dwm(&manager, &KivoStreamManager::dwmCompositionChanged);
+        testing.captureError(5);
+        testing.processWindowChanged(KivoScreenCaptureWindowStatus2, {{QStringLiteral("process_path"), QStringLiteral("/usr/bin/x")},
+                                                                      {QStringLiteral("handle"), 7ULL},
+                                                                      {QStringLiteral("window_title"), QStringLiteral("Slides")}});
+        testing.compositionChanged();
+        QCOMPARE(errors.count() + process.count() + dwm.count(), 0);
+        QVERIFY(dwm.wait(1000));
+        QCOMPARE(errors.first().at(0).toInt(), 5);
+        QCOMPARE(process.first().at(1).toMap().value(QStringLiteral("window_title")).toString(), QStringLiteral("Slides"));
+    }
+};
+
+QTEST_MAIN(TestKivoScreenCapture)
+#include "tst_kivoscreencapture.moc"

@@ -1,0 +1,329 @@
+// Contract of the stream manager and its stream models as the video scene relies on it:
+// announcements after the call, frames from an engine thread, the latest frame kept,
+// scripted play states, quality and sound level, the local preview.
+
+#include "platform/kivoroomengine/kivolocalstreammodel.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QtTest>
+
+namespace {
+// Receives frames the way a video source does: an automatic connection from a GUI object.
+class FrameSink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FrameSink(KivoStreamModelQt *stream)
+    {
+        connect(stream, &KivoStreamModelQt::frameAvailable, this,
+                [this](const QImage &frame, int level, bool above) {
+                    frames.append(frame);
+                    levels.append(level);
+                    aboves.append(above);
+                    onGuiThread.append(QThread::currentThread() == qApp->thread());
+                });
+        connect(stream, &KivoStreamModelQt::frameAvailable, stream,
+                [this](const QImage &, int, bool) {
+                    QMutexLocker locker(&mutex);
+                    emitThreads.insert(QThread::currentThread());
+                },
+                Qt::DirectConnection);
+    }
+
+    QList<QImage> frames;
+    QList<int> levels;
+    QList<bool> aboves;
+    QList<bool> onGuiThread;
+    QMutex mutex;
+    QSet<QThread *> emitThreads;
+};
+} // namespace
+
+class TestKivoStreamManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.01);
+    }
+
+    void announcesStreamsAfterTheCall()
+    {
+        KivoStreamManager manager;
+        QSignalSpy added(&manager, &KivoStreamManager::streamAdded);
+        QSignalSpy attached(&manager, &KivoStreamManager::streamAttachToUser);
+        QSignalSpy removed(&manager, &KivoStreamManager::streamRemoved);
+
+        const auto stream = manager.attachUserStream(QStringLiteral("u2"), QStringLiteral("Bob"), true);
+        QVERIFY(stream);
+        QCOMPARE(added.count(), 0); // never inside the call
+        QVERIFY(added.wait(1000));
+        QCOMPARE(added.first().at(0).toString(), stream->id());
+        QCOMPARE(added.first().at(1).toString(), QStringLiteral("u2"));
+        QCOMPARE(attached.count(), 1);
+        QCOMPARE(attached.first().at(0).toString(), QStringLiteral("u2"));
+
+        // Attaching again gives the same stream and no second announcement.
+        QCOMPARE(manager.attachUserStream(QStringLiteral("u2"), QStringLiteral("Bob"), true), stream);
+        QCOMPARE(manager.queryUserStream(QStringLiteral("u2"), true), stream);
+        QVERIFY(!manager.queryUserStream(QStringLiteral("u2"), false)); // no auxiliary stream
+        QTest::qWait(20);
+        QCOMPARE(added.count(), 1);
+
+        manager.detachUserStream(QStringLiteral("u2"), true);
+        QVERIFY(!manager.queryUserStream(QStringLiteral("u2"), true));
+        QVERIFY(removed.wait(1000));
+        QCOMPARE(removed.first().at(1).toString(), QStringLiteral("u2"));
+    }
+
+    void ownStreamDeliversTestPictureFromEngineThread()
+    {
+        KivoStreamManager manager;
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        const auto own = manager.attachUserStream(QStringLiteral("me"), QStringLiteral("Alice"), true);
+        QCOMPARE(own->kind(), KivoStreamModelQt::Kind::OwnMain);
+        own->setStreamParams({{kKivoStreamCaptureResolution, QSize(320, 180)},
+                              {kKivoStreamEncodeResolution, QSize(320, 180)},
+                              {kKivoStreamFramerate, 30},
+                              {QStringLiteral("unknown"), 1}});
+        QVERIFY(!own->streamParams().contains(QStringLiteral("unknown")));
+
+        FrameSink sink(own.data());
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 10, 5000);
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(own->playState(), 2);
+        for (const QImage &frame : qAsConst(sink.frames))
+            QCOMPARE(frame.size(), QSize(320, 180));
+        QVERIFY(!sink.onGuiThread.contains(false)); // slots run on the GUI thread
+        {
+            QMutexLocker locker(&sink.mutex);
+            QVERIFY(!sink.emitThreads.contains(qApp->thread()));
+        }
+        // About 30 per second: ten frames take at least a quarter of a second.
+        QVERIFY2(elapsed >= 250, qPrintable(QString::number(elapsed)));
+        QVERIFY(!own->latestFrame().isNull());
+        QCOMPARE(own->videoSize(), QSize(320, 180));
+
+        // Video off: no more frames.
+        own->setVideoActive(false);
+        QTest::qWait(150);
+        const int count = sink.frames.size();
+        QTest::qWait(150);
+        QCOMPARE(sink.frames.size(), count);
+    }
+
+    void localPreviewShowsTestPicture()
+    {
+        KivoStreamManager manager;
+        const auto preview = manager.localPreviewStream();
+        QVERIFY(preview);
+        QVERIFY(qobject_cast<KivoLocalStreamModel *>(preview.data()));
+        QVERIFY(!preview->isVideoActive());
+        FrameSink sink(preview.data());
+        QTest::qWait(100);
+        QVERIFY(sink.frames.isEmpty());
+
+        // What the camera menu does: video off, on, publishing off.
+        manager.setLocalPreviewNeedPresentFunc([] { return true; });
+        preview->setVideoActive(false);
+        preview->setVideoActive(true);
+        preview->enablePublishVideo(false);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 2, 5000);
+        QCOMPARE(sink.frames.first().size(), QSize(640, 360));
+
+        // The third switch and stop.
+        preview->enablePlay(false);
+        QTRY_COMPARE_WITH_TIMEOUT(preview->playState(), 0, 1000);
+        QTest::qWait(100);
+        const int count = sink.frames.size();
+        QTest::qWait(150);
+        QCOMPARE(sink.frames.size(), count);
+
+        // Audio capture on: the level moves (synthetic without a microphone).
+        QSignalSpy level(preview.data(), &KivoStreamModelQt::soundLevelChanged);
+        preview->setAudioActive(true);
+        QVERIFY(level.wait(2000));
+        bool above = false;
+        QCOMPARE(preview->soundLevel(above), level.last().at(0).toInt());
+    }
+
+    void scriptedPlayOfMemberStream()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        const auto stream = testing.addStream(QStringLiteral("u3"), QStringLiteral("Carol"), true);
+        QSignalSpy states(stream.data(), &KivoStreamModelQt::playStateChanged);
+        FrameSink sink(stream.data());
+
+        // Frames before playing are dropped.
+        QVERIFY(testing.pushFrame(QStringLiteral("u3"), true, KivoRoomEngineMediaTesting::makeFrame({64, 36}, Qt::red)));
+        QTest::qWait(50);
+        QVERIFY(sink.frames.isEmpty());
+
+        stream->enablePlay(true);
+        QCOMPARE(states.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 1000);
+        QCOMPARE(states.at(0).at(0).toInt(), 1);
+        QCOMPARE(states.at(1).at(0).toInt(), 2);
+        QCOMPARE(manager.playingStreamCount(), 1);
+
+        QVERIFY(testing.pushFrame(QStringLiteral("u3"), true, KivoRoomEngineMediaTesting::makeFrame({64, 36}, Qt::red), 40,
+                                  true));
+        QVERIFY(testing.pushFrame(QStringLiteral("u3"), true, KivoRoomEngineMediaTesting::makeFrame({80, 45}, Qt::blue), 40,
+                                  true));
+        QTRY_COMPARE_WITH_TIMEOUT(sink.frames.size(), 2, 1000);
+        QCOMPARE(sink.levels.last(), 40);
+        QCOMPARE(sink.aboves.last(), true);
+        // Only the latest frame is kept.
+        QCOMPARE(stream->latestFrame().size(), QSize(80, 45));
+        QCOMPARE(stream->latestFrame().pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(stream->videoSize(), QSize(80, 45));
+
+        stream->enablePlay(false);
+        QTRY_COMPARE_WITH_TIMEOUT(stream->playState(), 0, 1000);
+        QCOMPARE(states.last().at(0).toInt(), 0);
+
+        // A scripted failure reaches the play-state signal.
+        states.clear();
+        testing.scriptPlayStates(QStringLiteral("u3"), true, {{1, 0}, {0, -5}});
+        stream->enablePlay(true);
+        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 1000);
+        QCOMPARE(states.last().at(0).toInt(), 0);
+        QCOMPARE(states.last().at(1).toInt(), -5);
+    }
+
+    void simulatedMemberGetsItsOwnPicture()
+    {
+        KivoStreamManager manager;
+        const auto stream = manager.attachUserStream(QStringLiteral("sim1"), QStringLiteral("Sim"), true, true);
+        FrameSink sink(stream.data());
+        stream->enablePlay(true);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 2, 5000);
+        manager.detachUserStream(QStringLiteral("sim1"), true);
+        QTest::qWait(100);
+        const int count = sink.frames.size();
+        QTest::qWait(150);
+        QCOMPARE(sink.frames.size(), count);
+    }
+
+    void qualityLevelsAndDetails()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        const auto stream = testing.addStream(QStringLiteral("u4"), QStringLiteral("Dan"), true);
+        QSignalSpy quality(stream.data(), &KivoStreamModelQt::qualityChanged);
+        QSignalSpy details(stream.data(), &KivoStreamModelQt::qualityDetailUpdated);
+        QSignalSpy network(stream.data(), &KivoStreamModelQt::networkQualityChanged);
+        QSignalSpy sound(stream.data(), &KivoStreamModelQt::soundLevelChanged);
+
+        QCOMPARE(stream->quality(), 3);
+        testing.pushQuality(QStringLiteral("u4"), true, 1);
+        QCOMPARE(quality.count(), 0);
+        QVERIFY(quality.wait(1000));
+        QCOMPARE(quality.first().at(0).toInt(), 1);
+        testing.pushQuality(QStringLiteral("u4"), true, 1); // unchanged: nothing
+        testing.pushQuality(QStringLiteral("u4"), true, 9); // clamped to the worst
+        QVERIFY(quality.wait(1000));
+        QCOMPARE(quality.count(), 2);
+        QCOMPARE(quality.last().at(0).toInt(), 3);
+
+        const QVariantMap map{{KivoStreamModelQt::kStreamQualityVideoFramerate, 15.0},
+                              {KivoStreamModelQt::kStreamQualityRtt, 40},
+                              {KivoStreamModelQt::kStreamQualityLevel, 0}};
+        testing.pushQualityDetails(QStringLiteral("u4"), true, map);
+        QVERIFY(details.wait(1000));
+        QCOMPARE(details.first().at(0).toMap(), map);
+        QCOMPARE(stream->qualityDetails(), map);
+        QTRY_COMPARE_WITH_TIMEOUT(stream->quality(), 0, 1000);
+
+        stream->ignoreQualityUpdatedSignal(true);
+        testing.pushQualityDetails(QStringLiteral("u4"), true, map);
+        QTest::qWait(50);
+        QCOMPARE(details.count(), 1);
+
+        testing.pushNetworkQuality(QStringLiteral("u4"), true, true); // already good
+        testing.pushNetworkQuality(QStringLiteral("u4"), true, false);
+        QVERIFY(network.wait(1000));
+        QCOMPARE(network.count(), 1);
+        QCOMPARE(network.first().at(0).toBool(), false);
+        testing.pushNetworkQuality(QStringLiteral("u4"), true, false);
+        QTest::qWait(30);
+        QCOMPARE(network.count(), 1);
+        stream->clearNetworkQualityCount();
+        testing.pushNetworkQuality(QStringLiteral("u4"), true, false);
+        QVERIFY(network.wait(1000));
+
+        testing.pushSoundLevel(QStringLiteral("u4"), true, 55, true);
+        QVERIFY(sound.wait(1000));
+        QCOMPARE(sound.first().at(0).toInt(), 55);
+        QCOMPARE(sound.first().at(1).toBool(), true);
+    }
+
+    void engineReportsStatisticsWhilePlaying()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        const auto stream = testing.addStream(QStringLiteral("u5"), QStringLiteral("Eve"), true);
+        QSignalSpy details(stream.data(), &KivoStreamModelQt::qualityDetailUpdated);
+        stream->enablePlay(true);
+        QTRY_COMPARE_WITH_TIMEOUT(stream->playState(), 2, 1000);
+        QVERIFY(details.wait(2000));
+        // Nothing arrives: no frame rate, no bitrate, the worst level.
+        const QVariantMap map = details.last().at(0).toMap();
+        QCOMPARE(map.value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0);
+        QCOMPARE(map.value(KivoStreamModelQt::kStreamQualityVideoBitrate).toDouble(), 0.0);
+        QCOMPARE(map.value(KivoStreamModelQt::kStreamQualityLevel).toInt(), 3);
+    }
+
+    void bitrateTablesGiveUsableValues_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("empty") << QSize();
+        QTest::newRow("small") << QSize(160, 90);
+        QTest::newRow("360p") << QSize(640, 360);
+        QTest::newRow("720p") << QSize(1280, 720);
+        QTest::newRow("1080p") << QSize(1920, 1080);
+        QTest::newRow("4k") << QSize(3840, 2160);
+    }
+
+    void bitrateTablesGiveUsableValues()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(KivoStreamManager::calcMatchedBitrate(size) > 0);
+        QVERIFY(KivoStreamManager::calcMatchedMediaBitrate(size) >= KivoStreamManager::calcMatchedBitrate(size));
+        QVERIFY(!KivoStreamManager::toLimitedResolution(size, 1280).isEmpty());
+        QVERIFY(KivoStreamManager::toLimitedResolution(size, 1280).width() <= 1280);
+    }
+
+    void limitedResolutionKeepsAspect()
+    {
+        QCOMPARE(KivoStreamManager::toLimitedResolution(QSize(1920, 1080), 1280), QSize(1280, 720));
+        QCOMPARE(KivoStreamManager::toLimitedResolution(QSize(640, 360), 1280), QSize(640, 360));
+        QVERIFY(KivoStreamManager::calcMatchedBitrate(QSize(1920, 1080))
+                > KivoStreamManager::calcMatchedBitrate(QSize(640, 360)));
+    }
+
+    void sideInformationArrivesQueued()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        QSignalSpy side(&manager, &KivoStreamManager::streamMediaSideInfoUpdate);
+        testing.pushMediaSideInfo(QStringLiteral("s1"), 77, (2u << 24) | 1500u);
+        QCOMPARE(side.count(), 0);
+        QVERIFY(side.wait(1000));
+        QCOMPARE(side.first().at(1).toInt(), 1001);
+        const QJsonObject json = QJsonDocument::fromJson(side.first().at(2).toString().toUtf8()).object();
+        QCOMPARE(json.value(QStringLiteral("module_id")).toString(), QStringLiteral("77"));
+        QCOMPARE(quint32(json.value(QStringLiteral("reserved")).toDouble()), (2u << 24) | 1500u);
+    }
+};
+
+QTEST_MAIN(TestKivoStreamManager)
+#include "tst_kivostreammanager.moc"
