@@ -163,6 +163,10 @@ void TestKivoDovanEntry::meetingWindowComesAndGoes()
     const int queued = indexOf(lines, "[KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] handle room destroy for schedule");
     QVERIFY(direct >= 0);
     QVERIFY(queued > direct);
+    // The watchdog reports the end of the meeting window once.
+    QTest::qWait(120);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyed] entry").size(), 1);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] entry").size(), 1);
     QVERIFY(!m_log.contains("home main view is nullptr"));
     QVERIFY(entry()->currentHomeController()->mainView()->isVisible());
 }
