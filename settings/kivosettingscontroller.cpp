@@ -50,3 +50,8 @@ void KivoSettingsController::onRoomWindowChanging(bool changing)
 {
     m_roomWindowChanging = changing;
 }
+
+QPoint KivoSettingsController::mainViewPosition(const QSize &size) const
+{
+    return m_positionFunc ? m_positionFunc(size) : QPoint(0, 0);
+}

@@ -26,6 +26,8 @@ public:
     void closeMainView();
     // Places the settings window when it is shown.
     void setMainViewPositionFunc(std::function<QPoint(const QSize &)> func);
+    // Where the placement function puts a settings window of that size ((0, 0) without one).
+    QPoint mainViewPosition(const QSize &size) const;
     // Meeting windows are being created or destroyed (true) or have finished changing (false).
     void onRoomWindowChanging(bool changing);
 

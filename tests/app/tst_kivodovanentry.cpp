@@ -10,6 +10,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
+#include "settings/kivosettingscontroller.h"
 #include "services/kivoroomservice.h"
 #include "tests/support/kivologcapture.h"
 
@@ -51,6 +52,7 @@ private slots:
     void automaticSignInAnswerSetsLaunchFlag();
     void preferenceUpdateStartsUpgradeCheckOnce();
     void meetingWindowComesAndGoes();
+    void settingsWindowPlacement();
     void noHomeWindowEndsLoop();
     void shutDownOrder();
 
@@ -169,6 +171,34 @@ void TestKivoDovanEntry::meetingWindowComesAndGoes()
     QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] entry").size(), 1);
     QVERIFY(!m_log.contains("home main view is nullptr"));
     QVERIFY(entry()->currentHomeController()->mainView()->isVisible());
+}
+
+void TestKivoDovanEntry::settingsWindowPlacement()
+{
+    KivoSettingsController *settings = appMisc()->settingsController();
+    QVERIFY(settings);
+    // The settings window was built and kept hidden.
+    QVERIFY(settings->mainView());
+    QVERIFY(!settings->mainView()->isVisible());
+
+    // No meeting window: centred on the home window, halves rounded half up.
+    QWidget *home = entry()->currentHomeController()->mainView();
+    const QPoint centre = QRect(QPoint(0, 0), home->size()).center();
+    QCOMPARE(settings->mainViewPosition(QSize(201, 101)), home->mapToGlobal(centre - QPoint(101, 51)));
+
+    // A visible meeting window: horizontally centred on it, halves truncated.
+    KivoCoreService::instance()->initRoomService();
+    emit entry()->currentHomeController()->roomLoginSucceed();
+    QPointer<QWidget> room = appMisc()->primaryRoomWindow();
+    QVERIFY(room);
+    room->move(100, 50);
+    const QPoint p = room->pos();
+    QCOMPARE(settings->mainViewPosition(QSize(201, 101)),
+             QPoint(p.x() + room->width() / 2 - 100, p.y() + 50));
+    m_log.clear();
+    room->close();
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] exit"));
+    QVERIFY(!KivoCoreService::instance()->roomService());
 }
 
 void TestKivoDovanEntry::noHomeWindowEndsLoop()
