@@ -25,3 +25,17 @@ void KivoDocumentService::onSelfPermissionsChanged(uint permissions)
 {
     KIVO_LOG("Document", "[%s][%s] permissions: %u", permissions);
 }
+
+void KivoDocumentService::initialize()
+{
+}
+
+void KivoDocumentService::setLogFolder(const QString &folder)
+{
+    Q_UNUSED(folder);
+}
+
+void KivoDocumentService::setCacheFolder(const QString &folder)
+{
+    Q_UNUSED(folder);
+}

@@ -16,6 +16,11 @@ public:
     void setCustomUploadTarget(const QString &url);
     // Forgets the set-up and the document tree.
     void reset();
+    // Runs once per process; later calls do nothing.
+    void initialize();
+    // Log and cache folders of the document library.
+    static void setLogFolder(const QString &folder);
+    static void setCacheFolder(const QString &folder);
 
 public slots:
     void onSelfPermissionsChanged(uint permissions);

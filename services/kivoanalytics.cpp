@@ -17,3 +17,8 @@ void KivoAnalytics::initialize()
 void KivoAnalytics::uninitialize()
 {
 }
+
+void KivoAnalytics::flush(int count)
+{
+    Q_UNUSED(count);
+}

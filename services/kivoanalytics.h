@@ -13,4 +13,6 @@ public:
 
     void initialize();
     void uninitialize();
+    // Uploads up to count staged records (0: all).
+    void flush(int count);
 };

@@ -3,6 +3,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
 
 KivoRoomService::KivoRoomService(QObject *parent)
     : QObject(parent)
@@ -27,6 +28,9 @@ void KivoRoomService::initialize(uint appId, const QByteArray &appSign, int bizT
         m_loginHandler = new KivoRoomLoginHandler(this);
     if (!m_roomControllerManager)
         m_roomControllerManager = new KivoRoomControllerManager(this);
+    if (!m_roomWindowManager)
+        m_roomWindowManager = new KivoRoomWindowManager(this);
+    m_roomWindowManager->initialize(true);
     m_initialized = true;
 }
 
@@ -34,6 +38,9 @@ void KivoRoomService::uninitialize()
 {
     if (!m_initialized)
         return;
+    m_roomWindowManager->uninitialize();
+    delete m_roomWindowManager;
+    m_roomWindowManager = nullptr;
     delete m_roomControllerManager;
     m_roomControllerManager = nullptr;
     delete m_loginHandler;
@@ -49,4 +56,9 @@ KivoRoomLoginHandler *KivoRoomService::loginHandler() const
 KivoRoomControllerManager *KivoRoomService::roomControllerManager() const
 {
     return m_roomControllerManager;
+}
+
+KivoRoomWindowManager *KivoRoomService::roomWindowManager() const
+{
+    return m_roomWindowManager;
 }

@@ -5,6 +5,7 @@
 
 class KivoRoomControllerManager;
 class KivoRoomLoginHandler;
+class KivoRoomWindowManager;
 
 // Room service of one meeting; holds only what its callers need so far.
 class KivoRoomService : public QObject
@@ -21,9 +22,11 @@ public:
 
     KivoRoomLoginHandler *loginHandler() const;
     KivoRoomControllerManager *roomControllerManager() const;
+    KivoRoomWindowManager *roomWindowManager() const;
 
 private:
     bool m_initialized = false;
     KivoRoomLoginHandler *m_loginHandler = nullptr;
     KivoRoomControllerManager *m_roomControllerManager = nullptr;
+    KivoRoomWindowManager *m_roomWindowManager = nullptr;
 };

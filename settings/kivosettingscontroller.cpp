@@ -2,6 +2,8 @@
 
 #include "platform/oscompat/kivolog.h"
 
+#include <QWidget>
+
 KivoSettingsController::KivoSettingsController(QObject *parent)
     : QObject(parent)
 {
@@ -13,5 +15,43 @@ KivoSettingsController::~KivoSettingsController() = default;
 void KivoSettingsController::uninitialize()
 {
     KIVO_LOG("Settings", "[%s][%s] entry");
+    if (m_mainView) {
+        m_mainView->deleteLater();
+        m_mainView.clear();
+    }
     KIVO_LOG("Settings", "[%s][%s] exit");
+}
+
+void KivoSettingsController::initialize()
+{
+}
+
+QWidget *KivoSettingsController::mainView()
+{
+    if (!m_mainView) {
+        m_mainView = new QWidget(nullptr, Qt::Window);
+        m_mainView->setObjectName("settings_window");
+    }
+    return m_mainView.data();
+}
+
+void KivoSettingsController::closeMainView()
+{
+    if (m_mainView)
+        m_mainView->hide();
+}
+
+void KivoSettingsController::setMainViewPositionFunc(std::function<QPoint(const QSize &)> func)
+{
+    m_positionFunc = std::move(func);
+}
+
+void KivoSettingsController::onRoomWindowChanging(bool changing)
+{
+    m_roomWindowChanging = changing;
+}
+
+QPoint KivoSettingsController::mainViewPosition(const QSize &size) const
+{
+    return m_positionFunc ? m_positionFunc(size) : QPoint(0, 0);
 }

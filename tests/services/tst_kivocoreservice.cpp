@@ -212,7 +212,7 @@ private slots:
         log.clear();
         core()->uninitRoomService();
         QVERIFY(!core()->roomService());
-        QCOMPARE(log.lines(), (QStringList{"[CoreService][KivoCoreService::uninitRoomService] entry",
+        QCOMPARE(log.matching("[CoreService]"), (QStringList{"[CoreService][KivoCoreService::uninitRoomService] entry",
                                            "[CoreService][KivoCoreService::uninitRoomService] room service uninit "
                                            "function finish"}));
         // Connections ended with the room service's objects.

@@ -1,0 +1,126 @@
+#pragma once
+// The application object of the client: start-up, the continuation once the
+// data-collection library is ready, the home window, the meeting windows coming and
+// going, and the shut-down order.
+
+#include <QApplication>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QUdpSocket>
+#include <QVector>
+
+class QTranslator;
+class QWidget;
+class KivoHomeController;
+
+class KivoDovanEntry : public QApplication
+{
+    Q_OBJECT
+public:
+    KivoDovanEntry(const QString &appId, int &argc, char **argv);
+    ~KivoDovanEntry() override;
+
+    // Process-wide preparation that must happen before the application object exists:
+    // environment, high-DPI rounding policy and application attributes.
+    static void prepareEnvironment();
+    // The "scale_factor" text of a primary-screen pixel ratio ("10", "12", "15", "17", "20").
+    static QString scaleFactorText(qreal devicePixelRatio);
+    // Hands the services the entry points of the meeting-room and widget libraries.
+    static void connectPlatformLibraries();
+    // Records the primary screen's scale as the application property "scale_factor".
+    void recordScaleFactor();
+
+    void initialize(bool firstInstance);
+    void uninitialize();
+    bool isRestartRequested() const;
+
+    // Single instance and launch-URL hand-over.
+    bool isRunning();
+    void setActivationWindow(QWidget *window, bool activateOnMessage);
+    bool hasProtocolUrl() const;
+    QString protocolUrl() const;
+    void enableProtocolSocket(bool enable, bool isListener);
+    bool sendProtocol();
+    void updateProtocalFlagValue(int flag, bool value);
+    bool checkIfProtocolReady() const;
+    void flushPendingProtocol();
+
+    KivoHomeController *currentHomeController() const;
+
+signals:
+    void messageReceived(const QString &message);
+
+public slots:
+    bool sendMessage(const QString &message, int timeout);
+    bool sendMessage(const QString &message);
+    void activateWindow();
+
+protected:
+    bool event(QEvent *e) override;
+
+private slots:
+    void onUpgradeRequestAppQuit();
+    void onPrimaryRoomWindowDestroyed();
+    void onPrimaryRoomWindowDestroyedByQueue();
+    void showRoomWindow();
+    void onAppDCInitFinished(int errorCode);
+    void onPreferenceUpdated(bool success);
+    void onUpgradeTriggered(bool update);
+    void onCheckUpgradeFinished(bool needUpgrade, bool isForce, int errorCode);
+    void onProtocalSocketReadyRead();
+
+private:
+    void sysInit(const QString &appId);
+    void processAfterAppDCFinished();
+    void showEntryView();
+    void onLoginResponse(bool success);
+    QPoint settingsWindowPosition(const QSize &size) const;
+
+    // The key-value cache's folder.
+    void initCacheManager(const QString &folder);
+    // Whether another interface language was chosen during this run.
+    bool languageSwitched() const;
+
+    // Working folders, logger, style and resources.
+    void initLogger();
+    void initCache();
+    void initAppCommonStyle();
+    bool initResources();
+
+    // Crash dumps.
+    bool initBreakpad();
+    // Translators and the interface language.
+    void initTranslator();
+    void initCountryCodes();
+    // Upgrade hand-over.
+    void hookUpgradeChecker();
+    void checkUpgrade();
+    void runDeferredUpgradeSteps();
+    // Analytics start and end.
+    void initAnalytics();
+    void sendAnalyticsEndEvent();
+    void setAnalyticsIdentity();
+    void flushAnalytics(int count);
+    // Start-up diagnostics and device information.
+    void displaySystemInfo();
+    void displayAppInfo();
+    void initDeviceInfo();
+
+    QObject *instancePeer = nullptr;
+    QPointer<QWidget> activationWindow;
+    QVector<int> requiredLaunchFlags;
+    QMap<int, bool> launchFlags;
+    QString launchUrl;
+    QUdpSocket launchSocket;
+    bool installAfterRoomsClosed = false;
+    bool quitAfterRoomsClosed = false;
+    bool appDcReady = false;
+    QMap<int, bool> appDcPendingWork;
+    bool crashReported = false;
+    bool restartRequested = false;
+    qint64 appStartTime = 0;
+    qint64 appEndTime = 0;
+    QTranslator *mainTranslator = nullptr;
+    KivoHomeController *homeController = nullptr;
+};

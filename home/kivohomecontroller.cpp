@@ -1,0 +1,160 @@
+#include "home/kivohomecontroller.h"
+
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+const char *const kModule = "HOME";
+const char *const kTipLabelName = "home_tip_label";
+const QSize kHomeWindowSize(800, 560);
+constexpr int kTipDurationMs = 3000;
+}
+
+KivoHomeController::KivoHomeController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoHomeController::~KivoHomeController()
+{
+    if (m_mainView)
+        delete m_mainView.data();
+}
+
+void KivoHomeController::buildMainView()
+{
+    auto *window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window->setObjectName("home_window");
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(QCoreApplication::applicationName());
+    window->setFixedSize(kHomeWindowSize);
+    window->setStyleSheet("QWidget#home_window { background: #ffffff; border: 1px solid #d9d9d9; }");
+
+    auto *closeButton = new QToolButton(window);
+    closeButton->setObjectName("home_close_button");
+    closeButton->setText(QStringLiteral("\u00d7"));
+    closeButton->setAutoRaise(true);
+    connect(closeButton, &QToolButton::clicked, window, &QWidget::close);
+
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const QString productName = misc ? misc->productDisplayName() : QString();
+    auto *title = new QLabel(productName.isEmpty() ? QCoreApplication::applicationName() : productName, window);
+    title->setObjectName("home_product_name");
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(32);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    auto *tip = new QLabel(window);
+    tip->setObjectName(kTipLabelName);
+    tip->setAlignment(Qt::AlignCenter);
+    tip->setTextFormat(Qt::PlainText);
+
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(8, 8, 8, 24);
+    layout->addLayout(top);
+    layout->addStretch();
+    layout->addWidget(title);
+    layout->addStretch();
+    layout->addWidget(tip);
+
+    m_mainView = window;
+
+    // Nothing is stored to sign in with yet: the automatic sign-in is answered at once.
+    QTimer::singleShot(0, this, [this]() { emit autoLoginResponse(false); });
+}
+
+void KivoHomeController::showMainView(bool show, bool second)
+{
+    if (!m_mainView)
+        buildMainView();
+    if (!show) {
+        m_mainView->hide();
+        return;
+    }
+    if (second)
+        showCentered();
+    else
+        raiseMainView();
+}
+
+void KivoHomeController::showCentered()
+{
+    QScreen *screen = m_mainView->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect area = screen->availableGeometry();
+        QRect frame(QPoint(0, 0), m_mainView->size());
+        frame.moveCenter(area.center());
+        m_mainView->move(frame.topLeft());
+    }
+    raiseMainView();
+}
+
+QWidget *KivoHomeController::mainView() const
+{
+    return m_mainView.data();
+}
+
+void KivoHomeController::raiseMainView()
+{
+    if (!m_mainView)
+        return;
+    m_mainView->setWindowState((m_mainView->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_mainView->show();
+    m_mainView->raise();
+    m_mainView->activateWindow();
+    if (QWindow *handle = m_mainView->windowHandle())
+        handle->requestActivate();
+}
+
+void KivoHomeController::closeMainView()
+{
+    if (!m_mainView)
+        return;
+    QWidget *view = m_mainView.data();
+    m_mainView.clear();
+    view->close();
+}
+
+void KivoHomeController::showTip(const QString &text)
+{
+    if (!m_mainView)
+        return;
+    auto *tip = m_mainView->findChild<QLabel *>(kTipLabelName);
+    if (!tip)
+        return;
+    tip->setText(text);
+    QTimer::singleShot(kivoScaledMs(kTipDurationMs), tip, [tip, text]() {
+        if (tip->text() == text)
+            tip->clear();
+    });
+}
+
+void KivoHomeController::tryProtocolQuickJoin(bool autoTrigger)
+{
+    KIVO_LOG(kModule, "[%s][%s] auto trigger:%s", autoTrigger ? "true" : "false");
+}
+
+void KivoHomeController::handleNativeRoomDestroyed()
+{
+    raiseMainView();
+}

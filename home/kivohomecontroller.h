@@ -1,0 +1,44 @@
+#pragma once
+// Controller of the home window, the first window of the client.
+//
+// For now the home window is a plain frameless window that shows the product name and
+// a close button; the sign-in and home-screen screens take its place later.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+class KivoHomeController : public QObject
+{
+    Q_OBJECT
+public:
+    explicit KivoHomeController(QObject *parent = nullptr);
+    ~KivoHomeController() override;
+
+    // Creates the home window on first call. show false hides it; show true with second
+    // true shows it centred, raised and activated; show true with second false raises it.
+    void showMainView(bool show, bool second);
+    // The home window while it exists, else null.
+    QWidget *mainView() const;
+    void raiseMainView();
+    // Closes the home window (it deletes itself on close) and forgets it.
+    void closeMainView();
+    void showTip(const QString &text);
+    void tryProtocolQuickJoin(bool autoTrigger);
+    // The primary meeting window is gone: the home window comes back to the front.
+    void handleNativeRoomDestroyed();
+
+signals:
+    void loginResponse(bool success);
+    void logoutResponse();
+    void autoLoginResponse(bool success);
+    void roomLoginSucceed();
+
+private:
+    void buildMainView();
+    void showCentered();
+
+    QPointer<QWidget> m_mainView;
+};

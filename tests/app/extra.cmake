@@ -1,0 +1,8 @@
+# Helper program of tst_kivoscalefactor: one start of the application object per screen scale.
+add_executable(kivoscalefactorprobe ${CMAKE_CURRENT_LIST_DIR}/scalefactorprobe.cpp)
+target_link_libraries(kivoscalefactorprobe PRIVATE riloclient)
+target_precompile_headers(kivoscalefactorprobe REUSE_FROM rilo_test_pch)
+target_link_libraries(kivoscalefactorprobe PRIVATE rilotestsupport)
+add_dependencies(tst_kivoscalefactor kivoscalefactorprobe)
+target_compile_definitions(tst_kivoscalefactor PRIVATE
+  RILO_SCALE_FACTOR_PROBE="$<TARGET_FILE:kivoscalefactorprobe>")

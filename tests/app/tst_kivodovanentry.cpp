@@ -1,0 +1,272 @@
+// The application object started as in the program, on the data-collection library's test
+// face: start-up up to the home window, the meeting window coming and going, the end of the
+// loop without a home window, and the shut-down order.
+
+#include "app/kivodovanentry.h"
+#include "home/kivohomecontroller.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/oscompat/kivopaths.h"
+#include "room/kivoroomwindowmanager.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "settings/kivosettingscontroller.h"
+#include "services/kivoroomservice.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+KivoDovanEntry *entry()
+{
+    return static_cast<KivoDovanEntry *>(QCoreApplication::instance());
+}
+
+KivoAppMiscService *appMisc()
+{
+    return KivoCoreService::instance()->appMiscService();
+}
+
+// Index of the first line at or after from that contains text, -1 when none.
+int indexOf(const QStringList &lines, const QString &text, int from = 0)
+{
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (lines.at(i).contains(text))
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+class TestKivoDovanEntry : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUpShowsHomeWindow();
+    void commonStyle();
+    void automaticSignInAnswerSetsLaunchFlag();
+    void preferenceUpdateStartsUpgradeCheckOnce();
+    void meetingWindowComesAndGoes();
+    void settingsWindowPlacement();
+    void noHomeWindowEndsLoop();
+    void shutDownOrder();
+
+private:
+    KivoLogCapture m_log;
+};
+
+void TestKivoDovanEntry::startUpShowsHomeWindow()
+{
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::Init, KivoAppDCScript::error(5));
+    entry()->initialize(true);
+
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:5"));
+    // Start-up goes on whatever the library's code: the home window is shown centred.
+    KivoHomeController *home = entry()->currentHomeController();
+    QVERIFY(home);
+    QWidget *view = home->mainView();
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
+    auto *name = view->findChild<QLabel *>("home_product_name");
+    QVERIFY(name);
+    QCOMPARE(name->text(), appMisc()->productDisplayName());
+
+    const QString root = kivoUserDataFolder();
+    for (const char *name : {"logs", "cache", "misc", "dump"})
+        QVERIFY2(QDir(root).exists(name), name);
+
+    const QStringList lines = m_log.lines();
+    const int logger = indexOf(lines, "[AppEntry][KivoDovanEntry::initLogger] path: " + root + "/logs");
+    QVERIFY(logger >= 0);
+    const int ready = indexOf(lines, "error code:5", logger);
+    const int pending = indexOf(lines, "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] processing item 1, is ready:true", ready);
+    const int cache = indexOf(lines, "[AppEntry][KivoDovanEntry::initCache] exit", pending);
+    const int shown = indexOf(lines, "[AppEntry][KivoDovanEntry::showEntryView] show schedule window", cache);
+    QVERIFY(ready > logger);
+    QVERIFY(pending > ready);
+    QVERIFY(cache > pending);
+    QVERIFY(shown > cache);
+    QVERIFY(KivoCoreService::instance()->documentService());
+}
+
+void TestKivoDovanEntry::commonStyle()
+{
+    const QFont font = QApplication::font();
+    QCOMPARE(font.pixelSize(), 16);
+    QVERIFY(font.families().size() >= 3);
+    QCOMPARE(font.families().at(0), QString("Noto Sans CJK SC"));
+    QCOMPARE(font.families().at(1), QString("WenQuanYi Micro Hei"));
+    QVERIFY(qApp->styleSheet().startsWith("QScrollBar:vertical { width: 6px; background: transparent; border: none; padding-bottom: 6px; }"));
+    QVERIFY(qApp->styleSheet().endsWith("QScrollBar::sub-page:horizontal { background: transparent; border: none; }"));
+
+    // The CJK font of the install script is the one that renders.
+    if (!QFontDatabase().families().contains("WenQuanYi Micro Hei"))
+        QSKIP("fonts-wqy-microhei is not installed");
+    if (QFontDatabase().families().contains("Noto Sans CJK SC"))
+        QCOMPARE(QFontInfo(font).family(), QString("Noto Sans CJK SC"));
+    else
+        QCOMPARE(QFontInfo(font).family(), QString("WenQuanYi Micro Hei"));
+}
+
+void TestKivoDovanEntry::automaticSignInAnswerSetsLaunchFlag()
+{
+    // The launch URL of the command line is kept percent-decoded and logged without its token.
+    QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::showEntryView] protocal url:rilo://login?token=***"));
+    QVERIFY(!m_log.contains("secret-token"));
+
+    // The home controller answers its automatic sign-in once its window exists; then the URL
+    // waits for nothing more and goes to the home controller.
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::updateProtocalFlagValue] flag:1, value:true"));
+    QVERIFY(entry()->checkIfProtocolReady());
+    QVERIFY(m_log.contains("[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:true"));
+    QVERIFY(!entry()->hasProtocolUrl());
+}
+
+void TestKivoDovanEntry::preferenceUpdateStartsUpgradeCheckOnce()
+{
+    // The first update is asked for 20 ms after the library is ready.
+    QTRY_COMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPreferenceUpdated] entry").size(), 1);
+    KivoPreference *preference = appMisc()->preference();
+    QVERIFY(preference);
+    emit preference->updated(true);
+    emit preference->updated(false);
+    QTest::qWait(20);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPreferenceUpdated] entry").size(), 1);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::checkUpgrade] entry").size(), 1);
+}
+
+void TestKivoDovanEntry::meetingWindowComesAndGoes()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    core->initRoomService();
+    QVERIFY(core->roomService());
+
+    m_log.clear();
+    emit entry()->currentHomeController()->roomLoginSucceed();
+    QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::showRoomWindow] room service available:true"));
+    QPointer<QWidget> room = appMisc()->primaryRoomWindow();
+    QVERIFY(room);
+    QVERIFY(room->isVisible());
+
+    room->close();
+    QTRY_VERIFY(room.isNull());
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] exit"));
+    QVERIFY(!core->roomService());
+    QVERIFY(!appMisc()->primaryRoomWindow());
+    const QStringList lines = m_log.lines();
+    const int direct = indexOf(lines, "[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyed] exit");
+    const int queued = indexOf(lines, "[KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] handle room destroy for schedule");
+    QVERIFY(direct >= 0);
+    QVERIFY(queued > direct);
+    // The watchdog reports the end of the meeting window once.
+    QTest::qWait(120);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyed] entry").size(), 1);
+    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] entry").size(), 1);
+    QVERIFY(!m_log.contains("home main view is nullptr"));
+    QVERIFY(entry()->currentHomeController()->mainView()->isVisible());
+}
+
+void TestKivoDovanEntry::settingsWindowPlacement()
+{
+    KivoSettingsController *settings = appMisc()->settingsController();
+    QVERIFY(settings);
+    // The settings window was built and kept hidden.
+    QVERIFY(settings->mainView());
+    QVERIFY(!settings->mainView()->isVisible());
+
+    // No meeting window: centred on the home window, halves rounded half up.
+    QWidget *home = entry()->currentHomeController()->mainView();
+    const QPoint centre = QRect(QPoint(0, 0), home->size()).center();
+    QCOMPARE(settings->mainViewPosition(QSize(201, 101)), home->mapToGlobal(centre - QPoint(101, 51)));
+
+    // A visible meeting window: horizontally centred on it, halves truncated.
+    KivoCoreService::instance()->initRoomService();
+    emit entry()->currentHomeController()->roomLoginSucceed();
+    QPointer<QWidget> room = appMisc()->primaryRoomWindow();
+    QVERIFY(room);
+    room->move(100, 50);
+    const QPoint p = room->pos();
+    QCOMPARE(settings->mainViewPosition(QSize(201, 101)),
+             QPoint(p.x() + room->width() / 2 - 100, p.y() + 50));
+    m_log.clear();
+    room->close();
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] exit"));
+    QVERIFY(!KivoCoreService::instance()->roomService());
+}
+
+void TestKivoDovanEntry::noHomeWindowEndsLoop()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    core->initRoomService();
+    emit entry()->currentHomeController()->roomLoginSucceed();
+    QPointer<QWidget> room = appMisc()->primaryRoomWindow();
+    QVERIFY(room);
+
+    // The user closed the home window while the meeting was open.
+    entry()->currentHomeController()->closeMainView();
+    QVERIFY(!entry()->currentHomeController()->mainView());
+
+    m_log.clear();
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer::singleShot(0, room, &QWidget::close);
+    QTimer::singleShot(10000, &loop, [&]() {
+        timedOut = true;
+        loop.quit();
+    });
+    loop.exec();
+    QVERIFY(!timedOut);
+    QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] home main view is nullptr, quit application..."));
+}
+
+void TestKivoDovanEntry::shutDownOrder()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    core->initRoomService();
+    m_log.clear();
+
+    // As at the end of the program: aboutToQuit runs the shut-down.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+
+    const QStringList lines = m_log.lines();
+    QVERIFY(indexOf(lines, "[AppEntry][KivoDovanEntry::uninitialize] entry") >= 0);
+    int at = indexOf(lines, "[AppEntry][KivoDovanEntry::uninitialize] entry");
+    for (const char *name : {"uninitRoomService", "uninitAnalytics", "uninitDocumentService",
+                             "uninitConferenceService", "uninitAccountService", "uninitClientReport",
+                             "uninitAppMiscService"}) {
+        const int next = indexOf(lines, QString("[CoreService][KivoCoreService::%1] entry").arg(name), at);
+        QVERIFY2(next > at, name);
+        at = next;
+    }
+    QVERIFY(!core->appMiscService());
+    QVERIFY(!core->roomService());
+    QVERIFY(!entry()->currentHomeController());
+    QVERIFY(!entry()->isRestartRequested());
+}
+
+int main(int argc, char *argv[])
+{
+    KivoDovanEntry::prepareEnvironment();
+    KivoAppDCTesting::reset();
+    // A launch URL on the command line, percent-encoded as a browser hands it over.
+    char url[] = "rilo%3A%2F%2Flogin%3Ftoken%3Dsecret-token";
+    int appArgc = 2;
+    char *appArgv[] = {argv[0], url, nullptr};
+    KivoDovanEntry app(QStringLiteral("{rilo-test-entry}"), appArgc, appArgv);
+    if (app.protocolUrl() != QLatin1String("rilo://login?token=secret-token"))
+        return 1;
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &KivoDovanEntry::uninitialize, Qt::DirectConnection);
+    TestKivoDovanEntry test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kivodovanentry.moc"

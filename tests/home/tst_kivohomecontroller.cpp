@@ -1,0 +1,113 @@
+#include "home/kivohomecontroller.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestKivoHomeController : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showCentredThenHideAndRaise();
+    void closeForgetsWindow();
+    void userCloseDestroysWindow();
+    void automaticSignInAnsweredOnce();
+    void showTipIsPlainText();
+    void quickJoinLogsTrigger();
+};
+
+void TestKivoHomeController::showCentredThenHideAndRaise()
+{
+    KivoHomeController controller;
+    QVERIFY(!controller.mainView());
+
+    controller.showMainView(true, true);
+    QWidget *view = controller.mainView();
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QVERIFY(view->windowFlags() & Qt::FramelessWindowHint);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
+    QVERIFY(qAbs(view->frameGeometry().center().y() - area.center().y()) <= 1);
+    auto *name = view->findChild<QLabel *>("home_product_name");
+    QVERIFY(name);
+    QCOMPARE(name->text(), QCoreApplication::applicationName());
+
+    controller.showMainView(false, false);
+    QCOMPARE(controller.mainView(), view);
+    QVERIFY(!view->isVisible());
+
+    view->setWindowState(Qt::WindowMinimized);
+    controller.showMainView(true, false);
+    QCOMPARE(controller.mainView(), view);
+    QVERIFY(view->isVisible());
+    QVERIFY(!(view->windowState() & Qt::WindowMinimized));
+}
+
+void TestKivoHomeController::closeForgetsWindow()
+{
+    KivoHomeController controller;
+    controller.showMainView(true, true);
+    QPointer<QWidget> view = controller.mainView();
+    controller.closeMainView();
+    QVERIFY(!controller.mainView());
+    QTRY_VERIFY(view.isNull());
+    // Nothing left to close or raise: no crash.
+    controller.closeMainView();
+    controller.raiseMainView();
+    controller.handleNativeRoomDestroyed();
+}
+
+void TestKivoHomeController::userCloseDestroysWindow()
+{
+    KivoHomeController controller;
+    controller.showMainView(true, true);
+    QPointer<QWidget> view = controller.mainView();
+    auto *button = view->findChild<QAbstractButton *>("home_close_button");
+    QVERIFY(button);
+    button->click();
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(!controller.mainView());
+
+    // A new window is built on the next show.
+    controller.showMainView(true, true);
+    QVERIFY(controller.mainView());
+}
+
+void TestKivoHomeController::automaticSignInAnsweredOnce()
+{
+    KivoHomeController controller;
+    QSignalSpy spy(&controller, &KivoHomeController::autoLoginResponse);
+    controller.showMainView(true, true);
+    controller.showMainView(true, false);
+    QTRY_COMPARE(spy.count(), 1);
+    QTest::qWait(20);
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestKivoHomeController::showTipIsPlainText()
+{
+    KivoHomeController controller;
+    controller.showTip("before window"); // no window: ignored
+    controller.showMainView(true, true);
+    controller.showTip("<b>tip</b>");
+    auto *tip = controller.mainView()->findChild<QLabel *>("home_tip_label");
+    QVERIFY(tip);
+    QCOMPARE(tip->text(), QString("<b>tip</b>"));
+    QCOMPARE(tip->textFormat(), Qt::PlainText);
+}
+
+void TestKivoHomeController::quickJoinLogsTrigger()
+{
+    KivoLogCapture log;
+    KivoHomeController controller;
+    controller.tryProtocolQuickJoin(true);
+    controller.tryProtocolQuickJoin(false);
+    QVERIFY(log.contains("[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:true"));
+    QVERIFY(log.contains("[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:false"));
+}
+
+QTEST_MAIN(TestKivoHomeController)
+#include "tst_kivohomecontroller.moc"
