@@ -131,9 +131,6 @@ void KivoDovanEntry::recordScaleFactor()
 
 void KivoDovanEntry::initialize(bool firstInstance)
 {
-    // The per-user data folder sits beside the writable application-data location; on a fresh
-    // account that location's parent may not exist yet, and the folder would be misplaced.
-    QDir().mkpath(QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absolutePath());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        kivoUserDataFolder() + QDir::separator() + ".settings");
 

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -280,9 +281,9 @@ QString KivoAppMiscService::appDataFolder() const
         QString name = appName();
         if (name.isEmpty())
             name = QCoreApplication::applicationName();
-        QDir location(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-        location.cdUp();
-        const QString path = location.absolutePath() + QLatin1Char('/') + name;
+        // The parent is taken from the path itself: the location need not exist yet.
+        const QString location = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        const QString path = QFileInfo(location).absolutePath() + QLatin1Char('/') + name;
         QDir().mkpath(path);
         KIVO_LOG(kModule, "[%s][%s] %s", path.toUtf8().constData());
         return path;

@@ -16,10 +16,9 @@ QString kivoExecutableName(const QString &base)
 
 QString kivoUserDataFolder()
 {
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir dir(location);
-    dir.cdUp();
-    const QString folder = dir.absolutePath() + QStringLiteral("/RiloVideoConference");
+    // The parent is taken from the path itself: the location need not exist yet.
+    const QString location = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString folder = QFileInfo(location).absolutePath() + QStringLiteral("/RiloVideoConference");
     QDir().mkpath(folder);
     return folder;
 }

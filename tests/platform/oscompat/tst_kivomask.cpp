@@ -62,8 +62,13 @@ private slots:
     {
         QCOMPARE(kivoExecutableName(QStringLiteral("KivoRecord.exe")), QStringLiteral("KivoRecord"));
         QCOMPARE(kivoExecutableName(QStringLiteral("KivoRecord")), QStringLiteral("KivoRecord"));
+        // On a fresh account the data location and its parent do not exist yet.
+        QTemporaryDir home;
+        qputenv("XDG_DATA_HOME", (home.path() + "/fresh/.local/share").toLocal8Bit());
+        const QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QVERIFY(!QFileInfo::exists(QFileInfo(location).absolutePath()));
         const QString folder = kivoUserDataFolder();
-        QVERIFY(folder.endsWith("/RiloVideoConference"));
+        QCOMPARE(folder, QFileInfo(location).absolutePath() + "/RiloVideoConference");
         QVERIFY(QFileInfo(folder).isDir());
         const QString tmp = kivoUpgradeTempRoot();
         QVERIFY(kivoIsOwnRealDirectory(tmp));
