@@ -593,52 +593,42 @@ KivoSeq kivo_appdc_user_update_name(const char *name)
     });
 }
 
+// Binds a mobile number or mail address to the signed-in member: only with a checked, unused
+// code sent to that very target, and only when no other member holds it.
+static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &target, bool isMail)
+{
+    NEED_MEMBER(id)
+    {
+        QMutexLocker lock(&accountState().mutex);
+        auto it = accountState().codes.find(codeSeq);
+        const bool sameTarget = it != accountState().codes.end()
+                                && (isMail ? it->target.compare(target, Qt::CaseInsensitive) == 0 : it->target == target);
+        if (!sameTarget || it->isMail != isMail || !it->checked || it->used)
+            return currentMemberRecord(kErrCodeWrong);
+        it->used = true;
+    }
+    const QVariantMap other = isMail ? memberByMail(target) : memberByPhone(QString(), target);
+    if (!other.isEmpty() && other.value(QStringLiteral("id")).toUInt() != id)
+        return currentMemberRecord(kErrAlreadyRegistered);
+    KivoLocalBackend::exec(isMail ? QStringLiteral("UPDATE members SET email = ? WHERE id = ?")
+                                  : QStringLiteral("UPDATE members SET cellphone = ? WHERE id = ?"),
+                           {target, id});
+    announceMemberSync();
+    return currentMemberRecord();
+}
+
 KivoSeq kivo_appdc_user_bind_mobile(uint32_t verifySeq, const char *mobile)
 {
     const QString phone = kivoAppDCText(mobile).trimmed();
     return KivoAppDCEngine::instance().request(__func__, {verifySeq, phone}, KivoAppDCReply::UserBind,
-                                               [verifySeq, phone]() {
-                                                   NEED_MEMBER(id)
-                                                   {
-                                                       QMutexLocker lock(&accountState().mutex);
-                                                       auto it = accountState().codes.find(verifySeq);
-                                                       if (it == accountState().codes.end() || it->isMail || !it->checked
-                                                           || it->used || it->target != phone)
-                                                           return currentMemberRecord(kErrCodeWrong);
-                                                       it->used = true;
-                                                   }
-                                                   const QVariantMap other = memberByPhone(QString(), phone);
-                                                   if (!other.isEmpty() && other.value(QStringLiteral("id")).toUInt() != id)
-                                                       return currentMemberRecord(kErrAlreadyRegistered);
-                                                   KivoLocalBackend::exec(QStringLiteral("UPDATE members SET cellphone = ? WHERE id = ?"),
-                                                                          {phone, id});
-                                                   announceMemberSync();
-                                                   return currentMemberRecord();
-                                               });
+                                               [verifySeq, phone]() { return bindContact(verifySeq, phone, false); });
 }
 
 KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
 {
     const QString address = kivoAppDCText(mail).trimmed();
     return KivoAppDCEngine::instance().request(__func__, {mailCodeSeq, address}, KivoAppDCReply::UserBind,
-                                               [mailCodeSeq, address]() {
-                                                   NEED_MEMBER(id)
-                                                   {
-                                                       QMutexLocker lock(&accountState().mutex);
-                                                       auto it = accountState().codes.find(mailCodeSeq);
-                                                       if (it == accountState().codes.end() || !it->isMail || !it->checked
-                                                           || it->used || it->target.compare(address, Qt::CaseInsensitive) != 0)
-                                                           return currentMemberRecord(kErrCodeWrong);
-                                                       it->used = true;
-                                                   }
-                                                   const QVariantMap other = memberByMail(address);
-                                                   if (!other.isEmpty() && other.value(QStringLiteral("id")).toUInt() != id)
-                                                       return currentMemberRecord(kErrAlreadyRegistered);
-                                                   KivoLocalBackend::exec(QStringLiteral("UPDATE members SET email = ? WHERE id = ?"),
-                                                                          {address, id});
-                                                   announceMemberSync();
-                                                   return currentMemberRecord();
-                                               });
+                                               [mailCodeSeq, address]() { return bindContact(mailCodeSeq, address, true); });
 }
 
 KivoSeq kivo_appdc_user_get_device(void)

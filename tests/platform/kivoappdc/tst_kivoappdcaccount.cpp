@@ -124,6 +124,7 @@ private slots:
     void memberSearchChain();
     void signUpAndChangePassword();
     void memberChangesAreSynchronised();
+    void bindingNeedsACheckedCodeForThatNumber();
 
 private:
     QTemporaryDir m_dir;
@@ -433,4 +434,38 @@ void TestKivoAppDCAccount::memberChangesAreSynchronised()
     KivoAppDCTesting::pump();
     QCOMPARE(s_hierarchySyncs, 1);
     kivo_appdc_synchronize_reg_notify(nullptr, nullptr, nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::bindingNeedsACheckedCodeForThatNumber()
+{
+    kivo_appdc_user_reg_bind_callback(memberCb, &m_members);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", "13912345678", 2);
+    KivoAppDCTesting::pump();
+    QFile outbox(QDir(m_folder).filePath("verification-outbox.txt"));
+    QVERIFY(outbox.open(QIODevice::ReadOnly));
+    const QString code = QString::fromUtf8(outbox.readAll()).trimmed().section(QLatin1Char(' '), -1);
+
+    // Not checked yet: refused.
+    kivo_appdc_user_bind_mobile(codeSeq, "13912345678");
+    KivoAppDCTesting::pump();
+    QVERIFY(m_members.all().last().error != 0);
+
+    kivo_appdc_user_check_verification_code(codeSeq, code.toUtf8().constData());
+    KivoAppDCTesting::pump();
+    // Checked, but for another number: refused.
+    kivo_appdc_user_bind_mobile(codeSeq, "13900000000");
+    KivoAppDCTesting::pump();
+    QVERIFY(m_members.all().last().error != 0);
+
+    kivo_appdc_user_bind_mobile(codeSeq, "13912345678");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_members.all().last().error, 0);
+    QCOMPARE(m_members.all().last().record.value("cellphone").toString(), QStringLiteral("13912345678"));
+
+    // A code is good for one binding only.
+    kivo_appdc_user_bind_mobile(codeSeq, "13912345678");
+    KivoAppDCTesting::pump();
+    QVERIFY(m_members.all().last().error != 0);
+    kivo_appdc_user_reg_bind_callback(nullptr, nullptr);
 }
