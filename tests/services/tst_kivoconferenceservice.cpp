@@ -368,6 +368,7 @@ private slots:
 
     void endForAClosedWindowIsDroppedButStillAnnounced()
     {
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceEnd, KivoAppDCScript::error(0));
         KivoLogCapture log;
         QSignalSpy changed(m_service, &KivoConferenceService::conferenceChanged);
         int calls = 0;
