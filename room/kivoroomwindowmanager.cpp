@@ -23,6 +23,7 @@ KivoRoomWindowManager::KivoRoomWindowManager(QObject *parent)
 
 KivoRoomWindowManager::~KivoRoomWindowManager()
 {
+    KIVO_LOG(kModule, "[%s][%s] destruct");
     if (m_primaryWindow) {
         m_primaryWindow->disconnect(this);
         delete m_primaryWindow.data();

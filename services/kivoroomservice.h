@@ -1,13 +1,26 @@
 #pragma once
+// Everything that lives for one meeting: the room engine and the in-room managers built on it
+// (login handler, courseware factory, video source factory, room controller and window
+// managers), their wiring, and the room features of the features configuration.
+//
+// The core service locator creates it before a room is entered, stores it, then calls
+// initialize(); it deletes it when the meeting is over. GUI thread only.
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
+#include <QString>
+#include <QVariant>
 
+class KivoCoursewareFactory;
 class KivoRoomControllerManager;
+class KivoRoomEngine;
 class KivoRoomLoginHandler;
 class KivoRoomWindowManager;
+class KivoVideoSourceFactory;
+class KivoWhiteboardManager;
+class QWidget;
 
-// Room service of one meeting; holds only what its callers need so far.
 class KivoRoomService : public QObject
 {
     Q_OBJECT
@@ -16,17 +29,38 @@ public:
     explicit KivoRoomService(QObject *parent = nullptr);
     ~KivoRoomService() override;
 
-    // Creates the login handler and the room controller manager; a second call only warns.
+    // Creates and wires the engine and the managers; a second call only warns.
     void initialize(uint appId, const QByteArray &appSign, int bizType);
+    // Tears everything down in order; may be followed by a new initialize().
     void uninitialize();
+    // Reads ":/config/features" (feature name to condition text).
+    void loadFeaturesConfig();
+    // The feature's condition for the current room and user; the default before the room
+    // login has completed or for a feature the configuration does not name.
+    bool isFeatureEnabled(const QString &feature, bool defaultValue) const;
 
+    KivoRoomEngine *roomEngine() const;
     KivoRoomLoginHandler *loginHandler() const;
-    KivoRoomControllerManager *roomControllerManager() const;
+    KivoCoursewareFactory *coursewareFactory() const;
+    KivoVideoSourceFactory *videoSourceFactory() const;
     KivoRoomWindowManager *roomWindowManager() const;
+    KivoRoomControllerManager *roomControllerManager() const;
+    // Null while no room engine exists.
+    KivoWhiteboardManager *whiteboardManager() const;
+    QWidget *screenshotView() const;
+    void setScreenshotView(QWidget *view);
+
+public slots:
+    void onRoomSDKInitFinished(int error_code);
 
 private:
     bool m_initialized = false;
+    QMap<QString, QVariant> m_features;
+    KivoRoomEngine *m_roomEngine = nullptr;
     KivoRoomLoginHandler *m_loginHandler = nullptr;
-    KivoRoomControllerManager *m_roomControllerManager = nullptr;
+    KivoCoursewareFactory *m_coursewareFactory = nullptr;
+    KivoVideoSourceFactory *m_videoSourceFactory = nullptr;
     KivoRoomWindowManager *m_roomWindowManager = nullptr;
+    KivoRoomControllerManager *m_roomControllerManager = nullptr;
+    QWidget *m_screenshotView = nullptr;
 };

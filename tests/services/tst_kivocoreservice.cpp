@@ -198,7 +198,8 @@ private slots:
         QVERIFY(core()->documentService());
         QVERIFY(log.contains("[CoreService][KivoCoreService::initRoomService] new room service instance"));
         QCOMPARE(receiverCount(preference, SIGNAL(updated(bool))), 1);
-        QCOMPARE(receiverCount(room->loginHandler(), SIGNAL(willLogout())), 1);
+        // The room controller manager's connection and the locator's.
+        QCOMPARE(receiverCount(room->loginHandler(), SIGNAL(willLogout())), 2);
 
         log.clear();
         core()->initRoomService();
@@ -207,7 +208,7 @@ private slots:
         QVERIFY(log.contains("[WARN][RoomService][KivoRoomService::initialize] already init, no necessary for init"));
         // The connections are made again on every call.
         QCOMPARE(receiverCount(preference, SIGNAL(updated(bool))), 2);
-        QCOMPARE(receiverCount(room->loginHandler(), SIGNAL(willLogout())), 2);
+        QCOMPARE(receiverCount(room->loginHandler(), SIGNAL(willLogout())), 3);
 
         log.clear();
         core()->uninitRoomService();

@@ -1,0 +1,50 @@
+#include "courseware/kivocoursewarefactory.h"
+
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "platform/oscompat/kivolog.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+
+namespace {
+const char *const kModule = "Courseware";
+const int kReadyIntervalMs = 1000;
+}
+
+KivoCoursewareFactory::KivoCoursewareFactory(QObject *parent)
+    : QObject(parent)
+{
+    m_readyTimer.setInterval(kReadyIntervalMs);
+}
+
+KivoCoursewareFactory::~KivoCoursewareFactory()
+{
+    KIVO_LOG(kModule, "[%s][%s] destruct");
+}
+
+void KivoCoursewareFactory::uninitialize()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    bool hadCoursewares = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        hadCoursewares = !m_coursewares.isEmpty();
+        m_coursewares.clear();
+        m_pending.clear();
+        m_requests.clear();
+    }
+    if (hadCoursewares) {
+        KIVO_LOG(kModule, "[%s][%s] emit listChanged");
+        emit coursewareListChanged(true);
+    }
+    m_readyTimer.stop();
+    KivoWhiteboardManager::instance()->disconnect(this);
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    if (engine && engine->roomManager()) {
+        if (QSharedPointer<KivoRoomModelQt> current = engine->roomManager()->currentRoom())
+            current->disconnect(this);
+    }
+}

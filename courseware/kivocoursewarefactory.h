@@ -1,0 +1,34 @@
+#pragma once
+// Factory of the coursewares (shared documents and whiteboards) of one meeting.
+//
+// Least form for now: it keeps the lists of open and pending coursewares and the readiness
+// timer, but opens nothing yet; the room service creates it and tears it down.
+
+#include <QMap>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QStringList>
+#include <QTimer>
+
+class KivoCoursewareFactory : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KivoCoursewareFactory(QObject *parent);
+    ~KivoCoursewareFactory() override;
+
+    // Forgets every courseware, stops the readiness timer and lets go of the whiteboard
+    // manager and the current room.
+    void uninitialize();
+
+signals:
+    void coursewareListChanged(bool removed);
+
+private:
+    QMap<quint32, QString> m_requests;
+    QStringList m_coursewares;
+    QStringList m_pending;
+    mutable QRecursiveMutex m_mutex;
+    QTimer m_readyTimer;
+};

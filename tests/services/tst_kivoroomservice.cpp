@@ -1,0 +1,336 @@
+// The room service: creation, wiring and teardown of the meeting's objects, room features.
+#include "courseware/kivocoursewarefactory.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "room/kivoconditionevaluator.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "tests/support/kivologcapture.h"
+#include "video/kivovideosourcefactory.h"
+
+#include <QtTest>
+
+#include <cstring>
+
+// The features resources are switched by their registration functions, which must be named
+// from the global namespace.
+// Only the program's features configuration is registered.
+static void useProgramFeatures()
+{
+    Q_CLEANUP_RESOURCE(tst_kivoroomservice_features);
+    Q_INIT_RESOURCE(kivoroomfeatures);
+}
+
+// Only the test's features configuration, which is not JSON, is registered.
+static void useBrokenFeatures()
+{
+    Q_CLEANUP_RESOURCE(kivoroomfeatures);
+    Q_INIT_RESOURCE(tst_kivoroomservice_features);
+}
+
+static void useNoFeatures()
+{
+    Q_CLEANUP_RESOURCE(kivoroomfeatures);
+    Q_CLEANUP_RESOURCE(tst_kivoroomservice_features);
+}
+
+namespace {
+
+KivoCoreService *core()
+{
+    return KivoCoreService::instance();
+}
+
+KivoRoomService *room()
+{
+    return core()->roomService();
+}
+
+void reportLoggedIn()
+{
+    emit room()->roomEngine()->roomManager()->enterResult(0, QStringLiteral("room-1"),
+                                                          QSharedPointer<KivoUserModelQt>(), QVariantMap());
+}
+
+KivoConditionContext contextOf(const QMap<QString, QByteArray> &values)
+{
+    KivoConditionContext context;
+    std::memset(&context, 0, sizeof(context));
+    auto put = [&values](char *slot, const char *name) {
+        const QByteArray value = values.value(QString::fromLatin1(name));
+        std::memcpy(slot, value.constData(), static_cast<size_t>(value.size()));
+    };
+    put(context.role, "role");
+    put(context.privileged, "privileged");
+    put(context.sharing, "sharing");
+    put(context.text, "text");
+    return context;
+}
+
+} // namespace
+
+class TestKivoRoomService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { useProgramFeatures(); }
+
+    void cleanup()
+    {
+        core()->uninitRoomService();
+        core()->uninitDocumentService();
+        core()->uninitAppMiscService();
+        useProgramFeatures();
+    }
+
+    void initializeCreatesAndWiresOnce()
+    {
+        KivoLogCapture log;
+        core()->initRoomService();
+        KivoRoomService *service = room();
+        QVERIFY(service);
+        QVERIFY(log.contains("[RoomService][KivoRoomService::KivoRoomService] construct room service"));
+        QVERIFY(log.contains("[RoomService][KivoRoomService::initialize] appid: 0, app sign size: 0, biz type: 0, "
+                             "document upload target: "));
+        QVERIFY(log.contains("[RoomService][KivoRoomService::initialize] init function finish"));
+        QVERIFY(service->roomEngine() && !service->roomEngine()->parent());
+        const QList<QObject *> owned = {service->loginHandler(), service->coursewareFactory(),
+                                        service->videoSourceFactory(), service->roomControllerManager(),
+                                        service->roomWindowManager()};
+        for (QObject *object : owned) {
+            QVERIFY(object);
+            QCOMPARE(object->parent(), service);
+        }
+        QCOMPARE(service->whiteboardManager(), KivoWhiteboardManager::instance());
+        // The window manager found the room service in the locator.
+        QVERIFY(!log.contains("room service is NOT available, or already init"));
+
+        // The login handler's results reach the controller manager and the window manager.
+        QSignalSpy succeeded(service->loginHandler(), &KivoRoomLoginHandler::loginSucceed);
+        reportLoggedIn();
+        QCOMPARE(succeeded.count(), 1);
+        QVERIFY(service->loginHandler()->isLoggedIn());
+
+        log.clear();
+        const QList<QObject *> before = {service->roomEngine(), service->loginHandler(),
+                                         service->coursewareFactory(), service->videoSourceFactory(),
+                                         service->roomControllerManager(), service->roomWindowManager()};
+        core()->initRoomService();
+        QCOMPARE(room(), service);
+        QCOMPARE(log.matching("already init, no necessary for init"),
+                 QStringList{"[WARN][RoomService][KivoRoomService::initialize] already init, no necessary for init"});
+        const QList<QObject *> after = {service->roomEngine(), service->loginHandler(),
+                                        service->coursewareFactory(), service->videoSourceFactory(),
+                                        service->roomControllerManager(), service->roomWindowManager()};
+        QCOMPARE(after, before);
+    }
+
+    void sdkInitFinishedConnectedOnce()
+    {
+        core()->initRoomService();
+        KivoRoomService *service = room();
+        // A new initialisation after an uninitialisation still leaves one connection.
+        service->uninitialize();
+        service->initialize(0, QByteArray(), 0);
+        KivoStreamManager *streams = service->roomEngine()->streamManager();
+        QVERIFY(!streams->isLowLatencyEnabled());
+        KivoLogCapture log;
+        emit core()->appMiscService()->roomSDKInitFinished(7);
+        QCOMPARE(log.matching("[RoomService][KivoRoomService::onRoomSDKInitFinished]"),
+                 QStringList{"[RoomService][KivoRoomService::onRoomSDKInitFinished] error code: 7"});
+        QVERIFY(streams->isLowLatencyEnabled());
+    }
+
+    void uninitializeTearsDownInOrder()
+    {
+        core()->initRoomService();
+        QPointer<QObject> handler = room()->loginHandler();
+        KivoLogCapture log;
+        core()->uninitRoomService();
+        QVERIFY(!room());
+        QVERIFY(!handler);
+        const QStringList wanted = {
+            "[RoomService][KivoRoomService::uninitialize] entry",
+            "[WARN][RoomLoginHandler][KivoRoomLoginHandler::logout] not login now, no necessary for logout",
+            "[RoomWindowManager][KivoRoomWindowManager::uninitialize] entry",
+            "[RoomControllerManager][KivoRoomControllerManager::~KivoRoomControllerManager] destruct",
+            "[RoomWindowManager][KivoRoomWindowManager::~KivoRoomWindowManager] destruct",
+            "[RoomLoginHandler][KivoRoomLoginHandler::~KivoRoomLoginHandler] destruct",
+            "[Whiteboard][KivoWhiteboardManager::uninitialize] keep cache: 0",
+            "[Courseware][KivoCoursewareFactory::uninitialize] entry",
+            "[Courseware][KivoCoursewareFactory::~KivoCoursewareFactory] destruct",
+            "[VideoSource][KivoVideoSourceFactory::uninitialize] entry",
+            "[VideoSource][KivoVideoSourceFactory::~KivoVideoSourceFactory] destruct",
+            "[RoomEngine][KivoRoomEngine::uninitialize] entry",
+            "[RoomService][KivoRoomService::uninitialize] uninit function finish",
+            "[RoomService][KivoRoomService::~KivoRoomService] ~destruct room service",
+            "[RoomService][KivoRoomService::uninitialize] already uninit, no necessary for uninit",
+            "[CoreService][KivoCoreService::uninitRoomService] room service uninit function finish",
+        };
+        QStringList seen;
+        for (const QString &line : log.lines()) {
+            for (const QString &text : wanted) {
+                if (line.endsWith(text))
+                    seen << text;
+            }
+        }
+        QCOMPARE(seen, wanted);
+    }
+
+    void logoutWhenLoggedInLeavesTheRoom()
+    {
+        core()->initRoomService();
+        KivoRoomLoginHandler *handler = room()->loginHandler();
+        reportLoggedIn();
+        QSignalSpy willLogout(handler, &KivoRoomLoginHandler::willLogout);
+        KivoLogCapture log;
+        handler->logout();
+        QCOMPARE(willLogout.count(), 1);
+        QVERIFY(log.contains("[RoomLoginHandler][KivoRoomLoginHandler::logout] try logout, invoke sdk leave, "
+                             "logouting = true"));
+    }
+
+    void gettersAfterUninitialize()
+    {
+        KivoRoomService service;
+        QVERIFY(!service.whiteboardManager());
+        QVERIFY(!service.roomEngine());
+        QVERIFY(service.isFeatureEnabled("whiteboard_enable", true));
+        QVERIFY(!service.isFeatureEnabled("whiteboard_enable", false));
+        KivoLogCapture log;
+        service.uninitialize();
+        QCOMPARE(log.lines(),
+                 QStringList{"[RoomService][KivoRoomService::uninitialize] already uninit, no necessary for uninit"});
+        QWidget view;
+        service.setScreenshotView(&view);
+        QCOMPARE(service.screenshotView(), &view);
+        service.setScreenshotView(nullptr);
+        QVERIFY(!service.screenshotView());
+    }
+
+    void featureEnabled_data()
+    {
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<bool>("defaultValue");
+        QTest::addColumn<bool>("beforeLogin");
+        QTest::addColumn<bool>("afterLogin");
+        QTest::newRow("whiteboard") << "whiteboard_enable" << false << false << true;
+        QTest::newRow("member list") << "member_list_visible" << false << false << true;
+        QTest::newRow("big room, default on") << "bigroom_message_enable" << true << true << false;
+        QTest::newRow("join live, default on") << "joinlive_window_visible" << true << true << false;
+        QTest::newRow("unknown, default off") << "no_such_feature" << false << false << false;
+        QTest::newRow("unknown, default on") << "no_such_feature" << true << true << true;
+    }
+
+    void featureEnabled()
+    {
+        QFETCH(QString, feature);
+        QFETCH(bool, defaultValue);
+        QFETCH(bool, beforeLogin);
+        QFETCH(bool, afterLogin);
+        core()->initRoomService();
+        QCOMPARE(room()->isFeatureEnabled(feature, defaultValue), beforeLogin);
+        reportLoggedIn();
+        QCOMPARE(room()->isFeatureEnabled(feature, defaultValue), afterLogin);
+        // Leaving the room gives the defaults again.
+        emit room()->roomEngine()->roomManager()->leaveResult(0, QStringLiteral("room-1"));
+        QCOMPARE(room()->isFeatureEnabled(feature, defaultValue), defaultValue);
+    }
+
+    void brokenFeaturesConfig()
+    {
+        useBrokenFeatures();
+        KivoLogCapture log;
+        core()->initRoomService();
+        QCOMPARE(log.matching("fail to load features config"),
+                 QStringList{"[ERROR][RoomService][KivoRoomService::loadFeaturesConfig] fail to load features config"});
+        reportLoggedIn();
+        QVERIFY(!room()->isFeatureEnabled("member_list_visible", false));
+        QVERIFY(room()->isFeatureEnabled("bigroom_message_enable", true));
+    }
+
+    void brokenFeaturesConfigKeepsTheMap()
+    {
+        core()->initRoomService();
+        reportLoggedIn();
+        QVERIFY(room()->isFeatureEnabled("member_list_visible", false));
+        useBrokenFeatures();
+        room()->loadFeaturesConfig();
+        QVERIFY(room()->isFeatureEnabled("member_list_visible", false));
+    }
+
+    void missingFeaturesConfig()
+    {
+        useNoFeatures();
+        KivoLogCapture log;
+        core()->initRoomService();
+        QVERIFY(!log.contains("features config"));
+        reportLoggedIn();
+        QVERIFY(!room()->isFeatureEnabled("member_list_visible", false));
+    }
+
+    void conditionContextWithoutRoomService()
+    {
+        const KivoConditionContext context = buildConditionContext(QStringLiteral("x"), 1);
+        const KivoConditionContext zero = [] {
+            KivoConditionContext c;
+            std::memset(&c, 0, sizeof(c));
+            return c;
+        }();
+        QCOMPARE(std::memcmp(&context, &zero, sizeof(context)), 0);
+    }
+
+    void conditionContextOfTheRoom()
+    {
+        core()->initRoomService();
+        const KivoConditionContext context = buildConditionContext(QStringLiteral("hello"), 0);
+        QCOMPARE(QByteArray(context.text), QByteArray("hello"));
+        QCOMPARE(QByteArray(context.flag), QByteArray("false"));
+        QCOMPARE(QByteArray(context.sharing), QByteArray("false"));
+        QCOMPARE(QByteArray(context.noShareModule), QByteArray("true"));
+        // Outside a room there is no user, so no role.
+        QCOMPARE(QByteArray(context.role), QByteArray());
+        QCOMPARE(QByteArray(buildConditionContext(QString(), 1).flag), QByteArray("true"));
+    }
+
+    void evaluate_data()
+    {
+        QTest::addColumn<QByteArray>("expression");
+        QTest::addColumn<int>("result");
+        QTest::newRow("true") << QByteArray("true") << 1;
+        QTest::newRow("false") << QByteArray("false") << 0;
+        QTest::newRow("role equals") << QByteArray("role == 'teacher'") << 1;
+        QTest::newRow("role equals, double quotes") << QByteArray("role == \"student\"") << 0;
+        QTest::newRow("role differs") << QByteArray("role != 'student'") << 1;
+        QTest::newRow("bare flag") << QByteArray("privileged") << 1;
+        QTest::newRow("bare flag off") << QByteArray("sharing") << 0;
+        QTest::newRow("not") << QByteArray("!sharing") << 1;
+        QTest::newRow("and binds tighter") << QByteArray("sharing && false || privileged") << 1;
+        QTest::newRow("parentheses") << QByteArray("sharing && (false || privileged)") << 0;
+        QTest::newRow("unknown name") << QByteArray("nothing") << 0;
+        QTest::newRow("empty") << QByteArray("") << 0;
+        QTest::newRow("unclosed text") << QByteArray("role == 'teacher") << 0;
+        QTest::newRow("trailing junk") << QByteArray("true true") << 0;
+        QTest::newRow("unclosed parenthesis") << QByteArray("(true") << 0;
+    }
+
+    void evaluate()
+    {
+        QFETCH(QByteArray, expression);
+        QFETCH(int, result);
+        const KivoConditionContext context =
+            contextOf({{"role", "teacher"}, {"privileged", "true"}, {"sharing", "false"}});
+        QCOMPARE(evaluateCondition(expression.constData(), context) != 0, result != 0);
+    }
+};
+
+QTEST_MAIN(TestKivoRoomService)
+#include "tst_kivoroomservice.moc"

@@ -1,0 +1,22 @@
+#pragma once
+// Factory of the video sources of one meeting (own camera, members' streams, shared video).
+//
+// Least form for now: no source and no video-sharing window factory exist yet; the room
+// service creates it, asks it to register the own video parameters and tears it down.
+
+#include <QObject>
+
+class KivoVideoSourceFactory : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KivoVideoSourceFactory(QObject *parent);
+    ~KivoVideoSourceFactory() override;
+
+    // Ends the video-sharing window factory when it exists.
+    void uninitialize();
+
+public slots:
+    void onNeededRegisterSelfVideoParams();
+};
