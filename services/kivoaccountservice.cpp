@@ -3,14 +3,30 @@
 #include "home/kivoaccountcontrollermanager.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "services/kivoaccountserviceprivate.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 namespace {
+
 constexpr const char *kModule = "Entry";
+constexpr KivoSeq kNoSeq = KivoAccountServicePrivate::kNoSeq;
+
+// Countdown answer while no code is pending: a new code may be requested.
+constexpr int kCountdownIdle = 60;
+
+QByteArray masked(const QString &secret)
+{
+    return kivoMask(secret).toUtf8();
 }
+
+} // namespace
 
 KivoAccountService::KivoAccountService(QObject *parent)
     : QObject(parent)
@@ -85,4 +101,336 @@ void KivoAccountService::clearSeqs()
 void KivoAccountService::requestSelfUpdate()
 {
     d->restartRefreshTimer(KivoAccountServicePrivate::kFirstAttemptMs);
+}
+
+// ---------- sign-in, sign-up, verification codes, passwords ----------
+
+bool KivoAccountService::loginWithMail(const QString &mail, const QString &password, QPointer<QObject> caller,
+                                       SignInCompletion completion)
+{
+    if (mail.isEmpty() || password.isEmpty()) {
+        KIVO_LOG(kModule, "[%s][%s] params is empty");
+        return false;
+    }
+    const KivoSeq seq = kivo_appdc_user_login_by_mail(mail.toUtf8().constData(), password.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] mail:%s, request seq:%u", mail.toUtf8().constData(), seq);
+    if (!d->signInTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to login with mail");
+        return false;
+    }
+    d->signInSeq = seq;
+    return true;
+}
+
+bool KivoAccountService::loginWithMobile(const QString &countryCode, const QString &mobile, const QString &password,
+                                         QPointer<QObject> caller, SignInCompletion completion)
+{
+    if (mobile.isEmpty() || password.isEmpty()) {
+        KIVO_LOG(kModule, "[%s][%s] params is empty");
+        return false;
+    }
+    const KivoSeq seq = kivo_appdc_user_login_by_mobile(countryCode.toUtf8().constData(), mobile.toUtf8().constData(),
+                                                        password.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] phone number:%s, request seq:%u", mobile.toUtf8().constData(), seq);
+    if (!d->signInTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to login with mobile");
+        return false;
+    }
+    d->signInSeq = seq;
+    return true;
+}
+
+bool KivoAccountService::loginWithVerificationCode(const QString &source, const QString &code,
+                                                   QPointer<QObject> caller, SignInCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] last verification code request seq:%u, source:%s, code:%s", d->verificationSeq,
+             source.toUtf8().constData(), masked(code).constData());
+    if (d->verificationSeq == kNoSeq || code.isEmpty() || source.isEmpty() || source != d->codeSource.toString())
+        return false;
+    const KivoSeq seq = kivo_appdc_user_login_by_code(d->verificationSeq, code.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->signInTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to login with verification code");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::loginWithVerificationCodeAfterPassword(const QString &code, QPointer<QObject> caller,
+                                                                SignInCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] last account login seq:%u, code:%s", d->signInSeq, masked(code).constData());
+    if (d->signInSeq == kNoSeq || code.isEmpty())
+        return false;
+    const KivoSeq seq = kivo_appdc_user_login_by_second_factor(d->signInSeq, code.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->signInTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to login with verification code after password");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::loginWithWeChat(const QString &appId, const QString &authCode, QPointer<QObject> caller,
+                                         SignInCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] authorization code:%s", masked(authCode).constData());
+    if (appId.isEmpty() || authCode.isEmpty())
+        return false;
+    const KivoSeq seq = kivo_appdc_user_login_by_wechat(appId.toUtf8().constData(), authCode.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->signInTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to login with wechat");
+        return false;
+    }
+    d->signInSeq = seq;
+    return true;
+}
+
+bool KivoAccountService::tryAutoLogin(QPointer<QObject> caller, SignInCompletion completion)
+{
+    const KivoSeq seq = kivo_appdc_user_auto_login();
+    if (!d->signInTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to auto login");
+        return false;
+    }
+    if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService())
+        misc->enablePendingAppdcLoginedErrorCode(true);
+    return true;
+}
+
+bool KivoAccountService::requestVerificationCode(const QString &countryCode, int sourceType, int requestType,
+                                                 const QVariant &source, QPointer<QObject> caller,
+                                                 CodeCompletion completion)
+{
+    const QByteArray text = source.toString().toUtf8();
+    KivoSeq seq = 0;
+    switch (sourceType) {
+    case 0:
+        seq = kivo_appdc_user_request_mobile_code(countryCode.toUtf8().constData(), text.constData(), requestType);
+        break;
+    case 1:
+        seq = kivo_appdc_user_request_mail_code(text.constData(), requestType);
+        d->mailCodeSeq = seq;
+        break;
+    case 2:
+        seq = kivo_appdc_user_request_second_factor_code(d->signInSeq);
+        break;
+    default:
+        break; // no such source: counts as refused
+    }
+    KIVO_LOG(kModule, "[%s][%s] source type:%d, source:%s, request type:%d, request seq:%u, last account login seq:%u",
+             sourceType, text.constData(), requestType, seq, d->signInSeq);
+    if (!d->codeTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to request verification code");
+        return false;
+    }
+    d->verificationSeq = seq;
+    d->codeSource = source;
+    return true;
+}
+
+int KivoAccountService::verificationCodeCountdown() const
+{
+    if (d->verificationSeq != kNoSeq)
+        return kivo_appdc_user_get_code_countdown(d->verificationSeq);
+    if (d->signInSeq == kNoSeq)
+        return kCountdownIdle;
+    return kivo_appdc_user_get_code_countdown(d->signInSeq);
+}
+
+bool KivoAccountService::checkVerificationCode(const QString &code, QPointer<QObject> caller,
+                                               ValueCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] last verification code request seq:%u", d->verificationSeq);
+    if (d->verificationSeq == kNoSeq || code.isEmpty())
+        return false;
+    const KivoSeq seq = kivo_appdc_user_check_verification_code(d->verificationSeq, code.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to check verification code");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::signUp(const QString &name, const QString &password, const QString &mail,
+                                QPointer<QObject> caller, AccountCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] name:%s, email:%s, last verification code request seq:%u", name.toUtf8().constData(),
+             mail.toUtf8().constData(), d->verificationSeq);
+    if (d->verificationSeq == kNoSeq || name.isEmpty() || password.isEmpty())
+        return false;
+    const KivoSeq seq = kivo_appdc_user_sign_up(d->verificationSeq, "", name.toUtf8().constData(),
+                                                password.toUtf8().constData(), mail.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->registrationTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to sign up");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::signUpByWeChat(const QString &name, const QString &password, bool skipMobileBinding,
+                                        QPointer<QObject> caller, AccountCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] name:%s, last account login seq:%u, last verification code request seq:%u",
+             name.toUtf8().constData(), d->signInSeq, d->verificationSeq);
+    if (d->signInSeq == kNoSeq)
+        return false;
+    const KivoSeq verifySeq = (skipMobileBinding || d->verificationSeq == kNoSeq) ? 0 : d->verificationSeq;
+    const KivoSeq seq = kivo_appdc_user_sign_up_by_wechat(d->signInSeq, verifySeq, password.toUtf8().constData(),
+                                                          name.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->registrationTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to sign up by chat");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::resetPassword(const QString &newPassword, const QString &code, QPointer<QObject> caller,
+                                       AccountCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] last verification code request seq:%u", d->verificationSeq);
+    if (d->verificationSeq == kNoSeq || newPassword.isEmpty())
+        return false;
+    const KivoSeq seq = kivo_appdc_user_reset_password(d->verificationSeq, code.toUtf8().constData(),
+                                                       newPassword.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->passwordTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to reset password");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::verifyPassword(const QString &password, QPointer<QObject> caller,
+                                        StatusCompletion completion)
+{
+    const KivoSeq seq = kivo_appdc_user_verify_password(password.toUtf8().constData());
+    if (!d->statusTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to verify password");
+        return false;
+    }
+    d->verificationSeq = seq;
+    return true;
+}
+
+bool KivoAccountService::modifyPassword(const QString &newPassword, QPointer<QObject> caller,
+                                        AccountCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] last verification code request seq:%u", d->verificationSeq);
+    if (d->verificationSeq == kNoSeq || newPassword.isEmpty())
+        return false;
+    const KivoSeq seq = kivo_appdc_user_modify_password(d->verificationSeq, newPassword.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] request seq:%u", seq);
+    if (!d->passwordTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to modify password");
+        return false;
+    }
+    return true;
+}
+
+// ---------- organisation ----------
+
+bool KivoAccountService::bindOrganization(const QString &name, QPointer<QObject> caller, StatusCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] organization name: %s", name.toUtf8().constData());
+    const KivoSeq seq = kivo_appdc_organization_join(name.toUtf8().constData());
+    if (!d->statusTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to bind organization");
+        return false;
+    }
+    d->organizationNames.insert(seq, name);
+    return true;
+}
+
+bool KivoAccountService::unbindOrganization(QPointer<QObject> caller, StatusCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_organization_leave();
+    if (!d->statusTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to unbind organization");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::cancelBindOrganization(QPointer<QObject> caller, StatusCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_organization_cancel_join();
+    if (!d->statusTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to cancel bind organization");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::queryOrganizationHierarchy(QPointer<QObject> caller, TreeCompletion completion)
+{
+    const KivoSeq seq = kivo_appdc_organization_get_hierarchy();
+    if (!d->organizationTreeTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query query organization hierarchy");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::queryAccountBy(const QString &keyword, int option1, int option2, int option3, int option4,
+                                        QPointer<QObject> caller, MembersCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] keyword:%s", keyword.toUtf8().constData());
+    const KivoSeq seq =
+        kivo_appdc_organization_search_member(keyword.toUtf8().constData(), option1, option2, option3, option4);
+    if (!d->memberSearchTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query account");
+        return false;
+    }
+    return true;
+}
+
+// ---------- country calling codes ----------
+
+uint KivoAccountService::searchCountry(const QString &text, QPointer<QObject> caller, CountryCompletion completion)
+{
+    const KivoSeq seq = kivo_appdc_country_search(text.toUtf8().constData());
+    // The table's first completion argument carries the request number here.
+    KivoPendingTable<QStringList>::Completion stored;
+    if (completion) {
+        stored = [completion](int number, QStringList lines) { completion(static_cast<uint>(number), lines); };
+    }
+    if (!d->countrySearchTable.store(seq, caller.data(), std::move(stored))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to search country");
+        return 0;
+    }
+    return seq;
+}
+
+QSharedPointer<QAction> KivoAccountService::countryCodeAction() const
+{
+    return d->countryCodeAction;
+}
+
+bool KivoAccountService::setCountryConfigFile(const QString &path)
+{
+    if (path.isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] path is empty");
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] path does not exist");
+        return false;
+    }
+    QString nativePath = path;
+    QTemporaryFile *copy = QTemporaryFile::createNativeFile(path);
+    if (copy) {
+        // A resource has no path of its own: the copy lives as long as the service.
+        copy->setParent(this);
+        nativePath = copy->fileName();
+    }
+    const QByteArray native = QDir::toNativeSeparators(nativePath).toUtf8();
+    kivo_appdc_country_set_config(native.constData());
+    return true;
 }

@@ -4,7 +4,10 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
 #include "services/kivomemberrecordconverter.h"
+#include "services/kivopreference.h"
 #include "services/kivorequestsupport.h"
 
 #include <QJsonArray>
@@ -62,6 +65,32 @@ const char *const kCountPasswordQuery = "count_self_query_password_req";
 
 // Password-set answer: no password is set.
 constexpr int kErrorNoPassword = 18;
+// Made here: a code confirmed for another request, or a refused member-search follow-up.
+constexpr int kErrorLocalMismatch = 10001001;
+// Sign-in answers that ask for a verification step, and those that carry an application state.
+constexpr int kErrorNeedsVerification = 10013;
+constexpr int kErrorAppState1 = 13;
+constexpr int kErrorAppState2 = 14;
+// Leave or cancel answered while the backend's organisation state had already changed.
+constexpr int kErrorOrganizationChanged = 10009;
+
+// Application state of a code or sign-in answer.
+int applicationState(int error, const QVariantMap &parameters)
+{
+    if (error != kErrorAppState1 && error != kErrorAppState2)
+        return 0;
+    const int type = parameters.value(QStringLiteral("app_type")).toInt();
+    const int status = parameters.value(QStringLiteral("app_status")).toInt();
+    if (type == 1 && status == 2)
+        return 100;
+    if (type == 1 && status == 4)
+        return 101;
+    if (type == 2 && status == 2)
+        return 102;
+    if (type == 2 && status == 4)
+        return 103;
+    return 0;
+}
 
 KivoAccountServicePrivate *target(void *userData)
 {
@@ -123,7 +152,8 @@ struct KivoAccountServicePrivate::Callbacks
     static void checkVerificationCode(KivoSeq seq, int error, uint32_t verifySeq, int bindStatus, bool accountActive,
                                       void *userData)
     {
-        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, verify seq: %u", seq, error, verifySeq);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, verify seq: %u, bind_status: %d, activity: %s", seq, error,
+                 verifySeq, bindStatus, accountActive ? "true" : "false");
         if (!userData)
             return;
         QVariantMap value;
@@ -136,8 +166,8 @@ struct KivoAccountServicePrivate::Callbacks
     static void signUp(KivoSeq seq, int error, uint32_t verifySeq, const char *json, const char *account,
                        bool canLogin, void *userData)
     {
-        Q_UNUSED(verifySeq);
-        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, verify seq: %u, account:%s, can login:%s", seq, error,
+                 verifySeq, account ? account : "", canLogin ? "true" : "false");
         if (!userData)
             return;
         QVariantMap value;
@@ -150,7 +180,8 @@ struct KivoAccountServicePrivate::Callbacks
     static void resetPassword(KivoSeq seq, int error, uint32_t verifySeq, const char *json, const char *account,
                               bool canLogin, void *userData)
     {
-        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, verify seq: %u, account:%s, can login:%s", seq, error,
+                 verifySeq, account ? account : "", canLogin ? "true" : "false");
         if (!userData)
             return;
         QVariantMap value;
@@ -177,7 +208,8 @@ struct KivoAccountServicePrivate::Callbacks
                       void *userData)
     {
         Q_UNUSED(unread);
-        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, verify seq: %u, account:%s", seq, error, verifySeq,
+                 account ? account : "");
         if (!userData)
             return;
         QVariantMap value;
@@ -189,10 +221,19 @@ struct KivoAccountServicePrivate::Callbacks
 
     static void countrySearch(KivoSeq seq, int error, const char *text, void *userData)
     {
-        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        if (error != 0) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] search country failed, error code: %d, seq: %d", error,
+                           static_cast<int>(seq));
+            // Still completed (with an empty list) so that the caller does not wait forever.
+            if (userData)
+                emit target(userData)->searchCountryResultNotify(seq, error, QVariantList());
+            return;
+        }
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""));
+        const QVariantList list = document.isArray() ? document.array().toVariantList() : QVariantList();
         if (!userData)
             return;
-        emit target(userData)->searchCountryResultNotify(seq, error, QVariant(utf8(text)));
+        emit target(userData)->searchCountryResultNotify(seq, 0, list);
     }
 
     static void accountUpdate(const char *account, void *userData)
@@ -218,7 +259,7 @@ struct KivoAccountServicePrivate::Callbacks
 
     static void organizationStatus(int status, int type, void *userData)
     {
-        KIVO_LOG(kModule, "[%s][%s] status: %d, type: %d", status, type);
+        KIVO_LOG(kModule, "[%s][%s] status: %d, type:%d", status, type);
         if (!userData)
             return;
         QVariantMap value;
@@ -307,22 +348,31 @@ struct KivoAccountServicePrivate::Callbacks
 
     static void searchMember(KivoSeq seq, int error, uint32_t searchId, uint32_t count, void *userData)
     {
-        // The selected-members follow-up of a member search is sent with the member search
-        // request itself; until then the answer is only logged.
-        Q_UNUSED(userData);
         KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, search id: %u, count: %u", seq, error, searchId, count);
+        if (!userData)
+            return;
+        if (error != 0) {
+            emitEvent(userData, seq, error, KeyMemberSearch, QVariantList());
+            return;
+        }
+        // The details are fetched from here, on the library thread; their answer names this
+        // search through the selected-members request number.
+        target(userData)->selectedMembersSeq = seq;
+        if (kivo_appdc_conference_get_selected_members_from(searchId, count) == 0)
+            emitEvent(userData, seq, kErrorLocalMismatch, KeyMemberSearch, QVariantList());
     }
 
     static void selectedMembersFrom(KivoSeq seq, int error, const KivoMemberRecord *records, int count,
                                     void *userData)
     {
-        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d, count: %d", seq, error, count);
+        KIVO_LOG(kModule, "[%s][%s] seq:%d, count:%d", static_cast<int>(seq), count);
         if (!userData)
             return;
         QVariantList list;
-        for (int i = 0; records && i < count; ++i)
+        for (int i = 0; error == 0 && records && i < count; ++i)
             list.append(KivoAccountServicePrivate::memberRecordToMap(records + i));
-        emitEvent(userData, seq, error, KeyMemberSearch, list);
+        const KivoSeq search = target(userData)->selectedMembersSeq.exchange(KivoAccountServicePrivate::kNoSeq);
+        emitEvent(userData, search, error, KeyMemberSearch, list);
     }
 
     static void feedback(KivoSeq seq, int error, void *userData)
@@ -682,16 +732,65 @@ void KivoAccountServicePrivate::onAccountEvent(uint seq, int errorCode, int key,
     case KeySyncMember:
         restartRefreshTimer(kFirstAttemptMs);
         break;
-    case KeyVerifyPassword:
-    case KeyPasswordSet:
+    case KeyVerificationCode:
+        codeTable.dispatch(
+            site, seq, errorCode,
+            [&] {
+                const QVariantMap parameters = value.toMap().value(QStringLiteral("unencrypted_param")).toMap();
+                return std::make_tuple(parameters, applicationState(errorCode, parameters));
+            },
+            KivoMissingReply::Silent);
+        break;
+    case KeyCheckVerificationCode:
+        handleCodeCheck(site, seq, errorCode, value);
+        break;
+    case KeySignUp:
+        handleAccountAnswer(site, registrationTable, seq, errorCode, value);
+        break;
+    case KeyResetPassword:
+        handleAccountAnswer(site, passwordTable, seq, errorCode, value);
+        break;
+    case KeyLogin:
+        handleSignIn(site, seq, errorCode, value);
+        break;
+    case KeyOrganizationStatus: {
+        const QVariantMap notice = value.toMap();
+        const int status = notice.value(QStringLiteral("bind_status")).toInt();
+        const int type = notice.value(QStringLiteral("bind_type")).toInt();
+        // A later notice replaces an action that has not run yet.
+        afterRefreshAction = [this, status, type] { emit service->organizationStatucChange(status, type); };
+        restartRefreshTimer(kFirstAttemptMs);
+        break;
+    }
+    case KeyOrganizationHierarchy:
+        handleOrganizationTree(site, seq, errorCode, value);
+        break;
+    case KeyMemberSearch:
+        memberSearchTable.dispatch(
+            site, seq, errorCode,
+            [&] {
+                QVector<KivoAccountModel> members;
+                for (const QVariant &element : value.toList()) {
+                    KivoAccountModel record;
+                    record.fromMemberMap(element.toMap());
+                    members.append(record);
+                }
+                return std::make_tuple(members);
+            },
+            KivoMissingReply::Silent);
+        break;
     case KeyOrganizationJoin:
     case KeyOrganizationLeave:
     case KeyOrganizationCancelJoin:
+        applyOrganizationAnswer(seq, errorCode, key);
+        statusTable.dispatch(site, seq, errorCode, [] { return std::tuple<>(); }, KivoMissingReply::Silent);
+        break;
+    case KeyVerifyPassword:
+    case KeyPasswordSet:
     case KeyFeedback:
     case KeyKickoutDevice:
         statusTable.dispatch(site, seq, errorCode, [] { return std::tuple<>(); }, KivoMissingReply::Silent);
         break;
-    case KeyCheckVerificationCode:
     case KeyServiceData:
     case KeyTimeFlow:
     case KeyProductList:
@@ -702,17 +801,163 @@ void KivoAccountServicePrivate::onAccountEvent(uint seq, int errorCode, int key,
         valueTable.dispatchValues(site, seq, errorCode, value, KivoMissingReply::Silent);
         break;
     default:
-        // Keys 16, 21, 30 and 31 carry nothing to do. The code, sign-up, password, sign-in,
-        // company, organisation and member-search answers are handled by the requests that
-        // fill their tables.
+        // Keys 16, 21, 30 and 31 carry nothing to do; no request fills the company table (8).
         break;
     }
 }
 
+void KivoAccountServicePrivate::handleCodeCheck(const KivoLogSite &site, uint seq, int errorCode,
+                                                const QVariant &value)
+{
+    const bool libraryOk = errorCode == 0;
+    int error = errorCode;
+    if (libraryOk) {
+        const KivoSeq verifySeq = value.toMap().value(QStringLiteral("verify_seq")).toUInt();
+        if (verifySeq == kNoSeq || verifySeq != verificationSeq)
+            error = kErrorLocalMismatch;
+    }
+    valueTable.dispatchValues(site, seq, error, libraryOk ? value : QVariant(QVariantMap()),
+                              KivoMissingReply::Silent);
+}
+
+void KivoAccountServicePrivate::handleAccountAnswer(const KivoLogSite &site,
+                                                    KivoPendingTable<QString, QString, bool> &table, uint seq,
+                                                    int errorCode, const QVariant &value)
+{
+    if (!table.contains(seq))
+        return;
+    const QVariantMap answer = value.toMap();
+    const QString account = answer.value(QStringLiteral("account")).toString();
+    const bool canLogin = answer.value(QStringLiteral("can_login")).toBool();
+    // The account is taken over also when the screen that asked has been closed.
+    if (errorCode == 0) {
+        if (canLogin)
+            accountText = account;
+        parseAccount(answer.value(QStringLiteral("unencrypted_param")).toMap());
+        restartPasswordQueryTimer(kFirstAttemptMs);
+    }
+    table.dispatch(
+        site, seq, errorCode,
+        [&] { return std::make_tuple(answer.value(QStringLiteral("json")).toString(), account, canLogin); },
+        KivoMissingReply::Silent);
+}
+
+void KivoAccountServicePrivate::handleSignIn(const KivoLogSite &site, uint seq, int errorCode, const QVariant &value)
+{
+    if (!signInTable.contains(seq))
+        return;
+    const QVariantMap answer = value.toMap();
+    const QString account = answer.value(QStringLiteral("account")).toString();
+    const QVariantMap parameters = answer.value(QStringLiteral("unencrypted_param")).toMap();
+    // The account is filled also when the sign-in screen has been closed: the account-bound
+    // screens are loaded below either way and need it.
+    if (errorCode == 0) {
+        accountText = account;
+        parseAccount(parameters);
+        restartPasswordQueryTimer(kFirstAttemptMs);
+        if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
+            if (KivoPreference *preference = misc->preference())
+                preference->updateServerConfig();
+        }
+    }
+    signInTable.dispatch(
+        site, seq, errorCode,
+        [&] {
+            const int state = applicationState(errorCode, parameters);
+            if (errorCode == kErrorNeedsVerification) {
+                const KivoSeq verifySeq = answer.value(QStringLiteral("verify_seq")).toUInt();
+                verificationSeq = verifySeq != 0 ? verifySeq : seq;
+            }
+            return std::make_tuple(answer.value(QStringLiteral("json")).toString(), account, parameters, state);
+        },
+        KivoMissingReply::Silent);
+    if (controllerManager) {
+        if (errorCode == 0)
+            controllerManager->onAccountLoginSucceed();
+        else
+            controllerManager->onAccountLoginFailed(errorCode);
+    }
+    emit service->loginResponse(errorCode == 0);
+}
+
+void KivoAccountServicePrivate::applyOrganizationAnswer(uint seq, int errorCode, int key)
+{
+    const QString name = key == KeyOrganizationJoin ? organizationNames.take(seq).toString() : QString();
+    if (!currentAccount)
+        return;
+    if (errorCode == kErrorOrganizationChanged && key != KeyOrganizationJoin) {
+        restartRefreshTimer(kFirstAttemptMs);
+    } else if (errorCode == 0 && key == KeyOrganizationJoin) {
+        if (!name.isEmpty()) {
+            currentAccount->m_companyName = name;
+            currentAccount->m_lastCompanyName = name;
+        }
+        currentAccount->m_bindStatus = 2;
+        restartRefreshTimer(kFirstAttemptMs);
+    } else if (errorCode == 0) {
+        currentAccount->m_bindStatus = 1;
+        restartRefreshTimer(kFirstAttemptMs);
+    }
+}
+
+void KivoAccountServicePrivate::handleOrganizationTree(const KivoLogSite &site, uint seq, int errorCode,
+                                                       const QVariant &value)
+{
+    organizationTreeTable.dispatch(
+        site, seq, errorCode,
+        [&] {
+            auto *root = new AccountService::KivoOrganizationNode(nullptr);
+            if (errorCode == 0) {
+                QJsonParseError error;
+                const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
+                if (error.error != QJsonParseError::NoError) {
+                    kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] json parse error:%s", site.module,
+                                 site.function.c_str(), error.errorString().toUtf8().constData());
+                } else {
+                    const QVariantList data =
+                        document.object().toVariantMap().value(QStringLiteral("data")).toList();
+                    if (data.isEmpty())
+                        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] data is empty", site.module,
+                                     site.function.c_str());
+                    else
+                        root->fromMap(data.first().toMap());
+                }
+            }
+            return std::make_tuple(root);
+        },
+        KivoMissingReply::Silent);
+}
+
 void KivoAccountServicePrivate::onSearchCountryResult(uint seq, int errorCode, QVariant value)
 {
-    // Answered by the country search request, which fills its table.
-    Q_UNUSED(seq);
     Q_UNUSED(errorCode);
-    Q_UNUSED(value);
+    if (!countrySearchTable.contains(seq))
+        return;
+    // The country search completion takes the request number in the place of the error.
+    countrySearchTable.dispatch(
+        KIVO_LOG_SITE(kModule), seq, static_cast<int>(seq),
+        [&] {
+            QStringList lines;
+            for (const QVariant &element : value.toList()) {
+                const QVariantMap entry = element.toMap();
+                if (entry.contains(QStringLiteral("key"))) {
+                    const QString letter = entry.value(QStringLiteral("key")).toString();
+                    if (letter.size() == 1 && letter.at(0) >= QLatin1Char('A') && letter.at(0) <= QLatin1Char('Z'))
+                        lines.append(letter);
+                }
+                if (entry.contains(QStringLiteral("data"))) {
+                    for (const QVariant &country : entry.value(QStringLiteral("data")).toList()) {
+                        const QVariantMap fields = country.toMap();
+                        QString line;
+                        if (fields.contains(QStringLiteral("countryName")))
+                            line += fields.value(QStringLiteral("countryName")).toString();
+                        if (fields.contains(QStringLiteral("phoneCode")))
+                            line += QStringLiteral(" +") + fields.value(QStringLiteral("phoneCode")).toString();
+                        lines.append(line);
+                    }
+                }
+            }
+            return std::make_tuple(lines);
+        },
+        KivoMissingReply::Silent);
 }

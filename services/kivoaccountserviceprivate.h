@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
 
 class KivoAccountControllerManager;
@@ -69,7 +70,8 @@ public:
     QString accountText;
     QSharedPointer<AccountService::KivoAccountModel> currentAccount;
     QSharedPointer<QAction> countryCodeAction;
-    KivoSeq selectedMembersSeq = kNoSeq;
+    // Written and read by the member-search callbacks on the library thread.
+    std::atomic<KivoSeq> selectedMembersSeq{kNoSeq};
     QMap<uint, QVariant> organizationNames;
 
     // Pending tables, one per completion signature.
@@ -107,4 +109,15 @@ private:
     void onPasswordQueryTick();
     // Keys 11, 12, 13: a fresh record from the member map, applied to the current account.
     void handleProfileAnswer(const KivoLogSite &site, uint seq, int errorCode, const QVariant &value);
+    // Key 1: the code check, with the local mismatch error.
+    void handleCodeCheck(const KivoLogSite &site, uint seq, int errorCode, const QVariant &value);
+    // Keys 2 and 3: registration, password reset or change.
+    void handleAccountAnswer(const KivoLogSite &site, KivoPendingTable<QString, QString, bool> &table, uint seq,
+                             int errorCode, const QVariant &value);
+    // Key 6: a sign-in answered.
+    void handleSignIn(const KivoLogSite &site, uint seq, int errorCode, const QVariant &value);
+    // Keys 17 to 19: the account's organisation state after a join, leave or cancel answer.
+    void applyOrganizationAnswer(uint seq, int errorCode, int key);
+    // Key 9: the organisation tree.
+    void handleOrganizationTree(const KivoLogSite &site, uint seq, int errorCode, const QVariant &value);
 };
