@@ -6,3 +6,8 @@ KivoUpgradeChecker::KivoUpgradeChecker(QObject *parent)
 }
 
 KivoUpgradeChecker::~KivoUpgradeChecker() = default;
+
+bool KivoUpgradeChecker::isForceUpgradeRequired() const
+{
+    return false;
+}

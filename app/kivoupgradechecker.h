@@ -10,4 +10,7 @@ class KivoUpgradeChecker : public QObject
 public:
     explicit KivoUpgradeChecker(QObject *parent);
     ~KivoUpgradeChecker() override;
+
+    // Whether the last reply demands a forced update of this version.
+    bool isForceUpgradeRequired() const;
 };
