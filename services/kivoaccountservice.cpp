@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <memory>
+
 namespace {
 
 constexpr const char *kModule = "Entry";
@@ -386,6 +388,162 @@ bool KivoAccountService::queryAccountBy(const QString &keyword, int option1, int
         kivo_appdc_organization_search_member(keyword.toUtf8().constData(), option1, option2, option3, option4);
     if (!d->memberSearchTable.store(seq, caller.data(), std::move(completion))) {
         KIVO_LOG(kModule, "[%s][%s] fail to query account");
+        return false;
+    }
+    return true;
+}
+
+// ---------- profile, devices, orders, service data, feedback ----------
+
+bool KivoAccountService::bindMobile(const QString &mobile, QPointer<QObject> caller, ProfileCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] last seq: %u", d->verificationSeq);
+    const KivoSeq seq = kivo_appdc_user_bind_mobile(d->verificationSeq, mobile.toUtf8().constData());
+    if (!d->profileTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to update mobile");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::bindEmail(const QString &mail, QPointer<QObject> caller, ProfileCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] last seq: %u", d->mailCodeSeq);
+    const KivoSeq seq = kivo_appdc_user_bind_mail(d->mailCodeSeq, mail.toUtf8().constData());
+    if (!d->profileTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to update email");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::updateName(const QString &name, QPointer<QObject> caller, ProfileCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] name: %s", name.toUtf8().constData());
+    const KivoSeq seq = kivo_appdc_user_update_name(name.toUtf8().constData());
+    if (!d->profileTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to update self name");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::queryDevicesInfo(QPointer<QObject> caller, ValueCompletion completion)
+{
+    const KivoSeq seq = kivo_appdc_user_get_device();
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query device");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::kickoutDevice(const QString &deviceId, QPointer<QObject> caller,
+                                       StatusCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] device id:%s", deviceId.toUtf8().constData());
+    const KivoSeq seq = kivo_appdc_user_kickout_device(deviceId.toUtf8().constData());
+    if (!d->statusTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to kickout device");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::queryDeviceAttendStatus(QPointer<QObject> caller, ValueCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_conference_query_attend_status();
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query attend status");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::queryProductList(QPointer<QObject> caller, ValueCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_order_get_product_list();
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query productlist");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::createOrder(const QString &orderJson, QPointer<QObject> caller,
+                                     ValueCompletion completion)
+{
+    if (orderJson.isEmpty())
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KIVO_LOG(kModule, "[%s][%s] createOrder param: %s", orderJson.toUtf8().constData());
+    const KivoSeq seq = kivo_appdc_order_create(orderJson.toUtf8().constData());
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to create order");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::queryOrder(const QString &orderId, QPointer<QObject> caller, ValueCompletion completion)
+{
+    if (orderId.isEmpty())
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_order_query(orderId.toUtf8().constData());
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query order");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::cancelQueryOrder()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    kivo_appdc_order_query_cancel(0);
+    return true;
+}
+
+bool KivoAccountService::queryTradeFlow(const QString &requestJson, QPointer<QObject> caller,
+                                        ValueCompletion completion)
+{
+    if (requestJson.isEmpty())
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_user_query_conference_time_flow(requestJson.toUtf8().constData());
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query trade flow");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::queryServiceData(QPointer<QObject> caller, ValueCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const KivoSeq seq = kivo_appdc_user_get_service_data();
+    if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to query service data");
+        return false;
+    }
+    return true;
+}
+
+bool KivoAccountService::commitFeedback(int category, const QString &contact, const QString &hostName,
+                                        const QString &content, QPointer<QObject> caller,
+                                        StatusCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    // The record lives only during the call; the library copies what it needs.
+    std::unique_ptr<KivoFeedbackRecord> record(new KivoFeedbackRecord);
+    KivoAccountServicePrivate::fillFeedbackRecord(record.get(), category, contact, hostName, content);
+    const KivoSeq seq = kivo_appdc_user_commit_feedback(record.get());
+    record.reset();
+    if (!d->statusTable.store(seq, caller.data(), std::move(completion))) {
+        KIVO_LOG(kModule, "[%s][%s] fail to commit feedback");
         return false;
     }
     return true;

@@ -103,6 +103,35 @@ public:
     bool queryAccountBy(const QString &keyword, int option1, int option2, int option3, int option4,
                         QPointer<QObject> caller, MembersCompletion completion);
 
+    // Profile, devices, orders, service data and feedback. Each returns true when the library
+    // accepted the request (cancelQueryOrder always does); the completion runs once on the GUI
+    // thread for a live caller. The JSON bodies are the backend's: the screens build and read them.
+    using ProfileCompletion = std::function<void(int error, AccountService::KivoAccountModel account)>;
+    // Bind a mobile number (with the last verification code request) or a mail address (with
+    // the last mail code request) to the account, or change the display name. The answer
+    // updates the current account.
+    bool bindMobile(const QString &mobile, QPointer<QObject> caller, ProfileCompletion completion);
+    bool bindEmail(const QString &mail, QPointer<QObject> caller, ProfileCompletion completion);
+    bool updateName(const QString &name, QPointer<QObject> caller, ProfileCompletion completion);
+    // The completion gets the reply's "data" entry (invalid when there is none).
+    bool queryDevicesInfo(QPointer<QObject> caller, ValueCompletion completion);
+    bool kickoutDevice(const QString &deviceId, QPointer<QObject> caller, StatusCompletion completion);
+    // Whether this device attends a meeting; an empty map on error.
+    bool queryDeviceAttendStatus(QPointer<QObject> caller, ValueCompletion completion);
+    // The service plans on sale, as a list.
+    bool queryProductList(QPointer<QObject> caller, ValueCompletion completion);
+    // createOrder, queryOrder and queryTradeFlow refuse an empty text without a request.
+    bool createOrder(const QString &orderJson, QPointer<QObject> caller, ValueCompletion completion);
+    bool queryOrder(const QString &orderId, QPointer<QObject> caller, ValueCompletion completion);
+    // Lets a waiting order query answer now; its completion stays pending until then.
+    bool cancelQueryOrder();
+    bool queryTradeFlow(const QString &requestJson, QPointer<QObject> caller, ValueCompletion completion);
+    bool queryServiceData(QPointer<QObject> caller, ValueCompletion completion);
+    // Texts longer than their field (127 bytes of contact or host name, 1023 of content) are
+    // cut at a character boundary.
+    bool commitFeedback(int category, const QString &contact, const QString &hostName, const QString &content,
+                        QPointer<QObject> caller, StatusCompletion completion);
+
     // Country calling codes. searchCountry returns the request number (0: refused); the
     // completion gets it back with lines of section letters and "name +code".
     uint searchCountry(const QString &text, QPointer<QObject> caller, CountryCompletion completion);

@@ -17,6 +17,7 @@
 #include <QTimerEvent>
 
 #include <cstdarg>
+#include <cstring>
 
 using AccountService::KivoAccountModel;
 
@@ -419,10 +420,17 @@ struct KivoAccountServicePrivate::Callbacks
 
     static void productList(KivoSeq seq, int error, const char *text, void *userData)
     {
-        KIVO_LOG(kModule, "[%s][%s] seq: %u, error: %d", seq, error);
+        KIVO_LOG(kModule, "[%s][%s] get product list callback: %s", text ? text : "");
         if (!userData)
             return;
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""));
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""), &parseError);
+        if (parseError.error != QJsonParseError::NoError) {
+            KIVO_LOG(kModule, "[%s][%s] json parse error:%s", parseError.errorString().toUtf8().constData());
+            emitEvent(userData, seq, error, KeyProductList, QVariantList());
+            return;
+        }
+        // An object instead of the list reaches the screens as an empty list.
         emitEvent(userData, seq, error, KeyProductList, document.array().toVariantList());
     }
 
@@ -577,6 +585,34 @@ bool KivoAccountServicePrivate::queryPasswordIsSetted(QPointer<QObject> caller, 
     return statusTable.store(seq, caller.data(), std::move(completion));
 }
 
+namespace {
+
+// Copies the UTF-8 bytes of text into a zero-filled field of width bytes, leaving at least the
+// last byte zero and never ending inside a multi-byte character.
+void copyField(char *field, int width, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    int length = qMin(bytes.size(), width - 1);
+    if (length < bytes.size()) {
+        // Step back over continuation bytes (10xxxxxx) to the start of the cut character.
+        while (length > 0 && (static_cast<unsigned char>(bytes.at(length)) & 0xC0) == 0x80)
+            --length;
+    }
+    memcpy(field, bytes.constData(), static_cast<size_t>(length));
+}
+
+} // namespace
+
+void KivoAccountServicePrivate::fillFeedbackRecord(KivoFeedbackRecord *record, int category, const QString &contact,
+                                                   const QString &hostName, const QString &content)
+{
+    memset(record, 0, sizeof(KivoFeedbackRecord));
+    record->category = category;
+    copyField(record->contact, sizeof(record->contact), contact);
+    copyField(record->hostName, sizeof(record->hostName), hostName);
+    copyField(record->content, sizeof(record->content), content);
+}
+
 int KivoAccountServicePrivate::backOff(const char *property)
 {
     const int count = service->property(property).toInt();
@@ -685,7 +721,7 @@ void KivoAccountServicePrivate::onPasswordQueryTick()
         restartPasswordQueryTimer(delay);
 }
 
-void KivoAccountServicePrivate::handleProfileAnswer(const KivoLogSite &site, uint seq, int errorCode,
+void KivoAccountServicePrivate::handleProfileAnswer(const KivoLogSite &site, uint seq, int errorCode, int key,
                                                     const QVariant &value)
 {
     // The answer's work happens only for a live caller, right before its completion.
@@ -699,6 +735,9 @@ void KivoAccountServicePrivate::handleProfileAnswer(const KivoLogSite &site, uin
                              fresh.toString().toUtf8().constData());
                 currentAccount->updateFrom(fresh);
                 emit service->selfUpdated();
+                // A new mobile number or mail address may come with a password of its own.
+                if (key == KeyBind)
+                    restartPasswordQueryTimer(kFirstAttemptMs);
             }
             return std::make_tuple(fresh);
         },
@@ -718,7 +757,7 @@ void KivoAccountServicePrivate::onAccountEvent(uint seq, int errorCode, int key,
     case KeySelfInfo:
     case KeyUpdateName:
     case KeyBind:
-        handleProfileAnswer(site, seq, errorCode, value);
+        handleProfileAnswer(site, seq, errorCode, key, value);
         break;
     case KeyMemberChange:
         if (currentAccount) {
@@ -791,12 +830,17 @@ void KivoAccountServicePrivate::onAccountEvent(uint seq, int errorCode, int key,
     case KeyKickoutDevice:
         statusTable.dispatch(site, seq, errorCode, [] { return std::tuple<>(); }, KivoMissingReply::Silent);
         break;
+    case KeyDevices:
+        // The device list screens get the reply's "data" entry only.
+        valueTable.dispatch(
+            site, seq, errorCode, [&] { return std::make_tuple(value.toMap().value(QStringLiteral("data"))); },
+            KivoMissingReply::Silent);
+        break;
     case KeyServiceData:
     case KeyTimeFlow:
     case KeyProductList:
     case KeyOrderCreate:
     case KeyOrderQuery:
-    case KeyDevices:
     case KeyAttendStatus:
         valueTable.dispatchValues(site, seq, errorCode, value, KivoMissingReply::Silent);
         break;

@@ -55,6 +55,11 @@ public:
     // Back-off of a counter property of the service object: the delay of the next attempt.
     int backOff(const char *property);
 
+    // The feedback record handed to the library: zero-filled, category, then the UTF-8 texts,
+    // each cut at a character boundary so that its terminating zero stays inside the field.
+    static void fillFeedbackRecord(KivoFeedbackRecord *record, int category, const QString &contact,
+                                   const QString &hostName, const QString &content);
+
     // Member map of a library member record (empty for null).
     static QVariantMap memberRecordToMap(const KivoMemberRecord *record);
 
@@ -108,7 +113,7 @@ private:
     void onRefreshTick();
     void onPasswordQueryTick();
     // Keys 11, 12, 13: a fresh record from the member map, applied to the current account.
-    void handleProfileAnswer(const KivoLogSite &site, uint seq, int errorCode, const QVariant &value);
+    void handleProfileAnswer(const KivoLogSite &site, uint seq, int errorCode, int key, const QVariant &value);
     // Key 1: the code check, with the local mismatch error.
     void handleCodeCheck(const KivoLogSite &site, uint seq, int errorCode, const QVariant &value);
     // Keys 2 and 3: registration, password reset or change.

@@ -8,7 +8,10 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreferenceprivate.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QLocale>
+#include <QSettings>
 
 #include <vector>
 
@@ -266,4 +269,98 @@ QString KivoPreference::inviteDomain() const
 QString KivoPreference::localizedText(const QPair<QString, QString> &texts) const
 {
     return isChinese() ? texts.first : texts.second;
+}
+
+// ---------- advertisement banners ----------
+
+namespace {
+
+// Banner keys by index. The banner slots' ids and close times are kept in the user's ini
+// settings (IniFormat, UserScope, the application's organisation and name), one group per slot.
+const char *const kBannerKeys[] = {"head_banner", "account_banner"};
+
+// Id of the banner the user last closed in that slot, -1 when none.
+int storedAdvertisementId(const QString &group)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName());
+    settings.beginGroup(group);
+    const QVariant value = settings.value(QStringLiteral("AdvertisementsId"));
+    settings.endGroup();
+    bool ok = false;
+    const int id = value.toInt(&ok);
+    return ok ? id : -1;
+}
+
+// When the user last closed the banner of that close-time group, seconds since the epoch; 0 when never.
+quint64 storedAdvertisementCloseTime(const QString &group)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName());
+    settings.beginGroup(group);
+    const quint64 stamp = settings.value(QStringLiteral("CloseTimeStamp"), 0).toULongLong();
+    settings.endGroup();
+    return stamp;
+}
+
+// A banner may show unless the user closed this very banner less than its interval ago. A close
+// time in the future counts as elapsed (the difference wraps).
+bool advertVisible(const KivoAdverConfig &config, int storedId, const char *closeGroup, quint64 now)
+{
+    if (storedId != config.id)
+        return true;
+    const quint64 elapsed = now - storedAdvertisementCloseTime(QString::fromLatin1(closeGroup));
+    return config.intervalTime <= 0 || elapsed >= static_cast<quint64>(config.intervalTime);
+}
+
+} // namespace
+
+QVector<KivoAdverConfig> KivoPreference::advertisements(int index) const
+{
+    if (!isFeatureEnabled(128))
+        return QVector<KivoAdverConfig>();
+    if (index < 0 || index > 1) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] advertisements type is invalid...");
+        return QVector<KivoAdverConfig>();
+    }
+    QVector<KivoAdverConfig> &banners = d->advertisements[index];
+    if (!banners.isEmpty())
+        return banners;
+
+    const char *value = kivo_appdc_preference_get_config("advertising");
+    const QString json = value ? QString::fromUtf8(value) : QString();
+    KIVO_LOG(kModule, "[%s][%s] advertising json: %s", json.toUtf8().constData());
+    const QString bannerKey = QString::fromLatin1(kBannerKeys[index]);
+    bool ok = false;
+    const KivoAdverConfig config = KivoParseJsonGetAdverConfig(json, bannerKey, ok);
+    if (!ok) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] parse json error!!!");
+        return banners;
+    }
+
+    const int storedId = storedAdvertisementId(bannerKey);
+    const quint64 now = static_cast<quint64>(QDateTime::currentSecsSinceEpoch());
+    if (index == 0) {
+        d->homeAdvertVisible = advertVisible(config, storedId, "home_avert_key", now);
+        d->weekDayAdvertVisible = advertVisible(config, storedId, "weak_day_avert_key", now);
+    } else {
+        d->accountAdvertVisible = advertVisible(config, storedId, "account_avert_key", now);
+    }
+    banners.append(config);
+    return banners;
+}
+
+bool KivoPreference::homeAdvertVisible() const
+{
+    return d->homeAdvertVisible;
+}
+
+bool KivoPreference::weekDayAdvertVisible() const
+{
+    return d->weekDayAdvertVisible;
+}
+
+bool KivoPreference::accountAdvertVisible() const
+{
+    return d->accountAdvertVisible;
 }

@@ -5,10 +5,13 @@
 // and sign. The app-misc service creates and owns the one instance; everyone else reaches it
 // through the core service locator. GUI thread only.
 
+#include "services/kivoadverconfig.h"
+
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <functional>
 
@@ -70,6 +73,18 @@ public:
     // Reads the current room's configuration value; returns false when there is no current room.
     using RoomConfigReader = std::function<bool(const QString &key, const QVariant &defaultValue, QVariant *value)>;
     static void setRoomConfigReader(RoomConfigReader reader);
+
+    // Advertisement banners of the preference value "advertising". Index 0 is the home screen's
+    // banner ("head_banner"), 1 the account pages' banner ("account_banner"). A banner is parsed
+    // once per run; the visibility flags are decided then, from the banner id and close time
+    // the user's ini settings hold for the slot. An empty vector when the feature is switched
+    // off, the index is unknown or nothing usable is configured (asked again next time).
+    QVector<KivoAdverConfig> advertisements(int index) const;
+    bool homeAdvertVisible() const;
+    bool weekDayAdvertVisible() const;
+    bool accountAdvertVisible() const;
+    // Seconds between two banners of a page that rotates several.
+    int advertisementInterval() const { return 3; }
 
 signals:
     // The library answered a preference refresh; true when its error code is 0.

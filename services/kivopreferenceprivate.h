@@ -3,6 +3,7 @@
 // the values kept between replies. GUI thread, except the static receivers (library threads).
 
 #include "platform/kivoappdc/kivoappdc.h"
+#include "services/kivoadverconfig.h"
 #include "services/kivopendingcallback.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
 
 #include <functional>
 
@@ -55,6 +57,8 @@ public:
     bool weekDayAdvertVisible = false;
     bool homeAdvertVisible = false;
     bool accountAdvertVisible = false;
+    // Banners parsed this run, by banner index (0 head, 1 account).
+    QVector<KivoAdverConfig> advertisements[2];
 
 signals:
     void preferenceEvent(uint seq, int errorCode, int key, QVariant value);

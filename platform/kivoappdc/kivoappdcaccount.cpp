@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSet>
@@ -631,20 +632,51 @@ KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
                                                [mailCodeSeq, address]() { return bindContact(mailCodeSeq, address, true); });
 }
 
+// Devices of an account besides this machine, kept in the library's settings as a JSON array.
+// An account seen for the first time has a seeded phone, so that signing a device out can be
+// tried locally.
+static QString otherDevicesKey(quint32 memberId)
+{
+    return QStringLiteral("devices/%1").arg(memberId);
+}
+
+static QJsonArray otherDevices(quint32 memberId)
+{
+    bool found = false;
+    const QString stored = KivoLocalBackend::value(QStringLiteral("settings"), otherDevicesKey(memberId), &found);
+    if (found)
+        return QJsonDocument::fromJson(stored.toUtf8()).array();
+    QJsonObject phone;
+    phone.insert(QStringLiteral("device_id"), QStringLiteral("phone-%1").arg(memberId));
+    phone.insert(QStringLiteral("device_name"), QStringLiteral("Phone"));
+    phone.insert(QStringLiteral("platform"), QStringLiteral("android"));
+    phone.insert(QStringLiteral("login_time"), QDateTime::currentMSecsSinceEpoch() - 24LL * 3600 * 1000);
+    phone.insert(QStringLiteral("is_current"), false);
+    return QJsonArray{phone};
+}
+
+static bool storeOtherDevices(quint32 memberId, const QJsonArray &devices)
+{
+    // An empty list is stored as "[]": the seeded phone does not come back.
+    return KivoLocalBackend::setValue(QStringLiteral("settings"), otherDevicesKey(memberId),
+                                      QString::fromUtf8(QJsonDocument(devices).toJson(QJsonDocument::Compact)));
+}
+
 KivoSeq kivo_appdc_user_get_device(void)
 {
     return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserDevice, []() {
         NEED_MEMBER(id)
-        Q_UNUSED(id)
-        // Only this machine signs in to the local backend.
         QJsonObject device;
         device.insert(QStringLiteral("device_id"), QString::fromUtf8(KivoAppDCState::instance().deviceId()));
         device.insert(QStringLiteral("device_name"), QSysInfo::machineHostName());
         device.insert(QStringLiteral("platform"), QStringLiteral("linux"));
         device.insert(QStringLiteral("login_time"), QDateTime::currentMSecsSinceEpoch());
         device.insert(QStringLiteral("is_current"), true);
+        QJsonArray devices{device};
+        for (const QJsonValue &other : otherDevices(id))
+            devices.append(other);
         QJsonObject o;
-        o.insert(QStringLiteral("devices"), QJsonArray{device});
+        o.insert(QStringLiteral("data"), devices);
         return KivoAppDCResult::text(kivoAppDCCompact(o));
     });
 }
@@ -654,10 +686,16 @@ KivoSeq kivo_appdc_user_kickout_device(const char *deviceId)
     const QString device = kivoAppDCText(deviceId);
     return KivoAppDCEngine::instance().request(__func__, {device}, KivoAppDCReply::UserKickoutDevice, [device]() {
         NEED_MEMBER(id)
-        Q_UNUSED(id)
-        if (device == QString::fromUtf8(KivoAppDCState::instance().deviceId()))
+        if (device.isEmpty() || device == QString::fromUtf8(KivoAppDCState::instance().deviceId()))
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT); // this machine cannot sign itself out here
-        return KivoAppDCResult::error(0);
+        QJsonArray devices = otherDevices(id);
+        for (int i = 0; i < devices.size(); ++i) {
+            if (devices.at(i).toObject().value(QStringLiteral("device_id")).toString() == device) {
+                devices.removeAt(i);
+                return KivoAppDCResult::error(storeOtherDevices(id, devices) ? 0 : KIVO_APPDC_ERR_STORE);
+            }
+        }
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
     });
 }
 

@@ -1,8 +1,36 @@
 // Preferences, server configuration, feature switches and share links.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QUrl>
+
+// The banners of the preference value "advertising": the home screen's and the account pages'
+// invitation to the yearly plan, both leading to the web site's pricing page. Closed, each stays
+// hidden for a week.
+QByteArray kivoAppDCSeededAdvertising(const QString &site)
+{
+    auto banner = [&site](const char *id, const QString &zh, const QString &en) {
+        QJsonObject o;
+        o.insert(QStringLiteral("id"), QString::fromLatin1(id));
+        o.insert(QStringLiteral("interval_time"), QStringLiteral("604800"));
+        o.insert(QStringLiteral("show_close"), true);
+        o.insert(QStringLiteral("content_zh"), zh);
+        o.insert(QStringLiteral("content_en"), en);
+        o.insert(QStringLiteral("target_url"), site + QStringLiteral("/pricing"));
+        o.insert(QStringLiteral("concurrent_close"), false);
+        return o;
+    };
+    QJsonObject advertising;
+    advertising.insert(QStringLiteral("head_banner"),
+                       banner("1", QStringLiteral("\u5e74\u5ea6\u5957\u9910\u8d60\u9001\u4e00\u4e2a\u6708\u4f1a\u8bae\u65f6\u957f"),
+                              QStringLiteral("The yearly plan comes with a month of meeting time for free.")));
+    advertising.insert(QStringLiteral("account_banner"),
+                       banner("2", QStringLiteral("\u5347\u7ea7\u5957\u9910\uff0c\u4f1a\u8bae\u65f6\u957f\u66f4\u5145\u88d5"),
+                              QStringLiteral("Upgrade your plan for more meeting time.")));
+    return QJsonDocument(advertising).toJson(QJsonDocument::Compact);
+}
 
 extern "C" {
 

@@ -9,6 +9,9 @@
 #include <QSysInfo>
 #include <QUuid>
 
+// Seeded banners of the preference value "advertising" (kivoappdcpreference.cpp).
+QByteArray kivoAppDCSeededAdvertising(const QString &site);
+
 KivoAppDCState &KivoAppDCState::instance()
 {
     static KivoAppDCState *state = new KivoAppDCState;
@@ -65,7 +68,7 @@ void KivoAppDCState::fillDefaultsLocked()
     m_config.insert("pricing_link", (site + QStringLiteral("/pricing")).toUtf8());
     m_config.insert("purchase_question_link", (site + QStringLiteral("/purchase-help")).toUtf8());
     m_config.insert("invite_domain", inviteDomain.toLatin1());
-    m_config.insert("advertising", "{}");
+    m_config.insert("advertising", kivoAppDCSeededAdvertising(site));
 
     QJsonObject server;
     server.insert(QStringLiteral("show_company_cell_phone"), 1);

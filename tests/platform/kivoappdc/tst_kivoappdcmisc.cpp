@@ -192,7 +192,7 @@ void TestKivoAppDCMisc::cachePersistsAcrossRuns()
 void TestKivoAppDCMisc::preferencesAndIdentity()
 {
     QVERIFY(kivo_appdc_preference_get_config("invite_domain") != nullptr);
-    QCOMPARE(QByteArray(kivo_appdc_preference_get_config("advertising")), QByteArray("{}"));
+    QVERIFY(QJsonDocument::fromJson(kivo_appdc_preference_get_config("advertising")).isObject());
     QVERIFY(kivo_appdc_preference_get_config("no_such_key") == nullptr);
     QVERIFY(kivo_appdc_preference_feature_enabled(16));
 
