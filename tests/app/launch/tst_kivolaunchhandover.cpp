@@ -93,6 +93,8 @@ void TestKivoLaunchHandover::initTestCase()
 {
     QVERIFY(storedPort() != 0);
     QCOMPARE(entry()->protocolUrl(), QStringLiteral("rilo://quickjoin?rn=123"));
+    // No flag required yet and none set: nothing to wait for on that side.
+    QVERIFY(entry()->checkIfProtocolReady());
 }
 
 void TestKivoLaunchHandover::urlWaitsForStartUpAndSignInAnswer()
