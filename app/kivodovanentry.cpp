@@ -1,17 +1,23 @@
 #include "app/kivodovanentry.h"
 
+#include "app/kivoprotocolparser.h"
 #include "app/kivouitexts.h"
+#include "app/kivoupgradechecker.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoutils/kivoresource.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/kivoutils/kivoswipegesturerecognizer.h"
+#include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivowindowing.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
@@ -471,49 +477,72 @@ void KivoDovanEntry::connectPlatformLibraries()
 
 
 // ---------------------------------------------------------------------------------------------
-// Single instance and launch-URL hand-over (least form: one instance, no hand-over socket yet)
+// Single instance and launch-URL hand-over
+
+namespace {
+// Organisation and application name of the settings that hold the hand-over port.
+const char *const kLaunchSettingsName = "RiloVideoConference";
+const char *const kLaunchPortKey = "url_protocol_port";
+constexpr int kDefaultLaunchPort = 62754;
+constexpr int kLaunchConnectWaitMs = 1500;
+constexpr int kLaunchWriteWaitMs = 30000;
+constexpr int kDefaultMessageTimeoutMs = 5000;
+constexpr int kLaunchTypeQuickJoin = 1;
+
+// Qt's default user-scope ini of the build name: the same file in both processes, whether or
+// not the first one has moved its own settings path since.
+QSettings launchSettings()
+{
+    const QString name = QString::fromLatin1(kLaunchSettingsName);
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, name, name);
+}
+
+// The number of the meeting the room engine is in, empty when there is none.
+QString currentRoomNumber(KivoRoomService *room)
+{
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr;
+    return current ? current->number() : QString();
+}
+} // namespace
 
 void KivoDovanEntry::sysInit(const QString &appId)
 {
-    Q_UNUSED(appId);
     activationWindow.clear();
+    instancePeer = new KivoLocalPeer(this, appId);
+    connect(instancePeer, &KivoLocalPeer::messageReceived, this, &KivoDovanEntry::messageReceived);
 }
 
 bool KivoDovanEntry::isRunning()
 {
-    return false;
+    return instancePeer->isClient();
 }
 
 bool KivoDovanEntry::sendMessage(const QString &message, int timeout)
 {
-    Q_UNUSED(message);
-    Q_UNUSED(timeout);
-    return false;
+    return instancePeer->sendMessage(message, timeout);
 }
 
 bool KivoDovanEntry::sendMessage(const QString &message)
 {
-    return sendMessage(message, 5000);
+    return sendMessage(message, kDefaultMessageTimeoutMs);
 }
 
 void KivoDovanEntry::setActivationWindow(QWidget *window, bool activateOnMessage)
 {
     activationWindow = window;
-    disconnect(this, &KivoDovanEntry::messageReceived, this, &KivoDovanEntry::activateWindow);
     if (activateOnMessage)
-        connect(this, &KivoDovanEntry::messageReceived, this, &KivoDovanEntry::activateWindow);
+        connect(instancePeer, &KivoLocalPeer::messageReceived, this, &KivoDovanEntry::activateWindow,
+                Qt::UniqueConnection);
+    else
+        disconnect(instancePeer, &KivoLocalPeer::messageReceived, this, &KivoDovanEntry::activateWindow);
 }
 
 void KivoDovanEntry::activateWindow()
 {
-    if (!activationWindow)
-        return;
-    activationWindow->setWindowState(activationWindow->windowState() & ~Qt::WindowMinimized);
-    activationWindow->show();
-    activationWindow->raise();
-    activationWindow->activateWindow();
-    if (QWindow *handle = activationWindow->windowHandle())
-        handle->requestActivate();
+    if (activationWindow)
+        kivoBringToFront(activationWindow.data());
 }
 
 bool KivoDovanEntry::hasProtocolUrl() const
@@ -529,16 +558,73 @@ QString KivoDovanEntry::protocolUrl() const
 void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
 {
     KIVO_LOG(kModule, "[%s][%s] enable:%s, is listener:%s", kBoolText[enable], kBoolText[isListener]);
+    if (enable && isListener) {
+        // Only the process that holds the instance listens and names its port; a second
+        // process must not overwrite the port of the running one.
+        if (isRunning()) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] another instance is running, not listening");
+            return;
+        }
+        if (launchSocket.state() == QAbstractSocket::BoundState)
+            return;
+        // Loopback only: nothing outside this machine can hand a launch URL over.
+        const bool bound = launchSocket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        const int port = bound ? launchSocket.localPort() : 0;
+        if (bound) {
+            QSettings settings = launchSettings();
+            settings.setValue(kLaunchPortKey, port);
+            settings.sync();
+        }
+        KIVO_LOG(kModule, "[%s][%s] socket bind: %s, socket port is: %d", kBoolText[bound], port);
+        connect(&launchSocket, &QUdpSocket::readyRead, this, &KivoDovanEntry::onProtocalSocketReadyRead,
+                Qt::UniqueConnection);
+    } else if (enable) {
+        const int port = launchSettings().value(kLaunchPortKey, kDefaultLaunchPort).toInt();
+        launchSocket.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port),
+                                   QIODevice::ReadWrite);
+    } else if (isListener) {
+        disconnect(&launchSocket, &QUdpSocket::readyRead, this, &KivoDovanEntry::onProtocalSocketReadyRead);
+    } else {
+        const QAbstractSocket::SocketState state = launchSocket.state();
+        if (state == QAbstractSocket::ConnectingState || state == QAbstractSocket::ConnectedState)
+            launchSocket.disconnectFromHost();
+    }
 }
 
 bool KivoDovanEntry::sendProtocol()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    if (launchSocket.state() == QAbstractSocket::ConnectingState)
+        launchSocket.waitForConnected(kLaunchConnectWaitMs);
+    if (launchSocket.state() != QAbstractSocket::ConnectedState)
+        return true;
+    if (launchSocket.write(launchUrl.toUtf8()) != -1)
+        launchSocket.waitForBytesWritten(kLaunchWriteWaitMs);
     return true;
 }
 
 void KivoDovanEntry::onProtocalSocketReadyRead()
 {
+    QByteArray buffer;
+    QByteArray datagram;
+    while (launchSocket.hasPendingDatagrams()) {
+        datagram.resize(static_cast<int>(qMax<qint64>(0, launchSocket.pendingDatagramSize())));
+        QHostAddress sender;
+        const qint64 read = launchSocket.readDatagram(datagram.data(), datagram.size(), &sender);
+        datagram.resize(static_cast<int>(qMax<qint64>(0, read)));
+        if (!sender.isLoopback()) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] datagram from %s ignored: not a loopback sender",
+                          sender.toString().toUtf8().constData());
+            continue;
+        }
+        buffer = datagram;
+    }
+    const QString text = QString::fromUtf8(buffer);
+    KIVO_LOG(kModule, "[%s][%s] protocal:%s", kivoMaskUrl(text).toUtf8().constData());
+    if (buffer.isEmpty())
+        return;
+    launchUrl = text;
+    flushPendingProtocol();
 }
 
 bool KivoDovanEntry::event(QEvent *e)
@@ -584,6 +670,22 @@ void KivoDovanEntry::flushPendingProtocol()
     KIVO_LOG(kModule, "[%s][%s] protocal:%s", kivoMaskUrl(launchUrl).toUtf8().constData());
     if (launchUrl.isEmpty())
         return;
+
+    KivoAppMiscService *misc = appMisc();
+    KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr;
+    if (parser) {
+        // A rejected URL is dropped: acting on the parser's earlier state would replay the
+        // previous meeting or token.
+        const int code = parser->parse(QUrl(launchUrl, QUrl::TolerantMode));
+        if (code != 0) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] launch url rejected, code:%d", code);
+            launchUrl.clear();
+            return;
+        }
+        if (parser->type() == kLaunchTypeQuickJoin && parser->isValid() && homeController)
+            homeController->raiseMainView();
+    }
+
     if (!appDcReady) {
         KIVO_LOG(kModule, "[%s][%s] appdc is not finished yet, wait for finish...");
         appDcPendingWork[kPendingLaunchUrl] = true;
@@ -591,17 +693,22 @@ void KivoDovanEntry::flushPendingProtocol()
     }
     const bool ready = checkIfProtocolReady();
     KIVO_LOG(kModule, "[%s][%s] is ready:%s", kBoolText[ready]);
-    if (!ready)
+    if (!ready || !parser)
         return;
     launchUrl.clear();
 
-    KivoAppMiscService *misc = appMisc();
-    QWidget *room = misc ? misc->primaryRoomWindow() : nullptr;
-    const bool autoTrigger = room == nullptr;
-    if (KivoSettingsController *settings = settingsController())
+    KivoUpgradeChecker *checker = misc->upgradeChecker();
+    QWidget *room = misc->primaryRoomWindow();
+    const bool autoTrigger = !(checker && checker->isForceUpgradeRequired()) && !room;
+    if (KivoSettingsController *settings = misc->settingsController())
         settings->closeMainView();
+
     if (room && !room->isHidden()) {
         misc->activatePrimaryRoomWindow();
+        if (KivoRoomService *roomService = KivoCoreService::instance()->roomService()) {
+            if (currentRoomNumber(roomService) != parser->roomNumber() && homeController)
+                homeController->showTip(kText_in_another_conference_already);
+        }
         return;
     }
     if (homeController)

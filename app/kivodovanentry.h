@@ -13,6 +13,7 @@
 class QTranslator;
 class QWidget;
 class KivoHomeController;
+class KivoLocalPeer;
 
 class KivoDovanEntry : public QApplication
 {
@@ -107,7 +108,7 @@ private:
     void displayAppInfo();
     void initDeviceInfo();
 
-    QObject *instancePeer = nullptr;
+    KivoLocalPeer *instancePeer = nullptr;
     QPointer<QWidget> activationWindow;
     QVector<int> requiredLaunchFlags;
     QMap<int, bool> launchFlags;

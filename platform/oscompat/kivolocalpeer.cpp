@@ -1,0 +1,174 @@
+#include "platform/oscompat/kivolocalpeer.h"
+
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace {
+const char *const kModule = "AppEntry";
+const QByteArray kAck = QByteArrayLiteral("ack");
+constexpr int kConnectAttempts = 2;
+constexpr int kConnectRetryPauseMs = 250;
+// Longest message a holder accepts; the instance message is a few dozen bytes.
+constexpr quint32 kMaxMessageBytes = 1 << 20;
+// Leaves room below the 108 bytes of a socket address.
+constexpr int kMaxSocketPathLength = 100;
+const char *const kBufferProperty = "kivoPeerBuffer";
+
+QString peerFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        return runtime;
+    return kivoUserDataFolder();
+}
+} // namespace
+
+KivoLocalPeer::KivoLocalPeer(QObject *parent, const QString &appId)
+    : QObject(parent)
+    , m_appId(appId)
+{
+    const QByteArray seed = appId.toUtf8() + '|' + QByteArray::number(static_cast<qulonglong>(::getuid()));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex());
+    const QString folder = peerFolder();
+    m_lockFilePath = folder + QLatin1Char('/') + hash + QStringLiteral(".lock");
+    m_socketName = folder + QLatin1Char('/') + hash + QStringLiteral(".sock");
+    // A folder too deep for a socket address: a plain name (Qt puts it in the temporary folder).
+    if (m_socketName.toLocal8Bit().size() > kMaxSocketPathLength)
+        m_socketName = QStringLiteral("rilo-") + hash;
+    m_lock = std::make_unique<QLockFile>(m_lockFilePath);
+    // Only a live process holds the lock: a lock left by a crashed one is taken over.
+    m_lock->setStaleLockTime(0);
+}
+
+KivoLocalPeer::~KivoLocalPeer()
+{
+    if (m_server)
+        m_server->close();
+    if (m_holder)
+        m_lock->unlock();
+}
+
+bool KivoLocalPeer::isClient()
+{
+    if (m_holder)
+        return false;
+    if (!m_lock->tryLock(0)) {
+        const QLockFile::LockError error = m_lock->error();
+        if (error == QLockFile::LockFailedError)
+            return true;
+        // No lock file can be made at all: run alone rather than not at all.
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lock file %s not usable, error:%d",
+                      m_lockFilePath.toUtf8().constData(), static_cast<int>(error));
+        return false;
+    }
+    m_holder = true;
+
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the lock, so a socket left under this name belongs to a process that is gone.
+    QLocalServer::removeServer(m_socketName);
+    if (!m_server->listen(m_socketName)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] listen failed: %s",
+                      m_server->errorString().toUtf8().constData());
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &KivoLocalPeer::onNewConnection);
+    return false;
+}
+
+bool KivoLocalPeer::sendMessage(const QString &message, int timeout)
+{
+    if (m_holder)
+        return false;
+
+    QLocalSocket socket;
+    bool connected = false;
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        socket.connectToServer(m_socketName);
+        connected = socket.waitForConnected(timeout / 2);
+        if (connected || attempt + 1 == kConnectAttempts)
+            break;
+        QThread::msleep(kConnectRetryPauseMs);
+    }
+    if (!connected)
+        return false;
+
+    const QByteArray text = message.toUtf8();
+    QByteArray frame(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(text.size()), frame.data());
+    frame.append(text);
+    socket.write(frame);
+    if (!socket.waitForBytesWritten(timeout))
+        return false;
+
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (answer.size() < kAck.size()) {
+        const qint64 left = timeout - clock.elapsed();
+        if (left <= 0 || !socket.waitForReadyRead(static_cast<int>(left)))
+            break;
+        answer += socket.read(kAck.size() - answer.size());
+    }
+    socket.disconnectFromServer();
+    return answer == kAck;
+}
+
+QString KivoLocalPeer::applicationId() const
+{
+    return m_appId;
+}
+
+QString KivoLocalPeer::lockFilePath() const
+{
+    return m_lockFilePath;
+}
+
+QString KivoLocalPeer::socketName() const
+{
+    return m_socketName;
+}
+
+void KivoLocalPeer::onNewConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket]() { readFrom(socket); });
+        if (socket->bytesAvailable() > 0)
+            readFrom(socket);
+    }
+}
+
+void KivoLocalPeer::readFrom(QLocalSocket *socket)
+{
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    if (buffer.size() < 4) {
+        socket->setProperty(kBufferProperty, buffer);
+        return;
+    }
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (length > kMaxMessageBytes) {
+        socket->abort();
+        return;
+    }
+    if (static_cast<quint32>(buffer.size()) - 4 < length) {
+        socket->setProperty(kBufferProperty, buffer);
+        return;
+    }
+    const QString message = QString::fromUtf8(buffer.mid(4, static_cast<int>(length)));
+    socket->setProperty(kBufferProperty, QByteArray());
+    socket->disconnect(this);
+    socket->write(kAck);
+    socket->flush();
+    socket->disconnectFromServer();
+    emit messageReceived(message);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Single-instance peer: one process per user and key holds a lock file and listens on a
+// user-only local socket; every later process finds the lock taken and can send the holder
+// a text message.
+//
+// Lock file: "<hash>.lock" in $XDG_RUNTIME_DIR (per-user data folder when unset). Local
+// socket: "<hash>.sock" in the same folder, created with QLocalServer::UserAccessOption. The
+// hash is taken over the key and the user id. A message is a 32-bit big-endian length and the
+// UTF-8 text; the holder answers "ack" once it has read the whole message.
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalSocket;
+
+class KivoLocalPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    KivoLocalPeer(QObject *parent, const QString &appId);
+    ~KivoLocalPeer() override;
+
+    // True when another process holds the instance. Otherwise this peer takes the lock (once)
+    // and listens for messages; later calls answer false again.
+    bool isClient();
+    // Sends the text to the holder: connecting is tried twice (timeout/2 each, 250 ms apart),
+    // then writing and the holder's answer are each waited for up to timeout ms. False when
+    // this process holds the instance itself or the holder did not answer.
+    bool sendMessage(const QString &message, int timeout);
+
+    QString applicationId() const;
+    QString lockFilePath() const;
+    QString socketName() const;
+
+signals:
+    void messageReceived(const QString &message);
+
+private slots:
+    void onNewConnection();
+
+private:
+    void readFrom(QLocalSocket *socket);
+
+    QString m_appId;
+    QString m_lockFilePath;
+    QString m_socketName;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_holder = false;
+    QLocalServer *m_server = nullptr;
+};

@@ -1,0 +1,297 @@
+// Launch-URL hand-over inside the first instance, on the data-collection library's test face:
+// a URL from the command line or a datagram waits for start-up and the automatic sign-in
+// answer, the last datagram of a batch wins, only loopback senders count, a rejected URL does
+// not replay the previous one, file-open events deliver URLs, and an open meeting is brought
+// to the front instead of joining another.
+
+#include "app/kivodovanentry.h"
+#include "app/kivoprotocolparser.h"
+#include "app/kivouitexts.h"
+#include "home/kivohomecontroller.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/oscompat/kivolocalpeer.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QFileOpenEvent>
+#include <QLabel>
+#include <QNetworkInterface>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+const char *const kJoinLine = "[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:";
+
+KivoDovanEntry *entry()
+{
+    return static_cast<KivoDovanEntry *>(QCoreApplication::instance());
+}
+
+KivoAppMiscService *appMisc()
+{
+    return KivoCoreService::instance()->appMiscService();
+}
+
+KivoProtocolParser *parser()
+{
+    return appMisc() ? appMisc()->protocolParser() : nullptr;
+}
+
+int indexOf(const QStringList &lines, const QString &text, int from = 0)
+{
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (lines.at(i).contains(text))
+            return i;
+    }
+    return -1;
+}
+
+// The port the listener stored, read from the file a second process reads.
+quint16 storedPort()
+{
+    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/RiloVideoConference/RiloVideoConference.ini";
+    return static_cast<quint16>(QSettings(file, QSettings::IniFormat).value("url_protocol_port", 0).toInt());
+}
+
+void sendDatagrams(const QStringList &urls, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost))
+{
+    QUdpSocket socket;
+    QVERIFY(socket.bind(from, 0));
+    for (const QString &url : urls)
+        QCOMPARE(socket.writeDatagram(url.toUtf8(), QHostAddress(QHostAddress::LocalHost), storedPort()),
+                 qint64(url.toUtf8().size()));
+}
+} // namespace
+
+class TestKivoLaunchHandover : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void urlWaitsForStartUpAndSignInAnswer();
+    void lastDatagramWins();
+    void otherSendersIgnored();
+    void rejectedUrlIsDropped_data();
+    void rejectedUrlIsDropped();
+    void fileOpenEventDeliversUrl();
+    void openMeetingComesToFront();
+    void instanceMessageActivatesWindow();
+
+private:
+    KivoLogCapture m_log;
+};
+
+void TestKivoLaunchHandover::initTestCase()
+{
+    QVERIFY(storedPort() != 0);
+    QCOMPARE(entry()->protocolUrl(), QStringLiteral("rilo://quickjoin?rn=123"));
+    // No flag required yet and none set: nothing to wait for on that side.
+    QVERIFY(entry()->checkIfProtocolReady());
+}
+
+void TestKivoLaunchHandover::urlWaitsForStartUpAndSignInAnswer()
+{
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::Init, KivoAppDCScript::never());
+    entry()->initialize(true);
+
+    // The same link again before the library is ready: parked, nothing joins.
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=123")});
+    QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::flushPendingProtocol] appdc is not finished yet, wait for finish..."));
+    QTest::qWait(50);
+    QVERIFY(!m_log.contains(kJoinLine));
+    QVERIFY(entry()->hasProtocolUrl());
+
+    KivoAppDCTesting::injectInitResult(0);
+    QTRY_VERIFY(m_log.contains(kJoinLine));
+    QTest::qWait(50);
+    const QStringList lines = m_log.lines();
+    QCOMPARE(m_log.matching(kJoinLine).size(), 1);
+    QCOMPARE(m_log.matching(kJoinLine).at(0).endsWith("auto trigger:true"), true);
+    const int init = indexOf(lines, "[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0");
+    const int notReady = indexOf(lines, "[KivoDovanEntry::checkIfProtocolReady] count is not equal 1 : 0", init);
+    const int answer = indexOf(lines, "[AppEntry][KivoDovanEntry::updateProtocalFlagValue] flag:1, value:true", init);
+    const int join = indexOf(lines, kJoinLine);
+    QVERIFY(init >= 0);
+    QVERIFY(notReady > init);
+    QVERIFY(answer > notReady);
+    QVERIFY(join > answer);
+    QCOMPARE(parser()->type(), 1);
+    QCOMPARE(parser()->roomNumber(), QStringLiteral("123"));
+    QVERIFY(!entry()->hasProtocolUrl());
+}
+
+void TestKivoLaunchHandover::lastDatagramWins()
+{
+    m_log.clear();
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=111"), QStringLiteral("rilo://quickjoin?rn=222")});
+    QTRY_VERIFY(m_log.contains(kJoinLine));
+    QTest::qWait(50);
+    QCOMPARE(m_log.matching(kJoinLine).size(), 1);
+    QCOMPARE(parser()->roomNumber(), QStringLiteral("222"));
+    QVERIFY(!m_log.contains("rn=111"));
+}
+
+void TestKivoLaunchHandover::otherSendersIgnored()
+{
+    QHostAddress outside;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
+            outside = address;
+            break;
+        }
+    }
+    if (outside.isNull())
+        QSKIP("no address outside the loopback network on this machine");
+
+    m_log.clear();
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=444")}, outside);
+    const QString dropped = "datagram from " + outside.toString() + " ignored: not a loopback sender";
+    QTest::qWait(300);
+    QVERIFY(!m_log.contains(kJoinLine));
+    if (!m_log.contains(dropped))
+        QSKIP("the system does not deliver datagrams from that address to the loopback address");
+    QVERIFY(!m_log.contains("rn=444"));
+
+    // Mixed with a loopback datagram: the loopback one is used even when it comes first.
+    m_log.clear();
+    QUdpSocket inside;
+    QVERIFY(inside.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QUdpSocket other;
+    QVERIFY(other.bind(outside, 0));
+    inside.writeDatagram("rilo://quickjoin?rn=333", QHostAddress(QHostAddress::LocalHost), storedPort());
+    other.writeDatagram("rilo://quickjoin?rn=444", QHostAddress(QHostAddress::LocalHost), storedPort());
+    QTRY_VERIFY(m_log.contains(kJoinLine));
+    QCOMPARE(parser()->roomNumber(), QStringLiteral("333"));
+}
+
+void TestKivoLaunchHandover::rejectedUrlIsDropped_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("code");
+    QTest::newRow("other host") << "rilo://join?rn=1" << 1;
+    QTest::newRow("login without token") << "rilo://login?lang=en" << 2;
+    QTest::newRow("empty token") << "rilo://login?token=" << 3;
+    QTest::newRow("no number") << "rilo://quickjoin" << 4;
+    QTest::newRow("bad number") << "rilo://quickjoin?rn=12a" << 5;
+}
+
+void TestKivoLaunchHandover::rejectedUrlIsDropped()
+{
+    QFETCH(QString, url);
+    QFETCH(int, code);
+    const QString before = parser()->roomNumber();
+    m_log.clear();
+    sendDatagrams({url});
+    QTRY_VERIFY(m_log.contains(QString("[KivoDovanEntry::flushPendingProtocol] launch url rejected, code:%1").arg(code)));
+    QTest::qWait(50);
+    // The meeting of the previous link is not joined again.
+    QVERIFY(!m_log.contains(kJoinLine));
+    QVERIFY(!entry()->hasProtocolUrl());
+    QCOMPARE(parser()->roomNumber(), before);
+}
+
+void TestKivoLaunchHandover::fileOpenEventDeliversUrl()
+{
+    m_log.clear();
+    QFileOpenEvent open(QUrl("rilo://login?token=tk-555&sign=sg-1&attendType=2"));
+    QCoreApplication::sendEvent(qApp, &open);
+    QCOMPARE(m_log.matching(kJoinLine).size(), 1);
+    QCOMPARE(parser()->type(), 0);
+    QCOMPARE(parser()->token(), QStringLiteral("tk-555"));
+    QCOMPARE(parser()->attendType(), 2);
+    // Tokens and signs stay out of the log.
+    QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::event] file :, url:rilo://login?token=***&sign=***&attendType=2"));
+    QVERIFY(!m_log.contains("tk-555"));
+    QVERIFY(!m_log.contains("sg-1"));
+}
+
+void TestKivoLaunchHandover::openMeetingComesToFront()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    core->initRoomService();
+    KivoRoomManager *manager = core->roomService()->roomEngine()->roomManager();
+    QSignalSpy entered(manager, &KivoRoomManager::enterResult);
+    QVERIFY(manager->enter("999", "Weekly", "me", "Me", 1));
+    QVERIFY(entered.wait(5000));
+    QCOMPARE(entered.at(0).at(0).toInt(), 0);
+    emit entry()->currentHomeController()->roomLoginSucceed();
+    QPointer<QWidget> room = appMisc()->primaryRoomWindow();
+    QVERIFY(room);
+    QVERIFY(room->isVisible());
+
+    auto *tip = entry()->currentHomeController()->mainView()->findChild<QLabel *>("home_tip_label");
+    QVERIFY(tip);
+    tip->clear();
+
+    // Another meeting: the open one stays, with a tip.
+    m_log.clear();
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=123")});
+    QTRY_VERIFY(m_log.contains("[KivoDovanEntry::flushPendingProtocol] is ready:true"));
+    QCOMPARE(tip->text(), kText_in_another_conference_already);
+    QVERIFY(!tip->text().isEmpty());
+    QVERIFY(!m_log.contains(kJoinLine));
+    QVERIFY(room->isVisible());
+
+    // The same meeting: brought to the front, no tip.
+    tip->clear();
+    m_log.clear();
+    room->showMinimized();
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=999")});
+    QTRY_VERIFY(m_log.contains("[KivoDovanEntry::flushPendingProtocol] is ready:true"));
+    QVERIFY(tip->text().isEmpty());
+    QVERIFY(!m_log.contains(kJoinLine));
+    QVERIFY(!(room->windowState() & Qt::WindowMinimized));
+
+    room->close();
+    QTRY_VERIFY(!core->roomService());
+}
+
+void TestKivoLaunchHandover::instanceMessageActivatesWindow()
+{
+    // The home window is the activation window again once the meeting window is gone.
+    QWidget *home = entry()->currentHomeController()->mainView();
+    QVERIFY(home);
+    QTRY_VERIFY(!appMisc()->primaryRoomWindow());
+    home->showMinimized();
+    QVERIFY(home->windowState() & Qt::WindowMinimized);
+    QSignalSpy relayed(entry(), &KivoDovanEntry::messageReceived);
+    // A second start's peer sends the instance message.
+    QFuture<bool> sent = QtConcurrent::run([]() {
+        KivoLocalPeer other(nullptr, QStringLiteral("{rilo-test-launch}"));
+        return other.isClient() && other.sendMessage(QStringLiteral("message from other instance."), 5000);
+    });
+    QTRY_COMPARE(relayed.size(), 1);
+    QTRY_VERIFY(sent.isFinished());
+    QVERIFY(sent.result());
+    QCOMPARE(relayed.at(0).at(0).toString(), QStringLiteral("message from other instance."));
+    QVERIFY(!(home->windowState() & Qt::WindowMinimized));
+    QVERIFY(home->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    KivoDovanEntry::prepareEnvironment();
+    KivoAppDCTesting::reset();
+    kivoSetTimeScale(0.01);
+    char url[] = "rilo://quickjoin?rn=123";
+    int appArgc = 2;
+    char *appArgv[] = {argv[0], url, nullptr};
+    KivoDovanEntry app(QStringLiteral("{rilo-test-launch}"), appArgc, appArgv);
+    QCoreApplication::setApplicationName(QStringLiteral("RiloVideoConference"));
+    if (app.isRunning())
+        return 1;
+    app.enableProtocolSocket(true, true);
+    app.setQuitOnLastWindowClosed(false);
+    TestKivoLaunchHandover test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kivolaunchhandover.moc"

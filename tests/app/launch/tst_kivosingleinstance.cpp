@@ -1,0 +1,212 @@
+// Two real client processes sharing one user's folders: the second start hands its launch URL
+// to the first and exits, without taking over the first one's port; a start without a URL
+// only asks the first to come forward; after the first is gone a new start becomes the first
+// and acts on its own URL once the start-up is done.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const char *const kJoinLine = "[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:";
+const char *const kSignInAnswered = "[AppEntry][KivoDovanEntry::updateProtocalFlagValue] flag:1, value:true";
+constexpr int kStartUpWaitMs = 60000;
+
+// One client process with its log lines (the log goes to standard error).
+class Client
+{
+public:
+    Client(const QProcessEnvironment &env, const QStringList &args)
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(RILO_CLIENT_PROGRAM), args);
+    }
+    ~Client()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000)) {
+                m_process.kill();
+                m_process.waitForFinished(5000);
+            }
+        }
+    }
+
+    QProcess &process() { return m_process; }
+
+    QStringList lines()
+    {
+        m_text += QString::fromUtf8(m_process.readAllStandardError());
+        return m_text.split('\n');
+    }
+    int count(const QString &text)
+    {
+        int n = 0;
+        for (const QString &line : lines())
+            n += line.contains(text) ? 1 : 0;
+        return n;
+    }
+    int indexOf(const QString &text, int from = 0)
+    {
+        const QStringList all = lines();
+        for (int i = qMax(0, from); i < all.size(); ++i) {
+            if (all.at(i).contains(text))
+                return i;
+        }
+        return -1;
+    }
+    bool waitForLine(const QString &text, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (count(text) == 0) {
+            if (clock.elapsed() > ms || m_process.state() == QProcess::NotRunning)
+                return count(text) > 0;
+            m_process.waitForReadyRead(100);
+        }
+        return true;
+    }
+
+private:
+    QProcess m_process;
+    QString m_text;
+};
+} // namespace
+
+class TestKivoSingleInstance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void secondStartHandsOverUrl();
+    void secondStartWithoutUrl();
+    void newFirstAfterTheFirstIsGone();
+    void cleanupTestCase();
+
+private:
+    int storedPort() const;
+    bool startFirst(const QStringList &args);
+    QString runSecond(const QStringList &args);
+
+    QString m_root;
+    QProcessEnvironment m_env;
+    std::unique_ptr<Client> m_first;
+};
+
+void TestKivoSingleInstance::initTestCase()
+{
+    // Both processes of the scenario share one user's folders, apart from the test's own.
+    m_root = qEnvironmentVariable("RILO_TEST_TMP", QDir::tempPath()) + "/two-processes";
+    m_env = QProcessEnvironment::systemEnvironment();
+    const QStringList folders = {"home", "data", "config", "cache", "runtime"};
+    const QStringList names = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString path = m_root + "/" + folders.at(i);
+        QVERIFY(QDir().mkpath(path));
+        m_env.insert(names.at(i), path);
+    }
+    QVERIFY(QFile::setPermissions(m_root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    m_env.insert("QT_QPA_PLATFORM", "offscreen");
+    m_env.insert("RILO_LOG_STDERR", "1");
+
+    QVERIFY(startFirst({}));
+}
+
+int TestKivoSingleInstance::storedPort() const
+{
+    const QString file = m_root + "/config/RiloVideoConference/RiloVideoConference.ini";
+    return QSettings(file, QSettings::IniFormat).value("url_protocol_port", 0).toInt();
+}
+
+bool TestKivoSingleInstance::startFirst(const QStringList &args)
+{
+    m_first = std::make_unique<Client>(m_env, args);
+    if (!m_first->waitForLine("[AppEntry][KivoDovanEntry::enableProtocolSocket] socket bind: true", kStartUpWaitMs))
+        return false;
+    return m_first->waitForLine(kSignInAnswered, kStartUpWaitMs);
+}
+
+// Runs a second start to its end; its log, or an empty text when it did not end with 0.
+QString TestKivoSingleInstance::runSecond(const QStringList &args)
+{
+    QProcess second;
+    second.setProcessEnvironment(m_env);
+    second.start(QStringLiteral(RILO_CLIENT_PROGRAM), args);
+    if (!second.waitForFinished(kStartUpWaitMs)) {
+        second.kill();
+        second.waitForFinished();
+        return QString();
+    }
+    if (second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(second.readAllStandardError()) + "\n";
+}
+
+void TestKivoSingleInstance::secondStartHandsOverUrl()
+{
+    const int port = storedPort();
+    QVERIFY(port > 0);
+    QCOMPARE(m_first->count(kJoinLine), 0);
+
+    const QString log = runSecond({"rilo://quickjoin?rn=123"});
+    QVERIFY2(!log.isEmpty(), "the second start did not exit with 0");
+    QVERIFY(log.contains("[AppEntry][KivoDovanEntry::enableProtocolSocket] enable:true, is listener:false"));
+    QVERIFY(log.contains("[AppEntry][KivoDovanEntry::sendProtocol] entry"));
+    QVERIFY(!log.contains("socket bind"));
+    // The second start does not start up.
+    QVERIFY(!log.contains("[AppEntry][KivoDovanEntry::initLogger]"));
+    QCOMPARE(storedPort(), port);
+
+    QVERIFY(m_first->waitForLine(QString(kJoinLine) + "true", 10000));
+    QVERIFY(m_first->count("[AppEntry][KivoDovanEntry::onProtocalSocketReadyRead] protocal:rilo://quickjoin?rn=123") == 1);
+    QTest::qWait(300);
+    QCOMPARE(m_first->count(kJoinLine), 1);
+}
+
+void TestKivoSingleInstance::secondStartWithoutUrl()
+{
+    const int port = storedPort();
+    const QString log = runSecond({});
+    QVERIFY2(!log.isEmpty(), "the second start did not exit with 0");
+    // No socket of its own and no new port: the first keeps receiving launch URLs.
+    QVERIFY(!log.contains("enableProtocolSocket"));
+    QCOMPARE(storedPort(), port);
+    QVERIFY(m_first->process().state() == QProcess::Running);
+
+    QVERIFY(!runSecond({"rilo://quickjoin?rn=77"}).isEmpty());
+    QVERIFY(m_first->waitForLine("protocal:rilo://quickjoin?rn=77", 10000));
+    QTRY_COMPARE(m_first->count(kJoinLine), 2);
+}
+
+void TestKivoSingleInstance::newFirstAfterTheFirstIsGone()
+{
+    // The first process dies without cleaning up; its lock is taken over by the next start,
+    // which acts on its own URL only once its start-up is done.
+    m_first->process().kill();
+    QVERIFY(m_first->process().waitForFinished(10000));
+
+    QVERIFY(startFirst({"rilo://quickjoin?rn=888"}));
+    QVERIFY(m_first->waitForLine(QString(kJoinLine) + "true", 10000));
+    QTest::qWait(300);
+    QCOMPARE(m_first->count(kJoinLine), 1);
+    const int init = m_first->indexOf("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:");
+    const int answered = m_first->indexOf(kSignInAnswered);
+    const int join = m_first->indexOf(kJoinLine);
+    QVERIFY(init >= 0);
+    QVERIFY(answered > init);
+    QVERIFY(join > answered);
+    QVERIFY(storedPort() > 0);
+}
+
+void TestKivoSingleInstance::cleanupTestCase()
+{
+    m_first.reset();
+}
+
+QTEST_GUILESS_MAIN(TestKivoSingleInstance)
+#include "tst_kivosingleinstance.moc"
