@@ -11,10 +11,13 @@ namespace {
 constexpr int kNoLanguage = -1;
 int g_startLanguage = kNoLanguage;
 
+// The user's ini settings; without an organisation name the build name stands for both.
 QSettings *openSettings()
 {
-    return new QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                         QCoreApplication::applicationName());
+    const QString application = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    return new QSettings(QSettings::IniFormat, QSettings::UserScope,
+                         organization.isEmpty() ? application : organization, application);
 }
 
 // The stored index when it is one of the table's, else kNoLanguage.

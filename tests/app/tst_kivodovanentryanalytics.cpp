@@ -75,7 +75,7 @@ void TestKivoDovanEntryAnalytics::initTestCase()
     // The settings window stored Korean in an earlier run.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kivoUserDataFolder() + QDir::separator() + ".settings");
     {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
                            QCoreApplication::applicationName());
         settings.beginGroup(kKivoSettingsAccessibility);
         settings.setValue(kKivoSettingsLanguage, 4);
