@@ -64,7 +64,7 @@ private slots:
     void startEventAndCommonProperties();
     void diagnosticsAndDeviceInformation();
     void serverSwitchAppliedWhenItArrives();
-    void endEventAtQuit();
+    void endEventAtQuitAndRestartForNewLanguage();
 
 private:
     KivoLogCapture m_log;
@@ -198,9 +198,18 @@ void TestKivoDovanEntryAnalytics::serverSwitchAppliedWhenItArrives()
     QTRY_VERIFY(analytics->isEnabled());
 }
 
-void TestKivoDovanEntryAnalytics::endEventAtQuit()
+void TestKivoDovanEntryAnalytics::endEventAtQuitAndRestartForNewLanguage()
 {
     g_now = g_now.addSecs(90);
+    // The user picked English in the settings during this run: the program restarts at quit.
+    QVERIFY(!KivoEntrySettings::languageSwitched());
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
+                           QCoreApplication::applicationName());
+        settings.beginGroup(kKivoSettingsAccessibility);
+        settings.setValue(kKivoSettingsLanguage, 2);
+        settings.endGroup();
+    }
     m_log.clear();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     qApp->exec();
@@ -215,7 +224,7 @@ void TestKivoDovanEntryAnalytics::endEventAtQuit()
     QCOMPARE(SensorsAnalyticsTesting::stagedCount(), 0);
     QCOMPARE(SensorsAnalyticsTesting::shutdownCount(), 1);
     QVERIFY(!KivoCoreService::instance()->analytics());
-    QVERIFY(!entry()->isRestartRequested());
+    QVERIFY(entry()->isRestartRequested());
 }
 
 int main(int argc, char *argv[])
