@@ -1,6 +1,10 @@
 #include "app/kivodovanentry.h"
 
+#include "app/kivoanalyticsevents.h"
+#include "app/kivoentrysettings.h"
+#include "app/kivointerfacelanguage.h"
 #include "app/kivoprotocolparser.h"
+#include "app/kivosysteminfo.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
 #include "courseware/kivodocumentservice.h"
@@ -19,11 +23,15 @@
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivoroomwindowmanager.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
+#include "services/kivoanalyticsclock.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
+#include "services/kivopreferenceprivate.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 
@@ -35,7 +43,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimeZone>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include <cmath>
@@ -222,7 +232,9 @@ void KivoDovanEntry::processAfterAppDCFinished()
 
     initAnalytics();
 
-    initDeviceInfo();
+    const QPair<QString, QString> device = initDeviceInfo();
+    KIVO_LOG(kModule, "[%s][%s] device id:%s, device name:%s", device.first.toUtf8().constData(),
+             device.second.toUtf8().constData());
 
     initCache();
 
@@ -460,9 +472,7 @@ void KivoDovanEntry::initCacheManager(const QString &folder)
 
 bool KivoDovanEntry::languageSwitched() const
 {
-    // The settings model tells whether another interface language was stored during this run;
-    // until it exists the language cannot change, so no restart is owed.
-    return false;
+    return KivoEntrySettings::languageSwitched();
 }
 
 void KivoDovanEntry::connectPlatformLibraries()
@@ -727,14 +737,54 @@ bool KivoDovanEntry::initBreakpad()
 // ---------------------------------------------------------------------------------------------
 // Translators and the interface language
 
-void KivoDovanEntry::initTranslator()
+namespace {
+// The language a launch URL asked for ("" when none was parsed).
+QString launchLanguage(const KivoProtocolParser *parser)
 {
-    // The translators of the chosen language are installed here before the table is filled.
+    return parser ? parser->language() : QString();
+}
+} // namespace
+
+QTranslator *KivoDovanEntry::initTranslator(const QString &name, const QString &lang)
+{
+    KIVO_LOG(kModule, "[%s][%s] name: %s, lang: %s", name.toUtf8().constData(), lang.toUtf8().constData());
+    const QString code = KivoInterfaceLanguage::translatorCode(lang, KivoEntrySettings::currentLanguage());
+    const QString path = KivoInterfaceLanguage::translatorPath(name, code);
+    KIVO_LOG(kModule, "[%s][%s] load %s", path.toUtf8().constData());
+    auto *translator = new QTranslator(this);
+    // A file missing from the resources leaves an empty translator: the keys show.
+    const bool loaded = translator->load(path, QString(), QString(), QString());
+    Q_UNUSED(loaded);
+    translator->setProperty("lang", code);
+    installTranslator(translator);
+    return translator;
+}
+
+bool KivoDovanEntry::initTranslator()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoEntrySettings::rememberStartLanguage();
+    KivoAppMiscService *misc = appMisc();
+    QString lang = launchLanguage(misc ? misc->protocolParser() : nullptr);
+
+    mainTranslator = initTranslator(QStringLiteral("dovan"), lang);
+    if (misc)
+        misc->setTranslator(mainTranslator);
+    if (mainTranslator && !mainTranslator->property("lang").isNull())
+        lang = mainTranslator->property("lang").toString();
+
+    for (const char *name : {"kivoutil", "emoji", "qt"})
+        initTranslator(QString::fromLatin1(name), lang);
+
     initUiTexts();
+    return true;
 }
 
 void KivoDovanEntry::initCountryCodes()
 {
+    const QString file = KivoInterfaceLanguage::countryCodeFile(KivoEntrySettings::currentLanguage());
+    if (KivoAccountService *account = KivoCoreService::instance()->accountService())
+        account->setCountryConfigFile(file);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -774,18 +824,69 @@ void KivoDovanEntry::onCheckUpgradeFinished(bool needUpgrade, bool isForce, int 
 
 void KivoDovanEntry::initAnalytics()
 {
-    KivoCoreService::instance()->initAnalytics();
-    appStartTime = QDateTime::currentSecsSinceEpoch();
+    KivoCoreService *core = KivoCoreService::instance();
+    core->initAnalytics();
+    KivoAnalytics *analytics = core->analytics();
+    KivoAppMiscService *misc = appMisc();
+    const QString deviceId = misc ? misc->deviceGuid() : QString();
+    const QString appVersion = misc ? misc->appVersion() : QString();
+    // Read before this start is stored, so both see the previous start.
+    const bool firstDay = isFirstDay();
+
+    if (analytics) {
+        analytics->init(KivoAnalyticsEvents::statFile(dataFolder()), deviceId, false);
+        analytics->setCommonProperties(KivoAnalyticsEvents::commonProperties(
+            appVersion, firstDay, deviceId, KivoAnalyticsEvents::primaryScreenSize()));
+        analytics->profileSet(KivoAnalyticsEvents::anonymousProfile(deviceId));
+        analytics->trackEventWithMap(QString::fromLatin1(KivoAnalyticsEvents::startEvent()),
+                                     KivoAnalyticsEvents::startProperties(firstDay));
+    }
+
+    appStartTime = KivoAnalyticsClock::nowSecs();
+    KivoEntrySettings::setAppLaunchTime(appStartTime);
+
+    // The server's analytics switch arrives after the sign-in answer; apply it (and the identity)
+    // again each time it does.
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    auto *preferencePrivate =
+        preference ? preference->findChild<KivoPreferencePrivate *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (preferencePrivate) {
+        connect(preferencePrivate, &KivoPreferencePrivate::preferenceEvent, this,
+                [this](uint, int, int key, const QVariant &) {
+                    if (key == KivoPreferencePrivate::KeyServerConfig)
+                        setAnalyticsIdentity();
+                },
+                Qt::QueuedConnection);
+    }
+}
+
+bool KivoDovanEntry::isFirstDay() const
+{
+    return KivoAnalyticsEvents::isFirstDay(KivoEntrySettings::appLaunchTime(), KivoAnalyticsClock::now());
 }
 
 void KivoDovanEntry::sendAnalyticsEndEvent()
 {
-    appEndTime = QDateTime::currentSecsSinceEpoch();
+    appEndTime = KivoAnalyticsClock::nowSecs();
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEvent(QString::fromLatin1(KivoAnalyticsEvents::endEvent()),
+                              KivoAnalyticsEvents::endProperties(appEndTime - appStartTime));
     flushAnalytics(0);
 }
 
 void KivoDovanEntry::setAnalyticsIdentity()
 {
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAnalytics *analytics = core->analytics();
+    KivoAppMiscService *misc = appMisc();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    if (!analytics || !preference)
+        return;
+    const bool allowed = preference->getServerConfig(16).toBool();
+    KivoAccountService *accounts = core->accountService();
+    const QSharedPointer<AccountService::KivoAccountModel> account =
+        accounts ? accounts->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    KivoAnalyticsEvents::applySignIn(analytics, allowed, account.data(), misc->deviceGuid());
 }
 
 void KivoDovanEntry::flushAnalytics(int count)
@@ -799,12 +900,33 @@ void KivoDovanEntry::flushAnalytics(int count)
 
 void KivoDovanEntry::displaySystemInfo()
 {
+    KIVO_LOG(kModule, "[%s][%s] [system info] %s", KivoSystemInfo::systemInfoText().toUtf8().constData());
+    const QString qt = QStringLiteral("--qtversion=%1").arg(QString::fromLatin1(KivoSystemInfo::qtVersionText()));
+    KIVO_LOG(kModule, "[%s][%s] [qt info] %s", qt.toUtf8().constData());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    KIVO_LOG(kModule, "[%s][%s] [timezone] id:%s, country:%s, comment:%s", zone.id().constData(),
+             QByteArray::number(static_cast<int>(zone.country())).constData(), zone.comment().toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] [system time] %s",
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData());
 }
 
 void KivoDovanEntry::displayAppInfo()
 {
+    KivoAppMiscService *misc = appMisc();
+    const QByteArray version = misc ? misc->appVersion().toUtf8() : QByteArray();
+    KIVO_LOG(kModule, "[%s][%s] app version:%s", version.constData());
+    KIVO_LOG(kModule, "[%s][%s] distribution number:%d", misc ? static_cast<int>(misc->distributionNumber()) : 0);
+    KIVO_LOG(kModule, "[%s][%s] qt version:%s", KivoSystemInfo::qtVersionText());
+    KIVO_LOG(kModule, "[%s][%s] application scale_factor:%s", property("scale_factor").toString().toUtf8().constData());
 }
 
-void KivoDovanEntry::initDeviceInfo()
+QPair<QString, QString> KivoDovanEntry::initDeviceInfo()
 {
+    const QString deviceName = QSysInfo::machineHostName();
+    KivoAppMiscService *misc = appMisc();
+    if (!misc)
+        return qMakePair(QString(), deviceName);
+    misc->setAppInfo(deviceName, KivoInterfaceLanguage::libraryLanguage(KivoEntrySettings::currentLanguage()),
+                     KivoSystemInfo::systemVersion(), KivoSystemInfo::storageInfo(), KivoSystemInfo::macAddress());
+    return qMakePair(misc->deviceGuid(), deviceName);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUdpSocket>
@@ -92,7 +93,8 @@ private:
     // Crash dumps.
     bool initBreakpad();
     // Translators and the interface language.
-    void initTranslator();
+    bool initTranslator();
+    QTranslator *initTranslator(const QString &name, const QString &lang);
     void initCountryCodes();
     // Upgrade hand-over.
     void hookUpgradeChecker();
@@ -100,13 +102,14 @@ private:
     void runDeferredUpgradeSteps();
     // Analytics start and end.
     void initAnalytics();
+    bool isFirstDay() const;
     void sendAnalyticsEndEvent();
     void setAnalyticsIdentity();
     void flushAnalytics(int count);
-    // Start-up diagnostics and device information.
+    // Start-up diagnostics and device information: initDeviceInfo answers the device id and name.
     void displaySystemInfo();
     void displayAppInfo();
-    void initDeviceInfo();
+    QPair<QString, QString> initDeviceInfo();
 
     KivoLocalPeer *instancePeer = nullptr;
     QPointer<QWidget> activationWindow;

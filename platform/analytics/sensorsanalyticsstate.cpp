@@ -1,0 +1,48 @@
+#include "platform/analytics/sensorsanalyticsstate.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+SensorsAnalyticsState &SensorsAnalyticsState::instance()
+{
+    static SensorsAnalyticsState state;
+    return state;
+}
+
+void SensorsAnalyticsState::appendToFile(const QJsonObject &record)
+{
+    QFile file(stagingFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    file.write("\n");
+}
+
+void SensorsAnalyticsState::rewriteFile()
+{
+    QSaveFile file(stagingFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    for (const QJsonObject &record : qAsConst(staged)) {
+        file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
+        file.write("\n");
+    }
+    file.commit();
+}
+
+void SensorsAnalyticsState::loadFile()
+{
+    staged.clear();
+    QFile file(stagingFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(line);
+        if (doc.isObject())
+            staged.append(doc.object());
+    }
+}

@@ -1,0 +1,26 @@
+#include "services/analyticsworkthread.h"
+
+#include "platform/analytics/sdk.h"
+#include "platform/oscompat/kivolog.h"
+
+namespace {
+const char *const kModule = "Analytics";
+}
+
+AnalyticsWorkThread::AnalyticsWorkThread()
+    : QThread(nullptr)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+}
+
+AnalyticsWorkThread::~AnalyticsWorkThread() = default;
+
+void AnalyticsWorkThread::run()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const int count = property("count").toInt();
+    if (count < 1)
+        sensors_analytics::Sdk::Flush();
+    else
+        sensors_analytics::Sdk::FlushPart(count, false);
+}
