@@ -1,12 +1,14 @@
 #include "app/kivodovanentry.h"
 
 #include "app/kivoanalyticsevents.h"
+#include "app/kivocachemanager.h"
 #include "app/kivoentrysettings.h"
 #include "app/kivointerfacelanguage.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivosysteminfo.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
+#include "app/kivoupgradeinfowindow.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/kivoappdc.h"
@@ -21,6 +23,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountmodel.h"
@@ -466,8 +469,9 @@ bool KivoDovanEntry::initResources()
 
 void KivoDovanEntry::initCacheManager(const QString &folder)
 {
-    // The key-value cache takes the folder as its base path and loads its keys here.
-    Q_UNUSED(folder);
+    KivoCacheManager *cache = KivoCacheManager::instance();
+    cache->setBasePath(folder);
+    cache->initialize();
 }
 
 bool KivoDovanEntry::languageSwitched() const
@@ -790,33 +794,177 @@ void KivoDovanEntry::initCountryCodes()
 // ---------------------------------------------------------------------------------------------
 // Upgrade hand-over
 
+namespace {
+// Seconds before the next automatic check, by the number of failed checks so far.
+constexpr int kUpgradeRetryDelays[] = {1, 2, 4, 8, 32, 64};
+constexpr int kUpgradeRetryLimit = sizeof(kUpgradeRetryDelays) / sizeof(kUpgradeRetryDelays[0]);
+// Failed checks of this process; never reset.
+int g_upgradeRetryCount = 0;
+// Tip type of an error on the settings window.
+constexpr int kSettingsErrorTip = 3;
+
+KivoUpgradeChecker *upgradeChecker()
+{
+    KivoAppMiscService *misc = appMisc();
+    return misc ? misc->upgradeChecker() : nullptr;
+}
+
+QWidget *primaryRoomWindow()
+{
+    KivoAppMiscService *misc = appMisc();
+    return misc ? misc->primaryRoomWindow() : nullptr;
+}
+
+void forceCloseAllRoomWindows()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    if (KivoRoomWindowManager *windows = room ? room->roomWindowManager() : nullptr)
+        windows->onForceCloseAllRoomWindow();
+}
+} // namespace
+
 void KivoDovanEntry::hookUpgradeChecker()
 {
+    KivoUpgradeChecker *checker = upgradeChecker();
+    if (!checker)
+        return;
+    checker->setTriggerInterceptor([this](bool fromManualDetect) { return upgradeInterceptor(fromManualDetect); });
+    checker->disconnect(this);
+    connect(checker, &KivoUpgradeChecker::appQuitRequest, this, &KivoDovanEntry::onUpgradeRequestAppQuit,
+            Qt::QueuedConnection);
+    connect(checker, &KivoUpgradeChecker::finished, this, &KivoDovanEntry::onUpgradeTriggered, Qt::QueuedConnection);
+    connect(checker, &KivoUpgradeChecker::checkFinished, this, &KivoDovanEntry::onCheckUpgradeFinished,
+            Qt::DirectConnection);
 }
 
 void KivoDovanEntry::checkUpgrade()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    if (KivoUpgradeChecker *checker = upgradeChecker())
+        checker->checkUpgrade(false);
+}
+
+bool KivoDovanEntry::upgradeInterceptor(bool fromManualDetect)
+{
+    KivoUpgradeChecker *checker = upgradeChecker();
+    KivoSettingsController *settings = settingsController();
+    if (!fromManualDetect || !checker || !settings || !primaryRoomWindow())
+        return false;
+    QWidget *settingsView = settings->mainView();
+    if (!settingsView || !settingsView->isVisible() || checker->isForceUpgradeRequired())
+        return false;
+
+    if (QWidget *window = checker->mainView())
+        window->hide();
+    QPointer<KivoUpgradeChecker> guard(checker);
+    settings->showDialog(
+        kText_tip, kText_upgrade_in_room_tip, QString(),
+        [guard]() {
+            if (guard)
+                guard->confirmUpgrade(true);
+        },
+        [guard]() {
+            if (guard)
+                guard->confirmUpgrade(false);
+        });
+    return true;
 }
 
 void KivoDovanEntry::runDeferredUpgradeSteps()
 {
+    KivoUpgradeChecker *checker = upgradeChecker();
+    if (!checker)
+        return;
+    if (checker->hasPendingMainView()) {
+        checker->clearPendingMainView();
+        QPointer<KivoUpgradeChecker> guard(checker);
+        checker->checkShowMainView([guard](bool show) {
+            if (show && guard)
+                guard->showMainView();
+        });
+    }
+
+    bool ok = true;
+    if (installAfterRoomsClosed) {
+        installAfterRoomsClosed = false;
+        QString errorMessage;
+        ok = checker->runProcess(errorMessage);
+        if (!ok && homeController)
+            homeController->showTip(errorMessage);
+    }
+    if (quitAfterRoomsClosed) {
+        quitAfterRoomsClosed = false;
+        if (ok || checker->isForceUpgradeRequired()) {
+            checker->disconnect(this);
+            QCoreApplication::quit();
+        }
+    }
 }
 
 void KivoDovanEntry::onUpgradeRequestAppQuit()
 {
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!primaryRoomWindow()) {
+        QCoreApplication::quit();
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] try force close all room window.");
+    forceCloseAllRoomWindows();
+    quitAfterRoomsClosed = true;
 }
 
 void KivoDovanEntry::onUpgradeTriggered(bool update)
 {
-    Q_UNUSED(update);
+    KIVO_LOG(kModule, "[%s][%s] %s", update ? "need upgrade" : "no need for upgrade");
+    if (!update)
+        return;
+    KivoUpgradeChecker *checker = upgradeChecker();
+    if (!checker)
+        return;
+    if (QWidget *window = checker->mainView())
+        window->close();
+
+    if (primaryRoomWindow()) {
+        installAfterRoomsClosed = true;
+        quitAfterRoomsClosed = true;
+        KIVO_LOG(kModule, "[%s][%s] try force close all room window.");
+        forceCloseAllRoomWindows();
+        return;
+    }
+
+    QString errorMessage;
+    if (checker->runProcess(errorMessage)) {
+        checker->disconnect(this);
+        QCoreApplication::quit();
+        return;
+    }
+    KivoSettingsController *settings = settingsController();
+    QWidget *settingsView = settings ? settings->mainView() : nullptr;
+    if (settingsView && settingsView->isVisible())
+        settings->onShowTip(errorMessage, kSettingsErrorTip);
+    else if (homeController)
+        homeController->showTip(errorMessage);
+    if (checker->isForceUpgradeRequired()) {
+        checker->disconnect(this);
+        QCoreApplication::quit();
+    }
 }
 
 void KivoDovanEntry::onCheckUpgradeFinished(bool needUpgrade, bool isForce, int errorCode)
 {
-    Q_UNUSED(needUpgrade);
-    Q_UNUSED(isForce);
-    Q_UNUSED(errorCode);
+    KIVO_LOG(kModule, "[%s][%s] need upgrade:%s, is force:%s, error code:%d", kBoolText[needUpgrade],
+             kBoolText[isForce], errorCode);
+    if (errorCode == 0)
+        return;
+    if (g_upgradeRetryCount >= kUpgradeRetryLimit) {
+        KIVO_LOG(kModule, "[%s][%s] upgrade check retry times is more than 5, will not retry again.");
+    } else {
+        const int delay = kUpgradeRetryDelays[g_upgradeRetryCount];
+        KIVO_LOG(kModule, "[%s][%s] upgrade check failed, count:%d, will retry after %d s", g_upgradeRetryCount,
+                 delay);
+        QTimer::singleShot(kivoScaledMs(delay * 1000), this, [this]() { checkUpgrade(); });
+    }
+    ++g_upgradeRetryCount;
 }
 
 // ---------------------------------------------------------------------------------------------

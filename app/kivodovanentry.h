@@ -127,4 +127,8 @@ private:
     qint64 appEndTime = 0;
     QTranslator *mainTranslator = nullptr;
     KivoHomeController *homeController = nullptr;
+
+    // Upgrade hand-over: installed in the upgrade checker; true when the application object
+    // takes over a triggered upgrade (asks in the settings window during a meeting).
+    bool upgradeInterceptor(bool fromManualDetect);
 };

@@ -1,5 +1,8 @@
 #include "settings/kivosettingscontroller.h"
 
+#include "app/kivouitexts.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QWidget>
@@ -54,4 +57,30 @@ void KivoSettingsController::onRoomWindowChanging(bool changing)
 QPoint KivoSettingsController::mainViewPosition(const QSize &size) const
 {
     return m_positionFunc ? m_positionFunc(size) : QPoint(0, 0);
+}
+
+void KivoSettingsController::showDialog(const QString &title, const QString &text, const QString &thirdText,
+                                        std::function<void()> onConfirm, std::function<void()> onCancel)
+{
+    KivoIndicatorWrapper::DialogParam param;
+    param.dialogName = QStringLiteral("settings_dialog");
+    param.titleText = title;
+    param.text1 = thirdText;
+    const QString confirm = kText_confirm;
+    KivoIndicatorWrapper::showDialog(
+        mainView(), text, {confirm, kText_cancel},
+        [confirm, onConfirm, onCancel](KivoToolButton *clicked, bool) {
+            if (clicked && clicked->text() == confirm) {
+                if (onConfirm)
+                    onConfirm();
+            } else if (onCancel) {
+                onCancel();
+            }
+        },
+        param);
+}
+
+void KivoSettingsController::onShowTip(const QString &text, int type)
+{
+    KivoIndicatorWrapper::showTopTip(mainView(), type, text);
 }

@@ -30,6 +30,14 @@ public:
     QPoint mainViewPosition(const QSize &size) const;
     // Meeting windows are being created or destroyed (true) or have finished changing (false).
     void onRoomWindowChanging(bool changing);
+    // A question on the settings window ("settings_dialog"): confirm and cancel buttons run
+    // their action; the third text is shown under the text when not empty.
+    void showDialog(const QString &title, const QString &text, const QString &thirdText,
+                    std::function<void()> onConfirm, std::function<void()> onCancel);
+
+public slots:
+    // A tip at the top of the settings window (type as the widget library's top tips).
+    void onShowTip(const QString &text, int type);
 
 private:
     std::function<QPoint(const QSize &)> m_positionFunc;

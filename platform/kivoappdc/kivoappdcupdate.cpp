@@ -43,7 +43,7 @@ QByteArray updateReply(int kind)
     if (!reply.contains(QStringLiteral("app_name")))
         reply.insert(QStringLiteral("app_name"), state.name());
     if (!reply.contains(QStringLiteral("platform")))
-        reply.insert(QStringLiteral("platform"), QStringLiteral("linux"));
+        reply.insert(QStringLiteral("platform"), 1);
     if (!reply.contains(QStringLiteral("source")))
         reply.insert(QStringLiteral("source"), kind);
     if (!reply.contains(QStringLiteral("file_list")))

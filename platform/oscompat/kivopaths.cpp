@@ -31,6 +31,11 @@ QString kivoUpgradeTempRoot()
     return folder;
 }
 
+QString kivoUpgradeCloneFolder()
+{
+    return kivoUpgradeTempRoot() + QStringLiteral("/RiloVideoConferenceUpgradeAppClone");
+}
+
 QString kivoSafeChild(const QString &root, const QString &relative)
 {
     if (root.isEmpty() || relative.isEmpty())

@@ -9,6 +9,9 @@ QString kivoExecutableName(const QString &base);
 QString kivoUserDataFolder();
 // <per-user data folder>/tmp with mode 0700: the root of the upgrade hand-over's working folders.
 QString kivoUpgradeTempRoot();
+// <upgrade temp root>/RiloVideoConferenceUpgradeAppClone: the installer's working copy of itself.
+// The client empties and re-creates it before the hand-over; the installer works in it.
+QString kivoUpgradeCloneFolder();
 // Joins an outside relative name below root. Empty when the name is unsafe: empty, ".", "..",
 // absolute or drive-letter components, control characters, or a result outside the
 // canonical root (links are not followed out of it).

@@ -1,0 +1,266 @@
+#include "app/kivoupgradeinfowindow.h"
+
+#include "app/kivouitexts.h"
+#include "platform/kivoutils/kivofloatscrollbar.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindowshadoweffect.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStackedLayout>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+constexpr int kWindowWidth = 400;
+constexpr int kWindowHeight = 310;
+constexpr int kTopHeight = 116;
+constexpr int kButtonWidth = 96;
+constexpr int kButtonHeight = 32;
+
+// The interface language; the title is narrower in Chinese.
+bool isLanguageChinese()
+{
+    return QLocale().language() == QLocale::Chinese;
+}
+
+KivoToolButton *makeTextButton(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *button = new KivoToolButton(QString(), parent);
+    button->setObjectName(objectName);
+    button->setText(text);
+    button->setFixedSize(kButtonWidth, kButtonHeight);
+    button->setTextAlignment(Qt::AlignCenter);
+    return button;
+}
+} // namespace
+
+KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
+    : KivoWindow(QStringLiteral("kivo_upgrade_info"), windowFlags, parent, 1)
+{
+    setFixedSize(kWindowWidth, kWindowHeight);
+    setDragable(true);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(this->windowFlags() | Qt::WindowStaysOnTopHint);
+    setWindowModality(Qt::ApplicationModal);
+
+    banner = KivoThemer::instance()->truncateIcon(QStringLiteral("discovery_version"), QIcon::Normal);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central_widget"));
+    setupCentralWidget(central, true);
+
+    // Top: close button, title, version.
+    auto *top = new QWidget(central);
+    top->setObjectName(QStringLiteral("top_container"));
+    top->setFixedHeight(kTopHeight);
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setSpacing(0);
+    topLayout->setContentsMargins(30, 2, 2, 28);
+
+    auto *closeRow = new QWidget(top);
+    closeRow->setFixedHeight(30);
+    auto *closeLayout = new QHBoxLayout(closeRow);
+    closeLayout->setSpacing(0);
+    closeLayout->setContentsMargins(0, 0, 0, 0);
+    closeLayout->addStretch();
+    auto *closeButton = new KivoToolButton(QStringLiteral("upgrade_info_close"), closeRow);
+    closeButton->setFixedSize(30, 30);
+    connect(closeButton, &QAbstractButton::clicked, this, &KivoUpgradeInfoWindow::closeRequest);
+    closeLayout->addWidget(closeButton);
+    topLayout->addWidget(closeRow);
+
+    auto *titleLayout = new QHBoxLayout();
+    titleLayout->setSpacing(0);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(kText_new_version_placeholder_p, top);
+    title->setObjectName(QStringLiteral("title"));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setFixedSize(isLanguageChinese() ? 128 : 155, 24);
+    QFont titleFont = title->font();
+    titleFont.setWeight(75);
+    title->setFont(titleFont);
+    titleLayout->addWidget(title);
+    titleLayout->addSpacing(6);
+    auto *subTitle = new QLabel(top);
+    subTitle->setObjectName(QStringLiteral("sub_title"));
+    subTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    subTitle->setFixedHeight(24);
+    titleLayout->addWidget(subTitle);
+    topLayout->addLayout(titleLayout);
+    topLayout->addSpacing(10);
+
+    auto *versionLayout = new QHBoxLayout();
+    versionLayout->setSpacing(0);
+    versionLayout->setContentsMargins(0, 0, 0, 0);
+    versionLabel = new QLabel(top);
+    versionLabel->setObjectName(QStringLiteral("version"));
+    versionLabel->setAlignment(Qt::AlignCenter);
+    versionLabel->setFixedHeight(20);
+    versionLayout->addWidget(versionLabel);
+    versionLayout->addStretch();
+    topLayout->addLayout(versionLayout);
+
+    // Middle: the release notes.
+    auto *middle = new QWidget(central);
+    middle->setFixedHeight(124);
+    auto *middleLayout = new QVBoxLayout(middle);
+    middleLayout->setSpacing(0);
+    middleLayout->setContentsMargins(30, 17, 30, 0);
+    auto *notesTitle = new QLabel(kText_upgrade_content, middle);
+    notesTitle->setObjectName(QStringLiteral("title_notes"));
+    middleLayout->addWidget(notesTitle);
+    middleLayout->addSpacing(4);
+    releaseNotesEdit = new QTextEdit(middle);
+    releaseNotesEdit->setObjectName(QStringLiteral("upgrade_info"));
+    releaseNotesEdit->setTextInteractionFlags(Qt::NoTextInteraction);
+    releaseNotesEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    releaseNotesEdit->setWordWrapMode(QTextOption::WrapAnywhere);
+    releaseNotesEdit->setFixedWidth(340);
+    auto *scrollBar = new KivoFloatScrollBar(Qt::Vertical, releaseNotesEdit, QStringLiteral("floatscrollbar"));
+    scrollBar->setObjectName(QStringLiteral("floatscrollbar"));
+    scrollBar->setFixedWidth(4);
+    middleLayout->addWidget(releaseNotesEdit);
+
+    // Bottom: page 0 later + upgrade now, page 1 upgrade now only.
+    auto *bottom = new QWidget(central);
+    bottom->setObjectName(QStringLiteral("button_container"));
+    bottom->setFixedHeight(70);
+    auto *stack = new QStackedLayout(bottom);
+    stack->setSpacing(0);
+    stack->setContentsMargins(0, 0, 0, 0);
+
+    auto *normalPage = new QWidget(bottom);
+    auto *normalLayout = new QHBoxLayout(normalPage);
+    normalLayout->setSpacing(0);
+    normalLayout->setContentsMargins(0, 0, 0, 0);
+    normalLayout->addStretch();
+    laterButton = makeTextButton(QStringLiteral("later"), kText_cancel_update, normalPage);
+    connect(laterButton, &QAbstractButton::clicked, this, &KivoUpgradeInfoWindow::closeRequest);
+    normalLayout->addWidget(laterButton);
+    normalLayout->addSpacing(14);
+    upgradeNowButton = makeTextButton(QStringLiteral("upgrade_now"), kText_update_right_now, normalPage);
+    normalLayout->addWidget(upgradeNowButton);
+    normalLayout->addStretch();
+
+    auto *forcePage = new QWidget(bottom);
+    auto *forceLayout = new QHBoxLayout(forcePage);
+    forceLayout->setSpacing(0);
+    forceLayout->setContentsMargins(0, 0, 0, 0);
+    forceLayout->addStretch();
+    forceUpgradeNowButton = makeTextButton(QStringLiteral("upgrade_now"), kText_update_right_now, forcePage);
+    forceLayout->addWidget(forceUpgradeNowButton);
+    forceLayout->addStretch();
+
+    stack->addWidget(normalPage);
+    stack->addWidget(forcePage);
+    stack->setCurrentIndex(0);
+
+    setBoundingRect(QRect());
+
+    blurRadius = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setSpacing(0);
+    centralLayout->setContentsMargins(blurRadius, blurRadius, blurRadius, blurRadius);
+    centralLayout->addWidget(top);
+    centralLayout->addWidget(middle);
+    centralLayout->addWidget(bottom);
+
+    if (blurRadius > 0)
+        setAttribute(Qt::WA_TranslucentBackground);
+    new KivoWindowShadowEffect(this, blurRadius, false, false);
+}
+
+KivoUpgradeInfoWindow::~KivoUpgradeInfoWindow() = default;
+
+void KivoUpgradeInfoWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (banner.isNull())
+        return;
+    const qreal ratio = banner.devicePixelRatio() > 0 ? banner.devicePixelRatio() : 1.0;
+    const QSize size(qRound(banner.width() / ratio), qRound(banner.height() / ratio));
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(QRect(blurRadius, blurRadius, kWindowWidth, kTopHeight).center());
+    QPainter painter(this);
+    painter.drawPixmap(target, banner);
+}
+
+void KivoUpgradeInfoWindow::setVersion(const QString &version)
+{
+    versionLabel->setText(QStringLiteral("%1 %2").arg(QStringLiteral("v"), version));
+    versionLabel->setFixedWidth(83);
+}
+
+void KivoUpgradeInfoWindow::setReleaseNotes(const QString &notes)
+{
+    // Release notes are written by the backend as rich text; each CR and each LF is a break.
+    releaseNotesText = notes;
+    releaseNotesText.replace(QRegularExpression(QStringLiteral("[\r\n]")), QStringLiteral("<br/>"));
+    releaseNotesEdit->setText(
+        QStringLiteral("<p style=\"line-height:%1px; color:%2; font-family:%3\">%4</p>")
+            .arg(QString::number(20), m_releaseNotesColor, m_releaseNotesFont, releaseNotesText));
+}
+
+void KivoUpgradeInfoWindow::setForceUpgrade(bool force)
+{
+    if (auto *container = findChild<QWidget *>(QStringLiteral("button_container"))) {
+        if (auto *stack = qobject_cast<QStackedLayout *>(container->layout()))
+            stack->setCurrentIndex(force ? 1 : 0);
+    }
+    if (auto *subTitle = findChild<QLabel *>(QStringLiteral("sub_title")))
+        subTitle->setText(force ? kText_new_version_force_placeholder_p : QString());
+}
+
+void KivoUpgradeInfoWindow::attachUpgradeAction(QAction *action)
+{
+    upgradeNowButton->attachAction(action);
+    forceUpgradeNowButton->attachAction(action);
+}
+
+void KivoUpgradeInfoWindow::askCloseOtherInstance(const QString &text)
+{
+    const KivoMessageBoxReturn answer =
+        KivoIndicatorWrapper::showMessageBox(QApplication::desktop(), text, QString(), kText_exit, false);
+    if (answer == KivoMessageBoxConfirmed) {
+        if (QAction *action = upgradeNowButton->defaultAction())
+            action->setEnabled(true);
+        upgradeNowButton->click();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+QString KivoUpgradeInfoWindow::releaseNotesColor() const
+{
+    return m_releaseNotesColor;
+}
+
+void KivoUpgradeInfoWindow::setReleaseNotesColor(const QString &color)
+{
+    m_releaseNotesColor = color;
+    if (!releaseNotesText.isEmpty())
+        setReleaseNotes(releaseNotesText);
+}
+
+QString KivoUpgradeInfoWindow::releaseNotesFont() const
+{
+    return m_releaseNotesFont;
+}
+
+void KivoUpgradeInfoWindow::setReleaseNotesFont(const QString &font)
+{
+    m_releaseNotesFont = font;
+    if (!releaseNotesText.isEmpty())
+        setReleaseNotes(releaseNotesText);
+}

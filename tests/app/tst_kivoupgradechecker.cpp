@@ -1,0 +1,427 @@
+// The upgrade check on the data-collection library's test face: the outcome of a reply, the
+// remind policy, the new-version window's signals and the start of the installer (a fake one
+// that records its arguments).
+
+#include "app/kivocachekeys.h"
+#include "app/kivocachemanager.h"
+#include "app/kivouitexts.h"
+#include "app/kivoupgradechecker.h"
+#include "app/kivoupgradeinfowindow.h"
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivomeetingroom/kivomeetingroom.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivopaths.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray reply(int remindType, bool force = false, uint local = 1, uint target = 2)
+{
+    return QString(R"({"ret":{"code":0},"dl_file":"x","local_version":%1,"target_version":%2,"remind_type":%3,)"
+                   R"("force_update":%4,"show_red_dot":true,"release_notes":"fixes"})")
+        .arg(local)
+        .arg(target)
+        .arg(remindType)
+        .arg(force ? "true" : "false")
+        .toUtf8();
+}
+} // namespace
+
+class TestKivoUpgradeChecker : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void positiveReply();
+    void versionsDecide_data();
+    void versionsDecide();
+    void libraryError();
+    void remindPolicy_data();
+    void remindPolicy();
+    void showingStoresLocalVersion();
+    void closingWindowWithoutUpgrade();
+    void closingForcedWindowRequestsQuit();
+    void upgradeNowFinishesOnce();
+    void interceptorTakesOver();
+    void runProcessArguments();
+    void runProcessEncodesReply();
+    void runProcessMissingInstaller();
+    void runProcessRefusesLinkedCloneFolder();
+
+private:
+    // Sends a check answered with json and delivers the answer.
+    void answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual = false);
+    void deliver();
+    QStringList installerArguments();
+    void writeDeployment(const QString &installer);
+
+    QTemporaryDir m_dir;
+    QString m_argsFile;
+    KivoLogCapture m_log;
+};
+
+void TestKivoUpgradeChecker::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    initUiTexts();
+    writeDeployment(RILO_FAKE_INSTALLER);
+    m_argsFile = m_dir.filePath("installer-args.txt");
+    qputenv("RILO_FAKE_INSTALLER_OUT", m_argsFile.toLocal8Bit());
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 0x2910009Bu, m_dir.filePath("appdc").toUtf8().constData()));
+    KivoAppDCTesting::pump();
+    KivoCacheManager::instance()->setBasePath(m_dir.filePath("cache"));
+}
+
+void TestKivoUpgradeChecker::cleanupTestCase()
+{
+    kivo_appdc_uninit();
+}
+
+void TestKivoUpgradeChecker::init()
+{
+    QFile::remove(m_argsFile);
+    KivoCacheManager::instance()->removeKeyValue(kKivoCacheKeyUpgradePopupLocalVersion);
+    m_log.clear();
+}
+
+void TestKivoUpgradeChecker::cleanup()
+{
+    KivoAppDCTesting::setUpdateFeedReply(QByteArray());
+    KivoAppDCTesting::clearScripts();
+}
+
+void TestKivoUpgradeChecker::writeDeployment(const QString &installer)
+{
+    const QString ini = m_dir.filePath("deployment.ini");
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QString("[deployment]\nupgrade_installer_path=%1\n").arg(installer).toUtf8());
+    file.close();
+    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
+    kivoReloadDeployment();
+}
+
+void TestKivoUpgradeChecker::deliver()
+{
+    for (int i = 0; i < 3; ++i) {
+        KivoAppDCTesting::pump();
+        QCoreApplication::processEvents();
+    }
+}
+
+void TestKivoUpgradeChecker::answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual)
+{
+    KivoAppDCTesting::setUpdateFeedReply(json);
+    checker.checkUpgrade(manual);
+    deliver();
+}
+
+QStringList TestKivoUpgradeChecker::installerArguments()
+{
+    if (!QFile::exists(m_argsFile))
+        return {};
+    QFile file(m_argsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TestKivoUpgradeChecker::positiveReply()
+{
+    KivoUpgradeChecker checker(nullptr);
+    QSignalSpy finished(&checker, &KivoUpgradeChecker::checkFinished);
+    KivoAppDCTesting::clearJournal();
+    answerCheck(checker, R"({"ret":{"code":0}, "dl_file":"x", "local_version":1, "target_version":2})");
+    QCOMPARE(KivoAppDCTesting::callsOf("kivo_appdc_update_check").value(0).args.value(0).toLongLong(), 1);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0), QVariantList({true, false, 0}));
+    // Remind type 0 and an automatic check: no window, no red dot asked for.
+    QVERIFY(!checker.mainView());
+    QVERIFY(!checker.redDotAction()->isChecked());
+    QVERIFY(!checker.isForceUpgradeRequired());
+
+    KivoAppDCTesting::clearJournal();
+    answerCheck(checker, reply(0), true);
+    QCOMPARE(KivoAppDCTesting::callsOf("kivo_appdc_update_check").value(0).args.value(0).toLongLong(), 2);
+    QVERIFY(checker.mainView());
+    QVERIFY(checker.redDotAction()->isChecked());
+}
+
+void TestKivoUpgradeChecker::versionsDecide_data()
+{
+    QTest::addColumn<uint>("local");
+    QTest::addColumn<uint>("target");
+    QTest::addColumn<bool>("need");
+    QTest::newRow("lower") << 1u << 2u << true;
+    QTest::newRow("equal") << 2u << 2u << false;
+    QTest::newRow("higher") << 3u << 2u << false;
+    QTest::newRow("above 2^31") << 0x80000000u << 0x90000000u << true;
+}
+
+void TestKivoUpgradeChecker::versionsDecide()
+{
+    QFETCH(uint, local);
+    QFETCH(uint, target);
+    QFETCH(bool, need);
+    KivoUpgradeChecker checker(nullptr);
+    QSignalSpy finished(&checker, &KivoUpgradeChecker::checkFinished);
+    answerCheck(checker, reply(0, true, local, target));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), need);
+    QCOMPARE(checker.isForceUpgradeRequired(), need);
+}
+
+void TestKivoUpgradeChecker::libraryError()
+{
+    KivoUpgradeChecker checker(nullptr);
+    QSignalSpy finished(&checker, &KivoUpgradeChecker::checkFinished);
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::UpdateCheck, KivoAppDCScript::error(-5));
+    checker.checkUpgrade(true);
+    deliver();
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0), QVariantList({false, false, -5}));
+    QVERIFY(m_log.contains("[ERROR][Upgrade][KivoUpgradeCheckerPrivate::onAppDCCheckUpdateFinish] upgrade error: appdc error code:-5, data size: 0"));
+    QVERIFY(!checker.mainView());
+
+    // A reply whose code is not 0 is an error of the reply, not of the library: code 0 reported.
+    answerCheck(checker, R"({"ret":{"code":3,"message":"busy"},"dl_file":"x","local_version":1,"target_version":2})");
+    QCOMPARE(finished.size(), 2);
+    QCOMPARE(finished.at(1), QVariantList({false, false, 0}));
+    QVERIFY(m_log.contains("[ERROR][Upgrade][KivoUpgradeCheckerPrivate::onAppDCCheckUpdateFinish] check upgrade error, ret code: 3, ret msg: busy"));
+}
+
+void TestKivoUpgradeChecker::remindPolicy_data()
+{
+    QTest::addColumn<int>("remindType");
+    QTest::addColumn<bool>("manual");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("cached");  // "-": nothing cached
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("type 0, automatic") << 0 << false << false << "-" << false;
+    QTest::newRow("type 0, manual") << 0 << true << false << "-" << true;
+    QTest::newRow("type 2, automatic") << 2 << false << false << "1" << true;
+    QTest::newRow("type 5, automatic") << 5 << false << false << "-" << false;
+    QTest::newRow("type 5, manual") << 5 << true << false << "-" << true;
+    QTest::newRow("type 5, forced") << 5 << false << true << "-" << true;
+    QTest::newRow("type 1, nothing cached") << 1 << false << false << "-" << true;
+    QTest::newRow("type 1, this version shown") << 1 << false << false << "1" << false;
+    QTest::newRow("type 1, older version shown") << 1 << false << false << "0" << true;
+    QTest::newRow("type 1, cached text") << 1 << false << false << "abc" << true;
+}
+
+void TestKivoUpgradeChecker::remindPolicy()
+{
+    QFETCH(int, remindType);
+    QFETCH(bool, manual);
+    QFETCH(bool, force);
+    QFETCH(QString, cached);
+    QFETCH(bool, shown);
+
+    if (cached != "-")
+        KivoCacheManager::instance()->addKeyValue(kKivoCacheKeyUpgradePopupLocalVersion, cached);
+    KivoUpgradeChecker checker(nullptr);
+    QSignalSpy finished(&checker, &KivoUpgradeChecker::checkFinished);
+    answerCheck(checker, reply(remindType, force), manual);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(checker.mainView() != nullptr, shown);
+    if (!shown)
+        return;
+    KivoUpgradeInfoWindow *window = checker.mainView();
+    QVERIFY(window->isVisible());
+    auto *stack = qobject_cast<QStackedLayout *>(window->findChild<QWidget *>("button_container")->layout());
+    QCOMPARE(stack->currentIndex(), force ? 1 : 0);
+    QCOMPARE(window->findChild<QLabel *>("version")->text(), QString("v 0.0.0.2"));
+}
+
+void TestKivoUpgradeChecker::showingStoresLocalVersion()
+{
+    KivoUpgradeChecker checker(nullptr);
+    answerCheck(checker, reply(1, false, 7, 9));
+    QVERIFY(checker.mainView());
+    QString cached;
+    KivoCacheManager::instance()->getKeyValue(kKivoCacheKeyUpgradePopupLocalVersion, [&](QString v) { cached = v; });
+    QCOMPARE(cached, QString("7"));
+    delete checker.mainView();
+
+    // The next positive check of the same installed version shows nothing.
+    answerCheck(checker, reply(1, false, 7, 9));
+    QVERIFY(!checker.mainView());
+}
+
+void TestKivoUpgradeChecker::closingWindowWithoutUpgrade()
+{
+    KivoUpgradeChecker checker(nullptr);
+    QSignalSpy finished(&checker, &KivoUpgradeChecker::finished);
+    QSignalSpy quitRequest(&checker, &KivoUpgradeChecker::appQuitRequest);
+    answerCheck(checker, reply(2));
+    QPointer<KivoUpgradeInfoWindow> window = checker.mainView();
+    QVERIFY(window);
+    checker.redDotAction()->setChecked(false);
+    QTest::mouseClick(window->findChild<KivoToolButton *>("later"), Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!checker.mainView());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(quitRequest.size(), 0);
+    // The red dot follows the reply again.
+    QVERIFY(checker.redDotAction()->isChecked());
+    QVERIFY(m_log.contains("[Upgrade][KivoUpgradeChecker::onMainViewDestroyed] [destryoed] upgrade main view"));
+}
+
+void TestKivoUpgradeChecker::closingForcedWindowRequestsQuit()
+{
+    KivoUpgradeChecker checker(nullptr);
+    QSignalSpy quitRequest(&checker, &KivoUpgradeChecker::appQuitRequest);
+    answerCheck(checker, reply(0, true));
+    QPointer<KivoUpgradeInfoWindow> window = checker.mainView();
+    QVERIFY(window);
+    // Only the upgrade-now button of the forced page can be reached.
+    QVERIFY(!window->findChild<KivoToolButton *>("later")->isVisible());
+    emit window->closeRequest();
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(quitRequest.size(), 1);
+    QVERIFY(m_log.contains("request application quit for force upgrade"));
+}
+
+void TestKivoUpgradeChecker::upgradeNowFinishesOnce()
+{
+    KivoUpgradeChecker checker(nullptr);
+    checker.setTriggerInterceptor([](bool) { return false; });
+    QSignalSpy finished(&checker, &KivoUpgradeChecker::finished);
+    answerCheck(checker, reply(2));
+    QPointer<KivoUpgradeInfoWindow> window = checker.mainView();
+    QVERIFY(window);
+    const QList<KivoToolButton *> buttons = window->findChildren<KivoToolButton *>("upgrade_now");
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons.at(0)->defaultAction(), buttons.at(1)->defaultAction());
+    QTest::mouseClick(buttons.at(0), Qt::LeftButton);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    QTest::qWait(10);
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestKivoUpgradeChecker::interceptorTakesOver()
+{
+    KivoUpgradeChecker checker(nullptr);
+    QList<bool> asked;
+    checker.setTriggerInterceptor([&](bool manual) {
+        asked << manual;
+        return true;
+    });
+    QSignalSpy finished(&checker, &KivoUpgradeChecker::finished);
+    answerCheck(checker, reply(0), true);
+    QPointer<KivoUpgradeInfoWindow> window = checker.mainView();
+    QVERIFY(window);
+    QTest::mouseClick(window->findChild<KivoToolButton *>("upgrade_now"), Qt::LeftButton);
+    QTRY_COMPARE(asked, QList<bool>({true}));
+    QCOMPARE(finished.size(), 0);
+    // Declined: the window closes (finished(false) from its end).
+    checker.confirmUpgrade(false);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+}
+
+void TestKivoUpgradeChecker::runProcessArguments()
+{
+    // An earlier attempt left something in the clone folder.
+    const QString clone = kivoUpgradeCloneFolder();
+    QVERIFY(QDir().mkpath(clone + "/old"));
+    QFile stale(clone + "/old/file");
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    KivoUpgradeChecker checker(nullptr);
+    QString error;
+    QVERIFY(checker.runProcess(error));
+    QVERIFY(error.isEmpty());
+    QTRY_VERIFY(QFile::exists(m_argsFile));
+    const QStringList args = installerArguments();
+    QCOMPARE(args.size(), 6);
+    QCOMPARE(args.at(0), "--app_name=" + QCoreApplication::applicationName());
+    QCOMPARE(args.at(1), "--sdk_version=" + QString::fromUtf8(kivo_base_get_sdk_version()));
+    QCOMPARE(args.at(2), "--engine_version=" + QString::fromUtf8(kivo_base_get_engine_version()));
+    QVERIFY(args.at(3).startsWith("--offcial_website="));
+    QCOMPARE(args.at(4), QString("--process_should_kill=KivoRecord%2CKivoErrorReport"));
+    // No reply yet: an empty value.
+    QCOMPARE(args.at(5), QString("--response_json="));
+
+    QVERIFY(kivoIsOwnRealDirectory(clone));
+    QVERIFY(!QFile::exists(clone + "/old"));
+    QVERIFY(clone.startsWith(kivoUserDataFolder() + "/tmp/"));
+    QVERIFY(m_log.contains("[Upgrade][KivoUpgradeChecker::runProcess] start detach: true"));
+}
+
+void TestKivoUpgradeChecker::runProcessEncodesReply()
+{
+    KivoUpgradeChecker checker(nullptr);
+    const QByteArray json = R"({"ret":{"code":0},"dl_file":"a b","release_notes":"\"Ä\" {x}","local_version":1,"target_version":2})";
+    answerCheck(checker, json);
+    QString error;
+    QVERIFY(checker.runProcess(error));
+    QTRY_VERIFY(QFile::exists(m_argsFile));
+    const QStringList args = installerArguments();
+    QCOMPARE(args.size(), 6);
+    const QString value = args.at(5).mid(QString("--response_json=").size());
+    QVERIFY(QRegularExpression("^[A-Za-z0-9._~%-]+$").match(value).hasMatch());
+    // Every escape is upper-case hexadecimal.
+    QVERIFY(!QRegularExpression("%(?![0-9A-F]{2})").match(value).hasMatch());
+    QVERIFY(value.contains("%2C%22"));
+    QCOMPARE(QByteArray::fromPercentEncoding(value.toLatin1()), json);
+}
+
+void TestKivoUpgradeChecker::runProcessMissingInstaller()
+{
+    writeDeployment(m_dir.filePath("no-such-installer"));
+    KivoUpgradeChecker checker(nullptr);
+    QString error;
+    QVERIFY(!checker.runProcess(error));
+    QVERIFY(error.startsWith(kText_upgrade_error_dettach_process_p.left(10)));
+    QVERIFY(m_log.contains("[ERROR][Upgrade][KivoUpgradeChecker::runProcess] fatal!!! upgrade process file is NOT exists, path:"
+                           + m_dir.filePath("no-such-installer")));
+    writeDeployment(RILO_FAKE_INSTALLER);
+}
+
+void TestKivoUpgradeChecker::runProcessRefusesLinkedCloneFolder()
+{
+    const QString clone = kivoUpgradeCloneFolder();
+    QVERIFY(QDir(clone).removeRecursively());
+    QTemporaryDir elsewhere;
+    QFile keep(elsewhere.filePath("keep"));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    QVERIFY(QFile::link(elsewhere.path(), clone));
+
+    KivoUpgradeChecker checker(nullptr);
+    QString error;
+    QVERIFY(!checker.runProcess(error));
+    QVERIFY(!error.isEmpty());
+    // Nothing behind the link was touched, and no installer ran.
+    QVERIFY(QFile::exists(elsewhere.filePath("keep")));
+    QTest::qWait(50);
+    QVERIFY(!QFile::exists(m_argsFile));
+    QFile::remove(clone);
+}
+
+QTEST_MAIN(TestKivoUpgradeChecker)
+#include "tst_kivoupgradechecker.moc"

@@ -1,0 +1,124 @@
+// The new-version window: release notes as rich text with line breaks, the theme's colour
+// applied afterwards, the two layouts and the question about another running client.
+
+#include "app/kivouitexts.h"
+#include "app/kivoupgradeinfowindow.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QTextEdit>
+#include <QtTest>
+
+class TestKivoUpgradeInfoWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void layout();
+    void releaseNotesBreaksAndColour();
+    void forcedLayout();
+    void closeButtonsRequestClose();
+    void askCloseOtherInstanceRetries();
+};
+
+void TestKivoUpgradeInfoWindow::initTestCase()
+{
+    initUiTexts();
+}
+
+void TestKivoUpgradeInfoWindow::layout()
+{
+    KivoUpgradeInfoWindow window(2);
+    QCOMPARE(window.objectName(), QString("kivo_upgrade_info"));
+    QCOMPARE(window.size(), QSize(400, 310));
+    QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(window.windowModality(), Qt::ApplicationModal);
+    // The interface is not Chinese here.
+    QCOMPARE(window.findChild<QLabel *>("title")->size(), QSize(155, 24));
+    QCOMPARE(window.findChild<QLabel *>("title")->text(), kText_new_version_placeholder_p);
+    window.setVersion("2.9.2.10");
+    QCOMPARE(window.findChild<QLabel *>("version")->text(), QString("v 2.9.2.10"));
+    QCOMPARE(window.findChild<QLabel *>("version")->width(), 83);
+    auto *later = window.findChild<KivoToolButton *>("later");
+    QCOMPARE(later->size(), QSize(96, 32));
+    QCOMPARE(later->text(), kText_cancel_update);
+}
+
+void TestKivoUpgradeInfoWindow::releaseNotesBreaksAndColour()
+{
+    KivoUpgradeInfoWindow window(2);
+    auto *edit = window.findChild<QTextEdit *>("upgrade_info");
+    QVERIFY(edit);
+    window.setReleaseNotesColor("#ff0000");  // before any notes: nothing to redraw
+    QVERIFY(edit->toPlainText().isEmpty());
+
+    window.setReleaseNotes("a\r\nb");
+    // CR and LF each give a break.
+    QCOMPARE(edit->toPlainText(), QString("a\n\nb"));
+    QVERIFY(edit->toHtml().contains("#ff0000"));
+
+    window.setProperty("releaseNotesColor", "#00ff00");
+    QVERIFY(edit->toHtml().contains("#00ff00"));
+    QCOMPARE(edit->toPlainText(), QString("a\n\nb"));
+    // Backend notes may carry markup of their own.
+    window.setReleaseNotes("<b>bold</b>");
+    QCOMPARE(edit->toPlainText(), QString("bold"));
+}
+
+void TestKivoUpgradeInfoWindow::forcedLayout()
+{
+    KivoUpgradeInfoWindow window(2);
+    window.show();
+    auto *stack = qobject_cast<QStackedLayout *>(window.findChild<QWidget *>("button_container")->layout());
+    QVERIFY(stack);
+    auto *subTitle = window.findChild<QLabel *>("sub_title");
+    window.setForceUpgrade(true);
+    QCOMPARE(stack->currentIndex(), 1);
+    QCOMPARE(subTitle->text(), kText_new_version_force_placeholder_p);
+    QVERIFY(!window.findChild<KivoToolButton *>("later")->isVisible());
+    int visibleUpgradeButtons = 0;
+    for (KivoToolButton *b : window.findChildren<KivoToolButton *>("upgrade_now"))
+        visibleUpgradeButtons += b->isVisible() ? 1 : 0;
+    QCOMPARE(visibleUpgradeButtons, 1);
+    window.setForceUpgrade(false);
+    QCOMPARE(stack->currentIndex(), 0);
+    QVERIFY(subTitle->text().isEmpty());
+}
+
+void TestKivoUpgradeInfoWindow::closeButtonsRequestClose()
+{
+    KivoUpgradeInfoWindow window(2);
+    window.show();
+    QSignalSpy closeRequest(&window, &KivoUpgradeInfoWindow::closeRequest);
+    QTest::mouseClick(window.findChild<KivoToolButton *>("later"), Qt::LeftButton);
+    for (KivoToolButton *b : window.findChildren<KivoToolButton *>()) {
+        if (b->iconName() == "upgrade_info_close")
+            QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QCOMPARE(closeRequest.size(), 2);
+}
+
+void TestKivoUpgradeInfoWindow::askCloseOtherInstanceRetries()
+{
+    KivoUpgradeInfoWindow window(2);
+    window.show();
+    QAction action("upgrade");
+    int triggered = 0;
+    connect(&action, &QAction::triggered, this, [&]() { ++triggered; });
+    window.attachUpgradeAction(&action);
+    action.setEnabled(false);
+
+    KivoUtilsTesting::setScriptedMessageBoxes(true);
+    KivoUtilsTesting::enqueueMessageBoxAnswer(0);
+    window.askCloseOtherInstance(kText_close_other_app_first);
+    QVERIFY(action.isEnabled());
+    QCOMPARE(triggered, 1);
+    KivoUtilsTesting::setScriptedMessageBoxes(false);
+}
+
+QTEST_MAIN(TestKivoUpgradeInfoWindow)
+#include "tst_kivoupgradeinfowindow.moc"
