@@ -1,5 +1,6 @@
 #include "app/kivodovanentry.h"
 
+#include "app/kivoerrorreportcommand.h"
 #include "app/kivouitexts.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
@@ -9,10 +10,12 @@
 #include "platform/kivoutils/kivoresource.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/kivoutils/kivoswipegesturerecognizer.h"
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivopaths.h"
 #include "room/kivoroomwindowmanager.h"
+#include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -98,6 +101,7 @@ KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
 KivoDovanEntry::~KivoDovanEntry()
 {
     KIVO_LOG(kModule, "[%s][%s] app destruct");
+    KivoCrashHandler::releaseReportedFlag(&crashReported);
 }
 
 void KivoDovanEntry::prepareEnvironment()
@@ -217,6 +221,7 @@ void KivoDovanEntry::processAfterAppDCFinished()
     initAnalytics();
 
     initDeviceInfo();
+    crashCallback();
 
     initCache();
 
@@ -307,6 +312,7 @@ void KivoDovanEntry::showRoomWindow()
     flushAnalytics(kAnalyticsFlushCount);
     KivoAppMiscService *misc = appMisc();
     setActivationWindow(misc ? misc->primaryRoomWindow() : nullptr, true);
+    crashCallback();
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
@@ -316,6 +322,7 @@ void KivoDovanEntry::onPrimaryRoomWindowDestroyed()
     setActivationWindow(homeController ? homeController->mainView() : nullptr, true);
     flushAnalytics(kAnalyticsFlushCount);
     KivoCoreService::instance()->uninitRoomService();
+    crashCallback();
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
@@ -609,12 +616,39 @@ void KivoDovanEntry::flushPendingProtocol()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Crash dumps (least form: the dump folder only)
+// Crash dumps
 
 bool KivoDovanEntry::initBreakpad()
 {
-    QDir().mkpath(dataSubFolder("dump"));
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QString folder = dataSubFolder("dump");
+    KivoCrashHandler::install(folder, &crashReported);
+    // The command line follows the account and the meeting; the handler reads it as it stood.
+    if (KivoAccountService *accounts = KivoCoreService::instance()->accountService()) {
+        connect(accounts, &KivoAccountService::loginResponse, this, [this](bool) { crashCallback(); });
+        connect(accounts, &KivoAccountService::logoutResponse, this, [this]() { crashCallback(); });
+        connect(accounts, &KivoAccountService::selfUpdated, this, [this]() { crashCallback(); });
+    }
+    crashCallback();
     return true;
+}
+
+void KivoDovanEntry::crashCallback()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QString reportPath = QDir::toNativeSeparators(KivoErrorReportCommand::reporterPath());
+    if (!QFileInfo::exists(reportPath))
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] reportPath is not exist, path: %s ",
+                       reportPath.toUtf8().constData());
+    const QStringList args =
+        KivoErrorReportCommand::arguments(KivoErrorReportCommand::collect(KivoCrashHandler::dumpFilePath()));
+    for (int i = 0; i < args.size(); ++i) {
+        const QString shown = i == KivoErrorReportCommand::kAppSignIndex
+                                  ? QStringLiteral("--appsign=") + kivoMask(args.at(i).mid(10))
+                                  : args.at(i);
+        KIVO_LOG(kModule, "[%s][%s] arg: %s", shown.toUtf8().constData());
+    }
+    KivoCrashHandler::setReporter(reportPath, args);
 }
 
 // ---------------------------------------------------------------------------------------------
