@@ -1,6 +1,11 @@
 // Crash hand-over of the application object: a client that crashes leaves a dump in its "dump"
 // folder and starts the error reporter beside it with the reporter's 18 arguments.
 #include "app/kivoerrorreportcommand.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoaccountserviceprivate.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -157,6 +162,50 @@ private slots:
                                       .arg(folder)),
                  qPrintable(run.log.right(2000)));
         QVERIFY(run.starts.isEmpty());
+    }
+
+    void valuesFollowTheServices()
+    {
+        KivoCoreService *core = KivoCoreService::instance();
+        core->initAppMiscService();
+        core->initAccountService();
+        const QString dump = QStringLiteral("/data/dump/1.dmp");
+
+        // No preference service yet: user "0".
+        QVERIFY(!core->appMiscService()->preference());
+        KivoErrorReportCommand::Values v = KivoErrorReportCommand::collect(dump);
+        QCOMPARE(v.userId, QStringLiteral("0"));
+
+        // Nobody signed in: the preference's default user, the default application id.
+        core->appMiscService()->initialize();
+        QVERIFY(core->appMiscService()->preference());
+        v = KivoErrorReportCommand::collect(dump);
+        const QString guest = core->appMiscService()->preference()->defaultUserId();
+        QVERIFY(!guest.isEmpty());
+        QCOMPARE(v.userId, guest);
+        QCOMPARE(v.account, QString());
+        QCOMPARE(v.appId, QString::number(AccountService::KivoAccountModel::defaultAppId()));
+        QCOMPARE(v.conferenceNumber, QStringLiteral("0"));
+        QCOMPARE(v.dumpPath, dump);
+        QCOMPARE(v.logFolder, core->appMiscService()->appDataFolder() + QStringLiteral("/logs"));
+        QCOMPARE(v.appVersion, core->appMiscService()->appVersion());
+
+        // Signed in: the account's id, cellphone number and application id.
+        auto *accounts = core->accountService()->findChild<KivoAccountServicePrivate *>();
+        QVERIFY(accounts);
+        accounts->parseAccount(QVariantMap{{"id", 4026531841u}, {"cellphone", "13800000000"}, {"appid", 7}});
+        v = KivoErrorReportCommand::collect(dump);
+        QCOMPARE(v.userId, QStringLiteral("4026531841"));
+        QCOMPARE(v.account, QStringLiteral("13800000000"));
+        QCOMPARE(v.appId, QStringLiteral("7"));
+
+        // Services gone (shut-down): nothing is read from them.
+        core->uninitAccountService();
+        core->uninitAppMiscService();
+        v = KivoErrorReportCommand::collect(dump);
+        QCOMPARE(v.userId, QStringLiteral("0"));
+        QCOMPARE(v.account, QString());
+        QCOMPARE(v.appVersion, QString());
     }
 
     void argumentsOfSignedInUserInMeeting()
