@@ -1,11 +1,15 @@
 // Crash hand-over of the application object: a client that crashes leaves a dump in its "dump"
 // folder and starts the error reporter beside it with the reporter's 18 arguments.
 #include "app/kivoerrorreportcommand.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
+#include "services/kivoroomservice.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -198,6 +202,16 @@ private slots:
         QCOMPARE(v.userId, QStringLiteral("4026531841"));
         QCOMPARE(v.account, QStringLiteral("13800000000"));
         QCOMPARE(v.appId, QStringLiteral("7"));
+
+        // In a meeting: its number.
+        core->initRoomService();
+        KivoRoomEngineTesting::instance()->setRoomFacts(QVariantMap{{"number", "987654321"}});
+        KivoRoomManager *manager = core->roomService()->roomEngine()->roomManager();
+        QVERIFY(manager->enter("r1", "Weekly", "4026531841", "Me", 1));
+        QTRY_VERIFY(manager->currentRoom());
+        QCOMPARE(KivoErrorReportCommand::collect(dump).conferenceNumber, QStringLiteral("987654321"));
+        core->uninitRoomService();
+        QCOMPARE(KivoErrorReportCommand::collect(dump).conferenceNumber, QStringLiteral("0"));
 
         // Services gone (shut-down): nothing is read from them.
         core->uninitAccountService();
