@@ -46,6 +46,7 @@ std::atomic_flag g_ownFlag = ATOMIC_FLAG_INIT;
 std::atomic<std::atomic_flag *> g_reported{nullptr};
 std::atomic<bool> g_handoverDone{false};
 bool g_installed = false;
+int g_maxFd = 1024; // highest descriptor the reporter's process closes
 void *g_altStack = nullptr;
 std::terminate_handler g_previousTerminate = nullptr;
 
@@ -143,6 +144,9 @@ void startReporter()
     if (pid != 0)
         return; // the parent goes on ending; the reporter lives on by itself
     ::setsid();
+    // The reporter gets no descriptors of the crashed client besides the standard three.
+    for (int fd = 3; fd < g_maxFd; ++fd)
+        ::close(fd);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -224,6 +228,10 @@ bool KivoCrashHandler::install(const QString &dumpFolder, std::atomic_flag *repo
         QMutexLocker lock(&g_textMutex);
         g_dumpFile = path;
     }
+
+    const long openMax = ::sysconf(_SC_OPEN_MAX);
+    if (openMax > 0)
+        g_maxFd = static_cast<int>(std::min(openMax, 65536L));
 
     // backtrace() loads its unwinder on first use; do that now, not while crashing.
     void *frames[4];

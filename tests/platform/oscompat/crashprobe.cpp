@@ -1,5 +1,5 @@
 // Helper of tst_kivocrashhandler: installs the crash handler and then crashes.
-//   rilo_test_crashprobe <segv|terminate|none> <dump folder> <reporter program|-> [reporter args...]
+//   rilo_test_crashprobe <segv|overflow|terminate|none> <dump folder> <reporter program|-> [reporter args...]
 // Prints the dump file path on the first line of standard output before crashing.
 #include "platform/oscompat/kivocrashhandler.h"
 
@@ -19,6 +19,16 @@ void crashBySegv()
     // The address is read at run time, so the compiler cannot see the fault coming.
     static volatile quintptr nowhere = 0;
     *reinterpret_cast<volatile int *>(nowhere) = 42;
+}
+// Runs out of stack (the limit is never reached); the handler then works on its own stack.
+volatile int g_depthLimit = 1 << 30;
+int recurse(int depth)
+{
+    if (depth > g_depthLimit)
+        return 0;
+    volatile char frame[4096];
+    frame[depth % 4096] = static_cast<char>(depth);
+    return recurse(depth + 1) + frame[(depth * 7) % 4096];
 }
 } // namespace
 
@@ -40,6 +50,8 @@ int main(int argc, char *argv[])
     const QString mode = args.at(1);
     if (mode == QLatin1String("segv"))
         crashBySegv();
+    else if (mode == QLatin1String("overflow"))
+        return recurse(0);
     else if (mode == QLatin1String("terminate"))
         std::terminate();
     return 0;
