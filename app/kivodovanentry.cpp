@@ -642,9 +642,10 @@ void KivoDovanEntry::crashCallback()
                        reportPath.toUtf8().constData());
     const QStringList args =
         KivoErrorReportCommand::arguments(KivoErrorReportCommand::collect(KivoCrashHandler::dumpFilePath()));
+    const QString signOption = QStringLiteral("--appsign=");
     for (int i = 0; i < args.size(); ++i) {
         const QString shown = i == KivoErrorReportCommand::kAppSignIndex
-                                  ? QStringLiteral("--appsign=") + kivoMask(args.at(i).mid(10))
+                                  ? signOption + kivoMask(args.at(i).mid(signOption.size()))
                                   : args.at(i);
         KIVO_LOG(kModule, "[%s][%s] arg: %s", shown.toUtf8().constData());
     }
