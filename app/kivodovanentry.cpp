@@ -3,6 +3,7 @@
 #include "app/kivoanalyticsevents.h"
 #include "app/kivocachemanager.h"
 #include "app/kivoentrysettings.h"
+#include "app/kivoerrorreportcommand.h"
 #include "app/kivointerfacelanguage.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivosysteminfo.h"
@@ -19,6 +20,7 @@
 #include "platform/kivoutils/kivoresource.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/kivoutils/kivoswipegesturerecognizer.h"
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
@@ -117,6 +119,7 @@ KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
 KivoDovanEntry::~KivoDovanEntry()
 {
     KIVO_LOG(kModule, "[%s][%s] app destruct");
+    KivoCrashHandler::releaseReportedFlag(&crashReported);
 }
 
 void KivoDovanEntry::prepareEnvironment()
@@ -238,6 +241,7 @@ void KivoDovanEntry::processAfterAppDCFinished()
     const QPair<QString, QString> device = initDeviceInfo();
     KIVO_LOG(kModule, "[%s][%s] device id:%s, device name:%s", device.first.toUtf8().constData(),
              device.second.toUtf8().constData());
+    crashCallback();
 
     initCache();
 
@@ -328,6 +332,7 @@ void KivoDovanEntry::showRoomWindow()
     flushAnalytics(kAnalyticsFlushCount);
     KivoAppMiscService *misc = appMisc();
     setActivationWindow(misc ? misc->primaryRoomWindow() : nullptr, true);
+    crashCallback();
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
@@ -337,6 +342,7 @@ void KivoDovanEntry::onPrimaryRoomWindowDestroyed()
     setActivationWindow(homeController ? homeController->mainView() : nullptr, true);
     flushAnalytics(kAnalyticsFlushCount);
     KivoCoreService::instance()->uninitRoomService();
+    crashCallback();
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
@@ -730,12 +736,40 @@ void KivoDovanEntry::flushPendingProtocol()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Crash dumps (least form: the dump folder only)
+// Crash dumps
 
 bool KivoDovanEntry::initBreakpad()
 {
-    QDir().mkpath(dataSubFolder("dump"));
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QString folder = dataSubFolder("dump");
+    KivoCrashHandler::install(folder, &crashReported);
+    // The command line follows the account and the meeting; the handler reads it as it stood.
+    if (KivoAccountService *accounts = KivoCoreService::instance()->accountService()) {
+        connect(accounts, &KivoAccountService::loginResponse, this, [this](bool) { crashCallback(); });
+        connect(accounts, &KivoAccountService::logoutResponse, this, [this]() { crashCallback(); });
+        connect(accounts, &KivoAccountService::selfUpdated, this, [this]() { crashCallback(); });
+    }
+    crashCallback();
     return true;
+}
+
+void KivoDovanEntry::crashCallback()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QString reportPath = QDir::toNativeSeparators(KivoErrorReportCommand::reporterPath());
+    if (!QFileInfo::exists(reportPath))
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] reportPath is not exist, path: %s ",
+                       reportPath.toUtf8().constData());
+    const QStringList args =
+        KivoErrorReportCommand::arguments(KivoErrorReportCommand::collect(KivoCrashHandler::dumpFilePath()));
+    const QString signOption = QStringLiteral("--appsign=");
+    for (int i = 0; i < args.size(); ++i) {
+        const QString shown = i == KivoErrorReportCommand::kAppSignIndex
+                                  ? signOption + kivoMask(args.at(i).mid(signOption.size()))
+                                  : args.at(i);
+        KIVO_LOG(kModule, "[%s][%s] arg: %s", shown.toUtf8().constData());
+    }
+    KivoCrashHandler::setReporter(reportPath, args);
 }
 
 // ---------------------------------------------------------------------------------------------

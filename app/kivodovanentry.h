@@ -11,6 +11,8 @@
 #include <QUdpSocket>
 #include <QVector>
 
+#include <atomic>
+
 class QTranslator;
 class QWidget;
 class KivoHomeController;
@@ -92,6 +94,9 @@ private:
 
     // Crash dumps.
     bool initBreakpad();
+    // Prepares the error reporter's command line from the current state; a crash starts the
+    // reporter with the line as last prepared.
+    void crashCallback();
     // Translators and the interface language.
     bool initTranslator();
     QTranslator *initTranslator(const QString &name, const QString &lang);
@@ -121,7 +126,7 @@ private:
     bool quitAfterRoomsClosed = false;
     bool appDcReady = false;
     QMap<int, bool> appDcPendingWork;
-    bool crashReported = false;
+    std::atomic_flag crashReported = ATOMIC_FLAG_INIT;
     bool restartRequested = false;
     qint64 appStartTime = 0;
     qint64 appEndTime = 0;

@@ -13,3 +13,17 @@ foreach(t tst_kivoupgradechecker tst_kivodovanentryupgrade)
   add_dependencies(${t} kivofakeinstaller)
   target_compile_definitions(${t} PRIVATE RILO_FAKE_INSTALLER="$<TARGET_FILE:kivofakeinstaller>")
 endforeach()
+
+# Crash hand-over: the client crashing in a folder of its own, beside a reporter that records
+# its arguments under the reporter's program name.
+add_executable(kivocrashprobe ${CMAKE_CURRENT_LIST_DIR}/crashprobe.cpp)
+target_link_libraries(kivocrashprobe PRIVATE riloclient rilotestsupport)
+target_precompile_headers(kivocrashprobe REUSE_FROM rilo_test_pch)
+add_executable(kivofakeerrorreport ${PROJECT_SOURCE_DIR}/tests/platform/oscompat/fakereporter.cpp)
+set_target_properties(kivocrashprobe kivofakeerrorreport PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/crashprobe)
+set_target_properties(kivofakeerrorreport PROPERTIES OUTPUT_NAME KivoErrorReport)
+add_dependencies(tst_kivodovanentrycrash kivocrashprobe kivofakeerrorreport)
+target_compile_definitions(tst_kivodovanentrycrash PRIVATE
+  RILO_CRASH_PROBE="$<TARGET_FILE:kivocrashprobe>"
+  RILO_DEPLOYMENT_INI="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/rilo-deployment.ini")

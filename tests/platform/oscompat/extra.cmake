@@ -2,3 +2,13 @@ add_executable(rilo_test_stubborn ${CMAKE_CURRENT_LIST_DIR}/stubborn.cpp)
 add_dependencies(tst_kivoprocess rilo_test_stubborn)
 target_compile_definitions(tst_kivoprocess PRIVATE
   RILO_TEST_STUBBORN="$<TARGET_FILE:rilo_test_stubborn>")
+
+# Crash handler: a program that crashes with the handler installed, and a reporter that records
+# its arguments.
+add_executable(rilo_test_crashprobe ${CMAKE_CURRENT_LIST_DIR}/crashprobe.cpp)
+target_link_libraries(rilo_test_crashprobe PRIVATE oscompat Qt5::Core)
+add_executable(rilo_test_fakereporter ${CMAKE_CURRENT_LIST_DIR}/fakereporter.cpp)
+add_dependencies(tst_kivocrashhandler rilo_test_crashprobe rilo_test_fakereporter)
+target_compile_definitions(tst_kivocrashhandler PRIVATE
+  RILO_TEST_CRASHPROBE="$<TARGET_FILE:rilo_test_crashprobe>"
+  RILO_TEST_FAKEREPORTER="$<TARGET_FILE:rilo_test_fakereporter>")

@@ -1,0 +1,58 @@
+// Helper of tst_kivocrashhandler: installs the crash handler and then crashes.
+//   rilo_test_crashprobe <segv|overflow|terminate|none> <dump folder> <reporter program|-> [reporter args...]
+// Prints the dump file path on the first line of standard output before crashing.
+#include "platform/oscompat/kivocrashhandler.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+#include <sys/resource.h>
+
+namespace {
+std::atomic_flag g_reported = ATOMIC_FLAG_INIT;
+
+void crashBySegv()
+{
+    // The address is read at run time, so the compiler cannot see the fault coming.
+    static volatile quintptr nowhere = 0;
+    *reinterpret_cast<volatile int *>(nowhere) = 42;
+}
+// Runs out of stack (the limit is never reached); the handler then works on its own stack.
+volatile int g_depthLimit = 1 << 30;
+int recurse(int depth)
+{
+    if (depth > g_depthLimit)
+        return 0;
+    volatile char frame[4096];
+    frame[depth % 4096] = static_cast<char>(depth);
+    return recurse(depth + 1) + frame[(depth * 7) % 4096];
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // No core file: the dump is what the tests look at.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return 2;
+    KivoCrashHandler::install(args.at(2), &g_reported);
+    if (args.at(3) != QLatin1String("-"))
+        KivoCrashHandler::setReporter(args.at(3), args.mid(4));
+    std::printf("%s\n", KivoCrashHandler::dumpFilePath().toLocal8Bit().constData());
+    std::fflush(stdout);
+
+    const QString mode = args.at(1);
+    if (mode == QLatin1String("segv"))
+        crashBySegv();
+    else if (mode == QLatin1String("overflow"))
+        return recurse(0);
+    else if (mode == QLatin1String("terminate"))
+        std::terminate();
+    return 0;
+}

@@ -1,0 +1,158 @@
+// The crash handler in a child process: the dump it leaves, the reporter it starts (once) and
+// the command line the reporter receives.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+// The reporter's records: one argument list per start.
+QList<QStringList> readStarts(const QString &path)
+{
+    QList<QStringList> starts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return starts;
+    QStringList current;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line == "--end--") {
+            starts << current;
+            current.clear();
+        } else if (!line.isEmpty() || !current.isEmpty()) {
+            current << QString::fromUtf8(line);
+        }
+    }
+    return starts;
+}
+
+// Waits until the detached reporter has written as many records as expected (or time is up).
+QList<QStringList> waitForStarts(const QString &path, int expected)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QList<QStringList> starts;
+    while (timer.elapsed() < 10000) {
+        starts = readStarts(path);
+        if (starts.size() >= expected)
+            break;
+        QTest::qWait(20);
+    }
+    return starts;
+}
+} // namespace
+
+class TestKivoCrashHandler : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_out;
+    QString m_dumpFolder;
+
+    // Runs the probe; returns its first output line (the dump path) and its end.
+    QString runProbe(const QString &mode, const QStringList &reporter, int *exitSignal)
+    {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RILO_FAKE_REPORTER_OUT"), m_out);
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(RILO_TEST_CRASHPROBE), QStringList{mode, m_dumpFolder} + reporter);
+        if (!probe.waitForFinished(20000))
+            return QString();
+        *exitSignal = probe.exitStatus() == QProcess::CrashExit ? probe.exitCode() : 0;
+        if (probe.exitStatus() == QProcess::NormalExit)
+            *exitSignal = -probe.exitCode() - 1000;
+        return QString::fromLocal8Bit(probe.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_out = m_dir.filePath(QStringLiteral("reporter-%1.txt").arg(QTest::currentTestFunction()));
+        m_dumpFolder = m_dir.filePath(QStringLiteral("dump-%1/dump").arg(QTest::currentTestFunction()));
+        QFile::remove(m_out);
+    }
+
+    void crashLeavesDumpAndStartsReporter_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("segmentation fault") << "segv" << int(SIGSEGV);
+        QTest::newRow("stack overflow") << "overflow" << int(SIGSEGV);
+        // std::terminate reports once; the abort that follows finds the report made.
+        QTest::newRow("terminate") << "terminate" << int(SIGABRT);
+    }
+
+    void crashLeavesDumpAndStartsReporter()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, signalNumber);
+        const QStringList args{"--productid=10000", "--account=", "--uploadpath=/a/logs|/a/dump/x.dmp",
+                               "--title=DovanErrorReport", QString::fromUtf8("--name=Zhāng 张")};
+        int exitSignal = 0;
+        const QString dumpPath = runProbe(mode, QStringList{QStringLiteral(RILO_TEST_FAKEREPORTER)} + args,
+                                          &exitSignal);
+        // The process still ends by the signal's default action.
+        QCOMPARE(exitSignal, signalNumber);
+
+        QVERIFY(dumpPath.startsWith(m_dumpFolder + QLatin1Char('/')));
+        QVERIFY(dumpPath.endsWith(QLatin1String(".dmp")));
+        QFile dump(dumpPath);
+        QVERIFY(dump.open(QIODevice::ReadOnly));
+        const QByteArray content = dump.readAll();
+        QVERIFY2(content.startsWith("signal: " + QByteArray::number(signalNumber) + "\naddress: 0x"),
+                 content.left(200).constData());
+        QVERIFY(content.contains("\nthread: "));
+        QVERIFY(content.contains("\nbacktrace:\n"));
+        QVERIFY(content.size() > 60);
+
+        const QList<QStringList> starts = waitForStarts(m_out, 1);
+        QCOMPARE(starts.size(), 1);
+        QCOMPARE(starts.first(), args);
+        // A second start would have shown up by now.
+        QTest::qWait(200);
+        QCOMPARE(readStarts(m_out).size(), 1);
+    }
+
+    void crashWithoutReporterStillWritesDump()
+    {
+        int exitSignal = 0;
+        const QString dumpPath = runProbe(QStringLiteral("segv"), {QStringLiteral("-")}, &exitSignal);
+        QCOMPARE(exitSignal, int(SIGSEGV));
+        QVERIFY(QFile::exists(dumpPath));
+        QVERIFY(!QFile::exists(m_out));
+    }
+
+    void missingReporterProgramStillWritesDump()
+    {
+        int exitSignal = 0;
+        const QString dumpPath =
+            runProbe(QStringLiteral("segv"), {m_dir.filePath(QStringLiteral("no-such-reporter")), "--show=1"},
+                     &exitSignal);
+        QCOMPARE(exitSignal, int(SIGSEGV));
+        QVERIFY(QFile::exists(dumpPath));
+    }
+
+    void noCrashNoDump()
+    {
+        int exitSignal = 0;
+        const QString dumpPath =
+            runProbe(QStringLiteral("none"), {QStringLiteral(RILO_TEST_FAKEREPORTER)}, &exitSignal);
+        QCOMPARE(exitSignal, -1000);
+        QVERIFY(QDir(m_dumpFolder).exists());
+        QVERIFY(!dumpPath.isEmpty());
+        QVERIFY(!QFile::exists(dumpPath));
+        QTest::qWait(100);
+        QVERIFY(!QFile::exists(m_out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKivoCrashHandler)
+#include "tst_kivocrashhandler.moc"

@@ -1,0 +1,6 @@
+# The error reporter program is run as built; the test reads its package with QuaZip.
+# QuaZip::QuaZip is found (globally) by tools/errorreport.
+target_link_libraries(tst_kivoerrorreport PRIVATE QuaZip::QuaZip)
+add_dependencies(tst_kivoerrorreport KivoErrorReport)
+target_compile_definitions(tst_kivoerrorreport PRIVATE
+  RILO_ERROR_REPORT="$<TARGET_FILE:KivoErrorReport>")

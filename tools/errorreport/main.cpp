@@ -1,0 +1,46 @@
+// KivoErrorReport: packs the crash dump and the logs into the report package, tells the user
+// where it is (a short dialog that closes itself) and exits. 0: package written; 1: not written.
+#include "kivoerrorreportpackage.h"
+
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+constexpr int kDialogMs = 8000;
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    KivoErrorReportPackage package(app.arguments().mid(1));
+    const bool written = package.pack();
+    if (!package.errorText().isEmpty())
+        std::fprintf(stderr, "KivoErrorReport: %s\n", package.errorText().toLocal8Bit().constData());
+
+    if (package.option(QStringLiteral("show")) == QLatin1String("1")) {
+        const bool chinese = package.option(QStringLiteral("language")) == QLatin1String("0");
+        const QString where = QDir::toNativeSeparators(package.zipPath());
+        QString text;
+        if (chinese) {
+            text = written ? QString::fromUtf8("程序意外退出。错误报告已保存到：\n%1").arg(where)
+                           : QString::fromUtf8("程序意外退出。错误报告未能保存。");
+        } else {
+            text = written ? QStringLiteral("The program stopped unexpectedly. The error report was saved to:\n%1")
+                                 .arg(where)
+                           : QStringLiteral("The program stopped unexpectedly. The error report could not be saved.");
+        }
+        QString title = package.option(QStringLiteral("title"));
+        if (title.isEmpty())
+            title = QStringLiteral("Error report");
+        QMessageBox box(written ? QMessageBox::Information : QMessageBox::Warning, title, text, QMessageBox::Ok);
+        QTimer::singleShot(kivoScaledMs(kDialogMs), &box, [&box]() { box.done(QMessageBox::Ok); });
+        box.exec();
+    }
+    return written ? 0 : 1;
+}
