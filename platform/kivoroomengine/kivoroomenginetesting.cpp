@@ -158,8 +158,8 @@ KivoEngineCall KivoRoomEngineTesting::lastCall(const QString &operation) const
 
 void KivoRoomEngineTesting::clearJournal() { m_journal.clear(); }
 
-void KivoRoomEngineTesting::recordReport(const KivoClientReport &report) { m_reports.append(report); }
-QList<KivoClientReport> KivoRoomEngineTesting::reports() const { return m_reports; }
+void KivoRoomEngineTesting::recordReport(const KivoEngineClientReport &report) { m_reports.append(report); }
+QList<KivoEngineClientReport> KivoRoomEngineTesting::reports() const { return m_reports; }
 
 // --- engine --------------------------------------------------------------------------------
 

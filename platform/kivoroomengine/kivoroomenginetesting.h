@@ -49,7 +49,7 @@ struct KivoEngineCall
     QVariantList args;
 };
 
-struct KivoClientReport
+struct KivoEngineClientReport
 {
     bool finished = false;
     int operation = 0;
@@ -100,8 +100,8 @@ public:
     void clearJournal();
 
     // --- client-report hooks -------------------------------------------------------------------
-    void recordReport(const KivoClientReport &report);
-    QList<KivoClientReport> reports() const;
+    void recordReport(const KivoEngineClientReport &report);
+    QList<KivoEngineClientReport> reports() const;
 
     // --- engine --------------------------------------------------------------------------------
     // The engine created last that still exists.
@@ -182,7 +182,7 @@ private:
     bool m_deterministic = false;
     std::deque<std::function<void()>> m_queue;
     QList<KivoEngineCall> m_journal;
-    QList<KivoClientReport> m_reports;
+    QList<KivoEngineClientReport> m_reports;
     QPointer<KivoRoomEngine> m_engine;
     QVariantMap m_facts;
     QVariantMap m_config;

@@ -501,7 +501,7 @@ void KivoRoomManager::registerClientReportFunctionFinished(std::function<void(in
 void KivoRoomManager::reportCalled(int op, const QString &name)
 {
     if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
-        KivoClientReport r;
+        KivoEngineClientReport r;
         r.operation = op;
         r.first = name;
         testing->recordReport(r);
@@ -513,7 +513,7 @@ void KivoRoomManager::reportCalled(int op, const QString &name)
 void KivoRoomManager::reportFinished(int op, int code, const QString &first, const QString &second)
 {
     if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
-        KivoClientReport r;
+        KivoEngineClientReport r;
         r.finished = true;
         r.operation = op;
         r.code = code;
