@@ -7,6 +7,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreferenceprivate.h"
+#include "services/kivoroomlinkparam.h"
 
 #include <QLocale>
 
@@ -266,4 +267,41 @@ QString KivoPreference::inviteDomain() const
 QString KivoPreference::localizedText(const QPair<QString, QString> &texts) const
 {
     return isChinese() ? texts.first : texts.second;
+}
+
+// Share links
+
+bool KivoPreference::getShareLink(const KivoRoomLinkParam &param, QPointer<QObject> caller,
+                                  std::function<void(QString link, int errorCode)> callback)
+{
+    const KivoSeq seq = kivo_appdc_preference_share_link(param.toJson().toUtf8().constData(), 1);
+    if (seq == 0) {
+        KIVO_LOG("Preference", "[%s][%s] update room share link failed");
+        return false;
+    }
+    d->pendingShareLinks.insert(seq, {caller, std::move(callback)});
+    return true;
+}
+
+void KivoPreference::updateRoomShareLink(const KivoRoomLinkParam &param)
+{
+    // Until the new answer arrives the previous meeting's link must not be shown.
+    d->roomShareLink.clear();
+    const KivoSeq seq = kivo_appdc_preference_share_link(param.toJson().toUtf8().constData(), 1);
+    if (seq == 0) {
+        KIVO_LOG("Preference", "[%s][%s] update room share link failed");
+        return;
+    }
+    d->roomShareLinkRequest = seq;
+}
+
+QString KivoPreference::roomShareLink() const
+{
+    return d->roomShareLink;
+}
+
+void KivoPreference::clearRoomShareLink()
+{
+    d->roomShareLink.clear();
+    d->roomShareLinkRequest = 0xFFFFFFFFu;
 }

@@ -834,9 +834,12 @@ KivoSeq kivo_appdc_conference_delete_room_history(const char *roomNumber)
 {
     const QString number = kivoAppDCText(roomNumber);
     return KivoAppDCEngine::instance().request(__func__, {number}, KivoAppDCReply::None, [number] {
+        // The home screen shows long numbers in hyphenated groups and may hand them back so.
+        QString stored = number;
+        stored.remove(QLatin1Char('-'));
         if (kivoAppDCStoreReady())
             KivoLocalBackend::exec(QStringLiteral("DELETE FROM attend_history WHERE member_id = ? AND room_number = ?"),
-                                   {KivoAppDCSession::instance().memberId(), number});
+                                   {KivoAppDCSession::instance().memberId(), stored});
         return KivoAppDCResult::none();
     });
 }
