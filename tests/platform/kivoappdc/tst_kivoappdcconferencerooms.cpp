@@ -1,6 +1,6 @@
-// The local backend's meeting rooms (seeded bookings, free rooms, busy rooms refused), the
-// attendance history written by joins, the status filter of schedule pages and the editing
-// context's attendee selection.
+// The local backend's meeting rooms (seeded bookings, free rooms, busy or unknown rooms
+// refused), the attendance history written by joins, the status filter of schedule pages and
+// the editing context's attendee selection and attendees.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivodeployment.h"
@@ -210,7 +210,9 @@ private slots:
 
         int error = -1;
         create(m_review.addDays(7).addSecs(15 * 60).toMSecsSinceEpoch(), 2, &error);
-        QCOMPARE(error, 20015);
+        QCOMPARE(error, 40103);
+        create(m_review.addDays(30).toMSecsSinceEpoch(), 77, &error);
+        QCOMPARE(error, 40108);
         QVERIFY(!create(m_review.addSecs(3600).toMSecsSinceEpoch(), 2, &error).isEmpty());
         QCOMPARE(error, 0);
         QVERIFY(roomsFree(m_review.addSecs(3600), m_review.addSecs(4000)).value("Room Borealis").toObject().value("occupied").toBool());
@@ -284,9 +286,16 @@ private slots:
         kivo_appdc_conference_restore_selection();
         KivoAppDCTesting::pump();
         QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10002:1"}));
+        // The attendees are people: chosen departments (with the ones below them) are expanded
+        // into their members, each person once.
+        kivo_appdc_conference_add_department(2);
+        KivoAppDCTesting::pump();
         kivo_appdc_conference_get_attendees();
         KivoAppDCTesting::pump();
-        QCOMPARE(objectOf(m_text.text).value("attendees").toArray().size(), 2);
+        QStringList ids;
+        for (const QJsonValue &v : objectOf(m_text.text).value("attendees").toArray())
+            ids << QString::number(v.toObject().value("id").toInt());
+        QCOMPARE(ids, (QStringList{"10002", "10006", "10003", "10005"}));
 
         // A new context starts empty.
         kivo_appdc_conference_free_context();
