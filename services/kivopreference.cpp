@@ -288,11 +288,11 @@ void KivoPreference::updateRoomShareLink(const KivoRoomLinkParam &param)
     // Until the new answer arrives the previous meeting's link must not be shown.
     d->roomShareLink.clear();
     const KivoSeq seq = kivo_appdc_preference_share_link(param.toJson().toUtf8().constData(), 1);
-    if (seq == 0) {
+    // A refused request leaves none outstanding: a late answer to an earlier one belongs to
+    // another meeting.
+    d->roomShareLinkRequest = seq == 0 ? 0xFFFFFFFFu : seq;
+    if (seq == 0)
         KIVO_LOG("Preference", "[%s][%s] update room share link failed");
-        return;
-    }
-    d->roomShareLinkRequest = seq;
 }
 
 QString KivoPreference::roomShareLink() const

@@ -143,10 +143,16 @@ private slots:
         m_preference->updateRoomShareLink(meeting("333"));
         deliver();
         QVERIFY(m_preference->roomShareLink().isEmpty());
+        // An answer to an earlier meeting's request that arrives after a refused one is not kept.
         KivoLogCapture log;
-        KivoAppDCTesting::scriptNext(KivoAppDCReply::ShareLink, KivoAppDCScript::refused());
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ShareLink, link("https://m/late"));
         m_preference->updateRoomShareLink(meeting("444"));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ShareLink, KivoAppDCScript::refused());
+        m_preference->updateRoomShareLink(meeting("555"));
         QVERIFY(log.contains(QStringLiteral("[Preference][KivoPreference::updateRoomShareLink] update room share link failed")));
+        deliver();
+        QVERIFY(m_preference->roomShareLink().isEmpty());
+        QVERIFY(log.contains(QStringLiteral("CALLBACK IS NOT FOUND!!!")));
     }
 
     void embeddedLibraryBuildsTheLinkFromTheInvitationDomain()
