@@ -8,7 +8,10 @@
 #include "services/kivorequestsupport.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonParseError>
+#include <QMap>
 
 #include <tuple>
 
@@ -363,6 +366,78 @@ static std::tuple<QString, QDateTime> parseSavedConference(int key, const QVaria
     return std::make_tuple(conferenceId, beginTime);
 }
 
+// The JSON object of a reply text; a text that does not parse is logged (as the dispatcher)
+// and gives an empty object.
+static QJsonObject parseObject(const KivoLogSite &site, const QVariant &value, bool *parsed = nullptr)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
+    if (parsed)
+        *parsed = error.error == QJsonParseError::NoError;
+    if (error.error != QJsonParseError::NoError) {
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] json parse error:%s", site.module, site.function.c_str(),
+                     error.errorString().toUtf8().constData());
+        return QJsonObject();
+    }
+    return document.object();
+}
+
+// The attendee picker's flat list: selected, then unselected departments, then selected, then
+// unselected people.
+static QVector<KivoConferenceAttendee> selectionOf(const KivoLogSite &site, int errorCode, const QVariant &value)
+{
+    QVector<KivoConferenceAttendee> attendees;
+    if (errorCode != 0)
+        return attendees;
+    const QVariantList lists = value.canConvert<QVariantList>() ? value.toList() : QVariantList();
+    if (lists.size() != 4) {
+        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] attendee tree's dataset size is not equal 4", site.module,
+                     site.function.c_str());
+        return attendees;
+    }
+    for (const QVariant &list : lists) {
+        for (const QVariant &member : list.toList()) {
+            KivoConferenceAttendee attendee;
+            attendee.fromMemberMap(member.toMap());
+            attendees.append(attendee);
+        }
+    }
+    return attendees;
+}
+
+// Room number as shown: nine characters or more are grouped as "123-456-789..." (three, three,
+// the rest).
+static QString displayedRoomNumber(const QString &number)
+{
+    if (number.size() < 9)
+        return number;
+    return QStringLiteral("%1-%2-%3").arg(number.left(3), number.mid(3, 3), number.mid(6));
+}
+
+// The attendance history, newest first: (room number as shown, "yyyy/MM/dd hh:mm").
+static QVector<QPair<QString, QString>> historyOf(const QVariant &value)
+{
+    QVector<QPair<QString, QString>> history;
+    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+    if (!document.isObject())
+        return history;
+    // Time -> room number; of two rooms joined at the same time the later key stays.
+    QMap<qint64, QString> byTime;
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonDocument entry = QJsonDocument::fromJson(it.value().toString().toUtf8());
+        if (!entry.isObject() || !entry.object().contains(QStringLiteral("timestamp")))
+            continue;
+        byTime.insert(entry.object().value(QStringLiteral("timestamp")).toVariant().toLongLong(), it.key());
+    }
+    for (auto it = byTime.constEnd(); it != byTime.constBegin();) {
+        --it;
+        history.append(qMakePair(displayedRoomNumber(it.value()),
+                                 QDateTime::fromMSecsSinceEpoch(it.key()).toString(QStringLiteral("yyyy/MM/dd hh:mm"))));
+    }
+    return history;
+}
+
 void KivoConferenceServicePrivate::onConferenceEvent(uint seq, int errorCode, int key, QVariant value)
 {
     KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d, key:%d", static_cast<int>(seq), errorCode, key);
@@ -400,35 +475,83 @@ void KivoConferenceServicePrivate::onConferenceEvent(uint seq, int errorCode, in
             return std::make_tuple(days);
         });
         break;
-    // The replies below are looked up in their tables; the requests that fill those tables,
-    // and with them the reading of these replies, are still to come.
     case KeyDepartment:
     case KeyAttendee:
     case KeyMembers:
     case KeySelectedMembers:
-        selectionTable.dispatch(site, seq, errorCode,
-                                [] { return std::make_tuple(QVector<KivoConferenceAttendee>()); });
+        selectionTable.dispatch(site, seq, errorCode, [&] { return std::make_tuple(selectionOf(site, errorCode, value)); });
         break;
     case KeyAttendees:
-        attendeesTable.dispatch(site, seq, errorCode,
-                                [] { return std::make_tuple(QVector<KivoConferenceAttendee>()); });
+        attendeesTable.dispatch(site, seq, errorCode, [&] {
+            QVector<KivoConferenceAttendee> attendees;
+            if (errorCode == 0) {
+                const QJsonObject object = parseObject(site, value);
+                for (const QJsonValue &element : object.value(QStringLiteral("attendees")).toArray()) {
+                    KivoConferenceAttendee attendee;
+                    attendee.fromMap(element.toObject().toVariantMap());
+                    attendees.append(attendee);
+                }
+            }
+            return std::make_tuple(attendees);
+        });
         break;
     case KeyDetails:
-        detailsTable.dispatch(site, seq, errorCode, [] { return std::make_tuple(KivoConferenceModel()); });
+        detailsTable.dispatch(site, seq, errorCode, [&] {
+            KivoConferenceModel model;
+            if (errorCode == 0) {
+                bool parsed = false;
+                const QJsonObject object = parseObject(site, value, &parsed);
+                if (parsed && !model.fromMap(object.toVariantMap()))
+                    kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] query conference, parse json error", site.module,
+                                 site.function.c_str());
+            }
+            return std::make_tuple(model);
+        });
         break;
     case KeySchedule:
-        scheduleTable.dispatch(site, seq, errorCode, [] { return std::make_tuple(QVector<KivoConferenceModel>()); });
+        scheduleTable.dispatch(site, seq, errorCode, [&] {
+            QVector<KivoConferenceModel> list;
+            if (errorCode == 0) {
+                const QJsonObject object = parseObject(site, value);
+                for (const QJsonValue &element : object.value(QStringLiteral("conference_list")).toArray()) {
+                    KivoConferenceModel model;
+                    model.fromMap(element.toObject().toVariantMap());
+                    list.append(model);
+                }
+            }
+            return std::make_tuple(list);
+        });
         break;
     case KeyHistory:
-        historyTable.dispatch(site, seq, errorCode,
-                              [] { return std::make_tuple(QVector<QPair<QString, QString>>()); });
+        historyTable.dispatch(site, seq, errorCode, [&] { return std::make_tuple(historyOf(value)); });
         break;
     case KeyAvailableRooms:
-        roomTable.dispatch(site, seq, errorCode, [] { return std::make_tuple(QVector<KivoConferenceRoom>()); });
+        roomTable.dispatch(site, seq, errorCode, [&] {
+            QVector<KivoConferenceRoom> rooms;
+            if (errorCode == 0) {
+                const QJsonObject object = parseObject(site, value);
+                for (const QJsonValue &element : object.value(QStringLiteral("room_list")).toArray()) {
+                    KivoConferenceRoom room;
+                    room.fromMap(element.toObject().toVariantMap());
+                    rooms.append(room);
+                }
+            }
+            return std::make_tuple(rooms);
+        });
         break;
     case KeyRoomSchedule:
-        roomScheduleTable.dispatch(site, seq, errorCode,
-                                   [] { return std::make_tuple(QVector<KivoConferenceRoomSchdule>()); });
+        roomScheduleTable.dispatch(site, seq, errorCode, [&] {
+            QVector<KivoConferenceRoomSchdule> rooms;
+            if (errorCode == 0) {
+                const QJsonObject object = parseObject(site, value);
+                for (const QJsonValue &element : object.value(QStringLiteral("room_arrangements")).toArray()) {
+                    KivoConferenceRoomSchdule room;
+                    room.fromMap(element.toObject().toVariantMap());
+                    rooms.append(room);
+                }
+            }
+            return std::make_tuple(rooms);
+        });
         break;
     default:
         break;

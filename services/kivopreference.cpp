@@ -7,6 +7,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreferenceprivate.h"
+#include "services/kivoroomlinkparam.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -363,4 +364,41 @@ bool KivoPreference::weekDayAdvertVisible() const
 bool KivoPreference::accountAdvertVisible() const
 {
     return d->accountAdvertVisible;
+}
+
+// Share links
+
+bool KivoPreference::getShareLink(const KivoRoomLinkParam &param, QPointer<QObject> caller,
+                                  std::function<void(QString link, int errorCode)> callback)
+{
+    const KivoSeq seq = kivo_appdc_preference_share_link(param.toJson().toUtf8().constData(), 1);
+    if (seq == 0) {
+        KIVO_LOG("Preference", "[%s][%s] update room share link failed");
+        return false;
+    }
+    d->pendingShareLinks.insert(seq, {caller, std::move(callback)});
+    return true;
+}
+
+void KivoPreference::updateRoomShareLink(const KivoRoomLinkParam &param)
+{
+    // Until the new answer arrives the previous meeting's link must not be shown.
+    d->roomShareLink.clear();
+    const KivoSeq seq = kivo_appdc_preference_share_link(param.toJson().toUtf8().constData(), 1);
+    // A refused request leaves none outstanding: a late answer to an earlier one belongs to
+    // another meeting.
+    d->roomShareLinkRequest = seq == 0 ? 0xFFFFFFFFu : seq;
+    if (seq == 0)
+        KIVO_LOG("Preference", "[%s][%s] update room share link failed");
+}
+
+QString KivoPreference::roomShareLink() const
+{
+    return d->roomShareLink;
+}
+
+void KivoPreference::clearRoomShareLink()
+{
+    d->roomShareLink.clear();
+    d->roomShareLinkRequest = 0xFFFFFFFFu;
 }

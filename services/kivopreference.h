@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -16,6 +17,7 @@
 #include <functional>
 
 class KivoPreferencePrivate;
+class KivoRoomLinkParam;
 
 class KivoPreference : public QObject
 {
@@ -85,6 +87,20 @@ public:
     bool accountAdvertVisible() const;
     // Seconds between two banners of a page that rotates several.
     int advertisementInterval() const { return 3; }
+
+    // Share links.
+    // Asks for the share link of a meeting; the completion gets (link, 0), or (empty link, error
+    // code) when the backend could not make one. False when the library refused the request:
+    // the completion is then never called.
+    bool getShareLink(const KivoRoomLinkParam &param, QPointer<QObject> caller,
+                      std::function<void(QString link, int errorCode)> callback);
+    // Asks for the current meeting's link, kept for roomShareLink(); the link kept so far is
+    // forgotten at once.
+    void updateRoomShareLink(const KivoRoomLinkParam &param);
+    // The current meeting's link as last received; empty before the first answer and after the
+    // meeting is over.
+    QString roomShareLink() const;
+    void clearRoomShareLink();
 
 signals:
     // The library answered a preference refresh; true when its error code is 0.

@@ -102,10 +102,10 @@ void KivoPreferencePrivate::onPreferenceEvent(uint seq, int errorCode, int key, 
         emit owner->updated(errorCode == 0);
         break;
     case KeyShareLink: {
-        if (errorCode != 0)
-            break; // not answered; a waiting caller stays
         if (seq == roomShareLinkRequest) {
-            roomShareLink = value.toString();
+            // A failed answer keeps the link as it was.
+            if (errorCode == 0)
+                roomShareLink = value.toString();
             break;
         }
         auto it = pendingShareLinks.find(seq);
@@ -121,7 +121,8 @@ void KivoPreferencePrivate::onPreferenceEvent(uint seq, int errorCode, int key, 
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] CALLBACK IS NOT VALID!!! caller is %s", name.constData());
             break;
         }
-        entry.callback(value.toString(), 0);
+        // A caller waiting for a link always gets an answer, also when there is none.
+        entry.callback(errorCode == 0 ? value.toString() : QString(), errorCode);
         break;
     }
     case KeyLocalData: {

@@ -15,6 +15,7 @@
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 #include "video/kivovideosourcefactory.h"
 
 #include <QFile>
@@ -166,6 +167,10 @@ void KivoRoomService::uninitialize()
         delete m_roomEngine;
         m_roomEngine = nullptr;
     }
+
+    // The meeting is over: its share link must not be offered for the next one.
+    if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService(); misc && misc->preference())
+        misc->preference()->clearRoomShareLink();
 
     m_initialized = false;
     KIVO_LOG(kModule, "[%s][%s] uninit function finish");

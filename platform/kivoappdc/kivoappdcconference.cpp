@@ -24,7 +24,9 @@ constexpr int kErrUnauthorized = 2;
 constexpr int kErrNotExisted = 20001;
 constexpr int kErrEnded = 20002;
 constexpr int kErrPassword = 20003;
-constexpr int kErrRoomOccupied = 20015;
+// Room problems of saving a meeting, as the scheduling form knows them.
+constexpr int kErrRoomOccupied = 40103;
+constexpr int kErrRoomNotExisted = 40108;
 constexpr int kErrCancelled = -10005;
 
 constexpr int kStatusNotStarted = 1;
@@ -237,6 +239,16 @@ bool roomBusy(int roomId, qint64 begin, qint64 end, const QString &exceptMeeting
     return false;
 }
 
+// No room (0), or a room of the member's company.
+bool roomOfCompany(int roomId, quint32 member)
+{
+    if (roomId == 0)
+        return true;
+    const quint32 company = KivoAppDCSession::memberRow(member).value(QStringLiteral("company_id")).toUInt();
+    return !KivoLocalBackend::row(QStringLiteral("SELECT id FROM rooms WHERE id = ? AND company_id = ?"), {roomId, company})
+                .isEmpty();
+}
+
 void storeAttendees(const QString &meetingId, const QJsonArray &attendees)
 {
     KivoLocalBackend::exec(QStringLiteral("DELETE FROM meeting_attendees WHERE meeting_id = ?"), {meetingId});
@@ -258,6 +270,10 @@ QString insertMeeting(const QJsonObject &body, quint32 host, int *error)
         return QString();
     }
     const int roomId = body.value(QStringLiteral("room")).toObject().value(QStringLiteral("real_id")).toInt();
+    if (!roomOfCompany(roomId, host)) {
+        *error = kErrRoomNotExisted;
+        return QString();
+    }
     if (roomBusy(roomId, begin, begin + duration * 60000LL, QString())) {
         *error = kErrRoomOccupied;
         return QString();
@@ -474,15 +490,46 @@ KivoSeq kivo_appdc_conference_get_attendees(void)
             QMutexLocker lock(&conferenceState().mutex);
             copy = conferenceState().current;
         }
+        // The people of the meeting: those chosen one by one and every member of a chosen
+        // department (and of the departments below it), each once, then those invited by mail.
+        QList<quint32> people = copy.members.values();
+        std::sort(people.begin(), people.end());
+        QSet<quint32> seen(copy.members.begin(), copy.members.end());
+        QList<quint32> departments = copy.departments.values();
+        std::sort(departments.begin(), departments.end());
+        for (int i = 0; i < departments.size(); ++i) {
+            for (const QVariantMap &child : KivoLocalBackend::rows(
+                     QStringLiteral("SELECT id FROM departments WHERE parent_id = ? ORDER BY id"), {departments.at(i)})) {
+                const quint32 id = child.value(QStringLiteral("id")).toUInt();
+                if (!departments.contains(id))
+                    departments.append(id);
+            }
+            for (const QVariantMap &m : KivoLocalBackend::rows(
+                     QStringLiteral("SELECT id FROM members WHERE department_id = ? ORDER BY id"), {departments.at(i)})) {
+                const quint32 id = m.value(QStringLiteral("id")).toUInt();
+                if (!seen.contains(id)) {
+                    seen.insert(id);
+                    people.append(id);
+                }
+            }
+        }
         QJsonArray attendees;
-        for (const QVariant &v : selectionRecords(copy)) {
-            const QVariantMap m = v.toMap();
+        for (quint32 id : people) {
+            const QVariantMap m = KivoAppDCSession::memberRow(id);
             QJsonObject a;
-            a.insert(QStringLiteral("id"), static_cast<qint64>(m.value(QStringLiteral("id")).toUInt()));
+            a.insert(QStringLiteral("id"), static_cast<qint64>(id));
             a.insert(QStringLiteral("name"), m.value(QStringLiteral("name")).toString());
             a.insert(QStringLiteral("email"), m.value(QStringLiteral("email")).toString());
             a.insert(QStringLiteral("cellphone"), m.value(QStringLiteral("cellphone")).toString());
-            a.insert(QStringLiteral("is_user"), m.value(QStringLiteral("is_user")).toBool());
+            attendees.append(a);
+        }
+        QStringList mails = copy.mails.values();
+        mails.sort();
+        for (const QString &mail : mails) {
+            QJsonObject a;
+            a.insert(QStringLiteral("id"), 0);
+            a.insert(QStringLiteral("name"), mail);
+            a.insert(QStringLiteral("email"), mail);
             attendees.append(a);
         }
         return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("attendees"), attendees}}));
@@ -548,6 +595,8 @@ KivoSeq kivo_appdc_conference_update(const char *json)
             if (begin <= 0 || duration <= 0 || duration >= 24 * 60)
                 return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
             const int roomId = o.value(QStringLiteral("room")).toObject().value(QStringLiteral("id")).toInt();
+            if (!roomOfCompany(roomId, me))
+                return KivoAppDCResult::error(kErrRoomNotExisted);
             if (roomBusy(roomId, begin, begin + duration * 60000LL, meetingId))
                 return KivoAppDCResult::error(kErrRoomOccupied);
             const bool weekly = o.value(QStringLiteral("recurrence")).toObject().value(QStringLiteral("freq")).toString()
@@ -834,9 +883,12 @@ KivoSeq kivo_appdc_conference_delete_room_history(const char *roomNumber)
 {
     const QString number = kivoAppDCText(roomNumber);
     return KivoAppDCEngine::instance().request(__func__, {number}, KivoAppDCReply::None, [number] {
+        // The home screen shows long numbers in hyphenated groups and may hand them back so.
+        QString stored = number;
+        stored.remove(QLatin1Char('-'));
         if (kivoAppDCStoreReady())
             KivoLocalBackend::exec(QStringLiteral("DELETE FROM attend_history WHERE member_id = ? AND room_number = ?"),
-                                   {KivoAppDCSession::instance().memberId(), number});
+                                   {KivoAppDCSession::instance().memberId(), stored});
         return KivoAppDCResult::none();
     });
 }

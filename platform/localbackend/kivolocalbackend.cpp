@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPasswordDigestor>
@@ -150,7 +153,71 @@ bool migration3(QSqlDatabase &db)
                                   " PRIMARY KEY (meeting_id, instance_id))"));
 }
 
-const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3};
+// Version 4: bookings of the demo company's meeting rooms, so that the room pickers show busy
+// and free rooms: a weekly review in "Room Borealis" from the next day at 09:00 and a one-off
+// training in "Room Cirrus" two days later at 15:00 (local times of the first start).
+// Existing meetings stay as they are; a seeded meeting whose number is taken is left out.
+bool migration4(QSqlDatabase &db)
+{
+    struct Booking
+    {
+        const char *number;
+        const char *title;
+        int host;
+        int attendee;
+        int room;
+        int daysAhead;
+        int hour;
+        int duration;
+        bool weekly;
+    };
+    const Booking bookings[] = {
+        {"900000001", "Sales weekly review", 10003, 10002, 2, 1, 9, 60, true},
+        {"900000002", "Support training", 10004, 10005, 3, 2, 15, 90, false},
+    };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const Booking &b : bookings) {
+        const QString number = QString::fromLatin1(b.number);
+        const QString id = QStringLiteral("c") + number;
+        const qint64 begin =
+            QDateTime(QDate::currentDate().addDays(b.daysAhead), QTime(b.hour, 0)).toMSecsSinceEpoch();
+        QJsonObject settings;
+        settings.insert(QStringLiteral("enable_host_cam"), true);
+        settings.insert(QStringLiteral("enable_host_mic"), true);
+        settings.insert(QStringLiteral("enable_attendee_cam"), true);
+        settings.insert(QStringLiteral("enable_attendee_mic"), true);
+        settings.insert(QStringLiteral("enable_wait"), false);
+        QJsonObject body;
+        body.insert(QStringLiteral("subject"), QString::fromLatin1(b.title));
+        body.insert(QStringLiteral("begin_timestamp"), begin);
+        body.insert(QStringLiteral("duration"), b.duration);
+        body.insert(QStringLiteral("password"), QString());
+        body.insert(QStringLiteral("host"), QJsonObject{{QStringLiteral("id"), b.host}, {QStringLiteral("email"), QString()}});
+        body.insert(QStringLiteral("attendees"),
+                    QJsonArray{QJsonObject{{QStringLiteral("id"), b.attendee}, {QStringLiteral("email"), QString()}}});
+        body.insert(QStringLiteral("settings"), settings);
+        if (b.weekly)
+            body.insert(QStringLiteral("recurrence"), QJsonObject{{QStringLiteral("freq"), QStringLiteral("weekly")}});
+        body.insert(QStringLiteral("room"), QJsonObject{{QStringLiteral("real_id"), b.room}, {QStringLiteral("id"), b.room}});
+        const QString text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT OR IGNORE INTO meetings (id, instance_id, number, token_id, title, host_id,"
+                                 " begin_ms, duration_min, status, password, repeat_type, room_id, body, created_ms,"
+                                 " updated_ms) VALUES (?, '', ?, ?, ?, ?, ?, ?, 1, '', ?, ?, ?, ?, ?)"));
+        for (const QVariant &v : QVariantList{id, number, number, QString::fromLatin1(b.title), b.host, begin,
+                                              b.duration, b.weekly ? 1 : 0, b.room, text, now, now})
+            q.addBindValue(v);
+        if (!q.exec())
+            return false;
+        if (q.numRowsAffected() > 0
+            && !run(db, QStringLiteral("INSERT INTO meeting_attendees (meeting_id, member_id, email, name) VALUES (?, ?, '', '')"),
+                    {id, b.attendee}))
+            return false;
+    }
+    return true;
+}
+
+const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.

@@ -1,7 +1,7 @@
 #pragma once
 // The shared local backend: one SQLite file in the folder the data-collection library is
 // given, with a versioned schema (PRAGMA user_version), its migrations and seed data: a demo
-// company with departments, members and meeting rooms, and two service plans.
+// company with departments, members, meeting rooms with a few bookings, and two service plans.
 //
 // The demo user signs in locally with the password of the deployment setting
 // "local_demo_password" (stored only as a salted PBKDF2 hash); without that setting the demo
@@ -18,7 +18,7 @@
 class KivoLocalBackend
 {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
 

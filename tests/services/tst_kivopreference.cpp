@@ -273,22 +273,23 @@ private slots:
         auto record = [&links](QString link, int error) { links << QStringLiteral("%1:%2").arg(link).arg(error); };
         d->pendingShareLinks.insert(5, {&caller, record});
         d->pendingShareLinks.insert(6, {&caller, record});
+        d->pendingShareLinks.insert(7, {&caller, record});
         d->roomShareLinkRequest = 5;
 
         // The room's own request only updates the room's link.
         emit d->preferenceEvent(5, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/5"));
-        // A failed reply is not answered; its caller keeps waiting.
-        emit d->preferenceEvent(6, 1, KivoPreferencePrivate::KeyShareLink, QString());
+        // A failed reply answers its caller with an empty link and the code.
+        emit d->preferenceEvent(6, 1, KivoPreferencePrivate::KeyShareLink, QStringLiteral("ignored"));
         QCoreApplication::processEvents();
         QCOMPARE(d->roomShareLink, QStringLiteral("https://l/5"));
-        QVERIFY(links.isEmpty());
-        QVERIFY(d->pendingShareLinks.contains(6));
+        QCOMPARE(links, QStringList{QStringLiteral(":1")});
+        QVERIFY(!d->pendingShareLinks.contains(6));
 
-        emit d->preferenceEvent(6, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/6"));
+        emit d->preferenceEvent(7, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/7"));
         KivoLogCapture log;
-        emit d->preferenceEvent(6, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/6"));
+        emit d->preferenceEvent(7, 0, KivoPreferencePrivate::KeyShareLink, QStringLiteral("https://l/7"));
         QCoreApplication::processEvents();
-        QCOMPARE(links, QStringList{QStringLiteral("https://l/6:0")});
+        QCOMPARE(links, (QStringList{QStringLiteral(":1"), QStringLiteral("https://l/7:0")}));
         QVERIFY(log.contains(QStringLiteral("CALLBACK IS NOT FOUND!!!")));
     }
 
