@@ -48,15 +48,6 @@ QByteArray reply(int remindType, bool force = false)
         .toUtf8();
 }
 
-int indexOf(const QStringList &lines, const QString &text, int from = 0)
-{
-    for (int i = qMax(0, from); i < lines.size(); ++i) {
-        if (lines.at(i).contains(text))
-            return i;
-    }
-    return -1;
-}
-
 // Runs an event loop until the application is told to quit or the time is up; true on quit.
 bool quitsWithin(int ms)
 {
@@ -265,8 +256,8 @@ void TestKivoDovanEntryUpgrade::manualUpgradeDuringMeetingAsks()
     QCOMPARE(installerArguments().size(), 6);
     QVERIFY(!appMisc()->primaryRoomWindow());
     const QStringList lines = m_log.lines();
-    const int closing = indexOf(lines, "[AppEntry][KivoDovanEntry::onUpgradeTriggered] try force close all room window.");
-    const int started = indexOf(lines, "[Upgrade][KivoUpgradeChecker::runProcess] start detach: true");
+    const int closing = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::onUpgradeTriggered] try force close all room window.");
+    const int started = KivoLogCapture::indexOf(lines, "[Upgrade][KivoUpgradeChecker::runProcess] start detach: true");
     QVERIFY(closing >= 0);
     QVERIFY(started > closing);
     settings->closeMainView();
