@@ -10,7 +10,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
-#include "tests/support/kivofakereporterrecords.h"
+#include "tests/support/kivofakeprogramrecords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,13 +50,13 @@ ProbeRun runProbe(const QString &program, const QString &reporterOut, const QStr
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 10000 && QFile::exists(QFileInfo(program).dir().filePath("KivoErrorReport"))) {
-        run.starts = KivoFakeReporterRecords::read(reporterOut);
+        run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
         if (!run.starts.isEmpty())
             break;
         QTest::qWait(20);
     }
     QTest::qWait(200);
-    run.starts = KivoFakeReporterRecords::read(reporterOut);
+    run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
     return run;
 }
 } // namespace

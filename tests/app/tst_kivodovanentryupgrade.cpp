@@ -16,6 +16,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingscontroller.h"
+#include "tests/support/kivofakeprogramrecords.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QLabel>
@@ -136,10 +137,7 @@ void TestKivoDovanEntryUpgrade::setInstaller(const QString &path)
 
 QStringList TestKivoDovanEntryUpgrade::installerArguments() const
 {
-    QFile file(m_argsFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    return KivoFakeProgramRecords::installerArguments(m_argsFile);
 }
 
 void TestKivoDovanEntryUpgrade::openMeeting()

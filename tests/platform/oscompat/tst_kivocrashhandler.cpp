@@ -1,6 +1,6 @@
 // The crash handler in a child process: the dump it leaves, the reporter it starts (once) and
 // the command line the reporter receives.
-#include "tests/support/kivofakereporterrecords.h"
+#include "tests/support/kivofakeprogramrecords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +19,7 @@ QList<QStringList> waitForStarts(const QString &path, int expected)
     timer.start();
     QList<QStringList> starts;
     while (timer.elapsed() < 10000) {
-        starts = KivoFakeReporterRecords::read(path);
+        starts = KivoFakeProgramRecords::reporterStarts(path);
         if (starts.size() >= expected)
             break;
         QTest::qWait(20);
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(starts.first(), args);
         // A second start would have shown up by now.
         QTest::qWait(200);
-        QCOMPARE(KivoFakeReporterRecords::read(m_out).size(), 1);
+        QCOMPARE(KivoFakeProgramRecords::reporterStarts(m_out).size(), 1);
     }
 
     void crashWithoutReporterStillWritesDump()
