@@ -46,6 +46,12 @@ bool KivoEntrySettings::isLanguageChinese()
     return currentLanguage() == KivoInterfaceLanguage::SimplifiedChinese;
 }
 
+bool KivoEntrySettings::isLanguageChineseVariant()
+{
+    const int index = currentLanguage();
+    return index == KivoInterfaceLanguage::SimplifiedChinese || index == KivoInterfaceLanguage::TraditionalChinese;
+}
+
 qint64 KivoEntrySettings::appLaunchTime()
 {
     const std::unique_ptr<QSettings> settings = openUserSettings();

@@ -21,6 +21,8 @@ public:
     // Interface language index 0 to 4: the stored one, else derived from the system language.
     static int currentLanguage();
     static bool isLanguageChinese();
+    // Simplified or Traditional Chinese (index 0 or 1).
+    static bool isLanguageChineseVariant();
     // Stored launch time in seconds since 1970, 0 when none is stored.
     static qint64 appLaunchTime();
     static void setAppLaunchTime(qint64 seconds);

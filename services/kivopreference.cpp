@@ -10,7 +10,6 @@
 #include "services/kivopreferenceprivate.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <vector>
 
@@ -198,7 +197,7 @@ bool KivoPreference::isChinese() const
 {
     if (languageTest())
         return languageTest()();
-    return QLocale().language() == QLocale::Chinese;
+    return KivoEntrySettings::isLanguageChineseVariant();
 }
 
 QString KivoPreference::configValue(const char *key) const
