@@ -810,6 +810,9 @@ bool KivoDovanEntry::initTranslator()
         misc->setTranslator(mainTranslator);
     if (mainTranslator && !mainTranslator->property("lang").isNull())
         lang = mainTranslator->property("lang").toString();
+    // From here on the error reporter's language follows this choice; processAfterAppDCFinished
+    // rebuilds the reporter's command line after it.
+    KivoEntrySettings::setInterfaceLanguage(lang);
 
     for (const char *name : {"kivoutil", "emoji", "qt"})
         initTranslator(QString::fromLatin1(name), lang);

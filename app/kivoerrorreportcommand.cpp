@@ -1,5 +1,6 @@
 #include "app/kivoerrorreportcommand.h"
 
+#include "app/kivoentrysettings.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 
 namespace {
 constexpr int kProductId = 10000;
@@ -30,11 +30,7 @@ QString KivoErrorReportCommand::reporterPath()
 
 bool KivoErrorReportCommand::interfaceLanguageIsChinese()
 {
-    const QLocale locale = QLocale::system();
-    if (locale.language() != QLocale::Chinese)
-        return false;
-    return locale.script() == QLocale::SimplifiedChineseScript ||
-           (locale.script() == QLocale::AnyScript && locale.country() == QLocale::China);
+    return KivoEntrySettings::isInterfaceLanguageChinese();
 }
 
 KivoErrorReportCommand::Values KivoErrorReportCommand::collect(const QString &dumpPath)

@@ -31,8 +31,9 @@ public:
     static QString reporterPath();
     // Reads the values from the services that exist now (none is read after it was destroyed).
     static Values collect(const QString &dumpPath);
-    // Whether the interface language is Simplified Chinese. Until the settings model exists the
-    // system language decides (Simplified Chinese script or mainland China).
+    // Whether the interface language in use is Simplified Chinese: the one the translators were
+    // loaded for, before that the stored settings language (the system language when none is
+    // stored).
     static bool interfaceLanguageIsChinese();
     static QStringList arguments(const Values &values);
     // Index of "--appsign=" in arguments(); its value is never logged.

@@ -1,5 +1,6 @@
 #include "app/kivoupgradeinfowindow.h"
 
+#include "app/kivoentrysettings.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
@@ -12,7 +13,6 @@
 #include <QDesktopWidget>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStackedLayout>
@@ -27,12 +27,6 @@ constexpr int kWindowHeight = 310;
 constexpr int kTopHeight = 116;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 32;
-
-// The interface language; the title is narrower in Chinese.
-bool isLanguageChinese()
-{
-    return QLocale().language() == QLocale::Chinese;
-}
 
 KivoToolButton *makeTextButton(const QString &objectName, const QString &text, QWidget *parent)
 {
@@ -86,7 +80,8 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     auto *title = new QLabel(kText_new_version_placeholder_p, top);
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setFixedSize(isLanguageChinese() ? 128 : 155, 24);
+    // The title is narrower in Simplified Chinese, the settings language.
+    title->setFixedSize(KivoEntrySettings::isLanguageChinese() ? 128 : 155, 24);
     QFont titleFont = title->font();
     titleFont.setWeight(75);
     title->setFont(titleFont);

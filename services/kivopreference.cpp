@@ -1,5 +1,6 @@
 #include "services/kivopreference.h"
 
+#include "app/kivoentrysettings.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
@@ -9,10 +10,7 @@
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomlinkparam.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QLocale>
-#include <QSettings>
 
 #include <vector>
 
@@ -200,7 +198,7 @@ bool KivoPreference::isChinese() const
 {
     if (languageTest())
         return languageTest()();
-    return QLocale().language() == QLocale::Chinese;
+    return KivoEntrySettings::isLanguageChineseVariant();
 }
 
 QString KivoPreference::configValue(const char *key) const
@@ -280,37 +278,13 @@ namespace {
 // settings (IniFormat, UserScope, the application's organisation and name), one group per slot.
 const char *const kBannerKeys[] = {"head_banner", "account_banner"};
 
-// Id of the banner the user last closed in that slot, -1 when none.
-int storedAdvertisementId(const QString &group)
-{
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                       QCoreApplication::applicationName());
-    settings.beginGroup(group);
-    const QVariant value = settings.value(QStringLiteral("AdvertisementsId"));
-    settings.endGroup();
-    bool ok = false;
-    const int id = value.toInt(&ok);
-    return ok ? id : -1;
-}
-
-// When the user last closed the banner of that close-time group, seconds since the epoch; 0 when never.
-quint64 storedAdvertisementCloseTime(const QString &group)
-{
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                       QCoreApplication::applicationName());
-    settings.beginGroup(group);
-    const quint64 stamp = settings.value(QStringLiteral("CloseTimeStamp"), 0).toULongLong();
-    settings.endGroup();
-    return stamp;
-}
-
 // A banner may show unless the user closed this very banner less than its interval ago. A close
 // time in the future counts as elapsed (the difference wraps).
 bool advertVisible(const KivoAdverConfig &config, int storedId, const char *closeGroup, quint64 now)
 {
     if (storedId != config.id)
         return true;
-    const quint64 elapsed = now - storedAdvertisementCloseTime(QString::fromLatin1(closeGroup));
+    const quint64 elapsed = now - KivoEntrySettings::advertisementsTimeStamp(QString::fromLatin1(closeGroup));
     return config.intervalTime <= 0 || elapsed >= static_cast<quint64>(config.intervalTime);
 }
 
@@ -339,7 +313,7 @@ QVector<KivoAdverConfig> KivoPreference::advertisements(int index) const
         return banners;
     }
 
-    const int storedId = storedAdvertisementId(bannerKey);
+    const int storedId = KivoEntrySettings::advertisementsId(bannerKey);
     const quint64 now = static_cast<quint64>(QDateTime::currentSecsSinceEpoch());
     if (index == 0) {
         d->homeAdvertVisible = advertVisible(config, storedId, "home_avert_key", now);

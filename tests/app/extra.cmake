@@ -27,3 +27,10 @@ add_dependencies(tst_kivodovanentrycrash kivocrashprobe kivofakeerrorreport)
 target_compile_definitions(tst_kivodovanentrycrash PRIVATE
   RILO_CRASH_PROBE="$<TARGET_FILE:kivocrashprobe>"
   RILO_DEPLOYMENT_INI="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/rilo-deployment.ini")
+
+# The interface-language start-up on a Chinese system, and once more with a link asking for
+# Chinese on an English system.
+set_tests_properties(tst_kivodovanentrylanguage PROPERTIES ENVIRONMENT "LC_ALL=zh_CN.UTF-8;LANG=zh_CN.UTF-8")
+rilo_add_test(tst_kivodovanentrylanguagezh ${CMAKE_CURRENT_LIST_DIR}/tst_kivodovanentrylanguage.cpp)
+target_compile_definitions(tst_kivodovanentrylanguagezh PRIVATE RILO_LAUNCH_LANGUAGE_ZH)
+set_tests_properties(tst_kivodovanentrylanguagezh PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8;LANG=en_US.UTF-8")

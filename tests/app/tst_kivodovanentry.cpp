@@ -31,16 +31,6 @@ KivoAppMiscService *appMisc()
 {
     return KivoCoreService::instance()->appMiscService();
 }
-
-// Index of the first line at or after from that contains text, -1 when none.
-int indexOf(const QStringList &lines, const QString &text, int from = 0)
-{
-    for (int i = qMax(0, from); i < lines.size(); ++i) {
-        if (lines.at(i).contains(text))
-            return i;
-    }
-    return -1;
-}
 } // namespace
 
 class TestKivoDovanEntry : public QObject
@@ -83,12 +73,12 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
         QVERIFY2(QDir(root).exists(name), name);
 
     const QStringList lines = m_log.lines();
-    const int logger = indexOf(lines, "[AppEntry][KivoDovanEntry::initLogger] path: " + root + "/logs");
+    const int logger = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::initLogger] path: " + root + "/logs");
     QVERIFY(logger >= 0);
-    const int ready = indexOf(lines, "error code:5", logger);
-    const int pending = indexOf(lines, "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] processing item 1, is ready:true", ready);
-    const int cache = indexOf(lines, "[AppEntry][KivoDovanEntry::initCache] exit", pending);
-    const int shown = indexOf(lines, "[AppEntry][KivoDovanEntry::showEntryView] show schedule window", cache);
+    const int ready = KivoLogCapture::indexOf(lines, "error code:5", logger);
+    const int pending = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] processing item 1, is ready:true", ready);
+    const int cache = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::initCache] exit", pending);
+    const int shown = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::showEntryView] show schedule window", cache);
     QVERIFY(ready > logger);
     QVERIFY(pending > ready);
     QVERIFY(cache > pending);
@@ -161,8 +151,8 @@ void TestKivoDovanEntry::meetingWindowComesAndGoes()
     QVERIFY(!core->roomService());
     QVERIFY(!appMisc()->primaryRoomWindow());
     const QStringList lines = m_log.lines();
-    const int direct = indexOf(lines, "[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyed] exit");
-    const int queued = indexOf(lines, "[KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] handle room destroy for schedule");
+    const int direct = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyed] exit");
+    const int queued = KivoLogCapture::indexOf(lines, "[KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] handle room destroy for schedule");
     QVERIFY(direct >= 0);
     QVERIFY(queued > direct);
     // The watchdog reports the end of the meeting window once.
@@ -237,12 +227,12 @@ void TestKivoDovanEntry::shutDownOrder()
     qApp->exec();
 
     const QStringList lines = m_log.lines();
-    QVERIFY(indexOf(lines, "[AppEntry][KivoDovanEntry::uninitialize] entry") >= 0);
-    int at = indexOf(lines, "[AppEntry][KivoDovanEntry::uninitialize] entry");
+    QVERIFY(KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::uninitialize] entry") >= 0);
+    int at = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::uninitialize] entry");
     for (const char *name : {"uninitRoomService", "uninitAnalytics", "uninitDocumentService",
                              "uninitConferenceService", "uninitAccountService", "uninitClientReport",
                              "uninitAppMiscService"}) {
-        const int next = indexOf(lines, QString("[CoreService][KivoCoreService::%1] entry").arg(name), at);
+        const int next = KivoLogCapture::indexOf(lines, QString("[CoreService][KivoCoreService::%1] entry").arg(name), at);
         QVERIFY2(next > at, name);
         at = next;
     }

@@ -39,15 +39,6 @@ KivoAppMiscService *appMisc()
     return KivoCoreService::instance()->appMiscService();
 }
 
-int indexOf(const QStringList &lines, const QString &text, int from = 0)
-{
-    for (int i = qMax(0, from); i < lines.size(); ++i) {
-        if (lines.at(i).contains(text))
-            return i;
-    }
-    return -1;
-}
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -90,10 +81,10 @@ void TestKivoDovanEntryAnalytics::initTestCase()
 void TestKivoDovanEntryAnalytics::koreanTranslatorsAndCountryCodes()
 {
     const QStringList lines = m_log.lines();
-    int at = indexOf(lines, "[AppEntry][KivoDovanEntry::initTranslator] entry");
+    int at = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::initTranslator] entry");
     QVERIFY(at >= 0);
     for (const char *name : {"dovan", "kivoutil", "emoji", "qt"}) {
-        const int load = indexOf(lines, QString("[AppEntry][KivoDovanEntry::initTranslator] load :locale/%1_ko").arg(name), at);
+        const int load = KivoLogCapture::indexOf(lines, QString("[AppEntry][KivoDovanEntry::initTranslator] load :locale/%1_ko").arg(name), at);
         QVERIFY2(load > at, name);
         at = load;
     }
@@ -147,9 +138,9 @@ void TestKivoDovanEntryAnalytics::startEventAndCommonProperties()
 
     // After the translators and the country codes, before the device information.
     const QStringList lines = m_log.lines();
-    const int translators = indexOf(lines, "load :locale/qt_ko");
-    const int init = indexOf(lines, "[Analytics][KivoAnalytics::init] stat file:");
-    const int device = indexOf(lines, "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] device id:");
+    const int translators = KivoLogCapture::indexOf(lines, "load :locale/qt_ko");
+    const int init = KivoLogCapture::indexOf(lines, "[Analytics][KivoAnalytics::init] stat file:");
+    const int device = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] device id:");
     QVERIFY(translators >= 0);
     QVERIFY(init > translators);
     QVERIFY(device > init);

@@ -10,6 +10,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "tests/support/kivofakeprogramrecords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,25 +23,6 @@
 #include <csignal>
 
 namespace {
-QList<QStringList> readStarts(const QString &path)
-{
-    QList<QStringList> starts;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return starts;
-    QStringList current;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line == "--end--") {
-            starts << current;
-            current.clear();
-        } else if (!line.isEmpty() || !current.isEmpty()) {
-            current << QString::fromUtf8(line);
-        }
-    }
-    return starts;
-}
-
 struct ProbeRun
 {
     int exitSignal = 0;
@@ -68,13 +50,13 @@ ProbeRun runProbe(const QString &program, const QString &reporterOut, const QStr
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 10000 && QFile::exists(QFileInfo(program).dir().filePath("KivoErrorReport"))) {
-        run.starts = readStarts(reporterOut);
+        run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
         if (!run.starts.isEmpty())
             break;
         QTest::qWait(20);
     }
     QTest::qWait(200);
-    run.starts = readStarts(reporterOut);
+    run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
     return run;
 }
 } // namespace

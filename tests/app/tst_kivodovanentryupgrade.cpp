@@ -16,6 +16,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingscontroller.h"
+#include "tests/support/kivofakeprogramrecords.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QLabel>
@@ -46,15 +47,6 @@ QByteArray reply(int remindType, bool force = false)
         .arg(remindType)
         .arg(force ? "true" : "false")
         .toUtf8();
-}
-
-int indexOf(const QStringList &lines, const QString &text, int from = 0)
-{
-    for (int i = qMax(0, from); i < lines.size(); ++i) {
-        if (lines.at(i).contains(text))
-            return i;
-    }
-    return -1;
 }
 
 // Runs an event loop until the application is told to quit or the time is up; true on quit.
@@ -145,10 +137,7 @@ void TestKivoDovanEntryUpgrade::setInstaller(const QString &path)
 
 QStringList TestKivoDovanEntryUpgrade::installerArguments() const
 {
-    QFile file(m_argsFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    return KivoFakeProgramRecords::installerArguments(m_argsFile);
 }
 
 void TestKivoDovanEntryUpgrade::openMeeting()
@@ -265,8 +254,8 @@ void TestKivoDovanEntryUpgrade::manualUpgradeDuringMeetingAsks()
     QCOMPARE(installerArguments().size(), 6);
     QVERIFY(!appMisc()->primaryRoomWindow());
     const QStringList lines = m_log.lines();
-    const int closing = indexOf(lines, "[AppEntry][KivoDovanEntry::onUpgradeTriggered] try force close all room window.");
-    const int started = indexOf(lines, "[Upgrade][KivoUpgradeChecker::runProcess] start detach: true");
+    const int closing = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::onUpgradeTriggered] try force close all room window.");
+    const int started = KivoLogCapture::indexOf(lines, "[Upgrade][KivoUpgradeChecker::runProcess] start detach: true");
     QVERIFY(closing >= 0);
     QVERIFY(started > closing);
     settings->closeMainView();

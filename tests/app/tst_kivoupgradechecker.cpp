@@ -13,6 +13,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
+#include "tests/support/kivofakeprogramrecords.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QAction>
@@ -130,15 +131,7 @@ void TestKivoUpgradeChecker::answerCheck(KivoUpgradeChecker &checker, const QByt
 
 QStringList TestKivoUpgradeChecker::installerArguments()
 {
-    if (!QFile::exists(m_argsFile))
-        return {};
-    QFile file(m_argsFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return KivoFakeProgramRecords::installerArguments(m_argsFile);
 }
 
 void TestKivoUpgradeChecker::positiveReply()

@@ -1,12 +1,15 @@
 // The new-version window: release notes as rich text with line breaks, the theme's colour
 // applied afterwards, the two layouts and the question about another running client.
 
+#include "app/kivoentrysettings.h"
+#include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradeinfowindow.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
 
 #include <QAction>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTextEdit>
@@ -18,6 +21,7 @@ class TestKivoUpgradeInfoWindow : public QObject
 private slots:
     void initTestCase();
     void layout();
+    void titleNarrowerInChinese();
     void releaseNotesBreaksAndColour();
     void forcedLayout();
     void closeButtonsRequestClose();
@@ -46,6 +50,22 @@ void TestKivoUpgradeInfoWindow::layout()
     auto *later = window.findChild<KivoToolButton *>("later");
     QCOMPARE(later->size(), QSize(96, 32));
     QCOMPARE(later->text(), kText_cancel_update);
+}
+
+void TestKivoUpgradeInfoWindow::titleNarrowerInChinese()
+{
+    // Simplified Chinese picked in the settings, whatever the system's language.
+    const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
+    settings->beginGroup(kKivoSettingsAccessibility);
+    settings->setValue(kKivoSettingsLanguage, 0);
+    settings->endGroup();
+    settings->sync();
+    {
+        KivoUpgradeInfoWindow window(2);
+        QCOMPARE(window.findChild<QLabel *>("title")->size(), QSize(128, 24));
+    }
+    settings->remove(QStringLiteral("%1/%2").arg(kKivoSettingsAccessibility, kKivoSettingsLanguage));
+    settings->sync();
 }
 
 void TestKivoUpgradeInfoWindow::releaseNotesBreaksAndColour()

@@ -14,10 +14,11 @@ const QByteArray kHeadOnly(
     "{\"head_banner\": {\"id\": \"7\", \"interval_time\": \"86400\", \"show_close\": true, \"content_zh\": \"x\","
     " \"content_en\": \"y\", \"target_url\": \"z\", \"concurrent_close\": false}}");
 
-// The user's ini settings of the banner slots.
+// The user's ini settings of the banner slots, where the settings window keeps them: the build
+// name as organisation and application.
 void storeSlot(const QString &group, const QString &key, const QVariant &value)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
                        QCoreApplication::applicationName());
     settings.beginGroup(group);
     settings.setValue(key, value);
@@ -27,7 +28,7 @@ void storeSlot(const QString &group, const QString &key, const QVariant &value)
 
 void clearSlots()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
                        QCoreApplication::applicationName());
     settings.clear();
     settings.sync();

@@ -1,5 +1,7 @@
 // The preference service: refresh, server configuration, links and texts, guest user, room
 // configuration outside a meeting, application id and sign.
+#include "app/kivoentrysettings.h"
+#include "app/kivosettingskeys.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/kivoutils/kivosecurity.h"
@@ -7,6 +9,7 @@
 #include "services/kivopreferenceprivate.h"
 #include "tests/support/kivologcapture.h"
 
+#include <QSettings>
 #include <QtTest>
 
 
@@ -211,6 +214,20 @@ private slots:
         QCOMPARE(m_preference->localizedText(texts), QStringLiteral("中文"));
         g_chinese = false;
         QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
+
+        // Without a test of its own the preference asks the settings: Traditional Chinese counts,
+        // whatever the system's language.
+        KivoPreference::setChineseLanguageTest({});
+        const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
+        const QString key = QStringLiteral("%1/%2").arg(kKivoSettingsAccessibility, kKivoSettingsLanguage);
+        for (int index : {1, 3, 0}) {
+            settings->setValue(key, index);
+            settings->sync();
+            QCOMPARE(m_preference->localizedText(texts), index == 3 ? QStringLiteral("English") : QStringLiteral("中文"));
+        }
+        settings->remove(key);
+        settings->sync();
+        KivoPreference::setChineseLanguageTest([] { return g_chinese; });
     }
 
     void guestUserAndSwitches()

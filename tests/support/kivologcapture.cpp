@@ -40,3 +40,12 @@ void KivoLogCapture::clear()
     QMutexLocker lock(&m_mutex);
     m_lines.clear();
 }
+
+int KivoLogCapture::indexOf(const QStringList &lines, const QString &text, int from)
+{
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        if (lines.at(i).contains(text))
+            return i;
+    }
+    return -1;
+}

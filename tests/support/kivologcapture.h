@@ -17,6 +17,8 @@ public:
     QStringList matching(const QString &text) const;
     bool contains(const QString &text) const;
     void clear();
+    // Index of the first of the lines, from index `from` on, that contains the text; -1 when none.
+    static int indexOf(const QStringList &lines, const QString &text, int from = 0);
 
 private:
     mutable QMutex m_mutex;

@@ -6,6 +6,7 @@
 
 #include "app/kivodovanentry.h"
 #include "app/kivoprotocolparser.h"
+#include "app/kivoupgradechecker.h"
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
@@ -45,15 +46,6 @@ KivoProtocolParser *parser()
     return appMisc() ? appMisc()->protocolParser() : nullptr;
 }
 
-int indexOf(const QStringList &lines, const QString &text, int from = 0)
-{
-    for (int i = qMax(0, from); i < lines.size(); ++i) {
-        if (lines.at(i).contains(text))
-            return i;
-    }
-    return -1;
-}
-
 // The port the listener stored, read from the file a second process reads.
 quint16 storedPort()
 {
@@ -84,6 +76,7 @@ private slots:
     void fileOpenEventDeliversUrl();
     void openMeetingComesToFront();
     void instanceMessageActivatesWindow();
+    void forcedUpgradeJoinsWithoutAutoTrigger();
 
 private:
     KivoLogCapture m_log;
@@ -115,10 +108,10 @@ void TestKivoLaunchHandover::urlWaitsForStartUpAndSignInAnswer()
     const QStringList lines = m_log.lines();
     QCOMPARE(m_log.matching(kJoinLine).size(), 1);
     QCOMPARE(m_log.matching(kJoinLine).at(0).endsWith("auto trigger:true"), true);
-    const int init = indexOf(lines, "[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0");
-    const int notReady = indexOf(lines, "[KivoDovanEntry::checkIfProtocolReady] count is not equal 1 : 0", init);
-    const int answer = indexOf(lines, "[AppEntry][KivoDovanEntry::updateProtocalFlagValue] flag:1, value:true", init);
-    const int join = indexOf(lines, kJoinLine);
+    const int init = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0");
+    const int notReady = KivoLogCapture::indexOf(lines, "[KivoDovanEntry::checkIfProtocolReady] count is not equal 1 : 0", init);
+    const int answer = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::updateProtocalFlagValue] flag:1, value:true", init);
+    const int join = KivoLogCapture::indexOf(lines, kJoinLine);
     QVERIFY(init >= 0);
     QVERIFY(notReady > init);
     QVERIFY(answer > notReady);
@@ -274,6 +267,40 @@ void TestKivoLaunchHandover::instanceMessageActivatesWindow()
     QCOMPARE(relayed.at(0).at(0).toString(), QStringLiteral("message from other instance."));
     QVERIFY(!(home->windowState() & Qt::WindowMinimized));
     QVERIFY(home->isVisible());
+}
+
+void TestKivoLaunchHandover::forcedUpgradeJoinsWithoutAutoTrigger()
+{
+    // The update feed asks for a forced upgrade to a newer version.
+    KivoUpgradeChecker *checker = appMisc()->upgradeChecker();
+    QVERIFY(checker);
+    const auto feed = [](bool force) {
+        return QString(R"({"ret":{"code":0},"dl_file":"x","local_version":1,"target_version":2,)"
+                       R"("remind_type":0,"force_update":%1})")
+            .arg(force ? "true" : "false")
+            .toUtf8();
+    };
+    KivoAppDCTesting::setUpdateFeedReply(feed(true));
+    checker->checkUpgrade(false);
+    QTRY_VERIFY(checker->isForceUpgradeRequired());
+
+    // The home controller is asked to join, but not to start at once.
+    m_log.clear();
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=555")});
+    QTRY_VERIFY(m_log.contains(kJoinLine));
+    QCOMPARE(m_log.matching(kJoinLine).size(), 1);
+    QVERIFY(m_log.matching(kJoinLine).at(0).endsWith("auto trigger:false"));
+    QCOMPARE(parser()->roomNumber(), QStringLiteral("555"));
+
+    // An upgrade that is offered, not forced, leaves the join automatic.
+    KivoAppDCTesting::setUpdateFeedReply(feed(false));
+    checker->checkUpgrade(false);
+    QTRY_VERIFY(!checker->isForceUpgradeRequired());
+    m_log.clear();
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=556")});
+    QTRY_VERIFY(m_log.contains(kJoinLine));
+    QVERIFY(m_log.matching(kJoinLine).at(0).endsWith("auto trigger:true"));
+    KivoAppDCTesting::setUpdateFeedReply(QByteArray());
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,7 @@
 // The crash handler in a child process: the dump it leaves, the reporter it starts (once) and
 // the command line the reporter receives.
+#include "tests/support/kivofakeprogramrecords.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,26 +12,6 @@
 #include <csignal>
 
 namespace {
-// The reporter's records: one argument list per start.
-QList<QStringList> readStarts(const QString &path)
-{
-    QList<QStringList> starts;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return starts;
-    QStringList current;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line == "--end--") {
-            starts << current;
-            current.clear();
-        } else if (!line.isEmpty() || !current.isEmpty()) {
-            current << QString::fromUtf8(line);
-        }
-    }
-    return starts;
-}
-
 // Waits until the detached reporter has written as many records as expected (or time is up).
 QList<QStringList> waitForStarts(const QString &path, int expected)
 {
@@ -37,7 +19,7 @@ QList<QStringList> waitForStarts(const QString &path, int expected)
     timer.start();
     QList<QStringList> starts;
     while (timer.elapsed() < 10000) {
-        starts = readStarts(path);
+        starts = KivoFakeProgramRecords::reporterStarts(path);
         if (starts.size() >= expected)
             break;
         QTest::qWait(20);
@@ -118,7 +100,7 @@ private slots:
         QCOMPARE(starts.first(), args);
         // A second start would have shown up by now.
         QTest::qWait(200);
-        QCOMPARE(readStarts(m_out).size(), 1);
+        QCOMPARE(KivoFakeProgramRecords::reporterStarts(m_out).size(), 1);
     }
 
     void crashWithoutReporterStillWritesDump()
