@@ -1,6 +1,8 @@
 // Upgrade check: answers from a local update feed, "<library folder>/update-feed.json".
-// No feed means no update: the reply names the running version as the target.
+// No feed means no update: the reply names the running version as the target and the
+// product's download page as its package, like a backend answering "up to date".
 #include "platform/kivoappdc/kivoappdcexport.h"
+#include "platform/oscompat/kivodeployment.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,10 +21,12 @@ QByteArray updateReply(int kind)
     }
     const quint32 version = state.versionNumber();
     QJsonObject reply;
+    bool haveFeed = false;
     const QString folder = state.folder();
     if (!folder.isEmpty()) {
         QFile feed(QDir(folder).filePath(QStringLiteral("update-feed.json")));
         if (feed.open(QIODevice::ReadOnly)) {
+            haveFeed = true;
             QJsonParseError error;
             const QJsonDocument doc = QJsonDocument::fromJson(feed.read(4 * 1024 * 1024), &error);
             if (error.error == QJsonParseError::NoError && doc.isObject())
@@ -36,6 +40,11 @@ QByteArray updateReply(int kind)
         ret.insert(QStringLiteral("code"), 0);
         ret.insert(QStringLiteral("message"), QStringLiteral("ok"));
         reply.insert(QStringLiteral("ret"), ret);
+    }
+    if (!haveFeed) {
+        const QString website = kivoDeploymentText(QStringLiteral("official_website"));
+        if (!website.isEmpty())
+            reply.insert(QStringLiteral("dl_file"), website + QStringLiteral("/download"));
     }
     reply.insert(QStringLiteral("local_version"), static_cast<qint64>(version));
     if (!reply.contains(QStringLiteral("target_version")))

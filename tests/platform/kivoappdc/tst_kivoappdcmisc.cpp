@@ -90,7 +90,7 @@ void TestKivoAppDCMisc::initTestCase()
     const QString ini = m_dir.filePath("deployment.ini");
     QFile file(ini);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[deployment]\nlocal_demo_password=test-pass-1\napp_sign=sign-text\n");
+    file.write("[deployment]\nlocal_demo_password=test-pass-1\napp_sign=sign-text\nofficial_website=https://site.invalid\n");
     file.close();
     qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
     kivoReloadDeployment();
@@ -245,6 +245,8 @@ void TestKivoAppDCMisc::upgradeCheckWithoutAndWithFeed()
     QCOMPARE(reply.value("ret").toObject().value("code").toInt(), 0);
     QCOMPARE(reply.value("target_version").toDouble(), reply.value("local_version").toDouble());
     QCOMPARE(static_cast<quint32>(reply.value("local_version").toDouble()), 0x2910009Bu);
+    // An up-to-date answer is a usable one: it names a package, just not a newer one.
+    QCOMPARE(reply.value("dl_file").toString(), QStringLiteral("https://site.invalid/download"));
 
     QFile feed(QDir(m_folder).filePath("update-feed.json"));
     QVERIFY(feed.open(QIODevice::WriteOnly));
