@@ -2,7 +2,7 @@
 
 #include "app/kivoanalyticsevents.h"
 #include "app/kivocachemanager.h"
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivointerfacelanguage.h"
 #include "app/kivoprotocolparser.h"

@@ -1,6 +1,6 @@
 #include "app/kivoerrorreportcommand.h"
 
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"

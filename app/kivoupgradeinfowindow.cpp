@@ -1,6 +1,6 @@
 #include "app/kivoupgradeinfowindow.h"
 
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"

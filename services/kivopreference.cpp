@@ -1,6 +1,6 @@
 #include "services/kivopreference.h"
 
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"

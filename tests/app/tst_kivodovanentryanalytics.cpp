@@ -4,7 +4,7 @@
 // sign-in, and the end event at quit on a fake clock.
 
 #include "app/kivodovanentry.h"
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"

@@ -7,7 +7,7 @@
 // link asking for "zh" on an English system; the stored settings language is Japanese in both.
 
 #include "app/kivodovanentry.h"
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivosettingskeys.h"

@@ -1,7 +1,7 @@
 // The new-version window: release notes as rich text with line breaks, the theme's colour
 // applied afterwards, the two layouts and the question about another running client.
 
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradeinfowindow.h"

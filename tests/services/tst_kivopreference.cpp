@@ -1,6 +1,6 @@
 // The preference service: refresh, server configuration, links and texts, guest user, room
 // configuration outside a meeting, application id and sign.
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 #include "app/kivosettingskeys.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivodeployment.h"

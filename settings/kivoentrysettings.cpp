@@ -1,4 +1,4 @@
-#include "app/kivoentrysettings.h"
+#include "settings/kivoentrysettings.h"
 
 #include "app/kivointerfacelanguage.h"
 #include "app/kivosettingskeys.h"
