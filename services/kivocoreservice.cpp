@@ -34,12 +34,6 @@ constexpr const char *kModule = "CoreService";
 KivoCoreService *g_coreService = nullptr;
 std::once_flag g_coreServiceOnce;
 
-// Address of the document-conversion service (deployment setting; empty = not configured).
-QString documentUploadTarget()
-{
-    return kivoDeploymentText(QStringLiteral("document_upload_target"));
-}
-
 } // namespace
 
 KivoCoreService *KivoCoreService::instance()
@@ -52,6 +46,11 @@ KivoCoreService *KivoCoreService::instance()
         g_coreService = locator;
     });
     return g_coreService;
+}
+
+QString KivoCoreService::documentUploadTarget()
+{
+    return kivoDeploymentText(QStringLiteral("document_upload_target"));
 }
 
 KivoCoreService::KivoCoreService()

@@ -23,6 +23,10 @@ class KivoCoreService : public QObject
 public:
     static KivoCoreService *instance();
 
+    // Address of the document-conversion service the document service is given (a deployment
+    // value; empty when not configured). Log it only through kivoMaskUrl().
+    static QString documentUploadTarget();
+
     KivoAppMiscService *appMiscService() const;
     KivoAccountService *accountService() const;
     KivoConferenceService *conferenceService() const;

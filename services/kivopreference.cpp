@@ -5,6 +5,7 @@
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreferenceprivate.h"
@@ -82,7 +83,7 @@ void KivoPreference::setRoomConfigReader(RoomConfigReader reader)
 void KivoPreference::initialize()
 {
     const char *appdcVersion = kivo_appdc_get_version();
-    const QByteArray uploadTarget = kivoDeploymentText(QStringLiteral("document_upload_target")).toUtf8();
+    const QByteArray uploadTarget = kivoMaskUrl(KivoCoreService::documentUploadTarget()).toUtf8();
     KIVO_LOG(kModule,
              "[%s][%s] ######## appdc version: %s, meetingroom version: %s, engine version: %s, document upload "
              "target: %s ########",

@@ -6,7 +6,6 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
@@ -48,7 +47,7 @@ void KivoRoomService::initialize(uint appId, const QByteArray &appSign, int bizT
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] already init, no necessary for init");
         return;
     }
-    const QString uploadTarget = kivoDeploymentText(QStringLiteral("document_upload_target"));
+    const QString uploadTarget = KivoCoreService::documentUploadTarget();
     KIVO_LOG(kModule, "[%s][%s] appid: %u, app sign size: %u, biz type: %d, document upload target: %s", appId,
              static_cast<uint>(appSign.size()), bizType, kivoMaskUrl(uploadTarget).toUtf8().constData());
 

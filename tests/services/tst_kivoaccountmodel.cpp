@@ -1,6 +1,6 @@
 #include "services/kivoaccountmodel.h"
 
-#include "platform/oscompat/kivodeployment.h"
+#include "tests/services/kivoservicetestsupport.h"
 
 #include <QtTest>
 
@@ -29,12 +29,7 @@ private slots:
     {
         const QString file = QDir(qEnvironmentVariable("RILO_TEST_TMP", QDir::tempPath()))
                                  .filePath(QStringLiteral("account-deployment.ini"));
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write("[deployment]\ndefault_app_id=4321\n");
-        out.close();
-        qputenv("RILO_DEPLOYMENT_FILE", QFile::encodeName(file));
-        kivoReloadDeployment();
+        QVERIFY(useTestDeployment(file, "[deployment]\ndefault_app_id=4321\n"));
     }
 
     void defaults()

@@ -4,6 +4,7 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -14,14 +15,6 @@
 using AccountService::KivoAccountModel;
 
 namespace {
-
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
-}
 
 // One request of the service: how to send it, the library function it calls, its reply kind
 // and the line logged when the library refuses it.
@@ -115,8 +108,7 @@ private:
 private slots:
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         kivoSetTimeScale(0.02);
         m_service = new KivoAccountService();
         m_service->initialize();
@@ -127,8 +119,7 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
         kivoSetTimeScale(1.0);
     }
 

@@ -8,6 +8,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -43,15 +44,6 @@ KivoAppDCScript memberAnswer(int error, const QVariantMap &record = QVariantMap(
     return KivoAppDCScript::with(answer);
 }
 
-// Delivers the library's queued answers and the service events they post.
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 class TestKivoAccountService : public QObject
@@ -85,8 +77,7 @@ private:
 private slots:
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         kivoSetTimeScale(0.02);
         m_service = new KivoAccountService();
         m_service->initialize();
@@ -96,8 +87,7 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
         kivoSetTimeScale(1.0);
     }
 

@@ -7,6 +7,7 @@
 #include "services/kivoaccountserviceprivate.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -22,14 +23,6 @@ const QString kPhoneB = QStringLiteral("13800000002");
 int callCount(const char *function)
 {
     return KivoAppDCTesting::callsOf(QString::fromLatin1(function)).size();
-}
-
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
 }
 
 // A sign-in answer: account text, parameters JSON, verify request number.
@@ -83,8 +76,7 @@ private:
 private slots:
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         kivoSetTimeScale(0.02);
         m_service = new KivoAccountService();
         m_service->initialize();
@@ -94,8 +86,7 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
         kivoSetTimeScale(1.0);
     }
 

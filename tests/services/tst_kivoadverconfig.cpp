@@ -1,9 +1,9 @@
 // Advertisement banners: reading one banner from the "advertising" preference value, and the
 // preference service's banner lists with their visibility flags.
 #include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/oscompat/kivodeployment.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivopreference.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -51,13 +51,8 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString ini = m_dir.filePath(QStringLiteral("deploy.ini"));
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[deployment]\nofficial_website=https://www.rilo.invalid\n");
-        file.close();
-        qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(useTestDeployment(m_dir.filePath(QStringLiteral("deploy.ini")),
+                                  "[deployment]\nofficial_website=https://www.rilo.invalid\n"));
     }
 
     void init()

@@ -3,10 +3,10 @@
 // wait for them at the end.
 
 #include "platform/analytics/sensorsanalyticstesting.h"
-#include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoanalyticsclock.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QElapsedTimer>
@@ -54,12 +54,9 @@ private:
 void TestKivoAnalytics::initTestCase()
 {
     kivoSetTimeScale(0.01);
-    QFile file(m_dir.filePath("deploy.ini"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[deployment]\nanalytics_collector_url=http://collector.invalid/sa?project=production&token=0123456789abcdef\n");
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", file.fileName().toLocal8Bit());
-    kivoReloadDeployment();
+    QVERIFY(useTestDeployment(
+        m_dir.filePath("deploy.ini"),
+        "[deployment]\nanalytics_collector_url=http://collector.invalid/sa?project=production&token=0123456789abcdef\n"));
     KivoAnalyticsClock::setSource([]() { return kNow; });
 }
 

@@ -7,6 +7,7 @@
 #include "services/kivoappmiscservice.h"
 #include "room/kivorenderhelper.h"
 #include "services/kivoplatformseam.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -395,13 +396,7 @@ private slots:
     void identityFromTheLibrary()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath("deploy.ini");
-        {
-            QSettings ini(file, QSettings::IniFormat);
-            ini.setValue("deployment/app_sign", "sign-0123456789");
-        }
-        qputenv("RILO_DEPLOYMENT_FILE", file.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(useTestDeployment(dir.filePath("deploy.ini"), "[deployment]\napp_sign=sign-0123456789\n"));
         KivoLogCapture log;
         KivoAppMiscService service;
         KivoAppDCTesting::setDeviceId("device-1");

@@ -2,19 +2,12 @@
 // data-collection library, and the completion of each report.
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "services/kivoclientreport.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
 
 namespace {
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
-}
-
 QStringList sentReports()
 {
     QStringList reports;
@@ -37,8 +30,7 @@ private:
 private slots:
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         m_ticks = 5000;
         m_wall = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
         m_report = new KivoClientReport;

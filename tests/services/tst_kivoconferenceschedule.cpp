@@ -4,6 +4,7 @@
 #include "services/kivoconferenceservice.h"
 #include "services/kivoconferenceserviceprivate.h"
 #include "services/kivocoreservice.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -11,14 +12,6 @@
 using ConferenceService::KivoConferenceModel;
 
 namespace {
-
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
-}
 
 KivoAppDCCall lastCall(const char *function)
 {
@@ -41,8 +34,7 @@ private slots:
 
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         m_service = new KivoConferenceService();
     }
 
@@ -50,8 +42,7 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
     }
 
     void scheduleRecordCarriesThePeriodPageAndFilter_data()

@@ -4,6 +4,7 @@
 #include "services/kivoconferenceservice.h"
 #include "services/kivoconferenceserviceprivate.h"
 #include "services/kivocoreservice.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -14,14 +15,6 @@ using ConferenceService::KivoConferenceRoomSchdule;
 using History = QVector<QPair<QString, QString>>;
 
 namespace {
-
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
-}
 
 QVariantMap member(quint32 id, const QString &name, bool isUser, int selected)
 {
@@ -85,8 +78,7 @@ private slots:
 
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         m_service = new KivoConferenceService();
     }
 
@@ -94,8 +86,7 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
     }
 
     void attendeeRequestsSendTheirBodies()

@@ -5,6 +5,7 @@
 #include "services/kivoconferenceservice.h"
 #include "services/kivoconferenceserviceprivate.h"
 #include "services/kivocoreservice.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -53,14 +54,6 @@ QList<QPair<QString, bool>> registrations()
             result.append({call.function, call.args.value(0).toBool()});
     }
     return result;
-}
-
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
 }
 
 const qint64 kCreateMs = 1765701000000;
@@ -130,8 +123,7 @@ private slots:
 
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         m_service = new KivoConferenceService();
         m_service->initialize();
     }
@@ -140,8 +132,7 @@ private slots:
     {
         delete m_service;
         m_service = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
     }
 
     void registersEveryReplyInOrderAndRemovesThemInTheSameOrder()

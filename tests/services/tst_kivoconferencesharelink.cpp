@@ -7,19 +7,12 @@
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomlinkparam.h"
 #include "services/kivoroomservice.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
 
 namespace {
-
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
-}
 
 KivoRoomLinkParam meeting(const QString &number, const QString &password = QString())
 {
@@ -50,8 +43,7 @@ private:
 private slots:
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         m_preference = new KivoPreference(QStringLiteral("RiloVideoConference"), nullptr);
     }
 
@@ -59,8 +51,7 @@ private slots:
     {
         delete m_preference;
         m_preference = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
     }
 
     void bodyHoldsSixTextsAndTheLogMasksThePassword()

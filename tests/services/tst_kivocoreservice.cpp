@@ -13,6 +13,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
@@ -169,13 +170,8 @@ private slots:
     void documentServiceGetsTheUploadTarget()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath("deploy.ini");
-        {
-            QSettings ini(file, QSettings::IniFormat);
-            ini.setValue("deployment/document_upload_target", "http://127.0.0.1:9/convert");
-        }
-        qputenv("RILO_DEPLOYMENT_FILE", file.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(useTestDeployment(dir.filePath("deploy.ini"),
+                                  "[deployment]\ndocument_upload_target=http://127.0.0.1:9/convert\n"));
         KivoLogCapture log;
         core()->initDocumentService();
         qunsetenv("RILO_DEPLOYMENT_FILE");

@@ -3,10 +3,10 @@
 #include "settings/kivoentrysettings.h"
 #include "app/kivosettingskeys.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/oscompat/kivodeployment.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QSettings>
@@ -29,14 +29,6 @@ QByteArray cipherHex(const QByteArray &plain)
     return cipher.toHex();
 }
 
-void deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 class TestKivoPreference : public QObject
@@ -49,15 +41,9 @@ private:
 
     void writeDeployment(const QByteArray &extra)
     {
-        const QString ini = m_dir.filePath(QStringLiteral("deploy.ini"));
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
-                   "aes_key=" + QByteArray(kKey) + "\naes_iv=" + QByteArray(kIv) + "\n"
-                   + extra);
-        file.close();
-        qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(useTestDeployment(m_dir.filePath(QStringLiteral("deploy.ini")),
+                                  "[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
+                                  "aes_key=" + QByteArray(kKey) + "\naes_iv=" + QByteArray(kIv) + "\n" + extra));
     }
 
 private slots:
@@ -68,8 +54,7 @@ private slots:
 
     void init()
     {
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
+        startScriptedLibrary();
         g_chinese = false;
         writeDeployment(QByteArray());
         m_preference = new KivoPreference(QStringLiteral("RiloVideoConference"), nullptr);
@@ -79,8 +64,7 @@ private slots:
     {
         delete m_preference;
         m_preference = nullptr;
-        deliver();
-        KivoAppDCTesting::reset();
+        finishScriptedLibrary();
     }
 
     void updateReportsTheAnswer()
