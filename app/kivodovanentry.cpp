@@ -47,11 +47,9 @@
 #include <QFont>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimeZone>
 #include <QTimer>
 #include <QTranslator>
-#include <QWindow>
 
 #include <cmath>
 
