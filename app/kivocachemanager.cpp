@@ -7,31 +7,18 @@
 
 #include <QDir>
 #include <QFutureWatcher>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <atomic>
 
 namespace {
 const char *const kModule = "Cache";
-
-std::atomic<KivoCacheManager *> g_instance{nullptr};
-QMutex g_instanceMutex;
 } // namespace
 
 KivoCacheManager *KivoCacheManager::instance()
 {
-    KivoCacheManager *current = g_instance.load();
-    if (current)
-        return current;
-    QMutexLocker lock(&g_instanceMutex);
-    current = g_instance.load();
-    if (!current) {
-        current = new KivoCacheManager();
-        g_instance.store(current);
-    }
-    return current;
+    // Created on first use; the language guards the creation, so concurrent first calls get
+    // the one instance. It lives until the process ends.
+    static KivoCacheManager *const manager = new KivoCacheManager();
+    return manager;
 }
 
 KivoCacheManager::KivoCacheManager()

@@ -6,7 +6,7 @@
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivointerfacelanguage.h"
 #include "app/kivoprotocolparser.h"
-#include "app/kivosysteminfo.h"
+#include "app/kivomachineinfo.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
 #include "app/kivoupgradeinfowindow.h"
@@ -47,11 +47,9 @@
 #include <QFont>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimeZone>
 #include <QTimer>
 #include <QTranslator>
-#include <QWindow>
 
 #include <cmath>
 
@@ -1085,8 +1083,8 @@ void KivoDovanEntry::flushAnalytics(int count)
 
 void KivoDovanEntry::displaySystemInfo()
 {
-    KIVO_LOG(kModule, "[%s][%s] [system info] %s", KivoSystemInfo::systemInfoText().toUtf8().constData());
-    const QString qt = QStringLiteral("--qtversion=%1").arg(QString::fromLatin1(KivoSystemInfo::qtVersionText()));
+    KIVO_LOG(kModule, "[%s][%s] [system info] %s", KivoMachineInfo::systemInfoText().toUtf8().constData());
+    const QString qt = QStringLiteral("--qtversion=%1").arg(QString::fromLatin1(KivoMachineInfo::qtVersionText()));
     KIVO_LOG(kModule, "[%s][%s] [qt info] %s", qt.toUtf8().constData());
     const QTimeZone zone = QTimeZone::systemTimeZone();
     KIVO_LOG(kModule, "[%s][%s] [timezone] id:%s, country:%s, comment:%s", zone.id().constData(),
@@ -1101,7 +1099,7 @@ void KivoDovanEntry::displayAppInfo()
     const QByteArray version = misc ? misc->appVersion().toUtf8() : QByteArray();
     KIVO_LOG(kModule, "[%s][%s] app version:%s", version.constData());
     KIVO_LOG(kModule, "[%s][%s] distribution number:%d", misc ? static_cast<int>(misc->distributionNumber()) : 0);
-    KIVO_LOG(kModule, "[%s][%s] qt version:%s", KivoSystemInfo::qtVersionText());
+    KIVO_LOG(kModule, "[%s][%s] qt version:%s", KivoMachineInfo::qtVersionText());
     KIVO_LOG(kModule, "[%s][%s] application scale_factor:%s", property("scale_factor").toString().toUtf8().constData());
 }
 
@@ -1112,6 +1110,6 @@ QPair<QString, QString> KivoDovanEntry::initDeviceInfo()
     if (!misc)
         return qMakePair(QString(), deviceName);
     misc->setAppInfo(deviceName, KivoInterfaceLanguage::libraryLanguage(KivoEntrySettings::currentLanguage()),
-                     KivoSystemInfo::systemVersion(), KivoSystemInfo::storageInfo(), KivoSystemInfo::macAddress());
+                     KivoMachineInfo::systemVersion(), KivoMachineInfo::storageInfo(), KivoMachineInfo::macAddress());
     return qMakePair(misc->deviceGuid(), deviceName);
 }

@@ -9,12 +9,6 @@
 
 struct KivoOnlineVersionReader::Record
 {
-    explicit Record(KivoOnlineVersionReader *owner)
-        : q(owner)
-    {
-    }
-
-    KivoOnlineVersionReader *q;
     int retCode = 0;
     QString retMessage;
     uint updateType = 1;
@@ -45,7 +39,7 @@ uint toUInt(const QJsonValue &value)
 
 KivoOnlineVersionReader::KivoOnlineVersionReader(QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<Record>(this))
+    , d(std::make_unique<Record>())
 {
 }
 
@@ -74,7 +68,7 @@ bool KivoOnlineVersionReader::parse(const QByteArray &json)
     }
 
     // A usable reply replaces the held values whole, so nothing of an earlier reply lingers.
-    Record fresh(this);
+    Record fresh;
     fresh.retCode = retCode;
     fresh.retMessage = retMessage;
     fresh.updateType = toUInt(root.value(kKivoUpgradeUpdateType));

@@ -40,12 +40,6 @@ bool hostIs(const QUrl &url, const QString &host)
 class KivoProtocolParserPrivate
 {
 public:
-    explicit KivoProtocolParserPrivate(KivoProtocolParser *q)
-        : q(q)
-    {
-    }
-
-    KivoProtocolParser *q;
     int type = kTypeNone;
     QString roomNumber;
     QString token;
@@ -55,7 +49,7 @@ public:
 
 KivoProtocolParser::KivoProtocolParser(QObject *parent)
     : QObject(parent)
-    , d(new KivoProtocolParserPrivate(this))
+    , d(new KivoProtocolParserPrivate)
 {
 }
 

@@ -19,8 +19,6 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 constexpr int kWindowWidth = 400;
 constexpr int kWindowHeight = 310;

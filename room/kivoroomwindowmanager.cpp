@@ -6,10 +6,8 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QWindow>
 
 namespace {
 const char *const kModule = "RoomWindowManager";

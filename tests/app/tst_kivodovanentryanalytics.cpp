@@ -44,6 +44,15 @@ QByteArray readAll(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What the settings window stores when the user picks a language.
+void storeLanguage(int index)
+{
+    const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
+    settings->beginGroup(kKivoSettingsAccessibility);
+    settings->setValue(kKivoSettingsLanguage, index);
+    settings->endGroup();
+}
 } // namespace
 
 class TestKivoDovanEntryAnalytics : public QObject
@@ -65,13 +74,7 @@ void TestKivoDovanEntryAnalytics::initTestCase()
 {
     // The settings window stored Korean in an earlier run.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kivoUserDataFolder() + QDir::separator() + ".settings");
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
-                           QCoreApplication::applicationName());
-        settings.beginGroup(kKivoSettingsAccessibility);
-        settings.setValue(kKivoSettingsLanguage, 4);
-        settings.endGroup();
-    }
+    storeLanguage(4);
     QCOMPARE(KivoEntrySettings::appLaunchTime(), qint64(0));
 
     entry()->initialize(true);
@@ -194,13 +197,7 @@ void TestKivoDovanEntryAnalytics::endEventAtQuitAndRestartForNewLanguage()
     g_now = g_now.addSecs(90);
     // The user picked English in the settings during this run: the program restarts at quit.
     QVERIFY(!KivoEntrySettings::languageSwitched());
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
-                           QCoreApplication::applicationName());
-        settings.beginGroup(kKivoSettingsAccessibility);
-        settings.setValue(kKivoSettingsLanguage, 2);
-        settings.endGroup();
-    }
+    storeLanguage(2);
     m_log.clear();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     qApp->exec();

@@ -2,14 +2,13 @@
 // where it is (a short dialog that closes itself) and exits. 0: package written; 1: not written.
 #include "kivoerrorreportpackage.h"
 
+#include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 constexpr int kDialogMs = 8000;
@@ -18,10 +17,12 @@ constexpr int kDialogMs = 8000;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The reporter has no log folder of its own: its lines go to standard error.
+    kivoSetLogToStderr(true);
     KivoErrorReportPackage package(app.arguments().mid(1));
     const bool written = package.pack();
     if (!package.errorText().isEmpty())
-        std::fprintf(stderr, "KivoErrorReport: %s\n", package.errorText().toLocal8Bit().constData());
+        KIVO_LOG_WARN("ErrorReport", "[WARN][%s][%s] %s", package.errorText().toUtf8().constData());
 
     if (package.option(QStringLiteral("show")) == QLatin1String("1")) {
         const bool chinese = package.option(QStringLiteral("language")) == QLatin1String("0");

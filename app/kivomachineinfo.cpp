@@ -1,4 +1,4 @@
-#include "app/kivosysteminfo.h"
+#include "app/kivomachineinfo.h"
 
 #include <QNetworkInterface>
 #include <QStorageInfo>
@@ -12,31 +12,31 @@ constexpr int kMacVersion = 65535;
 constexpr qint64 kThousand = 1000;
 } // namespace
 
-QString KivoSystemInfo::systemVersion()
+QString KivoMachineInfo::systemVersion()
 {
     return systemVersionOf(QSysInfo::prettyProductName(), QSysInfo::kernelVersion(),
                            QSysInfo::currentCpuArchitecture());
 }
 
-QString KivoSystemInfo::systemVersionOf(const QString &prettyName, const QString &kernelVersion,
+QString KivoMachineInfo::systemVersionOf(const QString &prettyName, const QString &kernelVersion,
                                         const QString &cpuArchitecture)
 {
     return prettyName + QLatin1Char(' ') + kernelVersion + QLatin1Char(' ')
            + (is64BitArchitecture(cpuArchitecture) ? QStringLiteral("64") : QStringLiteral("32"));
 }
 
-bool KivoSystemInfo::is64BitArchitecture(const QString &cpuArchitecture)
+bool KivoMachineInfo::is64BitArchitecture(const QString &cpuArchitecture)
 {
     return cpuArchitecture.endsWith(QLatin1String("64")) || cpuArchitecture == QLatin1String("sparcv9")
            || cpuArchitecture == QLatin1String("s390x");
 }
 
-QString KivoSystemInfo::storageInfo()
+QString KivoMachineInfo::storageInfo()
 {
     return storageInfoOf(mountedVolumes());
 }
 
-QString KivoSystemInfo::storageInfoOf(const QVector<Volume> &volumes)
+QString KivoMachineInfo::storageInfoOf(const QVector<Volume> &volumes)
 {
     QString text;
     for (const Volume &v : volumes) {
@@ -52,7 +52,7 @@ QString KivoSystemInfo::storageInfoOf(const QVector<Volume> &volumes)
     return text;
 }
 
-QVector<KivoSystemInfo::Volume> KivoSystemInfo::mountedVolumes()
+QVector<KivoMachineInfo::Volume> KivoMachineInfo::mountedVolumes()
 {
     QVector<Volume> result;
     const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
@@ -72,7 +72,7 @@ QVector<KivoSystemInfo::Volume> KivoSystemInfo::mountedVolumes()
     return result;
 }
 
-QString KivoSystemInfo::macAddress()
+QString KivoMachineInfo::macAddress()
 {
     QVector<Interface> list;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
@@ -87,7 +87,7 @@ QString KivoSystemInfo::macAddress()
     return macAddressOf(list);
 }
 
-QString KivoSystemInfo::macAddressOf(const QVector<Interface> &interfaces)
+QString KivoMachineInfo::macAddressOf(const QVector<Interface> &interfaces)
 {
     for (const Interface &i : interfaces) {
         if (i.up && i.running && !i.loopback)
@@ -96,7 +96,7 @@ QString KivoSystemInfo::macAddressOf(const QVector<Interface> &interfaces)
     return QString();
 }
 
-QString KivoSystemInfo::systemInfoText()
+QString KivoMachineInfo::systemInfoText()
 {
     return QStringLiteral("*** windows version:%1, mac version:%2, build abi:%3, build cpu architecture:%4, "
                           "current cpu architecture:%5, build kernel type:%6, build kernel version:%7, "
@@ -109,7 +109,7 @@ QString KivoSystemInfo::systemInfoText()
         .arg(QSysInfo::productVersion());
 }
 
-const char *KivoSystemInfo::qtVersionText()
+const char *KivoMachineInfo::qtVersionText()
 {
     return qVersion();
 }

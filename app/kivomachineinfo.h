@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 
-class KivoSystemInfo
+class KivoMachineInfo
 {
 public:
     struct Volume
@@ -51,5 +51,5 @@ public:
     // The version of the Qt libraries the program runs on.
     static const char *qtVersionText();
 
-    KivoSystemInfo() = delete;
+    KivoMachineInfo() = delete;
 };

@@ -1,15 +1,15 @@
 // The machine texts of the start-up diagnostics: writable volumes, the hardware address and
 // the system text.
 
-#include "app/kivosysteminfo.h"
+#include "app/kivomachineinfo.h"
 
 #include <QtTest>
 
 namespace {
-KivoSystemInfo::Volume volume(const QString &root, qint64 total, qint64 available, bool valid = true,
+KivoMachineInfo::Volume volume(const QString &root, qint64 total, qint64 available, bool valid = true,
                               bool ready = true, bool readOnly = false)
 {
-    KivoSystemInfo::Volume v;
+    KivoMachineInfo::Volume v;
     v.rootPath = root;
     v.name = "name" + root;
     v.displayName = "display" + root;
@@ -22,9 +22,9 @@ KivoSystemInfo::Volume volume(const QString &root, qint64 total, qint64 availabl
     return v;
 }
 
-KivoSystemInfo::Interface nic(const QString &mac, bool up, bool running, bool loopback)
+KivoMachineInfo::Interface nic(const QString &mac, bool up, bool running, bool loopback)
 {
-    KivoSystemInfo::Interface i;
+    KivoMachineInfo::Interface i;
     i.hardwareAddress = mac;
     i.up = up;
     i.running = running;
@@ -33,9 +33,9 @@ KivoSystemInfo::Interface nic(const QString &mac, bool up, bool running, bool lo
 }
 } // namespace
 
-Q_DECLARE_METATYPE(KivoSystemInfo::Interface)
+Q_DECLARE_METATYPE(KivoMachineInfo::Interface)
 
-class TestKivoSystemInfo : public QObject
+class TestKivoMachineInfo : public QObject
 {
     Q_OBJECT
 private slots:
@@ -47,16 +47,16 @@ private slots:
     void systemInfoText();
 };
 
-void TestKivoSystemInfo::storageListsWritableVolumes()
+void TestKivoMachineInfo::storageListsWritableVolumes()
 {
-    const QVector<KivoSystemInfo::Volume> volumes = {
+    const QVector<KivoMachineInfo::Volume> volumes = {
         volume("/", 512000000000LL, 1999999LL),
         volume("/cdrom", 700000000, 0, true, true, true),
         volume("/stale", 100, 100, false),
         volume("/unready", 100, 100, true, false),
         volume("/data", 999999, 1000000),
     };
-    QCOMPARE(KivoSystemInfo::storageInfoOf(volumes),
+    QCOMPARE(KivoMachineInfo::storageInfoOf(volumes),
              QString("   /\n"
                      "       name:name/\n"
                      "       displayName:display/\n"
@@ -69,31 +69,31 @@ void TestKivoSystemInfo::storageListsWritableVolumes()
                      "       fileSystemType:ext4\n"
                      "       size:0MB\n"
                      "       availableSize:1MB\n"));
-    QCOMPARE(KivoSystemInfo::storageInfoOf({}), QString());
+    QCOMPARE(KivoMachineInfo::storageInfoOf({}), QString());
 }
 
-void TestKivoSystemInfo::macAddress_data()
+void TestKivoMachineInfo::macAddress_data()
 {
-    QTest::addColumn<QVector<KivoSystemInfo::Interface>>("interfaces");
+    QTest::addColumn<QVector<KivoMachineInfo::Interface>>("interfaces");
     QTest::addColumn<QString>("mac");
-    QTest::newRow("loopback only") << QVector<KivoSystemInfo::Interface>{nic("00:00:00:00:00:00", true, true, true)}
+    QTest::newRow("loopback only") << QVector<KivoMachineInfo::Interface>{nic("00:00:00:00:00:00", true, true, true)}
                                    << QString();
-    QTest::newRow("none") << QVector<KivoSystemInfo::Interface>{} << QString();
-    QTest::newRow("first running") << QVector<KivoSystemInfo::Interface>{
+    QTest::newRow("none") << QVector<KivoMachineInfo::Interface>{} << QString();
+    QTest::newRow("first running") << QVector<KivoMachineInfo::Interface>{
         nic("00:00:00:00:00:00", true, true, true), nic("AA:00:00:00:00:01", true, false, false),
         nic("AA:00:00:00:00:02", false, true, false), nic("AA:00:00:00:00:03", true, true, false),
         nic("AA:00:00:00:00:04", true, true, false)}
                                    << QString("AA:00:00:00:00:03");
 }
 
-void TestKivoSystemInfo::macAddress()
+void TestKivoMachineInfo::macAddress()
 {
-    QFETCH(QVector<KivoSystemInfo::Interface>, interfaces);
+    QFETCH(QVector<KivoMachineInfo::Interface>, interfaces);
     QFETCH(QString, mac);
-    QCOMPARE(KivoSystemInfo::macAddressOf(interfaces), mac);
+    QCOMPARE(KivoMachineInfo::macAddressOf(interfaces), mac);
 }
 
-void TestKivoSystemInfo::systemVersion_data()
+void TestKivoMachineInfo::systemVersion_data()
 {
     QTest::addColumn<QString>("arch");
     QTest::addColumn<QString>("bits");
@@ -105,23 +105,23 @@ void TestKivoSystemInfo::systemVersion_data()
     QTest::newRow("unknown") << "" << "32";
 }
 
-void TestKivoSystemInfo::systemVersion()
+void TestKivoMachineInfo::systemVersion()
 {
     QFETCH(QString, arch);
     QFETCH(QString, bits);
-    QCOMPARE(KivoSystemInfo::systemVersionOf("Debian GNU/Linux 12 (bookworm)", "6.1.0", arch),
+    QCOMPARE(KivoMachineInfo::systemVersionOf("Debian GNU/Linux 12 (bookworm)", "6.1.0", arch),
              "Debian GNU/Linux 12 (bookworm) 6.1.0 " + bits);
-    QVERIFY(KivoSystemInfo::systemVersion().startsWith(QSysInfo::prettyProductName() + " " + QSysInfo::kernelVersion() + " "));
+    QVERIFY(KivoMachineInfo::systemVersion().startsWith(QSysInfo::prettyProductName() + " " + QSysInfo::kernelVersion() + " "));
 }
 
-void TestKivoSystemInfo::systemInfoText()
+void TestKivoMachineInfo::systemInfoText()
 {
-    const QString text = KivoSystemInfo::systemInfoText();
+    const QString text = KivoMachineInfo::systemInfoText();
     QVERIFY(text.startsWith("*** windows version:0, mac version:65535, build abi:" + QSysInfo::buildAbi()
                             + ", build cpu architecture:" + QSysInfo::buildCpuArchitecture()));
     QVERIFY(text.endsWith(", product type:" + QSysInfo::productType() + ", product version:" + QSysInfo::productVersion()));
     QVERIFY(!text.contains('%'));
 }
 
-QTEST_GUILESS_MAIN(TestKivoSystemInfo)
-#include "tst_kivosysteminfo.moc"
+QTEST_GUILESS_MAIN(TestKivoMachineInfo)
+#include "tst_kivomachineinfo.moc"
