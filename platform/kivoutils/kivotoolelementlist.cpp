@@ -153,7 +153,7 @@ QStringList KivoToolElementList::toolNames() const
 {
     QStringList out;
     for (const KivoToolElement &e : m_elements) {
-        if (!e.isMenuEntry() && !m_elements.isEmpty())
+        if (!e.isMenuEntry())
             out.append(e.name);
     }
     return out;
@@ -271,9 +271,10 @@ QStringList KivoToolElementList::availableHotKeys() const
 
 QStringList KivoToolElementList::invalidHotKeys() const
 {
+    const QStringList available = availableHotKeys();
     QStringList out;
     for (const KivoToolElement &e : m_elements) {
-        if (!e.hotKey.isEmpty() && !availableHotKeys().contains(e.hotKey))
+        if (!e.hotKey.isEmpty() && !available.contains(e.hotKey))
             out.append(e.hotKey);
     }
     return out;
