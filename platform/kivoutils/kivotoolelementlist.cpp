@@ -220,10 +220,8 @@ void KivoToolElementList::setToolChecked(const QString &name, bool checked, bool
     QSharedPointer<QAction> a = m_actions.value(name);
     if (!a)
         return;
-    m_settingCheck = true;
     if (a->isCheckable())
         a->setChecked(checked);
-    m_settingCheck = false;
     if (trigger)
         emit triggered(name, checked);
 }
@@ -296,15 +294,11 @@ void KivoToolElementList::notifyMenuVisible(const QString &name, bool visible)
 
 void KivoToolElementList::onActionTriggered(const QString &name, bool checked)
 {
-    if (m_settingCheck)
-        return;
     QSharedPointer<QAction> a = m_actions.value(name);
     auto refuse = [&]() {
-        if (a && a->isCheckable()) {
-            m_settingCheck = true;
+        // setChecked emits toggled, never triggered, so this does not come back here
+        if (a && a->isCheckable())
             a->setChecked(!checked);
-            m_settingCheck = false;
-        }
     };
     if (a && m_allowUse.contains(name)) {
         const QVariant allow = a->property("allow_use");
