@@ -153,7 +153,7 @@ QStringList KivoToolElementList::toolNames() const
 {
     QStringList out;
     for (const KivoToolElement &e : m_elements) {
-        if (!e.isMenuEntry() && !m_elements.isEmpty())
+        if (!e.isMenuEntry())
             out.append(e.name);
     }
     return out;
@@ -220,10 +220,8 @@ void KivoToolElementList::setToolChecked(const QString &name, bool checked, bool
     QSharedPointer<QAction> a = m_actions.value(name);
     if (!a)
         return;
-    m_settingCheck = true;
     if (a->isCheckable())
         a->setChecked(checked);
-    m_settingCheck = false;
     if (trigger)
         emit triggered(name, checked);
 }
@@ -271,9 +269,10 @@ QStringList KivoToolElementList::availableHotKeys() const
 
 QStringList KivoToolElementList::invalidHotKeys() const
 {
+    const QStringList available = availableHotKeys();
     QStringList out;
     for (const KivoToolElement &e : m_elements) {
-        if (!e.hotKey.isEmpty() && !availableHotKeys().contains(e.hotKey))
+        if (!e.hotKey.isEmpty() && !available.contains(e.hotKey))
             out.append(e.hotKey);
     }
     return out;
@@ -295,15 +294,11 @@ void KivoToolElementList::notifyMenuVisible(const QString &name, bool visible)
 
 void KivoToolElementList::onActionTriggered(const QString &name, bool checked)
 {
-    if (m_settingCheck)
-        return;
     QSharedPointer<QAction> a = m_actions.value(name);
     auto refuse = [&]() {
-        if (a && a->isCheckable()) {
-            m_settingCheck = true;
+        // setChecked emits toggled, never triggered, so this does not come back here
+        if (a && a->isCheckable())
             a->setChecked(!checked);
-            m_settingCheck = false;
-        }
     };
     if (a && m_allowUse.contains(name)) {
         const QVariant allow = a->property("allow_use");

@@ -108,5 +108,4 @@ private:
     QStringList m_allowUse;
     EvalInterpreter m_interpreter;
     TriggerValidate m_validate;
-    bool m_settingCheck = false;
 };
