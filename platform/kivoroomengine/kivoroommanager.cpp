@@ -73,7 +73,6 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     entry.number = decoded.number;
     entry.hostId = decoded.hostId ? QString::number(decoded.hostId) : QString();
     entry.hostName = decoded.hostName;
-    entry.hasPassword = decoded.hasPassword;
     entry.beginMs = decoded.beginMs;
     if (decoded.userId.isEmpty()) {
         entry.userId = entry.hostId;
@@ -288,7 +287,6 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
         KivoEngineCalls::record(QStringLiteral("KivoRoomManager::setRoomControl"), {roomId, key, value});
         return false;
     }
-    QPointer<KivoRoomManager> guard(this);
     const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::setRoomControl"),
                                             {roomId, key, value}, [callback](const KivoEngineAnswer &answer) {
         if (callback)

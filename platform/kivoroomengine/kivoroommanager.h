@@ -117,7 +117,6 @@ private:
         QString number;
         QString hostId;
         QString hostName;
-        bool hasPassword = false;
         qint64 beginMs = 0;
         QString userId;
         QString userName;
