@@ -1,5 +1,6 @@
 #include "platform/kivomeetingroom/kivoaudiocapturer.h"
 
+#include "platform/kivomeetingroom/kivopcmformat.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QAudioDeviceInfo>
@@ -73,13 +74,7 @@ bool KivoAudioCapturer::start(int sources, int sampleRate, int channels)
         clock->start();
         QObject::connect(worker, &QObject::destroyed, [clock] { delete clock; });
 
-        QAudioFormat format;
-        format.setSampleRate(sampleRate);
-        format.setChannelCount(channels);
-        format.setSampleSize(16);
-        format.setSampleType(QAudioFormat::SignedInt);
-        format.setByteOrder(QAudioFormat::LittleEndian);
-        format.setCodec(QStringLiteral("audio/pcm"));
+        const QAudioFormat format = kivoPcm16Format(sampleRate, channels);
         const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
         if (wantMicrophone && !device.isNull() && device.isFormatSupported(format)) {
             auto *input = new QAudioInput(device, format, worker);

@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivoaudioloopback.h"
 
+#include "platform/kivomeetingroom/kivopcmformat.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QAudioDeviceInfo>
@@ -45,13 +46,7 @@ void KivoAudioLoopback::setRunning(bool running)
     const QAudioDeviceInfo out = QAudioDeviceInfo::defaultOutputDevice();
     if (in.isNull() || out.isNull())
         return;
-    QAudioFormat format;
-    format.setSampleRate(16000);
-    format.setChannelCount(1);
-    format.setSampleSize(16);
-    format.setSampleType(QAudioFormat::SignedInt);
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setCodec(QStringLiteral("audio/pcm"));
+    const QAudioFormat format = kivoPcm16Format(16000, 1);
     if (!in.isFormatSupported(format) || !out.isFormatSupported(format))
         return;
     m_input = new QAudioInput(in, format, this);

@@ -2,31 +2,20 @@
 
 #include "platform/kivomeetingroom/kivomeetingroombase.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivolocalroom.h"
+#include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
-
-// The media half lives in files of its own; the engine creates what exists.
-#if __has_include("platform/kivoroomengine/kivostreammanager.h")
-#include "platform/kivoroomengine/kivostreammanager.h"
-#define KIVO_HAVE_STREAM_MANAGER 1
-#endif
-#if __has_include("platform/kivoroomengine/kivodevicemanager.h")
-#include "platform/kivoroomengine/kivodevicemanager.h"
-#define KIVO_HAVE_DEVICE_MANAGER 1
-#endif
-#if __has_include("platform/kivoroomengine/kivomediaplayer.h")
-#include "platform/kivoroomengine/kivomediaplayer.h"
-#define KIVO_HAVE_MEDIA_PLAYER 1
-#endif
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -53,16 +42,10 @@ KivoRoomEngine::KivoRoomEngine()
     m_sharingModuleManager->setRoomManager(m_roomManager);
     m_roomManager->setUserInterface(m_userInterface);
     m_roomManager->setSharingModuleManager(m_sharingModuleManager);
-#ifdef KIVO_HAVE_STREAM_MANAGER
     m_streamManager = new KivoStreamManager(this);
     wireStreams();
-#endif
-#ifdef KIVO_HAVE_DEVICE_MANAGER
     m_deviceManager = new KivoDeviceManager(this);
-#endif
-#ifdef KIVO_HAVE_MEDIA_PLAYER
     m_mediaPlayer = new KivoMediaPlayer(this);
-#endif
     m_localRoom = new KivoLocalRoom(this);
     if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active())
         testing->setEngine(this);
@@ -76,7 +59,6 @@ KivoRoomEngine::~KivoRoomEngine()
 
 void KivoRoomEngine::wireStreams()
 {
-#ifdef KIVO_HAVE_STREAM_MANAGER
     KivoStreamManager *streams = m_streamManager;
     QPointer<KivoStreamManager> guard(streams);
     m_roomManager->setStreamResolver([guard](const QString &userId, bool main) {
@@ -101,7 +83,6 @@ void KivoRoomEngine::wireStreams()
             [streams](const QString &, const QString &id, const QString &, int) { streams->detachUserStreams(id); });
     connect(this, &KivoRoomEngine::suspendStateChanged, streams,
             [streams](bool suspended) { streams->setPublishingSuspended(suspended); });
-#endif
 }
 
 void KivoRoomEngine::initialize()

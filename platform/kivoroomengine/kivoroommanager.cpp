@@ -73,7 +73,6 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     entry.number = decoded.number;
     entry.hostId = decoded.hostId ? QString::number(decoded.hostId) : QString();
     entry.hostName = decoded.hostName;
-    entry.hasPassword = decoded.hasPassword;
     entry.beginMs = decoded.beginMs;
     if (decoded.userId.isEmpty()) {
         entry.userId = entry.hostId;
@@ -288,7 +287,6 @@ bool KivoRoomManager::setRoomControl(const QString &roomId, const QString &key, 
         KivoEngineCalls::record(QStringLiteral("KivoRoomManager::setRoomControl"), {roomId, key, value});
         return false;
     }
-    QPointer<KivoRoomManager> guard(this);
     const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::setRoomControl"),
                                             {roomId, key, value}, [callback](const KivoEngineAnswer &answer) {
         if (callback)
@@ -380,14 +378,22 @@ void KivoRoomManager::registerGetAssistantHostListFunc(std::function<uint(QStrin
     m_assistantListFunc = std::move(func);
 }
 
+bool KivoRoomManager::takePending(uint seq, int kind, Pending *out)
+{
+    auto it = m_pending.find(seq);
+    if (it == m_pending.end() || it->kind != kind)
+        return false;
+    *out = it.value();
+    m_pending.erase(it);
+    return true;
+}
+
 void KivoRoomManager::onKickoutCallback(uint seq, int code)
 {
     KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onKickoutCallback"), {seq, code});
-    auto it = m_pending.find(seq);
-    if (it == m_pending.end() || it->kind != 1)
+    Pending p;
+    if (!takePending(seq, 1, &p))
         return;
-    const Pending p = it.value();
-    m_pending.erase(it);
     if (code == 0) {
         for (const QString &id : p.ids) {
             if (m_self && id == m_self->id())
@@ -401,11 +407,9 @@ void KivoRoomManager::onKickoutCallback(uint seq, int code)
 void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
 {
     KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onSetAssistantHostCallback"), {seq, code});
-    auto it = m_pending.find(seq);
-    if (it == m_pending.end() || it->kind != 2)
+    Pending p;
+    if (!takePending(seq, 2, &p))
         return;
-    const Pending p = it.value();
-    m_pending.erase(it);
     if (code == 0 && m_room) {
         m_room->applyRole(p.userId, p.set ? KivoUserRoleAssistant : KivoUserRoleAttendee);
         m_room->applyAssistantNotice(p.userId, p.userName, p.set ? 0 : 1);
@@ -416,11 +420,9 @@ void KivoRoomManager::onSetAssistantHostCallback(uint seq, int code)
 void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const QString &text)
 {
     KivoEngineCalls::record(QStringLiteral("KivoRoomManager::onGetAssistantHostListCallback"), {seq, code, text});
-    auto it = m_pending.find(seq);
-    if (it == m_pending.end() || it->kind != 3)
+    Pending p;
+    if (!takePending(seq, 3, &p))
         return;
-    const Pending p = it.value();
-    m_pending.erase(it);
     if (code == 0 && m_room) {
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
         const QJsonArray list = doc.isArray() ? doc.array()

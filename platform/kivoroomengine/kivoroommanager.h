@@ -117,7 +117,6 @@ private:
         QString number;
         QString hostId;
         QString hostName;
-        bool hasPassword = false;
         qint64 beginMs = 0;
         QString userId;
         QString userName;
@@ -141,6 +140,8 @@ private:
     void reportFinished(int op, int code, const QString &first, const QString &second);
     void onMemberAction(UserModel user, const QString &key, bool checked);
     void complete(Completion completion, int error, const QString &text, const QVariant &value);
+    // Takes the request of that number out of m_pending when it is of that kind.
+    bool takePending(uint seq, int kind, Pending *out);
 
     QSharedPointer<KivoRoomModelQt> m_room;
     QSharedPointer<KivoUserModelQt> m_self;

@@ -1,5 +1,7 @@
 #include "platform/kivoroomengine/kivosoundlevelmeter.h"
 
+#include "platform/kivomeetingroom/kivopcmformat.h"
+
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
 #include <QElapsedTimer>
@@ -109,13 +111,7 @@ void KivoSoundLevelMeter::restart()
     if (info.isNull() && d->deviceName.isEmpty())
         info = QAudioDeviceInfo::defaultInputDevice();
     if (!info.isNull()) {
-        QAudioFormat format;
-        format.setSampleRate(16000);
-        format.setChannelCount(1);
-        format.setSampleSize(16);
-        format.setSampleType(QAudioFormat::SignedInt);
-        format.setByteOrder(QAudioFormat::LittleEndian);
-        format.setCodec(QStringLiteral("audio/pcm"));
+        const QAudioFormat format = kivoPcm16Format(16000, 1);
         if (info.isFormatSupported(format)) {
             d->input = new QAudioInput(info, format, this);
             d->io = d->input->start();

@@ -1,15 +1,11 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
 #include <QPointer>
-
-#if __has_include("platform/kivoroomengine/kivostreammodelqt.h")
-#include "platform/kivoroomengine/kivostreammodelqt.h"
-#define KIVO_HAVE_STREAM_MODEL 1
-#endif
 
 KivoUserModelQt::KivoUserModelQt(const QString &id, const QString &name, int role, bool isCurrentUser,
                                  QObject *parent)
@@ -131,12 +127,7 @@ int KivoUserModelQt::streamPlayState(bool main) const
     const StreamModel s = stream(main);
     if (!s)
         return kKivoStreamPlayStateNone;
-#ifdef KIVO_HAVE_STREAM_MODEL
     return s->playState();
-#else
-    const int state = m_playState[main ? 0 : 1];
-    return state == kKivoStreamPlayStateNone ? kKivoStreamPlayStateStopped : state;
-#endif
 }
 
 bool KivoUserModelQt::beginPlayStream(bool main)
@@ -146,10 +137,8 @@ bool KivoUserModelQt::beginPlayStream(bool main)
     if (!s)
         return false;
     relayStream(main, s);
-#ifdef KIVO_HAVE_STREAM_MODEL
     // The stream goes through its play states (1 starting, 2 plays) and the member relays them.
     s->enablePlay(true);
-#endif
     return true;
 }
 
@@ -160,9 +149,7 @@ bool KivoUserModelQt::endPlayStream(bool main, int reason)
     if (!s)
         return false;
     relayStream(main, s);
-#ifdef KIVO_HAVE_STREAM_MODEL
     s->enablePlay(false);
-#endif
     return true;
 }
 
@@ -173,13 +160,11 @@ void KivoUserModelQt::relayStream(bool main, const StreamModel &s)
         return;
     QObject::disconnect(m_relay[i]);
     m_relayed[i] = s.data();
-#ifdef KIVO_HAVE_STREAM_MODEL
     QPointer<KivoUserModelQt> guard(this);
     m_relay[i] = connect(s.data(), &KivoStreamModelQt::playStateChanged, this, [guard, main](int state, int error) {
         if (guard)
             guard->applyStreamPlayState(main, state, error);
     });
-#endif
 }
 
 void KivoUserModelQt::updateMainStreamParams()
@@ -188,9 +173,7 @@ void KivoUserModelQt::updateMainStreamParams()
     const StreamModel main = stream(true);
     if (!m_streamParamFunc || !main)
         return;
-#ifdef KIVO_HAVE_STREAM_MODEL
     main->setStreamParams(m_streamParamFunc());
-#endif
 }
 
 void KivoUserModelQt::registerStreamParamFunc(std::function<QVariantMap()> func)
@@ -319,15 +302,10 @@ void KivoUserModelQt::setName(const QString &name) { m_name = name; }
 void KivoUserModelQt::setStream(bool main, StreamModel stream)
 {
     m_streams[main ? 0 : 1] = stream;
-    if (!stream)
-        m_playState[main ? 0 : 1] = kKivoStreamPlayStateNone;
-    else if (m_playState[main ? 0 : 1] == kKivoStreamPlayStateNone)
-        m_playState[main ? 0 : 1] = kKivoStreamPlayStateStopped;
 }
 
 void KivoUserModelQt::applyStreamPlayState(bool main, int state, int error)
 {
-    m_playState[main ? 0 : 1] = state;
     if (main)
         emit mainStreamPlayStateChanged(self(), state, error);
     else

@@ -134,7 +134,6 @@ private:
     StreamModel m_streams[2];
     QPointer<QObject> m_relayed[2];
     QMetaObject::Connection m_relay[2];
-    int m_playState[2] = {kKivoStreamPlayStateNone, kKivoStreamPlayStateNone};
     std::function<StreamModel(const QString &, bool)> m_streamResolver;
     std::function<QVariantMap()> m_streamParamFunc;
     std::function<bool(QString)> m_videoActivePreventer;
