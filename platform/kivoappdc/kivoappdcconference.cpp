@@ -59,15 +59,6 @@ ConferenceState &conferenceState()
     return *s;
 }
 
-#define NEED_STORE() \
-    if (!kivoAppDCStoreReady()) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
-#define NEED_MEMBER(var) \
-    NEED_STORE() \
-    const quint32 var = KivoAppDCSession::instance().memberId(); \
-    if (var == 0) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();

@@ -31,13 +31,6 @@ SearchState &searchState()
     return *s;
 }
 
-#define NEED_MEMBER(var) \
-    if (!kivoAppDCStoreReady()) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY); \
-    const quint32 var = KivoAppDCSession::instance().memberId(); \
-    if (var == 0) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
-
 QJsonObject userNode(const QVariantMap &m, const QString &parentId, int level)
 {
     QJsonObject o;
