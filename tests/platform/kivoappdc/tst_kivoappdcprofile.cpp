@@ -4,8 +4,8 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
-#include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -62,13 +62,10 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString ini = m_dir.filePath("deployment.ini");
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[deployment]\nlocal_demo_password=test-pass-1\nappdc_website=https://www.rilo.invalid\n");
-        file.close();
-        qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(),
+                                             "[deployment]\n"
+                                             "local_demo_password=test-pass-1\n"
+                                             "appdc_website=https://www.rilo.invalid\n"));
         kivoSetTimeScale(0.01);
     }
 
@@ -76,10 +73,7 @@ private slots:
     {
         static int round = 0;
         m_folder = m_dir.filePath(QStringLiteral("profile%1").arg(++round));
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
-        QVERIFY(kivo_appdc_init("RiloVideoConference", 0x2910009Bu, m_folder.toUtf8().constData()));
-        KivoAppDCTesting::pump();
+        QVERIFY(KivoTestStart::startLibrary(m_folder, 0x2910009Bu));
     }
 
     void cleanup()
