@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
+#include "tests/support/kivoappdclastanswer.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QtTest>
@@ -21,22 +22,8 @@ struct Last
     int calls = 0;
 };
 
-void textCb(KivoSeq seq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq seq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void attendCb(KivoSeq seq, int error, const KivoConferenceAttendInfo *info, const char *token, void *ud)
 {

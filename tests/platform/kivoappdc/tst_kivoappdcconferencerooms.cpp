@@ -3,6 +3,7 @@
 // the editing context's attendee selection and attendees.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "tests/support/kivoappdclastanswer.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QtTest>
@@ -11,26 +12,15 @@ namespace {
 
 struct Last
 {
+    KivoSeq seq = 0;
     int error = -1;
     QByteArray text;
     QVariantList records;
     int calls = 0;
 };
 
-void textCb(KivoSeq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void historyCb(KivoSeq, const char *json, void *ud)
 {

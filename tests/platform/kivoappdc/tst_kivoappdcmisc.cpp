@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivoappdclastanswer.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QtTest>
@@ -22,22 +23,8 @@ struct Last
     int calls = 0;
 };
 
-void textCb(KivoSeq seq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq seq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void localCb(KivoSeq seq, int error, const char *key, const char *value, void *ud)
 {

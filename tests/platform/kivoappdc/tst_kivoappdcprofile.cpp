@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivoappdclastanswer.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QtTest>
@@ -15,26 +16,15 @@ namespace {
 
 struct Last
 {
+    KivoSeq seq = 0;
     int error = 0;
     QByteArray text;
     QString name;
     int calls = 0;
 };
 
-void textCb(KivoSeq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void memberCb(KivoSeq, int error, const KivoMemberRecord *record, void *ud)
 {
