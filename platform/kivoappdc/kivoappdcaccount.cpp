@@ -194,15 +194,6 @@ KivoAppDCResult currentMemberRecord(int error = 0)
     return r;
 }
 
-#define NEED_STORE() \
-    if (!kivoAppDCStoreReady()) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
-#define NEED_MEMBER(var) \
-    NEED_STORE() \
-    const quint32 var = KivoAppDCSession::instance().memberId(); \
-    if (var == 0) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
-
 KivoSeq loginRequest(const char *function, const QVariantList &args, std::function<KivoAppDCResult(KivoSeq)> handler)
 {
     // The handler needs the request's own number (second-factor chains name it).

@@ -28,7 +28,7 @@ bool ownerOf(int space, qint64 *owner)
         *owner = me;
         return me != 0;
     case 1: {
-        const quint32 company = me ? KivoAppDCSession::memberRow(me).value(QStringLiteral("company_id")).toUInt() : 0;
+        const quint32 company = me ? KivoAppDCSession::companyOf(me) : 0;
         *owner = company;
         return company != 0;
     }

@@ -59,15 +59,6 @@ ConferenceState &conferenceState()
     return *s;
 }
 
-#define NEED_STORE() \
-    if (!kivoAppDCStoreReady()) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
-#define NEED_MEMBER(var) \
-    NEED_STORE() \
-    const quint32 var = KivoAppDCSession::instance().memberId(); \
-    if (var == 0) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -244,9 +235,19 @@ bool roomOfCompany(int roomId, quint32 member)
 {
     if (roomId == 0)
         return true;
-    const quint32 company = KivoAppDCSession::memberRow(member).value(QStringLiteral("company_id")).toUInt();
-    return !KivoLocalBackend::row(QStringLiteral("SELECT id FROM rooms WHERE id = ? AND company_id = ?"), {roomId, company})
+    return !KivoLocalBackend::row(QStringLiteral("SELECT id FROM rooms WHERE id = ? AND company_id = ?"),
+                                  {roomId, KivoAppDCSession::companyOf(member)})
                 .isEmpty();
+}
+
+// Ids of the meeting rooms of the member's company, in order.
+QList<int> companyRooms(quint32 member)
+{
+    QList<int> ids;
+    for (const QVariantMap &row : KivoLocalBackend::rows(QStringLiteral("SELECT id FROM rooms WHERE company_id = ? ORDER BY id"),
+                                                         {KivoAppDCSession::companyOf(member)}))
+        ids << row.value(QStringLiteral("id")).toInt();
+    return ids;
 }
 
 void storeAttendees(const QString &meetingId, const QJsonArray &attendees)
@@ -900,11 +901,8 @@ KivoSeq kivo_appdc_conference_room_query_available(int64_t beginMs, int64_t endM
         __func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs), except}, KivoAppDCReply::ConferenceRoomAvailable,
         [beginMs, endMs, except]() {
             NEED_MEMBER(me)
-            const quint32 company = KivoAppDCSession::memberRow(me).value(QStringLiteral("company_id")).toUInt();
             QJsonArray rooms;
-            for (const QVariantMap &row :
-                 KivoLocalBackend::rows(QStringLiteral("SELECT id FROM rooms WHERE company_id = ? ORDER BY id"), {company})) {
-                const int id = row.value(QStringLiteral("id")).toInt();
+            for (const int id : companyRooms(me)) {
                 QJsonObject room = roomObject(id);
                 QString byWhom;
                 const bool busy = roomBusy(id, beginMs, endMs, except, &byWhom);
@@ -922,11 +920,8 @@ KivoSeq kivo_appdc_conference_room_query_schedule(int64_t beginMs, int64_t endMs
         __func__, {static_cast<qlonglong>(beginMs), static_cast<qlonglong>(endMs)}, KivoAppDCReply::ConferenceRoomSchedule,
         [beginMs, endMs]() {
             NEED_MEMBER(me)
-            const quint32 company = KivoAppDCSession::memberRow(me).value(QStringLiteral("company_id")).toUInt();
             QJsonArray arrangements;
-            for (const QVariantMap &roomRow :
-                 KivoLocalBackend::rows(QStringLiteral("SELECT id FROM rooms WHERE company_id = ? ORDER BY id"), {company})) {
-                const int id = roomRow.value(QStringLiteral("id")).toInt();
+            for (const int id : companyRooms(me)) {
                 QJsonObject room = roomObject(id);
                 QJsonArray bookings;
                 for (const QVariantMap &m : KivoLocalBackend::rows(

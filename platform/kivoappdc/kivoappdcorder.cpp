@@ -17,13 +17,6 @@ constexpr int kOrderWaitMs = 3000;
 constexpr int kStatusPaid = 3;
 constexpr int kErrNoOrder = 70001;
 
-#define NEED_MEMBER(var) \
-    if (!kivoAppDCStoreReady()) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY); \
-    const quint32 var = KivoAppDCSession::instance().memberId(); \
-    if (var == 0) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
-
 } // namespace
 
 extern "C" {

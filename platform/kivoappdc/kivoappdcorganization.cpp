@@ -31,13 +31,6 @@ SearchState &searchState()
     return *s;
 }
 
-#define NEED_MEMBER(var) \
-    if (!kivoAppDCStoreReady()) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY); \
-    const quint32 var = KivoAppDCSession::instance().memberId(); \
-    if (var == 0) \
-        return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
-
 QJsonObject userNode(const QVariantMap &m, const QString &parentId, int level)
 {
     QJsonObject o;
@@ -147,7 +140,7 @@ KivoSeq kivo_appdc_organization_get_hierarchy(void)
 {
     return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::OrganizationHierarchy, []() {
         NEED_MEMBER(id)
-        const quint32 company = KivoAppDCSession::memberRow(id).value(QStringLiteral("company_id")).toUInt();
+        const quint32 company = KivoAppDCSession::companyOf(id);
         QJsonArray data;
         const QVariantMap root = KivoLocalBackend::row(
             QStringLiteral("SELECT id, name FROM departments WHERE company_id = ? AND parent_id IS NULL ORDER BY sort, id"),
@@ -178,8 +171,7 @@ KivoSeq kivo_appdc_organization_search_member(const char *keyword, int a, int b,
                                                        }
                                                    }
                                                    NEED_MEMBER(id)
-                                                   const quint32 company =
-                                                       KivoAppDCSession::memberRow(id).value(QStringLiteral("company_id")).toUInt();
+                                                   const quint32 company = KivoAppDCSession::companyOf(id);
                                                    // Members of the own company, or anybody by exact phone or mail.
                                                    const QString like = QStringLiteral("%") + key + QStringLiteral("%");
                                                    const QList<QVariantMap> rows = KivoLocalBackend::rows(

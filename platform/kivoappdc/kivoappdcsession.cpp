@@ -78,6 +78,13 @@ QVariantMap KivoAppDCSession::memberRow(quint32 id)
         {id});
 }
 
+quint32 KivoAppDCSession::companyOf(quint32 memberId)
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT company_id FROM members WHERE id = ?"), {memberId})
+        .value(QStringLiteral("company_id"))
+        .toUInt();
+}
+
 QVariantMap KivoAppDCSession::memberRecordMap(const QVariantMap &row, bool selected)
 {
     QVariantMap m;

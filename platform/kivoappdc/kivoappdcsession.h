@@ -19,6 +19,8 @@ public:
 
     // Member rows of the store.
     static QVariantMap memberRow(quint32 id);
+    // The company of a member, 0 when none.
+    static quint32 companyOf(quint32 memberId);
     // The map of KivoMemberRecord (kivoMemberRecordFromMap) for a member row.
     static QVariantMap memberRecordMap(const QVariantMap &row, bool selected = false);
     // The account JSON of a sign-in, sign-up and self refresh.

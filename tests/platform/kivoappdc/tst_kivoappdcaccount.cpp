@@ -3,7 +3,7 @@
 // member-search chain with its follow-up sent from the library thread.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/oscompat/kivodeployment.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -138,23 +138,16 @@ private:
 
 void TestKivoAppDCAccount::initTestCase()
 {
-    const QString ini = m_dir.filePath("deployment.ini");
-    QFile file(ini);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[deployment]\nlocal_demo_password=test-pass-1\n");
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-    kivoReloadDeployment();
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(),
+                                         "[deployment]\n"
+                                         "local_demo_password=test-pass-1\n"));
 }
 
 void TestKivoAppDCAccount::init()
 {
     static int round = 0;
     m_folder = m_dir.filePath(QStringLiteral("misc%1").arg(++round));
-    KivoAppDCTesting::reset();
-    KivoAppDCTesting::setDeterministic(true);
-    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_folder.toUtf8().constData()));
-    KivoAppDCTesting::pump();
+    QVERIFY(KivoTestStart::startLibrary(m_folder, 1));
     m_login.clear();
     m_code.clear();
     m_text.clear();

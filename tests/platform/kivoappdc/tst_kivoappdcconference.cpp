@@ -3,7 +3,8 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
-#include "platform/oscompat/kivodeployment.h"
+#include "tests/support/kivoappdclastanswer.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -21,22 +22,8 @@ struct Last
     int calls = 0;
 };
 
-void textCb(KivoSeq seq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq seq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void attendCb(KivoSeq seq, int error, const KivoConferenceAttendInfo *info, const char *token, void *ud)
 {
@@ -111,22 +98,15 @@ private:
 
 void TestKivoAppDCConference::initTestCase()
 {
-    const QString ini = m_dir.filePath("deployment.ini");
-    QFile file(ini);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[deployment]\nlocal_demo_password=test-pass-1\n");
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-    kivoReloadDeployment();
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(),
+                                         "[deployment]\n"
+                                         "local_demo_password=test-pass-1\n"));
 }
 
 void TestKivoAppDCConference::init()
 {
     static int round = 0;
-    KivoAppDCTesting::reset();
-    KivoAppDCTesting::setDeterministic(true);
-    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_dir.filePath(QStringLiteral("misc%1").arg(++round)).toUtf8().constData()));
-    KivoAppDCTesting::pump();
+    QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc%1").arg(++round)), 1));
     m_text = Last();
     m_status = Last();
     m_attend = Last();

@@ -3,7 +3,8 @@
 // the editing context's attendee selection and attendees.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/oscompat/kivodeployment.h"
+#include "tests/support/kivoappdclastanswer.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -11,26 +12,15 @@ namespace {
 
 struct Last
 {
+    KivoSeq seq = 0;
     int error = -1;
     QByteArray text;
     QVariantList records;
     int calls = 0;
 };
 
-void textCb(KivoSeq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void historyCb(KivoSeq, const char *json, void *ud)
 {
@@ -121,23 +111,15 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString ini = m_dir.filePath("deployment.ini");
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[deployment]\nlocal_demo_password=test-pass-1\n");
-        file.close();
-        qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(),
+                                             "[deployment]\n"
+                                             "local_demo_password=test-pass-1\n"));
     }
 
     void init()
     {
         static int round = 0;
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
-        QVERIFY(kivo_appdc_init("RiloVideoConference", 1,
-                                m_dir.filePath(QStringLiteral("misc%1").arg(++round)).toUtf8().constData()));
-        KivoAppDCTesting::pump();
+        QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc%1").arg(++round)), 1));
         m_text = m_status = m_history = m_attend = m_members = Last();
         m_review = QDateTime(QDate::currentDate().addDays(1), QTime(9, 0));
         m_training = QDateTime(QDate::currentDate().addDays(2), QTime(15, 0));

@@ -4,8 +4,9 @@
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
-#include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivoappdclastanswer.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -22,22 +23,8 @@ struct Last
     int calls = 0;
 };
 
-void textCb(KivoSeq seq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq seq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->seq = seq;
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void localCb(KivoSeq seq, int error, const char *key, const char *value, void *ud)
 {
@@ -87,13 +74,11 @@ private:
 
 void TestKivoAppDCMisc::initTestCase()
 {
-    const QString ini = m_dir.filePath("deployment.ini");
-    QFile file(ini);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[deployment]\nlocal_demo_password=test-pass-1\napp_sign=sign-text\nofficial_website=https://site.invalid\n");
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-    kivoReloadDeployment();
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(),
+                                         "[deployment]\n"
+                                         "local_demo_password=test-pass-1\n"
+                                         "app_sign=sign-text\n"
+                                         "official_website=https://site.invalid\n"));
     kivoSetTimeScale(0.01);
 }
 
@@ -101,9 +86,7 @@ void TestKivoAppDCMisc::init()
 {
     static int round = 0;
     m_folder = m_dir.filePath(QStringLiteral("misc%1").arg(++round));
-    KivoAppDCTesting::reset();
-    KivoAppDCTesting::setDeterministic(true);
-    start();
+    QVERIFY(KivoTestStart::startLibrary(m_folder, 0x2910009Bu));
 }
 
 void TestKivoAppDCMisc::start()
@@ -212,9 +195,7 @@ void TestKivoAppDCMisc::preferencesAndIdentity()
     QVERIFY(QByteArray(kivo_appdc_get_default_user_id()).startsWith("guest_"));
     kivo_appdc_set_default_user_info("u-7", "Seven", 2);
     kivo_appdc_uninit();
-    KivoAppDCTesting::reset();
-    KivoAppDCTesting::setDeterministic(true);
-    start();
+    QVERIFY(KivoTestStart::startLibrary(m_folder, 0x2910009Bu));
     QCOMPARE(QByteArray(kivo_appdc_get_default_user_id()), QByteArray("u-7"));
     QCOMPARE(QByteArray(kivo_appdc_get_default_user_name()), QByteArray("Seven"));
     QCOMPARE(kivo_appdc_get_default_user_role(), 2);

@@ -4,8 +4,9 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
-#include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivoappdclastanswer.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -15,26 +16,15 @@ namespace {
 
 struct Last
 {
+    KivoSeq seq = 0;
     int error = 0;
     QByteArray text;
     QString name;
     int calls = 0;
 };
 
-void textCb(KivoSeq, int error, const char *text, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    l->text = text ? QByteArray(text) : QByteArray();
-    ++l->calls;
-}
-
-void statusCb(KivoSeq, int error, void *ud)
-{
-    auto *l = static_cast<Last *>(ud);
-    l->error = error;
-    ++l->calls;
-}
+constexpr auto textCb = &kivoKeepTextAnswer<Last>;
+constexpr auto statusCb = &kivoKeepStatusAnswer<Last>;
 
 void memberCb(KivoSeq, int error, const KivoMemberRecord *record, void *ud)
 {
@@ -62,13 +52,10 @@ private:
 private slots:
     void initTestCase()
     {
-        const QString ini = m_dir.filePath("deployment.ini");
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[deployment]\nlocal_demo_password=test-pass-1\nappdc_website=https://www.rilo.invalid\n");
-        file.close();
-        qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(),
+                                             "[deployment]\n"
+                                             "local_demo_password=test-pass-1\n"
+                                             "appdc_website=https://www.rilo.invalid\n"));
         kivoSetTimeScale(0.01);
     }
 
@@ -76,10 +63,7 @@ private slots:
     {
         static int round = 0;
         m_folder = m_dir.filePath(QStringLiteral("profile%1").arg(++round));
-        KivoAppDCTesting::reset();
-        KivoAppDCTesting::setDeterministic(true);
-        QVERIFY(kivo_appdc_init("RiloVideoConference", 0x2910009Bu, m_folder.toUtf8().constData()));
-        KivoAppDCTesting::pump();
+        QVERIFY(KivoTestStart::startLibrary(m_folder, 0x2910009Bu));
     }
 
     void cleanup()

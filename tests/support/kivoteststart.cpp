@@ -1,0 +1,30 @@
+#include "tests/support/kivoteststart.h"
+
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/oscompat/kivodeployment.h"
+
+#include <QDir>
+#include <QFile>
+
+bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("deployment.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    qputenv("RILO_DEPLOYMENT_FILE", path.toLocal8Bit());
+    kivoReloadDeployment();
+    return true;
+}
+
+bool KivoTestStart::startLibrary(const QString &folder, quint32 version)
+{
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    if (!kivo_appdc_init("RiloVideoConference", version, folder.toUtf8().constData()))
+        return false;
+    KivoAppDCTesting::pump();
+    return true;
+}
