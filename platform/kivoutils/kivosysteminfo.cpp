@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 quint64 KivoSystemInfo::direcotrySize(const QString &path)
 {
     quint64 total = 0;
@@ -36,3 +38,5 @@ int KivoSystemInfo::getSystemLanguage()
 {
     return languageOf(QLocale::system());
 }
+
+KIVO_UTILS_END_NAMESPACE

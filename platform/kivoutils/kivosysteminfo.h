@@ -1,7 +1,11 @@
 #pragma once
 // System queries: folder sizes and the system language.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QString>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoSystemInfo
 {
@@ -15,3 +19,5 @@ public:
 
     static constexpr int kTraditionalChinese = 32;
 };
+
+KIVO_UTILS_END_NAMESPACE
