@@ -16,11 +16,6 @@ namespace {
 constexpr const char *kModule = "Upgrade";
 const QString kSilentArgument = QStringLiteral("/S");
 
-QByteArray local8(const QString &text)
-{
-    return text.toLocal8Bit();
-}
-
 } // namespace
 
 KivoUpgradeFullInstaller::KivoUpgradeFullInstaller(QObject *parent)
@@ -53,8 +48,8 @@ void KivoUpgradeFullInstaller::install(const QString &packagePath,
     setPackagePath(packagePath);
     d->step = 0;
     const QString expectedMd5 = pkgMd5();
-    KIVO_LOG(kModule, "[%s][%s] path:%s, online md5:%s", local8(packagePath).constData(),
-             local8(expectedMd5).constData());
+    KIVO_LOG(kModule, "[%s][%s] path:%s, online md5:%s", qPrintable(packagePath),
+             qPrintable(expectedMd5));
     d->checkWatcher->setFuture(QtConcurrent::run(&KivoUpgradeFullInstaller::checkPackage, packagePath, expectedMd5));
 }
 
@@ -65,13 +60,13 @@ int KivoUpgradeFullInstaller::checkPackage(const QString &packagePath, const QSt
         KIVO_LOG(kModule, "[%s][%s] file is not exist!");
         return -2;
     }
-    KIVO_LOG(kModule, "[%s][%s] package info, name:%s, path:%s, size:%lld", local8(package.fileName()).constData(),
-             local8(package.absolutePath()).constData(), static_cast<long long>(package.size()));
+    KIVO_LOG(kModule, "[%s][%s] package info, name:%s, path:%s, size:%lld", qPrintable(package.fileName()),
+             qPrintable(package.absolutePath()), static_cast<long long>(package.size()));
     const QString md5 = QString::fromLatin1(getFileChecksum(packagePath, QCryptographicHash::Md5).toHex()).toUpper();
     const bool equal = !md5.isEmpty() && md5 == expectedMd5;
     KIVO_LOG(kModule,
              "[%s][%s] KivoUpgradeFullInstaller::install check sum, package calc md5: %s, is md5 equal:%s",
-             local8(md5).constData(), equal ? "true" : "false");
+             qPrintable(md5), equal ? "true" : "false");
     return equal ? 0 : -1;
 }
 
@@ -96,7 +91,7 @@ void KivoUpgradeFullInstaller::onCheckSumFinished()
     const quint64 need = Kivo::Upgrade::KivoSystemInfo::direcotrySize(backupDirPath());
     const QStorageInfo storage(installed);
     if (storage.isValid() && double(storage.bytesAvailable()) < double(need) * 1.1) {
-        KIVO_LOG(kModule, "[%s][%s] %s, bytes available:%lld MB, need:%lld MB", local8(installed).constData(),
+        KIVO_LOG(kModule, "[%s][%s] %s, bytes available:%lld MB, need:%lld MB", qPrintable(installed),
                  static_cast<long long>(storage.bytesAvailable() / 1000 / 1000),
                  static_cast<long long>(need / 1000 / 1000));
         emit installFinished(InstallDiskSizeNotEnough, -1);
@@ -107,8 +102,8 @@ void KivoUpgradeFullInstaller::onCheckSumFinished()
     emit installBegin();
     d->step = 2;
     const QString package = packagePath();
-    KIVO_LOG(kModule, "[%s][%s] process command:%s %s", local8(package).constData(),
-             local8(kSilentArgument).constData());
+    KIVO_LOG(kModule, "[%s][%s] process command:%s %s", qPrintable(package),
+             qPrintable(kSilentArgument));
     d->runWatcher->setFuture(QtConcurrent::run(&KivoUpgradeFullInstaller::runPackage, package));
 }
 
@@ -148,7 +143,7 @@ void KivoUpgradeFullInstaller::rollback()
     killProcessShouldBeKilled();
     const QString from = backupDirPath();
     const QString to = installedApplicationDirPath();
-    KIVO_LOG(kModule, "[%s][%s] ready rollback, from %s to %s", local8(from).constData(), local8(to).constData());
+    KIVO_LOG(kModule, "[%s][%s] ready rollback, from %s to %s", qPrintable(from), qPrintable(to));
     d->rollbackWatcher->setFuture(
         QtConcurrent::run(&KivoUpgradeInstaller::restoreWholeFolder, kModule, from, to, processesShouldKill()));
 }

@@ -18,11 +18,6 @@ namespace {
 constexpr const char *kModule = "Upgrade Increment Installer";
 constexpr int kRollbackPasses = 5;
 
-QByteArray local8(const QString &text)
-{
-    return text.toLocal8Bit();
-}
-
 const char *boolText(bool value)
 {
     return value ? "true" : "false";
@@ -49,7 +44,7 @@ KivoUpgradeIncrementInstaller::KivoUpgradeIncrementInstaller(QObject *parent)
     : KivoUpgradeInstaller(parent)
     , d(std::make_unique<KivoUpgradeIncrementInstallerPrivate>(this))
 {
-    KIVO_LOG(kModule, "[%s][%s] install zip temp dir:%s", local8(d->unpackDir).constData());
+    KIVO_LOG(kModule, "[%s][%s] install zip temp dir:%s", qPrintable(d->unpackDir));
     d->checkWatcher = new QFutureWatcher<QPair<int, QStringList>>(this);
     d->upgradeWatcher = new QFutureWatcher<QPair<bool, FileList>>(this);
     d->rollbackWatcher = new QFutureWatcher<bool>(this);
@@ -86,8 +81,8 @@ void KivoUpgradeIncrementInstaller::checkPackageSum()
 {
     const QString package = packagePath();
     const QString expectedMd5 = pkgMd5();
-    KIVO_LOG(kModule, "[%s][%s] path:%s, md5:%s, pkg unzip path:%s", local8(package).constData(),
-             local8(expectedMd5).constData(), local8(d->unpackDir).constData());
+    KIVO_LOG(kModule, "[%s][%s] path:%s, md5:%s, pkg unzip path:%s", qPrintable(package),
+             qPrintable(expectedMd5), qPrintable(d->unpackDir));
     d->checkWatcher->setFuture(QtConcurrent::run(&KivoUpgradeIncrementInstaller::checkAndUnpack, package,
                                                  expectedMd5, d->unpackDir, backupDirPath()));
 }
@@ -105,14 +100,14 @@ QPair<int, QStringList> KivoUpgradeIncrementInstaller::checkAndUnpack(const QStr
     const QString md5 = QString::fromLatin1(getFileChecksum(packagePath, QCryptographicHash::Md5).toHex()).toUpper();
     if (md5.isEmpty() || md5 != expectedMd5.toUpper()) {
         KIVO_LOG(kModule, "[%s][%s] package md5 is different: online is %s, local is %s",
-                 local8(expectedMd5).constData(), local8(md5).constData());
+                 qPrintable(expectedMd5), qPrintable(md5));
         return qMakePair(-2, QStringList());
     }
 
     const quint64 need = Kivo::Upgrade::KivoSystemInfo::direcotrySize(backupDir);
     const QStorageInfo storage(unpackDir);
     if (storage.isValid() && quint64(qMax<qint64>(0, storage.bytesAvailable())) < need) {
-        KIVO_LOG(kModule, "[%s][%s] %s, bytes available:%lld MB, need:%lld MB", local8(unpackDir).constData(),
+        KIVO_LOG(kModule, "[%s][%s] %s, bytes available:%lld MB, need:%lld MB", qPrintable(unpackDir),
                  static_cast<long long>(storage.bytesAvailable() / 1000 / 1000),
                  static_cast<long long>(need / 1000 / 1000));
         return qMakePair(-3, QStringList());
@@ -210,7 +205,7 @@ KivoUpgradeIncrementInstaller::upgradeFiles(std::shared_ptr<const std::atomic_bo
         }
         if (target.isEmpty())
             target = entry.install_folder + QLatin1Char('/') + entry.file_name;
-        KIVO_LOG(kModule, "[%s][%s] %s, from %s to %s", failure, local8(path).constData(), local8(target).constData());
+        KIVO_LOG(kModule, "[%s][%s] %s, from %s to %s", failure, qPrintable(path), qPrintable(target));
         ok = false;
     }
     return qMakePair(ok, done);
@@ -225,11 +220,11 @@ KivoOnlineVersionInfo KivoUpgradeIncrementInstaller::findEntry(const FileList &f
         const QString entryDir = entryFolder(entry);
         if (entryDir == folder)
             return entry;
-        KIVO_LOG(kModule, "[%s][%s] find file have same name, name:%s, folder:%s", local8(entry.file_name).constData(),
-                 local8(entryDir).constData());
+        KIVO_LOG(kModule, "[%s][%s] find file have same name, name:%s, folder:%s", qPrintable(entry.file_name),
+                 qPrintable(entryDir));
     }
-    KIVO_LOG(kModule, "[%s][%s] could not find file, name:%s, folder:%s", local8(name).constData(),
-             local8(folder).constData());
+    KIVO_LOG(kModule, "[%s][%s] could not find file, name:%s, folder:%s", qPrintable(name),
+             qPrintable(folder));
     return KivoOnlineVersionInfo();
 }
 
@@ -255,31 +250,31 @@ bool KivoUpgradeIncrementInstaller::erase(const QString &target)
 {
     if (pathExists(target))
         return QFile::remove(target);
-    KIVO_LOG(kModule, "[%s][%s] erase, target is not exist, %s", local8(target).constData());
+    KIVO_LOG(kModule, "[%s][%s] erase, target is not exist, %s", qPrintable(target));
     return true;
 }
 
 bool KivoUpgradeIncrementInstaller::append(const QString &source, const QString &target)
 {
     if (!pathExists(target))
-        KIVO_LOG(kModule, "[%s][%s] append, target is not exist, %s", local8(target).constData());
+        KIVO_LOG(kModule, "[%s][%s] append, target is not exist, %s", qPrintable(target));
     else if (!QFile::remove(target))
-        KIVO_LOG(kModule, "[%s][%s] append file, remove failed %s", local8(target).constData());
+        KIVO_LOG(kModule, "[%s][%s] append file, remove failed %s", qPrintable(target));
     const QString folder = QFileInfo(target).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        KIVO_LOG(kModule, "[%s][%s] directory is not exist, create:%s", local8(folder).constData());
+        KIVO_LOG(kModule, "[%s][%s] directory is not exist, create:%s", qPrintable(folder));
         QDir().mkpath(folder);
     }
     const bool copied = QFile::copy(source, target);
-    KIVO_LOG(kModule, "[%s][%s] append, is copied:%s, from %s to %s", boolText(copied), local8(source).constData(),
-             local8(target).constData());
+    KIVO_LOG(kModule, "[%s][%s] append, is copied:%s, from %s to %s", boolText(copied), qPrintable(source),
+             qPrintable(target));
     return copied;
 }
 
 bool KivoUpgradeIncrementInstaller::upgrade(const QString &source, const QString &target)
 {
     if (!erase(target)) {
-        KIVO_LOG(kModule, "[%s][%s] upgrade file, erase failed %s", local8(target).constData());
+        KIVO_LOG(kModule, "[%s][%s] upgrade file, erase failed %s", qPrintable(target));
         return false;
     }
     return append(source, target);
@@ -296,7 +291,7 @@ void KivoUpgradeIncrementInstaller::onUpgradeAppFinished()
         return;
     }
     if (!QFile::remove(packagePath()))
-        KIVO_LOG(kModule, "[%s][%s] fail to remove local package:%s", local8(packagePath()).constData());
+        KIVO_LOG(kModule, "[%s][%s] fail to remove local package:%s", qPrintable(packagePath()));
     if (!runAppProcess()) {
         KIVO_LOG(kModule, "[%s][%s] fail to run application process.");
         emit installFinished(InstallRunAppProcessFailed, -1);
@@ -310,8 +305,8 @@ void KivoUpgradeIncrementInstaller::rollback()
     killProcessShouldBeKilled();
     const QString backup = backupDirPath();
     const QString target = installedApplicationDirPath();
-    KIVO_LOG(kModule, "[%s][%s] backup app path:%s, target eapp path:%s", local8(backup).constData(),
-             local8(target).constData());
+    KIVO_LOG(kModule, "[%s][%s] backup app path:%s, target eapp path:%s", qPrintable(backup),
+             qPrintable(target));
     d->rollbackWatcher->setFuture(QtConcurrent::run(&KivoUpgradeIncrementInstaller::rollbackFiles, backup, target,
                                                     d->doneEntries, processesShouldKill()));
 }
@@ -326,15 +321,15 @@ bool KivoUpgradeIncrementInstaller::rollbackFiles(const QString &backupDir, cons
         for (const KivoOnlineVersionInfo &entry : done) {
             const QString source = entryPath(backupDir, entry);
             const QString target = entryPath(installedDir, entry);
-            KIVO_LOG(kModule, "[%s][%s] ready rollback %s to %s", local8(source).constData(), local8(target).constData());
+            KIVO_LOG(kModule, "[%s][%s] ready rollback %s to %s", qPrintable(source), qPrintable(target));
             if (!QFile::remove(target)) {
                 allOk = false;
-                KIVO_LOG(kModule, "[%s][%s] fail remove %s", local8(target).constData());
+                KIVO_LOG(kModule, "[%s][%s] fail remove %s", qPrintable(target));
             }
             if (!QFile::copy(source, target)) {
                 allOk = false;
-                KIVO_LOG(kModule, "[%s][%s] fail copy from %s to %s", local8(source).constData(),
-                         local8(target).constData());
+                KIVO_LOG(kModule, "[%s][%s] fail copy from %s to %s", qPrintable(source),
+                         qPrintable(target));
             }
         }
         if (allOk)

@@ -16,11 +16,6 @@ namespace {
 
 constexpr const char *kModule = "Upgrade Increment Installer";
 
-QByteArray local8(const QString &text)
-{
-    return text.toLocal8Bit();
-}
-
 // An entry's path below the folder: folder entries end with a separator.
 struct EntryTarget
 {
@@ -95,19 +90,19 @@ QStringList KivoUpgradeIncrementInstallerPrivate::unpackPackage(const QString &p
 {
     QuaZip zip(packagePath);
     if (!zip.open(QuaZip::mdUnzip)) {
-        KIVO_LOG(kModule, "[%s][%s] fail to open package, %s", local8(packagePath).constData());
+        KIVO_LOG(kModule, "[%s][%s] fail to open package, %s", qPrintable(packagePath));
         return QStringList();
     }
 
     // Every name is checked before anything is written: one unsafe entry refuses the package.
     const QList<QuaZipFileInfo64> infos = zip.getFileInfoList64();
     if (zip.getZipError() != UNZ_OK) {
-        KIVO_LOG(kModule, "[%s][%s] fail to read package, %s", local8(packagePath).constData());
+        KIVO_LOG(kModule, "[%s][%s] fail to read package, %s", qPrintable(packagePath));
         return QStringList();
     }
     for (const QuaZipFileInfo64 &info : infos) {
         if (entryTarget(folder, info).path.isEmpty()) {
-            KIVO_LOG(kModule, "[%s][%s] refuse package, unsafe entry:%s", local8(info.name).constData());
+            KIVO_LOG(kModule, "[%s][%s] refuse package, unsafe entry:%s", qPrintable(info.name));
             return QStringList();
         }
     }
@@ -131,7 +126,7 @@ QStringList KivoUpgradeIncrementInstallerPrivate::unpackPackage(const QString &p
                 written << target.path;
         }
         if (!ok)
-            KIVO_LOG(kModule, "[%s][%s] fail to unpack %s", local8(info.name).constData());
+            KIVO_LOG(kModule, "[%s][%s] fail to unpack %s", qPrintable(info.name));
     }
     if (ok && zip.getZipError() != UNZ_OK)
         ok = false;

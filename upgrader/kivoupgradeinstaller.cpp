@@ -21,11 +21,6 @@ namespace {
 constexpr const char *kModule = "Upgrade Installer";
 constexpr int kRollbackTries = 5;
 
-QByteArray local8(const QString &text)
-{
-    return text.toLocal8Bit();
-}
-
 // The program name as a file of the installed folder: one component, no wildcard; a received
 // "X.exe" is "X". Empty when the name cannot be one.
 QString validProgramName(const QString &imageName)
@@ -45,7 +40,7 @@ QString programPath(const QString &imageName, const QString &installedDir)
 {
     const QString name = validProgramName(imageName);
     if (name.isEmpty()) {
-        KIVO_LOG(kModule, "[%s][%s] not a program name:%s", local8(imageName).constData());
+        KIVO_LOG(kModule, "[%s][%s] not a program name:%s", qPrintable(imageName));
         return QString();
     }
     if (installedDir.isEmpty())
@@ -101,43 +96,43 @@ void KivoUpgradeInstaller::rollback()
 
 void KivoUpgradeInstaller::setCaller(const QString &caller)
 {
-    KIVO_LOG(kModule, "[%s][%s] caller:%s", local8(caller).constData());
+    KIVO_LOG(kModule, "[%s][%s] caller:%s", qPrintable(caller));
     d->caller = caller;
 }
 
 void KivoUpgradeInstaller::setInstalledApplicationDirPath(const QString &path)
 {
-    KIVO_LOG(kModule, "[%s][%s] path:%s", local8(path).constData());
+    KIVO_LOG(kModule, "[%s][%s] path:%s", qPrintable(path));
     d->installedApplicationDirPath = path;
 }
 
 void KivoUpgradeInstaller::setPackagePath(const QString &path)
 {
-    KIVO_LOG(kModule, "[%s][%s] path:%s", local8(path).constData());
+    KIVO_LOG(kModule, "[%s][%s] path:%s", qPrintable(path));
     d->packagePath = path;
 }
 
 void KivoUpgradeInstaller::setPkgFileName(const QString &name)
 {
-    KIVO_LOG(kModule, "[%s][%s] name:%s", local8(name).constData());
+    KIVO_LOG(kModule, "[%s][%s] name:%s", qPrintable(name));
     d->pkgFileName = name;
 }
 
 void KivoUpgradeInstaller::setPkgMd5(const QString &md5)
 {
-    KIVO_LOG(kModule, "[%s][%s] md5:%s", local8(md5).constData());
+    KIVO_LOG(kModule, "[%s][%s] md5:%s", qPrintable(md5));
     d->pkgMd5 = md5;
 }
 
 void KivoUpgradeInstaller::setProcessesShouldKill(const QStringList &names)
 {
-    KIVO_LOG(kModule, "[%s][%s] process:%s", local8(names.join(QLatin1Char(','))).constData());
+    KIVO_LOG(kModule, "[%s][%s] process:%s", qPrintable(names.join(QLatin1Char(','))));
     d->processesShouldKill = names;
 }
 
 void KivoUpgradeInstaller::setBackupDirPath(const QString &path)
 {
-    KIVO_LOG(kModule, "[%s][%s] path:%s", local8(path).constData());
+    KIVO_LOG(kModule, "[%s][%s] path:%s", qPrintable(path));
     d->backupDirPath = path;
 }
 
@@ -184,9 +179,9 @@ std::shared_ptr<const std::atomic_bool> KivoUpgradeInstaller::abortFlag() const
 bool KivoUpgradeInstaller::copyFolder(const QString &from, const QString &to, const QStringList &names, bool exclude,
                                       bool continueOnError)
 {
-    KIVO_LOG(kModule, "[%s][%s] from %s to %s", local8(from).constData(), local8(to).constData());
+    KIVO_LOG(kModule, "[%s][%s] from %s to %s", qPrintable(from), qPrintable(to));
     if (entryKind(from) != EntryKind::Folder || to.isEmpty()) {
-        KIVO_LOG(kModule, "[%s][%s] folder is not exist, %s", local8(from).constData());
+        KIVO_LOG(kModule, "[%s][%s] folder is not exist, %s", qPrintable(from));
         return false;
     }
 
@@ -196,8 +191,8 @@ bool KivoUpgradeInstaller::copyFolder(const QString &from, const QString &to, co
     // An empty folder is reproduced, unless only some names are asked for.
     const bool mirror = names.isEmpty() || exclude;
     if (entries.isEmpty() && mirror && !QDir().mkpath(to)) {
-        KIVO_LOG(kModule, "[%s][%s] fail copy folder from %s to %s", local8(from).constData(),
-                 local8(to).constData());
+        KIVO_LOG(kModule, "[%s][%s] fail copy folder from %s to %s", qPrintable(from),
+                 qPrintable(to));
         return false;
     }
 
@@ -215,12 +210,12 @@ bool KivoUpgradeInstaller::copyFolder(const QString &from, const QString &to, co
         const QString target = QDir(to).filePath(name);
         // Pipes, sockets and devices hold no content to install; reading one could block.
         if (kind == EntryKind::Special || kind == EntryKind::Missing) {
-            KIVO_LOG(kModule, "[%s][%s] skip special file %s", local8(entry.filePath()).constData());
+            KIVO_LOG(kModule, "[%s][%s] skip special file %s", qPrintable(entry.filePath()));
             continue;
         }
         if (!QDir().mkpath(to) || !copyEntry(entry.filePath(), target, kind)) {
-            KIVO_LOG(kModule, "[%s][%s] fail copy from %s to %s", local8(entry.filePath()).constData(),
-                     local8(target).constData());
+            KIVO_LOG(kModule, "[%s][%s] fail copy from %s to %s", qPrintable(entry.filePath()),
+                     qPrintable(target));
             ok = false;
             if (!continueOnError)
                 return false;
@@ -231,8 +226,8 @@ bool KivoUpgradeInstaller::copyFolder(const QString &from, const QString &to, co
         const QString sourceFolder = source.filePath(name);
         const QString targetFolder = QDir(to).filePath(name);
         if (!copyFolder(sourceFolder, targetFolder, names, exclude, continueOnError)) {
-            KIVO_LOG(kModule, "[%s][%s] fail copy folder from %s to %s", local8(sourceFolder).constData(),
-                     local8(targetFolder).constData());
+            KIVO_LOG(kModule, "[%s][%s] fail copy folder from %s to %s", qPrintable(sourceFolder),
+                     qPrintable(targetFolder));
             ok = false;
             if (!continueOnError)
                 return false;
@@ -245,12 +240,12 @@ QByteArray KivoUpgradeInstaller::getFileChecksum(const QString &path, QCryptogra
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        KIVO_LOG(kModule, "[%s][%s] file open failed, %s", local8(path).constData());
+        KIVO_LOG(kModule, "[%s][%s] file open failed, %s", qPrintable(path));
         return QByteArray();
     }
     QCryptographicHash hash(algorithm);
     if (!hash.addData(&file) || !file.atEnd()) {
-        KIVO_LOG(kModule, "[%s][%s] file read failed, %s", local8(path).constData());
+        KIVO_LOG(kModule, "[%s][%s] file read failed, %s", qPrintable(path));
         return QByteArray();
     }
     return hash.result();
@@ -260,7 +255,7 @@ bool KivoUpgradeInstaller::isProcessRunning(const QString &imageName, const QStr
 {
     if (imageName.isEmpty())
         return false;
-    KIVO_LOG(kModule, "[%s][%s] name:%s", local8(imageName).constData());
+    KIVO_LOG(kModule, "[%s][%s] name:%s", qPrintable(imageName));
     const QString program = programPath(imageName, installedDir);
     if (program.isEmpty())
         return false;
@@ -274,7 +269,7 @@ void KivoUpgradeInstaller::killProcess(const QString &imageName, const QString &
 {
     if (imageName.isEmpty())
         return;
-    KIVO_LOG(kModule, "[%s][%s] name:%s", local8(imageName).constData());
+    KIVO_LOG(kModule, "[%s][%s] name:%s", qPrintable(imageName));
     const QString program = programPath(imageName, installedDir);
     if (!program.isEmpty())
         endProcessesOf(program);
@@ -300,7 +295,7 @@ void KivoUpgradeInstaller::killProcessShouldBeKilled(const QStringList &names, c
 {
     for (const QString &name : names) {
         if (isProcessRunning(name, installedDir)) {
-            KIVO_LOG(kModule, "[%s][%s] %s app is running, try kill", local8(name).constData());
+            KIVO_LOG(kModule, "[%s][%s] %s app is running, try kill", qPrintable(name));
             killProcess(name, installedDir);
         }
     }
@@ -312,7 +307,7 @@ bool KivoUpgradeInstaller::runAppProcess()
     const QString folder = d->installedApplicationDirPath;
     const QString program =
         folder.isEmpty() ? QString() : QDir::toNativeSeparators(QDir(folder).filePath(kivoExecutableName(kKivoUpgradeMainAppName)));
-    KIVO_LOG(kModule, "[%s][%s] app process path: %s", local8(program).constData());
+    KIVO_LOG(kModule, "[%s][%s] app process path: %s", qPrintable(program));
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
         KIVO_LOG(kModule, "[%s][%s] file is not exist");
         return false;
@@ -326,7 +321,7 @@ bool KivoUpgradeInstaller::restoreWholeFolder(const char *module, const QString 
     // Without a backup there is nothing to restore from: the target is left as it is.
     if (entryKind(from) != EntryKind::Folder || to.isEmpty()) {
         kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] backup folder is not exist, %s", module,
-                     "KivoUpgradeInstaller::restoreWholeFolder", local8(from).constData());
+                     "KivoUpgradeInstaller::restoreWholeFolder", qPrintable(from));
         return false;
     }
     for (int i = 0; i < kRollbackTries; ++i) {
@@ -335,7 +330,7 @@ bool KivoUpgradeInstaller::restoreWholeFolder(const char *module, const QString 
         killProcessShouldBeKilled(processNames, to);
         if (entryKind(to) != EntryKind::Missing) {
             kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] remove recursively package path: %s", module,
-                         "KivoUpgradeInstaller::restoreWholeFolder", local8(to).constData());
+                         "KivoUpgradeInstaller::restoreWholeFolder", qPrintable(to));
             // Only a real folder of this user is wiped, never what a link points to.
             if (kivoIsOwnRealDirectory(to))
                 QDir(to).removeRecursively();
