@@ -180,7 +180,8 @@ bool KivoUpgradeInstaller::copyFolder(const QString &from, const QString &to, co
                                       bool continueOnError)
 {
     KIVO_LOG(kModule, "[%s][%s] from %s to %s", qPrintable(from), qPrintable(to));
-    if (entryKind(from) != EntryKind::Folder || to.isEmpty()) {
+    // The top folder may be reached through a link; below it links are copied as links.
+    if (!QFileInfo(from).isDir() || to.isEmpty()) {
         KIVO_LOG(kModule, "[%s][%s] folder is not exist, %s", qPrintable(from));
         return false;
     }
@@ -319,7 +320,7 @@ bool KivoUpgradeInstaller::restoreWholeFolder(const char *module, const QString 
                                               const QStringList &processNames)
 {
     // Without a backup there is nothing to restore from: the target is left as it is.
-    if (entryKind(from) != EntryKind::Folder || to.isEmpty()) {
+    if (!QFileInfo(from).isDir() || to.isEmpty()) {
         kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] backup folder is not exist, %s", module,
                      "KivoUpgradeInstaller::restoreWholeFolder", qPrintable(from));
         return false;
