@@ -301,7 +301,7 @@
     </message>
     <message>
         <source>restore</source>
-        <translation>元に戻す</translation>
+        <translation>元のサイズに戻す</translation>
     </message>
     <message>
         <source>minimize</source>

@@ -221,7 +221,7 @@
     </message>
     <message>
         <source>i_get_it</source>
-        <translation>확인했습니다</translation>
+        <translation>알겠습니다</translation>
     </message>
     <message>
         <source>search</source>
@@ -301,7 +301,7 @@
     </message>
     <message>
         <source>restore</source>
-        <translation>이전 크기로</translation>
+        <translation>이전 크기로 복원</translation>
     </message>
     <message>
         <source>minimize</source>
@@ -341,7 +341,7 @@
     </message>
     <message>
         <source>get_veri_code_p</source>
-        <translation>인증번호 받기</translation>
+        <translation>인증 요청</translation>
     </message>
     <message>
         <source>agree_p</source>
@@ -1001,7 +1001,7 @@
     </message>
     <message>
         <source>verification_code_get</source>
-        <translation>인증번호 받기</translation>
+        <translation>인증 요청</translation>
     </message>
     <message>
         <source>verifing_veri_code</source>
@@ -3213,7 +3213,7 @@
     </message>
     <message>
         <source>conference_leave</source>
-        <translation>회의 나가기</translation>
+        <translation>나가기</translation>
     </message>
     <message>
         <source>failure_to_close_the_conference</source>
