@@ -43,17 +43,6 @@ private:
     QHash<QString, QString> m_texts;
 };
 
-// The marker numbers (%1 .. %99) used in a text.
-QSet<int> markersOf(const QString &text)
-{
-    QSet<int> found;
-    static const QRegularExpression marker(QStringLiteral("%(\\d{1,2})"));
-    auto it = marker.globalMatch(text);
-    while (it.hasNext())
-        found.insert(it.next().captured(1).toInt());
-    return found;
-}
-
 // Every argument marker of a text (%1 .. %99, and the printf conversions %d and %s), sorted.
 QStringList markerListOf(const QString &text)
 {
@@ -63,6 +52,19 @@ QStringList markerListOf(const QString &text)
     while (it.hasNext())
         found << it.next().captured(0);
     found.sort();
+    return found;
+}
+
+// The marker numbers (%1 .. %99) used in a text.
+QSet<int> markersOf(const QString &text)
+{
+    QSet<int> found;
+    for (const QString &marker : markerListOf(text)) {
+        bool number = false;
+        const int n = marker.midRef(1).toInt(&number);
+        if (number)
+            found.insert(n);
+    }
     return found;
 }
 
