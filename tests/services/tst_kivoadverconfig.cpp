@@ -5,6 +5,7 @@
 #include "services/kivopreference.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -51,8 +52,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(useTestDeployment(m_dir.filePath(QStringLiteral("deploy.ini")),
-                                  "[deployment]\nofficial_website=https://www.rilo.invalid\n"));
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nofficial_website=https://www.rilo.invalid\n"));
     }
 
     void init()
