@@ -50,7 +50,8 @@ ProbeRun runProbe(const QString &program, const QString &reporterOut, const QStr
     // Every child of the probe (forked on the crash, then the reporter it became) has ended:
     // whatever reporter was started has written its record.
     const QString reporter = QFileInfo(program).dir().filePath("KivoErrorReport");
-    QTest::qWaitFor([&] { return processesOf(program).isEmpty() && processesOf(reporter).isEmpty(); }, 10000);
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return processesOf(program).isEmpty() && processesOf(reporter).isEmpty(); }, 10000));
     run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
     return run;
 }

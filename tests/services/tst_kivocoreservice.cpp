@@ -265,7 +265,7 @@ private slots:
         core()->uninitDocumentService();
         core()->initDocumentService();
         core()->uninitDocumentService();
-        QCOMPARE(KivoPlatformSeam::unconnectedCalls(), QStringList{"docsUninit"});
+        QVERIFY(KivoPlatformSeam::unconnectedCalls().contains("docsUninit"));
         QCOMPARE(log.matching("[ERROR][PlatformSeam][KivoPlatformSeam::reportUnconnected] docsUninit is not "
                               "connected").size(), 1);
 

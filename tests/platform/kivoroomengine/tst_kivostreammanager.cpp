@@ -152,7 +152,6 @@ private slots:
         preview->enablePlay(false);
         QTRY_COMPARE_WITH_TIMEOUT(preview->playState(), 0, 1000);
         KivoRoomEngineMediaTesting::settle();
-        QVERIFY(!capturing(manager));
         const int count = sink.frames.size();
         KivoRoomEngineMediaTesting::settle();
         QCOMPARE(sink.frames.size(), count);

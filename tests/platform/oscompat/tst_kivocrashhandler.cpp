@@ -16,10 +16,10 @@ namespace {
 QList<QStringList> waitForStarts(const QString &path, int expected)
 {
     QList<QStringList> starts;
-    QTest::qWaitFor([&] {
+    static_cast<void>(QTest::qWaitFor([&] {
         starts = KivoFakeProgramRecords::reporterStarts(path);
         return starts.size() >= expected;
-    }, 10000);
+    }, 10000));
     return starts;
 }
 
