@@ -98,8 +98,12 @@ void TestKivoDovanEntryAnalytics::koreanTranslatorsAndCountryCodes()
     QCOMPARE(translators.size(), 4);
     for (QTranslator *translator : translators)
         QCOMPARE(translator->property("lang").toString(), QString("ko"));
-    // No Korean translation is built yet: the keys show and start-up went on.
-    QCOMPARE(kText_confirm, QString("confirm"));
+    // The program now speaks Korean: its own texts, the widget library's, the emoji names and
+    // Qt's standard buttons.
+    QCOMPARE(kText_confirm, QString::fromUtf8("\xed\x99\x95\xec\x9d\xb8"));
+    QCOMPARE(QCoreApplication::translate("KivoMessageBox", "Cancel"), QString::fromUtf8("\xec\xb7\xa8\xec\x86\x8c"));
+    QCOMPARE(QCoreApplication::translate("emoji", "emoji_smile"), QString::fromUtf8("\xeb\xaf\xb8\xec\x86\x8c"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("\xec\xb7\xa8\xec\x86\x8c"));
 
     const QList<KivoAppDCCall> calls = KivoAppDCTesting::callsOf("kivo_appdc_country_set_config");
     QCOMPARE(calls.size(), 1);
