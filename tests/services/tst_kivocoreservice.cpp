@@ -171,15 +171,17 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(useTestDeployment(dir.filePath("deploy.ini"),
-                                  "[deployment]\ndocument_upload_target=http://127.0.0.1:9/convert\n"));
+                                  "[deployment]\ndocument_upload_target=http://127.0.0.1:9/convert?token=SECRET\n"));
         KivoLogCapture log;
         core()->initDocumentService();
         qunsetenv("RILO_DEPLOYMENT_FILE");
         kivoReloadDeployment();
         // The document service brings the app-misc service with it.
         QVERIFY(core()->appMiscService());
+        // The target may carry an access token: logged masked.
         QVERIFY(log.contains("[Document][KivoDocumentService::setCustomUploadTarget] setCustomUploadTarget, "
-                             "url = http://127.0.0.1:9/convert"));
+                             "url = http://127.0.0.1:9/convert?token=***"));
+        QVERIFY(!log.contains("SECRET"));
     }
 
     void roomServiceOncePerMeeting()
