@@ -2,9 +2,11 @@
 
 #include "platform/kivoappdc/kivoappdcinvoker.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
+#include "platform/oscompat/kivocrashhandler.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 struct KivoAppDCDone
 {
@@ -30,6 +32,9 @@ struct KivoAppDCDone
 namespace {
 thread_local int t_callbackDepth = 0;
 thread_local KivoSeq t_handlerSeq = 0;
+thread_local int t_handlerDepth = 0; // handlers and tasks running on this thread
+// How long the end of the process waits for a handler still at work.
+constexpr int kExitWaitMs = 10000;
 constexpr int kJournalLimit = 20000;
 
 int indexOf(KivoAppDCReply kind)
@@ -186,10 +191,34 @@ void KivoAppDCEngine::ensureWorkerLocked()
     if (m_workerStarted)
         return;
     m_workerStarted = true;
-    std::thread worker([this] { workerLoop(); });
+    std::thread worker([this] {
+        KivoCrashHandler::prepareThread();
+        workerLoop();
+    });
     m_workerId = worker.get_id();
-    // The worker lives as long as the process; the program stops deliveries with uninit.
+    // The worker lives as long as the process; the program stops deliveries with uninit. A
+    // program that ends without uninit still lets a running handler finish before the static
+    // objects (the SQL connections among them) go away.
     worker.detach();
+    std::atexit([] { KivoAppDCEngine::instance().stopAtExit(); });
+}
+
+void KivoAppDCEngine::stopAtExit()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    haltLocked();
+    waitNotHandlingLocked(lock, kExitWaitMs);
+}
+
+void KivoAppDCEngine::haltLocked()
+{
+    m_stopped = true;
+    ++m_generation;
+    for (auto &entry : m_queue) {
+        if (entry.second.done)
+            entry.second.done->signal();
+    }
+    m_queue.clear();
 }
 
 void KivoAppDCEngine::workerLoop()
@@ -240,19 +269,40 @@ int KivoAppDCEngine::pump()
     return delivered;
 }
 
+bool KivoAppDCEngine::beginHandling(unsigned generation)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Checked and counted in one step: once stop() has bumped the generation, no handler of
+    // the old one starts, and stop() waits for those already counted.
+    if (generation != m_generation)
+        return false;
+    ++m_handling;
+    ++t_handlerDepth;
+    return true;
+}
+
+void KivoAppDCEngine::endHandling()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_handling;
+        --t_handlerDepth;
+    }
+    m_idleCv.notify_all();
+}
+
 void KivoAppDCEngine::process(Work work)
 {
     std::shared_ptr<KivoAppDCDone> done = work.done;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (work.generation != m_generation) {
-            if (done)
-                done->signal();
-            return;
-        }
+    const bool runs = work.task || (!work.hasAnswer && work.handler);
+    if (runs ? !beginHandling(work.generation) : generationChanged(work.generation)) {
+        if (done)
+            done->signal();
+        return;
     }
     if (work.task) {
         work.task();
+        endHandling();
         if (done)
             done->signal();
         return;
@@ -263,6 +313,7 @@ void KivoAppDCEngine::process(Work work)
             t_handlerSeq = work.releaseSeq;
             result = work.handler();
             t_handlerSeq = 0;
+            endHandling();
         }
         else
             result.noReply = true;
@@ -318,6 +369,22 @@ void KivoAppDCEngine::deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCA
         --m_inFlight[indexOf(kind)];
     }
     m_idleCv.notify_all();
+}
+
+bool KivoAppDCEngine::generationChanged(unsigned generation)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return generation != m_generation;
+}
+
+void KivoAppDCEngine::waitNotHandlingLocked(std::unique_lock<std::mutex> &lock, int timeoutMs)
+{
+    // A handler that stops the library does not wait for itself.
+    const auto idle = [this] { return m_handling <= t_handlerDepth; };
+    if (timeoutMs < 0)
+        m_idleCv.wait(lock, idle);
+    else
+        m_idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), idle);
 }
 
 void KivoAppDCEngine::waitNotInFlightLocked(std::unique_lock<std::mutex> &lock, int kind)
@@ -427,14 +494,10 @@ void KivoAppDCEngine::start()
 void KivoAppDCEngine::stop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_stopped = true;
-    ++m_generation;
-    for (auto &entry : m_queue) {
-        if (entry.second.done)
-            entry.second.done->signal();
-    }
-    m_queue.clear();
+    haltLocked();
     m_outstanding.clear();
+    // Nothing of the old run touches the store or the session once stop() returns.
+    waitNotHandlingLocked(lock, -1);
     waitNotInFlightLocked(lock, -1);
 }
 

@@ -77,7 +77,8 @@ public:
     void hurry(KivoAppDCReply kind);
 
     // Deliveries on/off: start() after a successful init, stop() at uninit (drops the queue,
-    // waits for running callbacks unless called from one).
+    // waits for the handlers still at work and for running callbacks, except the handler or
+    // callback that calls it). No handler of the stopped run starts after stop() returns.
     void start();
     void stop();
     bool stopped() const;
@@ -133,6 +134,13 @@ private:
     void workerLoop();
     // Runs one piece of work on the calling thread (handler, then deliveries).
     void process(Work work);
+    bool beginHandling(unsigned generation);
+    void endHandling();
+    bool generationChanged(unsigned generation);
+    void waitNotHandlingLocked(std::unique_lock<std::mutex> &lock, int timeoutMs);
+    void stopAtExit();
+    // Deliveries off, queue dropped, work of the run made stale.
+    void haltLocked();
     void deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, unsigned generation);
     void waitNotInFlightLocked(std::unique_lock<std::mutex> &lock, int kind);
     static qint64 nowMs();
@@ -143,6 +151,7 @@ private:
     std::vector<Receiver> m_receivers[static_cast<int>(KivoAppDCReply::Count)];
     int m_inFlight[static_cast<int>(KivoAppDCReply::Count)] = {};
     int m_busy = 0; // works being processed
+    int m_handling = 0; // handlers and tasks running (they may use the store)
     std::multimap<Key, Work> m_queue;
     quint64 m_order = 0;
     std::set<KivoSeq> m_outstanding;

@@ -1,5 +1,6 @@
 #include "platform/kivomeetingroom/kivomeetingroombase.h"
 
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
@@ -51,6 +52,7 @@ int KivoMeetingRoomBase::start(uint32_t appId, const QByteArray &sign)
         ++m_running;
     }
     QThreadPool::globalInstance()->start([this, code, delay]() {
+        KivoCrashHandler::prepareThread();
         QThread::msleep(ulong(kivoScaledMs(delay)));
         kivo_base_init_callback callback = nullptr;
         void *userData = nullptr;

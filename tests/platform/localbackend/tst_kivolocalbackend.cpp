@@ -15,6 +15,7 @@ private slots:
     void migratesEmptyFileAndSeeds();
     void reopeningKeepsData();
     void newerSchemaIsLeftAlone();
+    void clearSessionTokenDropped();
     void passwordHashes();
     void roomTokenRoundTrip();
     void roomTokenRejects_data();
@@ -71,6 +72,25 @@ void TestKivoLocalBackend::newerSchemaIsLeftAlone()
     QSqlDatabase::removeDatabase(QStringLiteral("newer"));
     QVERIFY(!KivoLocalBackend::open(dir.path()));
     QVERIFY(!KivoLocalBackend::isOpen());
+}
+
+void TestKivoLocalBackend::clearSessionTokenDropped()
+{
+    // A store of the version that kept the automatic sign-in token in clear beside its hash.
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("settings"), QStringLiteral("session_token"), QStringLiteral("clear")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms) VALUES ('h', 10001, 1)")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("PRAGMA user_version = 4")));
+    KivoLocalBackend::close();
+
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QCOMPARE(KivoLocalBackend::schemaVersionOf(KivoLocalBackend::database()), KivoLocalBackend::kSchemaVersion);
+    bool found = true;
+    KivoLocalBackend::value(QStringLiteral("settings"), QStringLiteral("session_token"), &found);
+    QVERIFY(!found);
+    QVERIFY(KivoLocalBackend::rows(QStringLiteral("SELECT * FROM sessions")).isEmpty());
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES ('h', 1, 1, 2)")));
 }
 
 void TestKivoLocalBackend::passwordHashes()
