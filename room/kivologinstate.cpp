@@ -18,8 +18,3 @@ void KivoLoginState::onEntry(QEvent *event)
     QState::onEntry(event);
     emit sigStateChanged(m_number);
 }
-
-void KivoLoginState::onExit(QEvent *event)
-{
-    QState::onExit(event);
-}

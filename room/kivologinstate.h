@@ -19,7 +19,6 @@ signals:
 
 protected:
     void onEntry(QEvent *event) override;
-    void onExit(QEvent *event) override;
 
 private:
     int m_number = 0;

@@ -26,11 +26,6 @@ KivoLoginTransition::KivoLoginTransition(int command, IKivoLoginDelegate *delega
 
 KivoLoginTransition::~KivoLoginTransition() = default;
 
-int KivoLoginTransition::command() const
-{
-    return m_command;
-}
-
 bool KivoLoginTransition::eventTest(QEvent *event)
 {
     const KivoLoginCommandEvent *command = commandEvent(event);

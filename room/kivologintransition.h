@@ -14,8 +14,6 @@ public:
     KivoLoginTransition(int command, IKivoLoginDelegate *delegate);
     ~KivoLoginTransition() override;
 
-    int command() const;
-
 protected:
     bool eventTest(QEvent *event) override;
     void onTransition(QEvent *event) override;
