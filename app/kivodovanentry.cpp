@@ -2,7 +2,6 @@
 
 #include "app/kivoanalyticsevents.h"
 #include "app/kivocachemanager.h"
-#include "settings/kivoentrysettings.h"
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivointerfacelanguage.h"
 #include "app/kivoprotocolparser.h"
@@ -39,6 +38,7 @@
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -103,6 +103,14 @@ QString dataFolder()
 QString dataSubFolder(const QString &name)
 {
     return dataFolder() + QDir::separator() + name;
+}
+
+// The settings language index; -1 (English wherever a language is picked by it) while no
+// settings model exists.
+int settingsLanguage()
+{
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings ? settings->currentLanguage() : -1;
 }
 } // namespace
 
@@ -480,7 +488,8 @@ void KivoDovanEntry::initCacheManager(const QString &folder)
 
 bool KivoDovanEntry::languageSwitched() const
 {
-    return KivoEntrySettings::languageSwitched();
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->languageSwitched();
 }
 
 void KivoDovanEntry::connectPlatformLibraries()
@@ -784,7 +793,7 @@ QString launchLanguage(const KivoProtocolParser *parser)
 QTranslator *KivoDovanEntry::initTranslator(const QString &name, const QString &lang)
 {
     KIVO_LOG(kModule, "[%s][%s] name: %s, lang: %s", name.toUtf8().constData(), lang.toUtf8().constData());
-    const QString code = KivoInterfaceLanguage::translatorCode(lang, KivoEntrySettings::currentLanguage());
+    const QString code = KivoInterfaceLanguage::translatorCode(lang, settingsLanguage());
     const QString path = KivoInterfaceLanguage::translatorPath(name, code);
     KIVO_LOG(kModule, "[%s][%s] load %s", path.toUtf8().constData());
     auto *translator = new QTranslator(this);
@@ -799,18 +808,16 @@ QTranslator *KivoDovanEntry::initTranslator(const QString &name, const QString &
 bool KivoDovanEntry::initTranslator()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoEntrySettings::rememberStartLanguage();
     KivoAppMiscService *misc = appMisc();
     QString lang = launchLanguage(misc ? misc->protocolParser() : nullptr);
 
     mainTranslator = initTranslator(QStringLiteral("dovan"), lang);
+    // From here on the error reporter's language follows this translator's language;
+    // processAfterAppDCFinished rebuilds the reporter's command line after it.
     if (misc)
         misc->setTranslator(mainTranslator);
     if (mainTranslator && !mainTranslator->property("lang").isNull())
         lang = mainTranslator->property("lang").toString();
-    // From here on the error reporter's language follows this choice; processAfterAppDCFinished
-    // rebuilds the reporter's command line after it.
-    KivoEntrySettings::setInterfaceLanguage(lang);
 
     for (const char *name : {"kivoutil", "emoji", "qt"})
         initTranslator(QString::fromLatin1(name), lang);
@@ -821,7 +828,7 @@ bool KivoDovanEntry::initTranslator()
 
 void KivoDovanEntry::initCountryCodes()
 {
-    const QString file = KivoInterfaceLanguage::countryCodeFile(KivoEntrySettings::currentLanguage());
+    const QString file = KivoInterfaceLanguage::countryCodeFile(settingsLanguage());
     if (KivoAccountService *account = KivoCoreService::instance()->accountService())
         account->setCountryConfigFile(file);
 }
@@ -1026,7 +1033,8 @@ void KivoDovanEntry::initAnalytics()
     }
 
     appStartTime = KivoAnalyticsClock::nowSecs();
-    KivoEntrySettings::setAppLaunchTime(appStartTime);
+    if (KivoSettingsModel *settings = kivoSettingsModel())
+        settings->setAppLaunchTime(appStartTime);
 
     // The server's analytics switch arrives after the sign-in answer; apply it (and the identity)
     // again each time it does.
@@ -1045,7 +1053,8 @@ void KivoDovanEntry::initAnalytics()
 
 bool KivoDovanEntry::isFirstDay() const
 {
-    return KivoAnalyticsEvents::isFirstDay(KivoEntrySettings::appLaunchTime(), KivoAnalyticsClock::now());
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return KivoAnalyticsEvents::isFirstDay(settings ? settings->appLaunchTime() : 0, KivoAnalyticsClock::now());
 }
 
 void KivoDovanEntry::sendAnalyticsEndEvent()
@@ -1109,7 +1118,7 @@ QPair<QString, QString> KivoDovanEntry::initDeviceInfo()
     KivoAppMiscService *misc = appMisc();
     if (!misc)
         return qMakePair(QString(), deviceName);
-    misc->setAppInfo(deviceName, KivoInterfaceLanguage::libraryLanguage(KivoEntrySettings::currentLanguage()),
+    misc->setAppInfo(deviceName, KivoInterfaceLanguage::libraryLanguage(settingsLanguage()),
                      KivoMachineInfo::systemVersion(), KivoMachineInfo::storageInfo(), KivoMachineInfo::macAddress());
     return qMakePair(misc->deviceGuid(), deviceName);
 }

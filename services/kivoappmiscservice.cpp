@@ -180,6 +180,11 @@ void KivoAppMiscService::setTranslator(QTranslator *translator)
     d->translator = translator;
 }
 
+QTranslator *KivoAppMiscService::translator() const
+{
+    return d->translator;
+}
+
 void KivoAppMiscService::checkRoomWindowDestroyed()
 {
     if (d->checkTimerId != 0)

@@ -1,6 +1,5 @@
 #include "services/kivopreference.h"
 
-#include "settings/kivoentrysettings.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -14,6 +13,8 @@
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomlinkparam.h"
 #include "services/kivoroomservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 
 #include <QDateTime>
 
@@ -210,7 +211,8 @@ bool KivoPreference::isChinese() const
 {
     if (languageTest())
         return languageTest()();
-    return KivoEntrySettings::isLanguageChineseVariant();
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->isLanguageChineseVariant();
 }
 
 QString KivoPreference::configValue(const char *key) const
@@ -296,7 +298,9 @@ bool advertVisible(const KivoAdverConfig &config, int storedId, const char *clos
 {
     if (storedId != config.id)
         return true;
-    const quint64 elapsed = now - KivoEntrySettings::advertisementsTimeStamp(QString::fromLatin1(closeGroup));
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    const quint64 closed = settings ? settings->advertisementsTimeStamp(QString::fromLatin1(closeGroup)) : 0;
+    const quint64 elapsed = now - closed;
     return config.intervalTime <= 0 || elapsed >= static_cast<quint64>(config.intervalTime);
 }
 
@@ -325,7 +329,8 @@ QVector<KivoAdverConfig> KivoPreference::advertisements(int index) const
         return banners;
     }
 
-    const int storedId = KivoEntrySettings::advertisementsId(bannerKey);
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    const int storedId = settings ? settings->advertisementsId(bannerKey) : -1;
     const quint64 now = static_cast<quint64>(QDateTime::currentSecsSinceEpoch());
     if (index == 0) {
         d->homeAdvertVisible = advertVisible(config, storedId, "home_avert_key", now);

@@ -168,6 +168,13 @@ public:
     void injectSharingState(bool sharing);
     // Chat and commands from another member.
     void injectChat(const QString &userId, const QString &userName, const QString &text);
+    // A prepared message (any category, id and time; 0 = the engine's next id, the current
+    // time), stored and received as a live message.
+    void injectMessage(const MessageModel &message);
+    // A system notice (category 2) whose text is {"code": code, "content": content}.
+    MessageModel injectSystemNotice(int code, const QString &content);
+    // Messages the room held before this client entered: only history requests return them.
+    void seedHistory(const QString &userId, const QString &userName, const QStringList &texts);
     void injectMoreMessages(qulonglong minId, qulonglong maxId);
     void injectCustomCommand(const QString &fromUserId, const QString &fromUserName, const QString &content);
 

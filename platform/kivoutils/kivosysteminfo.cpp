@@ -25,14 +25,39 @@ quint64 KivoSystemInfo::direcotrySize(const QString &path)
 
 int KivoSystemInfo::languageOf(const QLocale &locale)
 {
-    if (locale.language() == QLocale::Chinese
-        && (locale.script() == QLocale::TraditionalChineseScript || locale.country() == QLocale::Taiwan
-            || locale.country() == QLocale::HongKong || locale.country() == QLocale::Macau))
-        return kTraditionalChinese;
-    return int(locale.language());
+    const QLocale::Language language = locale.language();
+    switch (language) {
+    case QLocale::Chinese:
+        if (locale.script() == QLocale::TraditionalChineseScript || locale.country() == QLocale::Taiwan
+            || locale.country() == QLocale::HongKong || locale.country() == QLocale::Macau)
+            return kTraditionalChinese;
+        return int(QLocale::Chinese);
+    case QLocale::English:
+    case QLocale::Japanese:
+    case QLocale::Korean:
+        return int(language);
+    default:
+        // Other languages keep their number, except the one whose number stands for
+        // Traditional Chinese here: it reads as no particular language.
+        return int(language) == kTraditionalChinese ? int(QLocale::AnyLanguage) : int(language);
+    }
+}
+
+namespace {
+std::function<QLocale()> &localeSource()
+{
+    static std::function<QLocale()> source;
+    return source;
+}
+} // namespace
+
+void KivoSystemInfo::setLocaleSource(std::function<QLocale()> source)
+{
+    localeSource() = std::move(source);
 }
 
 int KivoSystemInfo::getSystemLanguage()
 {
-    return languageOf(QLocale::system());
+    const std::function<QLocale()> &source = localeSource();
+    return languageOf(source ? source() : QLocale::system());
 }

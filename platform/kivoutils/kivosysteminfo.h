@@ -1,17 +1,24 @@
 #pragma once
 // System queries: folder sizes and the system language.
 
+#include <QLocale>
 #include <QString>
+
+#include <functional>
 
 class KivoSystemInfo
 {
 public:
     // Total size in bytes of the regular files below a folder (links are not followed).
     static quint64 direcotrySize(const QString &path);
-    // The system language as a QLocale::Language number; Traditional Chinese (zh_TW, zh_HK,
-    // Hant script) is reported as 32.
+    // The system language as a QLocale::Language number, with one exception: Traditional
+    // Chinese (zh_TW, zh_HK, zh_MO or Hant script) is reported as 32, so the language whose
+    // Qt number is 32 (Esperanto) is reported as QLocale::AnyLanguage.
     static int getSystemLanguage();
     static int languageOf(const QLocale &locale);
+    // Where getSystemLanguage takes the system locale from: QLocale::system() unless the test
+    // face installed another source; an empty function restores the system's.
+    static void setLocaleSource(std::function<QLocale()> source);
 
     static constexpr int kTraditionalChinese = 32;
 };

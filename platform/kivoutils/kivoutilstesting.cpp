@@ -3,6 +3,7 @@
 #include "platform/kivoutils/kivodialog.h"
 #include "platform/kivoutils/kivoindicator.h"
 #include "platform/kivoutils/kivopowerwatcher.h"
+#include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 
@@ -37,6 +38,12 @@ void KivoUtilsTesting::reset()
     t->m_missingStyleSheets.clear();
     t->m_allStyleSheetsMissing = false;
     t->m_styleSheetFolder.clear();
+    KivoSystemInfo::setLocaleSource({});
+}
+
+void KivoUtilsTesting::setSystemLocale(const QLocale &locale)
+{
+    KivoSystemInfo::setLocaleSource([locale]() { return locale; });
 }
 
 void KivoUtilsTesting::setScriptedMessageBoxes(bool scripted)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QLocale;
 class QObject;
 class QWidget;
 
@@ -73,4 +74,7 @@ public:
 
     // Every KivoWindow emits apmSuspend as on a real system suspend.
     static void simulateSystemSuspend();
+
+    // KivoSystemInfo::getSystemLanguage answers for this locale (until reset()).
+    static void setSystemLocale(const QLocale &locale);
 };

@@ -1,15 +1,16 @@
 // The preference service: refresh, server configuration, links and texts, guest user, room
 // configuration outside a meeting, application id and sign.
-#include "settings/kivoentrysettings.h"
-#include "app/kivosettingskeys.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
+#include "services/kivocoreservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
-#include <QSettings>
 #include <QtTest>
 
 
@@ -199,18 +200,18 @@ private slots:
         g_chinese = false;
         QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
 
-        // Without a test of its own the preference asks the settings: Traditional Chinese counts,
-        // whatever the system's language.
+        // Without a test of its own the preference asks the settings model: Traditional Chinese
+        // counts, whatever the system's language.
         KivoPreference::setChineseLanguageTest({});
-        const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
-        const QString key = QStringLiteral("%1/%2").arg(kKivoSettingsAccessibility, kKivoSettingsLanguage);
+        KivoTestStart::startAppMiscService();
+        KivoSettingsModel *settings = kivoSettingsModel();
         for (int index : {1, 3, 0}) {
-            settings->setValue(key, index);
-            settings->sync();
+            settings->setCurrentLanguage(index);
             QCOMPARE(m_preference->localizedText(texts), index == 3 ? QStringLiteral("English") : QStringLiteral("中文"));
         }
-        settings->remove(key);
-        settings->sync();
+        KivoCoreService::instance()->uninitAppMiscService();
+        // Without a settings model the texts are English.
+        QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
         KivoPreference::setChineseLanguageTest([] { return g_chinese; });
     }
 

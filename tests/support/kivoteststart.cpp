@@ -3,9 +3,13 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivopaths.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
 {
@@ -27,4 +31,20 @@ bool KivoTestStart::startLibrary(const QString &folder, quint32 version)
         return false;
     KivoAppDCTesting::pump();
     return true;
+}
+
+KivoAppMiscService *KivoTestStart::startAppMiscService()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    if (KivoAppMiscService *misc = core->appMiscService())
+        return misc;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       kivoUserDataFolder() + QDir::separator() + QStringLiteral(".settings"));
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    core->initAppMiscService();
+    KivoAppMiscService *misc = core->appMiscService();
+    misc->initialize();
+    KivoAppDCTesting::pump();
+    return misc;
 }
