@@ -123,7 +123,8 @@ public:
     void setSelfPermissions(uint permissions);
     void setSelfWaitState(uint waitState);
     void setSelfState(const QVariantMap &state);
-    // Extra info of the next successful enterResult (default company id 0, name "").
+    // Extra info of the next successful enterResult, over the room's own (the company the token
+    // names, else company id 0 and name "").
     void setEnterExtraInfo(const QVariantMap &extraInfo);
     void resetRoomTemplate();
     QVariantMap roomFacts() const;

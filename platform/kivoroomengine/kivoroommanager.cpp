@@ -74,6 +74,8 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     entry.hostId = decoded.hostId ? QString::number(decoded.hostId) : QString();
     entry.hostName = decoded.hostName;
     entry.beginMs = decoded.beginMs;
+    entry.companyId = decoded.companyId;
+    entry.companyName = decoded.companyName;
     if (decoded.userId.isEmpty()) {
         entry.userId = entry.hostId;
         entry.userName = decoded.hostName;
@@ -153,7 +155,8 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
     QVariantMap config;
     QMap<QString, bool> switches;
     QVariantMap selfState;
-    QVariantMap extraInfo{{QStringLiteral("company_id"), 0u}, {QStringLiteral("company_name"), QString()}};
+    QVariantMap extraInfo{{QStringLiteral("company_id"), entry.companyId},
+                          {QStringLiteral("company_name"), entry.companyName}};
     if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
         const QVariantMap f = testing->roomFacts();
         facts.password = f.value(QStringLiteral("password")).toString();

@@ -122,6 +122,8 @@ private:
         QString userName;
         int role = KivoUserRoleAttendee;
         int reportOp = -1;
+        quint32 companyId = 0;
+        QString companyName;
     };
     struct Pending
     {
