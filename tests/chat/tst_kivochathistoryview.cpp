@@ -7,16 +7,14 @@
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoutils/kivospinner.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "tests/support/kivochatviewfixture.h"
 
 #include <QClipboard>
 #include <QDateTime>
-#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -75,35 +73,20 @@ int countPixels(const QImage &image, const QColor &color)
     return n;
 }
 
-class Fixture
+class Fixture : public KivoChatViewFixture
 {
 public:
+    // A fixed height, or only a fixed width (the height then follows the content).
     explicit Fixture(bool fixedHeight = true)
+        : KivoChatViewFixture(kStyleSheet, QSize(330, fixedHeight ? 200 : 0))
     {
-        QFile sheet(dir.filePath("chat_view_test.qss"));
-        if (!sheet.open(QIODevice::WriteOnly) || sheet.write(kStyleSheet) < 0)
+        if (!view)
             return;
-        sheet.close();
-        KivoUtilsTesting::setStyleSheetFolder(dir.path());
-        view = std::make_unique<KivoChatHistoryView>("chat_view_test");
-        model.setSelfUserId("me");
-        view->setModel(&model);
         // The meeting's chat strip.
         view->setShowDots(false);
         view->setShowTimeSeparators(false);
         view->setDisplayMode(2);
         view->setBubbleSpacing(4);
-        if (fixedHeight)
-            view->setFixedSize(330, 200);
-        else
-            view->setFixedWidth(330);
-        view->show();
-        ready = QTest::qWaitForWindowExposed(view.get());
-    }
-    ~Fixture()
-    {
-        view.reset();
-        KivoUtilsTesting::reset();
     }
 
     Message add(const QString &userId, const QString &name, const QString &text, quint64 id = 0,
@@ -185,10 +168,6 @@ public:
         return mime ? QString::fromUtf8(mime->data("text/html")) : QString();
     }
 
-    QTemporaryDir dir;
-    KivoChatHistoryListModel model;
-    std::unique_ptr<KivoChatHistoryView> view;
-    bool ready = false;
     int count = 0;
 };
 
