@@ -16,6 +16,7 @@
 #include <functional>
 
 class KivoRoomModelQt;
+struct KivoRoomEntryPlan;
 class KivoUserModelQt;
 class KivoUserInterface;
 class KivoSharingModuleManager;
@@ -135,6 +136,7 @@ private:
         Completion completion;
     };
 
+    static KivoRoomEntryPlan entryPlan(const Entry &entry);
     bool startEntry(Entry entry);
     void finishEntry(const Entry &entry, int error);
     void dropRoom();
