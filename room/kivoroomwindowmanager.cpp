@@ -97,3 +97,8 @@ void KivoRoomWindowManager::onPreUnload(int, int) {}
 void KivoRoomWindowManager::onPostUnload(int, int) {}
 void KivoRoomWindowManager::onRoomNetworkBroken(int) {}
 void KivoRoomWindowManager::onRoomReconnect(int) {}
+
+void KivoRoomWindowManager::showTipAllWindow(QString tip)
+{
+    emit showTipAllWindowRequest(tip);
+}

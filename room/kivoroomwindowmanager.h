@@ -34,6 +34,11 @@ public slots:
     void onPostUnload(int reason, int errorCode);
     void onRoomNetworkBroken(int errorCode);
     void onRoomReconnect(int errorCode);
+    // A text tip on every visible meeting window, then showTipAllWindowRequest.
+    void showTipAllWindow(QString tip);
+
+signals:
+    void showTipAllWindowRequest(QString tip);
 
 private:
     void onPrimaryWindowDestroyed();

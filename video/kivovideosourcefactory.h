@@ -2,9 +2,14 @@
 // Factory of the video sources of one meeting (own camera, members' streams, shared video).
 //
 // Least form for now: no source and no video-sharing window factory exist yet; the room
-// service creates it, asks it to register the own video parameters and tears it down.
+// service creates it, asks it to register the own video parameters and tears it down; the
+// post-enter initialisation only asks the room for its video-sharing modules.
 
+#include <QList>
 #include <QObject>
+#include <QSharedPointer>
+
+class KivoVideoSourceModel;
 
 class KivoVideoSourceFactory : public QObject
 {
@@ -16,6 +21,15 @@ public:
 
     // Ends the video-sharing window factory when it exists.
     void uninitialize();
+    // Prepares the room's video sharing after entering; initializeFinished follows once.
+    void initializePostEnter();
+    // A copy of the sorted list of all video sources.
+    QList<QSharedPointer<KivoVideoSourceModel>> videoSources() const;
+    // Whether the current screen-sharing source belongs to the own user.
+    bool isSelfScreenSharing() const;
+
+signals:
+    void initializeFinished(bool succeed);
 
 public slots:
     void onNeededRegisterSelfVideoParams();

@@ -105,6 +105,10 @@ bool KivoRoomManager::startEntry(Entry entry)
 {
     const QString operation = entry.reportOp == 0 ? QStringLiteral("KivoRoomManager::enterWithToken")
                                                   : QStringLiteral("KivoRoomManager::enter");
+    // A room the connection lost for good (real disconnect, removal) stays readable until the
+    // next entry replaces it.
+    if (m_room && m_roomLost && !m_entering)
+        dropRoom();
     if (m_entering || m_room) {
         KivoEngineCalls::record(operation, {entry.roomId, entry.userId, entry.role});
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] already entering or in a room");
@@ -236,6 +240,7 @@ void KivoRoomManager::dropRoom()
         m_userInterface->attachSelf(UserModel());
     m_room.reset();
     m_self.reset();
+    m_roomLost = false;
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->completion)
             complete(it->completion, kKivoErrorNotInRoom, QString(), QVariant());
@@ -630,15 +635,22 @@ void KivoRoomManager::injectDisconnect(int errorCode, bool temporaryBroken)
 {
     if (m_room)
         m_room->clearRegisteredFuncs();
+    if (!temporaryBroken)
+        m_roomLost = true;
     emit disconnect(errorCode, temporaryBroken);
 }
 
-void KivoRoomManager::injectReconnect(int errorCode) { emit reconnect(errorCode); }
+void KivoRoomManager::injectReconnect(int errorCode)
+{
+    m_roomLost = false;
+    emit reconnect(errorCode);
+}
 
 void KivoRoomManager::injectKickout(int reason, const QString &customReason)
 {
     if (m_room)
         m_room->clearRegisteredFuncs();
+    m_roomLost = true;
     emit kickout(reason, customReason);
 }
 

@@ -167,7 +167,7 @@ private slots:
             "[RoomService][KivoRoomService::uninitialize] entry",
             "[WARN][RoomLoginHandler][KivoRoomLoginHandler::logout] not login now, no necessary for logout",
             "[RoomWindowManager][KivoRoomWindowManager::uninitialize] entry",
-            "[RoomControllerManager][KivoRoomControllerManager::~KivoRoomControllerManager] destruct",
+            "[CtrlMgr][KivoRoomControllerManager::~KivoRoomControllerManager] destruct",
             "[RoomWindowManager][KivoRoomWindowManager::~KivoRoomWindowManager] destruct",
             "[RoomLoginHandler][KivoRoomLoginHandler::~KivoRoomLoginHandler] destruct",
             "[Whiteboard][KivoWhiteboardManager::uninitialize] keep cache: 0",
