@@ -4,6 +4,7 @@
 #include "app/kivocachemanager.h"
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivointerfacelanguage.h"
+#include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivomachineinfo.h"
 #include "app/kivouitexts.h"
@@ -118,7 +119,7 @@ KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
 {
     sysInit(appId);
     if (argc > 1 && argv[1])
-        launchUrl = QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(argv[1])));
+        launchUrl = KivoLaunchHandover::urlFromArgument(QByteArray(argv[1]));
 }
 
 KivoDovanEntry::~KivoDovanEntry()
@@ -434,7 +435,7 @@ void KivoDovanEntry::initLogger()
 {
     const QString folder = dataSubFolder("logs");
     // The libraries create the folder when they first write; make sure it is there from the start.
-    QDir().mkpath(folder);
+    kivoMakePrivateFolder(folder);
     KivoRoomEngine::setLogFolder(folder);
     kivo_appdc_logger_set_folder(folder.toUtf8().constData(), 0);
     KivoDocumentService::setLogFolder(folder);
@@ -445,7 +446,7 @@ void KivoDovanEntry::initCache()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     const QString folder = dataSubFolder("cache");
-    QDir().mkpath(folder);
+    kivoMakePrivateFolder(folder);
     initCacheManager(folder);
     KivoDocumentService::setCacheFolder(folder);
     KIVO_LOG(kModule, "[%s][%s] exit");
@@ -511,6 +512,8 @@ namespace {
 // Organisation and application name of the settings that hold the hand-over port.
 const char *const kLaunchSettingsName = "RiloVideoConference";
 const char *const kLaunchPortKey = "url_protocol_port";
+// The secret a datagram must carry (see KivoLaunchHandover).
+const char *const kLaunchSecretKey = "url_protocol_secret";
 constexpr int kDefaultLaunchPort = 62754;
 constexpr int kLaunchConnectWaitMs = 1500;
 constexpr int kLaunchWriteWaitMs = 30000;
@@ -599,8 +602,17 @@ void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
         const bool bound = launchSocket.bind(QHostAddress(QHostAddress::LocalHost), 0);
         const int port = bound ? launchSocket.localPort() : 0;
         if (bound) {
+            // Any local user can send to the port: only a process that can read this user's
+            // owner-only settings file knows the secret of this run.
+            launchSecret = KivoLaunchHandover::newSecret();
             QSettings settings = launchSettings();
+            const QString file = settings.fileName();
+            if (!kivoMakePrivateFolder(QFileInfo(file).absolutePath()) || !kivoMakePrivateFile(file)) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] settings file is not owner-only: %s", file.toUtf8().constData());
+                launchSecret.clear();
+            }
             settings.setValue(kLaunchPortKey, port);
+            settings.setValue(kLaunchSecretKey, QString::fromLatin1(launchSecret));
             settings.sync();
         }
         KIVO_LOG(kModule, "[%s][%s] socket bind: %s, socket port is: %d", kBoolText[bound], port);
@@ -626,7 +638,12 @@ bool KivoDovanEntry::sendProtocol()
         launchSocket.waitForConnected(kLaunchConnectWaitMs);
     if (launchSocket.state() != QAbstractSocket::ConnectedState)
         return true;
-    if (launchSocket.write(launchUrl.toUtf8()) != -1)
+    const QByteArray secret = launchSettings().value(kLaunchSecretKey).toString().toLatin1();
+    if (secret.isEmpty()) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the running instance named no launch secret");
+        return true;
+    }
+    if (launchSocket.write(KivoLaunchHandover::datagram(secret, launchUrl)) != -1)
         launchSocket.waitForBytesWritten(kLaunchWriteWaitMs);
     return true;
 }
@@ -645,7 +662,13 @@ void KivoDovanEntry::onProtocalSocketReadyRead()
                           sender.toString().toUtf8().constData());
             continue;
         }
-        buffer = datagram;
+        QString url;
+        if (!KivoLaunchHandover::urlFromDatagram(datagram, launchSecret, &url)) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] datagram of %d bytes ignored: it lacks the launch secret",
+                          datagram.size());
+            continue;
+        }
+        buffer = url.toUtf8();
     }
     const QString text = QString::fromUtf8(buffer);
     KIVO_LOG(kModule, "[%s][%s] protocal:%s", kivoMaskUrl(text).toUtf8().constData());

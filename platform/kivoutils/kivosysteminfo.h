@@ -6,8 +6,6 @@
 #include <QLocale>
 #include <QString>
 
-#include <functional>
-
 KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoSystemInfo
@@ -20,9 +18,6 @@ public:
     // Qt number is 32 (Esperanto) is reported as QLocale::AnyLanguage.
     static int getSystemLanguage();
     static int languageOf(const QLocale &locale);
-    // Where getSystemLanguage takes the system locale from: QLocale::system() unless the test
-    // face installed another source; an empty function restores the system's.
-    static void setLocaleSource(std::function<QLocale()> source);
 
     static constexpr int kTraditionalChinese = 32;
 };

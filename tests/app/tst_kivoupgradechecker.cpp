@@ -58,6 +58,8 @@ private slots:
     void interceptorTakesOver();
     void runProcessArguments();
     void runProcessEncodesReply();
+    void runProcessHandsLongReplyThroughFile();
+    void replyLoggedWithoutCredentials();
     void runProcessMissingInstaller();
     void runProcessRefusesLinkedCloneFolder();
 
@@ -65,6 +67,8 @@ private:
     // Sends a check answered with json and delivers the answer.
     void answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual = false);
     QStringList installerArguments();
+    // Answers the check with json, starts the installer and gives its "--response_json" value.
+    QString handedReply(KivoUpgradeChecker &checker, const QByteArray &json);
     void writeDeployment(const QString &installer);
 
     QTemporaryDir m_dir;
@@ -120,6 +124,18 @@ void TestKivoUpgradeChecker::answerCheck(KivoUpgradeChecker &checker, const QByt
 QStringList TestKivoUpgradeChecker::installerArguments()
 {
     return KivoFakeProgramRecords::installerArguments(m_argsFile);
+}
+
+QString TestKivoUpgradeChecker::handedReply(KivoUpgradeChecker &checker, const QByteArray &json)
+{
+    answerCheck(checker, json);
+    QString error;
+    if (!checker.runProcess(error))
+        return QString();
+    if (!QTest::qWaitFor([this] { return QFile::exists(m_argsFile); }, 5000))
+        return QString();
+    const QStringList args = installerArguments();
+    return args.size() == 6 ? args.at(5).mid(QString("--response_json=").size()) : QString();
 }
 
 void TestKivoUpgradeChecker::positiveReply()
@@ -357,18 +373,54 @@ void TestKivoUpgradeChecker::runProcessEncodesReply()
 {
     KivoUpgradeChecker checker(nullptr);
     const QByteArray json = R"({"ret":{"code":0},"dl_file":"a b","release_notes":"\"Ä\" {x}","local_version":1,"target_version":2})";
-    answerCheck(checker, json);
-    QString error;
-    QVERIFY(checker.runProcess(error));
-    QTRY_VERIFY(QFile::exists(m_argsFile));
-    const QStringList args = installerArguments();
-    QCOMPARE(args.size(), 6);
-    const QString value = args.at(5).mid(QString("--response_json=").size());
+    const QString value = handedReply(checker, json);
     QVERIFY(QRegularExpression("^[A-Za-z0-9._~%-]+$").match(value).hasMatch());
     // Every escape is upper-case hexadecimal.
     QVERIFY(!QRegularExpression("%(?![0-9A-F]{2})").match(value).hasMatch());
     QVERIFY(value.contains("%2C%22"));
     QCOMPARE(QByteArray::fromPercentEncoding(value.toLatin1()), json);
+}
+
+void TestKivoUpgradeChecker::runProcessHandsLongReplyThroughFile()
+{
+    // Release notes of 15,000 CJK characters: well over the kernel's limit for one argument
+    // once percent-encoded.
+    KivoUpgradeChecker checker(nullptr);
+    const QString notes(15000, QChar(0x65B0));
+    const QByteArray json = QString(R"({"ret":{"code":0},"dl_file":"x","release_notes":"%1","local_version":1,"target_version":2})")
+                                .arg(notes)
+                                .toUtf8();
+    const QString value = handedReply(checker, json);
+    QCOMPARE(value, kivoUpgradeTempRoot() + "/upgrade-reply.json");
+    QCOMPARE(QFile::permissions(value) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QByteArray handed;
+    QVERIFY(kivoReadUpgradeReplyArgument(value, &handed));
+    QCOMPARE(handed, json);
+
+    // The installer reads the short form as well, and no file outside its temp folder.
+    const QByteArray small("{\"a\":1}");
+    QVERIFY(kivoReadUpgradeReplyArgument(QString::fromLatin1(small.toPercentEncoding()), &handed));
+    QCOMPARE(handed, small);
+    QFile outside(m_dir.filePath("reply.json"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("{}");
+    outside.close();
+    QVERIFY(!kivoReadUpgradeReplyArgument(outside.fileName(), &handed));
+    QVERIFY(handed.isEmpty());
+}
+
+void TestKivoUpgradeChecker::replyLoggedWithoutCredentials()
+{
+    KivoUpgradeChecker checker(nullptr);
+    answerCheck(checker, R"({"ret":{"code":0},"dl_file":"https://cdn.invalid/pkg.zip?Expires=9&Signature=SECRET1",)"
+                         R"("target_file_url":"https://u:SECRET2@cdn.invalid/new.zip#k=SECRET3","token":"SECRET4",)"
+                         R"("local_version":1,"target_version":2})");
+    const QString download = QStringLiteral("\"dl_file\":\"https://cdn.invalid/pkg.zip?***\"");
+    const QString target = QStringLiteral("\"target_file_url\":\"https://u:***@cdn.invalid/new.zip?***\"");
+    QVERIFY(m_log.contains(download));
+    QVERIFY(m_log.contains(target));
+    QVERIFY(!m_log.contains("SECRET"));
 }
 
 void TestKivoUpgradeChecker::runProcessMissingInstaller()

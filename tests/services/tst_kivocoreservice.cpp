@@ -174,14 +174,17 @@ private slots:
     void documentServiceGetsTheUploadTarget()
     {
         QTemporaryDir dir;
-        QVERIFY(KivoTestStart::useDeployment(dir.path(), "[deployment]\ndocument_upload_target=http://127.0.0.1:9/convert\n"));
+        QVERIFY(KivoTestStart::useDeployment(
+            dir.path(), "[deployment]\ndocument_upload_target=http://127.0.0.1:9/convert?token=SECRET\n"));
         KivoLogCapture log;
         core()->initDocumentService();
         KivoTestStart::dropDeployment();
         // The document service brings the app-misc service with it.
         QVERIFY(core()->appMiscService());
+        // The target may carry an access token: logged masked.
         QVERIFY(log.contains("[Document][KivoDocumentService::setCustomUploadTarget] setCustomUploadTarget, "
-                             "url = http://127.0.0.1:9/convert"));
+                             "url = http://127.0.0.1:9/convert?token=***"));
+        QVERIFY(!log.contains("SECRET"));
     }
 
     void roomServiceOncePerMeeting()

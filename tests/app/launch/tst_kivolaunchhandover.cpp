@@ -5,6 +5,7 @@
 // to the front instead of joining another.
 
 #include "app/kivodovanentry.h"
+#include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivoupgradechecker.h"
 #include "app/kivouitexts.h"
@@ -46,20 +47,33 @@ KivoProtocolParser *parser()
     return appMisc() ? appMisc()->protocolParser() : nullptr;
 }
 
-// The port the listener stored, read from the file a second process reads.
-quint16 storedPort()
+// The file a second process reads the listener's port and secret from.
+QString launchSettingsFile()
 {
-    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/RiloVideoConference/RiloVideoConference.ini";
-    return static_cast<quint16>(QSettings(file, QSettings::IniFormat).value("url_protocol_port", 0).toInt());
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + "/RiloVideoConference/RiloVideoConference.ini";
 }
 
-void sendDatagrams(const QStringList &urls, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost))
+quint16 storedPort()
+{
+    return static_cast<quint16>(QSettings(launchSettingsFile(), QSettings::IniFormat).value("url_protocol_port", 0).toInt());
+}
+
+// A datagram as a second process of this user sends it.
+QByteArray datagramOf(const QString &url)
+{
+    const QByteArray secret = QSettings(launchSettingsFile(), QSettings::IniFormat).value("url_protocol_secret").toByteArray();
+    return KivoLaunchHandover::datagram(secret, url);
+}
+
+void sendDatagrams(const QStringList &urls, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost),
+                   bool withSecret = true)
 {
     QUdpSocket socket;
     QVERIFY(socket.bind(from, 0));
-    for (const QString &url : urls)
-        QCOMPARE(socket.writeDatagram(url.toUtf8(), QHostAddress(QHostAddress::LocalHost), storedPort()),
-                 qint64(url.toUtf8().size()));
+    for (const QString &url : urls) {
+        const QByteArray datagram = withSecret ? datagramOf(url) : url.toUtf8();
+        QCOMPARE(socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), storedPort()), qint64(datagram.size()));
+    }
 }
 } // namespace
 
@@ -71,6 +85,7 @@ private slots:
     void urlWaitsForStartUpAndSignInAnswer();
     void lastDatagramWins();
     void otherSendersIgnored();
+    void datagramsWithoutTheSecretIgnored();
     void rejectedUrlIsDropped_data();
     void rejectedUrlIsDropped();
     void fileOpenEventDeliversUrl();
@@ -159,10 +174,39 @@ void TestKivoLaunchHandover::otherSendersIgnored()
     QVERIFY(inside.bind(QHostAddress(QHostAddress::LocalHost), 0));
     QUdpSocket other;
     QVERIFY(other.bind(outside, 0));
-    inside.writeDatagram("rilo://quickjoin?rn=333", QHostAddress(QHostAddress::LocalHost), storedPort());
-    other.writeDatagram("rilo://quickjoin?rn=444", QHostAddress(QHostAddress::LocalHost), storedPort());
+    inside.writeDatagram(datagramOf("rilo://quickjoin?rn=333"), QHostAddress(QHostAddress::LocalHost), storedPort());
+    other.writeDatagram(datagramOf("rilo://quickjoin?rn=444"), QHostAddress(QHostAddress::LocalHost), storedPort());
     QTRY_VERIFY(m_log.contains(kJoinLine));
     QCOMPARE(parser()->roomNumber(), QStringLiteral("333"));
+}
+
+void TestKivoLaunchHandover::datagramsWithoutTheSecretIgnored()
+{
+    // The secret sits in an owner-only file: another local user cannot read it.
+    QCOMPARE(QFile::permissions(launchSettingsFile()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const QByteArray secret = QSettings(launchSettingsFile(), QSettings::IniFormat).value("url_protocol_secret").toByteArray();
+    QCOMPARE(secret.size(), 64);
+
+    const QString before = parser()->roomNumber();
+    m_log.clear();
+    QByteArray wrong = secret;
+    wrong[0] = wrong.at(0) == 'a' ? 'b' : 'a';
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const QList<QByteArray> datagrams = {QByteArray("rilo://quickjoin?rn=900000001"),
+                                         KivoLaunchHandover::datagram(wrong, "rilo://quickjoin?rn=900000001"),
+                                         QByteArray(secret + "rilo://quickjoin?rn=900000001")};
+    for (const QByteArray &datagram : datagrams)
+        socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), storedPort());
+    QTRY_COMPARE(m_log.matching("ignored: it lacks the launch secret").size(), 3);
+    QVERIFY(!m_log.contains(kJoinLine));
+    QVERIFY(!entry()->hasProtocolUrl());
+    QCOMPARE(parser()->roomNumber(), before);
+
+    // The same link with the secret is taken.
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=900000001")});
+    QTRY_VERIFY(m_log.contains(kJoinLine));
+    QCOMPARE(parser()->roomNumber(), QStringLiteral("900000001"));
 }
 
 void TestKivoLaunchHandover::rejectedUrlIsDropped_data()

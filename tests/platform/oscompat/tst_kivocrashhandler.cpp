@@ -74,6 +74,7 @@ private slots:
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("segmentation fault") << "segv" << int(SIGSEGV);
         QTest::newRow("stack overflow") << "overflow" << int(SIGSEGV);
+        QTest::newRow("stack overflow on another thread") << "thread-overflow" << int(SIGSEGV);
         // std::terminate reports once; the abort that follows finds the report made.
         QTest::newRow("terminate") << "terminate" << int(SIGABRT);
     }
