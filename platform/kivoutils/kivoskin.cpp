@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 
 struct SkinEntry {
@@ -833,3 +835,5 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
     }
     return pm;
 }
+
+KIVO_UTILS_END_NAMESPACE
