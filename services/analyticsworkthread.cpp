@@ -3,6 +3,8 @@
 #include "platform/analytics/sdk.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QVariant>
+
 namespace {
 const char *const kModule = "Analytics";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // System queries: folder sizes and the system language.
 
+#include <QLocale>
 #include <QString>
 
 class KivoSystemInfo

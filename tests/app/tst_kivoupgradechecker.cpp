@@ -17,6 +17,7 @@
 #include "tests/support/kivologcapture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTemporaryDir>

@@ -9,6 +9,7 @@
 #include "platform/kivoutils/kivoutilstesting.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedLayout>

@@ -1,6 +1,7 @@
 #include "home/kivohomecontroller.h"
 #include "tests/support/kivologcapture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>

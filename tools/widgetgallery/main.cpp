@@ -24,12 +24,14 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowwatermark.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
