@@ -3,6 +3,7 @@
 #include "app/kivocachemanagerprivate.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoutils/kivosysteminfo.h"
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QDir>
@@ -97,6 +98,7 @@ void KivoCacheManager::clear()
     connect(watcher, &QFutureWatcher<void>::finished, watcher, &QObject::deleteLater, Qt::QueuedConnection);
     const QString folder = QDir::toNativeSeparators(d->m_basePath);
     watcher->setFuture(QtConcurrent::run([folder]() {
+        KivoCrashHandler::prepareThread();
         if (folder.isEmpty())
             return;
         QDir(folder).removeRecursively();

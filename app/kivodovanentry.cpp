@@ -2,9 +2,9 @@
 
 #include "app/kivoanalyticsevents.h"
 #include "app/kivocachemanager.h"
-#include "settings/kivoentrysettings.h"
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivointerfacelanguage.h"
+#include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivomachineinfo.h"
 #include "app/kivouitexts.h"
@@ -36,9 +36,9 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
-#include "services/kivopreferenceprivate.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -104,6 +104,14 @@ QString dataSubFolder(const QString &name)
 {
     return dataFolder() + QDir::separator() + name;
 }
+
+// The settings language index; -1 (English wherever a language is picked by it) while no
+// settings model exists.
+int settingsLanguage()
+{
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings ? settings->currentLanguage() : -1;
+}
 } // namespace
 
 KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
@@ -111,7 +119,7 @@ KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
 {
     sysInit(appId);
     if (argc > 1 && argv[1])
-        launchUrl = QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(argv[1])));
+        launchUrl = KivoLaunchHandover::urlFromArgument(QByteArray(argv[1]));
 }
 
 KivoDovanEntry::~KivoDovanEntry()
@@ -427,7 +435,7 @@ void KivoDovanEntry::initLogger()
 {
     const QString folder = dataSubFolder("logs");
     // The libraries create the folder when they first write; make sure it is there from the start.
-    QDir().mkpath(folder);
+    kivoMakePrivateFolder(folder);
     KivoRoomEngine::setLogFolder(folder);
     kivo_appdc_logger_set_folder(folder.toUtf8().constData(), 0);
     KivoDocumentService::setLogFolder(folder);
@@ -438,7 +446,7 @@ void KivoDovanEntry::initCache()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     const QString folder = dataSubFolder("cache");
-    QDir().mkpath(folder);
+    kivoMakePrivateFolder(folder);
     initCacheManager(folder);
     KivoDocumentService::setCacheFolder(folder);
     KIVO_LOG(kModule, "[%s][%s] exit");
@@ -480,7 +488,8 @@ void KivoDovanEntry::initCacheManager(const QString &folder)
 
 bool KivoDovanEntry::languageSwitched() const
 {
-    return KivoEntrySettings::languageSwitched();
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->languageSwitched();
 }
 
 void KivoDovanEntry::connectPlatformLibraries()
@@ -491,6 +500,8 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.engineVersion = &kivo_base_get_engine_version;
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
+    // The document library keeps no state of its own yet: there is nothing to end.
+    hooks.docsUninit = [] {};
 }
 
 
@@ -501,6 +512,8 @@ namespace {
 // Organisation and application name of the settings that hold the hand-over port.
 const char *const kLaunchSettingsName = "RiloVideoConference";
 const char *const kLaunchPortKey = "url_protocol_port";
+// The secret a datagram must carry (see KivoLaunchHandover).
+const char *const kLaunchSecretKey = "url_protocol_secret";
 constexpr int kDefaultLaunchPort = 62754;
 constexpr int kLaunchConnectWaitMs = 1500;
 constexpr int kLaunchWriteWaitMs = 30000;
@@ -589,8 +602,17 @@ void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
         const bool bound = launchSocket.bind(QHostAddress(QHostAddress::LocalHost), 0);
         const int port = bound ? launchSocket.localPort() : 0;
         if (bound) {
+            // Any local user can send to the port: only a process that can read this user's
+            // owner-only settings file knows the secret of this run.
+            launchSecret = KivoLaunchHandover::newSecret();
             QSettings settings = launchSettings();
+            const QString file = settings.fileName();
+            if (!kivoMakePrivateFolder(QFileInfo(file).absolutePath()) || !kivoMakePrivateFile(file)) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] settings file is not owner-only: %s", file.toUtf8().constData());
+                launchSecret.clear();
+            }
             settings.setValue(kLaunchPortKey, port);
+            settings.setValue(kLaunchSecretKey, QString::fromLatin1(launchSecret));
             settings.sync();
         }
         KIVO_LOG(kModule, "[%s][%s] socket bind: %s, socket port is: %d", kBoolText[bound], port);
@@ -616,7 +638,12 @@ bool KivoDovanEntry::sendProtocol()
         launchSocket.waitForConnected(kLaunchConnectWaitMs);
     if (launchSocket.state() != QAbstractSocket::ConnectedState)
         return true;
-    if (launchSocket.write(launchUrl.toUtf8()) != -1)
+    const QByteArray secret = launchSettings().value(kLaunchSecretKey).toString().toLatin1();
+    if (secret.isEmpty()) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the running instance named no launch secret");
+        return true;
+    }
+    if (launchSocket.write(KivoLaunchHandover::datagram(secret, launchUrl)) != -1)
         launchSocket.waitForBytesWritten(kLaunchWriteWaitMs);
     return true;
 }
@@ -635,7 +662,13 @@ void KivoDovanEntry::onProtocalSocketReadyRead()
                           sender.toString().toUtf8().constData());
             continue;
         }
-        buffer = datagram;
+        QString url;
+        if (!KivoLaunchHandover::urlFromDatagram(datagram, launchSecret, &url)) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] datagram of %d bytes ignored: it lacks the launch secret",
+                          datagram.size());
+            continue;
+        }
+        buffer = url.toUtf8();
     }
     const QString text = QString::fromUtf8(buffer);
     KIVO_LOG(kModule, "[%s][%s] protocal:%s", kivoMaskUrl(text).toUtf8().constData());
@@ -784,7 +817,7 @@ QString launchLanguage(const KivoProtocolParser *parser)
 QTranslator *KivoDovanEntry::initTranslator(const QString &name, const QString &lang)
 {
     KIVO_LOG(kModule, "[%s][%s] name: %s, lang: %s", name.toUtf8().constData(), lang.toUtf8().constData());
-    const QString code = KivoInterfaceLanguage::translatorCode(lang, KivoEntrySettings::currentLanguage());
+    const QString code = KivoInterfaceLanguage::translatorCode(lang, settingsLanguage());
     const QString path = KivoInterfaceLanguage::translatorPath(name, code);
     KIVO_LOG(kModule, "[%s][%s] load %s", path.toUtf8().constData());
     auto *translator = new QTranslator(this);
@@ -799,18 +832,16 @@ QTranslator *KivoDovanEntry::initTranslator(const QString &name, const QString &
 bool KivoDovanEntry::initTranslator()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoEntrySettings::rememberStartLanguage();
     KivoAppMiscService *misc = appMisc();
     QString lang = launchLanguage(misc ? misc->protocolParser() : nullptr);
 
     mainTranslator = initTranslator(QStringLiteral("dovan"), lang);
+    // From here on the error reporter's language follows this translator's language;
+    // processAfterAppDCFinished rebuilds the reporter's command line after it.
     if (misc)
         misc->setTranslator(mainTranslator);
     if (mainTranslator && !mainTranslator->property("lang").isNull())
         lang = mainTranslator->property("lang").toString();
-    // From here on the error reporter's language follows this choice; processAfterAppDCFinished
-    // rebuilds the reporter's command line after it.
-    KivoEntrySettings::setInterfaceLanguage(lang);
 
     for (const char *name : {"kivoutil", "emoji", "qt"})
         initTranslator(QString::fromLatin1(name), lang);
@@ -821,7 +852,7 @@ bool KivoDovanEntry::initTranslator()
 
 void KivoDovanEntry::initCountryCodes()
 {
-    const QString file = KivoInterfaceLanguage::countryCodeFile(KivoEntrySettings::currentLanguage());
+    const QString file = KivoInterfaceLanguage::countryCodeFile(settingsLanguage());
     if (KivoAccountService *account = KivoCoreService::instance()->accountService())
         account->setCountryConfigFile(file);
 }
@@ -1026,26 +1057,19 @@ void KivoDovanEntry::initAnalytics()
     }
 
     appStartTime = KivoAnalyticsClock::nowSecs();
-    KivoEntrySettings::setAppLaunchTime(appStartTime);
+    if (KivoSettingsModel *settings = kivoSettingsModel())
+        settings->setAppLaunchTime(appStartTime);
 
     // The server's analytics switch arrives after the sign-in answer; apply it (and the identity)
     // again each time it does.
-    KivoPreference *preference = misc ? misc->preference() : nullptr;
-    auto *preferencePrivate =
-        preference ? preference->findChild<KivoPreferencePrivate *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (preferencePrivate) {
-        connect(preferencePrivate, &KivoPreferencePrivate::preferenceEvent, this,
-                [this](uint, int, int key, const QVariant &) {
-                    if (key == KivoPreferencePrivate::KeyServerConfig)
-                        setAnalyticsIdentity();
-                },
-                Qt::QueuedConnection);
-    }
+    if (KivoPreference *preference = misc ? misc->preference() : nullptr)
+        connect(preference, &KivoPreference::serverConfigReceived, this, &KivoDovanEntry::setAnalyticsIdentity);
 }
 
 bool KivoDovanEntry::isFirstDay() const
 {
-    return KivoAnalyticsEvents::isFirstDay(KivoEntrySettings::appLaunchTime(), KivoAnalyticsClock::now());
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return KivoAnalyticsEvents::isFirstDay(settings ? settings->appLaunchTime() : 0, KivoAnalyticsClock::now());
 }
 
 void KivoDovanEntry::sendAnalyticsEndEvent()
@@ -1109,7 +1133,7 @@ QPair<QString, QString> KivoDovanEntry::initDeviceInfo()
     KivoAppMiscService *misc = appMisc();
     if (!misc)
         return qMakePair(QString(), deviceName);
-    misc->setAppInfo(deviceName, KivoInterfaceLanguage::libraryLanguage(KivoEntrySettings::currentLanguage()),
+    misc->setAppInfo(deviceName, KivoInterfaceLanguage::libraryLanguage(settingsLanguage()),
                      KivoMachineInfo::systemVersion(), KivoMachineInfo::storageInfo(), KivoMachineInfo::macAddress());
     return qMakePair(misc->deviceGuid(), deviceName);
 }

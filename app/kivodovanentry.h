@@ -122,6 +122,7 @@ private:
     QMap<int, bool> launchFlags;
     QString launchUrl;
     QUdpSocket launchSocket;
+    QByteArray launchSecret; // what a launch-URL datagram must carry; set by the listener
     bool installAfterRoomsClosed = false;
     bool quitAfterRoomsClosed = false;
     bool appDcReady = false;

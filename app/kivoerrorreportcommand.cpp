@@ -1,6 +1,5 @@
 #include "app/kivoerrorreportcommand.h"
 
-#include "settings/kivoentrysettings.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -12,9 +11,12 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTranslator>
 
 namespace {
 constexpr int kProductId = 10000;
@@ -30,7 +32,14 @@ QString KivoErrorReportCommand::reporterPath()
 
 bool KivoErrorReportCommand::interfaceLanguageIsChinese()
 {
-    return KivoEntrySettings::isInterfaceLanguageChinese();
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const QTranslator *translator = misc ? misc->translator() : nullptr;
+    if (translator && !translator->property("lang").isNull()) {
+        const QString code = translator->property("lang").toString();
+        return code == QLatin1String("zh_CN") || code == QLatin1String("zh");
+    }
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->isLanguageChinese();
 }
 
 KivoErrorReportCommand::Values KivoErrorReportCommand::collect(const QString &dumpPath)

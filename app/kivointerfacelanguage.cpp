@@ -1,7 +1,5 @@
 #include "app/kivointerfacelanguage.h"
 
-#include <QLocale>
-
 QString KivoInterfaceLanguage::codeOf(int index)
 {
     switch (index) {
@@ -39,21 +37,4 @@ QString KivoInterfaceLanguage::countryCodeFile(int settingsIndex)
 QString KivoInterfaceLanguage::libraryLanguage(int settingsIndex)
 {
     return settingsIndex == SimplifiedChinese ? QStringLiteral("zh") : QStringLiteral("en");
-}
-
-int KivoInterfaceLanguage::indexOfLocale(const QLocale &locale)
-{
-    switch (locale.language()) {
-    case QLocale::Chinese:
-        if (locale.script() == QLocale::TraditionalChineseScript || locale.country() == QLocale::Taiwan
-            || locale.country() == QLocale::HongKong || locale.country() == QLocale::Macau)
-            return TraditionalChinese;
-        return SimplifiedChinese;
-    case QLocale::Japanese:
-        return Japanese;
-    case QLocale::Korean:
-        return Korean;
-    default:
-        return English;
-    }
 }

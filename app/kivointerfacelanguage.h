@@ -22,9 +22,6 @@ public:
     // The language reported to the data-collection library: "zh" for Simplified Chinese,
     // "en" for every other language.
     static QString libraryLanguage(int settingsIndex);
-    // The index that fits a locale (Chinese by script or territory, Japanese, Korean, else
-    // English).
-    static int indexOfLocale(const QLocale &locale);
 
     KivoInterfaceLanguage() = delete;
 };

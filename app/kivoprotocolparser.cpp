@@ -35,6 +35,13 @@ bool hostIs(const QUrl &url, const QString &host)
 {
     return url.host(QUrl::FullyDecoded).compare(host, Qt::CaseInsensitive) == 0;
 }
+
+// The URL's structure is read first, then each value is decoded once: an escaped "&", "="
+// or "#" inside a value stays part of that value.
+QString itemValue(const QUrlQuery &query, const QString &item)
+{
+    return query.queryItemValue(item, QUrl::FullyDecoded);
+}
 } // namespace
 
 class KivoProtocolParserPrivate
@@ -74,18 +81,18 @@ int KivoProtocolParser::parseLogin(const QUrl &url)
 {
     if (!url.isValid() || !hostIs(url, kHostLogin))
         return kInvalidUrl;
-    const QUrlQuery query(url.query());
+    const QUrlQuery query(url);
     if (!query.hasQueryItem(kItemToken))
         return kNoToken;
-    const QString token = query.queryItemValue(kItemToken);
+    const QString token = itemValue(query, kItemToken);
     if (token.isEmpty())
         return kEmptyToken;
     d->token = token;
     if (query.hasQueryItem(kItemLanguage))
-        d->language = query.queryItemValue(kItemLanguage);
+        d->language = itemValue(query, kItemLanguage);
     d->attendType = kLoginAttendType;
     bool ok = false;
-    const int attendType = query.queryItemValue(kItemAttendType).toInt(&ok, 10);
+    const int attendType = itemValue(query, kItemAttendType).toInt(&ok, 10);
     if (ok && (attendType == 1 || attendType == 2 || attendType == 4))
         d->attendType = attendType;
     d->type = kTypeLogin;
@@ -96,11 +103,11 @@ int KivoProtocolParser::parseQuickJoin(const QUrl &url)
 {
     if (!url.isValid() || !hostIs(url, kHostQuickJoin))
         return kInvalidUrl;
-    const QUrlQuery query(url.query());
+    const QUrlQuery query(url);
     if (!query.hasQueryItem(kItemRoomNumber))
         return kNoRoomNumber;
     static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
-    const QString number = query.queryItemValue(kItemRoomNumber);
+    const QString number = itemValue(query, kItemRoomNumber);
     if (!digits.match(number).hasMatch())
         return kBadRoomNumber;
     d->roomNumber = number;

@@ -258,6 +258,13 @@ bool KivoUpgradeChecker::runProcess(QString &errorMessage)
         if (KivoPreference *preference = misc->preference())
             website = preference->officialWebsite();
     }
+    // A long reply (release notes) does not fit into one argument: it goes through a file.
+    const QString replyValue = kivoUpgradeReplyArgument(d->responseJson);
+    if (replyValue.isEmpty() && !d->responseJson.isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] upgrade reply cannot be handed over, size:%d", d->responseJson.size());
+        errorMessage = kText_upgrade_error_dettach_process_p.arg(-2);
+        return false;
+    }
     const QString processesToEnd =
         kivoExecutableName(QStringLiteral("KivoRecord")) + QLatin1Char(',') + kivoExecutableName(QStringLiteral("KivoErrorReport"));
     const QStringList arguments = {
@@ -266,7 +273,7 @@ bool KivoUpgradeChecker::runProcess(QString &errorMessage)
         QStringLiteral("--engine_version=%1").arg(QString::fromUtf8(kivo_base_get_engine_version())),
         QStringLiteral("--offcial_website=%1").arg(website),
         QStringLiteral("--process_should_kill=%1").arg(QString::fromLatin1(percentEncoded(processesToEnd))),
-        QStringLiteral("--response_json=%1").arg(d->responseJson),
+        QStringLiteral("--response_json=%1").arg(replyValue),
     };
 
     KIVO_LOG(kModule, "[%s][%s] ready detach process, path:%s", program.toUtf8().constData());

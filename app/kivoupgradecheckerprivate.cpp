@@ -6,16 +6,44 @@
 #include "app/kivoupgradechecker.h"
 #include "app/kivoupgradeinfowindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 
 namespace {
 const char *const kModule = "Upgrade";
+
+// The reply as it may be logged: a download address can be signed (its query is a credential),
+// so only its scheme, host and path are kept; secret members are masked as everywhere.
+QByteArray loggableReply(const QByteArray &reply)
+{
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return kivoMaskJson(QString::fromUtf8(reply)).toUtf8();
+    QJsonObject object = document.object();
+    for (const QString &key : {QStringLiteral("dl_file"), QStringLiteral("target_file_url")}) {
+        const QString address = object.value(key).toString();
+        QUrl url(address);
+        if (address.isEmpty() || (!url.hasQuery() && !url.hasFragment() && url.password().isEmpty()))
+            continue;
+        const bool hadQuery = url.hasQuery() || url.hasFragment();
+        url.setQuery(QString());
+        url.setFragment(QString());
+        if (!url.password().isEmpty())
+            url.setPassword(QStringLiteral("***"));
+        object.insert(key, url.toString() + (hadQuery ? QStringLiteral("?***") : QString()));
+    }
+    return kivoMaskJson(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))).toUtf8();
 }
+} // namespace
 
 KivoUpgradeCheckerPrivate::KivoUpgradeCheckerPrivate(KivoUpgradeChecker *owner)
     : QObject(nullptr)
@@ -47,7 +75,8 @@ void KivoUpgradeCheckerPrivate::checkCallback(KivoSeq seq, int errorCode, const 
 void KivoUpgradeCheckerPrivate::onAppDCCheckUpdateFinish(int error_code, QString json)
 {
     const QByteArray bytes = json.toUtf8();
-    KIVO_LOG(kModule, "[%s][%s] code:%d, json:%s", error_code, bytes.constData());
+    const QByteArray logged = loggableReply(bytes);
+    KIVO_LOG(kModule, "[%s][%s] code:%d, json:%s", error_code, logged.constData());
     const QString errorText = error_code != 0 ? QStringLiteral("appdc error code:%1").arg(error_code) : QString();
     responseJson = QString::fromLatin1(bytes.toPercentEncoding());
 
@@ -56,7 +85,7 @@ void KivoUpgradeCheckerPrivate::onAppDCCheckUpdateFinish(int error_code, QString
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] upgrade error: %s, data size: %u", errorText.toUtf8().constData(),
                        static_cast<unsigned>(json.size()));
     } else {
-        KIVO_LOG(kModule, "[%s][%s] reply json: %s", bytes.constData());
+        KIVO_LOG(kModule, "[%s][%s] reply json: %s", logged.constData());
         if (reader.parse(bytes)) {
             needUpgrade = reader.localVersion() < reader.targetVersion();
         } else {

@@ -1,12 +1,13 @@
 #include "app/kivoupgradeinfowindow.h"
 
-#include "settings/kivoentrysettings.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,7 +80,8 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The title is narrower in Simplified Chinese, the settings language.
-    title->setFixedSize(KivoEntrySettings::isLanguageChinese() ? 128 : 155, 24);
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    title->setFixedSize(settings && settings->isLanguageChinese() ? 128 : 155, 24);
     QFont titleFont = title->font();
     titleFont.setWeight(75);
     title->setFont(titleFont);

@@ -30,6 +30,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/UiTexts.cmake)
 rilo_add_ui_texts(riloclient)
 file(GLOB dovan_ts_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/translations/dovan_*.ts)
 rilo_add_translations(riloclient NAME dovan TS_FILES ${dovan_ts_files})
+rilo_add_qt_translations(riloclient LANGS zh_CN zh_TW ja ko MODULES qtbase qtmultimedia)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)

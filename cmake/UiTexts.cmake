@@ -12,9 +12,41 @@
 #   rilo_add_translations(<target> NAME <name> TS_FILES <file.ts>...)
 #     Compiles each Qt Linguist file "<name>_<lang>.ts" with lrelease and embeds the result as
 #     ":/locale/<name>_<lang>.qm", which QTranslator::load(":locale/<name>_<lang>") finds.
+#     Any lrelease warning (duplicate, unfinished or untranslated messages, bad XML) fails the
+#     build. The Simplified Chinese file is also embedded as "<name>_zh", the language code a
+#     launch URL may ask for.
+#
+#   rilo_add_qt_translations(<target> LANGS <lang>... MODULES <module>...)
+#     Merges Qt's own catalogues of each language (the system's "<module>_<lang>.qm", e.g.
+#     qtbase_ja.qm and qtmultimedia_ja.qm) into one file and embeds it as ":/locale/qt_<lang>.qm"
+#     (Simplified Chinese also as "qt_zh"). A language without catalogues is left out: its Qt
+#     texts stay English.
+#
+# A program that needs the translations links a library that embeds them (the client library
+# embeds "dovan" and "qt", the widget library "kivoutil" and "emoji"), or calls these functions
+# for itself; the files are built once whatever the number of targets.
 #
 # Run as a script (cmake -DRILO_UI_TEXTS_KEYS=... -DRILO_UI_TEXTS_OUT=... -P UiTexts.cmake)
-# the file does the generation itself.
+# the file does the generation itself; with -DRILO_LRELEASE=... -DRILO_TS=... -DRILO_QM=... it
+# compiles one translation file and fails on any warning.
+
+if(CMAKE_SCRIPT_MODE_FILE AND RILO_LRELEASE)
+  cmake_minimum_required(VERSION 3.25)
+  execute_process(
+    COMMAND "${RILO_LRELEASE}" "${RILO_TS}" -qm "${RILO_QM}"
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE out)
+  # lrelease reports problems as warnings and still exits 0: treat every one as an error, and
+  # so are messages it drops as unfinished or untranslated.
+  if(NOT result EQUAL 0
+     OR out MATCHES "[Ww]arning|[Ee]rror|Ignored|Dropped"
+     OR NOT out MATCHES "\\(([0-9]+) finished and 0 unfinished\\)")
+    file(REMOVE "${RILO_QM}")
+    message(FATAL_ERROR "lrelease ${RILO_TS}:\n${out}")
+  endif()
+  return()
+endif()
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
@@ -145,6 +177,38 @@ function(rilo_add_ui_texts target)
   add_dependencies(${target} rilo_ui_texts)
 endfunction()
 
+# Embeds the compiled files <qm_files> (each "<name>_<lang>.qm") under ":/locale" through the
+# resource target <rcc_name>; a Simplified Chinese file is embedded a second time as
+# "<name>_zh.qm".
+function(_rilo_embed_locale rcc_name locale_dir qm_files)
+  set(qrc_entries "")
+  foreach(qm IN LISTS qm_files)
+    get_filename_component(base "${qm}" NAME_WE)
+    string(APPEND qrc_entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
+    if(base MATCHES "^(.+)_zh_CN$")
+      string(APPEND qrc_entries "    <file alias=\"${CMAKE_MATCH_1}_zh.qm\">${qm}</file>\n")
+    endif()
+  endforeach()
+  set(qrc "${locale_dir}/${rcc_name}.qrc")
+  set(rcc_cpp "${locale_dir}/qrc_${rcc_name}.cpp")
+  file(CONFIGURE OUTPUT "${qrc}" CONTENT
+    "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/locale\">\n${qrc_entries}</qresource>\n</RCC>\n")
+  add_custom_command(
+    OUTPUT "${rcc_cpp}"
+    COMMAND Qt5::rcc --name ${rcc_name} --output "${rcc_cpp}" "${qrc}"
+    DEPENDS "${qrc}" ${qm_files}
+    COMMENT "Embedding translations ${rcc_name}"
+    VERBATIM)
+  add_custom_target(${rcc_name} DEPENDS "${rcc_cpp}")
+endfunction()
+
+function(_rilo_use_locale target rcc_name)
+  set(rcc_cpp "${CMAKE_BINARY_DIR}/generated/locale/qrc_${rcc_name}.cpp")
+  set_source_files_properties("${rcc_cpp}" PROPERTIES GENERATED TRUE SKIP_AUTOGEN TRUE)
+  target_sources(${target} PRIVATE "${rcc_cpp}")
+  add_dependencies(${target} ${rcc_name})
+endfunction()
+
 function(rilo_add_translations target)
   cmake_parse_arguments(ARG "" "NAME" "TS_FILES" ${ARGN})
   if(NOT ARG_NAME)
@@ -152,39 +216,63 @@ function(rilo_add_translations target)
   endif()
   set(locale_dir "${CMAKE_BINARY_DIR}/generated/locale")
   set(rcc_name "rilo_locale_${ARG_NAME}")
-  set(rcc_cpp "${locale_dir}/qrc_${rcc_name}.cpp")
 
   get_property(done GLOBAL PROPERTY RILO_TRANSLATIONS_${ARG_NAME})
   if(NOT done)
     file(MAKE_DIRECTORY "${locale_dir}")
     set(qm_files)
-    set(qrc_entries "")
     foreach(ts IN LISTS ARG_TS_FILES)
       get_filename_component(base "${ts}" NAME_WE)
       set(qm "${locale_dir}/${base}.qm")
       add_custom_command(
         OUTPUT "${qm}"
-        COMMAND Qt5::lrelease -silent "${ts}" -qm "${qm}"
-        DEPENDS "${ts}"
+        COMMAND ${CMAKE_COMMAND} -DRILO_LRELEASE=$<TARGET_FILE:Qt5::lrelease> -DRILO_TS=${ts}
+                -DRILO_QM=${qm} -P ${RILO_UI_TEXTS_SCRIPT}
+        DEPENDS "${ts}" ${RILO_UI_TEXTS_SCRIPT}
         COMMENT "Compiling translation ${base}"
         VERBATIM)
       list(APPEND qm_files "${qm}")
-      string(APPEND qrc_entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
     endforeach()
-    set(qrc "${locale_dir}/${rcc_name}.qrc")
-    file(CONFIGURE OUTPUT "${qrc}" CONTENT
-      "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/locale\">\n${qrc_entries}</qresource>\n</RCC>\n")
-    add_custom_command(
-      OUTPUT "${rcc_cpp}"
-      COMMAND Qt5::rcc --name ${rcc_name} --output "${rcc_cpp}" "${qrc}"
-      DEPENDS "${qrc}" ${qm_files}
-      COMMENT "Embedding translations ${ARG_NAME}"
-      VERBATIM)
-    add_custom_target(${rcc_name} DEPENDS "${rcc_cpp}")
+    _rilo_embed_locale(${rcc_name} "${locale_dir}" "${qm_files}")
     set_property(GLOBAL PROPERTY RILO_TRANSLATIONS_${ARG_NAME} TRUE)
   endif()
+  _rilo_use_locale(${target} ${rcc_name})
+endfunction()
 
-  set_source_files_properties("${rcc_cpp}" PROPERTIES GENERATED TRUE SKIP_AUTOGEN TRUE)
-  target_sources(${target} PRIVATE "${rcc_cpp}")
-  add_dependencies(${target} ${rcc_name})
+function(rilo_add_qt_translations target)
+  cmake_parse_arguments(ARG "" "" "LANGS;MODULES" ${ARGN})
+  set(locale_dir "${CMAKE_BINARY_DIR}/generated/locale")
+  set(rcc_name "rilo_locale_qt")
+
+  get_property(done GLOBAL PROPERTY RILO_TRANSLATIONS_qt)
+  if(NOT done)
+    file(MAKE_DIRECTORY "${locale_dir}")
+    get_target_property(qmake Qt5::qmake IMPORTED_LOCATION)
+    execute_process(COMMAND "${qmake}" -query QT_INSTALL_TRANSLATIONS
+      OUTPUT_VARIABLE qt_translations OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(qm_files)
+    foreach(lang IN LISTS ARG_LANGS)
+      set(inputs)
+      foreach(module IN LISTS ARG_MODULES)
+        if(EXISTS "${qt_translations}/${module}_${lang}.qm")
+          list(APPEND inputs "${qt_translations}/${module}_${lang}.qm")
+        endif()
+      endforeach()
+      if(NOT inputs)
+        message(STATUS "No Qt translations for ${lang} in ${qt_translations}: Qt's texts stay English")
+        continue()
+      endif()
+      set(qm "${locale_dir}/qt_${lang}.qm")
+      add_custom_command(
+        OUTPUT "${qm}"
+        COMMAND Qt5::lconvert -i ${inputs} -o "${qm}"
+        DEPENDS ${inputs}
+        COMMENT "Merging Qt translations ${lang}"
+        VERBATIM)
+      list(APPEND qm_files "${qm}")
+    endforeach()
+    _rilo_embed_locale(${rcc_name} "${locale_dir}" "${qm_files}")
+    set_property(GLOBAL PROPERTY RILO_TRANSLATIONS_qt TRUE)
+  endif()
+  _rilo_use_locale(${target} ${rcc_name})
 endfunction()

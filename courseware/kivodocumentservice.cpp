@@ -1,6 +1,7 @@
 #include "courseware/kivodocumentservice.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 
 KivoDocumentService::KivoDocumentService(QObject *parent)
     : QObject(parent)
@@ -12,7 +13,7 @@ KivoDocumentService::~KivoDocumentService() = default;
 void KivoDocumentService::setCustomUploadTarget(const QString &url)
 {
     if (!url.isEmpty())
-        KIVO_LOG("Document", "[%s][%s] setCustomUploadTarget, url = %s", url.toUtf8().constData());
+        KIVO_LOG("Document", "[%s][%s] setCustomUploadTarget, url = %s", kivoMaskUrl(url).toUtf8().constData());
 }
 
 void KivoDocumentService::reset()

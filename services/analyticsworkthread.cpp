@@ -1,6 +1,7 @@
 #include "services/analyticsworkthread.h"
 
 #include "platform/analytics/sdk.h"
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QVariant>
@@ -19,6 +20,7 @@ AnalyticsWorkThread::~AnalyticsWorkThread() = default;
 
 void AnalyticsWorkThread::run()
 {
+    KivoCrashHandler::prepareThread();
     KIVO_LOG(kModule, "[%s][%s] entry");
     const int count = property("count").toInt();
     if (count < 1)

@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivorenderhelper.h"
 #include "services/kivoappmiscserviceprivate.h"
@@ -95,8 +96,8 @@ void KivoAppMiscService::initialize()
     d->swipeGestureRecognizer = KivoPlatformSeam::createSwipeGestureRecognizer();
 
     const QString folder = appDataFolder() + QDir::separator() + QStringLiteral("misc") + QDir::separator();
-    // The library's working folder belongs to this service.
-    QDir().mkpath(folder);
+    // The library's working folder belongs to this service (owner-only).
+    kivoMakePrivateFolder(folder);
     const QByteArray name = appName().toUtf8();
     const QByteArray folderUtf8 = folder.toUtf8();
     const unsigned int version = packedBuildVersion();
@@ -178,6 +179,11 @@ void KivoAppMiscService::activatePrimaryRoomWindow()
 void KivoAppMiscService::setTranslator(QTranslator *translator)
 {
     d->translator = translator;
+}
+
+QTranslator *KivoAppMiscService::translator() const
+{
+    return d->translator;
 }
 
 void KivoAppMiscService::checkRoomWindowDestroyed()
@@ -284,7 +290,7 @@ QString KivoAppMiscService::appDataFolder() const
         // The parent is taken from the path itself: the location need not exist yet.
         const QString location = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         const QString path = QFileInfo(location).absolutePath() + QLatin1Char('/') + name;
-        QDir().mkpath(path);
+        kivoMakePrivateFolder(path);
         KIVO_LOG(kModule, "[%s][%s] %s", path.toUtf8().constData());
         return path;
     }();

@@ -50,7 +50,9 @@ public:
     void setSecondaryRoomWindow(QWidget *window);
     // Brings the primary meeting window to the front (keeps it maximised or full screen).
     void activatePrimaryRoomWindow();
+    // The product translator of this run (null until the application object installed it).
     void setTranslator(QTranslator *translator);
+    QTranslator *translator() const;
 
     // Meeting-window watchdog: primaryRoomWindowDestroyed() is emitted once, from the 50 ms timer,
     // on the first tick after the destroyed flag was set.

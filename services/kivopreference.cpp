@@ -1,7 +1,9 @@
 #include "services/kivopreference.h"
 
-#include "settings/kivoentrysettings.h"
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
@@ -10,6 +12,9 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomlinkparam.h"
+#include "services/kivoroomservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 
 #include <QDateTime>
 
@@ -132,12 +137,19 @@ bool KivoPreference::isFeatureEnabled(int bit) const
 QVariant KivoPreference::getRoomConfig(const QString &key, const QVariant &defaultValue) const
 {
     KivoCoreService *core = KivoCoreService::instance();
-    if (!core->roomService() || !roomConfigReader())
+    KivoRoomService *room = core->roomService();
+    if (!room)
         return defaultValue;
-    QVariant value;
-    if (!roomConfigReader()(key, defaultValue, &value))
-        return defaultValue;
-    return value;
+    if (roomConfigReader()) {
+        QVariant value;
+        if (!roomConfigReader()(key, defaultValue, &value))
+            return defaultValue;
+        return value;
+    }
+    KivoRoomEngine *engine = room->roomEngine();
+    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr;
+    return current ? current->getRoomConfig(key, defaultValue) : defaultValue;
 }
 
 QString KivoPreference::defaultUserId() const
@@ -199,7 +211,8 @@ bool KivoPreference::isChinese() const
 {
     if (languageTest())
         return languageTest()();
-    return KivoEntrySettings::isLanguageChineseVariant();
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->isLanguageChineseVariant();
 }
 
 QString KivoPreference::configValue(const char *key) const
@@ -285,7 +298,9 @@ bool advertVisible(const KivoAdverConfig &config, int storedId, const char *clos
 {
     if (storedId != config.id)
         return true;
-    const quint64 elapsed = now - KivoEntrySettings::advertisementsTimeStamp(QString::fromLatin1(closeGroup));
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    const quint64 closed = settings ? settings->advertisementsTimeStamp(QString::fromLatin1(closeGroup)) : 0;
+    const quint64 elapsed = now - closed;
     return config.intervalTime <= 0 || elapsed >= static_cast<quint64>(config.intervalTime);
 }
 
@@ -314,7 +329,8 @@ QVector<KivoAdverConfig> KivoPreference::advertisements(int index) const
         return banners;
     }
 
-    const int storedId = KivoEntrySettings::advertisementsId(bannerKey);
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    const int storedId = settings ? settings->advertisementsId(bannerKey) : -1;
     const quint64 now = static_cast<quint64>(QDateTime::currentSecsSinceEpoch());
     if (index == 0) {
         d->homeAdvertVisible = advertVisible(config, storedId, "home_avert_key", now);

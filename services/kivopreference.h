@@ -72,7 +72,7 @@ public:
     // system locale's language).
     using LanguageTest = std::function<bool()>;
     static void setChineseLanguageTest(LanguageTest test);
-    // Reads the current room's configuration value; returns false when there is no current room.
+    // Takes the place of reading the room engine's current room (false: no current room).
     using RoomConfigReader = std::function<bool(const QString &key, const QVariant &defaultValue, QVariant *value)>;
     static void setRoomConfigReader(RoomConfigReader reader);
 
@@ -105,6 +105,9 @@ public:
 signals:
     // The library answered a preference refresh; true when its error code is 0.
     void updated(bool success);
+    // The library answered a server-configuration request (getServerConfig reads the stored
+    // configuration, replaced when the answer could be read).
+    void serverConfigReceived();
 
 private:
     friend class KivoPreferencePrivate;

@@ -4,6 +4,7 @@
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivopaths.h"
 
 #include <QFile>
 #include <QDir>
@@ -81,7 +82,7 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
 {
     const QString folderText = kivoAppDCText(folder);
     KivoAppDCEngine::instance().journalCall(__func__, {kivoAppDCText(name), number, folderText});
-    if (folderText.isEmpty() || !QDir().mkpath(folderText)) {
+    if (folderText.isEmpty() || !kivoMakePrivateFolder(folderText)) {
         KIVO_APPDC_WARN("no usable folder: %s", folderText.toUtf8().constData());
         return false;
     }
@@ -91,7 +92,7 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
     engine.start();
 
     KivoAppDCScript script;
-    const bool scripted = engine.takeScript(KivoAppDCReply::Init, &script);
+    const bool scripted = KivoAppDCInterceptor::current()->answer(KivoAppDCReply::Init, &script);
     int delay = 0;
     {
         QMutexLocker lock(&state.mutex);
@@ -100,6 +101,9 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
     if (scripted)
         delay = script.delayMs;
     KIVO_APPDC_LOG("name: %s, version: %u, folder: %s", name ? name : "", number, folderText.toUtf8().constData());
+    // Files an earlier version left readable by others become owner-only again.
+    for (const char *name : {"verification-outbox.txt", "session-token"})
+        kivoRepairPrivateFile(QDir(folderText).filePath(QString::fromLatin1(name)));
     // The store opens here, so requests sent before the init answer already find it.
     const bool opened = KivoLocalBackend::open(folderText);
     if (opened)

@@ -6,6 +6,7 @@
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QDateTime>
@@ -22,24 +23,31 @@
 namespace {
 
 // Backend codes the sign-in screens know.
-constexpr int kErrPhoneUnregistered = 8;
-constexpr int kErrMailUnregistered = 9;
-constexpr int kErrAlreadyRegistered = 10002;
-constexpr int kErrAccountOrPassword = 10003;
-constexpr int kErrCodeWrong = 10006;
-constexpr int kErrCodeExpired = 10008;
-constexpr int kErrNoPassword = 18;
+constexpr int kErrPhoneUnregistered = KIVO_APPDC_ERR_PHONE_NOT_REGISTERED;
+constexpr int kErrMailUnregistered = KIVO_APPDC_ERR_MAIL_NOT_REGISTERED;
+constexpr int kErrAlreadyRegistered = KIVO_APPDC_ERR_ALREADY_REGISTERED;
+constexpr int kErrAccountOrPassword = KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD;
+constexpr int kErrCodeWrong = KIVO_APPDC_ERR_CODE_WRONG;
+constexpr int kErrCodeExpired = KIVO_APPDC_ERR_CODE_EXPIRED;
+constexpr int kErrNoPassword = KIVO_APPDC_ERR_NO_PASSWORD;
 constexpr int kCodeValidMs = 5 * 60 * 1000;
+// Wrong entries a code survives; the next one voids it.
+constexpr int kCodeMaxFailures = 5;
+// The country code of a phone number given without one.
+const char *const kDefaultCountryCode = "86";
 
 struct SentCode
 {
-    QString target;     // phone number or mail address
+    QString target;      // phone number or mail address
+    QString countryCode; // phone numbers: without "+"
     bool isMail = false;
-    quint32 memberId = 0; // second-factor codes: the member of the sign-in
+    quint32 memberId = 0; // second-factor codes: the member of the sign-in ...
+    KivoSeq loginSeq = 0; // ... and the sign-in's request number
     QString code;
     qint64 sentMs = 0;
+    int failures = 0;     // wrong entries so far
     bool checked = false; // confirmed by a code check: sign-up and binding may use it
-    bool used = false;
+    bool used = false;    // used up, or voided by too many wrong entries
 };
 
 struct AccountState
@@ -62,18 +70,18 @@ QString normalizedCountryCode(const QString &code)
     QString c = code.trimmed();
     if (c.startsWith(QLatin1Char('+')))
         c.remove(0, 1);
-    return c;
+    return c.isEmpty() ? QString::fromLatin1(kDefaultCountryCode) : c;
 }
 
+// A phone number is the pair (country code, number): the same number under another country
+// code is another member.
 QVariantMap memberByPhone(const QString &countryCode, const QString &phone)
 {
-    const QString cc = normalizedCountryCode(countryCode);
-    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT id, country_code FROM members WHERE cellphone = ?"),
-                                                  {phone.trimmed()});
+    const QVariantMap row = KivoLocalBackend::row(
+        QStringLiteral("SELECT id FROM members WHERE cellphone = ? AND ltrim(country_code, '+') = ?"),
+        {phone.trimmed(), normalizedCountryCode(countryCode)});
     if (row.isEmpty())
         return row;
-    if (!cc.isEmpty() && normalizedCountryCode(row.value(QStringLiteral("country_code")).toString()) != cc)
-        return QVariantMap();
     return KivoAppDCSession::memberRow(row.value(QStringLiteral("id")).toUInt());
 }
 
@@ -118,9 +126,9 @@ void deliverToOutbox(const QString &target, const QString &code)
     if (folder.isEmpty())
         return;
     QFile outbox(QDir(folder).filePath(QStringLiteral("verification-outbox.txt")));
-    if (!outbox.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Created 0600 before the first code is written (an older file gets its mode repaired).
+    if (!kivoMakePrivateFile(outbox.fileName()) || !outbox.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    outbox.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QString line = QStringLiteral("%1 to %2: %3\n")
                              .arg(QDateTime::currentDateTime().toString(Qt::ISODate), target, code);
     outbox.write(line.toUtf8());
@@ -128,12 +136,9 @@ void deliverToOutbox(const QString &target, const QString &code)
 
 QString newCode()
 {
-    {
-        KivoAppDCState &state = KivoAppDCState::instance();
-        QMutexLocker lock(&state.mutex);
-        if (!state.verificationCodeOverride.isEmpty())
-            return state.verificationCodeOverride;
-    }
+    const QVariant fixed = KivoAppDCInterceptor::current()->value(KivoAppDCValue::VerificationCode);
+    if (fixed.isValid())
+        return fixed.toString();
     return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
 }
 
@@ -141,7 +146,9 @@ KivoAppDCResult sendCode(KivoSeq seq, SentCode sent)
 {
     sent.code = newCode();
     sent.sentMs = QDateTime::currentMSecsSinceEpoch();
-    deliverToOutbox(sent.target, sent.code);
+    deliverToOutbox(sent.isMail || sent.countryCode.isEmpty() ? sent.target
+                                                              : QStringLiteral("+%1 %2").arg(sent.countryCode, sent.target),
+                    sent.code);
     {
         QMutexLocker lock(&accountState().mutex);
         accountState().codes.insert(seq, sent);
@@ -152,17 +159,35 @@ KivoAppDCResult sendCode(KivoSeq seq, SentCode sent)
     return KivoAppDCResult::text(kivoAppDCCompact(o));
 }
 
-// 0 when the code of that request matches and is still valid; it is used up then.
+bool codeExpired(const SentCode &sent)
+{
+    return QDateTime::currentMSecsSinceEpoch() - sent.sentMs > kivoScaledMs(kCodeValidMs);
+}
+
+// 0 when a code that was checked earlier may still serve the step that names it (sign-up,
+// binding, password change): not used up, not voided and not expired.
+int checkedCodeUsable(const SentCode &sent)
+{
+    if (!sent.checked || sent.used)
+        return kErrCodeWrong;
+    return codeExpired(sent) ? kErrCodeExpired : 0;
+}
+
+// 0 when the code of that request matches and is still valid; it is used up then. A wrong
+// code counts against the request; after kCodeMaxFailures wrong ones the code is void.
 int takeCode(KivoSeq verifySeq, const QString &code, SentCode *out, bool consume = true)
 {
     QMutexLocker lock(&accountState().mutex);
     auto it = accountState().codes.find(verifySeq);
     if (it == accountState().codes.end() || it->used)
         return kErrCodeWrong;
-    if (QDateTime::currentMSecsSinceEpoch() - it->sentMs > kivoScaledMs(kCodeValidMs))
+    if (codeExpired(*it))
         return kErrCodeExpired;
-    if (code.isEmpty() || it->code != code)
+    if (code.isEmpty() || it->code != code) {
+        if (++it->failures >= kCodeMaxFailures)
+            it->used = true;
         return kErrCodeWrong;
+    }
     if (consume)
         it->used = true;
     else
@@ -176,7 +201,7 @@ QVariantMap memberOfCode(const SentCode &sent)
 {
     if (sent.memberId != 0)
         return KivoAppDCSession::memberRow(sent.memberId);
-    return sent.isMail ? memberByMail(sent.target) : memberByPhone(QString(), sent.target);
+    return sent.isMail ? memberByMail(sent.target) : memberByPhone(sent.countryCode, sent.target);
 }
 
 KivoAppDCResult currentMemberRecord(int error = 0)
@@ -310,9 +335,13 @@ KivoSeq kivo_appdc_user_login_by_second_factor(uint32_t loginSeq, const char *co
         KivoSeq codeSeq = 0;
         {
             QMutexLocker lock(&accountState().mutex);
+            // The latest code requested for that sign-in.
+            qint64 latest = -1;
             for (auto it = accountState().codes.constBegin(); it != accountState().codes.constEnd(); ++it) {
-                if (it->memberId != 0 && !it->used && accountState().passwordSignIns.value(loginSeq) == it->memberId)
+                if (it->memberId != 0 && it->loginSeq == loginSeq && !it->used && it->sentMs > latest) {
                     codeSeq = it.key();
+                    latest = it->sentMs;
+                }
             }
         }
         SentCode sent;
@@ -352,6 +381,7 @@ KivoSeq kivo_appdc_user_request_mobile_code(const char *countryCode, const char 
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
         SentCode sent;
         sent.target = number;
+        sent.countryCode = normalizedCountryCode(cc);
         return sendCode(seq, sent);
     });
 }
@@ -384,9 +414,13 @@ KivoSeq kivo_appdc_user_request_second_factor_code(uint32_t loginSeq)
             return KivoAppDCResult::error(kErrAccountOrPassword);
         SentCode sent;
         sent.memberId = memberId;
+        sent.loginSeq = loginSeq;
         sent.target = row.value(QStringLiteral("cellphone")).toString();
-        if (sent.target.isEmpty())
+        sent.countryCode = normalizedCountryCode(row.value(QStringLiteral("country_code")).toString());
+        if (sent.target.isEmpty()) {
             sent.target = row.value(QStringLiteral("email")).toString();
+            sent.isMail = true;
+        }
         return sendCode(seq, sent);
     });
 }
@@ -414,12 +448,9 @@ KivoSeq kivo_appdc_user_check_verification_code(uint32_t verifySeq, const char *
 
 int kivo_appdc_user_get_code_countdown(uint32_t seq)
 {
-    {
-        KivoAppDCState &state = KivoAppDCState::instance();
-        QMutexLocker lock(&state.mutex);
-        if (state.countdownOverride >= 0)
-            return state.countdownOverride;
-    }
+    const QVariant fixed = KivoAppDCInterceptor::current()->value(KivoAppDCValue::CodeCountdown);
+    if (fixed.isValid())
+        return fixed.toInt();
     QMutexLocker lock(&accountState().mutex);
     auto it = accountState().codes.constFind(seq);
     if (it == accountState().codes.constEnd())
@@ -441,27 +472,42 @@ KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const 
             if (n.isEmpty() || p.isEmpty())
                 return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
             SentCode sent;
+            KivoSeq mailCodeSeq = 0;
             {
                 // The code was checked before; the sign-up names its request.
                 QMutexLocker lock(&accountState().mutex);
                 auto it = accountState().codes.constFind(verifySeq);
-                if (it == accountState().codes.constEnd() || !it->checked || it->used)
+                if (it == accountState().codes.constEnd() || it->memberId != 0)
                     return KivoAppDCResult::error(kErrCodeWrong);
+                if (const int error = checkedCodeUsable(*it))
+                    return KivoAppDCResult::error(error);
                 sent = *it;
+                // A mail address given besides a phone number is kept only when a code sent to
+                // that address was checked too; otherwise the account starts without one.
+                if (!sent.isMail && !m.isEmpty()) {
+                    for (auto mail = accountState().codes.constBegin(); mail != accountState().codes.constEnd(); ++mail) {
+                        if (mail->isMail && mail->memberId == 0 && mail->target.compare(m, Qt::CaseInsensitive) == 0
+                            && checkedCodeUsable(*mail) == 0)
+                            mailCodeSeq = mail.key();
+                    }
+                }
             }
             const QString phone = sent.isMail ? QString() : sent.target;
-            const QString email = sent.isMail ? sent.target : m;
+            const QString email = sent.isMail ? sent.target : (mailCodeSeq != 0 ? m : QString());
             if (!memberOfCode(sent).isEmpty() || (!email.isEmpty() && !memberByMail(email).isEmpty()))
                 return KivoAppDCResult::error(kErrAlreadyRegistered);
+            const QString countryCode = sent.isMail ? QString::fromLatin1(kDefaultCountryCode) : sent.countryCode;
             QVariant newId;
             if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
                                                        " conference_time, bind_status) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                        {n, n.left(1), email, phone, QStringLiteral("86"), 600, 0}, nullptr, &newId))
+                                        {n, n.left(1), email, phone, countryCode, 600, 0}, nullptr, &newId))
                 return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
             setPassword(newId.toUInt(), p);
             {
                 QMutexLocker lock(&accountState().mutex);
                 accountState().codes[verifySeq].used = true;
+                if (mailCodeSeq != 0)
+                    accountState().codes[mailCodeSeq].used = true;
             }
             return accountAnswer(verifySeq, newId.toUInt());
         });
@@ -507,9 +553,11 @@ KivoSeq kivo_appdc_user_modify_password(uint32_t verifySeq, const char *newPassw
                                                    {
                                                        QMutexLocker lock(&accountState().mutex);
                                                        verified = accountState().verifiedPasswords.remove(verifySeq);
+                                                       // Or a second-factor code of this member that
+                                                       // was entered and checked, still valid.
                                                        auto it = accountState().codes.find(verifySeq);
-                                                       if (!verified && it != accountState().codes.end() && !it->used
-                                                           && it->memberId == id) {
+                                                       if (!verified && it != accountState().codes.end()
+                                                           && it->memberId == id && checkedCodeUsable(*it) == 0) {
                                                            verified = true;
                                                            it->used = true;
                                                        }
@@ -590,21 +638,27 @@ KivoSeq kivo_appdc_user_update_name(const char *name)
 static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &target, bool isMail)
 {
     NEED_MEMBER(id)
+    QString countryCode;
     {
         QMutexLocker lock(&accountState().mutex);
         auto it = accountState().codes.find(codeSeq);
-        const bool sameTarget = it != accountState().codes.end()
+        const bool sameTarget = it != accountState().codes.end() && it->memberId == 0
                                 && (isMail ? it->target.compare(target, Qt::CaseInsensitive) == 0 : it->target == target);
-        if (!sameTarget || it->isMail != isMail || !it->checked || it->used)
+        if (!sameTarget || it->isMail != isMail)
             return currentMemberRecord(kErrCodeWrong);
+        if (const int error = checkedCodeUsable(*it))
+            return currentMemberRecord(error);
         it->used = true;
+        countryCode = it->countryCode;
     }
-    const QVariantMap other = isMail ? memberByMail(target) : memberByPhone(QString(), target);
+    const QVariantMap other = isMail ? memberByMail(target) : memberByPhone(countryCode, target);
     if (!other.isEmpty() && other.value(QStringLiteral("id")).toUInt() != id)
         return currentMemberRecord(kErrAlreadyRegistered);
-    KivoLocalBackend::exec(isMail ? QStringLiteral("UPDATE members SET email = ? WHERE id = ?")
-                                  : QStringLiteral("UPDATE members SET cellphone = ? WHERE id = ?"),
-                           {target, id});
+    if (isMail)
+        KivoLocalBackend::exec(QStringLiteral("UPDATE members SET email = ? WHERE id = ?"), {target, id});
+    else
+        KivoLocalBackend::exec(QStringLiteral("UPDATE members SET cellphone = ?, country_code = ? WHERE id = ?"),
+                               {target, countryCode, id});
     announceMemberSync();
     return currentMemberRecord();
 }

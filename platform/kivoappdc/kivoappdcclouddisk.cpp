@@ -10,13 +10,14 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QUuid>
 
 namespace {
 
 constexpr qint64 kFolderType = 0x10000000;
-constexpr int kErrFileDeleted = 60021;
-constexpr int kErrNoFile = 60001;
+constexpr int kErrFileDeleted = KIVO_APPDC_ERR_FILE_DELETED;
+constexpr int kErrNoFile = KIVO_APPDC_ERR_FILE_NOT_EXISTING;
 
 // Owner of a space: member id, company id, or 0 for the account-less space. false when the
 // space is unusable now.
@@ -90,21 +91,43 @@ QList<QVariantMap> children(int space, qint64 owner, const QString &parent, bool
                                   {space, owner, rootOf(parent)});
 }
 
+// Removes a file or a folder with everything below it, without recursion (any depth) and
+// ending also on a store whose parents form a loop.
 void removeTree(int space, qint64 owner, const QString &id)
 {
-    for (const QVariantMap &child : children(space, owner, id))
-        removeTree(space, owner, child.value(QStringLiteral("id")).toString());
-    KivoLocalBackend::exec(QStringLiteral("DELETE FROM file_shares WHERE file_id = ?"), {id});
-    KivoLocalBackend::exec(QStringLiteral("DELETE FROM files WHERE id = ? AND space = ? AND owner_id = ?"), {id, space, owner});
+    if (rootOf(id).isEmpty() || fileRow(space, owner, id).isEmpty())
+        return;
+    QSet<QString> seen{id};
+    QStringList pending{id};
+    QStringList doomed;
+    while (!pending.isEmpty()) {
+        const QString current = pending.takeLast();
+        doomed << current;
+        for (const QVariantMap &child : children(space, owner, current)) {
+            const QString childId = child.value(QStringLiteral("id")).toString();
+            if (!seen.contains(childId)) {
+                seen.insert(childId);
+                pending << childId;
+            }
+        }
+    }
+    for (const QString &gone : qAsConst(doomed)) {
+        KivoLocalBackend::exec(QStringLiteral("DELETE FROM file_shares WHERE file_id = ?"), {gone});
+        KivoLocalBackend::exec(QStringLiteral("DELETE FROM files WHERE id = ? AND space = ? AND owner_id = ?"),
+                               {gone, space, owner});
+    }
 }
 
+// True when id is ancestor or lies below it. The walk up the parents stops at the root or at
+// a folder seen before, so it is exact at any depth.
 bool isInside(int space, qint64 owner, const QString &id, const QString &ancestor)
 {
-    QString current = rootOf(id);
-    for (int depth = 0; !current.isEmpty() && depth < 256; ++depth) {
+    QSet<QString> seen;
+    for (QString current = rootOf(id); !current.isEmpty() && !seen.contains(current);
+         current = fileRow(space, owner, current).value(QStringLiteral("parent_id")).toString()) {
         if (current == ancestor)
             return true;
-        current = fileRow(space, owner, current).value(QStringLiteral("parent_id")).toString();
+        seen.insert(current);
     }
     return false;
 }
@@ -126,6 +149,25 @@ KivoAppDCResult insertFile(int space, const QString &parent, const QString &name
                                  QDateTime::currentMSecsSinceEpoch(), KivoAppDCSession::instance().memberId()}))
         return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
     return KivoAppDCResult::text(kivoAppDCCompact(record(fileRow(space, owner, id))));
+}
+
+// A signed-in member may share the files of its own space, of its company's space and of this
+// device's space; another member's files stay out of reach.
+bool mayShare(const QVariantMap &file, quint32 member)
+{
+    const qint64 owner = file.value(QStringLiteral("owner_id")).toLongLong();
+    switch (file.value(QStringLiteral("space")).toInt()) {
+    case 0:
+        return owner == member;
+    case 1: {
+        const quint32 company = KivoAppDCSession::companyOf(member);
+        return company != 0 && owner == company;
+    }
+    case 2:
+        return true;
+    default:
+        return false;
+    }
 }
 
 #define NEED_SPACE(space, owner) \
@@ -165,11 +207,16 @@ KivoSeq kivo_appdc_sharedfile_get_all_folder(int space, const char *json)
         // Every folder below the start, parents before their children.
         QJsonArray list;
         QStringList pending{rootOf(start)};
-        for (int guard = 0; !pending.isEmpty() && guard < 100000; ++guard) {
+        QSet<QString> seen{rootOf(start)};
+        while (!pending.isEmpty()) {
             const QString folder = pending.takeFirst();
             for (const QVariantMap &row : children(space, owner, folder, true)) {
+                const QString id = row.value(QStringLiteral("id")).toString();
+                if (seen.contains(id))
+                    continue;
+                seen.insert(id);
                 list.append(record(row));
-                pending.append(row.value(QStringLiteral("id")).toString());
+                pending.append(id);
             }
         }
         return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("file_list"), list}}));
@@ -262,11 +309,12 @@ KivoSeq kivo_appdc_sharedfile_share(int sharedFileType, const char *fileId, uint
     const QString id = kivoAppDCText(fileId);
     return KivoAppDCEngine::instance().request(__func__, {sharedFileType, id, validSeconds, reserved}, KivoAppDCReply::FileShare,
                                                [id, validSeconds] {
-                                                   if (!kivoAppDCStoreReady())
-                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
+                                                   NEED_MEMBER(me)
                                                    const QVariantMap row = KivoLocalBackend::row(
-                                                       QStringLiteral("SELECT id, docs_id FROM files WHERE id = ?"), {id});
+                                                       QStringLiteral("SELECT id, docs_id, space, owner_id FROM files WHERE id = ?"), {id});
                                                    if (row.isEmpty())
+                                                       return KivoAppDCResult::error(kErrFileDeleted);
+                                                   if (!mayShare(row, me))
                                                        return KivoAppDCResult::error(kErrFileDeleted);
                                                    QByteArray raw(24, '\0');
                                                    for (int i = 0; i < raw.size(); ++i)

@@ -20,14 +20,14 @@
 namespace {
 
 // Codes the home and scheduling screens know.
-constexpr int kErrUnauthorized = 2;
-constexpr int kErrNotExisted = 20001;
-constexpr int kErrEnded = 20002;
-constexpr int kErrPassword = 20003;
+constexpr int kErrUnauthorized = KIVO_APPDC_ERR_NOT_ALLOWED;
+constexpr int kErrNotExisted = KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING;
+constexpr int kErrEnded = KIVO_APPDC_ERR_CONFERENCE_ENDED;
+constexpr int kErrPassword = KIVO_APPDC_ERR_CONFERENCE_PASSWORD;
 // Room problems of saving a meeting, as the scheduling form knows them.
-constexpr int kErrRoomOccupied = 40103;
-constexpr int kErrRoomNotExisted = 40108;
-constexpr int kErrCancelled = -10005;
+constexpr int kErrRoomOccupied = KIVO_APPDC_ERR_ROOM_OCCUPIED;
+constexpr int kErrRoomNotExisted = KIVO_APPDC_ERR_ROOM_NOT_EXISTING;
+constexpr int kErrCancelled = KIVO_APPDC_ERR_CONFERENCE_CANCELLED;
 
 constexpr int kStatusNotStarted = 1;
 constexpr int kStatusInProgress = 2;
@@ -130,16 +130,27 @@ QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, 
     o.insert(QStringLiteral("duration"), row.value(QStringLiteral("duration_min")).toInt());
     o.insert(QStringLiteral("host"), hostObject(hostId));
     const QJsonArray attendees = body.value(QStringLiteral("attendees")).toArray();
+    // Phone numbers and mail addresses of the attendees go to the host only (each attendee
+    // still sees its own).
+    const bool viewerIsHost = viewer != 0 && viewer == hostId;
+    const QString viewerMail = viewerIsHost || viewer == 0
+                                   ? QString()
+                                   : KivoAppDCSession::memberRow(viewer).value(QStringLiteral("email")).toString();
     QJsonArray full;
     for (const QJsonValue &v : attendees) {
-        const QJsonObject a = v.toObject();
+        QJsonObject a = v.toObject();
         const quint32 id = static_cast<quint32>(a.value(QStringLiteral("id")).toDouble());
         if (id != 0) {
-            QJsonObject member = hostObject(id);
-            if (!member.value(QStringLiteral("name")).toString().isEmpty()) {
-                full.append(member);
-                continue;
-            }
+            const QJsonObject member = hostObject(id);
+            if (!member.value(QStringLiteral("name")).toString().isEmpty())
+                a = member;
+        }
+        const bool isViewer = (id != 0 && id == viewer)
+                              || (id == 0 && !viewerMail.isEmpty()
+                                  && a.value(QStringLiteral("email")).toString().compare(viewerMail, Qt::CaseInsensitive) == 0);
+        if (!viewerIsHost && !isViewer) {
+            a.remove(QStringLiteral("cellphone"));
+            a.remove(QStringLiteral("email"));
         }
         full.append(a);
     }
@@ -209,6 +220,20 @@ QList<QVariantMap> meetingsOf(quint32 member)
         QStringLiteral("SELECT DISTINCT m.* FROM meetings m LEFT JOIN meeting_attendees a ON a.meeting_id = m.id"
                        " WHERE m.host_id = ? OR a.member_id = ? OR (a.email != '' AND lower(a.email) = lower(?))"),
         {member, member, mail});
+}
+
+// The member hosts the meeting or is among its invited attendees (by id or by mail address).
+bool hostOrInvited(const QVariantMap &row, quint32 member)
+{
+    if (member == 0)
+        return false;
+    if (row.value(QStringLiteral("host_id")).toUInt() == member)
+        return true;
+    const QString mail = KivoAppDCSession::memberRow(member).value(QStringLiteral("email")).toString();
+    return !KivoLocalBackend::row(QStringLiteral("SELECT 1 AS hit FROM meeting_attendees WHERE meeting_id = ? AND (member_id = ?"
+                                                 " OR (email != '' AND lower(email) = lower(?)))"),
+                                  {row.value(QStringLiteral("id")), member, mail})
+                .isEmpty();
 }
 
 bool roomBusy(int roomId, qint64 begin, qint64 end, const QString &exceptMeeting, QString *byWhom = nullptr)
@@ -651,11 +676,10 @@ KivoSeq kivo_appdc_conference_details(const char *confId, const char *instanceId
     const QString id = kivoAppDCText(confId);
     const QString instance = kivoAppDCText(instanceId);
     return KivoAppDCEngine::instance().request(__func__, {id, instance}, KivoAppDCReply::ConferenceDetails, [id, instance] {
-        NEED_STORE()
+        NEED_MEMBER(me)
         const QVariantMap row = meetingRow(id);
         if (row.isEmpty())
             return KivoAppDCResult::error(kErrNotExisted);
-        const quint32 me = KivoAppDCSession::instance().memberId();
         return KivoAppDCResult::text(kivoAppDCCompact(conferenceObject(row, instance, occurrenceBegin(row, instance), me)));
     });
 }
@@ -669,7 +693,9 @@ KivoSeq kivo_appdc_conference_get_password(const char *confId, const char *insta
         const QVariantMap row = meetingRow(id);
         if (row.isEmpty())
             return KivoAppDCResult::error(kErrNotExisted);
-        Q_UNUSED(me)
+        // The password goes to the host and the invited attendees only.
+        if (!hostOrInvited(row, me))
+            return KivoAppDCResult::error(kErrUnauthorized);
         return KivoAppDCResult::text(row.value(QStringLiteral("password")).toString().toUtf8());
     });
 }
@@ -787,6 +813,8 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
                                                    roomToken.hostId = hostId;
                                                    roomToken.hostName = host.value(QStringLiteral("name")).toString();
                                                    roomToken.hasPassword = !expected.isEmpty();
+                                                   roomToken.companyId = host.value(QStringLiteral("company_id")).toUInt();
+                                                   roomToken.companyName = host.value(QStringLiteral("company_name")).toString();
                                                    roomToken.beginMs = row.value(QStringLiteral("begin_ms")).toLongLong();
                                                    // The room decides the joining member's role from this.
                                                    if (me != 0) {

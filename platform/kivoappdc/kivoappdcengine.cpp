@@ -2,9 +2,11 @@
 
 #include "platform/kivoappdc/kivoappdcinvoker.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
+#include "platform/oscompat/kivocrashhandler.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 struct KivoAppDCDone
 {
@@ -30,7 +32,9 @@ struct KivoAppDCDone
 namespace {
 thread_local int t_callbackDepth = 0;
 thread_local KivoSeq t_handlerSeq = 0;
-constexpr int kJournalLimit = 20000;
+thread_local int t_handlerDepth = 0; // handlers and tasks running on this thread
+// How long the end of the process waits for a handler still at work.
+constexpr int kExitWaitMs = 10000;
 
 int indexOf(KivoAppDCReply kind)
 {
@@ -81,13 +85,11 @@ KivoSeq KivoAppDCEngine::allocateSeqLocked()
 
 void KivoAppDCEngine::journalCall(const char *function, const QVariantList &args)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_journalOn || m_journal.size() >= kJournalLimit)
-        return;
     KivoAppDCCall call;
     call.function = QString::fromLatin1(function);
     call.args = args;
-    m_journal.append(call);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    KivoAppDCInterceptor::current()->called(call);
 }
 
 KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args, KivoAppDCReply kind,
@@ -98,24 +100,18 @@ KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args,
     call.function = QString::fromLatin1(function);
     call.args = args;
 
+    KivoAppDCInterceptor *interceptor = KivoAppDCInterceptor::current();
     if (m_stopped) {
-        if (m_journalOn && m_journal.size() < kJournalLimit)
-            m_journal.append(call);
+        interceptor->called(call);
         lock.unlock();
         KIVO_APPDC_WARN("%s refused: the library is not running", function);
         return 0;
     }
 
     KivoAppDCScript script;
-    bool scripted = false;
-    if (validKind(kind) && !m_scripts[indexOf(kind)].empty()) {
-        script = m_scripts[indexOf(kind)].front();
-        m_scripts[indexOf(kind)].pop_front();
-        scripted = true;
-    }
+    const bool scripted = validKind(kind) && interceptor->answer(kind, &script);
     if (scripted && script.refuse) {
-        if (m_journalOn && m_journal.size() < kJournalLimit)
-            m_journal.append(call);
+        interceptor->called(call);
         lock.unlock();
         KIVO_APPDC_LOG("%s refused", function);
         return 0;
@@ -123,8 +119,7 @@ KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args,
 
     const KivoSeq seq = allocateSeqLocked();
     call.seq = seq;
-    if (m_journalOn && m_journal.size() < kJournalLimit)
-        m_journal.append(call);
+    interceptor->called(call);
 
     Work work;
     work.kind = kind;
@@ -186,10 +181,34 @@ void KivoAppDCEngine::ensureWorkerLocked()
     if (m_workerStarted)
         return;
     m_workerStarted = true;
-    std::thread worker([this] { workerLoop(); });
+    std::thread worker([this] {
+        KivoCrashHandler::prepareThread();
+        workerLoop();
+    });
     m_workerId = worker.get_id();
-    // The worker lives as long as the process; the program stops deliveries with uninit.
+    // The worker lives as long as the process; the program stops deliveries with uninit. A
+    // program that ends without uninit still lets a running handler finish before the static
+    // objects (the SQL connections among them) go away.
     worker.detach();
+    std::atexit([] { KivoAppDCEngine::instance().stopAtExit(); });
+}
+
+void KivoAppDCEngine::stopAtExit()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    haltLocked();
+    waitNotHandlingLocked(lock, kExitWaitMs);
+}
+
+void KivoAppDCEngine::haltLocked()
+{
+    m_stopped = true;
+    ++m_generation;
+    for (auto &entry : m_queue) {
+        if (entry.second.done)
+            entry.second.done->signal();
+    }
+    m_queue.clear();
 }
 
 void KivoAppDCEngine::workerLoop()
@@ -240,19 +259,40 @@ int KivoAppDCEngine::pump()
     return delivered;
 }
 
+bool KivoAppDCEngine::beginHandling(unsigned generation)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Checked and counted in one step: once stop() has bumped the generation, no handler of
+    // the old one starts, and stop() waits for those already counted.
+    if (generation != m_generation)
+        return false;
+    ++m_handling;
+    ++t_handlerDepth;
+    return true;
+}
+
+void KivoAppDCEngine::endHandling()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_handling;
+        --t_handlerDepth;
+    }
+    m_idleCv.notify_all();
+}
+
 void KivoAppDCEngine::process(Work work)
 {
     std::shared_ptr<KivoAppDCDone> done = work.done;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (work.generation != m_generation) {
-            if (done)
-                done->signal();
-            return;
-        }
+    const bool runs = work.task || (!work.hasAnswer && work.handler);
+    if (runs ? !beginHandling(work.generation) : generationChanged(work.generation)) {
+        if (done)
+            done->signal();
+        return;
     }
     if (work.task) {
         work.task();
+        endHandling();
         if (done)
             done->signal();
         return;
@@ -263,6 +303,7 @@ void KivoAppDCEngine::process(Work work)
             t_handlerSeq = work.releaseSeq;
             result = work.handler();
             t_handlerSeq = 0;
+            endHandling();
         }
         else
             result.noReply = true;
@@ -320,6 +361,22 @@ void KivoAppDCEngine::deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCA
     m_idleCv.notify_all();
 }
 
+bool KivoAppDCEngine::generationChanged(unsigned generation)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return generation != m_generation;
+}
+
+void KivoAppDCEngine::waitNotHandlingLocked(std::unique_lock<std::mutex> &lock, int timeoutMs)
+{
+    // A handler that stops the library does not wait for itself.
+    const auto idle = [this] { return m_handling <= t_handlerDepth; };
+    if (timeoutMs < 0)
+        m_idleCv.wait(lock, idle);
+    else
+        m_idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), idle);
+}
+
 void KivoAppDCEngine::waitNotInFlightLocked(std::unique_lock<std::mutex> &lock, int kind)
 {
     if (inCallback())
@@ -340,11 +397,11 @@ void KivoAppDCEngine::registerCallback(const char *function, KivoAppDCReply kind
     if (!validKind(kind))
         return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_journalOn && m_journal.size() < kJournalLimit) {
+    {
         KivoAppDCCall call;
         call.function = QString::fromLatin1(function);
         call.args << (callback != nullptr) << QVariant::fromValue(reinterpret_cast<quintptr>(userData));
-        m_journal.append(call);
+        KivoAppDCInterceptor::current()->called(call);
     }
     std::vector<Receiver> &list = m_receivers[indexOf(kind)];
     if (kind == KivoAppDCReply::LocalData) {
@@ -427,14 +484,10 @@ void KivoAppDCEngine::start()
 void KivoAppDCEngine::stop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_stopped = true;
-    ++m_generation;
-    for (auto &entry : m_queue) {
-        if (entry.second.done)
-            entry.second.done->signal();
-    }
-    m_queue.clear();
+    haltLocked();
     m_outstanding.clear();
+    // Nothing of the old run touches the store or the session once stop() returns.
+    waitNotHandlingLocked(lock, -1);
     waitNotInFlightLocked(lock, -1);
 }
 
@@ -444,14 +497,10 @@ bool KivoAppDCEngine::stopped() const
     return m_stopped;
 }
 
-void KivoAppDCEngine::resetForTesting()
+void KivoAppDCEngine::reset()
 {
     stop();
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto &scripts : m_scripts)
-        scripts.clear();
-    m_journal.clear();
-    m_journalOn = true;
     m_deterministic = false;
     m_stopped = false;
     m_workCv.notify_all();
@@ -460,7 +509,6 @@ void KivoAppDCEngine::resetForTesting()
 void KivoAppDCEngine::setDeterministic(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_journalOn = true;
     m_deterministic = on;
     if (!on && !m_queue.empty())
         ensureWorkerLocked();
@@ -491,56 +539,18 @@ int KivoAppDCEngine::pendingCount() const
     return static_cast<int>(m_queue.size());
 }
 
+int KivoAppDCEngine::scheduledCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 now = nowMs();
+    return static_cast<int>(std::count_if(m_queue.begin(), m_queue.end(),
+                                          [now](const auto &entry) { return entry.first.first > now; }));
+}
+
 std::thread::id KivoAppDCEngine::workerId() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_workerId;
-}
-
-void KivoAppDCEngine::scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script)
-{
-    if (!validKind(kind))
-        return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_journalOn = true;
-    m_scripts[indexOf(kind)].push_back(script);
-}
-
-void KivoAppDCEngine::clearScripts()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto &scripts : m_scripts)
-        scripts.clear();
-}
-
-QList<KivoAppDCCall> KivoAppDCEngine::journal() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_journal;
-}
-
-void KivoAppDCEngine::clearJournal()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_journal.clear();
-}
-
-void KivoAppDCEngine::enableJournal()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_journalOn = true;
-}
-
-bool KivoAppDCEngine::takeScript(KivoAppDCReply kind, KivoAppDCScript *script)
-{
-    if (!validKind(kind))
-        return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_scripts[indexOf(kind)].empty())
-        return false;
-    *script = m_scripts[indexOf(kind)].front();
-    m_scripts[indexOf(kind)].pop_front();
-    return true;
 }
 
 void KivoAppDCEngine::setNextSeq(KivoSeq seq)

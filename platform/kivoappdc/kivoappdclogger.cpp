@@ -1,5 +1,7 @@
 #include "platform/kivoappdc/kivoappdclogger.h"
 
+#include "platform/oscompat/kivopaths.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QMutexLocker>
@@ -40,8 +42,12 @@ void KivoAppDCLogger::setFolder(const QString &folder)
         m_file.close();
     m_day.clear();
     m_folder = folder;
-    if (!m_folder.isEmpty())
-        QDir().mkpath(m_folder);
+    if (m_folder.isEmpty())
+        return;
+    kivoMakePrivateFolder(m_folder);
+    // Logs an earlier version left readable by others become owner-only again.
+    for (const QString &name : QDir(m_folder).entryList({QStringLiteral("kivoappdc_*.log")}, QDir::Files))
+        kivoRepairPrivateFile(QDir(m_folder).filePath(name));
 }
 
 QString KivoAppDCLogger::folder() const
@@ -83,9 +89,10 @@ void KivoAppDCLogger::write(Level level, const char *line)
     if (day != m_day || !m_file.isOpen()) {
         if (m_file.isOpen())
             m_file.close();
-        QDir().mkpath(m_folder);
+        kivoMakePrivateFolder(m_folder);
         m_file.setFileName(QDir(m_folder).filePath(QStringLiteral("kivoappdc_%1.log").arg(day)));
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append))
+        // Owner-only from creation; an older file gets its mode repaired.
+        if (!kivoMakePrivateFile(m_file.fileName()) || !m_file.open(QIODevice::WriteOnly | QIODevice::Append))
             return;
         m_day = day;
     }

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kErrInCompanyAlready = 10009;
-constexpr int kErrNotInCompany = 10004;
-constexpr int kErrCompanyNotExisted = 40002;
+constexpr int kErrInCompanyAlready = KIVO_APPDC_ERR_IN_COMPANY_ALREADY;
+constexpr int kErrNotInCompany = KIVO_APPDC_ERR_NOT_IN_COMPANY;
+constexpr int kErrCompanyNotExisted = KIVO_APPDC_ERR_COMPANY_NOT_EXISTING;
 constexpr int kBindNone = 1;
 constexpr int kBindApplying = 2;
 constexpr int kBindBound = 4;
@@ -161,15 +161,6 @@ KivoSeq kivo_appdc_organization_search_member(const char *keyword, int a, int b,
     return KivoAppDCEngine::instance().request(__func__, {key, a, b, c, d}, KivoAppDCReply::OrganizationSearchMember,
                                                [key]() {
                                                    KivoAppDCResult r;
-                                                   {
-                                                       KivoAppDCState &state = KivoAppDCState::instance();
-                                                       QMutexLocker lock(&state.mutex);
-                                                       if (state.memberSearchSet) {
-                                                           r.answer.value1 = state.memberSearchId;
-                                                           r.answer.value2 = state.memberSearchCount;
-                                                           return r;
-                                                       }
-                                                   }
                                                    NEED_MEMBER(id)
                                                    const quint32 company = KivoAppDCSession::companyOf(id);
                                                    // Members of the own company, or anybody by exact phone or mail.

@@ -1,16 +1,57 @@
 #include "platform/kivoappdc/kivoappdcsession.h"
 
+#include "platform/kivoappdc/kivoappdcstate.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivopaths.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
 namespace {
+// A session not used for this long ends; each automatic sign-in renews it.
+constexpr qint64 kSessionLifetimeMs = 30LL * 24 * 3600 * 1000;
+constexpr int kTokenFileLimit = 256;
+
 QString tokenHash(const QString &token)
 {
     return QString::fromLatin1(QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// The token the automatic sign-in presents: the library keeps it in its own owner-only file,
+// the store only its hash.
+QString tokenFile()
+{
+    const QString folder = KivoAppDCState::instance().folder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("session-token"));
+}
+
+void storeToken(const QString &token)
+{
+    const QString path = tokenFile();
+    if (path.isEmpty())
+        return;
+    if (token.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QFile file(path);
+    if (!kivoMakePrivateFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(token.toLatin1());
+}
+
+QString storedToken()
+{
+    const QString path = tokenFile();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    kivoRepairPrivateFile(path);
+    return QString::fromLatin1(file.read(kTokenFileLimit)).trimmed();
 }
 } // namespace
 
@@ -37,10 +78,11 @@ void KivoAppDCSession::signIn(quint32 memberId)
     for (int i = 0; i < raw.size(); ++i)
         raw[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
     const QString token = QString::fromLatin1(raw.toHex());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
-    KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms) VALUES (?, ?, ?)"),
-                           {tokenHash(token), memberId, QDateTime::currentMSecsSinceEpoch()});
-    KivoLocalBackend::setValue(QStringLiteral("settings"), QStringLiteral("session_token"), token);
+    KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES (?, ?, ?, ?)"),
+                           {tokenHash(token), memberId, now, now});
+    storeToken(token);
 }
 
 void KivoAppDCSession::signOut()
@@ -50,16 +92,26 @@ void KivoAppDCSession::signOut()
         m_memberId = 0;
     }
     KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
-    KivoLocalBackend::setValue(QStringLiteral("settings"), QStringLiteral("session_token"), QString());
+    storeToken(QString());
 }
 
 quint32 KivoAppDCSession::storedSessionMember()
 {
-    const QString token = KivoLocalBackend::value(QStringLiteral("settings"), QStringLiteral("session_token"));
+    const QString token = storedToken();
     if (token.isEmpty())
         return 0;
-    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT member_id FROM sessions WHERE token_hash = ?"),
-                                                  {tokenHash(token)});
+    const QString hash = tokenHash(token);
+    const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT member_id, used_ms FROM sessions WHERE token_hash = ?"),
+                                                  {hash});
+    if (row.isEmpty())
+        return 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - row.value(QStringLiteral("used_ms")).toLongLong() > kSessionLifetimeMs) {
+        KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"), {hash});
+        storeToken(QString());
+        return 0;
+    }
+    KivoLocalBackend::exec(QStringLiteral("UPDATE sessions SET used_ms = ? WHERE token_hash = ?"), {now, hash});
     return row.value(QStringLiteral("member_id")).toUInt();
 }
 

@@ -11,9 +11,12 @@ public:
     static KivoAppDCSession &instance();
 
     quint32 memberId();
-    void signIn(quint32 memberId);  // also keeps a session for the automatic sign-in
+    // Also keeps a session for the automatic sign-in: its token in the library folder's
+    // owner-only file "session-token", only the token's hash in the store.
+    void signIn(quint32 memberId);
     void signOut();
-    // The member of the stored session, 0 when none.
+    // The member of the stored session, 0 when none or when it was not used for 30 days;
+    // a session found is renewed.
     quint32 storedSessionMember();
     void reset();
 

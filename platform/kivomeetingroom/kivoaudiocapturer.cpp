@@ -1,6 +1,7 @@
 #include "platform/kivomeetingroom/kivoaudiocapturer.h"
 
 #include "platform/kivomeetingroom/kivopcmformat.h"
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QAudioDeviceInfo>
@@ -69,6 +70,7 @@ bool KivoAudioCapturer::start(int sources, int sampleRate, int channels)
     QObject *worker = m_worker;
     const bool wantMicrophone = sources & (1 | 4);
     QObject::connect(m_thread, &QThread::started, worker, [this, worker, sampleRate, channels, wantMicrophone] {
+        KivoCrashHandler::prepareThread();
         const int blockBytes = sampleRate * channels * 2 * kBlockMs / 1000;
         auto *clock = new QElapsedTimer;
         clock->start();

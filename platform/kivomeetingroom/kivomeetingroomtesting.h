@@ -1,6 +1,7 @@
 #pragma once
 // Test face of the meeting-room base: scripted init result and delay (or never), version
-// texts, forced "not initialised", and the journal of calls.
+// texts, forced "not initialised", and the journal of calls. It works through the base's seam
+// (KivoMeetingRoomInterceptor), installed on first use.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ public:
     static int businessType();
     static bool externalRenderEnabled();
     static int startCount();
+    // Waits until every start so far has run its init callback (or found none registered).
+    static bool waitIdle(int timeoutMs = 5000);
     static QStringList journal();
     static void clearJournal();
 };

@@ -1,5 +1,7 @@
 #include "platform/kivoroomengine/kivomediathread.h"
 
+#include "platform/oscompat/kivocrashhandler.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 
@@ -36,6 +38,8 @@ QThread *KivoMediaThread::thread()
         s_thread->setObjectName(QStringLiteral("KivoMediaThread"));
         s_anchor = new QObject;
         s_anchor->moveToThread(s_thread);
+        // Runs on the new thread before its event loop.
+        QObject::connect(s_thread, &QThread::started, [] { KivoCrashHandler::prepareThread(); });
         s_thread->start();
         qAddPostRoutine(endMediaThread);
     }

@@ -49,7 +49,7 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
     });
 }
 
-void KivoMessageInterface::getHistory(int id, uint count, bool flag)
+void KivoMessageInterface::getHistory(qint64 id, uint count, bool flag)
 {
     QPointer<KivoMessageInterface> guard(this);
     KivoEngineCalls::start(this, QStringLiteral("KivoMessageInterface::getHistory"), {id, count, flag},
@@ -57,7 +57,7 @@ void KivoMessageInterface::getHistory(int id, uint count, bool flag)
         if (!guard || answer.error != 0)
             return;
         QVector<QSharedPointer<KivoMessageModelQt>> list;
-        const quint64 anchor = quint64(qMax(id, 0));
+        const quint64 anchor = quint64(qMax<qint64>(id, 0));
         if (flag) {
             for (const auto &m : guard->m_messages) {
                 if (m->id() > anchor && uint(list.size()) < count)
@@ -87,14 +87,37 @@ QSharedPointer<KivoMessageModelQt> KivoMessageInterface::store(const QString &us
 {
     auto message = KivoMessageBuilder::create(KivoMessageTypeText);
     message->setCategory(KivoMessageCategoryUser);
-    message->setId(m_nextId++);
-    message->setTime(QDateTime::currentMSecsSinceEpoch());
     message->setUserId(userId);
     message->setUserName(userName);
     message->setStatus(eMessageSent);
     message.staticCast<KivoTextMessageModel>()->setText(text);
-    m_messages.append(message);
+    keep(message);
     return message;
+}
+
+void KivoMessageInterface::keep(const QSharedPointer<KivoMessageModelQt> &message)
+{
+    if (message->id() == 0)
+        message->setId(m_nextId++);
+    else
+        m_nextId = qMax(m_nextId, message->id() + 1);
+    if (message->time() == 0)
+        message->setTime(QDateTime::currentMSecsSinceEpoch());
+    m_messages.append(message);
+}
+
+void KivoMessageInterface::deliverMessage(const QSharedPointer<KivoMessageModelQt> &message)
+{
+    if (!message)
+        return;
+    keep(message);
+    emit receive(false, {message});
+}
+
+void KivoMessageInterface::storeEarlier(const QString &userId, const QString &userName, const QStringList &texts)
+{
+    for (const QString &text : texts)
+        store(userId, userName, text);
 }
 
 QSharedPointer<KivoMessageModelQt> KivoMessageInterface::deliver(const QString &userId, const QString &userName,
@@ -113,6 +136,7 @@ void KivoMessageInterface::announceMoreMessages(qulonglong minId, qulonglong max
 void KivoMessageInterface::clear()
 {
     m_messages.clear();
+    m_nextId = 1;
 }
 
 QVector<QSharedPointer<KivoMessageModelQt>> KivoMessageInterface::storedMessages() const { return m_messages; }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -24,9 +25,9 @@ public:
     // Returns the sequence number; 0 or all ones = refused (then the result function is never
     // called). Otherwise the result comes once: (seq, 0, false, the message id, the time in ms).
     uint send(int type, int category, const QString &text, SendResult result);
-    // Answers through receive(true, …): flag false = up to count messages before id (0 = the
-    // latest), flag true = up to count messages after id.
-    void getHistory(int id, uint count, bool flag);
+    // Answers through receive(true, …): flag false = up to count messages before id (0 or
+    // less = the latest), flag true = up to count messages after id. Ids are 64-bit.
+    void getHistory(qint64 id, uint count, bool flag);
     void enableBigRoomMessage(bool enable);
     bool isBigRoomMessageEnabled() const;
 
@@ -34,8 +35,15 @@ public:
     void setRoomManager(KivoRoomManager *manager);
     // A message of another member: stored and announced with receive(false, …).
     QSharedPointer<KivoMessageModelQt> deliver(const QString &userId, const QString &userName, const QString &text);
+    // A message made elsewhere (a system notice, a member's message with its own fields): gets
+    // the next id when it has none and the current time when it has none, is stored and is
+    // announced with receive(false, …).
+    void deliverMessage(const QSharedPointer<KivoMessageModelQt> &message);
+    // Stores messages of a member without announcing them: what the room held before this
+    // client entered (only history requests return them).
+    void storeEarlier(const QString &userId, const QString &userName, const QStringList &texts);
     void announceMoreMessages(qulonglong minId, qulonglong maxId);
-    // Forgets the stored messages (a new room).
+    // Forgets the stored messages (a new room); ids start again at 1.
     void clear();
     QVector<QSharedPointer<KivoMessageModelQt>> storedMessages() const;
 
@@ -45,6 +53,7 @@ signals:
 
 private:
     QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text);
+    void keep(const QSharedPointer<KivoMessageModelQt> &message);
 
     QVector<QSharedPointer<KivoMessageModelQt>> m_messages;
     quint64 m_nextId = 1;

@@ -2,16 +2,22 @@
 
 #include <QDateTime>
 
-#include <functional>
+#include <atomic>
+
+namespace {
+std::atomic<quint64> g_nextSerial{1};
+} // namespace
 
 KivoMessageModelQt::KivoMessageModelQt(int type, QObject *parent)
     : QObject(parent)
+    , m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed))
     , m_type(type)
 {
 }
 
 KivoMessageModelQt::~KivoMessageModelQt() = default;
 
+quint64 KivoMessageModelQt::serial() const { return m_serial; }
 int KivoMessageModelQt::type() const { return m_type; }
 int KivoMessageModelQt::category() const { return m_category; }
 void KivoMessageModelQt::setCategory(int category) { m_category = category; }
@@ -39,9 +45,7 @@ bool operator<(const QSharedPointer<KivoMessageModelQt> &a, const QSharedPointer
 {
     if (!a || !b)
         return !a && b;
-    if (a->id() != b->id())
-        return a->id() < b->id();
     if (a->time() != b->time())
         return a->time() < b->time();
-    return std::less<const KivoMessageModelQt *>()(a.data(), b.data());
+    return a->serial() < b->serial();
 }

@@ -35,7 +35,11 @@ public:
     // The message's time as text in the given format (local time), e.g. "HH:mm".
     static QString timeString(const QSharedPointer<KivoMessageModelQt> &message, const QString &format);
 
+    // Creation order of message objects in this process (never changes).
+    quint64 serial() const;
+
 private:
+    quint64 m_serial;
     int m_type;
     int m_category = KivoMessageCategoryUser;
     qint64 m_time = 0;
@@ -46,5 +50,17 @@ private:
     QString m_bigId;
 };
 
-// Strict weak order of messages: by id, then time, then address; null first.
+// Strict weak order of messages: by time, then by creation order; null first. Only the time
+// takes part besides the creation order, and holders set it before they sort a message in, so
+// a message keeps its place when it later learns its id or status.
 bool operator<(const QSharedPointer<KivoMessageModelQt> &a, const QSharedPointer<KivoMessageModelQt> &b);
+
+// The same order as a function object, for sorted containers of messages (chooses this order
+// over the address comparison that QSharedPointer offers).
+struct KivoMessageLess
+{
+    bool operator()(const QSharedPointer<KivoMessageModelQt> &a, const QSharedPointer<KivoMessageModelQt> &b) const
+    {
+        return a < b;
+    }
+};

@@ -1,7 +1,7 @@
 #include "platform/kivoroomengine/kivoroomenginemediatesting.h"
 
 #include "platform/kivoroomengine/kivodevicemanager.h"
-#include "platform/kivoroomengine/kivomediajournal.h"
+#include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
@@ -9,6 +9,7 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivothumbnaillist.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -30,6 +31,15 @@ KivoMediaPlayer *KivoRoomEngineMediaTesting::mediaPlayer() const { return m_play
 QSharedPointer<KivoStreamModelQt> KivoRoomEngineMediaTesting::stream(const QString &userId, bool mainStream) const
 {
     return m_streams ? m_streams->queryUserStream(userId, mainStream) : QSharedPointer<KivoStreamModelQt>();
+}
+
+void KivoRoomEngineMediaTesting::settle()
+{
+    // Twice: what the GUI thread's events hand to the media thread comes back once more.
+    for (int round = 0; round < 2; ++round) {
+        KivoMediaThread::sync();
+        QCoreApplication::processEvents();
+    }
 }
 
 void KivoRoomEngineMediaTesting::later(std::function<void()> function)
@@ -292,7 +302,22 @@ void KivoRoomEngineMediaTesting::compositionChanged()
     });
 }
 
-void KivoRoomEngineMediaTesting::enableJournal(bool enable) { KivoMediaJournal::setEnabled(enable); }
-QStringList KivoRoomEngineMediaTesting::journal() const { return KivoMediaJournal::entries(); }
-QStringList KivoRoomEngineMediaTesting::journal(const QString &call) const { return KivoMediaJournal::entries(call); }
-void KivoRoomEngineMediaTesting::clearJournal() { KivoMediaJournal::clear(); }
+void KivoRoomEngineMediaTesting::enableJournal(bool enable)
+{
+    KivoRoomEngineInterceptorTesting::installed().setMediaJournalEnabled(enable);
+}
+
+QStringList KivoRoomEngineMediaTesting::journal() const
+{
+    return KivoRoomEngineInterceptorTesting::installed().mediaJournal();
+}
+
+QStringList KivoRoomEngineMediaTesting::journal(const QString &call) const
+{
+    return KivoRoomEngineInterceptorTesting::installed().mediaJournal(call);
+}
+
+void KivoRoomEngineMediaTesting::clearJournal()
+{
+    KivoRoomEngineInterceptorTesting::installed().clearMediaJournal();
+}

@@ -1,12 +1,19 @@
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 
+#include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
+
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -19,6 +26,7 @@ KivoRoomEngineTesting::~KivoRoomEngineTesting() = default;
 
 KivoRoomEngineTesting *KivoRoomEngineTesting::instance()
 {
+    KivoRoomEngineInterceptorTesting::installed();
     if (!g_instance)
         g_instance = new KivoRoomEngineTesting();
     return g_instance;
@@ -397,6 +405,30 @@ void KivoRoomEngineTesting::injectChat(const QString &userId, const QString &use
 {
     if (m_engine)
         m_engine->messageInterface()->deliver(userId, userName, text);
+}
+
+void KivoRoomEngineTesting::injectMessage(const MessageModel &message)
+{
+    if (m_engine)
+        m_engine->messageInterface()->deliverMessage(message);
+}
+
+MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &content)
+{
+    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
+    message->setCategory(KivoMessageCategorySystem);
+    message->setStatus(eMessageSent);
+    const QJsonObject notice{{QStringLiteral("code"), code}, {QStringLiteral("content"), content}};
+    message.staticCast<KivoTextMessageModel>()->setText(
+        QString::fromUtf8(QJsonDocument(notice).toJson(QJsonDocument::Compact)));
+    injectMessage(message);
+    return message;
+}
+
+void KivoRoomEngineTesting::seedHistory(const QString &userId, const QString &userName, const QStringList &texts)
+{
+    if (m_engine)
+        m_engine->messageInterface()->storeEarlier(userId, userName, texts);
 }
 
 void KivoRoomEngineTesting::injectMoreMessages(qulonglong minId, qulonglong maxId)

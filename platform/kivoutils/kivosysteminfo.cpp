@@ -1,8 +1,12 @@
 #include "platform/kivoutils/kivosysteminfo.h"
 
+#include "platform/kivoutils/kivoutilsinterceptor.h"
+
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 quint64 KivoSystemInfo::direcotrySize(const QString &path)
 {
@@ -25,14 +29,28 @@ quint64 KivoSystemInfo::direcotrySize(const QString &path)
 
 int KivoSystemInfo::languageOf(const QLocale &locale)
 {
-    if (locale.language() == QLocale::Chinese
-        && (locale.script() == QLocale::TraditionalChineseScript || locale.country() == QLocale::Taiwan
-            || locale.country() == QLocale::HongKong || locale.country() == QLocale::Macau))
-        return kTraditionalChinese;
-    return int(locale.language());
+    const QLocale::Language language = locale.language();
+    switch (language) {
+    case QLocale::Chinese:
+        if (locale.script() == QLocale::TraditionalChineseScript || locale.country() == QLocale::Taiwan
+            || locale.country() == QLocale::HongKong || locale.country() == QLocale::Macau)
+            return kTraditionalChinese;
+        return int(QLocale::Chinese);
+    case QLocale::English:
+    case QLocale::Japanese:
+    case QLocale::Korean:
+        return int(language);
+    default:
+        // Other languages keep their number, except the one whose number stands for
+        // Traditional Chinese here: it reads as no particular language.
+        return int(language) == kTraditionalChinese ? int(QLocale::AnyLanguage) : int(language);
+    }
 }
 
 int KivoSystemInfo::getSystemLanguage()
 {
-    return languageOf(QLocale::system());
+    // The system's locale as the library's seam gives it.
+    return languageOf(KivoUtilsInterceptor::current()->systemLocale());
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -139,6 +139,11 @@ void KivoWindow::setAspectRatioFlag(AspectRatioFlag flag)
     m_aspectFlag = flag;
 }
 
+KivoWindow::AspectRatioFlag KivoWindow::aspectRatioFlag() const
+{
+    return m_aspectFlag;
+}
+
 QSize KivoWindow::constrainedSize(const QSize &wanted, bool byHeight) const
 {
     if (!m_aspectRatio.isValid() || m_aspectRatio.isEmpty() || m_aspectFlag == KivoUtils::AspectRatioNone)

@@ -40,6 +40,7 @@ public:
     void setFixedAspectRatio(const QSize &ratio);
     QSize fixedAspectRatio() const;
     void setAspectRatioFlag(AspectRatioFlag flag);
+    AspectRatioFlag aspectRatioFlag() const;
     // Drag by the whole window (presses on places no child takes).
     void setDragable(bool dragable);
     bool isDragable() const;

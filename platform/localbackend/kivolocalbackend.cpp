@@ -1,6 +1,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivopaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -217,7 +218,23 @@ bool migration4(QSqlDatabase &db)
     return true;
 }
 
-const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4};
+// Version 5: sessions expire a while after their last use, and the store keeps only the hash of
+// a session token (the token itself lives in the library's own owner-only file). Sessions of
+// earlier versions, whose token was kept here in clear, end: their owners sign in once more.
+bool migration5(QSqlDatabase &db)
+{
+    QSqlQuery columns(db);
+    bool hasColumn = false;
+    if (!columns.exec(QStringLiteral("PRAGMA table_info(sessions)")))
+        return false;
+    while (columns.next())
+        hasColumn = hasColumn || columns.value(1).toString() == QLatin1String("used_ms");
+    return (hasColumn || run(db, QStringLiteral("ALTER TABLE sessions ADD COLUMN used_ms INTEGER NOT NULL DEFAULT 0")))
+           && run(db, QStringLiteral("DELETE FROM sessions"))
+           && run(db, QStringLiteral("DELETE FROM settings WHERE key = 'session_token'"));
+}
+
+const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.
@@ -237,9 +254,16 @@ QString KivoLocalBackend::fileNameIn(const QString &folder)
 
 bool KivoLocalBackend::open(const QString &folder)
 {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    // Password hashes, meeting passwords and personal data: owner-only from the first byte
+    // (SQLite gives its journal files the mode of the database file).
+    if (folder.isEmpty() || !kivoMakePrivateFolder(folder))
         return false;
     const QString file = fileNameIn(folder);
+    if (!kivoMakePrivateFile(file))
+        return false;
+    kivoRepairPrivateFile(file + QStringLiteral("-wal"));
+    kivoRepairPrivateFile(file + QStringLiteral("-shm"));
+    kivoRepairPrivateFile(file + QStringLiteral("-journal"));
     {
         QMutexLocker lock(&state().mutex);
         if (state().file != file) {

@@ -18,12 +18,13 @@
 class KivoLocalBackend
 {
 public:
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
 
-    // Opens (creating and migrating) "<folder>/rilo-local.sqlite". False when the folder or
-    // the file cannot be used.
+    // Opens (creating and migrating) "<folder>/rilo-local.sqlite". The folder is owner-only
+    // (0700), the file and its journals too (0600). False when the folder or the file cannot
+    // be used.
     static bool open(const QString &folder);
     static void close();
     static bool isOpen();

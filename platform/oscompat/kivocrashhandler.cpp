@@ -1,5 +1,7 @@
 #include "platform/oscompat/kivocrashhandler.h"
 
+#include "platform/oscompat/kivopaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -209,11 +211,64 @@ bool copyInto(char *&cursor, char *end, const QByteArray &bytes, char **target)
     return true;
 }
 
+size_t altStackSize()
+{
+    return std::max<size_t>(static_cast<size_t>(SIGSTKSZ), 256 * 1024);
+}
+
+bool hasAltStack()
+{
+    stack_t current;
+    ::memset(&current, 0, sizeof(current));
+    return ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+}
+
+bool useAltStack(void *memory)
+{
+    stack_t stack;
+    ::memset(&stack, 0, sizeof(stack));
+    stack.ss_sp = memory;
+    stack.ss_size = altStackSize();
+    return ::sigaltstack(&stack, nullptr) == 0;
+}
+
+// The alternate stack of a thread other than the one that installed the handler; given back
+// when the thread ends.
+struct ThreadAltStack
+{
+    void *memory = nullptr;
+    ~ThreadAltStack()
+    {
+        if (!memory)
+            return;
+        stack_t off;
+        ::memset(&off, 0, sizeof(off));
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+        ::free(memory);
+    }
+};
+thread_local ThreadAltStack t_altStack;
+
 } // namespace
+
+void KivoCrashHandler::prepareThread()
+{
+    if (hasAltStack())
+        return;
+    void *memory = ::malloc(altStackSize());
+    if (!memory)
+        return;
+    if (!useAltStack(memory)) {
+        ::free(memory);
+        return;
+    }
+    t_altStack.memory = memory;
+}
 
 bool KivoCrashHandler::install(const QString &dumpFolder, std::atomic_flag *reported)
 {
-    QDir().mkpath(dumpFolder);
+    kivoMakePrivateFolder(dumpFolder);
     if (g_installed)
         return true;
 
@@ -237,14 +292,10 @@ bool KivoCrashHandler::install(const QString &dumpFolder, std::atomic_flag *repo
     void *frames[4];
     ::backtrace(frames, 4);
 
-    const size_t stackSize = std::max<size_t>(static_cast<size_t>(SIGSTKSZ), 256 * 1024);
-    g_altStack = ::malloc(stackSize);
-    if (g_altStack) {
-        stack_t stack;
-        ::memset(&stack, 0, sizeof(stack));
-        stack.ss_sp = g_altStack;
-        stack.ss_size = stackSize;
-        ::sigaltstack(&stack, nullptr);
+    if (!hasAltStack()) {
+        g_altStack = ::malloc(altStackSize());
+        if (g_altStack)
+            useAltStack(g_altStack);
     }
 
     struct sigaction action;

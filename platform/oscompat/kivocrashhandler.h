@@ -22,6 +22,10 @@ public:
     // null uses a flag of the handler. A second call only changes nothing and returns true.
     static bool install(const QString &dumpFolder, std::atomic_flag *reported = nullptr);
     static bool isInstalled();
+    // Gives the calling thread an alternate signal stack of its own (given back when the thread
+    // ends), so that a stack overflow on it still reaches the handler. Every thread the program
+    // starts calls it first; the thread that calls install() has one already.
+    static void prepareThread();
     // The owner of the flag given to install() goes away: a crash from now on uses the handler's
     // own flag, which takes over the state of the given one.
     static void releaseReportedFlag(std::atomic_flag *reported);

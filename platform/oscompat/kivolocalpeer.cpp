@@ -102,11 +102,7 @@ bool KivoLocalPeer::sendMessage(const QString &message, int timeout)
     if (!connected)
         return false;
 
-    const QByteArray text = message.toUtf8();
-    QByteArray frame(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(text.size()), frame.data());
-    frame.append(text);
-    socket.write(frame);
+    socket.write(frame(message));
     if (!socket.waitForBytesWritten(timeout))
         return false;
 
@@ -148,23 +144,41 @@ void KivoLocalPeer::onNewConnection()
     }
 }
 
+QByteArray KivoLocalPeer::frame(const QString &message)
+{
+    const QByteArray text = message.toUtf8();
+    QByteArray result(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(text.size()), result.data());
+    result.append(text);
+    return result;
+}
+
+KivoLocalPeer::FrameState KivoLocalPeer::readFrame(const QByteArray &buffer, QString *message)
+{
+    if (buffer.size() < 4)
+        return FrameState::Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (length > kMaxMessageBytes)
+        return FrameState::Invalid;
+    if (static_cast<quint32>(buffer.size()) - 4 < length)
+        return FrameState::Incomplete;
+    *message = QString::fromUtf8(buffer.mid(4, static_cast<int>(length)));
+    return FrameState::Complete;
+}
+
 void KivoLocalPeer::readFrom(QLocalSocket *socket)
 {
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    if (buffer.size() < 4) {
-        socket->setProperty(kBufferProperty, buffer);
-        return;
-    }
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (length > kMaxMessageBytes) {
+    const QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    QString message;
+    const FrameState state = readFrame(buffer, &message);
+    if (state == FrameState::Invalid) {
         socket->abort();
         return;
     }
-    if (static_cast<quint32>(buffer.size()) - 4 < length) {
+    if (state == FrameState::Incomplete) {
         socket->setProperty(kBufferProperty, buffer);
         return;
     }
-    const QString message = QString::fromUtf8(buffer.mid(4, static_cast<int>(length)));
     socket->setProperty(kBufferProperty, QByteArray());
     socket->disconnect(this);
     socket->write(kAck);

@@ -33,6 +33,13 @@ public:
     // this process holds the instance itself or the holder did not answer.
     bool sendMessage(const QString &message, int timeout);
 
+    // The message framing: a 32-bit big-endian length, then the UTF-8 text.
+    enum class FrameState { Incomplete, Complete, Invalid };
+    static QByteArray frame(const QString &message);
+    // Reads the frame at the start of buffer: Incomplete until all of it has arrived, Invalid
+    // for a length above the limit of 1 MiB (the connection is dropped then).
+    static FrameState readFrame(const QByteArray &buffer, QString *message);
+
     QString applicationId() const;
     QString lockFilePath() const;
     QString socketName() const;

@@ -4,8 +4,48 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+bool isOwnDirectory(const struct stat &info)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+}
+
+// The link-free form of a path inside root (canonical), or empty when a component is a link
+// that leads out of root or nowhere. Components that do not exist are kept as they are.
+QString resolveInside(const QString &canonicalRoot, const QStringList &parts)
+{
+    QString current = canonicalRoot;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString next = current + QLatin1Char('/') + parts.at(i);
+        struct stat info{};
+        if (::lstat(QFile::encodeName(next).constData(), &info) != 0) {
+            if (errno != ENOENT)
+                return QString();
+            // Nothing below a missing component exists either.
+            QStringList rest = parts.mid(i);
+            return current + QLatin1Char('/') + rest.join(QLatin1Char('/'));
+        }
+        if (S_ISLNK(info.st_mode)) {
+            const QString target = QFileInfo(next).canonicalFilePath();
+            if (target.isEmpty())
+                return QString(); // dangling: writing through it would create its target
+            if (target != canonicalRoot && !target.startsWith(canonicalRoot + QLatin1Char('/')))
+                return QString();
+            current = target;
+        } else {
+            current = next;
+        }
+    }
+    return current;
+}
+
+} // namespace
 
 QString kivoExecutableName(const QString &base)
 {
@@ -19,21 +59,107 @@ QString kivoUserDataFolder()
     // The parent is taken from the path itself: the location need not exist yet.
     const QString location = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     const QString folder = QFileInfo(location).absolutePath() + QStringLiteral("/RiloVideoConference");
-    QDir().mkpath(folder);
+    kivoMakePrivateFolder(folder);
     return folder;
+}
+
+bool kivoMakePrivateFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    const QByteArray path = QFile::encodeName(clean);
+    struct stat info{};
+    // A folder the user links elsewhere is taken where it leads.
+    if (::stat(path.constData(), &info) != 0) {
+        const QString parent = QFileInfo(clean).absolutePath();
+        if (!QDir().mkpath(parent))
+            return false;
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (::stat(path.constData(), &info) != 0)
+            return false;
+    }
+    if (!isOwnDirectory(info))
+        return false;
+    if ((info.st_mode & 07777) != 0700)
+        return ::chmod(path.constData(), 0700) == 0;
+    return true;
+}
+
+bool kivoMakePrivateFile(const QString &file)
+{
+    if (file.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info{};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid();
+    if (ok && (info.st_mode & 07777) != 0600)
+        ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void kivoRepairPrivateFile(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat info{};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+        return;
+    if ((info.st_mode & 07777) != 0600)
+        ::chmod(path.constData(), 0600);
 }
 
 QString kivoUpgradeTempRoot()
 {
     const QString folder = kivoUserDataFolder() + QStringLiteral("/tmp");
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    kivoMakePrivateFolder(folder);
     return folder;
 }
 
 QString kivoUpgradeCloneFolder()
 {
     return kivoUpgradeTempRoot() + QStringLiteral("/RiloVideoConferenceUpgradeAppClone");
+}
+
+QString kivoUpgradeReplyArgument(const QString &percentEncodedReply)
+{
+    // One argument, with its option and the closing NUL, stays below the kernel's limit.
+    constexpr int kArgumentLimit = 128 * 1024;
+    const int optionLength = int(sizeof("--response_json=")) - 1;
+    if (optionLength + percentEncodedReply.size() + 1 <= kArgumentLimit)
+        return percentEncodedReply;
+    const QString path = kivoUpgradeTempRoot() + QStringLiteral("/upgrade-reply.json");
+    QFile file(path);
+    if (!kivoMakePrivateFile(path) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    const QByteArray reply = QByteArray::fromPercentEncoding(percentEncodedReply.toLatin1());
+    if (file.write(reply) != reply.size() || !file.flush())
+        return QString();
+    return path;
+}
+
+bool kivoReadUpgradeReplyArgument(const QString &value, QByteArray *reply)
+{
+    if (!value.startsWith(QLatin1Char('/'))) {
+        *reply = QByteArray::fromPercentEncoding(value.toLatin1());
+        return true;
+    }
+    reply->clear();
+    const QFileInfo info(value);
+    const QString root = QFileInfo(kivoUpgradeTempRoot()).canonicalFilePath();
+    struct stat status{};
+    if (root.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != root
+        || ::lstat(QFile::encodeName(value).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_uid != ::getuid())
+        return false;
+    QFile file(value);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *reply = file.readAll();
+    return true;
 }
 
 QString kivoSafeChild(const QString &root, const QString &relative)
@@ -61,22 +187,7 @@ QString kivoSafeChild(const QString &root, const QString &relative)
         }
         kept << part;
     }
-    const QString joined = canonicalRoot + QLatin1Char('/') + kept.join(QLatin1Char('/'));
-
-    // Resolve the deepest existing ancestor so a link inside the root cannot lead out of it.
-    QString existing = joined;
-    QString rest;
-    while (!QFileInfo::exists(existing) && existing.size() > canonicalRoot.size()) {
-        const int slash = existing.lastIndexOf(QLatin1Char('/'));
-        rest.prepend(existing.mid(slash));
-        existing = existing.left(slash);
-    }
-    const QString canonicalExisting = QFileInfo(existing).canonicalFilePath();
-    if (canonicalExisting.isEmpty())
-        return QString();
-    if (canonicalExisting != canonicalRoot && !canonicalExisting.startsWith(canonicalRoot + QLatin1Char('/')))
-        return QString();
-    return canonicalExisting + rest;
+    return resolveInside(canonicalRoot, kept);
 }
 
 bool kivoIsOwnRealDirectory(const QString &path)

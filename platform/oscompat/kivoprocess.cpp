@@ -42,7 +42,6 @@ QList<qint64> processesOf(const QString &executablePath, bool excludeSelf)
     const QString wanted = QFileInfo(executablePath).canonicalFilePath().isEmpty()
                                ? QFileInfo(executablePath).absoluteFilePath()
                                : QFileInfo(executablePath).canonicalFilePath();
-    const QString wantedName = QFileInfo(executablePath).fileName();
     const qint64 self = QCoreApplication::applicationPid();
 
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -54,23 +53,17 @@ QList<qint64> processesOf(const QString &executablePath, bool excludeSelf)
         const QString procDir = QStringLiteral("/proc/") + entry;
         if (!ownedByMe(procDir))
             continue;
-        const QString exe = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
-        if (!exe.isEmpty()) {
-            // A replaced binary shows as "<path> (deleted)".
-            QString path = exe;
-            if (path.endsWith(QLatin1String(" (deleted)")))
-                path.chop(10);
-            if (path == wanted)
-                result << pid;
+        // Only the executable link tells which program runs. The kernel's command name is cut
+        // to 15 characters and can be set by any process, so a process whose link cannot be
+        // read (a zombie, one that is ending) is not counted.
+        QString path = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
+        if (path.isEmpty())
             continue;
-        }
-        QFile comm(procDir + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly)) {
-            const QString name = QString::fromLocal8Bit(comm.readAll()).trimmed();
-            // comm is cut to 15 characters by the kernel.
-            if (!name.isEmpty() && name == wantedName.left(15))
-                result << pid;
-        }
+        // A replaced binary shows as "<path> (deleted)".
+        if (path.endsWith(QLatin1String(" (deleted)")))
+            path.chop(10);
+        if (path == wanted)
+            result << pid;
     }
     return result;
 }

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QString>
 
-// Process ids of this user whose executable is executablePath (the command name when the
-// executable link cannot be read). Our own process is left out when excludeSelf is true.
+// Process ids of this user whose executable is executablePath; a process whose executable
+// link cannot be read is not counted. Our own process is left out when excludeSelf is true.
 QList<qint64> processesOf(const QString &executablePath, bool excludeSelf = true);
 // SIGTERM to each of them, then SIGKILL to those still running after graceMs.
 // Returns the number of processes that were asked to end.

@@ -4,7 +4,6 @@
 // sign-in, and the end event at quit on a fake clock.
 
 #include "app/kivodovanentry.h"
-#include "settings/kivoentrysettings.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"
@@ -17,6 +16,8 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QDir>
@@ -45,13 +46,18 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What the settings window stores when the user picks a language.
+// The client's settings file, before the settings model exists.
+QVariant storedValue(const QString &group, const QString &key)
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "RiloVideoConference", "RiloVideoConference");
+    return settings.value(group + "/" + key);
+}
+
+// What the settings window of an earlier run left when the user picked a language.
 void storeLanguage(int index)
 {
-    const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
-    settings->beginGroup(kKivoSettingsAccessibility);
-    settings->setValue(kKivoSettingsLanguage, index);
-    settings->endGroup();
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "RiloVideoConference", "RiloVideoConference");
+    settings.setValue(kKivoSettingsAccessibility + "/" + kKivoSettingsLanguage, index);
 }
 } // namespace
 
@@ -75,7 +81,7 @@ void TestKivoDovanEntryAnalytics::initTestCase()
     // The settings window stored Korean in an earlier run.
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, kivoUserDataFolder() + QDir::separator() + ".settings");
     storeLanguage(4);
-    QCOMPARE(KivoEntrySettings::appLaunchTime(), qint64(0));
+    QVERIFY(!storedValue(kKivoSettingsApp, kKivoSettingsAppLanuchTime).isValid());
 
     entry()->initialize(true);
     QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::showEntryView] exit"));
@@ -98,8 +104,12 @@ void TestKivoDovanEntryAnalytics::koreanTranslatorsAndCountryCodes()
     QCOMPARE(translators.size(), 4);
     for (QTranslator *translator : translators)
         QCOMPARE(translator->property("lang").toString(), QString("ko"));
-    // No Korean translation is built yet: the keys show and start-up went on.
-    QCOMPARE(kText_confirm, QString("confirm"));
+    // The program now speaks Korean: its own texts, the widget library's, the emoji names and
+    // Qt's standard buttons.
+    QCOMPARE(kText_confirm, QString::fromUtf8("\xed\x99\x95\xec\x9d\xb8"));
+    QCOMPARE(QCoreApplication::translate("KivoMessageBox", "Cancel"), QString::fromUtf8("\xec\xb7\xa8\xec\x86\x8c"));
+    QCOMPARE(QCoreApplication::translate("emoji", "emoji_smile"), QString::fromUtf8("\xeb\xaf\xb8\xec\x86\x8c"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("\xec\xb7\xa8\xec\x86\x8c"));
 
     const QList<KivoAppDCCall> calls = KivoAppDCTesting::callsOf("kivo_appdc_country_set_config");
     QCOMPARE(calls.size(), 1);
@@ -137,7 +147,7 @@ void TestKivoDovanEntryAnalytics::startEventAndCommonProperties()
     QCOMPARE(start.properties.value("time").toString(), QString("2026-07-08 10:00"));
 
     // This start is stored for the next one.
-    QCOMPARE(KivoEntrySettings::appLaunchTime(), g_now.toSecsSinceEpoch());
+    QCOMPARE(kivoSettingsModel()->appLaunchTime(), g_now.toSecsSinceEpoch());
 
     // After the translators and the country codes, before the device information.
     const QStringList lines = m_log.lines();
@@ -196,8 +206,9 @@ void TestKivoDovanEntryAnalytics::endEventAtQuitAndRestartForNewLanguage()
 {
     g_now = g_now.addSecs(90);
     // The user picked English in the settings during this run: the program restarts at quit.
-    QVERIFY(!KivoEntrySettings::languageSwitched());
-    storeLanguage(2);
+    KivoSettingsModel *settings = kivoSettingsModel();
+    QVERIFY(!settings->languageSwitched());
+    settings->setCurrentLanguage(2);
     m_log.clear();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     qApp->exec();
@@ -218,6 +229,7 @@ void TestKivoDovanEntryAnalytics::endEventAtQuitAndRestartForNewLanguage()
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     SensorsAnalyticsTesting::reset();
     kivoSetTimeScale(0.01);

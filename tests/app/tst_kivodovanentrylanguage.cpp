@@ -7,7 +7,6 @@
 // link asking for "zh" on an English system; the stored settings language is Japanese in both.
 
 #include "app/kivodovanentry.h"
-#include "settings/kivoentrysettings.h"
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivosettingskeys.h"
@@ -18,6 +17,8 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QDir>
@@ -52,13 +53,17 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What the settings window stores when the user picks a language.
+// What the settings window of an earlier run left when the user picked a language.
 void storeLanguage(int index)
 {
-    const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
-    settings->beginGroup(kKivoSettingsAccessibility);
-    settings->setValue(kKivoSettingsLanguage, index);
-    settings->endGroup();
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "RiloVideoConference", "RiloVideoConference");
+    settings.setValue(kKivoSettingsAccessibility + "/" + kKivoSettingsLanguage, index);
+}
+
+// The language the product translator of this run was loaded for.
+QTranslator *productTranslator()
+{
+    return KivoCoreService::instance()->appMiscService()->translator();
 }
 
 QString reporterLanguage()
@@ -127,14 +132,14 @@ void TestKivoDovanEntryLanguage::translatorsFollowTheLinkCountryCodesTheSettings
 
 void TestKivoDovanEntryLanguage::reporterFollowsTheLanguageInUse()
 {
-    QCOMPARE(KivoEntrySettings::interfaceLanguage(), QString::fromLatin1(kLaunchLanguage));
+    QCOMPARE(productTranslator()->property("lang").toString(), QString::fromLatin1(kLaunchLanguage));
     QCOMPARE(reporterLanguage(), QString::fromLatin1(kReporterLanguage));
     QVERIFY(m_log.contains(QStringLiteral("[AppEntry][KivoDovanEntry::crashCallback] arg: %1").arg(kReporterLanguage)));
 
     // Another language picked in the settings during the run shows only after the restart: a
     // later rebuild (here on sign-out) keeps the language on screen.
-    storeLanguage(1);
-    QVERIFY(KivoEntrySettings::languageSwitched());
+    kivoSettingsModel()->setCurrentLanguage(1);
+    QVERIFY(kivoSettingsModel()->languageSwitched());
     m_log.clear();
     emit KivoCoreService::instance()->accountService()->logoutResponse();
     QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::crashCallback] entry"));
@@ -156,15 +161,17 @@ void TestKivoDovanEntryLanguage::chineseCodes()
 {
     QFETCH(QString, code);
     QFETCH(bool, chinese);
-    const QString inUse = KivoEntrySettings::interfaceLanguage();
-    KivoEntrySettings::setInterfaceLanguage(code);
+    QTranslator *translator = productTranslator();
+    const QVariant inUse = translator->property("lang");
+    translator->setProperty("lang", code);
     QCOMPARE(KivoErrorReportCommand::interfaceLanguageIsChinese(), chinese);
-    KivoEntrySettings::setInterfaceLanguage(inUse);
+    translator->setProperty("lang", inUse);
 }
 
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     kivoSetTimeScale(0.01);
     int appArgc = 1;

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QtTest>
 
 class TestKivoInterfaceLanguage : public QObject
@@ -18,8 +17,6 @@ private slots:
     void launchLanguage();
     void translatorPath();
     void countryFilesAreCompiledIn();
-    void localeIndex_data();
-    void localeIndex();
 };
 
 void TestKivoInterfaceLanguage::byIndex_data()
@@ -86,25 +83,6 @@ void TestKivoInterfaceLanguage::countryFilesAreCompiledIn()
         QCOMPARE(first.value("key").toString().size(), 1);
         QVERIFY(!first.value("data").toArray().isEmpty());
     }
-}
-
-void TestKivoInterfaceLanguage::localeIndex_data()
-{
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<int>("index");
-    QTest::newRow("zh_CN") << "zh_CN" << 0;
-    QTest::newRow("zh_TW") << "zh_TW" << 1;
-    QTest::newRow("zh_HK") << "zh_HK" << 1;
-    QTest::newRow("ja_JP") << "ja_JP" << 3;
-    QTest::newRow("ko_KR") << "ko_KR" << 4;
-    QTest::newRow("de_DE") << "de_DE" << 2;
-}
-
-void TestKivoInterfaceLanguage::localeIndex()
-{
-    QFETCH(QString, locale);
-    QFETCH(int, index);
-    QCOMPARE(KivoInterfaceLanguage::indexOfLocale(QLocale(locale)), index);
 }
 
 QTEST_GUILESS_MAIN(TestKivoInterfaceLanguage)

@@ -1,6 +1,7 @@
 // The launch-URL parser: result codes and state per URL, the state kept across parses, and
 // secrets kept out of its log line.
 
+#include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
 #include "tests/support/kivologcapture.h"
 
@@ -19,6 +20,8 @@ private slots:
     void languageKeptOrCleared();
     void setters();
     void logLineMasksSecrets();
+    void commandLineKeepsStructure_data();
+    void commandLineKeepsStructure();
 };
 
 void TestKivoProtocolParser::initialState()
@@ -64,6 +67,12 @@ void TestKivoProtocolParser::singleUrl_data()
     QTest::newRow("other host") << "rilo://join?rn=123" << 1 << -1 << "" << "" << "" << 4;
     QTest::newRow("no host") << "rilo:quickjoin?rn=123" << 1 << -1 << "" << "" << "" << 4;
     QTest::newRow("empty") << "" << 1 << -1 << "" << "" << "" << 4;
+    // An escaped separator is part of the value, decoded once.
+    QTest::newRow("escaped ampersand in a value") << "rilo://login?token=a%26attendType%3D2&lang=en" << 0 << 0 << ""
+                                                  << "a&attendType=2" << "en" << 1;
+    QTest::newRow("escaped hash in a value") << "rilo://login?token=a%23b" << 0 << 0 << "" << "a#b" << "" << 1;
+    QTest::newRow("escaped percent decoded once") << "rilo://login?token=a%2526" << 0 << 0 << "" << "a%26" << "" << 1;
+    QTest::newRow("escaped item in a number") << "rilo://quickjoin?rn=1%26rn%3D2" << 5 << -1 << "" << "" << "" << 4;
 }
 
 void TestKivoProtocolParser::singleUrl()
@@ -165,6 +174,28 @@ void TestKivoProtocolParser::logLineMasksSecrets()
     QVERIFY(log.contains("[Protocol][KivoProtocolParser::parse] url:rilo://login?token=***&sign=***&lang=en"));
     QVERIFY(!log.contains("secret-"));
     QCOMPARE(log.lines().size(), 1);
+}
+
+void TestKivoProtocolParser::commandLineKeepsStructure_data()
+{
+    QTest::addColumn<QByteArray>("argument");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<int>("attendType");
+    QTest::newRow("plain link") << QByteArray("rilo://login?token=abc&attendType=2") << "abc" << 2;
+    QTest::newRow("escaped item stays in the token")
+        << QByteArray("rilo://login?token=abc%26attendType%3D2") << "abc&attendType=2" << 1;
+    QTest::newRow("link encoded as a whole") << QByteArray("rilo%3A%2F%2Flogin%3Ftoken%3Dabc%26attendType%3D2") << "abc" << 2;
+}
+
+void TestKivoProtocolParser::commandLineKeepsStructure()
+{
+    QFETCH(QByteArray, argument);
+    QFETCH(QString, token);
+    QFETCH(int, attendType);
+    KivoProtocolParser parser(nullptr);
+    QCOMPARE(parser.parse(QUrl(KivoLaunchHandover::urlFromArgument(argument), QUrl::TolerantMode)), 0);
+    QCOMPARE(parser.token(), token);
+    QCOMPARE(parser.attendType(), attendType);
 }
 
 QTEST_GUILESS_MAIN(TestKivoProtocolParser)

@@ -43,14 +43,28 @@ private:
     QHash<QString, QString> m_texts;
 };
 
+// Every argument marker of a text (%1 .. %99, and the printf conversions %d and %s), sorted.
+QStringList markerListOf(const QString &text)
+{
+    QStringList found;
+    static const QRegularExpression marker(QStringLiteral("%(\\d{1,2}|[ds])"));
+    auto it = marker.globalMatch(text);
+    while (it.hasNext())
+        found << it.next().captured(0);
+    found.sort();
+    return found;
+}
+
 // The marker numbers (%1 .. %99) used in a text.
 QSet<int> markersOf(const QString &text)
 {
     QSet<int> found;
-    static const QRegularExpression marker(QStringLiteral("%(\\d{1,2})"));
-    auto it = marker.globalMatch(text);
-    while (it.hasNext())
-        found.insert(it.next().captured(1).toInt());
+    for (const QString &marker : markerListOf(text)) {
+        bool number = false;
+        const int n = marker.midRef(1).toInt(&number);
+        if (number)
+            found.insert(n);
+    }
     return found;
 }
 
@@ -211,6 +225,68 @@ private slots:
         QVERIFY(kText_name_suffix_self.startsWith(QLatin1Char(' ')));
         QVERIFY(kText_minute_p.startsWith(QLatin1Char(' ')));
         QVERIFY(markersOf(kText_retry).isEmpty());
+    }
+
+    // Every interface language (and the launch URL's "zh") has a text for every key, with
+    // exactly the markers of the English text, so QString::arg fills the same values.
+    void everyLanguageCoversEveryKey_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("sample");
+        QTest::newRow("zh_CN") << "zh_CN" << QStringLiteral("\u53d6\u6d88");
+        QTest::newRow("zh_TW") << "zh_TW" << QStringLiteral("\u53d6\u6d88");
+        QTest::newRow("en") << "en" << QStringLiteral("Cancel");
+        QTest::newRow("ja") << "ja" << QStringLiteral("\u30ad\u30e3\u30f3\u30bb\u30eb");
+        QTest::newRow("ko") << "ko" << QStringLiteral("\ucde8\uc18c");
+        QTest::newRow("launch url zh") << "zh" << QStringLiteral("\u53d6\u6d88");
+    }
+
+    void everyLanguageCoversEveryKey()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, sample);
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":locale/dovan_en"), QString(), QString(), QString()));
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":locale/dovan_") + code, QString(), QString(), QString()));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        initUiTexts();
+        QCoreApplication::removeTranslator(&translator);
+
+        QStringList problems;
+        for (const Entry &e : allEntries()) {
+            const QString key = QString::fromLatin1(e.key);
+            if (translator.translate("dovan", e.key).isEmpty()) {
+                problems << key + QStringLiteral(": no translation");
+                continue;
+            }
+            const QString source = english.translate("dovan", e.key);
+            if (markerListOf(*e.text) != markerListOf(source))
+                problems << QStringLiteral("%1: markers of \"%2\" differ from \"%3\"").arg(key, *e.text, source);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+        QCOMPARE(kText_cancel, sample);
+        // The two keys of a pair stay separate entries in every language.
+        QVERIFY(!kText_quick_join.isEmpty());
+        QVERIFY(!kText_quick_join_p.isEmpty());
+    }
+
+    // Qt's own texts (standard buttons, context menus) come from the embedded Qt catalogues.
+    void qtTranslationsAreEmbedded_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char *code : { "zh_CN", "zh_TW", "ja", "ko", "zh" })
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
+
+    void qtTranslationsAreEmbedded()
+    {
+        QFETCH(QString, code);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":locale/qt_") + code, QString(), QString(), QString()));
+        const QString cancel = translator.translate("QPlatformTheme", "Cancel");
+        QVERIFY(!cancel.isEmpty());
+        QVERIFY(cancel != QLatin1String("Cancel"));
     }
 
     void missingTranslationFileLeavesTheKeys()

@@ -14,7 +14,9 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
 #include "tests/support/kivofakeprogramrecords.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QAction>
 #include <QLabel>
@@ -57,14 +59,17 @@ private slots:
     void interceptorTakesOver();
     void runProcessArguments();
     void runProcessEncodesReply();
+    void runProcessHandsLongReplyThroughFile();
+    void replyLoggedWithoutCredentials();
     void runProcessMissingInstaller();
     void runProcessRefusesLinkedCloneFolder();
 
 private:
     // Sends a check answered with json and delivers the answer.
     void answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual = false);
-    void deliver();
     QStringList installerArguments();
+    // Answers the check with json, starts the installer and gives its "--response_json" value.
+    QString handedReply(KivoUpgradeChecker &checker, const QByteArray &json);
     void writeDeployment(const QString &installer);
 
     QTemporaryDir m_dir;
@@ -106,21 +111,8 @@ void TestKivoUpgradeChecker::cleanup()
 
 void TestKivoUpgradeChecker::writeDeployment(const QString &installer)
 {
-    const QString ini = m_dir.filePath("deployment.ini");
-    QFile file(ini);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QString("[deployment]\nupgrade_installer_path=%1\n").arg(installer).toUtf8());
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-    kivoReloadDeployment();
-}
-
-void TestKivoUpgradeChecker::deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
+    QVERIFY(KivoTestStart::useDeployment(
+        m_dir.path(), QString("[deployment]\nupgrade_installer_path=%1\n").arg(installer).toUtf8()));
 }
 
 void TestKivoUpgradeChecker::answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual)
@@ -133,6 +125,18 @@ void TestKivoUpgradeChecker::answerCheck(KivoUpgradeChecker &checker, const QByt
 QStringList TestKivoUpgradeChecker::installerArguments()
 {
     return KivoFakeProgramRecords::installerArguments(m_argsFile);
+}
+
+QString TestKivoUpgradeChecker::handedReply(KivoUpgradeChecker &checker, const QByteArray &json)
+{
+    answerCheck(checker, json);
+    QString error;
+    if (!checker.runProcess(error))
+        return QString();
+    if (!QTest::qWaitFor([this] { return QFile::exists(m_argsFile); }, 5000))
+        return QString();
+    const QStringList args = installerArguments();
+    return args.size() == 6 ? args.at(5).mid(QString("--response_json=").size()) : QString();
 }
 
 void TestKivoUpgradeChecker::positiveReply()
@@ -310,7 +314,7 @@ void TestKivoUpgradeChecker::upgradeNowFinishesOnce()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     window->close();
     QTRY_VERIFY(window.isNull());
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     QCOMPARE(finished.size(), 1);
 }
 
@@ -370,18 +374,54 @@ void TestKivoUpgradeChecker::runProcessEncodesReply()
 {
     KivoUpgradeChecker checker(nullptr);
     const QByteArray json = R"({"ret":{"code":0},"dl_file":"a b","release_notes":"\"Ä\" {x}","local_version":1,"target_version":2})";
-    answerCheck(checker, json);
-    QString error;
-    QVERIFY(checker.runProcess(error));
-    QTRY_VERIFY(QFile::exists(m_argsFile));
-    const QStringList args = installerArguments();
-    QCOMPARE(args.size(), 6);
-    const QString value = args.at(5).mid(QString("--response_json=").size());
+    const QString value = handedReply(checker, json);
     QVERIFY(QRegularExpression("^[A-Za-z0-9._~%-]+$").match(value).hasMatch());
     // Every escape is upper-case hexadecimal.
     QVERIFY(!QRegularExpression("%(?![0-9A-F]{2})").match(value).hasMatch());
     QVERIFY(value.contains("%2C%22"));
     QCOMPARE(QByteArray::fromPercentEncoding(value.toLatin1()), json);
+}
+
+void TestKivoUpgradeChecker::runProcessHandsLongReplyThroughFile()
+{
+    // Release notes of 15,000 CJK characters: well over the kernel's limit for one argument
+    // once percent-encoded.
+    KivoUpgradeChecker checker(nullptr);
+    const QString notes(15000, QChar(0x65B0));
+    const QByteArray json = QString(R"({"ret":{"code":0},"dl_file":"x","release_notes":"%1","local_version":1,"target_version":2})")
+                                .arg(notes)
+                                .toUtf8();
+    const QString value = handedReply(checker, json);
+    QCOMPARE(value, kivoUpgradeTempRoot() + "/upgrade-reply.json");
+    QCOMPARE(QFile::permissions(value) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QByteArray handed;
+    QVERIFY(kivoReadUpgradeReplyArgument(value, &handed));
+    QCOMPARE(handed, json);
+
+    // The installer reads the short form as well, and no file outside its temp folder.
+    const QByteArray small("{\"a\":1}");
+    QVERIFY(kivoReadUpgradeReplyArgument(QString::fromLatin1(small.toPercentEncoding()), &handed));
+    QCOMPARE(handed, small);
+    QFile outside(m_dir.filePath("reply.json"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.write("{}");
+    outside.close();
+    QVERIFY(!kivoReadUpgradeReplyArgument(outside.fileName(), &handed));
+    QVERIFY(handed.isEmpty());
+}
+
+void TestKivoUpgradeChecker::replyLoggedWithoutCredentials()
+{
+    KivoUpgradeChecker checker(nullptr);
+    answerCheck(checker, R"({"ret":{"code":0},"dl_file":"https://cdn.invalid/pkg.zip?Expires=9&Signature=SECRET1",)"
+                         R"("target_file_url":"https://u:SECRET2@cdn.invalid/new.zip#k=SECRET3","token":"SECRET4",)"
+                         R"("local_version":1,"target_version":2})");
+    const QString download = QStringLiteral("\"dl_file\":\"https://cdn.invalid/pkg.zip?***\"");
+    const QString target = QStringLiteral("\"target_file_url\":\"https://u:***@cdn.invalid/new.zip?***\"");
+    QVERIFY(m_log.contains(download));
+    QVERIFY(m_log.contains(target));
+    QVERIFY(!m_log.contains("SECRET"));
 }
 
 void TestKivoUpgradeChecker::runProcessMissingInstaller()
@@ -412,7 +452,7 @@ void TestKivoUpgradeChecker::runProcessRefusesLinkedCloneFolder()
     QVERIFY(!error.isEmpty());
     // Nothing behind the link was touched, and no installer ran.
     QVERIFY(QFile::exists(elsewhere.filePath("keep")));
-    QTest::qWait(50);
+    QVERIFY(!m_log.contains("ready detach process"));
     QVERIFY(!QFile::exists(m_argsFile));
     QFile::remove(clone);
 }

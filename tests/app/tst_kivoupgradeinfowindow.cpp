@@ -1,16 +1,16 @@
 // The new-version window: release notes as rich text with line breaks, the theme's colour
 // applied afterwards, the two layouts and the question about another running client.
 
-#include "settings/kivoentrysettings.h"
-#include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradeinfowindow.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTextEdit>
@@ -56,17 +56,20 @@ void TestKivoUpgradeInfoWindow::layout()
 void TestKivoUpgradeInfoWindow::titleNarrowerInChinese()
 {
     // Simplified Chinese picked in the settings, whatever the system's language.
-    const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
-    settings->beginGroup(kKivoSettingsAccessibility);
-    settings->setValue(kKivoSettingsLanguage, 0);
-    settings->endGroup();
-    settings->sync();
+    KivoTestStart::startAppMiscService();
+    KivoSettingsModel *settings = kivoSettingsModel();
+    settings->setCurrentLanguage(0);
     {
         KivoUpgradeInfoWindow window(2);
         QCOMPARE(window.findChild<QLabel *>("title")->size(), QSize(128, 24));
     }
-    settings->remove(QStringLiteral("%1/%2").arg(kKivoSettingsAccessibility, kKivoSettingsLanguage));
-    settings->sync();
+    // Traditional Chinese has the wide title too.
+    settings->setCurrentLanguage(1);
+    {
+        KivoUpgradeInfoWindow window(2);
+        QCOMPARE(window.findChild<QLabel *>("title")->size(), QSize(155, 24));
+    }
+    settings->setCurrentLanguage(2);
 }
 
 void TestKivoUpgradeInfoWindow::releaseNotesBreaksAndColour()

@@ -3,8 +3,11 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivopreference.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -14,24 +17,21 @@ const QByteArray kHeadOnly(
     "{\"head_banner\": {\"id\": \"7\", \"interval_time\": \"86400\", \"show_close\": true, \"content_zh\": \"x\","
     " \"content_en\": \"y\", \"target_url\": \"z\", \"concurrent_close\": false}}");
 
-// The user's ini settings of the banner slots, where the settings window keeps them: the build
-// name as organisation and application.
-void storeSlot(const QString &group, const QString &key, const QVariant &value)
+// The banner slots as the home screen and the personal centre store them: the id of the
+// closed banner in its slot group, the close time in its close-time group.
+void storeClosedId(const QString &group, int id)
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
-                       QCoreApplication::applicationName());
-    settings.beginGroup(group);
-    settings.setValue(key, value);
-    settings.endGroup();
-    settings.sync();
+    kivoSettingsModel()->setAdvertisementsId(group, id);
+}
+
+void storeCloseTime(const QString &group, qint64 time)
+{
+    kivoSettingsModel()->setAdvertisementsTimeStamp(group, time);
 }
 
 void clearSlots()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::applicationName(),
-                       QCoreApplication::applicationName());
-    settings.clear();
-    settings.sync();
+    kivoSettingsModel()->clear();
 }
 
 qint64 now()
@@ -51,8 +51,9 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(useTestDeployment(m_dir.filePath(QStringLiteral("deploy.ini")),
-                                  "[deployment]\nofficial_website=https://www.rilo.invalid\n"));
+        // The banner slots live in the application's settings model.
+        QVERIFY(KivoTestStart::startAppMiscService());
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nofficial_website=https://www.rilo.invalid\n"));
     }
 
     void init()
@@ -158,12 +159,11 @@ private slots:
         QFETCH(bool, home);
         QFETCH(bool, weekDay);
         if (storedId.isValid())
-            storeSlot(QStringLiteral("head_banner"), QStringLiteral("AdvertisementsId"), storedId);
+            storeClosedId(QStringLiteral("head_banner"), storedId.toInt());
         if (homeClosed.isValid())
-            storeSlot(QStringLiteral("home_avert_key"), QStringLiteral("CloseTimeStamp"), homeClosed.toULongLong());
+            storeCloseTime(QStringLiteral("home_avert_key"), homeClosed.toLongLong());
         if (weekDayClosed.isValid())
-            storeSlot(QStringLiteral("weak_day_avert_key"), QStringLiteral("CloseTimeStamp"),
-                      weekDayClosed.toULongLong());
+            storeCloseTime(QStringLiteral("weak_day_avert_key"), weekDayClosed.toLongLong());
         KivoAppDCTesting::setPreferenceConfig(QStringLiteral("advertising"), kHeadOnly);
 
         KivoPreference preference(QStringLiteral("RiloVideoConference"), nullptr);
@@ -180,8 +180,8 @@ private slots:
 
     void accountVisibility()
     {
-        storeSlot(QStringLiteral("account_banner"), QStringLiteral("AdvertisementsId"), 3);
-        storeSlot(QStringLiteral("account_avert_key"), QStringLiteral("CloseTimeStamp"), now() - 10);
+        storeClosedId(QStringLiteral("account_banner"), 3);
+        storeCloseTime(QStringLiteral("account_avert_key"), now() - 10);
         KivoAppDCTesting::setPreferenceConfig(QStringLiteral("advertising"),
                                               "{\"account_banner\":{\"id\":\"3\",\"interval_time\":\"60\"}}");
         KivoPreference preference(QStringLiteral("RiloVideoConference"), nullptr);
@@ -199,8 +199,8 @@ private slots:
         QVERIFY(preference.homeAdvertVisible());
 
         KivoAppDCTesting::setPreferenceConfig(QStringLiteral("advertising"), "{}");
-        storeSlot(QStringLiteral("head_banner"), QStringLiteral("AdvertisementsId"), 7);
-        storeSlot(QStringLiteral("home_avert_key"), QStringLiteral("CloseTimeStamp"), now());
+        storeClosedId(QStringLiteral("head_banner"), 7);
+        storeCloseTime(QStringLiteral("home_avert_key"), now());
         KivoLogCapture log;
         const QVector<KivoAdverConfig> again = preference.advertisements(0);
         QCOMPARE(again.size(), 1);

@@ -1,15 +1,16 @@
 // The preference service: refresh, server configuration, links and texts, guest user, room
 // configuration outside a meeting, application id and sign.
-#include "settings/kivoentrysettings.h"
-#include "app/kivosettingskeys.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
+#include "services/kivocoreservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
-#include <QSettings>
 #include <QtTest>
 
 
@@ -41,8 +42,7 @@ private:
 
     void writeDeployment(const QByteArray &extra)
     {
-        QVERIFY(useTestDeployment(m_dir.filePath(QStringLiteral("deploy.ini")),
-                                  "[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
                                   "aes_key=" + QByteArray(kKey) + "\naes_iv=" + QByteArray(kIv) + "\n" + extra));
     }
 
@@ -103,8 +103,15 @@ private slots:
         KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig,
                                      KivoAppDCScript::payload(QByteArrayLiteral("{\"allow_use_mic\":true}")));
         KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig, KivoAppDCScript::payload(QByteArrayLiteral("{x")));
+        // Every answer is announced once it is stored, readable or not.
+        QVariantList received; // the camera switch as read when the answer is announced
+        QObject context;
+        connect(m_preference, &KivoPreference::serverConfigReceived, &context,
+                [&] { received << m_preference->getServerConfig(2); });
         m_preference->updateServerConfig();
+        QVERIFY(received.isEmpty());
         deliver();
+        QCOMPARE(received, QVariantList{QVariant(false)});
         QCOMPARE(m_preference->getServerConfig(2), QVariant(false));
         m_preference->updateServerConfig();
         deliver();
@@ -117,6 +124,7 @@ private slots:
         deliver();
         QVERIFY(log.contains(QStringLiteral("[KivoPreferencePrivate::onPreferenceEvent] json parse error:")));
         QCOMPARE(m_preference->getServerConfig(4), QVariant(true));
+        QCOMPARE(received.size(), 3);
 
         m_preference->clearServerConfig();
         QCOMPARE(m_preference->getServerConfig(4), QVariant(1));
@@ -199,18 +207,18 @@ private slots:
         g_chinese = false;
         QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
 
-        // Without a test of its own the preference asks the settings: Traditional Chinese counts,
-        // whatever the system's language.
+        // Without a test of its own the preference asks the settings model: Traditional Chinese
+        // counts, whatever the system's language.
         KivoPreference::setChineseLanguageTest({});
-        const std::unique_ptr<QSettings> settings = KivoEntrySettings::openUserSettings();
-        const QString key = QStringLiteral("%1/%2").arg(kKivoSettingsAccessibility, kKivoSettingsLanguage);
+        KivoTestStart::startAppMiscService();
+        KivoSettingsModel *settings = kivoSettingsModel();
         for (int index : {1, 3, 0}) {
-            settings->setValue(key, index);
-            settings->sync();
+            settings->setCurrentLanguage(index);
             QCOMPARE(m_preference->localizedText(texts), index == 3 ? QStringLiteral("English") : QStringLiteral("中文"));
         }
-        settings->remove(key);
-        settings->sync();
+        KivoCoreService::instance()->uninitAppMiscService();
+        // Without a settings model the texts are English.
+        QCOMPARE(m_preference->localizedText(texts), QStringLiteral("English"));
         KivoPreference::setChineseLanguageTest([] { return g_chinese; });
     }
 

@@ -3,20 +3,30 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivopaths.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 
 bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("deployment.ini"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         return false;
     file.close();
     qputenv("RILO_DEPLOYMENT_FILE", path.toLocal8Bit());
     kivoReloadDeployment();
     return true;
+}
+
+void KivoTestStart::dropDeployment()
+{
+    qunsetenv("RILO_DEPLOYMENT_FILE");
+    kivoReloadDeployment();
 }
 
 bool KivoTestStart::startLibrary(const QString &folder, quint32 version)
@@ -27,4 +37,20 @@ bool KivoTestStart::startLibrary(const QString &folder, quint32 version)
         return false;
     KivoAppDCTesting::pump();
     return true;
+}
+
+KivoAppMiscService *KivoTestStart::startAppMiscService()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    if (KivoAppMiscService *misc = core->appMiscService())
+        return misc;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       kivoUserDataFolder() + QDir::separator() + QStringLiteral(".settings"));
+    KivoAppDCTesting::reset();
+    KivoAppDCTesting::setDeterministic(true);
+    core->initAppMiscService();
+    KivoAppMiscService *misc = core->appMiscService();
+    misc->initialize();
+    KivoAppDCTesting::pump();
+    return misc;
 }

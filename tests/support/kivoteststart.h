@@ -5,16 +5,26 @@
 #include <QByteArray>
 #include <QString>
 
+class KivoAppMiscService;
+
 class KivoTestStart
 {
 public:
     // Writes `text` to "<folder>/deployment.ini", names it in RILO_DEPLOYMENT_FILE and reloads
     // the deployment settings. False when the file cannot be written.
     static bool useDeployment(const QString &folder, const QByteArray &text);
+    // Back to the deployment settings beside the program.
+    static void dropDeployment();
 
     // Resets the library's test state, starts it deterministic as "RiloVideoConference" of that
     // version on the folder and lets the start-up answer through. False when the start is refused.
     static bool startLibrary(const QString &folder, quint32 version);
+
+    // The core service's app-misc service, created and initialised (on the embedded library's
+    // deterministic test face) when it does not exist yet, so that the application's settings
+    // controller and settings model exist as in the program. The user-scope ini files are
+    // placed where the application object places them.
+    static KivoAppMiscService *startAppMiscService();
 
     KivoTestStart() = delete;
 };

@@ -2,7 +2,10 @@
 // be reviewed (also under Xvfb). Options:
 //   --screenshot <file.png>   save a picture of the window after it has settled, then quit
 //   --icons <file.png>        save the icon sheet (every icon and picture name) instead
+//   --language <code>         interface language of the texts: zh_CN, zh_TW, en (default), ja, ko
 
+#include "app/kivointerfacelanguage.h"
+#include "app/kivouitexts.h"
 #include "platform/kivoutils/kivoaudiowaveview.h"
 #include "platform/kivoutils/kivoeditabletoolbutton.h"
 #include "platform/kivoutils/kivoflowlayout.h"
@@ -27,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -34,9 +38,22 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
+
+// Installs the four translators of a language, as the client does at start-up, and fills the UI
+// text table, so the gallery shows the client's own texts in that language.
+void installLanguage(QCoreApplication *app, const QString &code)
+{
+    for (const char *name : {"dovan", "kivoutil", "emoji", "qt"}) {
+        auto *translator = new QTranslator(app);
+        translator->load(KivoInterfaceLanguage::translatorPath(QString::fromLatin1(name), code), QString(), QString(), QString());
+        QCoreApplication::installTranslator(translator);
+    }
+    initUiTexts();
+}
 
 QGroupBox *section(const QString &title, QWidget *parent)
 {
@@ -63,19 +80,19 @@ QWidget *buttonsPage(QWidget *parent)
     auto *box = section(QStringLiteral("Buttons"), parent);
     auto *grid = new QGridLayout(box);
     grid->setSpacing(8);
-    grid->addWidget(textButton(QStringLiteral("settings"), QStringLiteral("Settings"), box), 0, 0);
-    auto *checked = textButton(QStringLiteral("member"), QStringLiteral("Members"), box, Qt::AlignTop);
+    grid->addWidget(textButton(QStringLiteral("settings"), kText_setting, box), 0, 0);
+    auto *checked = textButton(QStringLiteral("member"), kText_toolbar_member, box, Qt::AlignTop);
     checked->setCheckable(true);
     checked->setChecked(true);
     grid->addWidget(checked, 0, 1);
-    auto *disabled = textButton(QStringLiteral("record"), QStringLiteral("Record"), box);
+    auto *disabled = textButton(QStringLiteral("record"), kText_toolbar_record, box);
     disabled->setEnabled(false);
     grid->addWidget(disabled, 0, 2);
-    auto *arrow = textButton(QStringLiteral("microphone_device"), QStringLiteral("Mute"), box);
+    auto *arrow = textButton(QStringLiteral("microphone_device"), kText_mute, box);
     arrow->enableMenu(true);
     arrow->enableMenuArrow(true);
     grid->addWidget(arrow, 1, 0);
-    auto *painted = textButton(QStringLiteral("camera_device"), QStringLiteral("Camera"), box);
+    auto *painted = textButton(QStringLiteral("camera_device"), kText_turn_on_camera, box);
     painted->registerPainterFunc([](QPainter *p, const QSize &, QIcon::Mode) {
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(0xE0, 0x4F, 0x5F));
@@ -98,7 +115,7 @@ QWidget *buttonsPage(QWidget *parent)
         s->setFixedSize(24, 24);
         row->addWidget(s);
     }
-    row->addWidget(new KivoTipIcon(QStringLiteral("A tip shown while hovered"), Qt::AlignBottom, QStringLiteral("tip_info_circle"), box));
+    row->addWidget(new KivoTipIcon(kText_network_quality_p, Qt::AlignBottom, QStringLiteral("tip_info_circle"), box));
     auto *wave = new KivoAudioWaveView(box);
     wave->setFixedSize(30, 16);
     wave->setLevel(80);
@@ -122,6 +139,9 @@ QWidget *toolBarPage(QWidget *parent)
     layout->addWidget(loginBar, 0, Qt::AlignLeft);
     auto *model = new KivoPainterOptionModel(QStringLiteral("painter_path_option"), box);
     layout->addWidget(new KivoPainterOptionWidget(model, box), 0, Qt::AlignLeft);
+    // Qt's own texts (standard buttons) in the chosen language.
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Help, box),
+                      0, Qt::AlignLeft);
     return box;
 }
 
@@ -130,11 +150,11 @@ QWidget *inputsPage(QWidget *parent)
     auto *box = section(QStringLiteral("Inputs"), parent);
     auto *layout = new QVBoxLayout(box);
     auto *plain = new KivoLineEdit(1, box);
-    plain->lineEdit()->setPlaceholderText(QStringLiteral("Meeting number"));
+    plain->lineEdit()->setPlaceholderText(kText_input_conference_id_plz);
     plain->lineEdit()->setText(QStringLiteral("123 456 789"));
     layout->addWidget(plain);
     auto *pwd = new KivoLineEdit(9, box);
-    pwd->lineEdit()->setPlaceholderText(QStringLiteral("Password"));
+    pwd->lineEdit()->setPlaceholderText(kText_input_pwd_8_16);
     auto *eye = new QAction(box);
     eye->setProperty("icon_name", QStringLiteral("pwd_hidden"));
     pwd->attachExtraButtonAction(eye, 1);
@@ -143,18 +163,28 @@ QWidget *inputsPage(QWidget *parent)
     pwd->lineEdit()->setText(QStringLiteral("secret"));
     layout->addWidget(pwd);
     auto *code = new KivoLineEdit(13, box);
-    code->lineEdit()->setPlaceholderText(QStringLiteral("Verification code"));
-    auto *send = new QAction(QStringLiteral("Get code"), box);
+    code->lineEdit()->setPlaceholderText(kText_input_verification_code_placeholder);
+    auto *send = new QAction(kText_get_veri_code_p, box);
     code->attachNormalButtonAction(send);
-    code->showErrorTips(true, QStringLiteral("The code is wrong"));
+    code->showErrorTips(true, kText_verification_code_error);
     layout->addWidget(code);
     auto *extra2 = new KivoLineEdit(29, box);
-    extra2->lineEdit()->setPlaceholderText(QStringLiteral("Mail address"));
+    extra2->lineEdit()->setPlaceholderText(kText_input_mail_or_mobile);
     auto *history = new QAction(box);
     history->setProperty("icon_name", QStringLiteral("general_down_arrow"));
     extra2->attachExtraButtonAction(history, 2);
     extra2->extraButton(2)->setIconName(QStringLiteral("general_down_arrow"));
     layout->addWidget(extra2);
+    // Longer texts and the emoji names, to review line breaks and glyphs of the language.
+    QStringList emoji;
+    for (const QString &name : KivoSkin::iconTableNames(QStringLiteral("emoji")).mid(0, 12))
+        emoji << QStringLiteral("[%1]").arg(QCoreApplication::translate("emoji", name.toUtf8().constData()));
+    auto *longTexts = new QLabel(QStringList{kText_conference_waiting_view_desc, kText_audio_only_switch_tips,
+                                             kText_upgrade_error_download_pkg_error_p.arg(12), emoji.join(QLatin1Char(' '))}
+                                     .join(QLatin1Char('\n')),
+                                 box);
+    longTexts->setWordWrap(true);
+    layout->addWidget(longTexts);
     layout->addStretch(1);
     return box;
 }
@@ -176,13 +206,13 @@ QWidget *noticesPage(QWidget *parent)
     watermark->setText(QStringLiteral("Rilo reviewer 0042"));
     watermark->setSpacing(220, 120);
     QTimer::singleShot(0, stage, [stage]() {
-        KivoIndicatorWrapper::showTopTip(stage, 2, QStringLiteral("Settings saved"), 600000, 8);
-        KivoIndicatorWrapper::showTextHUD(stage, QStringLiteral("Meeting number copied"), QPoint(0, 150));
+        KivoIndicatorWrapper::showTopTip(stage, 2, kText_edit_succeeded, 600000, 8);
+        KivoIndicatorWrapper::showTextHUD(stage, kText_copy_succeeded, QPoint(0, 150));
         KivoIndicatorWrapper::DialogParam param;
-        param.titleText = QStringLiteral("Leave meeting");
-        param.checkBoxText = QStringLiteral("End the meeting for everyone");
-        KivoIndicatorWrapper::showDialog(stage, QStringLiteral("Do you want to leave this meeting?"),
-                                         {QStringLiteral("Cancel"), QStringLiteral("Leave")}, {}, param);
+        param.titleText = kText_exit_conference_alert_title;
+        param.checkBoxText = kText_end_of_conference;
+        KivoIndicatorWrapper::showDialog(stage, kText_exit_conference_alert_tips, {kText_cancel, kText_conference_leave}, {},
+                                         param);
     });
     return box;
 }
@@ -232,11 +262,15 @@ int main(int argc, char *argv[])
     QCommandLineOption shot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window and quit."), QStringLiteral("file"));
     QCommandLineOption icons(QStringLiteral("icons"), QStringLiteral("Save the icon sheet and quit."), QStringLiteral("file"));
     parser.addOption(shot);
+    QCommandLineOption language(QStringLiteral("language"), QStringLiteral("Interface language of the texts."), QStringLiteral("code"),
+                                QStringLiteral("en"));
     parser.addOption(icons);
+    parser.addOption(language);
     parser.process(app);
 
     KivoResource resource;
     resource.init();
+    installLanguage(&app, parser.value(language));
 
     if (parser.isSet(icons)) {
         QWidget *sheet = iconSheet(nullptr);

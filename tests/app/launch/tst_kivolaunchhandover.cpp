@@ -5,6 +5,7 @@
 // to the front instead of joining another.
 
 #include "app/kivodovanentry.h"
+#include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivoupgradechecker.h"
 #include "app/kivouitexts.h"
@@ -46,20 +47,33 @@ KivoProtocolParser *parser()
     return appMisc() ? appMisc()->protocolParser() : nullptr;
 }
 
-// The port the listener stored, read from the file a second process reads.
-quint16 storedPort()
+// The file a second process reads the listener's port and secret from.
+QString launchSettingsFile()
 {
-    const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + "/RiloVideoConference/RiloVideoConference.ini";
-    return static_cast<quint16>(QSettings(file, QSettings::IniFormat).value("url_protocol_port", 0).toInt());
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + "/RiloVideoConference/RiloVideoConference.ini";
 }
 
-void sendDatagrams(const QStringList &urls, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost))
+quint16 storedPort()
+{
+    return static_cast<quint16>(QSettings(launchSettingsFile(), QSettings::IniFormat).value("url_protocol_port", 0).toInt());
+}
+
+// A datagram as a second process of this user sends it.
+QByteArray datagramOf(const QString &url)
+{
+    const QByteArray secret = QSettings(launchSettingsFile(), QSettings::IniFormat).value("url_protocol_secret").toByteArray();
+    return KivoLaunchHandover::datagram(secret, url);
+}
+
+void sendDatagrams(const QStringList &urls, const QHostAddress &from = QHostAddress(QHostAddress::LocalHost),
+                   bool withSecret = true)
 {
     QUdpSocket socket;
     QVERIFY(socket.bind(from, 0));
-    for (const QString &url : urls)
-        QCOMPARE(socket.writeDatagram(url.toUtf8(), QHostAddress(QHostAddress::LocalHost), storedPort()),
-                 qint64(url.toUtf8().size()));
+    for (const QString &url : urls) {
+        const QByteArray datagram = withSecret ? datagramOf(url) : url.toUtf8();
+        QCOMPARE(socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), storedPort()), qint64(datagram.size()));
+    }
 }
 } // namespace
 
@@ -71,6 +85,7 @@ private slots:
     void urlWaitsForStartUpAndSignInAnswer();
     void lastDatagramWins();
     void otherSendersIgnored();
+    void datagramsWithoutTheSecretIgnored();
     void rejectedUrlIsDropped_data();
     void rejectedUrlIsDropped();
     void fileOpenEventDeliversUrl();
@@ -98,13 +113,13 @@ void TestKivoLaunchHandover::urlWaitsForStartUpAndSignInAnswer()
     // The same link again before the library is ready: parked, nothing joins.
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=123")});
     QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::flushPendingProtocol] appdc is not finished yet, wait for finish..."));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QVERIFY(!m_log.contains(kJoinLine));
     QVERIFY(entry()->hasProtocolUrl());
 
     KivoAppDCTesting::injectInitResult(0);
     QTRY_VERIFY(m_log.contains(kJoinLine));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     const QStringList lines = m_log.lines();
     QCOMPARE(m_log.matching(kJoinLine).size(), 1);
     QCOMPARE(m_log.matching(kJoinLine).at(0).endsWith("auto trigger:true"), true);
@@ -126,7 +141,7 @@ void TestKivoLaunchHandover::lastDatagramWins()
     m_log.clear();
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=111"), QStringLiteral("rilo://quickjoin?rn=222")});
     QTRY_VERIFY(m_log.contains(kJoinLine));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(m_log.matching(kJoinLine).size(), 1);
     QCOMPARE(parser()->roomNumber(), QStringLiteral("222"));
     QVERIFY(!m_log.contains("rn=111"));
@@ -147,9 +162,9 @@ void TestKivoLaunchHandover::otherSendersIgnored()
     m_log.clear();
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=444")}, outside);
     const QString dropped = "datagram from " + outside.toString() + " ignored: not a loopback sender";
-    QTest::qWait(300);
+    const bool droppedSeen = QTest::qWaitFor([&] { return m_log.contains(dropped); }, 2000);
     QVERIFY(!m_log.contains(kJoinLine));
-    if (!m_log.contains(dropped))
+    if (!droppedSeen)
         QSKIP("the system does not deliver datagrams from that address to the loopback address");
     QVERIFY(!m_log.contains("rn=444"));
 
@@ -159,10 +174,39 @@ void TestKivoLaunchHandover::otherSendersIgnored()
     QVERIFY(inside.bind(QHostAddress(QHostAddress::LocalHost), 0));
     QUdpSocket other;
     QVERIFY(other.bind(outside, 0));
-    inside.writeDatagram("rilo://quickjoin?rn=333", QHostAddress(QHostAddress::LocalHost), storedPort());
-    other.writeDatagram("rilo://quickjoin?rn=444", QHostAddress(QHostAddress::LocalHost), storedPort());
+    inside.writeDatagram(datagramOf("rilo://quickjoin?rn=333"), QHostAddress(QHostAddress::LocalHost), storedPort());
+    other.writeDatagram(datagramOf("rilo://quickjoin?rn=444"), QHostAddress(QHostAddress::LocalHost), storedPort());
     QTRY_VERIFY(m_log.contains(kJoinLine));
     QCOMPARE(parser()->roomNumber(), QStringLiteral("333"));
+}
+
+void TestKivoLaunchHandover::datagramsWithoutTheSecretIgnored()
+{
+    // The secret sits in an owner-only file: another local user cannot read it.
+    QCOMPARE(QFile::permissions(launchSettingsFile()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    const QByteArray secret = QSettings(launchSettingsFile(), QSettings::IniFormat).value("url_protocol_secret").toByteArray();
+    QCOMPARE(secret.size(), 64);
+
+    const QString before = parser()->roomNumber();
+    m_log.clear();
+    QByteArray wrong = secret;
+    wrong[0] = wrong.at(0) == 'a' ? 'b' : 'a';
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const QList<QByteArray> datagrams = {QByteArray("rilo://quickjoin?rn=900000001"),
+                                         KivoLaunchHandover::datagram(wrong, "rilo://quickjoin?rn=900000001"),
+                                         QByteArray(secret + "rilo://quickjoin?rn=900000001")};
+    for (const QByteArray &datagram : datagrams)
+        socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), storedPort());
+    QTRY_COMPARE(m_log.matching("ignored: it lacks the launch secret").size(), 3);
+    QVERIFY(!m_log.contains(kJoinLine));
+    QVERIFY(!entry()->hasProtocolUrl());
+    QCOMPARE(parser()->roomNumber(), before);
+
+    // The same link with the secret is taken.
+    sendDatagrams({QStringLiteral("rilo://quickjoin?rn=900000001")});
+    QTRY_VERIFY(m_log.contains(kJoinLine));
+    QCOMPARE(parser()->roomNumber(), QStringLiteral("900000001"));
 }
 
 void TestKivoLaunchHandover::rejectedUrlIsDropped_data()
@@ -184,7 +228,7 @@ void TestKivoLaunchHandover::rejectedUrlIsDropped()
     m_log.clear();
     sendDatagrams({url});
     QTRY_VERIFY(m_log.contains(QString("[KivoDovanEntry::flushPendingProtocol] launch url rejected, code:%1").arg(code)));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     // The meeting of the previous link is not joined again.
     QVERIFY(!m_log.contains(kJoinLine));
     QVERIFY(!entry()->hasProtocolUrl());
@@ -306,6 +350,7 @@ void TestKivoLaunchHandover::forcedUpgradeJoinsWithoutAutoTrigger()
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     kivoSetTimeScale(0.01);
     char url[] = "rilo://quickjoin?rn=123";

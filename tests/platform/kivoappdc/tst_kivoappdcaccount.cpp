@@ -3,13 +3,20 @@
 // member-search chain with its follow-up sent from the library thread.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +132,13 @@ private slots:
     void signUpAndChangePassword();
     void memberChangesAreSynchronised();
     void bindingNeedsACheckedCodeForThatNumber();
+    void countryCodeIsPartOfThePhoneNumber();
+    void signUpKeepsOnlyAVerifiedMailAddress();
+    void codesResistGuessingAndExpire();
+    void passwordChangeNeedsTheEnteredCode();
+    void sessionTokenLivesInAnOwnerOnlyFile();
+    void filesAreOwnerOnly();
+    void uninitWaitsForARequestAtWork();
 
 private:
     QTemporaryDir m_dir;
@@ -461,4 +475,281 @@ void TestKivoAppDCAccount::bindingNeedsACheckedCodeForThatNumber()
     KivoAppDCTesting::pump();
     QVERIFY(m_members.all().last().error != 0);
     kivo_appdc_user_reg_bind_callback(nullptr, nullptr);
+}
+
+namespace {
+// Mode bits of a file or folder (0 when it is missing).
+int modeOf(const QString &path)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+// Asks a code for the phone number (or mail address) and answers with its request number;
+// the code is "135790".
+KivoSeq askCode(const char *countryCode, const char *target)
+{
+    KivoAppDCTesting::setVerificationCode(QStringLiteral("135790"));
+    const KivoSeq seq = countryCode ? kivo_appdc_user_request_mobile_code(countryCode, target, 1)
+                                    : kivo_appdc_user_request_mail_code(target, 1);
+    KivoAppDCTesting::pump();
+    return seq;
+}
+} // namespace
+
+void TestKivoAppDCAccount::countryCodeIsPartOfThePhoneNumber()
+{
+    Box signUp;
+    kivo_appdc_user_reg_sign_up_callback(signUpCb, &signUp);
+    // Alice holds +86 13800000002; the same number under +1 is nobody yet.
+    kivo_appdc_user_login_by_code(askCode("+1", "13800000002"), "135790");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 8);
+
+    const KivoSeq codeSeq = askCode("+1", "13800000002");
+    kivo_appdc_user_check_verification_code(codeSeq, "135790");
+    kivo_appdc_user_sign_up(codeSeq, "", "Other Alice", "pass-1", "");
+    KivoAppDCTesting::pump();
+    QCOMPARE(signUp.all().last().error, 0);
+    const QJsonObject created = QJsonDocument::fromJson(signUp.all().last().json).object();
+    QCOMPARE(created.value("country_code").toString(), QStringLiteral("1"));
+    QVERIFY(created.value("id").toInt() != 10002);
+
+    struct Case { const char *countryCode; const char *name; };
+    for (const Case &c : {Case{"+86", "Alice Chen"}, Case{"86", "Alice Chen"}, Case{"+1", "Other Alice"}}) {
+        kivo_appdc_user_login_by_code(askCode(c.countryCode, "13800000002"), "135790");
+        KivoAppDCTesting::pump();
+        QCOMPARE(m_login.all().last().error, 0);
+        QCOMPARE(QJsonDocument::fromJson(m_login.all().last().json).object().value("name").toString(),
+                 QString::fromLatin1(c.name));
+    }
+    kivo_appdc_user_login_by_mobile("+1", "13800000002", "pass-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(QJsonDocument::fromJson(m_login.all().last().json).object().value("name").toString(), QStringLiteral("Other Alice"));
+    kivo_appdc_user_login_by_mobile("+86", "13800000002", "pass-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 10003);
+    kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::signUpKeepsOnlyAVerifiedMailAddress()
+{
+    Box signUp;
+    kivo_appdc_user_reg_sign_up_callback(signUpCb, &signUp);
+    // A phone sign-up naming a mail address nobody confirmed: the account starts without it.
+    KivoSeq phoneSeq = askCode("86", "13900000011");
+    kivo_appdc_user_check_verification_code(phoneSeq, "135790");
+    kivo_appdc_user_sign_up(phoneSeq, "", "Mallory", "pass-1", "victim@rilo.invalid");
+    KivoAppDCTesting::pump();
+    QCOMPARE(signUp.all().last().error, 0);
+    QCOMPARE(QJsonDocument::fromJson(signUp.all().last().json).object().value("email").toString(), QString());
+    // The owner of the address can still register it.
+    const KivoSeq mailSeq = askCode(nullptr, "victim@rilo.invalid");
+    kivo_appdc_user_login_by_code(mailSeq, "135790");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 9);
+
+    // With a checked code sent to that address, the address is kept.
+    const KivoSeq ownMail = askCode(nullptr, "own@rilo.invalid");
+    kivo_appdc_user_check_verification_code(ownMail, "135790");
+    phoneSeq = askCode("86", "13900000012");
+    kivo_appdc_user_check_verification_code(phoneSeq, "135790");
+    kivo_appdc_user_sign_up(phoneSeq, "", "Owner", "pass-2", "Own@rilo.invalid");
+    KivoAppDCTesting::pump();
+    QCOMPARE(signUp.all().last().error, 0);
+    QCOMPARE(QJsonDocument::fromJson(signUp.all().last().json).object().value("email").toString(),
+             QStringLiteral("Own@rilo.invalid"));
+    kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::codesResistGuessingAndExpire()
+{
+    // Five wrong guesses void the code: the right one fails afterwards.
+    KivoSeq seq = askCode("86", "13800000000");
+    for (int i = 0; i < 5; ++i) {
+        kivo_appdc_user_login_by_code(seq, "000000");
+        KivoAppDCTesting::pump();
+        QCOMPARE(m_login.all().last().error, 10006);
+    }
+    kivo_appdc_user_login_by_code(seq, "135790");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 10006);
+
+    // Four wrong guesses leave it usable.
+    seq = askCode("86", "13800000000");
+    for (int i = 0; i < 4; ++i)
+        kivo_appdc_user_check_verification_code(seq, "000000");
+    kivo_appdc_user_login_by_code(seq, "135790");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+
+    // A checked code does not outlive its expiry for the step that follows.
+    Box signUp;
+    Box check;
+    kivo_appdc_user_reg_sign_up_callback(signUpCb, &signUp);
+    kivo_appdc_user_reg_check_verification_code_callback(
+        [](KivoSeq seq, int error, uint32_t, int, bool, void *ud) {
+            Reply r;
+            r.seq = seq;
+            r.error = error;
+            static_cast<Box *>(ud)->add(r);
+        },
+        &check);
+    seq = askCode("86", "13900000021");
+    kivo_appdc_user_check_verification_code(seq, "135790");
+    KivoAppDCTesting::pump();
+    QCOMPARE(check.all().last().error, 0);
+    kivoSetTimeScale(0.000001); // codes are now valid for a millisecond
+    QTRY_COMPARE((kivo_appdc_user_check_verification_code(seq, "135790"), KivoAppDCTesting::pump(),
+                  check.all().last().error),
+                 10008);
+    kivo_appdc_user_sign_up(seq, "", "Late", "pass-1", "");
+    KivoAppDCTesting::pump();
+    kivoSetTimeScale(1.0);
+    QCOMPARE(signUp.all().last().error, 10008);
+    kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_check_verification_code_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::passwordChangeNeedsTheEnteredCode()
+{
+    Box password;
+    kivo_appdc_user_reg_reset_password_callback(signUpCb, &password);
+    const KivoSeq loginSeq = kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    KivoAppDCTesting::pump();
+    KivoAppDCTesting::setVerificationCode(QStringLiteral("112233"));
+    const KivoSeq codeSeq = kivo_appdc_user_request_second_factor_code(loginSeq);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_code.all().last().error, 0);
+
+    // Requested but never entered: no change.
+    kivo_appdc_user_modify_password(codeSeq, "changed-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 10003);
+    kivo_appdc_user_check_verification_code(codeSeq, "000000");
+    kivo_appdc_user_modify_password(codeSeq, "changed-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 10003);
+
+    kivo_appdc_user_check_verification_code(codeSeq, "112233");
+    kivo_appdc_user_modify_password(codeSeq, "changed-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 0);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "changed-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    kivo_appdc_user_reg_reset_password_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::sessionTokenLivesInAnOwnerOnlyFile()
+{
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    KivoAppDCTesting::pump();
+    const QString tokenFile = QDir(m_folder).filePath("session-token");
+    QFile file(tokenFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray token = file.readAll().trimmed();
+    QCOMPARE(token.size(), 64);
+    QCOMPARE(modeOf(tokenFile), 0600);
+    // The store holds the hash only.
+    const QList<QVariantMap> sessions = KivoLocalBackend::rows(QStringLiteral("SELECT * FROM sessions"));
+    QCOMPARE(sessions.size(), 1);
+    QCOMPARE(sessions.first().value("token_hash").toByteArray(),
+             QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex());
+    bool found = true;
+    KivoLocalBackend::value(QStringLiteral("settings"), QStringLiteral("session_token"), &found);
+    QVERIFY(!found);
+    QFile store(KivoLocalBackend::databaseFile());
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QVERIFY(!store.readAll().contains(token));
+
+    // Used within 30 days: renewed. Unused for longer: ended.
+    const qint64 day = 24LL * 3600 * 1000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE sessions SET used_ms = ?"), {now - 29 * day}));
+    kivo_appdc_user_auto_login();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    QVERIFY(KivoLocalBackend::row(QStringLiteral("SELECT used_ms FROM sessions")).value("used_ms").toLongLong() >= now);
+
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE sessions SET used_ms = ?"), {now - 31 * day}));
+    kivo_appdc_user_auto_login();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, KIVO_APPDC_ERR_NO_SESSION);
+    QVERIFY(!QFile::exists(tokenFile));
+}
+
+void TestKivoAppDCAccount::filesAreOwnerOnly()
+{
+    kivo_appdc_user_request_mobile_code("86", "13800000000", 1);
+    KivoAppDCTesting::pump();
+    kivo_appdc_logger_set_folder(QDir(m_folder).filePath("logs").toUtf8().constData(), 0);
+    kivo_appdc_logger_notice("a line");
+    const QString log = QDir(m_folder + "/logs").filePath(
+        QStringLiteral("kivoappdc_%1.log").arg(QDate::currentDate().toString("yyyyMMdd")));
+    struct Expected { QString path; int mode; };
+    const QList<Expected> expected = {
+        {m_folder, 0700},
+        {KivoLocalBackend::databaseFile(), 0600},
+        {KivoLocalBackend::databaseFile() + "-wal", 0600},
+        {QDir(m_folder).filePath("verification-outbox.txt"), 0600},
+        {m_folder + "/logs", 0700},
+        {log, 0600},
+    };
+    for (const Expected &e : expected)
+        QVERIFY2(modeOf(e.path) == e.mode, qPrintable(QStringLiteral("%1: %2").arg(e.path).arg(modeOf(e.path), 0, 8)));
+
+    // Files of an earlier run that were readable by others are repaired at start.
+    kivo_appdc_uninit();
+    for (const QString &path : {KivoLocalBackend::fileNameIn(m_folder), QDir(m_folder).filePath("verification-outbox.txt")})
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(log).constData(), 0644) == 0);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_folder.toUtf8().constData()));
+    KivoAppDCTesting::pump();
+    kivo_appdc_logger_set_folder(QDir(m_folder).filePath("logs").toUtf8().constData(), 0);
+    QCOMPARE(modeOf(log), 0600);
+    QCOMPARE(modeOf(m_folder), 0700);
+    QCOMPARE(modeOf(KivoLocalBackend::fileNameIn(m_folder)), 0600);
+    QCOMPARE(modeOf(QDir(m_folder).filePath("verification-outbox.txt")), 0600);
+    kivo_appdc_logger_set_folder("", 0);
+}
+
+void TestKivoAppDCAccount::uninitWaitsForARequestAtWork()
+{
+    // The country search reads its file on the library thread; from a named pipe it reads
+    // until the test closes the pipe's writing end, so the test knows the request is at work.
+    KivoAppDCTesting::setDeterministic(false);
+    const QString fifo = QDir(m_folder).filePath("countries.fifo");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR);
+    QVERIFY(writer >= 0);
+    // Descriptors of this process open on the pipe.
+    const auto openOnPipe = [fifo] {
+        int count = 0;
+        for (const QFileInfo &fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+            count += fd.symLinkTarget() == fifo ? 1 : 0;
+        return count;
+    };
+    QVERIFY(kivo_appdc_country_set_config(QFile::encodeName(fifo).constData()));
+    QVERIFY(kivo_appdc_country_search("a") != 0);
+    QTRY_COMPARE(openOnPipe(), 2); // ours and the library's
+
+    std::atomic<int> leftWhenStopped{-1};
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        kivo_appdc_uninit();
+        leftWhenStopped = openOnPipe();
+        stopped = true;
+    });
+    // Once the library refuses requests, its stop has begun; then the request may end.
+    QTRY_VERIFY(stopped || kivo_appdc_user_get_self_info() == 0);
+    QCOMPARE(::write(writer, "[]", 2), ssize_t(2));
+    ::close(writer);
+    stopper.join();
+    // The stop returned only after the request had let go of the pipe.
+    QCOMPARE(leftWhenStopped.load(), 0);
+    QFile::remove(fifo); // later searches read the built-in list again
 }

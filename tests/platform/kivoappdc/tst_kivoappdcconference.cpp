@@ -84,6 +84,8 @@ private slots:
     void joinRules_data();
     void joinRules();
     void weeklyOccurrenceDeleted();
+    void passwordAndContactsByRole_data();
+    void passwordAndContactsByRole();
 
 private:
     QString create(const QString &subject, qint64 begin, const QString &password, bool weekly, QString *number = nullptr);
@@ -192,6 +194,9 @@ void TestKivoAppDCConference::createListJoinEnd()
     // The token names the joining account, so the room gives it its own role.
     QCOMPARE(token.userId, QString::number(10001));
     QVERIFY(!token.userName.isEmpty());
+    // The room reports the host's company on entering.
+    QVERIFY(token.companyId != 0);
+    QCOMPARE(token.companyName, QStringLiteral("Rilo Demo Company"));
 
     kivo_appdc_conference_query_status(number.toUtf8().constData());
     KivoAppDCTesting::pump();
@@ -277,6 +282,54 @@ void TestKivoAppDCConference::weeklyOccurrenceDeleted()
     kivo_appdc_conference_query(&param);
     KivoAppDCTesting::pump();
     QCOMPARE(QJsonDocument::fromJson(m_text.text).object().value("conference_list").toArray().size(), 0);
+}
+
+void TestKivoAppDCConference::passwordAndContactsByRole_data()
+{
+    QTest::addColumn<QString>("phone");    // who asks (empty: nobody signed in)
+    QTest::addColumn<int>("passwordError");
+    QTest::addColumn<int>("detailsError");
+    QTest::addColumn<bool>("seesAliceContact");
+    QTest::newRow("host") << "13800000000" << 0 << 0 << true;
+    QTest::newRow("invited attendee") << "13800000002" << 0 << 0 << true;
+    QTest::newRow("member not invited") << "13800000003" << 2 << 0 << false;
+    QTest::newRow("nobody signed in") << "" << int(KIVO_APPDC_ERR_NOT_SIGNED_IN) << int(KIVO_APPDC_ERR_NOT_SIGNED_IN) << false;
+}
+
+void TestKivoAppDCConference::passwordAndContactsByRole()
+{
+    QFETCH(QString, phone);
+    QFETCH(int, passwordError);
+    QFETCH(int, detailsError);
+    QFETCH(bool, seesAliceContact);
+    // Hosted by the demo user, Alice (13800000002) invited.
+    QString number;
+    const QString id = create("Board", QDateTime::currentMSecsSinceEpoch() + 3600 * 1000, "4321", false, &number);
+    kivo_appdc_user_logout("");
+    if (!phone.isEmpty()) {
+        KivoAppDCTesting::setVerificationCode("135790");
+        const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", phone.toUtf8().constData(), 1);
+        KivoAppDCTesting::pump();
+        kivo_appdc_user_login_by_code(codeSeq, "135790");
+        KivoAppDCTesting::pump();
+    }
+    Last password;
+    kivo_appdc_conference_reg_password_callback(textCb, &password);
+    kivo_appdc_conference_get_password(number.toUtf8().constData(), "");
+    KivoAppDCTesting::pump();
+    kivo_appdc_conference_reg_password_callback(nullptr, nullptr);
+    QCOMPARE(password.error, passwordError);
+    QCOMPARE(password.text, passwordError == 0 ? QByteArray("4321") : QByteArray());
+
+    m_text = Last();
+    kivo_appdc_conference_details(id.toUtf8().constData(), "");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_text.error, detailsError);
+    const QJsonObject alice = QJsonDocument::fromJson(m_text.text).object().value("attendees").toArray().first().toObject();
+    QCOMPARE(alice.value("cellphone").toString(), seesAliceContact ? QStringLiteral("13800000002") : QString());
+    QCOMPARE(alice.value("email").toString(), seesAliceContact ? QStringLiteral("alice@rilo.invalid") : QString());
+    if (detailsError == 0)
+        QCOMPARE(alice.value("name").toString(), QStringLiteral("Alice Chen"));
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCConference)

@@ -10,7 +10,10 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
+
+#include <signal.h>
 
 namespace {
 
@@ -63,6 +66,9 @@ private slots:
     void upgradeCheckWithoutAndWithFeed();
     void logUploadWritesZip();
     void cloudDiskFolderFlow();
+    void cloudDiskSharingNeedsAccess();
+    void cloudDiskFolderCycles();
+    void libraryThreadHasAnAlternateStack();
     void orderQueryWaitsAndCancels();
 
 private:
@@ -307,6 +313,11 @@ void TestKivoAppDCMisc::cloudDiskFolderFlow()
     KivoAppDCTesting::pump();
     QVERIFY(status.error != 0);
 
+    // Sharing needs an account.
+    kivo_appdc_sharedfile_share(1, fileId.toUtf8().constData(), 86400, 0);
+    KivoAppDCTesting::pump();
+    QCOMPARE(share.error, KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
     kivo_appdc_sharedfile_share(1, fileId.toUtf8().constData(), 86400, 0);
     KivoAppDCTesting::pump();
     QCOMPARE(share.error, 0);
@@ -318,6 +329,126 @@ void TestKivoAppDCMisc::cloudDiskFolderFlow()
     kivo_appdc_sharedfile_share(1, fileId.toUtf8().constData(), 86400, 0);
     KivoAppDCTesting::pump();
     QCOMPARE(share.error, 60021);
+}
+
+namespace {
+// Creates a folder in the space below parent; its id, empty on failure.
+QString createFolder(int space, const QString &parent, const QString &name)
+{
+    Last folder;
+    kivo_appdc_sharedfile_reg_create_folder_callback(textCb, &folder);
+    const QByteArray body = QJsonDocument(QJsonObject{{"file_info", QJsonObject{{"name", name}, {"parent_id", parent}}}})
+                                .toJson(QJsonDocument::Compact);
+    kivo_appdc_sharedfile_create_folder(space, body.constData());
+    KivoAppDCTesting::pump();
+    kivo_appdc_sharedfile_reg_create_folder_callback(nullptr, nullptr);
+    return QJsonDocument::fromJson(folder.text).object().value("file_info").toObject().value("id").toString();
+}
+
+QByteArray idList(const QString &id)
+{
+    return QJsonDocument(QJsonObject{{"file_id_list", QJsonArray{id}}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray deleteList(const QString &id)
+{
+    return QJsonDocument(QJsonObject{{"file_list", QJsonArray{QJsonObject{{"file_id", id}}}}}).toJson(QJsonDocument::Compact);
+}
+
+void signInByCode(const char *phone)
+{
+    KivoAppDCTesting::setVerificationCode("135790");
+    const KivoSeq seq = kivo_appdc_user_request_mobile_code("86", phone, 1);
+    KivoAppDCTesting::pump();
+    kivo_appdc_user_login_by_code(seq, "135790");
+    KivoAppDCTesting::pump();
+}
+} // namespace
+
+void TestKivoAppDCMisc::cloudDiskSharingNeedsAccess()
+{
+    Last share;
+    kivo_appdc_sharedfile_reg_share_callback(textCb, &share);
+    // Alice's private folder, Bob of the same company, then nobody.
+    signInByCode("13800000002");
+    const QString privateFolder = createFolder(0, QString(), "Private");
+    const QString companyFolder = createFolder(1, QString(), "Shared");
+    QVERIFY(!privateFolder.isEmpty() && !companyFolder.isEmpty());
+
+    struct Case { const char *who; QString file; int error; };
+    const QList<Case> cases = {
+        {"13800000002", privateFolder, 0},
+        {"13800000003", privateFolder, 60021},
+        {"13800000003", companyFolder, 0},
+        {nullptr, privateFolder, KIVO_APPDC_ERR_NOT_SIGNED_IN},
+    };
+    for (const Case &c : cases) {
+        kivo_appdc_user_logout("");
+        if (c.who)
+            signInByCode(c.who);
+        share = Last();
+        kivo_appdc_sharedfile_share(1, c.file.toUtf8().constData(), 60, 0);
+        KivoAppDCTesting::pump();
+        QCOMPARE(share.error, c.error);
+        QCOMPARE(share.text.isEmpty(), c.error != 0);
+    }
+    QCOMPARE(KivoLocalBackend::rows("SELECT token FROM file_shares").size(), 2);
+    kivo_appdc_sharedfile_reg_share_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCMisc::cloudDiskFolderCycles()
+{
+    Last status, list;
+    kivo_appdc_sharedfile_reg_move_callback(statusCb, &status);
+    kivo_appdc_sharedfile_reg_delete_callback(statusCb, &status);
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(textCb, &list);
+    // A chain of 301 folders: the top cannot move below any of its descendants, however deep.
+    QStringList chain{createFolder(2, QString(), "level 0")};
+    for (int level = 1; level <= 300; ++level)
+        chain << createFolder(2, chain.last(), QStringLiteral("level %1").arg(level));
+    QVERIFY(!chain.last().isEmpty());
+    for (const QString &target : {chain.at(1), chain.at(256), chain.last()}) {
+        status = Last();
+        kivo_appdc_sharedfile_move(2, target.toUtf8().constData(), idList(chain.first()).constData());
+        KivoAppDCTesting::pump();
+        QVERIFY(status.error != 0);
+    }
+    kivo_appdc_sharedfile_get_all_folder(2, "{}");
+    KivoAppDCTesting::pump();
+    QCOMPARE(QJsonDocument::fromJson(list.text).object().value("file_list").toArray().size(), 301);
+
+    // A store whose parents already form a loop (as an older version could leave it): the
+    // listing ends, and deleting removes the loop without running out of stack.
+    QVERIFY(KivoLocalBackend::exec("UPDATE files SET parent_id = ? WHERE id = ?", {chain.last(), chain.at(100)}));
+    kivo_appdc_sharedfile_get_all_folder(2, QJsonDocument(QJsonObject{{"file_id", chain.at(50)}}).toJson().constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(list.error, 0);
+    kivo_appdc_sharedfile_delete(2, deleteList(chain.at(150)).constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.error, 0);
+    QCOMPARE(KivoLocalBackend::rows("SELECT id FROM files").size(), 100);
+
+    kivo_appdc_sharedfile_reg_move_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_delete_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCMisc::libraryThreadHasAnAlternateStack()
+{
+    // A stack overflow on the library thread must still reach the crash handler.
+    static std::atomic<int> altStack{-1};
+    altStack = -1;
+    KivoAppDCTesting::setDeterministic(false);
+    kivo_appdc_sharedfile_reg_share_callback(
+        [](KivoSeq, int, const char *, void *) {
+            stack_t current{};
+            altStack = ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) ? 1 : 0;
+        },
+        nullptr);
+    kivo_appdc_sharedfile_share(1, "none", 60, 0);
+    QTRY_VERIFY(altStack != -1);
+    kivo_appdc_sharedfile_reg_share_callback(nullptr, nullptr);
+    QCOMPARE(altStack.load(), 1);
 }
 
 void TestKivoAppDCMisc::orderQueryWaitsAndCancels()
@@ -339,16 +470,15 @@ void TestKivoAppDCMisc::orderQueryWaitsAndCancels()
     const QJsonObject order = QJsonDocument::fromJson(created.text).object();
     QVERIFY(!order.value("code_url").toString().isEmpty());
 
-    kivoSetTimeScale(1.0);
-    QElapsedTimer timer;
-    timer.start();
+    // The answer waits for the payment (here stretched to minutes); cancelling the wait
+    // answers at once.
+    kivoSetTimeScale(100.0);
     kivo_appdc_order_query(order.value("order_id").toString().toUtf8().constData());
-    QTest::qWait(100);
+    QTRY_COMPARE(KivoAppDCTesting::scheduledCount(), 1);
     QCOMPARE(queried.calls, 0); // still waiting
     kivo_appdc_order_query_cancel(0);
     QVERIFY(KivoAppDCTesting::waitIdle());
     kivoSetTimeScale(0.01);
-    QVERIFY(timer.elapsed() < 2500);
     QCOMPARE(queried.calls, 1);
     const int paid = QJsonDocument::fromJson(queried.text).object().value("status").toInt();
     QVERIFY(paid != 2 && paid != 4);

@@ -117,20 +117,55 @@ private slots:
         auto b = KivoMessageBuilder::create(KivoMessageTypeText);
         auto c = KivoMessageBuilder::create(KivoMessageTypeText);
         QVERIFY(a.dynamicCast<KivoTextMessageModel>());
-        a->setId(2);
-        b->setId(1);
-        c->setId(2);
+        // By time, then in the order the messages were made.
+        a->setTime(5);
+        b->setTime(3);
         c->setTime(5);
-        Messages list{a, b, c, QSharedPointer<KivoMessageModelQt>()};
-        std::sort(list.begin(), list.end());
-        QVERIFY(!list[0]);
-        QCOMPARE(list[1], b);
-        QCOMPARE(list[2], a);
-        QCOMPARE(list[3], c);
+        Messages list{c, a, b, QSharedPointer<KivoMessageModelQt>()};
+        std::sort(list.begin(), list.end(), KivoMessageLess());
+        QCOMPARE(list, (Messages{QSharedPointer<KivoMessageModelQt>(), b, a, c}));
         QVERIFY(!(a < a));
-        QVERIFY((a < c) != (c < a));
+        QVERIFY(a < c && !(c < a));
+        // Learning the id or the send status does not move a message.
+        c->setId(1);
+        a->setId(99);
+        a->setStatus(eMessageSendFailed);
+        QVERIFY(a < c && !(c < a));
         a->setTime(QDateTime(QDate(2026, 1, 2), QTime(9, 5)).toMSecsSinceEpoch());
         QCOMPARE(KivoMessageModelQt::timeString(a, "HH:mm"), QString("09:05"));
+    }
+
+    void systemNoticesAndEarlierMessages()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoMessageInterface *chat = f.engine->messageInterface();
+        QSignalSpy received(chat, &KivoMessageInterface::receive);
+        // Written before this client entered: only history returns them. The room's first
+        // message has id 1.
+        f.testing->seedHistory("u2", "Uma", {"x", "y"});
+        QCOMPARE(received.count(), 0);
+        const auto notice = f.testing->injectSystemNotice(2000, "Muted");
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(1).value<Messages>(), Messages{notice});
+        QCOMPARE(notice->category(), int(KivoMessageCategorySystem));
+        QCOMPARE(notice->id(), quint64(3));
+        QVERIFY(notice->time() > 0);
+        QCOMPARE(QJsonDocument::fromJson(notice.staticCast<KivoTextMessageModel>()->text().toUtf8()).object(),
+                 (QJsonObject{{"code", 2000}, {"content", "Muted"}}));
+
+        received.clear();
+        chat->getHistory(0, 50, false);
+        QTRY_COMPARE(received.count(), 1);
+        const Messages history = received.at(0).at(1).value<Messages>();
+        QCOMPARE(history.size(), 3);
+        QCOMPARE(history.first()->id(), quint64(1));
+        QCOMPARE(history.first().staticCast<KivoTextMessageModel>()->text(), QString("x"));
+        // 64-bit anchors: nothing lies beyond an id above 2^32.
+        received.clear();
+        chat->getHistory(qint64(1) << 33, 50, true);
+        QTRY_COMPARE(received.count(), 1);
+        QVERIFY(received.at(0).at(1).value<Messages>().isEmpty());
     }
 
     void moreMessagesAndCustomCommands()

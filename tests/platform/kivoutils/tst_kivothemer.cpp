@@ -1,4 +1,5 @@
 #include "platform/kivoutils/kivoicontable.h"
+#include "platform/kivoutils/kivomessagebox.h"
 #include "platform/kivoutils/kivoresource.h"
 #include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivothemer.h"
@@ -67,8 +68,14 @@ private slots:
         QVERIFY(resource.init());
         QVERIFY(!resource.title(true).isEmpty());
         QVERIFY(resource.title(true) != resource.title(false));
-        // the library's own translator is not shipped yet
-        QVERIFY(!KivoResource::installTranslator(QStringLiteral("zh_CN")));
+        // the library's own translator: a known language replaces the installed one, an unknown
+        // one leaves it in place
+        QVERIFY(KivoResource::installTranslator(QStringLiteral("zh_CN")));
+        QCOMPARE(KivoMessageBox::defaultCancelText(), QStringLiteral("\u53d6\u6d88"));
+        QVERIFY(!KivoResource::installTranslator(QStringLiteral("xx")));
+        QCOMPARE(KivoMessageBox::defaultCancelText(), QStringLiteral("\u53d6\u6d88"));
+        QVERIFY(KivoResource::installTranslator(QStringLiteral("en")));
+        QCOMPARE(KivoMessageBox::defaultCancelText(), QStringLiteral("Cancel"));
     }
 
     void everyClientNameResolvesToAnImageOfItsSize()

@@ -216,6 +216,14 @@ private slots:
         QCOMPARE(KivoSystemInfo::languageOf(QLocale("zh_HK")), 32);
         QCOMPARE(KivoSystemInfo::languageOf(QLocale("zh_CN")), int(QLocale::Chinese));
         QCOMPARE(KivoSystemInfo::languageOf(QLocale("en_US")), int(QLocale::English));
+        QCOMPARE(KivoSystemInfo::languageOf(QLocale("zh_MO")), 32);
+        QCOMPARE(KivoSystemInfo::languageOf(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::China)), 32);
+        QCOMPARE(KivoSystemInfo::languageOf(QLocale("ja_JP")), int(QLocale::Japanese));
+        QCOMPARE(KivoSystemInfo::languageOf(QLocale("ko_KR")), int(QLocale::Korean));
+        QCOMPARE(KivoSystemInfo::languageOf(QLocale("de_DE")), int(QLocale::German));
+        // Esperanto shares Qt's number with the value that means Traditional Chinese here.
+        QCOMPARE(int(QLocale::Esperanto), 32);
+        QCOMPARE(KivoSystemInfo::languageOf(QLocale(QLocale::Esperanto)), int(QLocale::AnyLanguage));
         QTemporaryDir dir;
         QDir(dir.path()).mkpath("a/b");
         QFile f1(dir.filePath("a/one.bin"));

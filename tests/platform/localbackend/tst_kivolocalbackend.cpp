@@ -15,6 +15,7 @@ private slots:
     void migratesEmptyFileAndSeeds();
     void reopeningKeepsData();
     void newerSchemaIsLeftAlone();
+    void clearSessionTokenDropped();
     void passwordHashes();
     void roomTokenRoundTrip();
     void roomTokenRejects_data();
@@ -73,6 +74,25 @@ void TestKivoLocalBackend::newerSchemaIsLeftAlone()
     QVERIFY(!KivoLocalBackend::isOpen());
 }
 
+void TestKivoLocalBackend::clearSessionTokenDropped()
+{
+    // A store of the version that kept the automatic sign-in token in clear beside its hash.
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("settings"), QStringLiteral("session_token"), QStringLiteral("clear")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms) VALUES ('h', 10001, 1)")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("PRAGMA user_version = 4")));
+    KivoLocalBackend::close();
+
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QCOMPARE(KivoLocalBackend::schemaVersionOf(KivoLocalBackend::database()), KivoLocalBackend::kSchemaVersion);
+    bool found = true;
+    KivoLocalBackend::value(QStringLiteral("settings"), QStringLiteral("session_token"), &found);
+    QVERIFY(!found);
+    QVERIFY(KivoLocalBackend::rows(QStringLiteral("SELECT * FROM sessions")).isEmpty());
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES ('h', 1, 1, 2)")));
+}
+
 void TestKivoLocalBackend::passwordHashes()
 {
     const QByteArray salt = KivoLocalBackend::newSalt();
@@ -112,6 +132,14 @@ void TestKivoLocalBackend::roomTokenRoundTrip()
     QVERIFY(withUser.decode(t.encode()));
     QCOMPARE(withUser.userId, QStringLiteral("10002"));
     QCOMPARE(withUser.userName, QStringLiteral("Bob"));
+    QVERIFY(!QJsonDocument::fromJson(QByteArray::fromBase64(t.encode(), QByteArray::Base64UrlEncoding))
+                 .object().contains("company_id"));
+
+    t.companyId = 4000000001u;
+    t.companyName = QStringLiteral("Rilo Demo Company");
+    KivoLocalRoomToken withCompany;
+    QVERIFY(withCompany.decode(t.encode()));
+    QVERIFY(withCompany == t);
 }
 
 void TestKivoLocalBackend::roomTokenRejects_data()
@@ -121,6 +149,9 @@ void TestKivoLocalBackend::roomTokenRejects_data()
     QTest::newRow("not base64url") << QByteArray("abc+/=");
     QTest::newRow("not json") << QByteArray("bm90IGpzb24");
     QTest::newRow("array") << QByteArray("WzEsMl0");
+    QTest::newRow("negative company") << QJsonDocument(QJsonObject{{"meeting_id", "m"}, {"number", "1"}, {"company_id", -3}})
+                                             .toJson(QJsonDocument::Compact)
+                                             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     QTest::newRow("no number") << QJsonDocument(QJsonObject{{"meeting_id", "m"}}).toJson(QJsonDocument::Compact)
                                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }

@@ -40,7 +40,7 @@ private slots:
         KivoLocalBackend::close();
 
         QVERIFY(KivoLocalBackend::open(dir.path()));
-        QCOMPARE(KivoLocalBackend::schemaVersionOf(KivoLocalBackend::database()), 4);
+        QCOMPARE(KivoLocalBackend::schemaVersionOf(KivoLocalBackend::database()), KivoLocalBackend::kSchemaVersion);
         QCOMPARE(KivoLocalBackend::row(QStringLiteral("SELECT title FROM meetings WHERE number = '900000001'")).value("title").toString(),
                  QStringLiteral("Mine"));
         QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM meetings")).size(), 2);

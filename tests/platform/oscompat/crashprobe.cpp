@@ -1,5 +1,5 @@
 // Helper of tst_kivocrashhandler: installs the crash handler and then crashes.
-//   rilo_test_crashprobe <segv|overflow|terminate|none> <dump folder> <reporter program|-> [reporter args...]
+//   rilo_test_crashprobe <segv|overflow|thread-overflow|terminate|none> <dump folder> <reporter program|-> [reporter args...]
 // Prints the dump file path on the first line of standard output before crashing.
 #include "platform/oscompat/kivocrashhandler.h"
 
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -52,6 +53,14 @@ int main(int argc, char *argv[])
         crashBySegv();
     else if (mode == QLatin1String("overflow"))
         return recurse(0);
+    else if (mode == QLatin1String("thread-overflow")) {
+        // A thread the program starts prepares itself, as every thread of the client does.
+        std::thread thread([] {
+            KivoCrashHandler::prepareThread();
+            recurse(0);
+        });
+        thread.join();
+    }
     else if (mode == QLatin1String("terminate"))
         std::terminate();
     return 0;

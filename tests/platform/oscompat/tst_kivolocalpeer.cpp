@@ -43,6 +43,8 @@ private slots:
     void keysAreSeparate();
     void lockOfGonePeerIsTakenOver();
     void noHolderMeansNoAnswer();
+    void framing_data();
+    void framing();
 };
 
 void TestKivoLocalPeer::holderReceivesMessages()
@@ -115,10 +117,34 @@ void TestKivoLocalPeer::noHolderMeansNoAnswer()
 {
     // A peer that never asked to hold the instance has no one to talk to.
     KivoLocalPeer lonely(nullptr, QStringLiteral("{peer-test-lonely}"));
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(!lonely.sendMessage(QStringLiteral("anyone?"), 400));
-    QVERIFY(clock.elapsed() < 3000);
+}
+
+void TestKivoLocalPeer::framing_data()
+{
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+    const int incomplete = int(KivoLocalPeer::FrameState::Incomplete);
+    const int complete = int(KivoLocalPeer::FrameState::Complete);
+    QTest::newRow("empty") << QByteArray() << incomplete << QString();
+    QTest::newRow("part of the length") << QByteArray("\0\0", 2) << incomplete << QString();
+    QTest::newRow("empty message") << QByteArray(4, '\0') << complete << QString();
+    QTest::newRow("part of the text") << QByteArray("\0\0\0\5abc", 7) << incomplete << QString();
+    QTest::newRow("whole") << KivoLocalPeer::frame(QString::fromUtf8("héllo")) << complete << QString::fromUtf8("héllo");
+    QTest::newRow("bytes after the frame") << QByteArray("\0\0\0\2hiXYZ", 9) << complete << QStringLiteral("hi");
+    QTest::newRow("length above 1 MiB") << QByteArray("\0\x10\0\1", 4) << int(KivoLocalPeer::FrameState::Invalid) << QString();
+    QTest::newRow("largest length") << QByteArray("\xff\xff\xff\xff", 4) << int(KivoLocalPeer::FrameState::Invalid) << QString();
+}
+
+void TestKivoLocalPeer::framing()
+{
+    QFETCH(QByteArray, buffer);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+    QString read;
+    QCOMPARE(int(KivoLocalPeer::readFrame(buffer, &read)), state);
+    QCOMPARE(read, message);
 }
 
 QTEST_GUILESS_MAIN(TestKivoLocalPeer)

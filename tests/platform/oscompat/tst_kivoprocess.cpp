@@ -2,6 +2,12 @@
 
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TestKivoProcess : public QObject
 {
     Q_OBJECT
@@ -40,13 +46,33 @@ private slots:
         QProcess stubborn;
         stubborn.start(QStringLiteral(RILO_TEST_STUBBORN), QStringList());
         QVERIFY(stubborn.waitForStarted());
-        QTest::qWait(100); // let it install its signal handler
-        QElapsedTimer timer;
-        timer.start();
+        // It says so once its handler is in place.
+        QVERIFY(stubborn.waitForReadyRead(5000));
         QCOMPARE(endProcessesOf(QStringLiteral(RILO_TEST_STUBBORN), 200), 1);
+        // Ended by SIGKILL after the grace time, as it ignores SIGTERM.
         QVERIFY(stubborn.waitForFinished(3000));
         QCOMPARE(stubborn.exitStatus(), QProcess::CrashExit);
-        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(stubborn.exitCode(), int(SIGKILL));
+    }
+
+    void aNameAloneDoesNotCount()
+    {
+        // A process of this user named like the program (the kernel keeps 15 characters of the
+        // name) that has ended but was not reaped yet: its executable link cannot be read.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_NAME, "RiloVideoConference", 0, 0, 0);
+            ::_exit(0);
+        }
+        QVERIFY(child > 0);
+        siginfo_t info{};
+        QCOMPARE(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0); // a zombie now
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+        QVERIFY(comm.open(QIODevice::ReadOnly));
+        QCOMPARE(comm.readAll().trimmed(), QByteArray("RiloVideoConfer"));
+        const QList<qint64> found = processesOf(QStringLiteral("/opt/rilo/RiloVideoConference"));
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(!found.contains(child));
     }
 
     void excludesSelf()
