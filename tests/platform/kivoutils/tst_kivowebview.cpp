@@ -1,3 +1,6 @@
+// The web view of the widget library: its engine comes with the first view, its page reports
+// every navigation request, and a URL the bridge predicate takes is not loaded.
+
 #include "platform/kivoutils/kivowebpage.h"
 #include "platform/kivoutils/kivowebview.h"
 
