@@ -25,7 +25,7 @@ target_include_directories(KivoUpgradeUtils PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(KivoUpgradeUtils PUBLIC KIVO_UTILS_UPGRADE_NAMESPACE)
 target_link_libraries(KivoUpgradeUtils PUBLIC oscompat Qt5::Core Qt5::Gui Qt5::GuiPrivate Qt5::Widgets
   Qt5::Svg Qt5::DBus Qt5::Network)
-rilo_use_pch(KivoUpgradeUtils)
+rilo_unity(KivoUpgradeUtils)
 include(${PROJECT_SOURCE_DIR}/cmake/UiTexts.cmake)
 file(GLOB upgrade_kivoutil_ts_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/kivoutils/translations/kivoutil_*.ts)
 rilo_add_translations(KivoUpgradeUtils NAME kivoutil TS_FILES ${upgrade_kivoutil_ts_files})
@@ -35,7 +35,7 @@ add_library(KivoUpgradeUtilsTesting SHARED
   ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutilstesting.cpp
   ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutilstesting.h)
 target_link_libraries(KivoUpgradeUtilsTesting PUBLIC KivoUpgradeUtils)
-rilo_use_pch(KivoUpgradeUtilsTesting)
+rilo_unity(KivoUpgradeUtilsTesting)
 
 rilo_collect_sources(upgrader_sources ${PROJECT_SOURCE_DIR}/upgrader)
 list(FILTER upgrader_sources EXCLUDE REGEX "/upgrader/main\\.cpp$")
@@ -44,7 +44,7 @@ target_include_directories(riloupgrader PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(riloupgrader PUBLIC
   KivoUpgradeUtils KivoAppDC oscompat QuaZip::QuaZip
   Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Concurrent)
-rilo_use_pch(riloupgrader)
+rilo_unity(riloupgrader)
 # The installer's own copy of the UI text table and the client's texts ("dovan").
 rilo_add_ui_texts(riloupgrader)
 file(GLOB upgrade_dovan_ts_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/translations/dovan_*.ts)
