@@ -1,5 +1,6 @@
 #include "home/kivoconferencehistorylistmodel.h"
 
+#include "home/kivopixelfont.h"
 #include "platform/kivoutils/kivothemer.h"
 
 #include <QAbstractItemView>
@@ -11,13 +12,6 @@
 namespace {
 enum Column { NumberColumn = 1, TimeColumn = 3, RemoveColumn = 4, ColumnCount = 6 };
 
-QFont pixelFont(int pixels)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    return font;
-}
-
 QString withoutDashes(QString number)
 {
     return number.remove(QLatin1Char('-'));
@@ -26,8 +20,8 @@ QString withoutDashes(QString number)
 
 KivoConferenceHistoryListModel::KivoConferenceHistoryListModel(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_numberFont(pixelFont(14))
-    , m_timeFont(pixelFont(12))
+    , m_numberFont(kivoPixelFont(14))
+    , m_timeFont(kivoPixelFont(12))
 {
     const QString icon = QStringLiteral("history_editor_close");
     m_removeNormal = KivoThemer::instance()->truncateIcon(icon, QIcon::Normal);

@@ -3,6 +3,7 @@
 #include "app/kivouitexts.h"
 #include "home/kivoconferencetabledelegate.h"
 #include "home/kivohomeclock.h"
+#include "home/kivopixelfont.h"
 
 #include <QAbstractItemView>
 #include <QColor>
@@ -23,14 +24,6 @@ constexpr int kElideThreshold = 240;
 constexpr int kElidedHostWidth = 80;
 constexpr int kStatusEnded = 4;
 
-QFont pixelFont(int pixels, int weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QString elided(const QString &text, const QFont &font, int threshold, int width)
 {
     const QFontMetrics metrics(font);
@@ -42,9 +35,9 @@ QString elided(const QString &text, const QFont &font, int threshold, int width)
 
 KivoConferenceScheduleTableModel::KivoConferenceScheduleTableModel(QObject *parent)
     : QAbstractTableModel(parent)
-    , m_normalFont(pixelFont(16))
-    , m_smallFont(pixelFont(14))
-    , m_headerFont(pixelFont(18, 75))
+    , m_normalFont(kivoPixelFont(16))
+    , m_smallFont(kivoPixelFont(14))
+    , m_headerFont(kivoPixelFont(18, 75))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "app/kivouitexts.h"
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivohomeclock.h"
+#include "home/kivopixelfont.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -36,13 +37,6 @@ const StatusBadge *badgeOf(int status)
     return nullptr;
 }
 
-QFont pixelFont(int pixels)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    return font;
-}
-
 QString markerOf(const QDate &date, const QDate &reference)
 {
     if (date == reference)
@@ -60,10 +54,10 @@ void fillRounded(QPainter *painter, const QRect &rect, int radius, const QColor 
 
 KivoConferenceTableDelegate::KivoConferenceTableDelegate(QAbstractItemView *view)
     : QItemDelegate(view)
-    , m_emptyDayFont(pixelFont(16))
-    , m_joinFont(pixelFont(14))
-    , m_badgeFont(pixelFont(10))
-    , m_markerFont(pixelFont(12))
+    , m_emptyDayFont(kivoPixelFont(16))
+    , m_joinFont(kivoPixelFont(14))
+    , m_badgeFont(kivoPixelFont(10))
+    , m_markerFont(kivoPixelFont(12))
     , m_view(view)
 {
     const QFontMetrics badge(m_badgeFont);
@@ -230,7 +224,7 @@ void KivoConferenceTableDelegate::paintTimeRange(QPainter *painter, const QRect 
     const QString begin = QDateTime::fromString(times.at(0), format).toString(QStringLiteral("HH:mm"));
     const QString end = QDateTime::fromString(times.at(1), format).toString(QStringLiteral("HH:mm"));
     const QStringList markers = dayMarkers(index);
-    const QFont timeFont = pixelFont(16);
+    const QFont timeFont = kivoPixelFont(16);
     const QFontMetrics timeMetrics(timeFont);
     const QFontMetrics markerMetrics(m_markerFont);
     const int left = cell.left();

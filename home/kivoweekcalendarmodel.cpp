@@ -2,18 +2,13 @@
 
 #include "app/kivouitexts.h"
 #include "home/kivohomeclock.h"
+#include "home/kivopixelfont.h"
 
 #include <QColor>
 
 namespace {
 constexpr int kDaysInWeek = 7;
 
-QFont pixelFont(int pixels)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    return font;
-}
 } // namespace
 
 KivoWeekCalendarModel::KivoWeekCalendarModel(QObject *parent)
@@ -22,8 +17,8 @@ KivoWeekCalendarModel::KivoWeekCalendarModel(QObject *parent)
               kText_conference_wednesday, kText_conference_thursday, kText_conference_friday,
               kText_conference_saturday}
     , m_selectedDate(KivoHomeClock::today())
-    , m_nameFont(pixelFont(14))
-    , m_dayFont(pixelFont(20))
+    , m_nameFont(kivoPixelFont(14))
+    , m_dayFont(kivoPixelFont(20))
 {
     setWeek(m_selectedDate);
 }
