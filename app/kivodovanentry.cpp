@@ -35,7 +35,6 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
-#include "services/kivopreferenceprivate.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
@@ -500,6 +499,8 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.engineVersion = &kivo_base_get_engine_version;
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
+    // The document library keeps no state of its own yet: there is nothing to end.
+    hooks.docsUninit = [] {};
 }
 
 
@@ -1038,17 +1039,8 @@ void KivoDovanEntry::initAnalytics()
 
     // The server's analytics switch arrives after the sign-in answer; apply it (and the identity)
     // again each time it does.
-    KivoPreference *preference = misc ? misc->preference() : nullptr;
-    auto *preferencePrivate =
-        preference ? preference->findChild<KivoPreferencePrivate *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (preferencePrivate) {
-        connect(preferencePrivate, &KivoPreferencePrivate::preferenceEvent, this,
-                [this](uint, int, int key, const QVariant &) {
-                    if (key == KivoPreferencePrivate::KeyServerConfig)
-                        setAnalyticsIdentity();
-                },
-                Qt::QueuedConnection);
-    }
+    if (KivoPreference *preference = misc ? misc->preference() : nullptr)
+        connect(preference, &KivoPreference::serverConfigReceived, this, &KivoDovanEntry::setAnalyticsIdentity);
 }
 
 bool KivoDovanEntry::isFirstDay() const

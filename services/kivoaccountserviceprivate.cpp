@@ -64,16 +64,12 @@ enum Key {
 const char *const kCountSelfUpdate = "count_self_upd_self_req";
 const char *const kCountPasswordQuery = "count_self_query_password_req";
 
-// Password-set answer: no password is set.
-constexpr int kErrorNoPassword = 18;
 // Made here: a code confirmed for another request, or a refused member-search follow-up.
 constexpr int kErrorLocalMismatch = 10001001;
 // Sign-in answers that ask for a verification step, and those that carry an application state.
 constexpr int kErrorNeedsVerification = 10013;
 constexpr int kErrorAppState1 = 13;
 constexpr int kErrorAppState2 = 14;
-// Leave or cancel answered while the backend's organisation state had already changed.
-constexpr int kErrorOrganizationChanged = 10009;
 
 // Application state of a code or sign-in answer.
 int applicationState(int error, const QVariantMap &parameters)
@@ -710,7 +706,7 @@ void KivoAccountServicePrivate::onPasswordQueryTick()
         if (errorCode == 0) {
             if (currentAccount)
                 currentAccount->m_passwordSet = true;
-        } else if (errorCode == kErrorNoPassword) {
+        } else if (errorCode == KIVO_APPDC_ERR_NO_PASSWORD) {
             if (currentAccount)
                 currentAccount->m_passwordSet = false;
         } else {
@@ -929,7 +925,8 @@ void KivoAccountServicePrivate::applyOrganizationAnswer(uint seq, int errorCode,
     const QString name = key == KeyOrganizationJoin ? organizationNames.take(seq).toString() : QString();
     if (!currentAccount)
         return;
-    if (errorCode == kErrorOrganizationChanged && key != KeyOrganizationJoin) {
+    // Leave or cancel answered while the organisation state had already changed.
+    if (errorCode == KIVO_APPDC_ERR_IN_COMPANY_ALREADY && key != KeyOrganizationJoin) {
         restartRefreshTimer(kFirstAttemptMs);
     } else if (errorCode == 0 && key == KeyOrganizationJoin) {
         if (!name.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "app/kivoconferencekeys.h"
 #include "app/kivouitexts.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "services/kivoaccountmodel.h"
 
 #include <QJsonArray>
@@ -42,17 +43,17 @@ QString compact(const QJsonObject &object)
 QString KivoConferenceRules::joinErrorMessage(int code)
 {
     switch (code) {
-    case 2:
+    case KIVO_APPDC_ERR_NOT_ALLOWED:
         return kText_join_conference_unauthorized_alert_msg;
-    case 20001:
+    case KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING:
     case 20007:
     case -10002:
         return kText_conference_not_existed;
-    case 20002:
+    case KIVO_APPDC_ERR_CONFERENCE_ENDED:
     case 20006:
     case -10006:
         return kText_conference_ended_already;
-    case 20003:
+    case KIVO_APPDC_ERR_CONFERENCE_PASSWORD:
         return kText_pwd_error;
     case 20008:
     case -10004:
@@ -61,7 +62,7 @@ QString KivoConferenceRules::joinErrorMessage(int code)
         return kText_conference_room_is_occupied;
     case 100005:
         return kText_conference_id_error;
-    case -10005:
+    case KIVO_APPDC_ERR_CONFERENCE_CANCELLED:
         return kText_room_is_cancel;
     case -10007:
         return kText_bind_company_first;

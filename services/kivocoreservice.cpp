@@ -2,6 +2,8 @@
 
 #include "courseware/kivodocumentservice.h"
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
@@ -147,7 +149,11 @@ void KivoCoreService::initRoomService()
 
     KivoRoomLoginHandler *loginHandler = m_roomService->loginHandler();
     if (m_documentService) {
-        KivoPlatformSeam::connectSelfPermissions(m_roomService, m_documentService);
+        // The document service follows the own permissions in the room engine.
+        if (KivoRoomEngine *engine = m_roomService->roomEngine()) {
+            connect(engine->userInterface(), &KivoUserInterface::selfPermissionsChanged, m_documentService,
+                    &KivoDocumentService::onSelfPermissionsChanged);
+        }
         if (loginHandler) {
             connect(loginHandler, &KivoRoomLoginHandler::willLogout, this, [this] {
                 if (m_documentService && m_accountService)

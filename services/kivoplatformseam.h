@@ -1,15 +1,17 @@
 #pragma once
-// The services' calls into platform libraries that are not wired in yet (meeting-room library,
-// widget library, room engine, document library), gathered behind one table of functions.
-// Each entry has a least default so the services run without the library; the start-up code
-// (or a test) replaces an entry once the library is available:
+// The services' calls into platform libraries that the services do not link themselves
+// (meeting-room library, widget library, document library), gathered behind one table of
+// functions. The program's start-up assigns every entry (KivoDovanEntry::connectPlatformLibraries);
+// a test assigns what it stands in for:
 //
 //   KivoPlatformSeam::hooks().sdkVersion = &kivo_base_get_sdk_version;
+//
+// Calling an entry nobody assigned gives the entry's least answer, logs an error line once per
+// entry and is listed by unconnectedCalls(), so that a seam left unwired shows in the log and in
+// the tests of the program's start-up and shut-down instead of doing nothing silently.
 
-#include <QMetaObject>
+#include <QStringList>
 
-class KivoDocumentService;
-class KivoRoomService;
 class KivoSwipeGestureRecognizer;
 
 class KivoPlatformSeam
@@ -31,10 +33,6 @@ public:
         int (*aesDecrypt)(const unsigned char *cipher, int length, unsigned char *output, const char *key,
                           const char *iv) = nullptr;
 
-        // Room engine: connects the engine's self-permissions signal of the room service's engine
-        // to KivoDocumentService::onSelfPermissionsChanged.
-        QMetaObject::Connection (*connectSelfPermissions)(KivoRoomService *room, KivoDocumentService *docs) = nullptr;
-
         // Document library: kivo_docs_uninit().
         void (*docsUninit)() = nullptr;
     };
@@ -48,6 +46,12 @@ public:
     static KivoSwipeGestureRecognizer *createSwipeGestureRecognizer();
     static int aesDecrypt(const unsigned char *cipher, int length, unsigned char *output, const char *key,
                           const char *iv); // -1 without the library
-    static QMetaObject::Connection connectSelfPermissions(KivoRoomService *room, KivoDocumentService *docs);
     static void docsUninit();
+
+    // Names of the entries called while unassigned, in the order of their first call.
+    static QStringList unconnectedCalls();
+    static void clearUnconnectedCalls();
+
+private:
+    static void reportUnconnected(const char *entry);
 };

@@ -105,6 +105,9 @@ public:
 signals:
     // The library answered a preference refresh; true when its error code is 0.
     void updated(bool success);
+    // The library answered a server-configuration request (getServerConfig reads the stored
+    // configuration, replaced when the answer could be read).
+    void serverConfigReceived();
 
 private:
     friend class KivoPreferencePrivate;

@@ -140,11 +140,11 @@ void KivoPreferencePrivate::onPreferenceEvent(uint seq, int errorCode, int key, 
     case KeyServerConfig: {
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError) {
+        if (error.error != QJsonParseError::NoError)
             KIVO_LOG(kModule, "[%s][%s] json parse error:%s", error.errorString().toUtf8().constData());
-            break;
-        }
-        serverConfig = document.object().toVariantMap();
+        else
+            serverConfig = document.object().toVariantMap();
+        emit owner->serverConfigReceived();
         break;
     }
     default:

@@ -15,6 +15,7 @@
 #include <stdbool.h>
 #include <stdint.h>
 
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcrecords.h"
 
 #define KIVOAPPDC_EXPORT __attribute__((visibility("default")))
@@ -25,22 +26,6 @@ extern "C" {
 
 typedef uint32_t KivoSeq;
 
-// Error codes of the library itself (backend codes pass through unchanged).
-#define KIVO_APPDC_ERR_NOT_AVAILABLE (-10099)  // the request kind is not served by this build
-#define KIVO_APPDC_ERR_NOT_READY (-10098)      // kivo_appdc_init has not succeeded
-#define KIVO_APPDC_ERR_BAD_ARGUMENT (-10097)   // malformed or missing argument
-#define KIVO_APPDC_ERR_STORE (-10096)          // the local store failed
-#define KIVO_APPDC_ERR_NO_SESSION (-10095)     // automatic sign-in: no stored session
-#define KIVO_APPDC_ERR_NOT_SIGNED_IN (-10094)  // the request needs a signed-in account
-// Backend codes the local backend answers with:
-//  sign-in: 8 phone not registered, 9 mail not registered, 10003 account or password wrong,
-//           10006 verification code wrong, 10008 code expired, 10002 already registered,
-//           18 no password set (password-set query);
-//  organisation: 10009 in a company already, 10004 not in a company, 40002 company not existing;
-//  meetings: 2 not allowed (not the host), 20001 not existing, 20002 ended, 20003 wrong password,
-//            -10005 cancelled, 20015 meeting room occupied;
-//  cloud disk: 60021 file deleted (share), 60001 no such file or folder;
-//  participants: 20026 assistant limit reached.
 // The room-engine base values handed through kivo_appdc_set_ct1/ct2; opaque here.
 typedef const char *KivoAppDCCt;
 

@@ -22,13 +22,13 @@
 namespace {
 
 // Backend codes the sign-in screens know.
-constexpr int kErrPhoneUnregistered = 8;
-constexpr int kErrMailUnregistered = 9;
-constexpr int kErrAlreadyRegistered = 10002;
-constexpr int kErrAccountOrPassword = 10003;
-constexpr int kErrCodeWrong = 10006;
-constexpr int kErrCodeExpired = 10008;
-constexpr int kErrNoPassword = 18;
+constexpr int kErrPhoneUnregistered = KIVO_APPDC_ERR_PHONE_NOT_REGISTERED;
+constexpr int kErrMailUnregistered = KIVO_APPDC_ERR_MAIL_NOT_REGISTERED;
+constexpr int kErrAlreadyRegistered = KIVO_APPDC_ERR_ALREADY_REGISTERED;
+constexpr int kErrAccountOrPassword = KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD;
+constexpr int kErrCodeWrong = KIVO_APPDC_ERR_CODE_WRONG;
+constexpr int kErrCodeExpired = KIVO_APPDC_ERR_CODE_EXPIRED;
+constexpr int kErrNoPassword = KIVO_APPDC_ERR_NO_PASSWORD;
 constexpr int kCodeValidMs = 5 * 60 * 1000;
 
 struct SentCode

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr qint64 kFolderType = 0x10000000;
-constexpr int kErrFileDeleted = 60021;
-constexpr int kErrNoFile = 60001;
+constexpr int kErrFileDeleted = KIVO_APPDC_ERR_FILE_DELETED;
+constexpr int kErrNoFile = KIVO_APPDC_ERR_FILE_NOT_EXISTING;
 
 // Owner of a space: member id, company id, or 0 for the account-less space. false when the
 // space is unusable now.

@@ -20,14 +20,14 @@
 namespace {
 
 // Codes the home and scheduling screens know.
-constexpr int kErrUnauthorized = 2;
-constexpr int kErrNotExisted = 20001;
-constexpr int kErrEnded = 20002;
-constexpr int kErrPassword = 20003;
+constexpr int kErrUnauthorized = KIVO_APPDC_ERR_NOT_ALLOWED;
+constexpr int kErrNotExisted = KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING;
+constexpr int kErrEnded = KIVO_APPDC_ERR_CONFERENCE_ENDED;
+constexpr int kErrPassword = KIVO_APPDC_ERR_CONFERENCE_PASSWORD;
 // Room problems of saving a meeting, as the scheduling form knows them.
-constexpr int kErrRoomOccupied = 40103;
-constexpr int kErrRoomNotExisted = 40108;
-constexpr int kErrCancelled = -10005;
+constexpr int kErrRoomOccupied = KIVO_APPDC_ERR_ROOM_OCCUPIED;
+constexpr int kErrRoomNotExisted = KIVO_APPDC_ERR_ROOM_NOT_EXISTING;
+constexpr int kErrCancelled = KIVO_APPDC_ERR_CONFERENCE_CANCELLED;
 
 constexpr int kStatusNotStarted = 1;
 constexpr int kStatusInProgress = 2;

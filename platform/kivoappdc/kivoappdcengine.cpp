@@ -491,6 +491,14 @@ int KivoAppDCEngine::pendingCount() const
     return static_cast<int>(m_queue.size());
 }
 
+int KivoAppDCEngine::scheduledCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const qint64 now = nowMs();
+    return static_cast<int>(std::count_if(m_queue.begin(), m_queue.end(),
+                                          [now](const auto &entry) { return entry.first.first > now; }));
+}
+
 std::thread::id KivoAppDCEngine::workerId() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -89,6 +89,7 @@ public:
     int pump();
     bool waitIdle(int timeoutMs);
     int pendingCount() const;
+    int scheduledCount() const;
     std::thread::id workerId() const;
     void scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script);
     // Takes the next script of a kind that has no request (the init result).

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kOrderWaitMs = 3000;
 constexpr int kStatusPaid = 3;
-constexpr int kErrNoOrder = 70001;
+constexpr int kErrNoOrder = KIVO_APPDC_ERR_ORDER_NOT_EXISTING;
 
 } // namespace
 

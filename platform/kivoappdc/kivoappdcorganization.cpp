@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kErrInCompanyAlready = 10009;
-constexpr int kErrNotInCompany = 10004;
-constexpr int kErrCompanyNotExisted = 40002;
+constexpr int kErrInCompanyAlready = KIVO_APPDC_ERR_IN_COMPANY_ALREADY;
+constexpr int kErrNotInCompany = KIVO_APPDC_ERR_NOT_IN_COMPANY;
+constexpr int kErrCompanyNotExisted = KIVO_APPDC_ERR_COMPANY_NOT_EXISTING;
 constexpr int kBindNone = 1;
 constexpr int kBindApplying = 2;
 constexpr int kBindBound = 4;

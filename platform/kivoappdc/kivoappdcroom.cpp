@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kErrAssistantLimit = 20026;
+constexpr int kErrAssistantLimit = KIVO_APPDC_ERR_ASSISTANT_LIMIT;
 constexpr int kMaxAssistants = 4;
 
 struct RoomState

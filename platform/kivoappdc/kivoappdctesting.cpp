@@ -95,6 +95,11 @@ int KivoAppDCTesting::pendingCount()
     return KivoAppDCEngine::instance().pendingCount();
 }
 
+int KivoAppDCTesting::scheduledCount()
+{
+    return KivoAppDCEngine::instance().scheduledCount();
+}
+
 std::thread::id KivoAppDCTesting::libraryThreadId()
 {
     return KivoAppDCEngine::instance().workerId();

@@ -184,6 +184,8 @@ public:
     static bool waitIdle(int timeoutMs = 5000);
     // Queued answers not yet delivered.
     static int pendingCount();
+    // Of those, the ones due later (an answer the library holds back on purpose).
+    static int scheduledCount();
     // The thread that delivers answers in threaded mode.
     static std::thread::id libraryThreadId();
 

@@ -3,6 +3,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
@@ -45,6 +46,10 @@ int KivoMeetingRoomBase::start(uint32_t appId, const QByteArray &sign)
     KIVO_LOG("MeetingRoom", "[%s][%s] start, app id: %u", unsigned(appId));
     if (never)
         return 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_running;
+    }
     QThreadPool::globalInstance()->start([this, code, delay]() {
         QThread::msleep(ulong(kivoScaledMs(delay)));
         kivo_base_init_callback callback = nullptr;
@@ -57,6 +62,9 @@ int KivoMeetingRoomBase::start(uint32_t appId, const QByteArray &sign)
         // No lock is held while the client's callback runs.
         if (callback)
             callback(code, userData);
+        QMutexLocker lock(&m_mutex);
+        if (--m_running == 0)
+            m_idle.wakeAll();
     });
     return 0;
 }
@@ -153,6 +161,17 @@ void KivoMeetingRoomBase::clearJournal()
 {
     QMutexLocker lock(&m_mutex);
     m_journal.clear();
+}
+
+bool KivoMeetingRoomBase::waitIdle(int timeoutMs)
+{
+    QMutexLocker lock(&m_mutex);
+    QDeadlineTimer deadline(timeoutMs);
+    while (m_running > 0) {
+        if (!m_idle.wait(&m_mutex, deadline))
+            return false;
+    }
+    return true;
 }
 
 void KivoMeetingRoomBase::resetForTest()

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QWaitCondition>
 
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 
@@ -37,6 +38,8 @@ public:
     void resetForTest();
     // Starts issued so far (each fires the callback once unless scripted "never").
     int startCount() const;
+    // Waits until every start issued so far has finished with its callback (false on time-out).
+    bool waitIdle(int timeoutMs);
 
 private:
     KivoMeetingRoomBase();
@@ -56,4 +59,6 @@ private:
     QByteArray m_engineVersion;
     QStringList m_journal;
     int m_starts = 0;
+    int m_running = 0; // starts whose callback has not finished
+    QWaitCondition m_idle;
 };

@@ -38,5 +38,6 @@ void KivoMeetingRoomTesting::forceNotInitialised(bool on) { KivoMeetingRoomBase:
 int KivoMeetingRoomTesting::businessType() { return KivoMeetingRoomBase::instance().businessType(); }
 bool KivoMeetingRoomTesting::externalRenderEnabled() { return KivoMeetingRoomBase::instance().externalRender(); }
 int KivoMeetingRoomTesting::startCount() { return KivoMeetingRoomBase::instance().startCount(); }
+bool KivoMeetingRoomTesting::waitIdle(int timeoutMs) { return KivoMeetingRoomBase::instance().waitIdle(timeoutMs); }
 QStringList KivoMeetingRoomTesting::journal() { return KivoMeetingRoomBase::instance().journal(); }
 void KivoMeetingRoomTesting::clearJournal() { KivoMeetingRoomBase::instance().clearJournal(); }

@@ -17,6 +17,8 @@ public:
     static int businessType();
     static bool externalRenderEnabled();
     static int startCount();
+    // Waits until every start so far has run its init callback (or found none registered).
+    static bool waitIdle(int timeoutMs = 5000);
     static QStringList journal();
     static void clearJournal();
 };

@@ -9,6 +9,7 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivothumbnaillist.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -30,6 +31,15 @@ KivoMediaPlayer *KivoRoomEngineMediaTesting::mediaPlayer() const { return m_play
 QSharedPointer<KivoStreamModelQt> KivoRoomEngineMediaTesting::stream(const QString &userId, bool mainStream) const
 {
     return m_streams ? m_streams->queryUserStream(userId, mainStream) : QSharedPointer<KivoStreamModelQt>();
+}
+
+void KivoRoomEngineMediaTesting::settle()
+{
+    // Twice: what the GUI thread's events hand to the media thread comes back once more.
+    for (int round = 0; round < 2; ++round) {
+        KivoMediaThread::sync();
+        QCoreApplication::processEvents();
+    }
 }
 
 void KivoRoomEngineMediaTesting::later(std::function<void()> function)

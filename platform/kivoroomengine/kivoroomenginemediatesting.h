@@ -47,6 +47,10 @@ public:
                    bool aboveThreshold = false);
     // A plain picture of the given size and colour.
     static QImage makeFrame(const QSize &size, const QColor &color);
+    // Everything queued on the media thread so far has run, and what it and this face posted to
+    // the GUI thread has been delivered (frames, notices, play states): after it, a stopped
+    // source has handed out its last frame.
+    static void settle();
     bool pushSoundLevel(const QString &userId, bool mainStream, int level, bool aboveThreshold);
     bool pushQuality(const QString &userId, bool mainStream, int quality);
     // Turns the engine's own statistics off for this stream.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 
+// The backend's answer codes (the assistant limit below).
+#include "platform/kivoappdc/kivoappdcerrors.h"
 // Media value types (window handles, capture states, device errors, stream keys).
 #include "platform/kivoroomengine/kivomediatypes.h"
 
@@ -78,7 +80,7 @@ constexpr int kKivoMediaPlayStatePaused = 3;
 
 // Named error codes.
 constexpr int kKivoErrorModuleGone = 120001101;      // module or canvas no longer exists
-constexpr int kKivoErrorAssistantLimit = 20026;      // assistant limit reached
+constexpr int kKivoErrorAssistantLimit = KIVO_APPDC_ERR_ASSISTANT_LIMIT; // assistant limit reached
 constexpr int kKivoErrorNotInRoom = 10001;           // request made outside a room
 constexpr int kKivoErrorNoPermission = 10002;        // the own role may not do this
 constexpr int kKivoErrorNotFound = 10003;            // no such member

@@ -6,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoDovanEntry app(QStringLiteral("{rilo-scale-factor-probe}"), argc, argv);
     app.recordScaleFactor();
     std::printf("%s\n", app.property("scale_factor").toString().toUtf8().constData());

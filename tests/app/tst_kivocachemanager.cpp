@@ -6,6 +6,7 @@
 #include "app/kivocachemanagerprivate.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QSignalSpy>
@@ -29,7 +30,6 @@ private slots:
 
 private:
     // Delivers the store's answers and lets the queued signal reach the GUI thread.
-    void deliver();
 
     QTemporaryDir m_dir;
     QString m_cacheFolder;
@@ -52,12 +52,6 @@ void TestKivoCacheManager::initTestCase()
 void TestKivoCacheManager::cleanupTestCase()
 {
     kivo_appdc_uninit();
-}
-
-void TestKivoCacheManager::deliver()
-{
-    KivoAppDCTesting::pump();
-    QCoreApplication::processEvents();
 }
 
 void TestKivoCacheManager::initializeLoadsKnownKeys()

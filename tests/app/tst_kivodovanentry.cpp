@@ -9,6 +9,7 @@
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "settings/kivosettingscontroller.h"
 #include "services/kivoroomservice.h"
@@ -127,7 +128,7 @@ void TestKivoDovanEntry::preferenceUpdateStartsUpgradeCheckOnce()
     QVERIFY(preference);
     emit preference->updated(true);
     emit preference->updated(false);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPreferenceUpdated] entry").size(), 1);
     QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::checkUpgrade] entry").size(), 1);
 }
@@ -155,8 +156,9 @@ void TestKivoDovanEntry::meetingWindowComesAndGoes()
     const int queued = KivoLogCapture::indexOf(lines, "[KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] handle room destroy for schedule");
     QVERIFY(direct >= 0);
     QVERIFY(queued > direct);
-    // The watchdog reports the end of the meeting window once.
-    QTest::qWait(120);
+    // The watchdog reports the end of the meeting window once: its timer ended with the report.
+    QVERIFY(m_log.contains("[AppService][KivoAppMiscService::setRoomWindowDestroyedFlag] destroyed flag == false, "
+                           "so kill check timer:"));
     QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyed] entry").size(), 1);
     QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::onPrimaryRoomWindowDestroyedByQueue] entry").size(), 1);
     QVERIFY(!m_log.contains("home main view is nullptr"));
@@ -240,11 +242,14 @@ void TestKivoDovanEntry::shutDownOrder()
     QVERIFY(!core->roomService());
     QVERIFY(!entry()->currentHomeController());
     QVERIFY(!entry()->isRestartRequested());
+    // Start-up connected every platform entry the services called.
+    QCOMPARE(KivoPlatformSeam::unconnectedCalls(), QStringList());
 }
 
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     // A launch URL on the command line, percent-encoded as a browser hands it over.
     char url[] = "rilo%3A%2F%2Flogin%3Ftoken%3Dsecret-token";

@@ -229,6 +229,7 @@ void TestKivoDovanEntryAnalytics::endEventAtQuitAndRestartForNewLanguage()
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     SensorsAnalyticsTesting::reset();
     kivoSetTimeScale(0.01);

@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/oscompat/kivoprocess.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"
 #include "services/kivoappmiscservice.h"
@@ -13,7 +14,6 @@
 #include "tests/support/kivofakeprogramrecords.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,15 +47,11 @@ ProbeRun runProbe(const QString &program, const QString &reporterOut, const QStr
     }
     run.exitSignal = probe.exitStatus() == QProcess::CrashExit ? probe.exitCode() : -1;
     run.log = QString::fromUtf8(probe.readAllStandardError());
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000 && QFile::exists(QFileInfo(program).dir().filePath("KivoErrorReport"))) {
-        run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
-        if (!run.starts.isEmpty())
-            break;
-        QTest::qWait(20);
-    }
-    QTest::qWait(200);
+    // Every child of the probe (forked on the crash, then the reporter it became) has ended:
+    // whatever reporter was started has written its record.
+    const QString reporter = QFileInfo(program).dir().filePath("KivoErrorReport");
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return processesOf(program).isEmpty() && processesOf(reporter).isEmpty(); }, 10000));
     run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
     return run;
 }

@@ -171,6 +171,7 @@ void TestKivoDovanEntryLanguage::chineseCodes()
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     kivoSetTimeScale(0.01);
     int appArgc = 1;

@@ -18,6 +18,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "tests/support/kivofakeprogramrecords.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -125,13 +126,7 @@ void TestKivoDovanEntryUpgrade::setInstaller(const QString &path)
     if (!content.contains("[deployment]"))
         content.prepend("[deployment]\n");
     content.append("\nupgrade_installer_path=" + path.toUtf8() + "\n");
-    const QString ini = m_dir.filePath("deployment.ini");
-    QFile file(ini);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-    kivoReloadDeployment();
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), content));
     QCOMPARE(kivoDeploymentText("upgrade_installer_path"), path);
 }
 
@@ -167,9 +162,7 @@ void TestKivoDovanEntryUpgrade::failedChecksRetryOnSchedule()
         QVERIFY2(retries.at(i).endsWith(QString("count:%1, will retry after %2 s").arg(i).arg(delays[i])),
                  qPrintable(retries.at(i)));
     QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onCheckUpgradeFinished] need upgrade:false, is force:false, error code:-7"));
-    QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::checkUpgrade] entry").size(), 7);
-    // No further check follows.
-    QTest::qWait(100);
+    // The last failure scheduled no further check (it logged "will not retry again").
     QCOMPARE(m_log.matching("[AppEntry][KivoDovanEntry::checkUpgrade] entry").size(), 7);
 }
 
@@ -276,7 +269,8 @@ void TestKivoDovanEntryUpgrade::declinedForcedUpgradeDuringMeetingQuits()
     QVERIFY(quitsWithin(10000));
     QVERIFY(room.isNull());
     QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onUpgradeRequestAppQuit] try force close all room window."));
-    QTest::qWait(50);
+    // No installer was started.
+    QVERIFY(!m_log.contains("ready detach process"));
     QVERIFY(!QFile::exists(m_argsFile));
     rewire();
 }
@@ -306,6 +300,7 @@ void TestKivoDovanEntryUpgrade::acceptedUpgradeDuringMeeting()
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     int appArgc = 1;
     char *appArgv[] = {argv[0], nullptr};

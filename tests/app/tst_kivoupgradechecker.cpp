@@ -14,7 +14,9 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
 #include "tests/support/kivofakeprogramrecords.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -62,7 +64,6 @@ private slots:
 private:
     // Sends a check answered with json and delivers the answer.
     void answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual = false);
-    void deliver();
     QStringList installerArguments();
     void writeDeployment(const QString &installer);
 
@@ -105,21 +106,8 @@ void TestKivoUpgradeChecker::cleanup()
 
 void TestKivoUpgradeChecker::writeDeployment(const QString &installer)
 {
-    const QString ini = m_dir.filePath("deployment.ini");
-    QFile file(ini);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QString("[deployment]\nupgrade_installer_path=%1\n").arg(installer).toUtf8());
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", ini.toLocal8Bit());
-    kivoReloadDeployment();
-}
-
-void TestKivoUpgradeChecker::deliver()
-{
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
+    QVERIFY(KivoTestStart::useDeployment(
+        m_dir.path(), QString("[deployment]\nupgrade_installer_path=%1\n").arg(installer).toUtf8()));
 }
 
 void TestKivoUpgradeChecker::answerCheck(KivoUpgradeChecker &checker, const QByteArray &json, bool manual)
@@ -309,7 +297,7 @@ void TestKivoUpgradeChecker::upgradeNowFinishesOnce()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     window->close();
     QTRY_VERIFY(window.isNull());
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     QCOMPARE(finished.size(), 1);
 }
 
@@ -411,7 +399,7 @@ void TestKivoUpgradeChecker::runProcessRefusesLinkedCloneFolder()
     QVERIFY(!error.isEmpty());
     // Nothing behind the link was touched, and no installer ran.
     QVERIFY(QFile::exists(elsewhere.filePath("keep")));
-    QTest::qWait(50);
+    QVERIFY(!m_log.contains("ready detach process"));
     QVERIFY(!QFile::exists(m_argsFile));
     QFile::remove(clone);
 }

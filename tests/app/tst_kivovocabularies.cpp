@@ -8,6 +8,7 @@
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -156,22 +157,15 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("deployment.ini"));
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[deployment]\nanalytics_collector_url=\"http://collector.example/sa?project=production&token=0123456789abcdef\"\n");
-        }
-        qputenv("RILO_DEPLOYMENT_FILE", file.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(KivoTestStart::useDeployment(
+            dir.path(), "[deployment]\nanalytics_collector_url=\"http://collector.example/sa?project=production&token=0123456789abcdef\"\n"));
         QCOMPARE(kivoAnalyticsCollectorUrl(),
                  QStringLiteral("http://collector.example/sa?project=production&token=0123456789abcdef"));
 
         qputenv("RILO_DEPLOYMENT_FILE", dir.filePath(QStringLiteral("missing.ini")).toLocal8Bit());
         kivoReloadDeployment();
         QCOMPARE(kivoAnalyticsCollectorUrl(), QString());
-        qunsetenv("RILO_DEPLOYMENT_FILE");
-        kivoReloadDeployment();
+        KivoTestStart::dropDeployment();
     }
 };
 

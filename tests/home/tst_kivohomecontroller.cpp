@@ -89,7 +89,7 @@ void TestKivoHomeController::automaticSignInAnsweredOnce()
     controller.showMainView(true, true);
     controller.showMainView(true, false);
     QTRY_COMPARE(spy.count(), 1);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 1);
 }
 

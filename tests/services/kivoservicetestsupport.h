@@ -1,36 +1,15 @@
 #pragma once
-// Shared pieces of the service tests: a test deployment settings file, and driving a service
-// through the data-collection library's test face in its deterministic mode.
+// Shared pieces of the service tests: driving a service through the data-collection library's
+// test face in its deterministic mode.
 
 #include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/oscompat/kivodeployment.h"
+#include "tests/support/kivopumping.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QFile>
-#include <QString>
-
-// Writes text (an ini file with a "[deployment]" group) to path and makes it the deployment
-// settings the program reads from now on. False when the file cannot be written.
-inline bool useTestDeployment(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text);
-    file.close();
-    qputenv("RILO_DEPLOYMENT_FILE", QFile::encodeName(path));
-    kivoReloadDeployment();
-    return true;
-}
-
-// Delivers the library's queued answers and the service events they post.
+// Delivers the library's queued answers and the service events they post until nothing is left:
+// a reply chain of any length settles.
 inline void deliver()
 {
-    for (int i = 0; i < 3; ++i) {
-        KivoAppDCTesting::pump();
-        QCoreApplication::processEvents();
-    }
+    kivoPumpUntilIdle(&KivoAppDCTesting::pump);
 }
 
 // Before a test: a fresh test face that answers only when the test pumps it.

@@ -1,6 +1,7 @@
 #include "services/kivoaccountmodel.h"
 
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -27,9 +28,8 @@ class TestKivoAccountModel : public QObject
 private slots:
     void initTestCase()
     {
-        const QString file = QDir(qEnvironmentVariable("RILO_TEST_TMP", QDir::tempPath()))
-                                 .filePath(QStringLiteral("account-deployment.ini"));
-        QVERIFY(useTestDeployment(file, "[deployment]\ndefault_app_id=4321\n"));
+        QVERIFY(KivoTestStart::useDeployment(qEnvironmentVariable("RILO_TEST_TMP", QDir::tempPath()),
+                                             "[deployment]\ndefault_app_id=4321\n"));
     }
 
     void defaults()

@@ -232,7 +232,14 @@ private slots:
             QCOMPARE(m_service->currentAccount()->m_name, QStringLiteral("Alice"));
             QCOMPARE(updated.count(), 0);
         }
-        QCOMPARE(priv()->lastPasswordQueryDelayMs, bind && error == 0 ? 10 : -1);
+        // A bound phone asks again whether a password is set; nothing else does.
+        if (bind && error == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_user_query_password_set")).isEmpty(), 5000);
+        } else {
+            QCOMPARE(priv()->passwordQueryTimer, -1);
+            QCOMPARE(priv()->lastPasswordQueryDelayMs, -1);
+        }
     }
 
     void profileAnswerForAClosedScreenChangesNothing()

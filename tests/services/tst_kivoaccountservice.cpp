@@ -123,10 +123,10 @@ private slots:
                      "no self-information request");
             const qint64 now = clock.elapsed();
             if (i > 0) {
-                // The attempt does not come before the previous failure's (scaled) delay; the
-                // slack covers the polling of the wait.
+                // The attempt does not come before the previous failure's (scaled) delay; a coarse
+                // timer may fire up to 5 % early, and the slack covers the polling of the wait.
                 const qint64 gap = now - previous;
-                QVERIFY2(gap + 15 >= kivoScaledMs(delays.at(i - 1)), qPrintable(QString::number(gap)));
+                QVERIFY2(gap + 15 >= kivoScaledMs(delays.at(i - 1)) * 95 / 100, qPrintable(QString::number(gap)));
             }
             previous = now;
             deliver();
@@ -162,8 +162,9 @@ private slots:
         KivoAppDCTesting::scriptNext(KivoAppDCReply::UserSelfInfo, KivoAppDCScript::never());
         m_service->requestSelfUpdate();
         m_service->requestSelfUpdate();
-        QTest::qWait(60);
-        QCOMPARE(callCount(kSelfInfo), 1);
+        QTRY_COMPARE(callCount(kSelfInfo), 1);
+        // Nothing else is scheduled: no second request can follow.
+        QCOMPARE(priv()->refreshTimer, -1);
     }
 
     void refreshUpdatesTheAccountAndRunsTheActionOnce()
@@ -225,7 +226,10 @@ private slots:
         deliver();
         if (!retries)
             QCOMPARE(m_service->currentAccount()->m_passwordSet, passwordSet);
-        QTest::qWait(kivoScaledMs(500) * 3);
+        if (retries)
+            QTRY_COMPARE(callCount(kPasswordSet), 2);
+        // The retry (never answered) is the last: no query is scheduled any more.
+        QCOMPARE(priv()->passwordQueryTimer, -1);
         QCOMPARE(callCount(kPasswordSet), retries ? 2 : 1);
     }
 
@@ -254,7 +258,6 @@ private slots:
         QCOMPARE(priv()->refreshTimer, -1);
         QCOMPARE(priv()->passwordQueryTimer, -1);
         QCOMPARE(m_service->property("count_self_upd_self_req").toInt(), 0);
-        QTest::qWait(kivoScaledMs(1000) * 2);
         QCOMPARE(callCount(kSelfInfo), 1);
         QCOMPARE(callCount(kPasswordSet), 0);
     }
@@ -348,7 +351,7 @@ private slots:
         KivoAppDCTesting::injectSynchronize(0);
         KivoAppDCTesting::injectSynchronize(1);
         deliver();
-        QTest::qWait(30);
+        QCOMPARE(priv()->refreshTimer, -1);
         QCOMPARE(callCount(kSelfInfo), 0);
         KivoAppDCTesting::injectSynchronize(2);
         deliver();

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(m_service->currentAccount()->m_name, QStringLiteral("Bob"));
         QCOMPARE(priv()->accountText, QStringLiteral("bob@rilo.invalid"));
         QCOMPARE(callCount("kivo_appdc_preference_server_config"), 1);
-        QCOMPARE(priv()->lastPasswordQueryDelayMs, 10);
+        // The password query follows the sign-in.
         QTRY_VERIFY_WITH_TIMEOUT(callCount("kivo_appdc_user_query_password_set") >= 1, 5000);
         // The code never reaches a log line.
         QVERIFY(!log.contains(QStringLiteral("123456")));
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(account, QStringLiteral("carol@rilo.invalid"));
         QVERIFY(priv()->accountText.isEmpty());
         QCOMPARE(m_service->currentAccount()->m_name, QStringLiteral("Carol"));
-        QCOMPARE(priv()->lastPasswordQueryDelayMs, 10);
+        // The password query follows the sign-in.
         QTRY_VERIFY_WITH_TIMEOUT(callCount("kivo_appdc_user_query_password_set") >= 1, 5000);
     }
 

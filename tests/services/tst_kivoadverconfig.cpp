@@ -53,8 +53,7 @@ private slots:
     {
         // The banner slots live in the application's settings model.
         QVERIFY(KivoTestStart::startAppMiscService());
-        QVERIFY(useTestDeployment(m_dir.filePath(QStringLiteral("deploy.ini")),
-                                  "[deployment]\nofficial_website=https://www.rilo.invalid\n"));
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nofficial_website=https://www.rilo.invalid\n"));
     }
 
     void init()

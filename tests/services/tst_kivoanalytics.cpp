@@ -8,6 +8,7 @@
 #include "services/kivoanalyticsclock.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -54,9 +55,7 @@ private:
 void TestKivoAnalytics::initTestCase()
 {
     kivoSetTimeScale(0.01);
-    QVERIFY(useTestDeployment(
-        m_dir.filePath("deploy.ini"),
-        "[deployment]\nanalytics_collector_url=http://collector.invalid/sa?project=production&token=0123456789abcdef\n"));
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nanalytics_collector_url=http://collector.invalid/sa?project=production&token=0123456789abcdef\n"));
     KivoAnalyticsClock::setSource([]() { return kNow; });
 }
 
@@ -291,9 +290,10 @@ void TestKivoAnalytics::stuckWorkerSkipsKitShutdown()
     QElapsedTimer timer;
     timer.start();
     m_analytics->uninitialize();
-    // 5000 ms scaled by 0.01.
+    // It waited its bounded time (5000 ms scaled by 0.01) and returned with the delivery still
+    // held.
     QVERIFY(timer.elapsed() >= 40);
-    QVERIFY(timer.elapsed() < 3000);
+    QCOMPARE(SensorsAnalyticsTesting::runningDeliveries(), 1);
     QCOMPARE(SensorsAnalyticsTesting::shutdownCount(), 0);
     QVERIFY(m_log.contains("[WARN][Analytics][KivoAnalytics::uninitialize] 1 flush thread(s) still running, kit shutdown skipped"));
     SensorsAnalyticsTesting::holdDeliveries(false);

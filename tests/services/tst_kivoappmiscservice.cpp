@@ -9,6 +9,7 @@
 #include "services/kivoplatformseam.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -32,6 +33,18 @@ int plainDecrypt(const unsigned char *cipher, int length, unsigned char *output,
         std::memcpy(output, cipher, static_cast<std::size_t>(length));
     return length;
 }
+
+// Counts the timer events an object receives (its own startTimer() ticks).
+struct TimerTicks : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return false;
+    }
+};
 
 QByteArray distributionRecord(quint32 channel, int size)
 {
@@ -235,8 +248,9 @@ private slots:
             thread = QThread::currentThread();
         });
         QTRY_COMPARE(results, QList<int>{-10601});
+        // The library is idle and the copy it posted has been handled: still one result.
         QVERIFY(KivoAppDCTesting::waitIdle());
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(results, QList<int>{-10601});
         QCOMPARE(thread, qApp->thread());
 
@@ -258,9 +272,10 @@ private slots:
         service.setPrimaryRoomWindow(&window);
         QSignalSpy destroyed(&service, &KivoAppMiscService::primaryRoomWindowDestroyed);
 
-        // Flag first: nothing happens without the timer.
+        // Flag first: nothing happens without the timer, and the flag starts none.
         service.setRoomWindowDestroyedFlag(true);
-        QTest::qWait(120);
+        QCoreApplication::processEvents();
+        QVERIFY(log.matching("start check timer:").isEmpty());
         QCOMPARE(destroyed.size(), 0);
 
         service.checkRoomWindowDestroyed();
@@ -268,13 +283,15 @@ private slots:
         QCOMPARE(log.matching("start check timer:").size(), 1);
         QTRY_COMPARE(destroyed.size(), 1);
         QVERIFY(!service.primaryRoomWindow());
+        // The timer was killed with the report: nothing more can come from it.
         QVERIFY(log.contains("destroyed flag == false, so kill check timer:"));
-        QTest::qWait(120);
         QCOMPARE(destroyed.size(), 1);
 
         // Ticking without the flag emits nothing until it is set.
+        TimerTicks ticks;
+        service.installEventFilter(&ticks);
         service.checkRoomWindowDestroyed();
-        QTest::qWait(120);
+        QTRY_VERIFY(ticks.count >= 2);
         QCOMPARE(destroyed.size(), 1);
         service.setRoomWindowDestroyedFlag(true);
         QTRY_COMPARE(destroyed.size(), 2);
@@ -396,15 +413,14 @@ private slots:
     void identityFromTheLibrary()
     {
         QTemporaryDir dir;
-        QVERIFY(useTestDeployment(dir.filePath("deploy.ini"), "[deployment]\napp_sign=sign-0123456789\n"));
+        QVERIFY(KivoTestStart::useDeployment(dir.path(), "[deployment]\napp_sign=sign-0123456789\n"));
         KivoLogCapture log;
         KivoAppMiscService service;
         KivoAppDCTesting::setDeviceId("device-1");
         QCOMPARE(service.deviceGuid(), QStringLiteral("device-1"));
         QVERIFY(service.appSign().isEmpty());
         service.getAppSign();
-        qunsetenv("RILO_DEPLOYMENT_FILE");
-        kivoReloadDeployment();
+        KivoTestStart::dropDeployment();
         QCOMPARE(service.appSign(), QStringLiteral("sign-0123456789"));
         // The sign is a secret: it never reaches a log line.
         QVERIFY(!log.contains("sign-0123456789"));

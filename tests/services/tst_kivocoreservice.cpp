@@ -2,6 +2,8 @@
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -10,11 +12,13 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivoclientreport.h"
 #include "services/kivoconferenceservice.h"
+#include "services/kivoplatformseam.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -170,12 +174,10 @@ private slots:
     void documentServiceGetsTheUploadTarget()
     {
         QTemporaryDir dir;
-        QVERIFY(useTestDeployment(dir.filePath("deploy.ini"),
-                                  "[deployment]\ndocument_upload_target=http://127.0.0.1:9/convert\n"));
+        QVERIFY(KivoTestStart::useDeployment(dir.path(), "[deployment]\ndocument_upload_target=http://127.0.0.1:9/convert\n"));
         KivoLogCapture log;
         core()->initDocumentService();
-        qunsetenv("RILO_DEPLOYMENT_FILE");
-        kivoReloadDeployment();
+        KivoTestStart::dropDeployment();
         // The document service brings the app-misc service with it.
         QVERIFY(core()->appMiscService());
         QVERIFY(log.contains("[Document][KivoDocumentService::setCustomUploadTarget] setCustomUploadTarget, "
@@ -196,6 +198,9 @@ private slots:
         QCOMPARE(receiverCount(preference, SIGNAL(updated(bool))), 1);
         // The room controller manager's connection and the locator's.
         QCOMPARE(receiverCount(room->loginHandler(), SIGNAL(willLogout())), 2);
+        // The own permissions in the room engine reach the document service.
+        emit room->roomEngine()->userInterface()->selfPermissionsChanged(5);
+        QCOMPARE(log.matching("[Document][KivoDocumentService::onSelfPermissionsChanged] permissions: 5").size(), 1);
 
         log.clear();
         core()->initRoomService();
@@ -250,6 +255,27 @@ private slots:
         QCOMPARE(log.lines(), (QStringList{"[CoreService][KivoCoreService::uninitAnalytics] entry",
                                            "[CoreService][KivoCoreService::uninitDocumentService] entry",
                                            "[CoreService][KivoCoreService::uninitClientReport] entry"}));
+    }
+
+    void unconnectedPlatformEntryIsReported()
+    {
+        KivoPlatformSeam::clearUnconnectedCalls();
+        KivoLogCapture log;
+        core()->initDocumentService();
+        core()->uninitDocumentService();
+        core()->initDocumentService();
+        core()->uninitDocumentService();
+        QVERIFY(KivoPlatformSeam::unconnectedCalls().contains("docsUninit"));
+        QCOMPARE(log.matching("[ERROR][PlatformSeam][KivoPlatformSeam::reportUnconnected] docsUninit is not "
+                              "connected").size(), 1);
+
+        static int ended = 0;
+        KivoPlatformSeam::hooks().docsUninit = [] { ++ended; };
+        core()->initDocumentService();
+        core()->uninitDocumentService();
+        QCOMPARE(ended, 1);
+        KivoPlatformSeam::hooks().docsUninit = nullptr;
+        KivoPlatformSeam::clearUnconnectedCalls();
     }
 
     void uninitDeletesAndForgets()

@@ -42,8 +42,7 @@ private:
 
     void writeDeployment(const QByteArray &extra)
     {
-        QVERIFY(useTestDeployment(m_dir.filePath(QStringLiteral("deploy.ini")),
-                                  "[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nofficial_website=https://www.rilo.invalid\ncopyright_text=Copyright Rilo\n"
                                   "aes_key=" + QByteArray(kKey) + "\naes_iv=" + QByteArray(kIv) + "\n" + extra));
     }
 
@@ -104,8 +103,15 @@ private slots:
         KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig,
                                      KivoAppDCScript::payload(QByteArrayLiteral("{\"allow_use_mic\":true}")));
         KivoAppDCTesting::scriptNext(KivoAppDCReply::ServerConfig, KivoAppDCScript::payload(QByteArrayLiteral("{x")));
+        // Every answer is announced once it is stored, readable or not.
+        QVariantList received; // the camera switch as read when the answer is announced
+        QObject context;
+        connect(m_preference, &KivoPreference::serverConfigReceived, &context,
+                [&] { received << m_preference->getServerConfig(2); });
         m_preference->updateServerConfig();
+        QVERIFY(received.isEmpty());
         deliver();
+        QCOMPARE(received, QVariantList{QVariant(false)});
         QCOMPARE(m_preference->getServerConfig(2), QVariant(false));
         m_preference->updateServerConfig();
         deliver();
@@ -118,6 +124,7 @@ private slots:
         deliver();
         QVERIFY(log.contains(QStringLiteral("[KivoPreferencePrivate::onPreferenceEvent] json parse error:")));
         QCOMPARE(m_preference->getServerConfig(4), QVariant(true));
+        QCOMPARE(received.size(), 3);
 
         m_preference->clearServerConfig();
         QCOMPARE(m_preference->getServerConfig(4), QVariant(1));

@@ -286,7 +286,7 @@ private slots:
         QVERIFY(service->query(true, 0, "{}", &caller, [&ran](int, QVariantMap) { ran = true; }));
         delete service; // the queued reply dies with the private object
         QVERIFY(!g_library.callback);
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QVERIFY(!ran);
     }
 

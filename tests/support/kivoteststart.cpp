@@ -15,12 +15,18 @@ bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("deployment.ini"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
         return false;
     file.close();
     qputenv("RILO_DEPLOYMENT_FILE", path.toLocal8Bit());
     kivoReloadDeployment();
     return true;
+}
+
+void KivoTestStart::dropDeployment()
+{
+    qunsetenv("RILO_DEPLOYMENT_FILE");
+    kivoReloadDeployment();
 }
 
 bool KivoTestStart::startLibrary(const QString &folder, quint32 version)

@@ -99,13 +99,13 @@ void TestKivoLaunchHandover::urlWaitsForStartUpAndSignInAnswer()
     // The same link again before the library is ready: parked, nothing joins.
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=123")});
     QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::flushPendingProtocol] appdc is not finished yet, wait for finish..."));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QVERIFY(!m_log.contains(kJoinLine));
     QVERIFY(entry()->hasProtocolUrl());
 
     KivoAppDCTesting::injectInitResult(0);
     QTRY_VERIFY(m_log.contains(kJoinLine));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     const QStringList lines = m_log.lines();
     QCOMPARE(m_log.matching(kJoinLine).size(), 1);
     QCOMPARE(m_log.matching(kJoinLine).at(0).endsWith("auto trigger:true"), true);
@@ -127,7 +127,7 @@ void TestKivoLaunchHandover::lastDatagramWins()
     m_log.clear();
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=111"), QStringLiteral("rilo://quickjoin?rn=222")});
     QTRY_VERIFY(m_log.contains(kJoinLine));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(m_log.matching(kJoinLine).size(), 1);
     QCOMPARE(parser()->roomNumber(), QStringLiteral("222"));
     QVERIFY(!m_log.contains("rn=111"));
@@ -148,9 +148,9 @@ void TestKivoLaunchHandover::otherSendersIgnored()
     m_log.clear();
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=444")}, outside);
     const QString dropped = "datagram from " + outside.toString() + " ignored: not a loopback sender";
-    QTest::qWait(300);
+    const bool droppedSeen = QTest::qWaitFor([&] { return m_log.contains(dropped); }, 2000);
     QVERIFY(!m_log.contains(kJoinLine));
-    if (!m_log.contains(dropped))
+    if (!droppedSeen)
         QSKIP("the system does not deliver datagrams from that address to the loopback address");
     QVERIFY(!m_log.contains("rn=444"));
 
@@ -185,7 +185,7 @@ void TestKivoLaunchHandover::rejectedUrlIsDropped()
     m_log.clear();
     sendDatagrams({url});
     QTRY_VERIFY(m_log.contains(QString("[KivoDovanEntry::flushPendingProtocol] launch url rejected, code:%1").arg(code)));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     // The meeting of the previous link is not joined again.
     QVERIFY(!m_log.contains(kJoinLine));
     QVERIFY(!entry()->hasProtocolUrl());
@@ -306,6 +306,7 @@ void TestKivoLaunchHandover::forcedUpgradeJoinsWithoutAutoTrigger()
 int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
+    KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
     kivoSetTimeScale(0.01);
     char url[] = "rilo://quickjoin?rn=123";

@@ -92,6 +92,7 @@ private:
     int storedPort() const;
     bool startFirst(const QStringList &args);
     QString runSecond(const QStringList &args);
+    bool handOverMarker();
 
     QString m_root;
     QProcessEnvironment m_env;
@@ -147,6 +148,19 @@ QString TestKivoSingleInstance::runSecond(const QStringList &args)
     return QString::fromUtf8(second.readAllStandardError()) + "\n";
 }
 
+// Hands a link without a meeting number to the first process and waits until it has rejected
+// it: whatever the first did with the links before, it has logged by then.
+bool TestKivoSingleInstance::handOverMarker()
+{
+    const int before = m_first->count("launch url rejected, code:4");
+    if (runSecond({"rilo://quickjoin"}).isEmpty())
+        return false;
+    return QTest::qWaitFor([&] {
+        m_first->process().waitForReadyRead(50);
+        return m_first->count("launch url rejected, code:4") > before;
+    }, 10000);
+}
+
 void TestKivoSingleInstance::secondStartHandsOverUrl()
 {
     const int port = storedPort();
@@ -164,7 +178,7 @@ void TestKivoSingleInstance::secondStartHandsOverUrl()
 
     QVERIFY(m_first->waitForLine(QString(kJoinLine) + "true", 10000));
     QVERIFY(m_first->count("[AppEntry][KivoDovanEntry::onProtocalSocketReadyRead] protocal:rilo://quickjoin?rn=123") == 1);
-    QTest::qWait(300);
+    QVERIFY(handOverMarker());
     QCOMPARE(m_first->count(kJoinLine), 1);
 }
 
@@ -192,7 +206,7 @@ void TestKivoSingleInstance::newFirstAfterTheFirstIsGone()
 
     QVERIFY(startFirst({"rilo://quickjoin?rn=888"}));
     QVERIFY(m_first->waitForLine(QString(kJoinLine) + "true", 10000));
-    QTest::qWait(300);
+    QVERIFY(handOverMarker());
     QCOMPARE(m_first->count(kJoinLine), 1);
     const int init = m_first->indexOf("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:");
     const int answered = m_first->indexOf(kSignInAnswered);

@@ -339,16 +339,15 @@ void TestKivoAppDCMisc::orderQueryWaitsAndCancels()
     const QJsonObject order = QJsonDocument::fromJson(created.text).object();
     QVERIFY(!order.value("code_url").toString().isEmpty());
 
-    kivoSetTimeScale(1.0);
-    QElapsedTimer timer;
-    timer.start();
+    // The answer waits for the payment (here stretched to minutes); cancelling the wait
+    // answers at once.
+    kivoSetTimeScale(100.0);
     kivo_appdc_order_query(order.value("order_id").toString().toUtf8().constData());
-    QTest::qWait(100);
+    QTRY_COMPARE(KivoAppDCTesting::scheduledCount(), 1);
     QCOMPARE(queried.calls, 0); // still waiting
     kivo_appdc_order_query_cancel(0);
     QVERIFY(KivoAppDCTesting::waitIdle());
     kivoSetTimeScale(0.01);
-    QVERIFY(timer.elapsed() < 2500);
     QCOMPARE(queried.calls, 1);
     const int paid = QJsonDocument::fromJson(queried.text).object().value("status").toInt();
     QVERIFY(paid != 2 && paid != 4);

@@ -103,14 +103,7 @@ void unregisterSelfCb(KivoSeq, int, void *ud)
 
 bool waitFor(const std::function<bool()> &condition, int ms = 3000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return QTest::qWaitFor(condition, ms);
 }
 
 } // namespace
@@ -212,8 +205,8 @@ void TestKivoAppDCReplies::oneAnswerPerAcceptedRequest()
     }
     QVERIFY(seq != 0);
     QVERIFY(waitFor([&] { return rec.count >= 1; }));
+    // Idle: nothing queued or running, so nothing more can come.
     QVERIFY(KivoAppDCTesting::waitIdle());
-    QTest::qWait(20);
     QCOMPARE(rec.count.load(), 1);
     const Seen s = rec.all().first();
     QCOMPARE(s.seq, seq);
@@ -228,8 +221,8 @@ void TestKivoAppDCReplies::refusedRequestIsNeverAnswered()
     kivo_appdc_preference_reg_update_callback(statusCb, &rec);
     KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::refused());
     QCOMPARE(kivo_appdc_preference_update(), KivoSeq(0));
+    QCOMPARE(KivoAppDCTesting::pendingCount(), 0);
     QVERIFY(KivoAppDCTesting::waitIdle());
-    QTest::qWait(30);
     QCOMPARE(rec.count.load(), 0);
 }
 
@@ -287,7 +280,8 @@ void TestKivoAppDCReplies::deterministicPumpAndOrder()
     KivoAppDCTesting::scriptNext(KivoAppDCReply::PreferenceUpdate, KivoAppDCScript::error(8));
     const KivoSeq first = kivo_appdc_preference_update();
     const KivoSeq second = kivo_appdc_preference_update();
-    QTest::qWait(150);
+    // The library thread takes nothing in this mode, however long the test waits.
+    QVERIFY(KivoAppDCTesting::waitIdle());
     QCOMPARE(rec.count.load(), 0);
     QCOMPARE(KivoAppDCTesting::pendingCount(), 2);
     QCOMPARE(KivoAppDCTesting::pump(), 2);
@@ -350,7 +344,9 @@ void TestKivoAppDCReplies::uninitStopsDeliveries()
     QVERIFY(kivo_appdc_preference_update() != 0);
     kivo_appdc_uninit();
     QCOMPARE(kivo_appdc_preference_update(), KivoSeq(0));
-    QTest::qWait(150);
+    // The queued answer was dropped: nothing is left to deliver.
+    QCOMPARE(KivoAppDCTesting::pendingCount(), 0);
+    QVERIFY(KivoAppDCTesting::waitIdle());
     QCOMPARE(rec.count.load(), 0);
 }
 

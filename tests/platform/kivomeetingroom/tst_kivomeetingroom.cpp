@@ -67,7 +67,7 @@ private slots:
         kivo_base_uninit();
         QCOMPARE(kivo_base_get_appid(), 0u);
         kivo_base_reg_init_callback(nullptr, nullptr);
-        QTest::qWait(5);
+        QVERIFY(KivoMeetingRoomTesting::waitIdle());
         QCOMPARE(int(probe.calls), 1);
     }
 
@@ -77,12 +77,12 @@ private slots:
         kivo_base_reg_init_callback(&initCallback, &probe);
         KivoMeetingRoomTesting::setInitNever(true);
         QCOMPARE(kivo_base_init(1, nullptr, 0), 0);
-        QTest::qWait(20);
+        QVERIFY(KivoMeetingRoomTesting::waitIdle());
         QCOMPARE(int(probe.calls), 0);
         KivoMeetingRoomTesting::setInitNever(false);
         kivo_base_reg_init_callback(nullptr, nullptr);
         QCOMPARE(kivo_base_init(1, nullptr, 0), 0);
-        QTest::qWait(20);
+        QVERIFY(KivoMeetingRoomTesting::waitIdle());
         QCOMPARE(int(probe.calls), 0);
         KivoMeetingRoomTesting::forceNotInitialised(true);
         QCOMPARE(kivo_base_get_appid(), 0u);

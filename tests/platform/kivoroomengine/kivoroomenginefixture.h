@@ -7,6 +7,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivopumping.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -56,6 +57,13 @@ public:
                               QStringLiteral("Me"), role))
             return false;
         return spy.wait(2000) && spy.at(0).at(0).toInt() == 0;
+    }
+
+    // In deterministic mode: runs every queued answer and event, and what they queue, until
+    // nothing is left; returns how many ran.
+    int settle()
+    {
+        return kivoPumpUntilIdle([this] { return testing->pump(); });
     }
 
     KivoRoomEngineTesting *testing = nullptr;

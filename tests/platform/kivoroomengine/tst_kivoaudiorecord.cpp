@@ -40,12 +40,17 @@ private slots:
         QCOMPARE(kivo_audio_record_is_recording(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(received.count >= 10, 5000);
 
-        // After disabling returns, no further call is made.
+        // After disabling returns, no further call is made: a second capture that delivers
+        // to another receiver meanwhile leaves the first one's count as it was.
         QCOMPARE(kivo_audio_record_enable_record(0, 44100, 1), 0);
-        kivo_audio_record_reg_record_callback(nullptr, nullptr);
         QCOMPARE(kivo_audio_record_is_recording(), 0);
         const int count = received.count;
-        QTest::qWait(100);
+        Received later;
+        kivo_audio_record_reg_record_callback(onBlock, &later);
+        QCOMPARE(kivo_audio_record_enable_record(1, 44100, 1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(later.count >= 3, 5000);
+        QCOMPARE(kivo_audio_record_enable_record(0, 44100, 1), 0);
+        kivo_audio_record_reg_record_callback(nullptr, nullptr);
         QCOMPARE(int(received.count), count);
 
         QMutexLocker locker(&received.mutex);
@@ -74,8 +79,12 @@ private slots:
     {
         kivo_audio_record_reg_record_callback(nullptr, nullptr);
         QCOMPARE(kivo_audio_record_enable_record(4, 44100, 2), 0);
-        QTest::qWait(60);
+        // The capture runs on without a receiver; one registered later gets the next blocks.
+        Received received;
+        kivo_audio_record_reg_record_callback(onBlock, &received);
+        QTRY_VERIFY_WITH_TIMEOUT(received.count >= 1, 5000);
         QCOMPARE(kivo_audio_record_enable_record(0, 44100, 2), 0);
+        kivo_audio_record_reg_record_callback(nullptr, nullptr);
     }
 };
 

@@ -57,7 +57,7 @@ private slots:
 
         // Polling finds nothing new: no further announcements.
         devices.refreshDevices();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QCOMPARE(cameras.count(), 2);
     }
 
@@ -76,7 +76,7 @@ private slots:
         // Not observed: stored, not announced.
         devices.setMicrophoneVolume(mic, 30);
         QCOMPARE(devices.microphoneVolume(mic), 30);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         QCOMPARE(micVolume.count(), 0);
 
         devices.startMicrophoneVolumeObserve(mic);
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(micVolume.first(), (QList<QVariant>{mic, 100u, false}));
         devices.stopMicrophoneVolumeObserve(mic);
         devices.setMicrophoneVolume(mic, 10);
-        QTest::qWait(30);
+        QCoreApplication::processEvents();
         QCOMPARE(micVolume.count(), 1);
 
         devices.startSpeakerVolumeObserve(speaker);

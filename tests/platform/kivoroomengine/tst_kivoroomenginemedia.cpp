@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivovideocapturesource.h"
 
 class TestKivoRoomEngineMedia : public QObject
 {
@@ -46,11 +47,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(frames >= 5, 5000);
         QCOMPARE(int(onGui), 0);
 
-        // Suspended: nothing is captured for the own stream.
+        // Suspended: the capture for the own stream stops; once it has handed out its last frame
+        // nothing more comes.
         f.engine->suspend();
-        QTest::qWait(150);
+        KivoRoomEngineMediaTesting::settle();
+        const QList<KivoVideoCaptureSource *> captures = streams->findChildren<KivoVideoCaptureSource *>();
+        QVERIFY(!captures.isEmpty());
+        for (KivoVideoCaptureSource *capture : captures)
+            QVERIFY(!capture->isRunning());
         const int before = frames;
-        QTest::qWait(200);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(int(frames), before);
         f.engine->resume();
         QTRY_VERIFY_WITH_TIMEOUT(frames > before, 5000);

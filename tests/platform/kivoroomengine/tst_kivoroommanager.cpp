@@ -20,6 +20,7 @@ private slots:
         QFETCH(QString, userId);
         QFETCH(int, role);
         KivoRoomEngineFixture f;
+        f.testing->setDeterministic(true);
         KivoLocalRoomToken token;
         token.meetingId = "m-9";
         token.number = "123456789";
@@ -44,7 +45,7 @@ private slots:
         QVERIFY(f.manager()->enterWithToken(token.encode(), 0, 0));
         guard.inCall = false;
         QCOMPARE(spy.count(), 0);
-        QVERIFY(spy.wait(2000));
+        QVERIFY(f.settle() > 0);
         QCOMPARE(guard.answers, 1);
         QCOMPARE(guard.wrongPlace, 0);
         QCOMPARE(spy.at(0).at(0).toInt(), 0);
@@ -62,17 +63,17 @@ private slots:
         QCOMPARE(room->beginTime(), qint64(1700000000000));
         QCOMPARE(f.manager()->currentUser(), self);
         QCOMPARE(reports, (QList<QString>{"called 0 kivo_room_enter_with_token", "finished 0 0 m-9"}));
-        QTest::qWait(20);
         QCOMPARE(spy.count(), 1);
     }
 
     void unreadableTokenIsNotSent()
     {
         KivoRoomEngineFixture f;
+        f.testing->setDeterministic(true);
         QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
         QVERIFY(!f.manager()->enterWithToken("%%%not-a-token", 0, 0));
         QVERIFY(!f.manager()->enterWithToken(QString(), 0, 0));
-        QTest::qWait(20);
+        QCOMPARE(f.settle(), 0);
         QCOMPARE(spy.count(), 0);
     }
 
@@ -94,13 +95,14 @@ private slots:
         QFETCH(int, results);
         QFETCH(int, error);
         KivoRoomEngineFixture f;
+        f.testing->setDeterministic(true);
         KivoScriptedReply r;
         r.mode = KivoScriptedReply::Mode(mode);
         r.error = error;
         f.testing->script("KivoRoomManager::enter", r);
         QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
         QCOMPARE(f.manager()->enter("r1", "T", "me", "Me", 2), sent);
-        QTest::qWait(30);
+        f.settle();
         QCOMPARE(spy.count(), results);
         if (results) {
             QCOMPARE(spy.at(0).at(0).toInt(), error);
@@ -161,7 +163,7 @@ private slots:
         QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
         QSignalSpy init(f.manager(), &KivoRoomManager::initializeFinished);
         QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 0);
         QCOMPARE(f.testing->pump(), 1);
         QCOMPARE(spy.count(), 1);
@@ -213,6 +215,7 @@ private slots:
         QFETCH(int, code);
         KivoRoomEngineFixture f;
         QVERIFY(f.enterRoom());
+        f.testing->setDeterministic(true);
         f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
         f.testing->addMember("u3", "Udo", KivoUserRoleAttendee);
 
@@ -245,7 +248,8 @@ private slots:
         f.manager()->onKickoutCallback(kickSeq, code);
         f.manager()->onSetAssistantHostCallback(assistantSeq, code);
         guard.inCall = false;
-        QTRY_COMPARE(guard.answers, 2);
+        f.settle();
+        QCOMPARE(guard.answers, 2);
         QCOMPARE(guard.wrongPlace, 0);
         QCOMPARE(kickCode, code);
         QCOMPARE(assistantCode, code);
@@ -255,7 +259,7 @@ private slots:
         QCOMPARE(notice.count(), code == 0 ? 1 : 0);
         // A second reply for the same seq completes nothing.
         f.manager()->onKickoutCallback(kickSeq, 0);
-        QTest::qWait(10);
+        f.settle();
         QCOMPARE(guard.answers, 2);
         QCOMPARE(calls, 0);
     }
@@ -309,29 +313,33 @@ private slots:
     {
         KivoRoomEngineFixture f;
         QVERIFY(f.enterRoom(KivoUserRoleAttendee));
+        f.testing->setDeterministic(true);
         KivoUserInterface *ui = f.engine->userInterface();
         QSignalSpy muted(ui, &KivoUserInterface::selfMuteStateChanged);
         QSignalSpy video(ui, &KivoUserInterface::selfVideoEnableStateChanged);
         QSignalSpy perms(ui, &KivoUserInterface::selfPermissionsChanged);
         int err = -1;
         QVERIFY(ui->setMemberMute("me", false, [&](int e, QString, QVariant) { err = e; }));
-        QTRY_COMPARE(err, 0);
+        f.settle();
+        QCOMPARE(err, 0);
         QCOMPARE(muted.count(), 1);
         QCOMPARE(muted.at(0).at(0).toBool(), false);
         // The own camera action toggles the camera.
         f.manager()->currentUser()->action(kKivoUserVideoAction)->trigger();
-        QTRY_COMPARE(video.count(), 1);
+        f.settle();
+        QCOMPARE(video.count(), 1);
         QCOMPARE(f.manager()->currentUser()->isVideoEnabled(), true);
         // An attendee may not change another member.
         f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
         err = -1;
         QVERIFY(ui->setMemberMute("u2", false, [&](int e, QString, QVariant) { err = e; }));
-        QTRY_COMPARE(err, int(kKivoErrorNoPermission));
+        f.settle();
+        QCOMPARE(err, int(kKivoErrorNoPermission));
         QCOMPARE(f.room()->queryMember("u2")->isMuted(), true);
         // An attendee may not give itself rights.
         err = -1;
         QVERIFY(ui->setMemberPermissions("me", 3));
-        QTest::qWait(10);
+        f.settle();
         QCOMPARE(f.manager()->currentUser()->permissions(), 0u);
         QCOMPARE(perms.count(), 0);
         // The host's permission change reaches the own user.

@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(user->permissions(), to);
         // The signal follows after the setter has returned.
         QCOMPARE(spy.count(), 0);
-        QTest::qWait(5);
+        QCoreApplication::processEvents();
         QCOMPARE(spy.count(), changed ? 1 : 0);
         if (changed)
             QCOMPARE(spy.at(0).at(1).toUInt(), to);
@@ -304,9 +304,10 @@ private slots:
         QCOMPARE(err, -1);
         QTRY_COMPARE(err, 0);
         QCOMPARE(room->sharingState(), 0);
+        f.testing->setDeterministic(true);
         f.testing->refuse("KivoRoomModelQt::setSharingStateRequest");
         QVERIFY(!room->setSharingState(true, [&](int, QString, QVariant) { err = 99; }));
-        QTest::qWait(10);
+        QCOMPARE(f.settle(), 0);
         QCOMPARE(err, 0);
         f.testing->injectSharingState(true);
         QCOMPARE(byRemote.count(), 1);

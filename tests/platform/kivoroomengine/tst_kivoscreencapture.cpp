@@ -96,7 +96,7 @@ private slots:
         KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
         QSignalSpy status(&manager, &KivoStreamManager::thumbnailStatusChanged);
         testing.thumbnailStatus(1, {{QStringLiteral("thumbnail_id"), 11}});
-        QTest::qWait(30);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(status.count(), 0);
 
         manager.connectThumbnailStatusChange();
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(status.first().at(0).toInt(), 2);
         manager.disconnectThumbnailStatusChange();
         testing.thumbnailStatus(3, {});
-        QTest::qWait(30);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(status.count(), 1);
     }
 
@@ -140,8 +140,10 @@ private slots:
         QCOMPARE(aux->kind(), KivoStreamModelQt::Kind::OwnAux);
         QSignalSpy frames(aux.data(), &KivoStreamModelQt::frameAvailable);
         QTRY_COMPARE_WITH_TIMEOUT(aux->playState(), 2, 1000);
-        // Not ready: nothing goes out.
-        QTest::qWait(150);
+        // Not ready: the screen is grabbed, but nothing goes out.
+        QSignalSpy grabbed(manager.findChild<KivoScreenCapture *>(), &KivoScreenCapture::frameReady);
+        QTRY_VERIFY_WITH_TIMEOUT(grabbed.count() >= 2, 3000);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(frames.count(), 0);
 
         manager.setCaptureReady(true);

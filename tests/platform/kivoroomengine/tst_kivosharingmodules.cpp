@@ -141,6 +141,7 @@ private slots:
         QCOMPARE(m->queryModule(id)->params().value(key), value);
         QCOMPARE(pos.count(), 0);
         // Refused: false and no reply.
+        f.testing->setDeterministic(true);
         f.testing->refuse(operation);
         ReplyLog refused;
         QVERIFY(!send(id, refused));
@@ -148,9 +149,9 @@ private slots:
         // Unknown module: already gone.
         ReplyLog gone;
         QVERIFY(send(id + 1000, gone));
-        QTRY_COMPARE(gone.replies.size(), 1);
+        f.settle();
+        QCOMPARE(gone.replies.size(), 1);
         QCOMPARE(gone.replies[0][1].toInt(), kKivoErrorModuleGone);
-        QTest::qWait(10);
         QCOMPARE(refused.replies.size(), 0);
     }
 

@@ -6,11 +6,19 @@
 #include "platform/kivoroomengine/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivovideocapturesource.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QtTest>
 
 namespace {
+// Whether the manager's camera capture (or its generated picture) runs.
+bool capturing(KivoStreamManager &manager)
+{
+    const QList<KivoVideoCaptureSource *> sources = manager.findChildren<KivoVideoCaptureSource *>();
+    return std::any_of(sources.begin(), sources.end(), [](KivoVideoCaptureSource *s) { return s->isRunning(); });
+}
+
 // Receives frames the way a video source does: an automatic connection from a GUI object.
 class FrameSink : public QObject
 {
@@ -72,7 +80,7 @@ private slots:
         QCOMPARE(manager.attachUserStream(QStringLiteral("u2"), QStringLiteral("Bob"), true), stream);
         QCOMPARE(manager.queryUserStream(QStringLiteral("u2"), true), stream);
         QVERIFY(!manager.queryUserStream(QStringLiteral("u2"), false)); // no auxiliary stream
-        QTest::qWait(20);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(added.count(), 1);
 
         manager.detachUserStream(QStringLiteral("u2"), true);
@@ -111,11 +119,12 @@ private slots:
         QVERIFY(!own->latestFrame().isNull());
         QCOMPARE(own->videoSize(), QSize(320, 180));
 
-        // Video off: no more frames.
+        // Video off: the capture stops and no more frames come.
         own->setVideoActive(false);
-        QTest::qWait(150);
+        KivoRoomEngineMediaTesting::settle();
+        QVERIFY(!capturing(manager));
         const int count = sink.frames.size();
-        QTest::qWait(150);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(sink.frames.size(), count);
     }
 
@@ -127,7 +136,8 @@ private slots:
         QVERIFY(qobject_cast<KivoLocalStreamModel *>(preview.data()));
         QVERIFY(!preview->isVideoActive());
         FrameSink sink(preview.data());
-        QTest::qWait(100);
+        KivoRoomEngineMediaTesting::settle();
+        QVERIFY(!capturing(manager));
         QVERIFY(sink.frames.isEmpty());
 
         // What the camera menu does: video off, on, publishing off.
@@ -141,9 +151,9 @@ private slots:
         // The third switch and stop.
         preview->enablePlay(false);
         QTRY_COMPARE_WITH_TIMEOUT(preview->playState(), 0, 1000);
-        QTest::qWait(100);
+        KivoRoomEngineMediaTesting::settle();
         const int count = sink.frames.size();
-        QTest::qWait(150);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(sink.frames.size(), count);
 
         // Audio capture on: the level moves (synthetic without a microphone).
@@ -164,7 +174,7 @@ private slots:
 
         // Frames before playing are dropped.
         QVERIFY(testing.pushFrame(QStringLiteral("u3"), true, KivoRoomEngineMediaTesting::makeFrame({64, 36}, Qt::red)));
-        QTest::qWait(50);
+        KivoRoomEngineMediaTesting::settle();
         QVERIFY(sink.frames.isEmpty());
 
         stream->enablePlay(true);
@@ -206,10 +216,11 @@ private slots:
         FrameSink sink(stream.data());
         stream->enablePlay(true);
         QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 2, 5000);
+        // Detaching ends its picture source on the media thread before it returns.
         manager.detachUserStream(QStringLiteral("sim1"), true);
-        QTest::qWait(100);
+        KivoRoomEngineMediaTesting::settle();
         const int count = sink.frames.size();
-        QTest::qWait(150);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(sink.frames.size(), count);
     }
 
@@ -245,7 +256,7 @@ private slots:
 
         stream->ignoreQualityUpdatedSignal(true);
         testing.pushQualityDetails(QStringLiteral("u4"), true, map);
-        QTest::qWait(50);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(details.count(), 1);
 
         testing.pushNetworkQuality(QStringLiteral("u4"), true, true); // already good
@@ -254,7 +265,7 @@ private slots:
         QCOMPARE(network.count(), 1);
         QCOMPARE(network.first().at(0).toBool(), false);
         testing.pushNetworkQuality(QStringLiteral("u4"), true, false);
-        QTest::qWait(30);
+        KivoRoomEngineMediaTesting::settle();
         QCOMPARE(network.count(), 1);
         stream->clearNetworkQualityCount();
         testing.pushNetworkQuality(QStringLiteral("u4"), true, false);

@@ -43,10 +43,11 @@ private slots:
         QVERIFY(kivoWriteTestWav(path, 5000));
         KivoWavPlayer player(path);
         QSignalSpy state(&player, &KivoWavPlayer::playStateChanged);
+        QSignalSpy level(&player, &KivoWavPlayer::soundLevelChanged);
         QVERIFY(player.start());
         QVERIFY(player.start()); // already playing: nothing more
         QCOMPARE(state.count(), 1);
-        QTest::qWait(100);
+        QVERIFY(level.wait(5000)); // under way
         player.stop();
         QCOMPARE(state.count(), 2);
         QCOMPARE(state.last().at(0).toBool(), false);

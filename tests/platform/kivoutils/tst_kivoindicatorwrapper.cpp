@@ -143,7 +143,11 @@ private slots:
         QObject controller(&window); // a non-widget target shows over its widget ancestor
         KivoIndicatorWrapper::showProgressHUD(&controller, "Joining", "42_hud");
         KivoIndicatorWrapper::showProgressHUD(&window, "Loading", QString());
-        QTest::qWait(50);
+        // A text HUD shown beside them comes and goes on its own: the progress HUDs stay.
+        QWidget other;
+        other.show();
+        KivoIndicatorWrapper::showTextHUD(&other, "Copied", QPoint(0, 10), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!KivoIndicatorWrapper::hasIndicator(&other), 2000);
         QVERIFY(KivoIndicatorWrapper::hasIndicator(&controller));
         QVERIFY(KivoIndicatorWrapper::hasIndicator(&window));
         KivoIndicatorWrapper::hideHUD(QStringLiteral("42_hud"));

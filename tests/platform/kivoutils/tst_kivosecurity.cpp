@@ -1,5 +1,6 @@
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QtTest>
 
@@ -61,14 +62,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("test-deployment.ini"));
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[deployment]\naes_key=Tk9f3Lq0Zx7Wc2Pb\naes_iv=Hm4r8Sd1Vn6Ya5Ge\n");
-        }
-        qputenv("RILO_DEPLOYMENT_FILE", file.toLocal8Bit());
-        kivoReloadDeployment();
+        QVERIFY(KivoTestStart::useDeployment(dir.path(),
+                                             "[deployment]\naes_key=Tk9f3Lq0Zx7Wc2Pb\naes_iv=Hm4r8Sd1Vn6Ya5Ge\n"));
 
         for (const QByteArray &plain : {QByteArray("1400012345"), QByteArray(), QByteArray(16, 'x'),
                                         QByteArray("sign:\xe4\xbc\x9a\xe8\xae\xae")}) {
@@ -79,16 +74,10 @@ private slots:
         }
 
         // a missing key is "not configured": nothing is deciphered
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("[deployment]\n");
-        }
-        kivoReloadDeployment();
+        QVERIFY(KivoTestStart::useDeployment(dir.path(), "[deployment]\n"));
         QVERIFY(KIVO::Security::encryptWithDeploymentKey("abc").isEmpty());
         QVERIFY(KIVO::Security::decryptWithDeploymentKey(QByteArray::fromHex("6d351cca3f4e4d772c77bdc08b4fd29f")).isEmpty());
-        qunsetenv("RILO_DEPLOYMENT_FILE");
-        kivoReloadDeployment();
+        KivoTestStart::dropDeployment();
     }
 };
 

@@ -1,9 +1,9 @@
 // The crash handler in a child process: the dump it leaves, the reporter it starts (once) and
 // the command line the reporter receives.
+#include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivofakeprogramrecords.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,16 +15,22 @@ namespace {
 // Waits until the detached reporter has written as many records as expected (or time is up).
 QList<QStringList> waitForStarts(const QString &path, int expected)
 {
-    QElapsedTimer timer;
-    timer.start();
     QList<QStringList> starts;
-    while (timer.elapsed() < 10000) {
+    static_cast<void>(QTest::qWaitFor([&] {
         starts = KivoFakeProgramRecords::reporterStarts(path);
-        if (starts.size() >= expected)
-            break;
-        QTest::qWait(20);
-    }
+        return starts.size() >= expected;
+    }, 10000));
     return starts;
+}
+
+// Waits until no process of the probe (a child forked on its crash included) or of the reporter
+// is left: every reporter the probe started has then written its record.
+bool waitForProbeChildren()
+{
+    return QTest::qWaitFor([] {
+        return processesOf(QStringLiteral(RILO_TEST_CRASHPROBE)).isEmpty()
+            && processesOf(QStringLiteral(RILO_TEST_FAKEREPORTER)).isEmpty();
+    }, 10000);
 }
 } // namespace
 
@@ -98,8 +104,8 @@ private slots:
         const QList<QStringList> starts = waitForStarts(m_out, 1);
         QCOMPARE(starts.size(), 1);
         QCOMPARE(starts.first(), args);
-        // A second start would have shown up by now.
-        QTest::qWait(200);
+        // Every child of the probe has ended: a second start would have written its record.
+        QVERIFY(waitForProbeChildren());
         QCOMPARE(KivoFakeProgramRecords::reporterStarts(m_out).size(), 1);
     }
 
@@ -131,7 +137,7 @@ private slots:
         QVERIFY(QDir(m_dumpFolder).exists());
         QVERIFY(!dumpPath.isEmpty());
         QVERIFY(!QFile::exists(dumpPath));
-        QTest::qWait(100);
+        QVERIFY(waitForProbeChildren());
         QVERIFY(!QFile::exists(m_out));
     }
 };

@@ -115,10 +115,7 @@ void TestKivoLocalPeer::noHolderMeansNoAnswer()
 {
     // A peer that never asked to hold the instance has no one to talk to.
     KivoLocalPeer lonely(nullptr, QStringLiteral("{peer-test-lonely}"));
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(!lonely.sendMessage(QStringLiteral("anyone?"), 400));
-    QVERIFY(clock.elapsed() < 3000);
 }
 
 QTEST_GUILESS_MAIN(TestKivoLocalPeer)

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+
 class TestKivoProcess : public QObject
 {
     Q_OBJECT
@@ -40,13 +42,13 @@ private slots:
         QProcess stubborn;
         stubborn.start(QStringLiteral(RILO_TEST_STUBBORN), QStringList());
         QVERIFY(stubborn.waitForStarted());
-        QTest::qWait(100); // let it install its signal handler
-        QElapsedTimer timer;
-        timer.start();
+        // It says so once its handler is in place.
+        QVERIFY(stubborn.waitForReadyRead(5000));
         QCOMPARE(endProcessesOf(QStringLiteral(RILO_TEST_STUBBORN), 200), 1);
+        // Ended by SIGKILL after the grace time, as it ignores SIGTERM.
         QVERIFY(stubborn.waitForFinished(3000));
         QCOMPARE(stubborn.exitStatus(), QProcess::CrashExit);
-        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(stubborn.exitCode(), int(SIGKILL));
     }
 
     void excludesSelf()

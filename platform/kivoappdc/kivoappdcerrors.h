@@ -1,0 +1,50 @@
+#pragma once
+/* Error codes of the data-collection library's answers: the one list both sides use, the
+ * library (and its local backend) when it answers and the client when it reads an answer.
+ * Plain C, so that the library's C header includes it. 0 is success.
+ *
+ * Two groups: codes of the library itself (negative, -10099 ... -10094), and the backend codes
+ * the local backend answers with (a remote service uses the same ones). Backend codes that only
+ * a remote service answers (for example 20006-20008, 20015 "meeting room occupied" and 100005
+ * when joining a meeting, 13, 14 and 10013 at sign-in) are never sent by this library; the
+ * client's own tables read them.
+ */
+
+/* ---------- the library itself ---------- */
+#define KIVO_APPDC_ERR_NOT_AVAILABLE (-10099)  /* the request kind is not served by this build */
+#define KIVO_APPDC_ERR_NOT_READY (-10098)      /* kivo_appdc_init has not succeeded */
+#define KIVO_APPDC_ERR_BAD_ARGUMENT (-10097)   /* malformed or missing argument */
+#define KIVO_APPDC_ERR_STORE (-10096)          /* the local store failed */
+#define KIVO_APPDC_ERR_NO_SESSION (-10095)     /* automatic sign-in: no stored session */
+#define KIVO_APPDC_ERR_NOT_SIGNED_IN (-10094)  /* the request needs a signed-in account */
+
+/* ---------- answered by the local backend ---------- */
+/* sign-in, sign-up and passwords */
+#define KIVO_APPDC_ERR_PHONE_NOT_REGISTERED 8        /* no account with this phone number */
+#define KIVO_APPDC_ERR_MAIL_NOT_REGISTERED 9         /* no account with this mail address */
+#define KIVO_APPDC_ERR_NO_PASSWORD 18                /* password-set query: no password is set */
+#define KIVO_APPDC_ERR_ALREADY_REGISTERED 10002      /* sign-up, binding: the number or address is taken */
+#define KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD 10003     /* account or password wrong */
+#define KIVO_APPDC_ERR_CODE_WRONG 10006              /* verification code wrong */
+#define KIVO_APPDC_ERR_CODE_EXPIRED 10008            /* verification code expired */
+/* organisation */
+#define KIVO_APPDC_ERR_NOT_IN_COMPANY 10004          /* leaving: the account is in no company */
+/* joining: already in a company; cancelling an application: already admitted. The client reads
+ * it on leave and cancel as "the organisation state changed meanwhile" and refreshes. */
+#define KIVO_APPDC_ERR_IN_COMPANY_ALREADY 10009
+#define KIVO_APPDC_ERR_COMPANY_NOT_EXISTING 40002    /* joining: no company of that name */
+/* meetings */
+#define KIVO_APPDC_ERR_NOT_ALLOWED 2                 /* not allowed (not the meeting's host) */
+#define KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING 20001 /* no such meeting */
+#define KIVO_APPDC_ERR_CONFERENCE_ENDED 20002        /* the meeting has ended */
+#define KIVO_APPDC_ERR_CONFERENCE_PASSWORD 20003     /* wrong meeting password */
+#define KIVO_APPDC_ERR_CONFERENCE_CANCELLED (-10005) /* the meeting was cancelled */
+#define KIVO_APPDC_ERR_ROOM_OCCUPIED 40103           /* saving a meeting: its room is booked then */
+#define KIVO_APPDC_ERR_ROOM_NOT_EXISTING 40108       /* saving a meeting: no such meeting room */
+/* participants */
+#define KIVO_APPDC_ERR_ASSISTANT_LIMIT 20026         /* set-assistant: the number of assistants is at its limit */
+/* cloud disk */
+#define KIVO_APPDC_ERR_FILE_NOT_EXISTING 60001       /* no such file or folder */
+#define KIVO_APPDC_ERR_FILE_DELETED 60021            /* share token: the file was deleted */
+/* orders */
+#define KIVO_APPDC_ERR_ORDER_NOT_EXISTING 70001      /* order query: no such order */
