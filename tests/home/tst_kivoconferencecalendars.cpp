@@ -19,6 +19,7 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QPainter>
 #include <QtTest>
