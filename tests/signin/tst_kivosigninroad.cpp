@@ -61,7 +61,8 @@ QString lastCode(const QString &target)
         return QString();
     QString code;
     for (const QString &line : QString::fromUtf8(outbox.readAll()).split('\n')) {
-        const QString marker = " to " + target + ": ";
+        // The target may carry its country code ("to +86 138...").
+        const QString marker = " " + target + ": ";
         const int at = line.indexOf(marker);
         if (at >= 0)
             code = line.mid(at + marker.size()).trimmed();
