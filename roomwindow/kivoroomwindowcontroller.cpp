@@ -1,6 +1,7 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 
 #include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomwindow.h"
@@ -10,7 +11,6 @@
 #include "video/kivoroomscenecontroller.h"
 
 #include <QCloseEvent>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -37,9 +37,8 @@ void KivoRoomWindowController::onInitView()
     view->installEventFilter(this);
     view->resize(1024, 640);
     m_roomWindow = new KivoRoomWindow(view);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_roomWindow);
+    if (auto *window = qobject_cast<KivoWindow *>(view))
+        window->setupCentralWidget(m_roomWindow);
 }
 
 bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
