@@ -168,7 +168,7 @@ private slots:
             "[WARN][RoomLoginHandler][KivoRoomLoginHandler::logout] not login now, no necessary for logout",
             "[RoomWindowManager][KivoRoomWindowManager::uninitialize] entry",
             "[CtrlMgr][KivoRoomControllerManager::~KivoRoomControllerManager] destruct",
-            "[RoomWindowManager][KivoRoomWindowManager::~KivoRoomWindowManager] destruct",
+            "[RoomWindowManager][KivoRoomWindowManagerPrivate::~KivoRoomWindowManagerPrivate] entry",
             "[RoomLoginHandler][KivoRoomLoginHandler::~KivoRoomLoginHandler] destruct",
             "[Whiteboard][KivoWhiteboardManager::uninitialize] keep cache: 0",
             "[Courseware][KivoCoursewareFactory::uninitialize] entry",
