@@ -200,6 +200,7 @@ void TestKivoDovanEntryUpgrade::installerFailsOutsideMeeting()
         kivoSetTimeScale(0.01);
         setInstaller(RILO_FAKE_INSTALLER);
     });
+    KivoUtilsTesting::clearNotices();
     KivoAppDCTesting::setUpdateFeedReply(reply(0));
     checker()->checkUpgrade(true);
     QTRY_VERIFY(checker()->mainView());
