@@ -12,7 +12,7 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Svg DBus)
 rilo_collect_sources(upgradeutils_sources ${PROJECT_SOURCE_DIR}/platform/kivoupgradeutils)
 set(upgradeutils_shared_names
   kivobuttonstyle kivodialog kivoicontable kivoindicator kivoindicatorwrapper kivomessagebox
-  kivomovableability kivonoticeoverlay kivopowerwatcher kivoskin kivospinner kivosysteminfo
+  kivomovableability kivonoticeoverlay kivopowerwatcher kivoresource kivoskin kivospinner kivosysteminfo
   kivothemer kivotitlebar kivotoolbutton kivoutilsinterceptor kivowidget kivowindow
   kivowindowmodel kivowindowshadoweffect)
 set(upgradeutils_shared_sources ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutils.qrc)
