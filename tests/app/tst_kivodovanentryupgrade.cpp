@@ -200,7 +200,6 @@ void TestKivoDovanEntryUpgrade::installerFailsOutsideMeeting()
         kivoSetTimeScale(0.01);
         setInstaller(RILO_FAKE_INSTALLER);
     });
-    // The widget library's test face records notices from its first use on.
     KivoUtilsTesting::clearNotices();
     KivoAppDCTesting::setUpdateFeedReply(reply(0));
     checker()->checkUpgrade(true);
