@@ -1,6 +1,10 @@
 #pragma once
 // The chat history of the meeting: a scroll area that keeps one laid-out block per message of
-// the chat history model and paints the blocks itself.
+// the chat history model and paints the blocks itself. The user selects text across messages
+// with the mouse (a double-click takes a whole line) and copies it as plain text and HTML; own
+// messages whose sending failed show a clickable resend icon, those sent again a spinner. The
+// view asks for older messages when the wheel turns up at the top and reports messages of other
+// members that were never painted as unread.
 //
 // Layout: every message is measured once, when it arrives. Text is broken into lines with
 // whole-word wrapping for words of cased letters; emoji tokens ("&emoji:W*H:key;" or
@@ -12,14 +16,25 @@
 #include "chat/kivochathistory.h"
 #include "platform/kivoroomengine/kivomessagemodelqt.h"
 
+#include "platform/kivoutils/kivoicontable.h"
+
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QFontMetrics>
+#include <QHash>
+#include <QMap>
+#include <QPixmap>
 #include <QPointer>
+#include <QRegion>
+#include <QSet>
 #include <QSharedPointer>
 
 #include <map>
 
 class KivoChatHistoryListModel;
+class KivoSpinner;
+class QAction;
+class QMenu;
 
 class KivoChatHistoryView : public QAbstractScrollArea
 {
@@ -38,6 +53,12 @@ class KivoChatHistoryView : public QAbstractScrollArea
     Q_PROPERTY(int chatMessageTopPadding MEMBER m_chatMessageTopPadding)
     Q_PROPERTY(int dotLeftPadding MEMBER m_dotLeftPadding)
     Q_PROPERTY(int dotRightPadding MEMBER m_dotRightPadding)
+    Q_PROPERTY(QColor selfFontColor MEMBER m_selfFontColor)
+    Q_PROPERTY(QColor otherUserFontColor MEMBER m_otherUserFontColor)
+    Q_PROPERTY(QColor chatMessageFontColor MEMBER m_chatMessageFontColor)
+    Q_PROPERTY(QColor enterOrLeaveMessageFontColor MEMBER m_enterOrLeaveMessageFontColor)
+    Q_PROPERTY(QColor systemMessageBackgroundColor MEMBER m_systemMessageBackgroundColor)
+    Q_PROPERTY(bool copyAndPaste READ copyAndPaste WRITE setCopyAndPaste)
 
 public:
     using Message = QSharedPointer<KivoMessageModelQt>;
@@ -70,6 +91,19 @@ public:
     void setHeightLocked(bool locked);
     bool isHeightLocked() const;
 
+    // Selection highlight, context menu and copying exist only while this is set.
+    void setCopyAndPaste(bool on);
+    bool copyAndPaste() const;
+    // A rounded box of the bubble colour behind every message (stored; no repaint).
+    void setBubbleVisible(bool visible);
+    bool isBubbleVisible() const;
+    void setBubbleColor(const QColor &color);
+    QColor bubbleColor() const;
+
+    // Whether messages of other members arrived that were not painted since.
+    bool hasUnread() const;
+    void clearUnread();
+
     // Sum of the block heights plus scrollBottomPadding.
     int contentHeight() const;
     // Width the blocks are laid out for: the viewport plus the vertical scroll bar while that
@@ -82,7 +116,17 @@ public:
     // Messages with a block, in display order.
     QVector<Message> messages() const;
 
+    // The selection as painted since it last changed (viewport coordinates).
+    QRegion selectionRegion() const;
+
+public slots:
+    void doSelectAll();
+    void doCopy();
+
 signals:
+    void resendChatMessageRequested(QSharedPointer<KivoMessageModelQt> message);
+    void requireMoreMessage();
+    void hasUnreadMessage(bool hasUnread);
     void heightUpdateRequested(int height);
 
 protected slots:
@@ -135,10 +179,47 @@ protected:
     void updateDot(KivoChatHistory::MessageBlock &block, const Message &message, const Message &previous,
                    const Message &next);
 
+    // Unread tracking by message key (the id, else the engine's big id).
+    void markUnread(const Message &message);
+    void markRead(const Message &message);
+
+    // Painting, from the top of the viewport down.
+    void paintBlocks(QPainter &painter);
+    void paintBlock(QPainter &painter, const Message &message, const KivoChatHistory::MessageBlock &block, int y);
+    void paintLine(QPainter &painter, const Message &message, const KivoChatHistory::MessageLine &line, int y);
+
+    // The part of an item the selection covers: characters [first, end) and their rectangle.
+    // An item without text (an emoji) is selected whole or not at all.
+    struct SelectedRange
+    {
+        bool selected = false;
+        int first = 0;
+        int end = 0;
+        QRect rect;
+    };
+    // The selection region as it applies to an item rectangle (empty when nothing is selected).
+    QRegion selectionRectForItem(const QRect &itemRect);
+    SelectedRange selectedRange(const QRect &itemRect, const QString &text);
+    // Adds one copied item to the plain and HTML texts.
+    void appendCopiedItem(QString &plain, QString &html, const KivoChatHistory::MessageLineItem &item,
+                          const QString &selected, bool lineBreak) const;
+
+    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
     BlockStore m_blocks;
     QPointer<KivoChatHistoryListModel> m_model;
+    QFont m_textFont;
     QFontMetrics m_metrics;
     int m_contentHeight = 0;
 
@@ -164,7 +245,47 @@ protected:
     int m_maxHeight = 0;
     bool m_heightLocked = false;
 
+    QColor m_selfFontColor;
+    QColor m_otherUserFontColor;
+    QColor m_chatMessageFontColor;
+    QColor m_enterOrLeaveMessageFontColor;
+    QColor m_systemMessageBackgroundColor;
+    bool m_copyAndPaste = false;
+    bool m_bubbleVisible = false;
+    QColor m_bubbleColor = Qt::transparent;
+
+    KivoIconTablePtr m_emojiTable;
+    QHash<QString, QPixmap> m_pixmaps;
+
+    enum class SelectionState { Idle, Pressed, DoubleClicked, Dragging };
+    SelectionState m_selectionState = SelectionState::Idle;
+    QPoint m_selectionStart;
+    QPoint m_selectionEnd;
+    QRegion m_paintedSelection;
+
+    std::map<Message, QRect, KivoMessageLess> m_resendRects;
+    std::map<Message, QPointer<KivoSpinner>, KivoMessageLess> m_spinners;
+    QSet<const KivoSpinner *> m_placedSpinners; // moved onto their line by the current paint
+
+    QSet<QString> m_unread;
+    bool m_hasUnread = false;
+
+    QMenu *m_menu = nullptr;
+    QAction *m_selectAllAction = nullptr;
+    QAction *m_copyAction = nullptr;
+
 private:
+    bool isOwnMessage(const Message &message) const;
+    // Selection changed: the painted region starts again and the viewport repaints.
+    void restartSelection();
+    // Paints the highlight of an item's selected part (with copyAndPaste only).
+    SelectedRange paintSelection(QPainter &painter, const QRect &itemRect, const QString &text);
+    void dropSpinner(const Message &message);
+    QPixmap emojiPixmap(const QString &key, const QSize &size);
+    QPixmap warnPixmap();
+    KivoSpinner *spinnerFor(const Message &message);
+    // y of the first block (viewport coordinates).
+    int firstBlockTop() const;
     QString selfUserId() const;
     int fontHeight() const;
     int textWidth(const QString &text) const;

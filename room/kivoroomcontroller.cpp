@@ -1,5 +1,6 @@
 #include "room/kivoroomcontroller.h"
 
+#include "app/kivocontrollersupport.h"
 #include "app/kivoviewparams.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -10,18 +11,8 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 namespace {
 const char *const kModule = "RoomBaseCtrl";
-
-// Aspect-ratio flag values of the widget library's window.
-constexpr int kAspectFree = 1;
-constexpr int kAspectFixed = 2;
-constexpr int kAspectCustomLayout = 4;
 } // namespace
 
 KivoRoomController::KivoRoomController(const QString &skin, QObject *parent)
@@ -119,10 +110,7 @@ void KivoRoomController::showMainView(QWidget *parentWidget)
     QWidget *view = d->ensureMainView();
     if (!view)
         return;
-    view->setParent(parentWidget);
-    view->show();
-    if (auto *widget = qobject_cast<KivoWidget *>(view))
-        widget->keepInBoundingCenter(true);
+    kivoShowControllerViewIn(view, parentWidget);
 }
 
 void KivoRoomController::hideMainView()
@@ -146,22 +134,16 @@ void KivoRoomController::onInitView()
 {
     if (d->mainView)
         return;
-    const bool aspect = !d->aspectRatio.isEmpty() && !d->aspectRatio.isNull();
-    const int aspectFlag = (aspect ? kAspectFixed : kAspectFree) | (d->customLayout ? kAspectCustomLayout : 0);
-    auto *window = new KivoWindow(d->skin, d->windowFlags, d->parentWidget, aspectFlag);
+    KivoWindow *window = kivoMakeControllerWindow(d->skin, d->windowFlags, d->parentWidget, d->showTitle,
+                                                  d->aspectRatio, d->customLayout);
     d->mainView = window;
     connect(window, &QObject::destroyed, this, [this](QObject *sender) {
         KIVO_LOG(kModule, "[%s][%s] [destroyed] main view of %s", metaObject()->className());
         if (d->mainView.data() == sender)
             d->mainView = nullptr;
     });
-    if (KivoTitleBar *titleBar = window->titleBar()) {
-        titleBar->setVisible(d->showTitle);
+    if (KivoTitleBar *titleBar = window->titleBar())
         titleBar->setMoveable(true);
-    }
-    if (aspect)
-        window->setFixedAspectRatio(d->aspectRatio);
-    window->hide();
 }
 
 void KivoRoomController::loadConfig()
@@ -169,17 +151,7 @@ void KivoRoomController::loadConfig()
     if (d->configRead || d->skin.isEmpty() || !d->configuration.isEmpty())
         return;
     d->configRead = true;
-    QFile file(QStringLiteral(":/config/%1").arg(d->skin));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return;
-    if (document.isArray())
-        d->configuration = document.array().toVariantList();
-    else if (document.isObject())
-        d->configuration = QVariantList{document.object().toVariantMap()};
+    d->configuration = kivoReadControllerConfig(d->skin);
 }
 
 void KivoRoomController::viewDidInit() {}

@@ -1,15 +1,19 @@
 #pragma once
-// Room login handler: follows the room manager's enter, leave and connection results and
-// tells the room's controllers about them.
+// The one place where the client enters and leaves a room.
 //
-// Least form for now: a plain state (logged out, logged in, logging out) instead of the login
-// state machine; the meeting room core replaces it.
+// The handler owns the login state machine, starts the room engine's enter and leave requests,
+// feeds the engine's results and notifications to the machine as commands, and reports the
+// outcome as plain signals. On a successful entry it hands the room, user and company to the
+// data-collection library and applies the room's stream settings. The room service creates one
+// per meeting and wires the room manager's signals to its slots. GUI thread only.
 
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
 
+class KivoLoginMachine;
+class KivoRoomService;
 class KivoUserModelQt;
 
 class KivoRoomLoginHandler : public QObject
@@ -20,33 +24,55 @@ public:
     explicit KivoRoomLoginHandler(QObject *parent);
     ~KivoRoomLoginHandler() override;
 
-    // True only while the room login has completed (logged-in state, reason 0).
-    bool isLoggedIn() const;
+    // Parameters for entering without a token: "room_id", "room_title", "user_id", "user_name"
+    // (texts) and "role" (int).
+    void setLoginParams(const QVariantMap &params);
+    // Starts entering with the token (an empty token keeps the last one; without any token the
+    // login parameters are used). True when entering started or the room is already entered.
+    bool login(const QString &token);
     // Leaves the room when logged in and a room service exists; otherwise only warns.
     void logout();
+    // The machine is in the logged-in state for no other reason.
+    bool isLoggedIn() const;
 
-public slots:
+signals:
+    void canLogin(bool can);
+    void loginProgress(bool begin);
+    void loginSucceed();
+    void loginFailed(int errorCode);
+    void disconnect(int errorCode);
+    void networkBroken(int errorCode);
+    void reconnect(int errorCode);
+    void kickout(int errorCode);
+    void willLogout();
+    void logouted();
+    // Emitted through the handler by whoever ends the meeting, before the end request and with
+    // its outcome; the handler itself never emits them.
+    void willEndConference();
+    void conferenceEndding(QString info);
+    void conferenceEnded(bool success);
+
+protected slots:
     void onLogin(int errorCode, QString roomId, QSharedPointer<KivoUserModelQt> self, QVariantMap extraInfo);
     void onLogout(int errorCode, QString roomId);
     void onDisconnect(int errorCode, bool temporaryBroken);
     void onReconnect(int errorCode);
     void onKickout(int reason, QString customReason);
     void onConferenceEndding(QString roomId, QString info);
-
-signals:
-    void loginSucceed();
-    void loginFailed(int errorCode);
-    void willLogout();
-    void networkBroken(int errorCode);
-    void reconnect(int errorCode);
-    void disconnect(int errorCode);
-    void kickout(int errorCode);
-    void conferenceEndding(QString info);
+    void onLoginStateChanged(int state, int lastError);
+    void notifyUi();
 
 private:
-    enum State { LoggedOut = 0, LoggedIn = 3 };
+    // The room service wires the room manager to the protected slots.
+    friend class KivoRoomService;
 
-    State m_state = LoggedOut;
-    int m_reason = 0;
+    void onMachineAvailable(bool available);
+    void finishLogout();
+    void applyRoomStreamSettings();
+
+    QString m_token;
+    QVariantMap m_loginParams;
+    bool m_canLogin = false;
     bool m_logouting = false;
+    KivoLoginMachine *m_machine = nullptr;
 };

@@ -38,6 +38,10 @@ KivoAccountService::KivoAccountService(QObject *parent)
 
 KivoAccountService::~KivoAccountService()
 {
+    // The account-bound controllers are uninitialised while the service they ask is whole.
+    KivoAccountControllerManager *manager = d->controllerManager;
+    d->controllerManager = nullptr;
+    delete manager;
     delete d;
     d = nullptr;
 }

@@ -1,6 +1,9 @@
 #include "services/kivopreference.h"
 
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
@@ -9,6 +12,7 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomlinkparam.h"
+#include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 
@@ -133,12 +137,19 @@ bool KivoPreference::isFeatureEnabled(int bit) const
 QVariant KivoPreference::getRoomConfig(const QString &key, const QVariant &defaultValue) const
 {
     KivoCoreService *core = KivoCoreService::instance();
-    if (!core->roomService() || !roomConfigReader())
+    KivoRoomService *room = core->roomService();
+    if (!room)
         return defaultValue;
-    QVariant value;
-    if (!roomConfigReader()(key, defaultValue, &value))
-        return defaultValue;
-    return value;
+    if (roomConfigReader()) {
+        QVariant value;
+        if (!roomConfigReader()(key, defaultValue, &value))
+            return defaultValue;
+        return value;
+    }
+    KivoRoomEngine *engine = room->roomEngine();
+    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr;
+    return current ? current->getRoomConfig(key, defaultValue) : defaultValue;
 }
 
 QString KivoPreference::defaultUserId() const

@@ -72,7 +72,7 @@ public:
     // system locale's language).
     using LanguageTest = std::function<bool()>;
     static void setChineseLanguageTest(LanguageTest test);
-    // Reads the current room's configuration value; returns false when there is no current room.
+    // Takes the place of reading the room engine's current room (false: no current room).
     using RoomConfigReader = std::function<bool(const QString &key, const QVariant &defaultValue, QVariant *value)>;
     static void setRoomConfigReader(RoomConfigReader reader);
 

@@ -1,5 +1,6 @@
 #include "platform/analytics/sdk.h"
 
+#include "platform/analytics/sensorsanalyticsinterceptor.h"
 #include "platform/analytics/sensorsanalyticsstate.h"
 
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QMutexLocker>
 #include <QSet>
-#include <QThread>
 
 namespace sensors_analytics {
 
@@ -59,10 +59,11 @@ QJsonValue jsonOf(const PropertiesNode::Property &p)
 
 qint64 g_nextRecordId = 1;
 
-// Stages one record; the caller holds the state's mutex.
-void stage(SensorsAnalyticsState &s, const QString &kind, const QString &event, const PropertiesNode &properties)
+// Stages one record; the caller holds the state's mutex. Returns the record as accepted.
+SensorsAnalyticsRecord stage(SensorsAnalyticsState &s, const QString &kind, const QString &event,
+                             const PropertiesNode &properties)
 {
-    SensorsAnalyticsTesting::Record record;
+    SensorsAnalyticsRecord record;
     record.kind = kind;
     record.event = event;
     record.distinctId = s.distinctId;
@@ -85,11 +86,6 @@ void stage(SensorsAnalyticsState &s, const QString &kind, const QString &event, 
     json.insert(QStringLiteral("time"), static_cast<double>(QDateTime::currentMSecsSinceEpoch()));
     json.insert(QStringLiteral("properties"), record.properties);
 
-    if (kind == QLatin1String("track"))
-        s.tracked.append(record);
-    else
-        s.profiles.append(record);
-
     s.staged.append(json);
     if (s.staged.size() > s.maxRecords) {
         while (s.staged.size() > s.maxRecords)
@@ -98,6 +94,7 @@ void stage(SensorsAnalyticsState &s, const QString &kind, const QString &event, 
     } else {
         s.appendToFile(json);
     }
+    return record;
 }
 
 bool deliver(int partSize, bool dropFailed)
@@ -105,27 +102,20 @@ bool deliver(int partSize, bool dropFailed)
     SensorsAnalyticsState &s = SensorsAnalyticsState::instance();
     QMutexLocker delivery(&s.deliveryMutex);
 
+    SensorsAnalyticsInterceptor *interceptor = SensorsAnalyticsInterceptor::current();
+    interceptor->flushed(partSize < 1 ? 0 : partSize);
     QSet<qint64> ids;
-    int delayMs = 0;
     {
         QMutexLocker lock(&s.mutex);
-        s.flushCalls.append(partSize < 1 ? 0 : partSize);
         if (!s.initialised)
             return false;
         const int n = partSize < 1 ? s.staged.size() : qMin(partSize, s.staged.size());
         for (int i = 0; i < n; ++i)
             ids.insert(static_cast<qint64>(s.staged.at(i).value(QStringLiteral("record_id")).toDouble()));
-        delayMs = s.deliveryDelayMs;
-        ++s.runningDeliveries;
-        while (s.held)
-            s.gate.wait(&s.mutex);
     }
-    if (delayMs > 0)
-        QThread::msleep(static_cast<unsigned long>(delayMs));
+    const bool ok = interceptor->deliver(ids.size());
 
     QMutexLocker lock(&s.mutex);
-    --s.runningDeliveries;
-    const bool ok = !s.deliveryFails;
     if (!ok && !dropFailed)
         return false;
     int removed = 0;
@@ -136,10 +126,11 @@ bool deliver(int partSize, bool dropFailed)
             ++removed;
         }
     }
-    if (ok)
-        s.delivered += removed;
     if (removed > 0 && !s.stagingFile.isEmpty())
         s.rewriteFile();
+    lock.unlock();
+    if (ok)
+        interceptor->delivered(removed);
     return ok;
 }
 
@@ -149,25 +140,27 @@ bool Sdk::Init(const std::string &staging_file_path, const std::string &server_u
                const std::string &distinct_id, bool is_login_id, int max_staging_record_size)
 {
     SensorsAnalyticsState &s = SensorsAnalyticsState::instance();
+    SensorsAnalyticsInterceptor *interceptor = SensorsAnalyticsInterceptor::current();
+    const bool allowed = interceptor->initAllowed();
     QMutexLocker lock(&s.mutex);
 
-    SensorsAnalyticsTesting::InitCall call;
+    SensorsAnalyticsInitCall call;
     call.stagingFile = text(staging_file_path);
     call.serverUrl = text(server_url);
     call.distinctId = text(distinct_id);
     call.isLoginId = is_login_id;
     call.maxRecords = max_staging_record_size;
 
-    bool ok = !s.initFails && !call.stagingFile.isEmpty() && !call.distinctId.isEmpty()
+    bool ok = allowed && !call.stagingFile.isEmpty() && !call.distinctId.isEmpty()
               && max_staging_record_size > 0;
     if (ok) {
         QFile probe(call.stagingFile);
         ok = probe.open(QIODevice::WriteOnly | QIODevice::Append);
     }
     call.result = ok;
-    s.initCalls.append(call);
     if (!ok) {
         s.initialised = false;
+        interceptor->initCalled(call);
         return false;
     }
 
@@ -187,6 +180,7 @@ bool Sdk::Init(const std::string &staging_file_path, const std::string &server_u
     for (const QJsonObject &record : qAsConst(s.staged))
         g_nextRecordId = qMax(g_nextRecordId,
                               static_cast<qint64>(record.value(QStringLiteral("record_id")).toDouble()) + 1);
+    interceptor->initCalled(call);
     return true;
 }
 
@@ -197,7 +191,7 @@ void Sdk::Login(const std::string &login_id)
     if (!s.initialised || login_id.empty())
         return;
     s.loginId = text(login_id);
-    s.loginIds.append(s.loginId);
+    SensorsAnalyticsInterceptor::current()->loggedIn(s.loginId);
 }
 
 void Sdk::Track(const std::string &event, const PropertiesNode &properties)
@@ -206,7 +200,7 @@ void Sdk::Track(const std::string &event, const PropertiesNode &properties)
     QMutexLocker lock(&s.mutex);
     if (!s.initialised || event.empty())
         return;
-    stage(s, QStringLiteral("track"), text(event), properties);
+    SensorsAnalyticsInterceptor::current()->recorded(stage(s, QStringLiteral("track"), text(event), properties));
 }
 
 void Sdk::ProfileSet(const PropertiesNode &properties)
@@ -215,7 +209,7 @@ void Sdk::ProfileSet(const PropertiesNode &properties)
     QMutexLocker lock(&s.mutex);
     if (!s.initialised)
         return;
-    stage(s, QStringLiteral("profile_set"), QString(), properties);
+    SensorsAnalyticsInterceptor::current()->recorded(stage(s, QStringLiteral("profile_set"), QString(), properties));
 }
 
 bool Sdk::Flush()
@@ -231,11 +225,13 @@ bool Sdk::FlushPart(int part_size, bool drop_failed_record)
 void Sdk::Shutdown()
 {
     SensorsAnalyticsState &s = SensorsAnalyticsState::instance();
-    QMutexLocker lock(&s.mutex);
-    ++s.shutdowns;
-    s.initialised = false;
-    s.staged.clear();
-    s.loginId.clear();
+    {
+        QMutexLocker lock(&s.mutex);
+        s.initialised = false;
+        s.staged.clear();
+        s.loginId.clear();
+    }
+    SensorsAnalyticsInterceptor::current()->shutDown();
 }
 
 } // namespace sensors_analytics

@@ -2,12 +2,26 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QMutexLocker>
 #include <QSaveFile>
 
 SensorsAnalyticsState &SensorsAnalyticsState::instance()
 {
     static SensorsAnalyticsState state;
     return state;
+}
+
+void SensorsAnalyticsState::reset()
+{
+    QMutexLocker lock(&mutex);
+    initialised = false;
+    stagingFile.clear();
+    serverUrl.clear();
+    distinctId.clear();
+    loginId.clear();
+    isLoginId = false;
+    maxRecords = 1000;
+    staged.clear();
 }
 
 void SensorsAnalyticsState::appendToFile(const QJsonObject &record)

@@ -1,14 +1,10 @@
 #pragma once
-// Inner state of the event-tracking kit, shared by the kit and its test face. Guarded by
-// mutex; delivery waits on gate without holding it.
-
-#include "platform/analytics/sensorsanalyticstesting.h"
+// Inner state of the event-tracking kit. Guarded by mutex; one delivery at a time.
 
 #include <QJsonObject>
 #include <QMutex>
 #include <QString>
 #include <QVector>
-#include <QWaitCondition>
 
 class SensorsAnalyticsState
 {
@@ -19,11 +15,12 @@ public:
     void appendToFile(const QJsonObject &record);
     void rewriteFile();
     void loadFile();
+    // Back to "not initialised", nothing staged.
+    void reset();
 
     QMutex mutex;
     // One delivery at a time; taken before mutex.
     QMutex deliveryMutex;
-    QWaitCondition gate;
 
     bool initialised = false;
     QString stagingFile;
@@ -33,18 +30,4 @@ public:
     bool isLoginId = false;
     int maxRecords = 1000;
     QVector<QJsonObject> staged;
-
-    // Test face.
-    QVector<SensorsAnalyticsTesting::InitCall> initCalls;
-    QStringList loginIds;
-    QVector<SensorsAnalyticsTesting::Record> tracked;
-    QVector<SensorsAnalyticsTesting::Record> profiles;
-    QVector<int> flushCalls;
-    int delivered = 0;
-    int shutdowns = 0;
-    int runningDeliveries = 0;
-    bool initFails = false;
-    bool deliveryFails = false;
-    int deliveryDelayMs = 0;
-    bool held = false;
 };

@@ -1,36 +1,20 @@
 #pragma once
 // Test face of the event-tracking kit: what was initialised, tracked, set and flushed, and
 // switches that make initialisation or delivery fail, slow delivery down or hold it until
-// the test releases it.
+// the test releases it. It works through the kit's seam (SensorsAnalyticsInterceptor),
+// installed on first use.
 
-#include <QHash>
-#include <QJsonObject>
+#include "platform/analytics/sensorsanalyticsinterceptor.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class SensorsAnalyticsTesting
 {
 public:
-    struct InitCall
-    {
-        QString stagingFile;
-        QString serverUrl;
-        QString distinctId;
-        bool isLoginId = false;
-        int maxRecords = 0;
-        bool result = false;
-    };
-
-    struct Record
-    {
-        QString kind; // "track" or "profile_set"
-        QString event;
-        QString distinctId;
-        QString loginId;
-        QJsonObject properties;
-        QHash<QString, QString> types; // "string", "number", "bool", "datetime", "list"
-        QStringList order;             // property names in set order
-    };
+    using InitCall = SensorsAnalyticsInitCall;
+    using Record = SensorsAnalyticsRecord;
 
     // Forgets every record and switch and returns the kit to "not initialised".
     static void reset();

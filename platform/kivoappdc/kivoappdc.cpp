@@ -92,7 +92,7 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
     engine.start();
 
     KivoAppDCScript script;
-    const bool scripted = engine.takeScript(KivoAppDCReply::Init, &script);
+    const bool scripted = KivoAppDCInterceptor::current()->answer(KivoAppDCReply::Init, &script);
     int delay = 0;
     {
         QMutexLocker lock(&state.mutex);

@@ -136,12 +136,9 @@ void deliverToOutbox(const QString &target, const QString &code)
 
 QString newCode()
 {
-    {
-        KivoAppDCState &state = KivoAppDCState::instance();
-        QMutexLocker lock(&state.mutex);
-        if (!state.verificationCodeOverride.isEmpty())
-            return state.verificationCodeOverride;
-    }
+    const QVariant fixed = KivoAppDCInterceptor::current()->value(KivoAppDCValue::VerificationCode);
+    if (fixed.isValid())
+        return fixed.toString();
     return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
 }
 
@@ -451,12 +448,9 @@ KivoSeq kivo_appdc_user_check_verification_code(uint32_t verifySeq, const char *
 
 int kivo_appdc_user_get_code_countdown(uint32_t seq)
 {
-    {
-        KivoAppDCState &state = KivoAppDCState::instance();
-        QMutexLocker lock(&state.mutex);
-        if (state.countdownOverride >= 0)
-            return state.countdownOverride;
-    }
+    const QVariant fixed = KivoAppDCInterceptor::current()->value(KivoAppDCValue::CodeCountdown);
+    if (fixed.isValid())
+        return fixed.toInt();
     QMutexLocker lock(&accountState().mutex);
     auto it = accountState().codes.constFind(seq);
     if (it == accountState().codes.constEnd())

@@ -813,6 +813,8 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
                                                    roomToken.hostId = hostId;
                                                    roomToken.hostName = host.value(QStringLiteral("name")).toString();
                                                    roomToken.hasPassword = !expected.isEmpty();
+                                                   roomToken.companyId = host.value(QStringLiteral("company_id")).toUInt();
+                                                   roomToken.companyName = host.value(QStringLiteral("company_name")).toString();
                                                    roomToken.beginMs = row.value(QStringLiteral("begin_ms")).toLongLong();
                                                    // The room decides the joining member's role from this.
                                                    if (me != 0) {

@@ -35,7 +35,6 @@ thread_local KivoSeq t_handlerSeq = 0;
 thread_local int t_handlerDepth = 0; // handlers and tasks running on this thread
 // How long the end of the process waits for a handler still at work.
 constexpr int kExitWaitMs = 10000;
-constexpr int kJournalLimit = 20000;
 
 int indexOf(KivoAppDCReply kind)
 {
@@ -86,13 +85,11 @@ KivoSeq KivoAppDCEngine::allocateSeqLocked()
 
 void KivoAppDCEngine::journalCall(const char *function, const QVariantList &args)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_journalOn || m_journal.size() >= kJournalLimit)
-        return;
     KivoAppDCCall call;
     call.function = QString::fromLatin1(function);
     call.args = args;
-    m_journal.append(call);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    KivoAppDCInterceptor::current()->called(call);
 }
 
 KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args, KivoAppDCReply kind,
@@ -103,24 +100,18 @@ KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args,
     call.function = QString::fromLatin1(function);
     call.args = args;
 
+    KivoAppDCInterceptor *interceptor = KivoAppDCInterceptor::current();
     if (m_stopped) {
-        if (m_journalOn && m_journal.size() < kJournalLimit)
-            m_journal.append(call);
+        interceptor->called(call);
         lock.unlock();
         KIVO_APPDC_WARN("%s refused: the library is not running", function);
         return 0;
     }
 
     KivoAppDCScript script;
-    bool scripted = false;
-    if (validKind(kind) && !m_scripts[indexOf(kind)].empty()) {
-        script = m_scripts[indexOf(kind)].front();
-        m_scripts[indexOf(kind)].pop_front();
-        scripted = true;
-    }
+    const bool scripted = validKind(kind) && interceptor->answer(kind, &script);
     if (scripted && script.refuse) {
-        if (m_journalOn && m_journal.size() < kJournalLimit)
-            m_journal.append(call);
+        interceptor->called(call);
         lock.unlock();
         KIVO_APPDC_LOG("%s refused", function);
         return 0;
@@ -128,8 +119,7 @@ KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args,
 
     const KivoSeq seq = allocateSeqLocked();
     call.seq = seq;
-    if (m_journalOn && m_journal.size() < kJournalLimit)
-        m_journal.append(call);
+    interceptor->called(call);
 
     Work work;
     work.kind = kind;
@@ -407,11 +397,11 @@ void KivoAppDCEngine::registerCallback(const char *function, KivoAppDCReply kind
     if (!validKind(kind))
         return;
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_journalOn && m_journal.size() < kJournalLimit) {
+    {
         KivoAppDCCall call;
         call.function = QString::fromLatin1(function);
         call.args << (callback != nullptr) << QVariant::fromValue(reinterpret_cast<quintptr>(userData));
-        m_journal.append(call);
+        KivoAppDCInterceptor::current()->called(call);
     }
     std::vector<Receiver> &list = m_receivers[indexOf(kind)];
     if (kind == KivoAppDCReply::LocalData) {
@@ -507,14 +497,10 @@ bool KivoAppDCEngine::stopped() const
     return m_stopped;
 }
 
-void KivoAppDCEngine::resetForTesting()
+void KivoAppDCEngine::reset()
 {
     stop();
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto &scripts : m_scripts)
-        scripts.clear();
-    m_journal.clear();
-    m_journalOn = true;
     m_deterministic = false;
     m_stopped = false;
     m_workCv.notify_all();
@@ -523,7 +509,6 @@ void KivoAppDCEngine::resetForTesting()
 void KivoAppDCEngine::setDeterministic(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_journalOn = true;
     m_deterministic = on;
     if (!on && !m_queue.empty())
         ensureWorkerLocked();
@@ -566,52 +551,6 @@ std::thread::id KivoAppDCEngine::workerId() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_workerId;
-}
-
-void KivoAppDCEngine::scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script)
-{
-    if (!validKind(kind))
-        return;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_journalOn = true;
-    m_scripts[indexOf(kind)].push_back(script);
-}
-
-void KivoAppDCEngine::clearScripts()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (auto &scripts : m_scripts)
-        scripts.clear();
-}
-
-QList<KivoAppDCCall> KivoAppDCEngine::journal() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_journal;
-}
-
-void KivoAppDCEngine::clearJournal()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_journal.clear();
-}
-
-void KivoAppDCEngine::enableJournal()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_journalOn = true;
-}
-
-bool KivoAppDCEngine::takeScript(KivoAppDCReply kind, KivoAppDCScript *script)
-{
-    if (!validKind(kind))
-        return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_scripts[indexOf(kind)].empty())
-        return false;
-    *script = m_scripts[indexOf(kind)].front();
-    m_scripts[indexOf(kind)].pop_front();
-    return true;
 }
 
 void KivoAppDCEngine::setNextSeq(KivoSeq seq)

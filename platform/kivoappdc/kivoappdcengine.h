@@ -1,20 +1,22 @@
 #pragma once
-// The library's request framework: request numbers, reply-callback registrations, the reply
-// queue with its worker thread, scripted answers and the call journal of the test face.
+// The library's request framework: request numbers, reply-callback registrations and the reply
+// queue with its worker thread. Every call passes the library's seam (KivoAppDCInterceptor),
+// which may answer a request in place of its handler.
 //
 // Rules it keeps: an accepted request gets a non-zero number unique among the outstanding
 // ones and at most one answer (unless a test scripts duplicates); answers run on the worker
 // thread (or inside pump() in deterministic mode); no lock is held while a client callback
 // runs; after a registration change returns, no callback of the old registration is still
 // running (except when the change is made from inside a callback); uninit drops queued answers.
+// Deliveries either run on the worker thread, or, while held, only when pump() drains them on
+// the calling thread (the test face's deterministic mode).
 
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/kivoappdcinterceptor.h"
 
 #include <QVariant>
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -57,11 +59,11 @@ class KivoAppDCEngine
 public:
     static KivoAppDCEngine &instance();
 
-    // A request: journals the call, applies a script of the kind or queues the handler.
+    // A request: passes the call to the seam, takes the seam's answer or queues the handler.
     // kind None: the request has no reply (the handler still runs).
     KivoSeq request(const char *function, const QVariantList &args, KivoAppDCReply kind,
                     KivoAppDCHandler handler);
-    // A call that is not a request (setters, registrations): journaled only.
+    // A call that is not a request (setters, registrations): passed to the seam only.
     void journalCall(const char *function, const QVariantList &args);
 
     // Registrations. Single kinds keep one receiver: (cb, ud) replaces, a null callback removes.
@@ -83,23 +85,22 @@ public:
     void stop();
     bool stopped() const;
 
-    // Test face.
-    void resetForTesting();
+    // Stops and starts afresh with deliveries on the worker thread.
+    void reset();
+    // Held deliveries wait until pump() runs them, in order of due time (delays are ignored), on
+    // the calling thread, including work queued by the callbacks it runs. pump() returns the
+    // number of callbacks made.
     void setDeterministic(bool on);
     bool deterministic() const;
     int pump();
+    // Worker thread: waits until no work is queued or running (false on time-out).
     bool waitIdle(int timeoutMs);
+    // Queued work; of it, the work due later.
     int pendingCount() const;
     int scheduledCount() const;
     std::thread::id workerId() const;
-    void scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script);
-    // Takes the next script of a kind that has no request (the init result).
-    bool takeScript(KivoAppDCReply kind, KivoAppDCScript *script);
-    void clearScripts();
+    // The number the next accepted request gets (skipping numbers still outstanding).
     void setNextSeq(KivoSeq seq);
-    QList<KivoAppDCCall> journal() const;
-    void clearJournal();
-    void enableJournal();
 
     // True while the calling thread runs a client callback of the library.
     static bool inCallback();
@@ -156,9 +157,6 @@ private:
     quint64 m_order = 0;
     std::set<KivoSeq> m_outstanding;
     KivoSeq m_nextSeq = 1;
-    std::deque<KivoAppDCScript> m_scripts[static_cast<int>(KivoAppDCReply::Count)];
-    QList<KivoAppDCCall> m_journal;
-    bool m_journalOn = false;
     bool m_deterministic = false;
     bool m_stopped = false;
     unsigned m_generation = 0; // bumped by stop(): work of an older generation is dropped

@@ -161,15 +161,6 @@ KivoSeq kivo_appdc_organization_search_member(const char *keyword, int a, int b,
     return KivoAppDCEngine::instance().request(__func__, {key, a, b, c, d}, KivoAppDCReply::OrganizationSearchMember,
                                                [key]() {
                                                    KivoAppDCResult r;
-                                                   {
-                                                       KivoAppDCState &state = KivoAppDCState::instance();
-                                                       QMutexLocker lock(&state.mutex);
-                                                       if (state.memberSearchSet) {
-                                                           r.answer.value1 = state.memberSearchId;
-                                                           r.answer.value2 = state.memberSearchCount;
-                                                           return r;
-                                                       }
-                                                   }
                                                    NEED_MEMBER(id)
                                                    const quint32 company = KivoAppDCSession::companyOf(id);
                                                    // Members of the own company, or anybody by exact phone or mail.

@@ -44,10 +44,6 @@ void KivoAppDCState::reset()
     ct2.clear();
     threshold = 0;
     featureBits = 0xFFFFFFFFu;
-    countdownOverride = -1;
-    verificationCodeOverride.clear();
-    memberSearchSet = false;
-    updateFeedOverride.clear();
     fillDefaultsLocked();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the library knows about the program and the device: start-up values, identity,
-// preferences, server configuration and the values tests set. Getters that hand out C
+// preferences and server configuration. Getters that hand out C
 // texts keep them here, so the pointers stay valid until the value is set again.
 
 #include <QByteArray>
@@ -50,14 +50,6 @@ public:
     QByteArray serverConfig() const;
     void setServerConfig(const QByteArray &json);
     quint32 featureBits = 0xFFFFFFFFu;
-
-    // Test values
-    int countdownOverride = -1;
-    QString verificationCodeOverride;
-    bool memberSearchSet = false;
-    quint32 memberSearchId = 0;
-    quint32 memberSearchCount = 0;
-    QByteArray updateFeedOverride;
 
     QMutex mutex; // guards the plain fields above when touched off the GUI thread
 

@@ -5,73 +5,93 @@
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QMutexLocker>
 
-KivoAppDCScript KivoAppDCScript::error(int code)
+#include <deque>
+
+namespace {
+
+constexpr int kJournalLimit = 20000;
+
+// The test face's side of the library's seam: scripts, the journal, fixed values and the lasting
+// answers of the embedded default's settings.
+class KivoAppDCFace : public KivoAppDCInterceptor
 {
-    KivoAppDCScript s;
-    s.answer.error = code;
-    return s;
+public:
+    void called(const KivoAppDCCall &call) override
+    {
+        QMutexLocker lock(&mutex);
+        if (journal.size() < kJournalLimit)
+            journal.append(call);
+    }
+
+    bool answer(KivoAppDCReply kind, KivoAppDCScript *script) override
+    {
+        QMutexLocker lock(&mutex);
+        std::deque<KivoAppDCScript> &queue = scripts[static_cast<int>(kind)];
+        if (!queue.empty()) {
+            *script = queue.front();
+            queue.pop_front();
+            return true;
+        }
+        auto lasting = lastingAnswers.constFind(static_cast<int>(kind));
+        if (lasting == lastingAnswers.constEnd())
+            return false;
+        *script = KivoAppDCScript::with(lasting.value());
+        return true;
+    }
+
+    QVariant value(KivoAppDCValue which) override
+    {
+        QMutexLocker lock(&mutex);
+        return values.value(static_cast<int>(which));
+    }
+
+    void clear()
+    {
+        QMutexLocker lock(&mutex);
+        for (auto &queue : scripts)
+            queue.clear();
+        journal.clear();
+        values.clear();
+        lastingAnswers.clear();
+    }
+
+    QMutex mutex;
+    std::deque<KivoAppDCScript> scripts[static_cast<int>(KivoAppDCReply::Count)];
+    QList<KivoAppDCCall> journal;
+    QHash<int, QVariant> values;
+    // Answers of a kind for every request without a script (settings of the embedded default).
+    QHash<int, KivoAppDCAnswer> lastingAnswers;
+};
+
+// Installed on first use; lives as long as the process (the library may call it from its thread
+// until the end).
+KivoAppDCFace &face()
+{
+    static KivoAppDCFace *instance = [] {
+        auto *created = new KivoAppDCFace;
+        KivoAppDCInterceptor::install(created);
+        return created;
+    }();
+    return *instance;
 }
 
-KivoAppDCScript KivoAppDCScript::payload(const QByteArray &text, int error)
-{
-    KivoAppDCScript s;
-    s.answer.text = text;
-    s.answer.error = error;
-    return s;
-}
-
-KivoAppDCScript KivoAppDCScript::with(const KivoAppDCAnswer &answer)
-{
-    KivoAppDCScript s;
-    s.answer = answer;
-    return s;
-}
-
-KivoAppDCScript KivoAppDCScript::refused()
-{
-    KivoAppDCScript s;
-    s.refuse = true;
-    return s;
-}
-
-KivoAppDCScript KivoAppDCScript::never()
-{
-    KivoAppDCScript s;
-    s.when = When::Never;
-    return s;
-}
-
-KivoAppDCScript KivoAppDCScript::beforeReturn(const KivoAppDCAnswer &answer)
-{
-    KivoAppDCScript s;
-    s.answer = answer;
-    s.when = When::BeforeReturn;
-    return s;
-}
-
-KivoAppDCScript &KivoAppDCScript::delayed(int ms)
-{
-    delayMs = ms;
-    return *this;
-}
-
-KivoAppDCScript &KivoAppDCScript::duplicated(int times)
-{
-    copies = times;
-    return *this;
-}
+} // namespace
 
 void KivoAppDCTesting::reset()
 {
-    KivoAppDCEngine::instance().resetForTesting();
+    face().clear();
+    KivoAppDCEngine::instance().reset();
     KivoAppDCState::instance().reset();
     KivoAppDCSession::instance().reset();
 }
 
 void KivoAppDCTesting::setDeterministic(bool on)
 {
+    face();
     KivoAppDCEngine::instance().setDeterministic(on);
 }
 
@@ -107,7 +127,10 @@ std::thread::id KivoAppDCTesting::libraryThreadId()
 
 void KivoAppDCTesting::scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script)
 {
-    KivoAppDCEngine::instance().scriptNext(kind, script);
+    if (kind <= KivoAppDCReply::None || kind >= KivoAppDCReply::Count)
+        return;
+    QMutexLocker lock(&face().mutex);
+    face().scripts[static_cast<int>(kind)].push_back(script);
 }
 
 void KivoAppDCTesting::setNextSeq(KivoSeq seq)
@@ -117,12 +140,15 @@ void KivoAppDCTesting::setNextSeq(KivoSeq seq)
 
 void KivoAppDCTesting::clearScripts()
 {
-    KivoAppDCEngine::instance().clearScripts();
+    QMutexLocker lock(&face().mutex);
+    for (auto &queue : face().scripts)
+        queue.clear();
 }
 
 QList<KivoAppDCCall> KivoAppDCTesting::journal()
 {
-    return KivoAppDCEngine::instance().journal();
+    QMutexLocker lock(&face().mutex);
+    return face().journal;
 }
 
 QList<KivoAppDCCall> KivoAppDCTesting::callsOf(const QString &function)
@@ -138,7 +164,8 @@ QList<KivoAppDCCall> KivoAppDCTesting::callsOf(const QString &function)
 
 void KivoAppDCTesting::clearJournal()
 {
-    KivoAppDCEngine::instance().clearJournal();
+    QMutexLocker lock(&face().mutex);
+    face().journal.clear();
 }
 
 void KivoAppDCTesting::inject(KivoAppDCReply kind, const KivoAppDCAnswer &answer, KivoSeq seq)
@@ -210,8 +237,11 @@ void KivoAppDCTesting::injectConferenceStatus(KivoSeq seq, int error, int status
 
 void KivoAppDCTesting::setCountdown(int seconds)
 {
-    QMutexLocker lock(&KivoAppDCState::instance().mutex);
-    KivoAppDCState::instance().countdownOverride = seconds;
+    QMutexLocker lock(&face().mutex);
+    if (seconds >= 0)
+        face().values.insert(static_cast<int>(KivoAppDCValue::CodeCountdown), seconds);
+    else
+        face().values.remove(static_cast<int>(KivoAppDCValue::CodeCountdown));
 }
 
 void KivoAppDCTesting::setFeatureBits(quint32 bits)
@@ -248,22 +278,32 @@ void KivoAppDCTesting::setThreshold(quint32 threshold)
 
 void KivoAppDCTesting::setUpdateFeedReply(const QByteArray &json)
 {
-    QMutexLocker lock(&KivoAppDCState::instance().mutex);
-    KivoAppDCState::instance().updateFeedOverride = json;
+    QMutexLocker lock(&face().mutex);
+    if (json.isEmpty()) {
+        face().lastingAnswers.remove(static_cast<int>(KivoAppDCReply::UpdateCheck));
+        return;
+    }
+    KivoAppDCAnswer answer;
+    answer.text = json;
+    face().lastingAnswers.insert(static_cast<int>(KivoAppDCReply::UpdateCheck), answer);
 }
 
 void KivoAppDCTesting::setMemberSearchValues(quint32 searchId, quint32 count)
 {
-    QMutexLocker lock(&KivoAppDCState::instance().mutex);
-    KivoAppDCState::instance().memberSearchSet = true;
-    KivoAppDCState::instance().memberSearchId = searchId;
-    KivoAppDCState::instance().memberSearchCount = count;
+    KivoAppDCAnswer answer;
+    answer.value1 = searchId;
+    answer.value2 = count;
+    QMutexLocker lock(&face().mutex);
+    face().lastingAnswers.insert(static_cast<int>(KivoAppDCReply::OrganizationSearchMember), answer);
 }
 
 void KivoAppDCTesting::setVerificationCode(const QString &code)
 {
-    QMutexLocker lock(&KivoAppDCState::instance().mutex);
-    KivoAppDCState::instance().verificationCodeOverride = code;
+    QMutexLocker lock(&face().mutex);
+    if (code.isEmpty())
+        face().values.remove(static_cast<int>(KivoAppDCValue::VerificationCode));
+    else
+        face().values.insert(static_cast<int>(KivoAppDCValue::VerificationCode), code);
 }
 
 void KivoAppDCTesting::setInitDelayMs(int ms)

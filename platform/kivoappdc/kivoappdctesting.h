@@ -2,6 +2,7 @@
 // Test face of the data-collection library: scripts the next answers per reply kind, records
 // every call with its decoded arguments, injects notices and runs either threaded (a real
 // library worker thread, as in the program) or deterministic (answers only inside pump()).
+// It works through the library's seam (KivoAppDCInterceptor), installed on first use.
 //
 //   KivoAppDCTesting::reset();
 //   KivoAppDCTesting::setDeterministic(true);
@@ -9,7 +10,7 @@
 //   ... request ...
 //   KivoAppDCTesting::pump();
 
-#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdcinterceptor.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,155 +18,6 @@
 #include <QVariant>
 
 #include <thread>
-
-// One value per reply-callback registration (and per notification).
-enum class KivoAppDCReply : int {
-    None = -1,
-    // start-up and notices
-    Init = 0,
-    AppError,
-    SyncShareFile,
-    SyncHierarchy,
-    SyncMember,
-    // preferences, identity, cache, upgrade, report
-    PreferenceUpdate,
-    ServerConfig,
-    ShareLink,
-    LocalData,
-    UpdateCheck,
-    ReportSend,
-    LogUpload,
-    // conference
-    ConferenceCreateContext,
-    ConferenceFreeContext,
-    ConferenceAddDepartment,
-    ConferenceReduceDepartment,
-    ConferenceAddAttendee,
-    ConferenceReduceAttendee,
-    ConferenceRestoreSelection,
-    ConferenceSelectedMembers,
-    ConferenceAttendees,
-    ConferenceCreate,
-    ConferenceDelete,
-    ConferenceUpdate,
-    ConferenceDetails,
-    ConferenceAttend,
-    ConferencePassword,
-    ConferenceScheduleQuery,
-    ConferenceRoomHistory,
-    ConferenceLock,
-    ConferenceUnlock,
-    ConferenceEnd,
-    ConferenceQuit,
-    ConferenceQueryStatus,
-    ConferenceRoomAvailable,
-    ConferenceRoomSchedule,
-    ConferenceScheduleDays,
-    // account, organisation, profile, orders, countries
-    UserVerificationCode,
-    UserCheckVerificationCode,
-    UserSignUp,
-    UserResetPassword,
-    UserVerifyPassword,
-    UserPasswordSet,
-    UserLogin,
-    CountrySearch,
-    AccountUpdate,
-    CompanyInfo,
-    OrganizationHierarchy,
-    OrganizationStatusChange,
-    UserSelfInfo,
-    UserUpdateName,
-    OrganizationLeave,
-    OrganizationJoin,
-    OrganizationCancelJoin,
-    UserBind,
-    MemberChange,
-    UserDevice,
-    UserKickoutDevice,
-    ConferenceAttendStatus,
-    OrganizationSearchMember,
-    ConferenceSelectedMembersFrom,
-    UserFeedback,
-    UserMessage,
-    UserServiceData,
-    UserTimeFlow,
-    OrderProductList,
-    OrderCreate,
-    OrderQuery,
-    // cloud disk
-    FileMove,
-    FileAllFolder,
-    FileRename,
-    FileCreateFolder,
-    FileCreateFile,
-    FileListFolder,
-    FileDelete,
-    FileShare,
-    // participants
-    RoomKickout,
-    RoomSetAssistant,
-    RoomAssistantList,
-    Count
-};
-
-const char *kivoAppDCReplyName(KivoAppDCReply kind);
-
-// What one answer carries. Each reply kind reads the fields its callback shape needs:
-//  text           JSON / plain text (account JSON of a sign-in, link, token, password ...)
-//  text2          second text (sign-in and sign-up "account", the room token of a join,
-//                 the description of an app error notice, the cache key's value)
-//  records        member records as maps (keys of KivoMemberRecord), or int64 times
-//  record         one record as a map (member record, attend info)
-//  value1/value2  numbers (verify seq, bind status, status/lock status, search values, ...)
-//  flag           bool (account active, can login)
-//  nullText       hand a null text pointer instead of text
-struct KivoAppDCAnswer
-{
-    int error = 0;
-    QByteArray text;
-    QByteArray text2;
-    QVariantList records;
-    QVariantMap record;
-    qint64 value1 = 0;
-    qint64 value2 = 0;
-    bool flag = false;
-    bool nullText = false;
-    bool nullRecord = false;
-};
-
-// The next answer of a reply kind.
-struct KivoAppDCScript
-{
-    enum class When {
-        Library,      // on the library thread (after delayMs)
-        BeforeReturn, // delivered and finished before the request call returns
-        Never         // accepted, never answered
-    };
-    KivoAppDCAnswer answer;
-    When when = When::Library;
-    int delayMs = 0;
-    bool refuse = false;     // the request returns 0
-    int copies = 1;          // 2 or more: the same number answered several times
-    KivoSeq answerSeq = 0;   // non-zero: answer with this number instead of the request's
-
-    static KivoAppDCScript error(int code);
-    static KivoAppDCScript payload(const QByteArray &text, int error = 0);
-    static KivoAppDCScript with(const KivoAppDCAnswer &answer);
-    static KivoAppDCScript refused();
-    static KivoAppDCScript never();
-    static KivoAppDCScript beforeReturn(const KivoAppDCAnswer &answer = KivoAppDCAnswer());
-    KivoAppDCScript &delayed(int ms);
-    KivoAppDCScript &duplicated(int times = 2);
-};
-
-// One recorded call of a library function.
-struct KivoAppDCCall
-{
-    QString function;   // "kivo_appdc_conference_attend"
-    QVariantList args;  // decoded: texts as QString, records as QVariantMap, numbers as qint64/bool
-    KivoSeq seq = 0;    // request number returned (0 for refused requests and non-requests)
-};
 
 class KivoAppDCTesting
 {

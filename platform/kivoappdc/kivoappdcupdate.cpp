@@ -14,11 +14,6 @@ namespace {
 QByteArray updateReply(int kind)
 {
     KivoAppDCState &state = KivoAppDCState::instance();
-    {
-        QMutexLocker lock(&state.mutex);
-        if (!state.updateFeedOverride.isEmpty())
-            return state.updateFeedOverride;
-    }
     const quint32 version = state.versionNumber();
     QJsonObject reply;
     bool haveFeed = false;

@@ -1,6 +1,7 @@
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 
 #include "platform/kivomeetingroom/kivomeetingroombase.h"
+#include "platform/kivomeetingroom/kivomeetingroominterceptor.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -36,7 +37,7 @@ const char *kivo_base_get_engine_version(void)
 
 void kivo_base_reg_init_callback(kivo_base_init_callback callback, void *user_data)
 {
-    KivoMeetingRoomBase::instance().record(callback ? QStringLiteral("kivo_base_reg_init_callback")
+    KivoMeetingRoomInterceptor::current()->called(callback ? QStringLiteral("kivo_base_reg_init_callback")
                                                     : QStringLiteral("kivo_base_reg_init_callback(null)"));
     KivoMeetingRoomBase::instance().setInitCallback(callback, user_data);
 }
@@ -48,14 +49,14 @@ uint32_t kivo_base_get_appid(void)
 
 int kivo_base_set_business_type(int type)
 {
-    KivoMeetingRoomBase::instance().record(QStringLiteral("kivo_base_set_business_type(%1)").arg(type));
+    KivoMeetingRoomInterceptor::current()->called(QStringLiteral("kivo_base_set_business_type(%1)").arg(type));
     KivoMeetingRoomBase::instance().setBusinessType(type);
     return 0;
 }
 
 int kivo_base_init(uint32_t app_id, const unsigned char *sign, int sign_len)
 {
-    KivoMeetingRoomBase::instance().record(QStringLiteral("kivo_base_init(%1,%2)").arg(app_id).arg(sign_len));
+    KivoMeetingRoomInterceptor::current()->called(QStringLiteral("kivo_base_init(%1,%2)").arg(app_id).arg(sign_len));
     // The local base checks no signature: any start is accepted.
     const QByteArray signature = (sign && sign_len > 0)
         ? QByteArray(reinterpret_cast<const char *>(sign), sign_len) : QByteArray();
@@ -64,13 +65,13 @@ int kivo_base_init(uint32_t app_id, const unsigned char *sign, int sign_len)
 
 void kivo_base_uninit(void)
 {
-    KivoMeetingRoomBase::instance().record(QStringLiteral("kivo_base_uninit"));
+    KivoMeetingRoomInterceptor::current()->called(QStringLiteral("kivo_base_uninit"));
     KivoMeetingRoomBase::instance().stop();
 }
 
 int kivo_video_external_render_enable(int enable, int flag)
 {
-    KivoMeetingRoomBase::instance().record(QStringLiteral("kivo_video_external_render_enable(%1,%2)").arg(enable).arg(flag));
+    KivoMeetingRoomInterceptor::current()->called(QStringLiteral("kivo_video_external_render_enable(%1,%2)").arg(enable).arg(flag));
     KivoMeetingRoomBase::instance().setExternalRender(enable != 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/kivomeetingroom/kivomeetingroombase.h"
 
 #include "platform/oscompat/kivocrashhandler.h"
+#include "platform/kivomeetingroom/kivomeetingroominterceptor.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
@@ -22,30 +23,22 @@ KivoMeetingRoomBase &KivoMeetingRoomBase::instance()
     return base;
 }
 
-KivoMeetingRoomBase::KivoMeetingRoomBase()
-    : m_sdkVersion(kSdkVersion)
-    , m_engineVersion(kEngineVersion)
-{
-}
+KivoMeetingRoomBase::KivoMeetingRoomBase() = default;
 
 int KivoMeetingRoomBase::start(uint32_t appId, const QByteArray &sign)
 {
     Q_UNUSED(sign)
-    int code = 0;
-    int delay = 0;
-    bool never = false;
     {
         QMutexLocker lock(&m_mutex);
         if (appId != 0)
             m_appId = appId;
         m_initialised = true;
-        ++m_starts;
-        code = m_initResult;
-        delay = m_initDelayMs;
-        never = m_never;
     }
+    const KivoMeetingRoomStart answer = KivoMeetingRoomInterceptor::current()->started(KivoMeetingRoomStart());
+    const int code = answer.code;
+    const int delay = answer.delayMs;
     KIVO_LOG("MeetingRoom", "[%s][%s] start, app id: %u", unsigned(appId));
-    if (never)
+    if (answer.never)
         return 0;
     {
         QMutexLocker lock(&m_mutex);
@@ -79,8 +72,12 @@ void KivoMeetingRoomBase::stop()
 
 uint32_t KivoMeetingRoomBase::appId() const
 {
-    QMutexLocker lock(&m_mutex);
-    return (m_initialised && !m_forcedNotInitialised) ? m_appId : 0;
+    uint32_t id = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        id = m_initialised ? m_appId : 0;
+    }
+    return KivoMeetingRoomInterceptor::current()->appId(id);
 }
 
 int KivoMeetingRoomBase::businessType() const
@@ -114,56 +111,27 @@ void KivoMeetingRoomBase::setExternalRender(bool on)
     m_externalRender = on;
 }
 
-void KivoMeetingRoomBase::setInitResult(int code, int delayMs, bool never)
-{
-    QMutexLocker lock(&m_mutex);
-    m_initResult = code;
-    m_initDelayMs = delayMs;
-    m_never = never;
-}
 
-void KivoMeetingRoomBase::setForcedNotInitialised(bool on)
-{
-    QMutexLocker lock(&m_mutex);
-    m_forcedNotInitialised = on;
-}
 
-void KivoMeetingRoomBase::setVersions(const QString &sdk, const QString &engine)
-{
-    QMutexLocker lock(&m_mutex);
-    m_sdkVersion = sdk.toUtf8();
-    m_engineVersion = engine.toUtf8();
-}
 
 QByteArray KivoMeetingRoomBase::sdkVersion() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_sdkVersion;
+    QByteArray sdk(kSdkVersion);
+    QByteArray engine(kEngineVersion);
+    KivoMeetingRoomInterceptor::current()->versions(&sdk, &engine);
+    return sdk;
 }
 
 QByteArray KivoMeetingRoomBase::engineVersion() const
 {
-    QMutexLocker lock(&m_mutex);
-    return m_engineVersion;
+    QByteArray sdk(kSdkVersion);
+    QByteArray engine(kEngineVersion);
+    KivoMeetingRoomInterceptor::current()->versions(&sdk, &engine);
+    return engine;
 }
 
-void KivoMeetingRoomBase::record(const QString &call)
-{
-    QMutexLocker lock(&m_mutex);
-    m_journal.append(call);
-}
 
-QStringList KivoMeetingRoomBase::journal() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_journal;
-}
 
-void KivoMeetingRoomBase::clearJournal()
-{
-    QMutexLocker lock(&m_mutex);
-    m_journal.clear();
-}
 
 bool KivoMeetingRoomBase::waitIdle(int timeoutMs)
 {
@@ -176,7 +144,7 @@ bool KivoMeetingRoomBase::waitIdle(int timeoutMs)
     return true;
 }
 
-void KivoMeetingRoomBase::resetForTest()
+void KivoMeetingRoomBase::reset()
 {
     QMutexLocker lock(&m_mutex);
     m_appId = 0;
@@ -185,18 +153,5 @@ void KivoMeetingRoomBase::resetForTest()
     m_externalRender = false;
     m_callback = nullptr;
     m_userData = nullptr;
-    m_initResult = 0;
-    m_initDelayMs = 20;
-    m_never = false;
-    m_forcedNotInitialised = false;
-    m_sdkVersion = kSdkVersion;
-    m_engineVersion = kEngineVersion;
-    m_journal.clear();
-    m_starts = 0;
 }
 
-int KivoMeetingRoomBase::startCount() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_starts;
-}

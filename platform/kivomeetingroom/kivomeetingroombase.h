@@ -1,11 +1,11 @@
 #pragma once
 // Process-wide state of the meeting-room base (application id, business type, init
-// callback), shared by the C functions, the room engine and the test face.
+// callback), shared by the C functions and the room engine. Starts are answered as the seam
+// (KivoMeetingRoomInterceptor) says.
 
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
-#include <QStringList>
 #include <QWaitCondition>
 
 #include "platform/kivomeetingroom/kivomeetingroom.h"
@@ -26,18 +26,10 @@ public:
     bool externalRender() const;
     void setExternalRender(bool on);
 
-    // Test face
-    void setInitResult(int code, int delayMs, bool never);
-    void setForcedNotInitialised(bool on);
-    void setVersions(const QString &sdk, const QString &engine);
     QByteArray sdkVersion() const;
     QByteArray engineVersion() const;
-    void record(const QString &call);
-    QStringList journal() const;
-    void clearJournal();
-    void resetForTest();
-    // Starts issued so far (each fires the callback once unless scripted "never").
-    int startCount() const;
+    // Back to the state at process start (not initialised, no callback).
+    void reset();
     // Waits until every start issued so far has finished with its callback (false on time-out).
     bool waitIdle(int timeoutMs);
 
@@ -51,14 +43,6 @@ private:
     bool m_externalRender = false;
     kivo_base_init_callback m_callback = nullptr;
     void *m_userData = nullptr;
-    int m_initResult = 0;
-    int m_initDelayMs = 20;
-    bool m_never = false;
-    bool m_forcedNotInitialised = false;
-    QByteArray m_sdkVersion;
-    QByteArray m_engineVersion;
-    QStringList m_journal;
-    int m_starts = 0;
     int m_running = 0; // starts whose callback has not finished
     QWaitCondition m_idle;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Test face of the meeting-room base: scripted init result and delay (or never), version
-// texts, forced "not initialised", and the journal of calls.
+// texts, forced "not initialised", and the journal of calls. It works through the base's seam
+// (KivoMeetingRoomInterceptor), installed on first use.
 
 #include <QString>
 #include <QStringList>

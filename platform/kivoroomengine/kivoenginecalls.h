@@ -1,14 +1,14 @@
 #pragma once
 // How every request of the room engine is answered.
 //
-// A request is recorded in the test face's journal, then looked up in its scripts (when a test
-// face is installed). Unless it is refused, its finish function runs later on the GUI thread,
-// exactly once, never inside the call that made the request: after the default delay, the
-// scripted delay, or when the test calls pump() in deterministic mode. A refused request
-// returns false/0 and never finishes; a request scripted "never" finishes never.
+// A request passes the engine's seam (KivoRoomEngineInterceptor), which sees the call and says
+// how it is answered. Unless it is refused, its finish function runs later on the GUI thread,
+// exactly once, never inside the call that made the request, delivered through the seam (after
+// the default delay or the one the seam gives). A refused request returns false/0 and never
+// finishes; a request answered "never" finishes never.
 //
 // The finish function gets the answer: error 0 and no value means "do what the engine does";
-// a scripted value replaces the engine's own value; a scripted error is the request's error.
+// a value from the seam replaces the engine's own value; an error from it is the request's error.
 
 #include <QObject>
 #include <QPointer>
@@ -34,10 +34,10 @@ public:
     // Returns the request's sequence number (never 0 nor all ones), 0 when refused.
     static uint start(QObject *context, const QString &operation, const QVariantList &args,
                       Finish finish, int defaultDelayMs = 0);
-    // Records a call that has no answer (journal only).
+    // A call that has no answer (shown to the seam only).
     static void record(const QString &operation, const QVariantList &args = QVariantList());
-    // Runs fn later on the GUI thread (or at pump() in deterministic mode); used for the
-    // events that follow a request (signals of the room after its effect).
+    // Runs fn later on the GUI thread, delivered through the seam; used for the events that
+    // follow a request (signals of the room after its effect).
     static void post(QObject *context, std::function<void()> fn, int delayMs = 0);
     // The next sequence number: 1, 2, ...; skips 0 and all ones.
     static uint nextSeq();

@@ -7,7 +7,7 @@
 #include "platform/kivoroomengine/kivolocalroom.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
@@ -47,8 +47,7 @@ KivoRoomEngine::KivoRoomEngine()
     m_deviceManager = new KivoDeviceManager(this);
     m_mediaPlayer = new KivoMediaPlayer(this);
     m_localRoom = new KivoLocalRoom(this);
-    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active())
-        testing->setEngine(this);
+    KivoRoomEngineInterceptor::current()->engineCreated(this);
     KIVO_LOG("RoomEngine", "[%s][%s] entry");
 }
 

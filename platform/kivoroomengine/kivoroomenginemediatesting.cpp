@@ -1,7 +1,7 @@
 #include "platform/kivoroomengine/kivoroomenginemediatesting.h"
 
 #include "platform/kivoroomengine/kivodevicemanager.h"
-#include "platform/kivoroomengine/kivomediajournal.h"
+#include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
@@ -302,7 +302,22 @@ void KivoRoomEngineMediaTesting::compositionChanged()
     });
 }
 
-void KivoRoomEngineMediaTesting::enableJournal(bool enable) { KivoMediaJournal::setEnabled(enable); }
-QStringList KivoRoomEngineMediaTesting::journal() const { return KivoMediaJournal::entries(); }
-QStringList KivoRoomEngineMediaTesting::journal(const QString &call) const { return KivoMediaJournal::entries(call); }
-void KivoRoomEngineMediaTesting::clearJournal() { KivoMediaJournal::clear(); }
+void KivoRoomEngineMediaTesting::enableJournal(bool enable)
+{
+    KivoRoomEngineInterceptorTesting::installed().setMediaJournalEnabled(enable);
+}
+
+QStringList KivoRoomEngineMediaTesting::journal() const
+{
+    return KivoRoomEngineInterceptorTesting::installed().mediaJournal();
+}
+
+QStringList KivoRoomEngineMediaTesting::journal(const QString &call) const
+{
+    return KivoRoomEngineInterceptorTesting::installed().mediaJournal(call);
+}
+
+void KivoRoomEngineMediaTesting::clearJournal()
+{
+    KivoRoomEngineInterceptorTesting::installed().clearMediaJournal();
+}

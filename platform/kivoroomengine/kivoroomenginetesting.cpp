@@ -1,5 +1,7 @@
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 
+#include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
+
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
@@ -24,6 +26,7 @@ KivoRoomEngineTesting::~KivoRoomEngineTesting() = default;
 
 KivoRoomEngineTesting *KivoRoomEngineTesting::instance()
 {
+    KivoRoomEngineInterceptorTesting::installed();
     if (!g_instance)
         g_instance = new KivoRoomEngineTesting();
     return g_instance;

@@ -2,7 +2,8 @@
 // Test face of the room engine.
 //
 // KivoRoomEngineTesting is a process-wide control object. While it exists (instance() creates
-// it, destroy() removes it) every room engine of the process consults it:
+// it, destroy() removes it) every room engine of the process consults it through the engine's
+// seam (KivoRoomEngineInterceptor):
 //   - every call is recorded in a journal with its arguments (calls(), journal());
 //   - every asynchronous request can be scripted: error, value, delay, never, refuse (a refused
 //     request returns false/0 and calls nothing);
@@ -18,7 +19,7 @@
 // "::closeAllCamera", "::muteAll", "::unmuteAll". Requests that go out through the client's
 // sender functions (kick-out, assistants) complete by the on…Callback calls, not by scripts.
 
-#include "platform/kivoroomengine/kivoroomenginetypes.h"
+#include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 
 #include <QList>
 #include <QMap>
@@ -32,31 +33,6 @@
 
 class KivoRoomEngine;
 class KivoRoomManager;
-
-struct KivoScriptedReply
-{
-    enum Mode { Default, Value, Error, Never, Refuse };
-    Mode mode = Default;
-    int error = 0;
-    QVariant value;
-    // Delay of the answer in ms (scaled); -1 keeps the engine's own delay.
-    int delayMs = -1;
-};
-
-struct KivoEngineCall
-{
-    QString operation;
-    QVariantList args;
-};
-
-struct KivoEngineClientReport
-{
-    bool finished = false;
-    int operation = 0;
-    int code = 0;
-    QString first;
-    QString second;
-};
 
 class KivoRoomEngineTesting : public QObject
 {
@@ -80,7 +56,7 @@ public:
     void refuse(const QString &operation);
     void clearScript(const QString &operation);
     void clearScripts();
-    // Used by the engine: the script for the next call of the operation.
+    // Used through the engine's seam: the script for the next call of the operation.
     KivoScriptedReply takeScript(const QString &operation);
 
     // --- deterministic mode ------------------------------------------------------------------
@@ -123,7 +99,8 @@ public:
     void setSelfPermissions(uint permissions);
     void setSelfWaitState(uint waitState);
     void setSelfState(const QVariantMap &state);
-    // Extra info of the next successful enterResult (default company id 0, name "").
+    // Extra info of the next successful enterResult, over the room's own (the company the token
+    // names, else company id 0 and name "").
     void setEnterExtraInfo(const QVariantMap &extraInfo);
     void resetRoomTemplate();
     QVariantMap roomFacts() const;

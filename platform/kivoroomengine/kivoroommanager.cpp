@@ -1,7 +1,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
@@ -74,6 +74,8 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     entry.hostId = decoded.hostId ? QString::number(decoded.hostId) : QString();
     entry.hostName = decoded.hostName;
     entry.beginMs = decoded.beginMs;
+    entry.companyId = decoded.companyId;
+    entry.companyName = decoded.companyName;
     if (decoded.userId.isEmpty()) {
         entry.userId = entry.hostId;
         entry.userName = decoded.hostName;
@@ -86,6 +88,19 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     return startEntry(entry);
 }
 
+KivoRoomEntryPlan KivoRoomManager::entryPlan(const Entry &entry)
+{
+    KivoRoomEntryPlan plan;
+    plan.facts.id = entry.roomId;
+    plan.facts.number = entry.number;
+    plan.facts.title = entry.title;
+    plan.facts.hostId = entry.hostId;
+    plan.facts.hostName = entry.hostName;
+    plan.facts.beginTime = entry.beginMs;
+    plan.role = entry.role;
+    return plan;
+}
+
 bool KivoRoomManager::startEntry(Entry entry)
 {
     const QString operation = entry.reportOp == 0 ? QStringLiteral("KivoRoomManager::enterWithToken")
@@ -95,24 +110,16 @@ bool KivoRoomManager::startEntry(Entry entry)
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] already entering or in a room");
         return false;
     }
-    // The room the test face built overrides what the caller gives.
-    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
-        const QVariantMap facts = testing->roomFacts();
-        auto text = [&facts](const char *key, const QString &fallback) {
-            const QString k = QString::fromLatin1(key);
-            return facts.contains(k) ? facts.value(k).toString() : fallback;
-        };
-        entry.roomId = text("id", entry.roomId);
-        entry.number = text("number", entry.number);
-        entry.title = text("title", entry.title);
-        entry.hostId = text("host_id", entry.hostId);
-        entry.hostName = text("host_name", entry.hostName);
-        if (facts.contains(QStringLiteral("begin_ms")))
-            entry.beginMs = facts.value(QStringLiteral("begin_ms")).toLongLong();
-        const QVariantMap self = testing->selfState();
-        if (self.contains(QStringLiteral("role")))
-            entry.role = self.value(QStringLiteral("role")).toInt();
-    }
+    // The seam plans the room from the caller's facts.
+    KivoRoomEntryPlan plan = entryPlan(entry);
+    KivoRoomEngineInterceptor::current()->prepareEntry(&plan);
+    entry.roomId = plan.facts.id;
+    entry.number = plan.facts.number;
+    entry.title = plan.facts.title;
+    entry.hostId = plan.facts.hostId;
+    entry.hostName = plan.facts.hostName;
+    entry.beginMs = plan.facts.beginTime;
+    entry.role = plan.role;
     m_entering = true;
     if (entry.reportOp >= 0)
         reportCalled(entry.reportOp, entry.reportOp == 0 ? QStringLiteral("kivo_room_enter_with_token")
@@ -143,29 +150,15 @@ void KivoRoomManager::finishEntry(const Entry &entry, int error)
         emit enterResult(error, entry.roomId, UserModel(), QVariantMap());
         return;
     }
-    KivoRoomFacts facts;
-    facts.id = entry.roomId;
-    facts.number = entry.number;
-    facts.title = entry.title;
-    facts.hostId = entry.hostId;
-    facts.hostName = entry.hostName;
-    facts.beginTime = entry.beginMs;
-    QVariantMap config;
-    QMap<QString, bool> switches;
-    QVariantMap selfState;
-    QVariantMap extraInfo{{QStringLiteral("company_id"), 0u}, {QStringLiteral("company_name"), QString()}};
-    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
-        const QVariantMap f = testing->roomFacts();
-        facts.password = f.value(QStringLiteral("password")).toString();
-        facts.durationSeconds = f.value(QStringLiteral("duration_s")).toLongLong();
-        config = testing->roomConfig();
-        switches = testing->roomSwitches();
-        selfState = testing->selfState();
-        const QVariantMap extra = testing->enterExtraInfo();
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            extraInfo.insert(it.key(), it.value());
-    }
-    QSharedPointer<KivoRoomModelQt> room(new KivoRoomModelQt(facts));
+    KivoRoomEntryPlan plan = entryPlan(entry);
+    plan.extraInfo = QVariantMap{{QStringLiteral("company_id"), entry.companyId},
+                                 {QStringLiteral("company_name"), entry.companyName}};
+    KivoRoomEngineInterceptor::current()->completeEntry(&plan);
+    const QVariantMap &config = plan.config;
+    const QMap<QString, bool> &switches = plan.switches;
+    const QVariantMap &selfState = plan.selfState;
+    const QVariantMap &extraInfo = plan.extraInfo;
+    QSharedPointer<KivoRoomModelQt> room(new KivoRoomModelQt(plan.facts));
     room->setConfig(config);
     if (switches.contains(QStringLiteral("locked")))
         room->applyLock(switches.value(QStringLiteral("locked")), false);
@@ -502,27 +495,23 @@ void KivoRoomManager::registerClientReportFunctionFinished(std::function<void(in
 
 void KivoRoomManager::reportCalled(int op, const QString &name)
 {
-    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
-        KivoEngineClientReport r;
-        r.operation = op;
-        r.first = name;
-        testing->recordReport(r);
-    }
+    KivoEngineClientReport r;
+    r.operation = op;
+    r.first = name;
+    KivoRoomEngineInterceptor::current()->reported(r);
     if (m_reportCalled)
         m_reportCalled(op, name);
 }
 
 void KivoRoomManager::reportFinished(int op, int code, const QString &first, const QString &second)
 {
-    if (KivoRoomEngineTesting *testing = KivoRoomEngineTesting::active()) {
-        KivoEngineClientReport r;
-        r.finished = true;
-        r.operation = op;
-        r.code = code;
-        r.first = first;
-        r.second = second;
-        testing->recordReport(r);
-    }
+    KivoEngineClientReport r;
+    r.finished = true;
+    r.operation = op;
+    r.code = code;
+    r.first = first;
+    r.second = second;
+    KivoRoomEngineInterceptor::current()->reported(r);
     if (m_reportFinished)
         m_reportFinished(op, code, first, second);
 }

@@ -16,6 +16,7 @@
 #include <functional>
 
 class KivoRoomModelQt;
+struct KivoRoomEntryPlan;
 class KivoUserModelQt;
 class KivoUserInterface;
 class KivoSharingModuleManager;
@@ -122,6 +123,8 @@ private:
         QString userName;
         int role = KivoUserRoleAttendee;
         int reportOp = -1;
+        quint32 companyId = 0;
+        QString companyName;
     };
     struct Pending
     {
@@ -133,6 +136,7 @@ private:
         Completion completion;
     };
 
+    static KivoRoomEntryPlan entryPlan(const Entry &entry);
     bool startEntry(Entry entry);
     void finishEntry(const Entry &entry, int error);
     void dropRoom();

@@ -7,7 +7,7 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivoutilsinterceptor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,7 +25,7 @@ QWidget *hostWidget(QObject *target)
     return QApplication::activeWindow();
 }
 
-void record(QObject *target, const QString &kind, const QString &text, int type, int duration,
+KivoNoticeRecord record(QObject *target, const QString &kind, const QString &text, int type, int duration,
             const QPoint &offset, const QString &id = QString(), const QStringList &buttons = QStringList())
 {
     KivoNoticeRecord r;
@@ -38,7 +38,8 @@ void record(QObject *target, const QString &kind, const QString &text, int type,
     r.offset = offset;
     r.id = id;
     r.buttons = buttons;
-    KivoUtilsTesting::recordNotice(r);
+    KivoUtilsInterceptor::current()->noticeShown(r);
+    return r;
 }
 
 void dismissWhere(const std::function<bool(KivoNoticeOverlay *)> &pred)
@@ -140,9 +141,11 @@ KivoMessageBoxReturn KivoIndicatorWrapper::showMessageBox(QWidget *parent, const
 {
     const QString ok = confirm.isEmpty() ? KivoMessageBox::defaultConfirmText() : confirm;
     const QString no = cancel.isEmpty() ? KivoMessageBox::defaultCancelText() : cancel;
-    record(parent, QStringLiteral("message_box"), text, 0, 0, QPoint(), QString(), {ok, no});
-    if (KivoUtilsTesting::scriptedMessageBoxes())
-        return KivoMessageBoxReturn(KivoUtilsTesting::takeMessageBoxAnswer());
+    const KivoNoticeRecord notice =
+        record(parent, QStringLiteral("message_box"), text, 0, 0, QPoint(), QString(), {ok, no});
+    int answer = 0;
+    if (KivoUtilsInterceptor::current()->answerMessageBox(notice, &answer))
+        return KivoMessageBoxReturn(answer);
     QPointer<KivoMessageBox> box = new KivoMessageBox(parent, text, ok, no, true);
     box->setWindowModality(modalToApplication || !parent ? Qt::ApplicationModal : Qt::WindowModal);
     const int result = box->exec();
@@ -154,9 +157,11 @@ KivoMessageBoxReturn KivoIndicatorWrapper::showConfirmMessageBox(QWidget *parent
                                                                  const QString &confirm, bool modalToApplication)
 {
     const QString ok = confirm.isEmpty() ? KivoMessageBox::defaultConfirmText() : confirm;
-    record(parent, QStringLiteral("confirm_message_box"), text, 0, 0, QPoint(), QString(), {ok});
-    if (KivoUtilsTesting::scriptedMessageBoxes())
-        return KivoMessageBoxReturn(KivoUtilsTesting::takeMessageBoxAnswer());
+    const KivoNoticeRecord notice =
+        record(parent, QStringLiteral("confirm_message_box"), text, 0, 0, QPoint(), QString(), {ok});
+    int answer = 0;
+    if (KivoUtilsInterceptor::current()->answerMessageBox(notice, &answer))
+        return KivoMessageBoxReturn(answer);
     QPointer<KivoMessageBox> box = new KivoMessageBox(parent, text, ok, QString(), false);
     box->setWindowModality(modalToApplication || !parent ? Qt::ApplicationModal : Qt::WindowModal);
     const int result = box->exec();

@@ -1,8 +1,12 @@
 #include "platform/kivoutils/kivosysteminfo.h"
 
+#include "platform/kivoutils/kivoutilsinterceptor.h"
+
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 quint64 KivoSystemInfo::direcotrySize(const QString &path)
 {
@@ -43,21 +47,10 @@ int KivoSystemInfo::languageOf(const QLocale &locale)
     }
 }
 
-namespace {
-std::function<QLocale()> &localeSource()
-{
-    static std::function<QLocale()> source;
-    return source;
-}
-} // namespace
-
-void KivoSystemInfo::setLocaleSource(std::function<QLocale()> source)
-{
-    localeSource() = std::move(source);
-}
-
 int KivoSystemInfo::getSystemLanguage()
 {
-    const std::function<QLocale()> &source = localeSource();
-    return languageOf(source ? source() : QLocale::system());
+    // The system's locale as the library's seam gives it.
+    return languageOf(KivoUtilsInterceptor::current()->systemLocale());
 }
+
+KIVO_UTILS_END_NAMESPACE

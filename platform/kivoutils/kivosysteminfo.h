@@ -1,10 +1,12 @@
 #pragma once
 // System queries: folder sizes and the system language.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QLocale>
 #include <QString>
 
-#include <functional>
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoSystemInfo
 {
@@ -16,9 +18,8 @@ public:
     // Qt number is 32 (Esperanto) is reported as QLocale::AnyLanguage.
     static int getSystemLanguage();
     static int languageOf(const QLocale &locale);
-    // Where getSystemLanguage takes the system locale from: QLocale::system() unless the test
-    // face installed another source; an empty function restores the system's.
-    static void setLocaleSource(std::function<QLocale()> source);
 
     static constexpr int kTraditionalChinese = 32;
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -1,6 +1,7 @@
 #include "platform/kivoutils/kivothemer.h"
 
 #include "platform/kivoutils/kivoskin.h"
+#include "platform/kivoutils/kivoutilsinterceptor.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QFile>
@@ -83,7 +84,7 @@ KivoIconInfo KivoThemer::queryIconInfo(const QString &name) const
 
 KivoIconTablePtr KivoThemer::queryIconTable(const QString &name) const
 {
-    if (m_missingTables.contains(name))
+    if (!KivoUtilsInterceptor::current()->resourceAvailable(KivoUtilsResource::IconTable, name))
         return {};
     const QStringList names = KivoSkin::iconTableNames(name);
     if (names.isEmpty())
@@ -93,11 +94,13 @@ KivoIconTablePtr KivoThemer::queryIconTable(const QString &name) const
 
 bool KivoThemer::queryStyleSheet(const QString &name, QString &out) const
 {
-    if (name.isEmpty() || m_allStyleSheetsMissing || m_missingStyleSheets.contains(name))
+    KivoUtilsInterceptor *interceptor = KivoUtilsInterceptor::current();
+    if (name.isEmpty() || !interceptor->resourceAvailable(KivoUtilsResource::StyleSheet, name))
         return false;
     QStringList candidates;
-    if (!m_styleSheetFolder.isEmpty())
-        candidates << m_styleSheetFolder + QLatin1Char('/') + name + QStringLiteral(".qss");
+    const QString file = interceptor->resourceFile(KivoUtilsResource::StyleSheet, name);
+    if (!file.isEmpty())
+        candidates << file;
     candidates << QStringLiteral(":/kivoutils/qss/") + name + QStringLiteral(".qss");
     for (const QString &path : qAsConst(candidates)) {
         QFile f(path);

@@ -61,12 +61,7 @@ signals:
 
 private:
     KivoThemer();
-    friend class KivoUtilsTesting;
 
     QVariantMap m_items;
     QHash<QString, QPixmap> m_cache;
-    QSet<QString> m_missingTables;      // test face: tables that do not exist
-    QSet<QString> m_missingStyleSheets; // test face: style sheets that do not exist
-    bool m_allStyleSheetsMissing = false;
-    QString m_styleSheetFolder;         // test face: extra folder searched first
 };

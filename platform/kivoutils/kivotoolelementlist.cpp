@@ -1,6 +1,6 @@
 #include "platform/kivoutils/kivotoolelementlist.h"
 
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivoutilsinterceptor.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QAction>
@@ -61,9 +61,10 @@ QStringList KivoToolElementList::configurationSearchPaths()
 
 QString KivoToolElementList::configurationFile(const QString &configName)
 {
-    const QString test = KivoUtilsTesting::toolConfigurationFile(configName);
-    if (!test.isEmpty())
-        return test;
+    const QString given = KivoUtilsInterceptor::current()->resourceFile(KivoUtilsResource::ToolConfiguration,
+                                                                         configName);
+    if (!given.isEmpty())
+        return given;
     // configuration names are plain names, never paths
     if (configName.isEmpty() || configName.contains(QLatin1Char('/')) || configName.contains(QLatin1Char('\\'))
         || configName.startsWith(QLatin1Char('.')))

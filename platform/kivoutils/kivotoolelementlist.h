@@ -5,7 +5,7 @@
 //
 // Configuration "<name>.json", looked up in the folders added with addConfigurationSearchPath
 // (the windows that own a tool bar ship their configurations there, e.g. ":/tools"), then in
-// ":/kivoutils/tools"; a test may name a file instead (KivoUtilsTesting):
+// ":/kivoutils/tools"; the library's seam may name a file first (KivoUtilsInterceptor):
 //   {"elements": [
 //     {"name": "room_share", "icon": "room_share", "text": "share", "menu": "list",
 //      "children": ["room_share__screen_share", "share_separator", "room_share__canvas"]},

@@ -3,7 +3,6 @@
 #include "platform/kivoutils/kivodialog.h"
 #include "platform/kivoutils/kivoindicator.h"
 #include "platform/kivoutils/kivopowerwatcher.h"
-#include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 
@@ -12,38 +11,94 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QQueue>
+#include <QSet>
 
 namespace {
-struct TestState
+
+// The test face's side of the library's seam.
+class KivoUtilsFace : public KivoUtilsInterceptor
 {
+public:
+    void noticeShown(const KivoNoticeRecord &notice) override { notices.append(notice); }
+
+    bool answerMessageBox(const KivoNoticeRecord &, int *answer) override
+    {
+        if (!scripted)
+            return false;
+        *answer = answers.isEmpty() ? 0 : answers.dequeue();
+        return true;
+    }
+
+    bool resourceAvailable(KivoUtilsResource kind, const QString &name) override
+    {
+        switch (kind) {
+        case KivoUtilsResource::IconTable:
+            return !missingTables.contains(name);
+        case KivoUtilsResource::StyleSheet:
+            return !allStyleSheetsMissing && !missingStyleSheets.contains(name);
+        case KivoUtilsResource::ToolConfiguration:
+            return true;
+        }
+        return true;
+    }
+
+    QString resourceFile(KivoUtilsResource kind, const QString &name) override
+    {
+        if (kind == KivoUtilsResource::ToolConfiguration)
+            return toolFiles.value(name);
+        if (kind == KivoUtilsResource::StyleSheet && !styleSheetFolder.isEmpty())
+            return styleSheetFolder + QLatin1Char('/') + name + QStringLiteral(".qss");
+        return QString();
+    }
+
+    int blurRadius(int radius) override { return forcedBlur >= 0 ? forcedBlur : radius; }
+
+    QLocale systemLocale() override { return localeSet ? locale : KivoUtilsInterceptor::systemLocale(); }
+
     bool scripted = false;
     QQueue<int> answers;
     QList<KivoNoticeRecord> notices;
     int forcedBlur = -1;
     QHash<QString, QString> toolFiles;
+    QSet<QString> missingTables;
+    QSet<QString> missingStyleSheets;
+    bool allStyleSheetsMissing = false;
+    QString styleSheetFolder;
+    QLocale locale;
+    bool localeSet = false;
 };
 
-TestState &state()
+// Installed on first use, for the rest of the process.
+KivoUtilsFace &state()
 {
-    static TestState s;
-    return s;
+    static KivoUtilsFace *instance = [] {
+        auto *created = new KivoUtilsFace;
+        KivoUtilsInterceptor::install(created);
+        return created;
+    }();
+    return *instance;
 }
 } // namespace
 
 void KivoUtilsTesting::reset()
 {
-    state() = TestState();
-    KivoThemer *t = KivoThemer::instance();
-    t->m_missingTables.clear();
-    t->m_missingStyleSheets.clear();
-    t->m_allStyleSheetsMissing = false;
-    t->m_styleSheetFolder.clear();
-    KivoSystemInfo::setLocaleSource({});
+    KivoUtilsFace &face = state();
+    face.scripted = false;
+    face.answers.clear();
+    face.notices.clear();
+    face.forcedBlur = -1;
+    face.toolFiles.clear();
+    face.missingTables.clear();
+    face.missingStyleSheets.clear();
+    face.allStyleSheetsMissing = false;
+    face.styleSheetFolder.clear();
+    face.localeSet = false;
 }
 
 void KivoUtilsTesting::setSystemLocale(const QLocale &locale)
 {
-    KivoSystemInfo::setLocaleSource([locale]() { return locale; });
+    state().locale = locale;
+    state().localeSet = true;
 }
 
 void KivoUtilsTesting::setScriptedMessageBoxes(bool scripted)
@@ -65,11 +120,6 @@ void KivoUtilsTesting::enqueueMessageBoxAnswer(int answer)
 int KivoUtilsTesting::pendingMessageBoxAnswers()
 {
     return state().answers.size();
-}
-
-int KivoUtilsTesting::takeMessageBoxAnswer()
-{
-    return state().answers.isEmpty() ? 0 : state().answers.dequeue();
 }
 
 QWidget *KivoUtilsTesting::findDialog(const QString &name, QWidget *parent)
@@ -148,35 +198,30 @@ void KivoUtilsTesting::clearNotices()
     state().notices.clear();
 }
 
-void KivoUtilsTesting::recordNotice(const KivoNoticeRecord &record)
-{
-    state().notices.append(record);
-}
-
 void KivoUtilsTesting::setIconTableMissing(const QString &table, bool missing)
 {
     if (missing)
-        KivoThemer::instance()->m_missingTables.insert(table);
+        state().missingTables.insert(table);
     else
-        KivoThemer::instance()->m_missingTables.remove(table);
+        state().missingTables.remove(table);
 }
 
 void KivoUtilsTesting::setStyleSheetMissing(const QString &name, bool missing)
 {
     if (missing)
-        KivoThemer::instance()->m_missingStyleSheets.insert(name);
+        state().missingStyleSheets.insert(name);
     else
-        KivoThemer::instance()->m_missingStyleSheets.remove(name);
+        state().missingStyleSheets.remove(name);
 }
 
 void KivoUtilsTesting::setAllStyleSheetsMissing(bool missing)
 {
-    KivoThemer::instance()->m_allStyleSheetsMissing = missing;
+    state().allStyleSheetsMissing = missing;
 }
 
 void KivoUtilsTesting::setStyleSheetFolder(const QString &folder)
 {
-    KivoThemer::instance()->m_styleSheetFolder = folder;
+    state().styleSheetFolder = folder;
 }
 
 void KivoUtilsTesting::changeThemeItems(const QVariantMap &items, bool iconColorChanged)
@@ -189,22 +234,12 @@ void KivoUtilsTesting::forceBlurRadius(int radius)
     state().forcedBlur = radius;
 }
 
-int KivoUtilsTesting::forcedBlurRadius()
-{
-    return state().forcedBlur;
-}
-
 void KivoUtilsTesting::setToolConfigurationFile(const QString &configName, const QString &file)
 {
     if (file.isEmpty())
         state().toolFiles.remove(configName);
     else
         state().toolFiles.insert(configName, file);
-}
-
-QString KivoUtilsTesting::toolConfigurationFile(const QString &configName)
-{
-    return state().toolFiles.value(configName);
 }
 
 void KivoUtilsTesting::simulateSystemSuspend()

@@ -2,32 +2,18 @@
 // Test face of the widget library: scripted message-box answers, a hook that clicks a button
 // of an open dialog by caption, a record of every notice shown, and switches for the skin
 // (missing icon tables and style sheets, changed theme items), the shadow radius, tool
-// configurations and system suspend. Nothing here is used by the program itself.
+// configurations and system suspend. Nothing here is used by the program itself: the face works
+// through the library's seam (KivoUtilsInterceptor), installed on first use.
+
+#include "platform/kivoutils/kivoutilsinterceptor.h"
 
 #include <QList>
-#include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 class QLocale;
-class QObject;
 class QWidget;
-
-struct KivoNoticeRecord
-{
-    QPointer<QObject> target;
-    QString targetName;   // object name of the target when shown
-    QString kind;         // "top_tip", "text_hud", "top_text_hud", "state_hud", "progress_hud",
-                          // "message_box", "confirm_message_box", "dialog", "indicator"
-    QString text;
-    int type = 0;         // top-tip type; 1 for error-style text HUDs; indicator level
-    int duration = 0;     // milliseconds the notice stays (0: until hidden)
-    QPoint offset;
-    QString id;           // progress-HUD id, dialog name
-    QStringList buttons;  // message-box and dialog captions
-};
 
 class KivoUtilsTesting
 {
@@ -41,7 +27,6 @@ public:
     static bool scriptedMessageBoxes();
     static void enqueueMessageBoxAnswer(int answer);
     static int pendingMessageBoxAnswers();
-    static int takeMessageBoxAnswer();
 
     // Dialogs shown by KivoIndicatorWrapper::showDialog / showIndicator: find one by object
     // name or dialog name (optionally below a parent) and click its button with the caption.
@@ -55,7 +40,6 @@ public:
     static QList<KivoNoticeRecord> notices(const QString &kind);
     static QStringList noticeTexts(const QString &kind = QString());
     static void clearNotices();
-    static void recordNotice(const KivoNoticeRecord &record);
 
     // Skin switches.
     static void setIconTableMissing(const QString &table, bool missing);
@@ -66,11 +50,9 @@ public:
 
     // KivoWindowShadowEffect::toLimitedBlurRadius answers this radius (-1: the real answer).
     static void forceBlurRadius(int radius);
-    static int forcedBlurRadius();
 
     // Tool element configurations read from a file instead of the library's resources.
     static void setToolConfigurationFile(const QString &configName, const QString &file);
-    static QString toolConfigurationFile(const QString &configName);
 
     // Every KivoWindow emits apmSuspend as on a real system suspend.
     static void simulateSystemSuspend();

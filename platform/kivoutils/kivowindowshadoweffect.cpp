@@ -1,6 +1,6 @@
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivoutilsinterceptor.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -44,12 +44,8 @@ bool KivoWindowShadowEffect::isCompositionEnabled()
 
 int KivoWindowShadowEffect::toLimitedBlurRadius(int radius, bool)
 {
-    const int forced = KivoUtilsTesting::forcedBlurRadius();
-    if (forced >= 0)
-        return forced;
-    if (radius <= 0 || !isCompositionEnabled())
-        return 0;
-    return radius;
+    const int limited = (radius <= 0 || !isCompositionEnabled()) ? 0 : radius;
+    return KivoUtilsInterceptor::current()->blurRadius(limited);
 }
 
 int KivoWindowShadowEffect::blurRadius() const

@@ -17,6 +17,10 @@ QByteArray KivoLocalRoomToken::encode() const
         o.insert(QStringLiteral("user_id"), userId);
         o.insert(QStringLiteral("user_name"), userName);
     }
+    if (companyId != 0) {
+        o.insert(QStringLiteral("company_id"), static_cast<qint64>(companyId));
+        o.insert(QStringLiteral("company_name"), companyName);
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact)
         .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
@@ -42,6 +46,9 @@ bool KivoLocalRoomToken::decode(const QByteArray &token, KivoLocalRoomToken *out
     const double hostId = o.value(QStringLiteral("host_id")).toDouble(-1);
     if (hostId < 0 || hostId > 4294967295.0)
         return false;
+    const double companyId = o.value(QStringLiteral("company_id")).toDouble(0);
+    if (companyId < 0 || companyId > 4294967295.0)
+        return false;
     KivoLocalRoomToken t;
     t.meetingId = o.value(QStringLiteral("meeting_id")).toString();
     t.number = o.value(QStringLiteral("number")).toString();
@@ -52,6 +59,8 @@ bool KivoLocalRoomToken::decode(const QByteArray &token, KivoLocalRoomToken *out
     t.beginMs = static_cast<qint64>(o.value(QStringLiteral("begin_ms")).toDouble());
     t.userId = o.value(QStringLiteral("user_id")).toString();
     t.userName = o.value(QStringLiteral("user_name")).toString();
+    t.companyId = static_cast<quint32>(companyId);
+    t.companyName = o.value(QStringLiteral("company_name")).toString();
     *out = t;
     return true;
 }
@@ -65,5 +74,5 @@ bool KivoLocalRoomToken::operator==(const KivoLocalRoomToken &o) const
 {
     return meetingId == o.meetingId && number == o.number && title == o.title && hostId == o.hostId
            && hostName == o.hostName && hasPassword == o.hasPassword && beginMs == o.beginMs && userId == o.userId
-           && userName == o.userName;
+           && userName == o.userName && companyId == o.companyId && companyName == o.companyName;
 }

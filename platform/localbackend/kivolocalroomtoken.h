@@ -3,7 +3,8 @@
 // base64url without padding of the compact JSON
 //   {"meeting_id":text,"number":text,"title":text,"host_id":uint,"host_name":text,
 //    "has_password":bool,"begin_ms":int64}
-// and, when the joining account is known, "user_id":text and "user_name":text.
+// and, when the joining account is known, "user_id":text and "user_name":text; when the meeting
+// belongs to a company, "company_id":uint and "company_name":text.
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,9 @@ public:
     // The account that joins with this token (empty: not named).
     QString userId;
     QString userName;
+    // The company of the meeting's host (0: none).
+    quint32 companyId = 0;
+    QString companyName;
 
     QByteArray encode() const;
     // False (and this record untouched) for text that is not such a token.

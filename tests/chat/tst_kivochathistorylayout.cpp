@@ -4,15 +4,13 @@
 #include "chat/kivochathistoryview.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "tests/support/kivochatviewfixture.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -76,27 +74,12 @@ QList<int> lineKinds(const MessageBlock &block)
     return kinds;
 }
 
-class Fixture
+class Fixture : public KivoChatViewFixture
 {
 public:
     Fixture()
+        : KivoChatViewFixture(kStyleSheet, QSize(330, 200))
     {
-        QFile sheet(dir.filePath("chat_test.qss"));
-        if (!sheet.open(QIODevice::WriteOnly) || sheet.write(kStyleSheet) < 0)
-            return;
-        sheet.close();
-        KivoUtilsTesting::setStyleSheetFolder(dir.path());
-        view = std::make_unique<KivoChatHistoryView>("chat_test");
-        model.setSelfUserId("me");
-        view->setModel(&model);
-        view->setFixedSize(330, 200);
-        view->show();
-        ready = QTest::qWaitForWindowExposed(view.get());
-    }
-    ~Fixture()
-    {
-        view.reset();
-        KivoUtilsTesting::reset();
     }
 
     // The configuration of the meeting's chat strip.
@@ -161,11 +144,6 @@ public:
         }
         QCOMPARE(b->height, height);
     }
-
-    QTemporaryDir dir;
-    KivoChatHistoryListModel model;
-    std::unique_ptr<KivoChatHistoryView> view;
-    bool ready = false;
 };
 
 } // namespace

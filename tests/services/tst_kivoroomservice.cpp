@@ -53,10 +53,19 @@ KivoRoomService *room()
     return core()->roomService();
 }
 
-void reportLoggedIn()
+// Enters room "room-1" through the login handler; true once logged in.
+bool logIn()
 {
-    emit room()->roomEngine()->roomManager()->enterResult(0, QStringLiteral("room-1"),
-                                                          QSharedPointer<KivoUserModelQt>(), QVariantMap());
+    KivoRoomLoginHandler *handler = room()->loginHandler();
+    handler->setLoginParams({{"room_id", "room-1"}, {"user_id", "me"}, {"user_name", "Me"}, {"role", 1}});
+    QSignalSpy succeeded(handler, &KivoRoomLoginHandler::loginSucceed);
+    if (!handler->login(QString())) {
+        // The login machine starts with the event loop.
+        QSignalSpy ready(handler, &KivoRoomLoginHandler::canLogin);
+        if (!ready.wait(2000) || !handler->login(QString()))
+            return false;
+    }
+    return succeeded.wait(2000) && handler->isLoggedIn();
 }
 
 KivoConditionContext contextOf(const QMap<QString, QByteArray> &values)
@@ -114,10 +123,7 @@ private slots:
         QVERIFY(!log.contains("room service is NOT available, or already init"));
 
         // The login handler's results reach the controller manager and the window manager.
-        QSignalSpy succeeded(service->loginHandler(), &KivoRoomLoginHandler::loginSucceed);
-        reportLoggedIn();
-        QCOMPARE(succeeded.count(), 1);
-        QVERIFY(service->loginHandler()->isLoggedIn());
+        QVERIFY(logIn());
 
         log.clear();
         const QList<QObject *> before = {service->roomEngine(), service->loginHandler(),
@@ -189,7 +195,7 @@ private slots:
     {
         core()->initRoomService();
         KivoRoomLoginHandler *handler = room()->loginHandler();
-        reportLoggedIn();
+        QVERIFY(logIn());
         QSignalSpy willLogout(handler, &KivoRoomLoginHandler::willLogout);
         KivoLogCapture log;
         handler->logout();
@@ -238,7 +244,7 @@ private slots:
         QFETCH(bool, afterLogin);
         core()->initRoomService();
         QCOMPARE(room()->isFeatureEnabled(feature, defaultValue), beforeLogin);
-        reportLoggedIn();
+        QVERIFY(logIn());
         QCOMPARE(room()->isFeatureEnabled(feature, defaultValue), afterLogin);
         // Leaving the room gives the defaults again.
         emit room()->roomEngine()->roomManager()->leaveResult(0, QStringLiteral("room-1"));
@@ -252,7 +258,7 @@ private slots:
         core()->initRoomService();
         QCOMPARE(log.matching("fail to load features config"),
                  QStringList{"[ERROR][RoomService][KivoRoomService::loadFeaturesConfig] fail to load features config"});
-        reportLoggedIn();
+        QVERIFY(logIn());
         QVERIFY(!room()->isFeatureEnabled("member_list_visible", false));
         QVERIFY(room()->isFeatureEnabled("bigroom_message_enable", true));
     }
@@ -260,7 +266,7 @@ private slots:
     void brokenFeaturesConfigKeepsTheMap()
     {
         core()->initRoomService();
-        reportLoggedIn();
+        QVERIFY(logIn());
         QVERIFY(room()->isFeatureEnabled("member_list_visible", false));
         useBrokenFeatures();
         room()->loadFeaturesConfig();
@@ -273,7 +279,7 @@ private slots:
         KivoLogCapture log;
         core()->initRoomService();
         QVERIFY(!log.contains("features config"));
-        reportLoggedIn();
+        QVERIFY(logIn());
         QVERIFY(!room()->isFeatureEnabled("member_list_visible", false));
     }
 

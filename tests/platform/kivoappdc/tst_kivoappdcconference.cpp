@@ -194,6 +194,9 @@ void TestKivoAppDCConference::createListJoinEnd()
     // The token names the joining account, so the room gives it its own role.
     QCOMPARE(token.userId, QString::number(10001));
     QVERIFY(!token.userName.isEmpty());
+    // The room reports the host's company on entering.
+    QVERIFY(token.companyId != 0);
+    QCOMPARE(token.companyName, QStringLiteral("Rilo Demo Company"));
 
     kivo_appdc_conference_query_status(number.toUtf8().constData());
     KivoAppDCTesting::pump();

@@ -30,6 +30,8 @@ private slots:
         token.beginMs = 1700000000000;
         token.userId = userId;
         token.userName = userId.isEmpty() ? QString() : QString("Guest");
+        token.companyId = 7;
+        token.companyName = "Rilo Demo Company";
 
         QList<QString> reports;
         f.manager()->registerClientReportFunctionCalled([&](int op, QString name) {
@@ -54,7 +56,8 @@ private slots:
         QVERIFY(self);
         QCOMPARE(self->role(), role);
         QVERIFY(self->isCurrentUser());
-        QVERIFY(spy.at(0).at(3).toMap().contains("company_id"));
+        QCOMPARE(spy.at(0).at(3).toMap(),
+                 (QVariantMap{{"company_id", 7u}, {"company_name", "Rilo Demo Company"}}));
         const auto room = f.room();
         QVERIFY(room);
         QCOMPARE(room->number(), QString("123456789"));

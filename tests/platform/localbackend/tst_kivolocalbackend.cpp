@@ -132,6 +132,14 @@ void TestKivoLocalBackend::roomTokenRoundTrip()
     QVERIFY(withUser.decode(t.encode()));
     QCOMPARE(withUser.userId, QStringLiteral("10002"));
     QCOMPARE(withUser.userName, QStringLiteral("Bob"));
+    QVERIFY(!QJsonDocument::fromJson(QByteArray::fromBase64(t.encode(), QByteArray::Base64UrlEncoding))
+                 .object().contains("company_id"));
+
+    t.companyId = 4000000001u;
+    t.companyName = QStringLiteral("Rilo Demo Company");
+    KivoLocalRoomToken withCompany;
+    QVERIFY(withCompany.decode(t.encode()));
+    QVERIFY(withCompany == t);
 }
 
 void TestKivoLocalBackend::roomTokenRejects_data()
@@ -141,6 +149,9 @@ void TestKivoLocalBackend::roomTokenRejects_data()
     QTest::newRow("not base64url") << QByteArray("abc+/=");
     QTest::newRow("not json") << QByteArray("bm90IGpzb24");
     QTest::newRow("array") << QByteArray("WzEsMl0");
+    QTest::newRow("negative company") << QJsonDocument(QJsonObject{{"meeting_id", "m"}, {"number", "1"}, {"company_id", -3}})
+                                             .toJson(QJsonDocument::Compact)
+                                             .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     QTest::newRow("no number") << QJsonDocument(QJsonObject{{"meeting_id", "m"}}).toJson(QJsonDocument::Compact)
                                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }

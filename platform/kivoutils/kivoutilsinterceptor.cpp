@@ -1,0 +1,47 @@
+#include "platform/kivoutils/kivoutilsinterceptor.h"
+
+namespace {
+KivoUtilsInterceptor g_embedded;
+KivoUtilsInterceptor *g_current = &g_embedded;
+} // namespace
+
+KivoUtilsInterceptor::~KivoUtilsInterceptor() = default;
+
+KivoUtilsInterceptor *KivoUtilsInterceptor::current()
+{
+    return g_current;
+}
+
+void KivoUtilsInterceptor::install(KivoUtilsInterceptor *interceptor)
+{
+    g_current = interceptor ? interceptor : &g_embedded;
+}
+
+void KivoUtilsInterceptor::noticeShown(const KivoNoticeRecord &)
+{
+}
+
+bool KivoUtilsInterceptor::answerMessageBox(const KivoNoticeRecord &, int *)
+{
+    return false;
+}
+
+bool KivoUtilsInterceptor::resourceAvailable(KivoUtilsResource, const QString &)
+{
+    return true;
+}
+
+QString KivoUtilsInterceptor::resourceFile(KivoUtilsResource, const QString &)
+{
+    return QString();
+}
+
+int KivoUtilsInterceptor::blurRadius(int radius)
+{
+    return radius;
+}
+
+QLocale KivoUtilsInterceptor::systemLocale()
+{
+    return QLocale::system();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Files, folders, scripts and zip packages that the installer tests build in temporary folders,
+// and the result of an install call.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+
+class QSignalSpy;
+
+class KivoUpgradeTestSupport
+{
+public:
+    struct ZipEntry
+    {
+        QString name;          // a name ending with "/" is a folder entry
+        QByteArray content;
+    };
+
+    // Writes the file, creating its folders.
+    static bool writeFile(const QString &path, const QByteArray &content);
+    static QByteArray readFile(const QString &path);
+    // An executable shell script: "#!/bin/sh" followed by body.
+    static bool writeScript(const QString &path, const QByteArray &body);
+    // Every entry below folder by relative path: "file:<content>", "dir" or "link:<link text>".
+    static QMap<QString, QString> snapshot(const QString &folder);
+    static bool writeZip(const QString &path, const QList<ZipEntry> &entries);
+    // Lower-case hexadecimal MD5 of the file.
+    static QString md5Of(const QString &path);
+    // A file of the given size that takes no room on the disk.
+    static bool writeSparseFile(const QString &path, qint64 size);
+
+    // Waits for installFinished and gives {code, subCode}; {"results:", n} when there is not
+    // exactly one result.
+    static QVariantList installResult(QSignalSpy &finished);
+
+    KivoUpgradeTestSupport() = delete;
+};

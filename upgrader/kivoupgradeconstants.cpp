@@ -1,0 +1,3 @@
+#include "upgrader/kivoupgradeconstants.h"
+
+const QString kKivoUpgradeMainAppName = QStringLiteral("RiloVideoConference");

@@ -1,0 +1,6 @@
+#include "upgrader/kivoupgradefullinstallerprivate.h"
+
+KivoUpgradeFullInstallerPrivate::KivoUpgradeFullInstallerPrivate(KivoUpgradeFullInstaller *owner)
+    : owner(owner)
+{
+}

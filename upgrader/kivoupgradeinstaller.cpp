@@ -1,0 +1,344 @@
+#include "upgrader/kivoupgradeinstaller.h"
+
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivoprocess.h"
+#include "upgrader/kivoupgradeconstants.h"
+#include "upgrader/kivoupgradeinstallerprivate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *kModule = "Upgrade Installer";
+constexpr int kRollbackTries = 5;
+
+// The program name as a file of the installed folder: one component, no wildcard; a received
+// "X.exe" is "X". Empty when the name cannot be one.
+QString validProgramName(const QString &imageName)
+{
+    const QString name = kivoExecutableName(imageName);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('*') || c == QLatin1Char('?')
+            || c == QLatin1Char('[') || c == QLatin1Char(']') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QString();
+    }
+    return name;
+}
+
+QString programPath(const QString &imageName, const QString &installedDir)
+{
+    const QString name = validProgramName(imageName);
+    if (name.isEmpty()) {
+        KIVO_LOG(kModule, "[%s][%s] not a program name:%s", qPrintable(imageName));
+        return QString();
+    }
+    if (installedDir.isEmpty())
+        return QString();
+    return QDir(installedDir).filePath(name);
+}
+
+enum class EntryKind { Missing, Link, Folder, File, Special };
+
+EntryKind entryKind(const QString &path)
+{
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return EntryKind::Missing;
+    if (S_ISLNK(info.st_mode))
+        return EntryKind::Link;
+    if (S_ISDIR(info.st_mode))
+        return EntryKind::Folder;
+    if (S_ISREG(info.st_mode))
+        return EntryKind::File;
+    return EntryKind::Special;
+}
+
+// A link is copied as the same link; a plain file with its permissions. Neither overwrites.
+bool copyEntry(const QString &source, const QString &target, EntryKind kind)
+{
+    if (kind == EntryKind::Link) {
+        const QByteArray sourceName = QFile::encodeName(source);
+        QByteArray link(4096, '\0');
+        const ssize_t size = ::readlink(sourceName.constData(), link.data(), size_t(link.size()));
+        if (size < 0 || size >= link.size())
+            return false;
+        link.truncate(int(size));
+        return ::symlink(link.constData(), QFile::encodeName(target).constData()) == 0;
+    }
+    return QFile::copy(source, target);
+}
+
+} // namespace
+
+KivoUpgradeInstaller::KivoUpgradeInstaller(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<KivoUpgradeInstallerPrivate>(this))
+{
+    qRegisterMetaType<InstallCode>("InstallCode");
+}
+
+KivoUpgradeInstaller::~KivoUpgradeInstaller() = default;
+
+void KivoUpgradeInstaller::rollback()
+{
+}
+
+void KivoUpgradeInstaller::setCaller(const QString &caller)
+{
+    KIVO_LOG(kModule, "[%s][%s] caller:%s", qPrintable(caller));
+    d->caller = caller;
+}
+
+void KivoUpgradeInstaller::setInstalledApplicationDirPath(const QString &path)
+{
+    KIVO_LOG(kModule, "[%s][%s] path:%s", qPrintable(path));
+    d->installedApplicationDirPath = path;
+}
+
+void KivoUpgradeInstaller::setPackagePath(const QString &path)
+{
+    KIVO_LOG(kModule, "[%s][%s] path:%s", qPrintable(path));
+    d->packagePath = path;
+}
+
+void KivoUpgradeInstaller::setPkgFileName(const QString &name)
+{
+    KIVO_LOG(kModule, "[%s][%s] name:%s", qPrintable(name));
+    d->pkgFileName = name;
+}
+
+void KivoUpgradeInstaller::setPkgMd5(const QString &md5)
+{
+    KIVO_LOG(kModule, "[%s][%s] md5:%s", qPrintable(md5));
+    d->pkgMd5 = md5;
+}
+
+void KivoUpgradeInstaller::setProcessesShouldKill(const QStringList &names)
+{
+    KIVO_LOG(kModule, "[%s][%s] process:%s", qPrintable(names.join(QLatin1Char(','))));
+    d->processesShouldKill = names;
+}
+
+void KivoUpgradeInstaller::setBackupDirPath(const QString &path)
+{
+    KIVO_LOG(kModule, "[%s][%s] path:%s", qPrintable(path));
+    d->backupDirPath = path;
+}
+
+QString KivoUpgradeInstaller::installedApplicationDirPath() const
+{
+    return d->installedApplicationDirPath;
+}
+
+QString KivoUpgradeInstaller::packagePath() const
+{
+    return d->packagePath;
+}
+
+QString KivoUpgradeInstaller::pkgMd5() const
+{
+    return d->pkgMd5;
+}
+
+QStringList KivoUpgradeInstaller::processesShouldKill() const
+{
+    return d->processesShouldKill;
+}
+
+QString KivoUpgradeInstaller::backupDirPath() const
+{
+    return d->backupDirPath.isEmpty() ? QCoreApplication::applicationDirPath() : d->backupDirPath;
+}
+
+bool KivoUpgradeInstaller::isAborted() const
+{
+    return d->aborted->load(std::memory_order_relaxed);
+}
+
+void KivoUpgradeInstaller::setAborted(bool aborted)
+{
+    d->aborted->store(aborted, std::memory_order_relaxed);
+}
+
+std::shared_ptr<const std::atomic_bool> KivoUpgradeInstaller::abortFlag() const
+{
+    return d->aborted;
+}
+
+bool KivoUpgradeInstaller::copyFolder(const QString &from, const QString &to, const QStringList &names, bool exclude,
+                                      bool continueOnError)
+{
+    KIVO_LOG(kModule, "[%s][%s] from %s to %s", qPrintable(from), qPrintable(to));
+    // The top folder may be reached through a link; below it links are copied as links.
+    if (!QFileInfo(from).isDir() || to.isEmpty()) {
+        KIVO_LOG(kModule, "[%s][%s] folder is not exist, %s", qPrintable(from));
+        return false;
+    }
+
+    const QDir source(from, QString(), QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries =
+        source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // An empty folder is reproduced, unless only some names are asked for.
+    const bool mirror = names.isEmpty() || exclude;
+    if (entries.isEmpty() && mirror && !QDir().mkpath(to)) {
+        KIVO_LOG(kModule, "[%s][%s] fail copy folder from %s to %s", qPrintable(from),
+                 qPrintable(to));
+        return false;
+    }
+
+    bool ok = true;
+    QStringList folders;
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        const EntryKind kind = entryKind(entry.filePath());
+        if (kind == EntryKind::Folder) {
+            folders << name;
+            continue;
+        }
+        if (!names.isEmpty() && names.contains(name) == exclude)
+            continue;
+        const QString target = QDir(to).filePath(name);
+        // Pipes, sockets and devices hold no content to install; reading one could block.
+        if (kind == EntryKind::Special || kind == EntryKind::Missing) {
+            KIVO_LOG(kModule, "[%s][%s] skip special file %s", qPrintable(entry.filePath()));
+            continue;
+        }
+        if (!QDir().mkpath(to) || !copyEntry(entry.filePath(), target, kind)) {
+            KIVO_LOG(kModule, "[%s][%s] fail copy from %s to %s", qPrintable(entry.filePath()),
+                     qPrintable(target));
+            ok = false;
+            if (!continueOnError)
+                return false;
+        }
+    }
+
+    for (const QString &name : qAsConst(folders)) {
+        const QString sourceFolder = source.filePath(name);
+        const QString targetFolder = QDir(to).filePath(name);
+        if (!copyFolder(sourceFolder, targetFolder, names, exclude, continueOnError)) {
+            KIVO_LOG(kModule, "[%s][%s] fail copy folder from %s to %s", qPrintable(sourceFolder),
+                     qPrintable(targetFolder));
+            ok = false;
+            if (!continueOnError)
+                return false;
+        }
+    }
+    return ok;
+}
+
+QByteArray KivoUpgradeInstaller::getFileChecksum(const QString &path, QCryptographicHash::Algorithm algorithm)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        KIVO_LOG(kModule, "[%s][%s] file open failed, %s", qPrintable(path));
+        return QByteArray();
+    }
+    QCryptographicHash hash(algorithm);
+    if (!hash.addData(&file) || !file.atEnd()) {
+        KIVO_LOG(kModule, "[%s][%s] file read failed, %s", qPrintable(path));
+        return QByteArray();
+    }
+    return hash.result();
+}
+
+bool KivoUpgradeInstaller::isProcessRunning(const QString &imageName, const QString &installedDir)
+{
+    if (imageName.isEmpty())
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] name:%s", qPrintable(imageName));
+    const QString program = programPath(imageName, installedDir);
+    if (program.isEmpty())
+        return false;
+    // Without a process table there is no answer; the program then counts as running.
+    if (!QFileInfo(QStringLiteral("/proc/self")).exists())
+        return true;
+    return !processesOf(program).isEmpty();
+}
+
+void KivoUpgradeInstaller::killProcess(const QString &imageName, const QString &installedDir)
+{
+    if (imageName.isEmpty())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] name:%s", qPrintable(imageName));
+    const QString program = programPath(imageName, installedDir);
+    if (!program.isEmpty())
+        endProcessesOf(program);
+}
+
+QString KivoUpgradeInstaller::trimSeparators(const QString &path)
+{
+    QString result = path;
+    const QChar separator = QDir::separator();
+    if (result.startsWith(separator))
+        result.remove(0, 1);
+    if (result.endsWith(separator))
+        result.chop(1);
+    return result;
+}
+
+void KivoUpgradeInstaller::killProcessShouldBeKilled()
+{
+    killProcessShouldBeKilled(d->processesShouldKill, d->installedApplicationDirPath);
+}
+
+void KivoUpgradeInstaller::killProcessShouldBeKilled(const QStringList &names, const QString &installedDir)
+{
+    for (const QString &name : names) {
+        if (isProcessRunning(name, installedDir)) {
+            KIVO_LOG(kModule, "[%s][%s] %s app is running, try kill", qPrintable(name));
+            killProcess(name, installedDir);
+        }
+    }
+}
+
+bool KivoUpgradeInstaller::runAppProcess()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QString folder = d->installedApplicationDirPath;
+    const QString program =
+        folder.isEmpty() ? QString() : QDir::toNativeSeparators(QDir(folder).filePath(kivoExecutableName(kKivoUpgradeMainAppName)));
+    KIVO_LOG(kModule, "[%s][%s] app process path: %s", qPrintable(program));
+    if (program.isEmpty() || !QFileInfo(program).isFile()) {
+        KIVO_LOG(kModule, "[%s][%s] file is not exist");
+        return false;
+    }
+    return QProcess::startDetached(program, QStringList(), folder);
+}
+
+bool KivoUpgradeInstaller::restoreWholeFolder(const char *module, const QString &from, const QString &to,
+                                              const QStringList &processNames)
+{
+    // Without a backup there is nothing to restore from: the target is left as it is.
+    if (!QFileInfo(from).isDir() || to.isEmpty()) {
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] backup folder is not exist, %s", module,
+                     "KivoUpgradeInstaller::restoreWholeFolder", qPrintable(from));
+        return false;
+    }
+    for (int i = 0; i < kRollbackTries; ++i) {
+        if (copyFolder(from, to, QStringList(), true, true))
+            return true;
+        killProcessShouldBeKilled(processNames, to);
+        if (entryKind(to) != EntryKind::Missing) {
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] remove recursively package path: %s", module,
+                         "KivoUpgradeInstaller::restoreWholeFolder", qPrintable(to));
+            // Only a real folder of this user is wiped, never what a link points to.
+            if (kivoIsOwnRealDirectory(to))
+                QDir(to).removeRecursively();
+        }
+        QDir().mkpath(to);
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] try rollback %d times", module,
+                     "KivoUpgradeInstaller::restoreWholeFolder", i);
+    }
+    return false;
+}

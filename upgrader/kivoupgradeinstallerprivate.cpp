@@ -1,0 +1,7 @@
+#include "upgrader/kivoupgradeinstallerprivate.h"
+
+KivoUpgradeInstallerPrivate::KivoUpgradeInstallerPrivate(KivoUpgradeInstaller *owner)
+    : owner(owner)
+    , aborted(std::make_shared<std::atomic_bool>(false))
+{
+}
