@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize clean
+.PHONY: all deps configure build run test test-sanitize fuzz clean
 
 all: build
 
@@ -27,6 +27,10 @@ test: build
 # (not part of `make test`).
 test-sanitize: deps
 	@JOBS=$(JOBS) bash scripts/test-sanitize $(BUILD_DIR)-sanitize
+
+# Manual: fuzz every target (or FUZZ_TARGETS="records ...") with clang, FUZZ_SECONDS each.
+fuzz: deps
+	@bash tools/fuzz/run-fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)
