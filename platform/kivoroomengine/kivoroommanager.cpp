@@ -208,19 +208,22 @@ bool KivoRoomManager::leave(const QString &reason, bool flag)
     }
     QPointer<KivoRoomManager> guard(this);
     // An answer due while the entry is still open waits for the entry's answer.
+    // The function refers to itself weakly: the pending answer (or the posted retry) owns it,
+    // so it is freed with them also when no answer ever comes.
     auto finish = std::make_shared<std::function<void(int)>>();
-    *finish = [guard, finish](int error) {
+    std::weak_ptr<std::function<void(int)>> self = finish;
+    *finish = [guard, self](int error) {
         if (!guard)
             return;
         if (guard->m_entering) {
-            KivoEngineCalls::post(guard, [finish, error]() { (*finish)(error); }, 10);
+            if (std::shared_ptr<std::function<void(int)>> again = self.lock())
+                KivoEngineCalls::post(guard, [again, error]() { (*again)(error); }, 10);
             return;
         }
         const QString roomId = guard->currentRoomId();
         if (error == 0)
             guard->dropRoom();
         emit guard->leaveResult(error, roomId);
-        *finish = nullptr;
     };
     const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::leave"), {reason, flag},
                                             [finish](const KivoEngineAnswer &answer) {
