@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -143,6 +144,9 @@ void TestKivoSignInRoad::passwordCodeAndAutomaticSignIn()
         QTest::keyClicks(source, kDemoPhone);
         KivoLineEdit *code = field(entry, "edit_verification_code");
         QVERIFY(code);
+        // The 60 s countdown runs at full length while this test looks at it.
+        kivoSetTimeScale(1.0);
+        auto restore = qScopeGuard([]() { kivoSetTimeScale(0.01); });
         code->normalButton()->click();
         QTRY_VERIFY(!lastCode(kDemoPhone).isEmpty());
         QTRY_VERIFY(code->normalButton()->text().startsWith(kText_veri_code_elapse_seconds));
