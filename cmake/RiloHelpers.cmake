@@ -11,10 +11,6 @@ function(rilo_collect_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
-# Kept for callers: the project has no precompiled headers any more (see the top CMakeLists.txt).
-function(rilo_use_pch target)
-endfunction()
-
 # Declares the shared library of one platform layer from the sources of its folder.
 #   rilo_add_platform_library(NAME KivoUtils LIBS Qt5::Widgets ...)
 function(rilo_add_platform_library)

@@ -53,5 +53,4 @@ rilo_add_translations(riloupgrader NAME dovan TS_FILES ${upgrade_dovan_ts_files}
 if(EXISTS ${PROJECT_SOURCE_DIR}/upgrader/main.cpp)
   add_executable(RiloVideoConferenceUpgrade ${PROJECT_SOURCE_DIR}/upgrader/main.cpp)
   target_link_libraries(RiloVideoConferenceUpgrade PRIVATE riloupgrader)
-  rilo_use_pch(RiloVideoConferenceUpgrade)
 endif()

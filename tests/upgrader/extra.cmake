@@ -12,7 +12,6 @@ foreach(src IN LISTS upgrader_tests)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src} ${upgrader_test_support})
   target_link_libraries(${name} PRIVATE riloupgrader KivoUpgradeUtilsTesting KivoAppDCTesting QuaZip::QuaZip Qt5::Test)
-  rilo_use_pch(${name})
   # The start-up test runs the real program.
   if(TARGET RiloVideoConferenceUpgrade)
     add_dependencies(${name} RiloVideoConferenceUpgrade)
