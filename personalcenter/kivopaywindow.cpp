@@ -235,10 +235,8 @@ void KivoPayWindowPrivate::initTitleBar()
     close->setObjectName(QStringLiteral("close_button"));
     close->setFixedSize(18, 18);
     hbox(closePart, 14, 14, 14, 18)->addWidget(close);
-    QObject::connect(close, &KivoToolButton::clicked, window, [this]() {
-        if (QWidget *parent = window->parentWidget())
-            parent->close();
-    });
+    // Closes the window that holds the page (the controller's main window, deleted on close).
+    QObject::connect(close, &KivoToolButton::clicked, window, [this]() { window->window()->close(); });
 
     layout->addWidget(left);
     layout->addWidget(closePart);

@@ -80,6 +80,7 @@ private slots:
     void qrWindowLifecycle();
     void errorRetriesEmit();
     void hoverTipFollowsInstructionsButton();
+    void closeButtonClosesHoldingWindow();
 
 private:
     template<typename T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
@@ -343,6 +344,13 @@ void TestKivoPayWindow::hoverTipFollowsInstructionsButton()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(button, &leave);
     QTRY_VERIFY(tip->isHidden());
+}
+
+void TestKivoPayWindow::closeButtonClosesHoldingWindow()
+{
+    QVERIFY(m_host->isVisible());
+    child<KivoToolButton>("close_button")->click();
+    QVERIFY(!m_host->isVisible());
 }
 
 QTEST_MAIN(TestKivoPayWindow)
