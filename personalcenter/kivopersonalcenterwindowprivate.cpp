@@ -638,6 +638,7 @@ void KivoPersonalCenterWindowPrivate::closeWindow()
     personTabButton->click();
     clearEdits(q);
     clickButtons(personalTab, QStringLiteral("btn_cancel"));
-    if (QWidget *view = q->parentWidget())
-        view->close();
+    // The main view: the window sits in its central frame once installed there.
+    if (q->parentWidget())
+        q->window()->close();
 }
