@@ -62,6 +62,7 @@ public:
     QString editionName() const;
     bool isAdmin() const { return m_isAdmin; }
     bool isServiceModeTwo() const { return m_serviceMode == 2; }
+    qint32 conferenceTime() const { return m_conferenceTime; }
     void setConferenceTime(qint32 time) { m_conferenceTime = time; }
 
     // The two-character avatar text of a name: the last two characters when the name starts

@@ -491,12 +491,12 @@ bool KivoAccountService::createOrder(const QString &orderJson, QPointer<QObject>
     return true;
 }
 
-bool KivoAccountService::queryOrder(const QString &orderId, QPointer<QObject> caller, ValueCompletion completion)
+bool KivoAccountService::queryOrder(const QString &orderJson, QPointer<QObject> caller, ValueCompletion completion)
 {
-    if (orderId.isEmpty())
+    if (orderJson.isEmpty())
         return false;
     KIVO_LOG(kModule, "[%s][%s] entry");
-    const KivoSeq seq = kivo_appdc_order_query(orderId.toUtf8().constData());
+    const KivoSeq seq = kivo_appdc_order_query(orderJson.toUtf8().constData());
     if (!d->valueTable.store(seq, caller.data(), std::move(completion))) {
         KIVO_LOG(kModule, "[%s][%s] fail to query order");
         return false;

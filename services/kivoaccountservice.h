@@ -122,8 +122,8 @@ public:
     bool queryProductList(QPointer<QObject> caller, ValueCompletion completion);
     // createOrder, queryOrder and queryTradeFlow refuse an empty text without a request.
     bool createOrder(const QString &orderJson, QPointer<QObject> caller, ValueCompletion completion);
-    bool queryOrder(const QString &orderId, QPointer<QObject> caller, ValueCompletion completion);
-    // Lets a waiting order query answer now; its completion stays pending until then.
+    bool queryOrder(const QString &orderJson, QPointer<QObject> caller, ValueCompletion completion);
+    // Ends the waiting order queries (each completes with the library's cancel error).
     bool cancelQueryOrder();
     bool queryTradeFlow(const QString &requestJson, QPointer<QObject> caller, ValueCompletion completion);
     bool queryServiceData(QPointer<QObject> caller, ValueCompletion completion);

@@ -249,8 +249,9 @@ KIVOAPPDC_EXPORT KivoSeq kivo_appdc_user_query_conference_time_flow(const char *
 KIVOAPPDC_EXPORT KivoSeq kivo_appdc_user_commit_feedback(const KivoFeedbackRecord *record);
 KIVOAPPDC_EXPORT KivoSeq kivo_appdc_order_get_product_list(void);
 KIVOAPPDC_EXPORT KivoSeq kivo_appdc_order_create(const char *json);
-KIVOAPPDC_EXPORT KivoSeq kivo_appdc_order_query(const char *orderId);
-// Cancels a waiting order query (its reply still comes, early).
+// json: {"order_id": id} (the bare id is taken too).
+KIVOAPPDC_EXPORT KivoSeq kivo_appdc_order_query(const char *json);
+// Cancels the waiting order queries: each answers KIVO_APPDC_ERR_CANCELLED now.
 KIVOAPPDC_EXPORT KivoSeq kivo_appdc_order_query_cancel(int reserved);
 
 KIVOAPPDC_EXPORT KivoSeq kivo_appdc_organization_join(const char *name);

@@ -17,6 +17,7 @@
 #define KIVO_APPDC_ERR_STORE (-10096)          /* the local store failed */
 #define KIVO_APPDC_ERR_NO_SESSION (-10095)     /* automatic sign-in: no stored session */
 #define KIVO_APPDC_ERR_NOT_SIGNED_IN (-10094)  /* the request needs a signed-in account */
+#define KIVO_APPDC_ERR_CANCELLED (-10093)      /* a waiting request was cancelled before its answer */
 
 /* ---------- answered by the local backend ---------- */
 /* sign-in, sign-up and passwords */

@@ -1,5 +1,8 @@
-// Service plans and orders of the local backend. An order query waits about 3 s on the library
-// thread (a cancel answers it at once) and then reports the order paid.
+// Service plans and orders of the local backend. No money moves: an order waits for its payer,
+// whom the backend plays, about 3 s after its state is first asked for, and is then reported
+// paid, its minutes credited and a line written to the time ledger. A code is valid for 15
+// minutes; an order still unpaid after that is reported expired. A query that a cancel ends
+// before the payer came answers KIVO_APPDC_ERR_CANCELLED and leaves the order unpaid.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
 #include "platform/kivoappdc/kivoappdcsession.h"
@@ -11,11 +14,73 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <map>
+#include <mutex>
+
 namespace {
 
 constexpr int kOrderWaitMs = 3000;
+constexpr qint64 kCodeValidMs = 15 * 60 * 1000;
+constexpr int kStatusWaiting = 1;
+constexpr int kStatusExpired = 2;
 constexpr int kStatusPaid = 3;
+// The only payment method and product kind the plans are sold with.
+constexpr int kPayTypeWeChat = 1;
+constexpr int kProductTypePlan = 2;
 constexpr int kErrNoOrder = KIVO_APPDC_ERR_ORDER_NOT_EXISTING;
+
+// Order queries waiting for the payer, by request number.
+std::mutex g_waitingMutex;
+std::map<KivoSeq, QString> g_waiting;
+
+bool takeWaiting(KivoSeq seq)
+{
+    std::lock_guard<std::mutex> lock(g_waitingMutex);
+    return g_waiting.erase(seq) > 0;
+}
+
+KivoAppDCAnswer statusAnswer(const QString &id, int status)
+{
+    KivoAppDCAnswer answer;
+    answer.text = kivoAppDCCompact(QJsonObject{{QStringLiteral("order_id"), id}, {QStringLiteral("status"), status}});
+    return answer;
+}
+
+// The order id of a query: {"order_id": id} (text or number), or the id itself.
+QString queriedOrderId(const QString &body)
+{
+    const QJsonObject o = kivoAppDCObject(body.toUtf8().constData());
+    if (o.isEmpty())
+        return body;
+    const QJsonValue id = o.value(QStringLiteral("order_id"));
+    return id.isDouble() ? QString::number(id.toVariant().toLongLong()) : id.toString();
+}
+
+int changedRows()
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT changes() AS n")).value(QStringLiteral("n")).toInt();
+}
+
+// The payer paid: the waiting order becomes paid once, with its minutes and ledger line.
+int pay(const QString &id, int member)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!KivoLocalBackend::exec(QStringLiteral("UPDATE orders SET status = ?, paid_ms = ? WHERE id = ? AND member_id = ? AND status = ?"),
+                                {kStatusPaid, now, id, member, kStatusWaiting}))
+        return -1;
+    if (changedRows() == 1) {
+        const QVariantMap plan = KivoLocalBackend::row(
+            QStringLiteral("SELECT p.purchase_duration, p.gift_duration, p.name FROM orders o JOIN products p ON p.id = o.product_id"
+                           " WHERE o.id = ?"),
+            {id});
+        const int minutes = plan.value(QStringLiteral("purchase_duration")).toInt() + plan.value(QStringLiteral("gift_duration")).toInt();
+        KivoLocalBackend::exec(QStringLiteral("UPDATE members SET conference_time = conference_time + ? WHERE id = ?"), {minutes, member});
+        KivoLocalBackend::exec(QStringLiteral("INSERT INTO trade_flow (member_id, sub_id, type, delta_time, description, create_time)"
+                                              " VALUES (?, ?, ?, ?, ?, ?)"),
+                               {member, id, 3, minutes, plan.value(QStringLiteral("name")), now});
+    }
+    return KivoLocalBackend::row(QStringLiteral("SELECT status FROM orders WHERE id = ?"), {id}).value(QStringLiteral("status")).toInt();
+}
 
 } // namespace
 
@@ -47,11 +112,24 @@ KivoSeq kivo_appdc_order_create(const char *json)
         NEED_MEMBER(me)
         const QJsonObject o = kivoAppDCObject(body.toUtf8().constData());
         const int product = o.value(QStringLiteral("product_id")).toVariant().toInt();
-        if (KivoLocalBackend::row(QStringLiteral("SELECT id FROM products WHERE id = ?"), {product}).isEmpty())
+        const QVariantMap plan = KivoLocalBackend::row(QStringLiteral("SELECT id, name, price_fen FROM products WHERE id = ?"), {product});
+        if (plan.isEmpty())
+            return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        // One plan per order, paid by WeChat; a name, when given, must be the plan's.
+        const int count = o.value(QStringLiteral("count")).toVariant().isNull() ? 1 : o.value(QStringLiteral("count")).toInt(-1);
+        const int payType = o.contains(QStringLiteral("pay_type")) ? o.value(QStringLiteral("pay_type")).toInt(-1) : kPayTypeWeChat;
+        const int productType = o.contains(QStringLiteral("product_type")) ? o.value(QStringLiteral("product_type")).toInt(-1)
+                                                                          : kProductTypePlan;
+        const bool nameMatches = !o.contains(QStringLiteral("product_name"))
+                                 || o.value(QStringLiteral("product_name")).toString() == plan.value(QStringLiteral("name")).toString();
+        if (count != 1 || payType != kPayTypeWeChat || productType != kProductTypePlan || !nameMatches)
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
         const QString id = QUuid::createUuid().toString(QUuid::Id128);
-        if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO orders (id, member_id, product_id, status, created_ms) VALUES (?, ?, ?, ?, ?)"),
-                                    {id, me, product, 1, QDateTime::currentMSecsSinceEpoch()}))
+        // The amount is the plan's price in the store, never a figure of the request.
+        if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO orders (id, member_id, product_id, status, created_ms, amount_fen)"
+                                                   " VALUES (?, ?, ?, ?, ?, ?)"),
+                                    {id, me, product, kStatusWaiting, QDateTime::currentMSecsSinceEpoch(),
+                                     plan.value(QStringLiteral("price_fen")).toLongLong() * count}))
             return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
         // The text the payment QR code shows; nothing answers it in the local backend.
         QUrl url;
@@ -65,41 +143,63 @@ KivoSeq kivo_appdc_order_create(const char *json)
     });
 }
 
-KivoSeq kivo_appdc_order_query(const char *orderId)
+KivoSeq kivo_appdc_order_query(const char *json)
 {
-    const QString id = kivoAppDCText(orderId);
-    return KivoAppDCEngine::instance().request(__func__, {id}, KivoAppDCReply::OrderQuery, [id]() {
+    const QString body = kivoAppDCText(json);
+    return KivoAppDCEngine::instance().request(__func__, {body}, KivoAppDCReply::OrderQuery, [body]() {
         NEED_MEMBER(me)
-        const QVariantMap order = KivoLocalBackend::row(
-            QStringLiteral("SELECT o.*, p.purchase_duration, p.gift_duration, p.name AS product_name FROM orders o"
-                           " JOIN products p ON p.id = o.product_id WHERE o.id = ? AND o.member_id = ?"),
-            {id, me});
+        const QString id = queriedOrderId(body);
+        const QVariantMap order = KivoLocalBackend::row(QStringLiteral("SELECT status, created_ms FROM orders WHERE id = ? AND member_id = ?"),
+                                                        {id, me});
         if (order.isEmpty())
             return KivoAppDCResult::error(kErrNoOrder);
-        if (order.value(QStringLiteral("status")).toInt() != kStatusPaid) {
-            const int minutes = (order.value(QStringLiteral("purchase_duration")).toInt()
-                                 + order.value(QStringLiteral("gift_duration")).toInt()) * 24 * 60;
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            KivoLocalBackend::exec(QStringLiteral("UPDATE orders SET status = ? WHERE id = ?"), {kStatusPaid, id});
-            KivoLocalBackend::exec(QStringLiteral("UPDATE members SET conference_time = conference_time + ? WHERE id = ?"),
-                                   {minutes, me});
-            KivoLocalBackend::exec(QStringLiteral("INSERT INTO trade_flow (member_id, sub_id, type, delta_time, description, create_time)"
-                                                  " VALUES (?, ?, ?, ?, ?, ?)"),
-                                   {me, id, 2, minutes, order.value(QStringLiteral("product_name")), now});
+        int status = order.value(QStringLiteral("status")).toInt();
+        if (status == kStatusWaiting
+            && QDateTime::currentMSecsSinceEpoch() - order.value(QStringLiteral("created_ms")).toLongLong() > kCodeValidMs) {
+            KivoLocalBackend::exec(QStringLiteral("UPDATE orders SET status = ? WHERE id = ? AND status = ?"),
+                                   {kStatusExpired, id, kStatusWaiting});
+            status = kStatusExpired;
         }
-        KivoAppDCResult r = KivoAppDCResult::text(
-            kivoAppDCCompact(QJsonObject{{QStringLiteral("order_id"), id}, {QStringLiteral("status"), kStatusPaid}}));
-        r.delayMs = kivoScaledMs(kOrderWaitMs);
-        return r;
+        if (status != kStatusWaiting) {
+            KivoAppDCResult r;
+            r.answer = statusAnswer(id, status);
+            return r;
+        }
+        // The final state comes when the payer has paid, or earlier as a cancel.
+        const KivoSeq seq = KivoAppDCEngine::handlerSeq();
+        {
+            std::lock_guard<std::mutex> lock(g_waitingMutex);
+            g_waiting[seq] = id;
+        }
+        KivoAppDCEngine::instance().postTask([seq, id, me]() {
+            if (!takeWaiting(seq))
+                return;
+            const int paid = pay(id, me);
+            KivoAppDCAnswer answer = paid < 0 ? KivoAppDCAnswer() : statusAnswer(id, paid);
+            if (paid < 0)
+                answer.error = KIVO_APPDC_ERR_STORE;
+            KivoAppDCEngine::instance().post(KivoAppDCReply::OrderQuery, seq, answer);
+        }, kivoScaledMs(kOrderWaitMs));
+        return KivoAppDCResult::none();
     });
 }
 
 KivoSeq kivo_appdc_order_query_cancel(int reserved)
 {
-    // Waiting queries answer now instead of at the end of their wait.
-    KivoAppDCEngine::instance().hurry(KivoAppDCReply::OrderQuery);
-    return KivoAppDCEngine::instance().request(__func__, {reserved}, KivoAppDCReply::None,
-                                               [] { return KivoAppDCResult::none(); });
+    // Handled in turn with the queries: the ones asked before it end now, unpaid.
+    return KivoAppDCEngine::instance().request(__func__, {reserved}, KivoAppDCReply::None, [] {
+        std::map<KivoSeq, QString> cancelled;
+        {
+            std::lock_guard<std::mutex> lock(g_waitingMutex);
+            cancelled.swap(g_waiting);
+        }
+        for (const auto &waiting : cancelled) {
+            KivoAppDCAnswer answer;
+            answer.error = KIVO_APPDC_ERR_CANCELLED;
+            KivoAppDCEngine::instance().post(KivoAppDCReply::OrderQuery, waiting.first, answer);
+        }
+        return KivoAppDCResult::none();
+    });
 }
 
 KIVO_APPDC_DEFINE_REG(kivo_appdc_order_reg_get_product_list_callback, KivoAppDCTextCallback, KivoAppDCReply::OrderProductList)

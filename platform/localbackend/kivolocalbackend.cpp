@@ -234,7 +234,22 @@ bool migration5(QSqlDatabase &db)
            && run(db, QStringLiteral("DELETE FROM settings WHERE key = 'session_token'"));
 }
 
-const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5};
+// Version 6: orders keep the amount charged and the time they were paid; the plans count their
+// duration in minutes, as the plan tiles show it (the first seed counted days).
+bool migration6(QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN amount_fen INTEGER NOT NULL DEFAULT 0"))
+           && run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN paid_ms INTEGER NOT NULL DEFAULT 0"))
+           && run(db, QStringLiteral("UPDATE products SET name = ?, purchase_duration = ?, gift_duration = ?"
+                                     " WHERE id = 1 AND name = 'Monthly plan' AND purchase_duration = 30"),
+                  {QStringLiteral("Starter plan"), 1000, 0})
+           && run(db, QStringLiteral("UPDATE products SET name = ?, purchase_duration = ?, gift_duration = ?"
+                                     " WHERE id = 2 AND name = 'Yearly plan' AND purchase_duration = 365"),
+                  {QStringLiteral("Professional plan"), 12000, 1200});
+}
+
+const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5,
+                                                           migration6};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.

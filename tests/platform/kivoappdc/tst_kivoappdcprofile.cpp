@@ -145,7 +145,7 @@ private slots:
         kivo_appdc_user_reg_update_name_callback(nullptr, nullptr);
     }
 
-    // A paid plan adds its days to the service data and a line to the time ledger.
+    // A paid plan adds its minutes to the service data and a line to the time ledger.
     void paidOrderShowsInServiceDataAndLedger()
     {
         Last products, created, queried, data, flow;
@@ -174,15 +174,17 @@ private slots:
                                     .constData());
         KivoAppDCTesting::pump();
         QCOMPARE(created.error, 0);
-        kivo_appdc_order_query(object(created).value("order_id").toString().toUtf8().constData());
+        kivo_appdc_order_query(QJsonDocument(QJsonObject{{"order_id", object(created).value("order_id")}})
+                                   .toJson(QJsonDocument::Compact)
+                                   .constData());
         KivoAppDCTesting::pump();
         QCOMPARE(queried.error, 0);
 
         kivo_appdc_user_get_service_data();
         kivo_appdc_user_query_conference_time_flow("{\"page\":1,\"page_size\":20}");
         KivoAppDCTesting::pump();
-        const int days = monthly.value("purchase_duration").toInt() + monthly.value("gift_duration").toInt();
-        QCOMPARE(object(data).value("data").toObject().value("con_time").toInt(), before + days * 24 * 60);
+        const int minutes = monthly.value("purchase_duration").toInt() + monthly.value("gift_duration").toInt();
+        QCOMPARE(object(data).value("data").toObject().value("con_time").toInt(), before + minutes);
         QCOMPARE(object(flow).value("data").toArray().size(), 2);
 
         kivo_appdc_order_query("unknown-order");
