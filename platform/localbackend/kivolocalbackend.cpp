@@ -218,18 +218,26 @@ bool migration4(QSqlDatabase &db)
     return true;
 }
 
+// Adds a column unless the table has it already (a store set back to an older version is
+// migrated again).
+bool addColumn(QSqlDatabase &db, const QString &table, const QString &column, const QString &type)
+{
+    QSqlQuery columns(db);
+    if (!columns.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
+        return false;
+    while (columns.next()) {
+        if (columns.value(1).toString() == column)
+            return true;
+    }
+    return run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
+}
+
 // Version 5: sessions expire a while after their last use, and the store keeps only the hash of
 // a session token (the token itself lives in the library's own owner-only file). Sessions of
 // earlier versions, whose token was kept here in clear, end: their owners sign in once more.
 bool migration5(QSqlDatabase &db)
 {
-    QSqlQuery columns(db);
-    bool hasColumn = false;
-    if (!columns.exec(QStringLiteral("PRAGMA table_info(sessions)")))
-        return false;
-    while (columns.next())
-        hasColumn = hasColumn || columns.value(1).toString() == QLatin1String("used_ms");
-    return (hasColumn || run(db, QStringLiteral("ALTER TABLE sessions ADD COLUMN used_ms INTEGER NOT NULL DEFAULT 0")))
+    return addColumn(db, QStringLiteral("sessions"), QStringLiteral("used_ms"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"))
            && run(db, QStringLiteral("DELETE FROM sessions"))
            && run(db, QStringLiteral("DELETE FROM settings WHERE key = 'session_token'"));
 }
@@ -238,8 +246,8 @@ bool migration5(QSqlDatabase &db)
 // duration in minutes, as the plan tiles show it (the first seed counted days).
 bool migration6(QSqlDatabase &db)
 {
-    return run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN amount_fen INTEGER NOT NULL DEFAULT 0"))
-           && run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN paid_ms INTEGER NOT NULL DEFAULT 0"))
+    return addColumn(db, QStringLiteral("orders"), QStringLiteral("amount_fen"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"))
+           && addColumn(db, QStringLiteral("orders"), QStringLiteral("paid_ms"), QStringLiteral("INTEGER NOT NULL DEFAULT 0"))
            && run(db, QStringLiteral("UPDATE products SET name = ?, purchase_duration = ?, gift_duration = ?"
                                      " WHERE id = 1 AND name = 'Monthly plan' AND purchase_duration = 30"),
                   {QStringLiteral("Starter plan"), 1000, 0})

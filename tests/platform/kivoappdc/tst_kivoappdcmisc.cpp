@@ -471,17 +471,15 @@ void TestKivoAppDCMisc::orderQueryWaitsAndCancels()
     QVERIFY(!order.value("code_url").toString().isEmpty());
 
     // The answer waits for the payment (here stretched to minutes); cancelling the wait
-    // answers at once.
+    // ends it at once, unpaid.
     kivoSetTimeScale(100.0);
     kivo_appdc_order_query(order.value("order_id").toString().toUtf8().constData());
     QTRY_COMPARE(KivoAppDCTesting::scheduledCount(), 1);
     QCOMPARE(queried.calls, 0); // still waiting
     kivo_appdc_order_query_cancel(0);
-    QVERIFY(KivoAppDCTesting::waitIdle());
+    QTRY_COMPARE(queried.calls, 1);
     kivoSetTimeScale(0.01);
-    QCOMPARE(queried.calls, 1);
-    const int paid = QJsonDocument::fromJson(queried.text).object().value("status").toInt();
-    QVERIFY(paid != 2 && paid != 4);
+    QCOMPARE(queried.error, KIVO_APPDC_ERR_CANCELLED);
     kivo_appdc_order_reg_get_product_list_callback(nullptr, nullptr);
     kivo_appdc_order_reg_create_callback(nullptr, nullptr);
     kivo_appdc_order_reg_query_callback(nullptr, nullptr);
