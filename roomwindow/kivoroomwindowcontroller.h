@@ -10,10 +10,12 @@
 #include "room/kivoroomcontroller.h"
 
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
 class KivoRoomSceneController;
+class QScreen;
 class KivoRoomWindow;
 class KivoSharingToolController;
 
@@ -58,6 +60,9 @@ public:
     KivoRoomWindow *roomWindow() const;
     // The leave-or-end request of the meeting window.
     void endupRoom();
+    // Where a floating chat or participants window opens on that screen: 32 pixels from the
+    // left edge and 178 below the top, or beside the floating window already standing there.
+    QPoint floatingWindowPosition(QScreen *screen);
 
 public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
