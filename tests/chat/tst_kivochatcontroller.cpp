@@ -244,7 +244,7 @@ private slots:
         QVERIFY(enterWithChat());
         QSignalSpy statusChanged(m_chat->model(), &KivoChatHistoryListModel::messageStatusChanged);
         KivoLogCapture log;
-        face()->scriptOnce(kSend, KivoScriptedReply{KivoScriptedReply::Default, 0, QVariant(), 200});
+        face()->scriptOnce(kSend, KivoScriptedReply{KivoScriptedReply::Default, 0, QVariant(), 20000});
         face()->scriptOnce(kSend, KivoScriptedReply{KivoScriptedReply::Default, 0, QVariant(), 0});
         send(QStringLiteral("first"));
         send(QStringLiteral("second"));
