@@ -11,6 +11,8 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
+#include "services/kivoconferencemodel.h"
+#include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "settings/kivosettingscontroller.h"
@@ -31,6 +33,8 @@
 namespace {
 const char *const kModule = "HOME ENTRY";
 const char *const kRequestType = "request_type";
+// Join answer: the meeting needs its password.
+constexpr int kNeedsMeetingPassword = 20010;
 
 KivoPreference *preference()
 {
@@ -566,11 +570,19 @@ void KivoHomeEntryControllerPrivate::trackSignUp(const QString &currentPage) con
     track(QStringLiteral("Sign_Up"), QStringLiteral("current_page"), currentPage);
 }
 
-void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &, bool)
+void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger)
 {
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    if (window)
-        window->switchPage(QuickJoinPage);
+    KIVO_LOG(kModule, "[%s][%s] room number: %s, auto trigger: %s", roomNumber.toUtf8().constData(),
+             autoTrigger ? "true" : "false");
+    if (!window)
+        return;
+    window->switchPage(QuickJoinPage);
+    if (!quickJoinPage)
+        return;
+    quickJoinPage->setTokenId(roomNumber);
+    if (quickJoinPage->userName().isEmpty())
+        quickJoinPage->showUserNameTips(kText_input_name);
+    // A launch link only fills the page: the user starts the join.
 }
 
 void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &name)
@@ -582,15 +594,147 @@ void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &n
     misc->settingsController()->model()->setQuickJoinName(name);
 }
 
-// The WeChat, registration, reset and join requests come with their flows; until then their
-// actions only log.
+// The WeChat, registration and reset requests come with their flows; until then their actions
+// only log.
 void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onResetPasswordTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onQuickJoinTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onBindRequest(const QString &, const QString &) { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onSkipBindMobile(bool) { KIVO_LOG(kModule, "[%s][%s] entry"); }
+
+// Quick join ----------------------------------------------------------------------------------
+
+void KivoHomeEntryControllerPrivate::onQuickJoinTriggered()
+{
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    QPointer<QObject> caller(this);
+    const bool sent = account
+        && account->queryDeviceAttendStatus(
+            caller, [this](int errorCode, QVariant reply) { onAttendStatusQueried(errorCode, reply); });
+    if (!sent)
+        onQuickJoinTriggeredImpl();
+}
+
+void KivoHomeEntryControllerPrivate::onAttendStatusQueried(int errorCode, const QVariant &reply)
+{
+    if (errorCode != 0) {
+        onQuickJoinTriggeredImpl();
+        return;
+    }
+    const QVariantMap status = reply.toMap();
+    const int platform = status.value(QStringLiteral("platform")).toInt();
+    const QString token = status.value(QStringLiteral("con_token_id")).toString();
+    if (token.isEmpty() || platform == 1 || platform == 2) {
+        onQuickJoinTriggeredImpl();
+        return;
+    }
+    // In a meeting on another device: join only when the user confirms.
+    const int answer = KivoIndicatorWrapper::showMessageBox(
+        window, kText_device_manage_meeting_already_tip_p.arg(kText_device_manage_mobile), QString(), QString(), false);
+    if (answer == 0)
+        onQuickJoinTriggeredImpl();
+}
+
+void KivoHomeEntryControllerPrivate::onQuickJoinTriggeredImpl()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoSettingsModel *settings = kivoSettingsModel();
+    QVariantMap join;
+    join.insert(QStringLiteral("current_page"), QStringLiteral("without_login_quick_join"));
+    join.insert(QStringLiteral("role"), QStringLiteral("attendee"));
+    join.insert(QStringLiteral("is_microphone_join"), settings && !settings->isMicrophoneAutoMutedEnterRoom());
+    join.insert(QStringLiteral("is_camera_join"), settings && !settings->isDisableCameraEnterRoom());
+    join.insert(QStringLiteral("is_mirror_join"), settings && settings->isCameraFlipEnabled());
+    join.insert(QStringLiteral("is_padding_join"), settings && settings->isCameraFillModeEnabled());
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithMap(QStringLiteral("Join"), join);
+
+    if (!window)
+        return;
+    const int type = window->currentPageType();
+    if (type != QuickJoinPage && type != RoomPasswordPage)
+        return;
+    IKivoHomePage *page = currentPage();
+    if (!page)
+        return;
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    if (misc && misc->primaryRoomWindow()) {
+        page->showTip(kText_in_another_conference_already, false, false);
+        return;
+    }
+
+    QString roomNumber;
+    QString password;
+    if (type == QuickJoinPage) {
+        if (KivoPreference *p = preference())
+            p->setDefaultUserInfo(p->defaultUserId(), quickJoinPage->userName(), true);
+        roomNumber = quickJoinPage->tokenId();
+    } else {
+        roomNumber = roomPasswordPage->pendingRoomId();
+        password = roomPasswordPage->password();
+    }
+
+    KivoConferenceService *conference = KivoCoreService::instance()->conferenceService();
+    QPointer<IKivoHomePage> joiningPage(page);
+    QPointer<QObject> caller(this);
+    const bool sent = conference
+        && conference->attendConference(
+            roomNumber, password, true, caller,
+            [this, joiningPage, roomNumber](int errorCode, ConferenceService::KivoConferenceModel model,
+                                            QString roomToken) {
+                onQuickJoinFinished(joiningPage, roomNumber, errorCode, model, roomToken);
+            });
+    if (misc && misc->settingsController())
+        misc->settingsController()->onRoomWindowChanging(sent);
+    if (sent)
+        page->startLoading(kText_joining_conference);
+    else
+        page->showTip(kText_join_conference_failed, true, true);
+}
+
+void KivoHomeEntryControllerPrivate::onQuickJoinFinished(QPointer<IKivoHomePage> page, const QString &roomNumber,
+                                                         int errorCode,
+                                                         const ConferenceService::KivoConferenceModel &conference,
+                                                         const QString &roomToken)
+{
+    QVariantMap result;
+    result.insert(QStringLiteral("meeting_id"), roomNumber);
+    result.insert(QStringLiteral("error_code"), QString::number(errorCode));
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithMap(QStringLiteral("Join_Result"), result);
+
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const bool roomWindowExists = misc && misc->primaryRoomWindow();
+    if ((errorCode != 0 || roomWindowExists) && misc && misc->settingsController())
+        misc->settingsController()->onRoomWindowChanging(false);
+
+    if (!window || !page)
+        return;
+    page->stopLoading();
+    if (errorCode == kNeedsMeetingPassword) {
+        roomPasswordPage->setPendingRoomId(roomNumber);
+        window->switchPage(RoomPasswordPage);
+        return;
+    }
+    if (errorCode != 0) {
+        page->showError(errorCode, 0);
+        return;
+    }
+    if (roomWindowExists) {
+        page->stopLoading();
+        page->showTip(kText_in_another_conference_already, false, false);
+        return;
+    }
+    emit q->enterRoomRequested(roomToken, conference.settings.enterMediaMode(conference.host.id));
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics()) {
+        QVariantMap profile;
+        KivoPreference *p = preference();
+        profile.insert(QStringLiteral("uid"), p ? p->defaultUserId() : QString());
+        profile.insert(QStringLiteral("$device_id"), misc ? misc->deviceGuid() : QString());
+        analytics->profileSet(profile);
+    }
+}
 
 // Sign-in -------------------------------------------------------------------------------------
 

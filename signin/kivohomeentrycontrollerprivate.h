@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVariant>
 
+namespace ConferenceService {
+class KivoConferenceModel;
+}
 class IKivoHomePage;
 class KivoAccountActivePage;
 class KivoEnterRoomPasswordPage;
@@ -135,6 +138,12 @@ private:
     void setLinks(KivoRegisterPage *page) const;
     // "Sign_Up" with the page the registration was asked from.
     void trackSignUp(const QString &currentPage) const;
+
+    // Quick join: the answer of the attend-status check, the join itself and its answer.
+    void onAttendStatusQueried(int errorCode, const QVariant &reply);
+    void onQuickJoinTriggeredImpl();
+    void onQuickJoinFinished(QPointer<IKivoHomePage> page, const QString &roomNumber, int errorCode,
+                             const ConferenceService::KivoConferenceModel &conference, const QString &roomToken);
 
     // Sign-in answers.
     void onLoginFinished(QPointer<IKivoHomePage> page, int errorCode, const QString &account);

@@ -38,6 +38,7 @@
 #define KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING 20001 /* no such meeting */
 #define KIVO_APPDC_ERR_CONFERENCE_ENDED 20002        /* the meeting has ended */
 #define KIVO_APPDC_ERR_CONFERENCE_PASSWORD 20003     /* wrong meeting password */
+#define KIVO_APPDC_ERR_CONFERENCE_PASSWORD_NEEDED 20010 /* the meeting has a password and none was given */
 #define KIVO_APPDC_ERR_CONFERENCE_CANCELLED (-10005) /* the meeting was cancelled */
 #define KIVO_APPDC_ERR_ROOM_OCCUPIED 40103           /* saving a meeting: its room is booked then */
 #define KIVO_APPDC_ERR_ROOM_NOT_EXISTING 40108       /* saving a meeting: no such meeting room */

@@ -223,7 +223,7 @@ void TestKivoAppDCConference::joinRules_data()
     QTest::addColumn<int>("error");
     QTest::newRow("right password") << "" << "1234" << 0;
     QTest::newRow("wrong password") << "" << "9999" << 20003;
-    QTest::newRow("no password") << "" << "" << 20003;
+    QTest::newRow("no password") << "" << "" << 20010;
     QTest::newRow("unknown number") << "000000001" << "1234" << 20001;
     QTest::newRow("empty number") << "-" << "1234" << 20001;
 }
