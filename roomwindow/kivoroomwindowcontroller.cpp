@@ -422,3 +422,15 @@ void KivoRoomWindowController::endupRoom()
 }
 
 void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool) {}
+
+void KivoRoomWindowController::onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt>, uint) {}
+
+void KivoRoomWindowController::setMemberCount(uint count)
+{
+    m_memberCount = count;
+}
+
+uint KivoRoomWindowController::memberCount() const
+{
+    return m_memberCount;
+}

@@ -13,11 +13,13 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 class KivoRoomSceneController;
 class KivoRoomWindow;
+class KivoUserModelQt;
 class KivoSharingToolController;
 
 class KivoRoomWindowController : public KivoRoomController
@@ -69,9 +71,13 @@ public:
     KivoRoomWindow *roomWindow() const;
     // The leave-or-end request of the meeting window.
     void endupRoom();
+    // Members shown on the member tool.
+    void setMemberCount(uint count);
+    uint memberCount() const;
 
 public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
+    void onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
     void onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect, QRect mainViewRect);
 
 signals:
@@ -98,6 +104,7 @@ private:
     bool m_secondary = false;
     bool m_allowClose = true;
     bool m_closingMasker = false;
+    uint m_memberCount = 0;
     QPointer<KivoSharingToolController> m_toolController;
     QList<KivoRoomSceneController *> m_scenes;
     QList<QString> m_loadedSceneNames;
