@@ -6,9 +6,12 @@
 #include "chat/kivochatedittoolbar.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "platform/analytics/sensorsanalyticstesting.h"
+#include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -608,6 +611,47 @@ private slots:
         testing->injectSharingState(false);
         QTRY_COMPARE(currentScene("0"), QString("purevideo"));
         QVERIFY(!sharing->isRoomSharingState());
+    }
+
+    void hostSwitchesTheOwnDevices()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        const QSharedPointer<KivoUserModelQt> self = core()->roomService()->roomEngine()->roomManager()->currentUser();
+        KivoDeviceManager *devices = core()->roomService()->roomEngine()->deviceManager();
+        QSignalSpy tips(manager(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        QSignalSpy errors(devices, &KivoDeviceManager::deviceError);
+
+        // Unmuted by the host: the microphone follows with a tip.
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onSelfMuteStateChanged", Q_ARG(bool, false)));
+        QCOMPARE(tips.count(), 1);
+        QCOMPARE(tips.last().first().toString(), kText_turn_on_mic_by_host);
+        QVERIFY(kivoSettingsModel()->isMicrophoneEnabled());
+
+        // A refused microphone stays off: muted again, the device error instead of a tip.
+        devices->reportDeviceError("microphone", -3);
+        QTRY_VERIFY(!errors.isEmpty());
+        self->setMute(false);
+        errors.clear();
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onSelfMuteStateChanged", Q_ARG(bool, false)));
+        QCOMPARE(tips.count(), 1);
+        QVERIFY(self->isMuted());
+        QCOMPARE(errors.value(0), (QVariantList{"microphone", -3}));
+        QVERIFY(!kivoSettingsModel()->isMicrophoneEnabled());
+
+        // The camera likewise, without any tip.
+        devices->reportDeviceError("camera", -3);
+        QTRY_COMPARE(devices->queryLastDeviceErrorState("camera"), -3);
+        QTRY_VERIFY(!errors.isEmpty() && errors.last().first() == "camera");
+        self->enableVideo(true);
+        errors.clear();
+        tips.clear();
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onSelfVideoEnableStateChanged", Q_ARG(bool, true)));
+        QVERIFY(!self->isVideoEnabled());
+        QCOMPARE(errors.value(0), (QVariantList{"camera", -3}));
+        QCOMPARE(tips.count(), 0);
     }
 };
 
