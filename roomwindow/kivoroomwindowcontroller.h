@@ -12,12 +12,14 @@
 
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 class KivoRoomSceneController;
+class QScreen;
 class KivoRoomWindow;
 class KivoUserModelQt;
 class KivoSharingToolController;
@@ -74,6 +76,9 @@ public:
     // Members shown on the member tool.
     void setMemberCount(uint count);
     uint memberCount() const;
+    // Where a floating chat or participants window opens on that screen: 32 pixels from the
+    // left edge and 178 below the top, or beside the floating window already standing there.
+    QPoint floatingWindowPosition(QScreen *screen);
 
 public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
