@@ -633,8 +633,7 @@ bool KivoConferenceHomeWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == d->titleContainer && type == QEvent::Paint) {
         QPainter painter(d->titleContainer);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal ratio = d->titleBackground.devicePixelRatio() > 0 ? d->titleBackground.devicePixelRatio() : 1.0;
-        const QSize size(qRound(d->titleBackground.width() / ratio), qRound(d->titleBackground.height() / ratio));
+        const QSize size = KivoConferenceHomeWindowPrivate::logicalSize(d->titleBackground);
         painter.drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, d->titleContainer->rect()),
                            d->titleBackground);
     } else if (watched == d->titleContainer && type == QEvent::MouseButtonRelease) {

@@ -67,13 +67,6 @@ QPixmap icon(const QString &name)
     return KivoThemer::instance()->truncateIcon(name, QIcon::Normal);
 }
 
-// A pixmap's size in logical pixels.
-QSize logicalSize(const QPixmap &pixmap)
-{
-    const qreal ratio = pixmap.devicePixelRatio() > 0 ? pixmap.devicePixelRatio() : 1.0;
-    return QSize(qRound(pixmap.width() / ratio), qRound(pixmap.height() / ratio));
-}
-
 void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
@@ -101,6 +94,12 @@ KivoConferenceScheduleTable *newScheduleTable(const QString &name, QWidget *pare
 }
 
 } // namespace
+
+QSize KivoConferenceHomeWindowPrivate::logicalSize(const QPixmap &pixmap)
+{
+    const qreal ratio = pixmap.devicePixelRatio() > 0 ? pixmap.devicePixelRatio() : 1.0;
+    return QSize(qRound(pixmap.width() / ratio), qRound(pixmap.height() / ratio));
+}
 
 KivoConferenceHomeWindowPrivate::KivoConferenceHomeWindowPrivate(KivoConferenceHomeWindow *owner, bool accountEntry)
     : window(owner)

@@ -73,6 +73,8 @@ public:
     // The prompt when it exists and shows.
     QWidget *visiblePrompt() const;
     void attachTo(const QString &name, QAction *action);
+    // A pixmap's size in logical pixels.
+    static QSize logicalSize(const QPixmap &pixmap);
 
 private:
     QFrame *popupFrame(const QString &name, const QString &innerName, const QSize &size, QWidget **inner);
