@@ -1,9 +1,12 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 
+#include "chat/kivochatcontroller.h"
+#include "chat/kivosharechatwindow.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoconditionevaluator.h"
+#include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "services/kivocoreservice.h"
@@ -12,6 +15,7 @@
 #include "video/kivoroomscenecontroller.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -422,3 +426,16 @@ void KivoRoomWindowController::endupRoom()
 }
 
 void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool) {}
+
+QPoint KivoRoomWindowController::floatingWindowPosition(QScreen *screen)
+{
+    const QRect g = screen ? screen->geometry() : QRect();
+    const QPoint first(g.x() + 32, g.y() + 178);
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
+    KivoChatController *chat = manager ? manager->controller<KivoChatController>(true) : nullptr;
+    KivoShareChatWindow *chatWindow = chat ? chat->shareChatWindow() : nullptr;
+    if (chatWindow && chatWindow->isVisible() && chatWindow->pos() == first)
+        return QPoint(g.x() + chatWindow->width() + 48, first.y());
+    return first;
+}

@@ -12,11 +12,13 @@
 
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 class KivoRoomSceneController;
+class QScreen;
 class KivoRoomWindow;
 class KivoSharingToolController;
 
@@ -69,6 +71,9 @@ public:
     KivoRoomWindow *roomWindow() const;
     // The leave-or-end request of the meeting window.
     void endupRoom();
+    // Where a floating chat or participants window opens on that screen: 32 pixels from the
+    // left edge and 178 below the top, or beside the floating window already standing there.
+    QPoint floatingWindowPosition(QScreen *screen);
 
 public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
