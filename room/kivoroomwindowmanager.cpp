@@ -1,5 +1,6 @@
 #include "room/kivoroomwindowmanager.h"
 
+#include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/oscompat/kivolog.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -97,3 +98,10 @@ void KivoRoomWindowManager::onPreUnload(int, int) {}
 void KivoRoomWindowManager::onPostUnload(int, int) {}
 void KivoRoomWindowManager::onRoomNetworkBroken(int) {}
 void KivoRoomWindowManager::onRoomReconnect(int) {}
+
+void KivoRoomWindowManager::showTipAllWindow(const QString &tip)
+{
+    if (m_primaryWindow && m_primaryWindow->isVisible())
+        KivoIndicatorWrapper::showTextHUD(m_primaryWindow.data(), tip);
+    emit showTipAllWindowRequest(tip);
+}

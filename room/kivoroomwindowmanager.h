@@ -24,6 +24,11 @@ public:
     void showRoomWindow();
     // The primary meeting window while it exists, else null.
     QWidget *primaryRoomWindow() const;
+    // A normal text notice on every visible meeting window, then showTipAllWindowRequest.
+    void showTipAllWindow(const QString &tip);
+
+signals:
+    void showTipAllWindowRequest(QString tip);
 
 public slots:
     // Closes the primary meeting window (and with it the meeting).

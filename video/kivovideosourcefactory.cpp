@@ -9,6 +9,7 @@ const char *const kModule = "VideoSource";
 KivoVideoSourceFactory::KivoVideoSourceFactory(QObject *parent)
     : QObject(parent)
 {
+    KivoVideoSourceModel::registerMetaTypes();
 }
 
 KivoVideoSourceFactory::~KivoVideoSourceFactory()
@@ -24,4 +25,9 @@ void KivoVideoSourceFactory::uninitialize()
 void KivoVideoSourceFactory::onNeededRegisterSelfVideoParams()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+}
+
+videoSourceVector KivoVideoSourceFactory::videoSources() const
+{
+    return m_videoSources;
 }

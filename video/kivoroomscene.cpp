@@ -1,0 +1,144 @@
+#include "video/kivoroomscene.h"
+
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+
+QString kivoHudId(const void *object)
+{
+    const QString address = QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(object),
+                                                       int(sizeof(void *) * 2), 16, QLatin1Char('0'));
+    return QStringLiteral("%1_hud").arg(address);
+}
+
+KivoRoomScene::KivoRoomScene(QObject *parent)
+    : QGraphicsScene(parent)
+{
+}
+
+KivoRoomScene::~KivoRoomScene() = default;
+
+QString KivoRoomScene::hudId() const
+{
+    return kivoHudId(this);
+}
+
+QWidget *KivoRoomScene::firstView() const
+{
+    const QList<QGraphicsView *> all = views();
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+void KivoRoomScene::detachCameraMenu()
+{
+}
+
+void KivoRoomScene::onViewResize()
+{
+}
+
+void KivoRoomScene::showTextHUD(QString text, bool isErrorStyle)
+{
+    if (QWidget *view = firstView())
+        KivoIndicatorWrapper::showTextHUD(view, text, QPoint(0, 0), isErrorStyle);
+}
+
+void KivoRoomScene::showProgressHUD(QString text)
+{
+    if (QWidget *view = firstView())
+        KivoIndicatorWrapper::showProgressHUD(view, text, hudId());
+}
+
+void KivoRoomScene::hideHUD()
+{
+    KivoIndicatorWrapper::hideHUD(hudId());
+}
+
+QWidget *KivoRoomScene::showDialog(const QString &text, const QStringList &buttons, const QString &title,
+                                   const QString &subText, const QString &optionText, const DialogCallback &callback,
+                                   bool optionChecked, const QVariantList &buttonGroups)
+{
+    QWidget *view = firstView();
+    if (!view)
+        return nullptr;
+    KivoIndicatorWrapper::DialogParam param;
+    param.titleText = title;
+    param.text1 = subText;
+    param.checkBoxText = optionText;
+    param.optionChecked = optionChecked;
+    param.list = buttonGroups;
+    return KivoIndicatorWrapper::showDialog(view, text, buttons, callback, param);
+}
+
+void KivoRoomScene::hideDialog(QString id)
+{
+    if (QWidget *view = firstView())
+        KivoIndicatorWrapper::hideDialog(view, id);
+}
+
+bool KivoRoomScene::handleHotKeyEvent(QString keyString)
+{
+    Q_UNUSED(keyString);
+    return false;
+}
+
+void KivoRoomScene::pinchGestureEvent(QPoint centre, double scale, bool finished)
+{
+    Q_UNUSED(centre);
+    Q_UNUSED(scale);
+    Q_UNUSED(finished);
+}
+
+void KivoRoomScene::swipeGestureEvent(int mouseEvent, int direction, int touchCount, QPoint endPoint)
+{
+    Q_UNUSED(mouseEvent);
+    Q_UNUSED(direction);
+    Q_UNUSED(touchCount);
+    Q_UNUSED(endPoint);
+}
+
+void KivoRoomScene::handleWheelEvent(Qt::KeyboardModifiers modifiers, int delta, QPoint position)
+{
+    Q_UNUSED(modifiers);
+    Q_UNUSED(delta);
+    Q_UNUSED(position);
+}
+
+bool KivoRoomScene::isFullScreenRequestBlocked()
+{
+    return false;
+}
+
+namespace {
+
+// Whether a graphics view inside the embedded widget shows a proxy widget (an embedded control)
+// under the screen position.
+bool landsOnNestedControl(QWidget *embedded, const QPoint &screenPos)
+{
+    const QList<QGraphicsView *> nested = embedded->findChildren<QGraphicsView *>();
+    for (QGraphicsView *view : nested) {
+        if (!view->scene())
+            continue;
+        const QPoint local = view->viewport()->mapFromGlobal(screenPos);
+        if (qgraphicsitem_cast<QGraphicsProxyWidget *>(view->itemAt(local)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void KivoRoomScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(itemAt(event->scenePos(), QTransform()));
+    if (!proxy || !proxy->widget() || event->button() != Qt::LeftButton)
+        return;
+    QWidget *embedded = proxy->widget();
+    const QString name = embedded->objectName();
+    if ((name == QLatin1String("zoom_widget") || name == QLatin1String("video_seats_view"))
+        && !landsOnNestedControl(embedded, event->screenPos()) && !isFullScreenRequestBlocked())
+        emit fullScreenStateRequest();
+    QGraphicsScene::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Base of the graphics scenes a meeting window shows in its room view (the video-only scene,
+// the sharing scene): notices and dialogs over the scene's first view, hot keys, gestures and
+// the double click that asks for full screen. GUI thread only.
+
+#include <QGraphicsScene>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class KivoToolButton;
+class QWidget;
+
+class KivoRoomScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    using DialogCallback = std::function<void(KivoToolButton *clicked, bool optionChecked)>;
+
+    explicit KivoRoomScene(QObject *parent = nullptr);
+    ~KivoRoomScene() override;
+
+    // Removes the camera menu view from the scene.
+    virtual void detachCameraMenu();
+    virtual void onViewResize();
+    virtual void showTextHUD(QString text, bool isErrorStyle);
+    virtual void showProgressHUD(QString text);
+    virtual void hideHUD();
+    // A dialog of the widget library over the first view ("dialog_room"); null without a view.
+    virtual QWidget *showDialog(const QString &text, const QStringList &buttons, const QString &title,
+                                const QString &subText, const QString &optionText, const DialogCallback &callback,
+                                bool optionChecked, const QVariantList &buttonGroups);
+    // Whether the scene consumed the key.
+    virtual bool handleHotKeyEvent(QString keyString);
+    virtual void pinchGestureEvent(QPoint centre, double scale, bool finished);
+    virtual void swipeGestureEvent(int mouseEvent, int direction, int touchCount, QPoint endPoint);
+    virtual void handleWheelEvent(Qt::KeyboardModifiers modifiers, int delta, QPoint position);
+    virtual bool isFullScreenRequestBlocked();
+
+    void hideDialog(QString id);
+    // "<address>_hud": the id of this scene's progress notice.
+    QString hudId() const;
+
+signals:
+    void fullScreenStateRequest();
+
+protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+
+    QWidget *firstView() const;
+};
+
+// "0x<address, full pointer width>_hud": the notice id of an object, so that each object
+// hides only its own notice.
+QString kivoHudId(const void *object);
