@@ -7,19 +7,22 @@ KivoSurfaceMenuModel::KivoSurfaceMenuModel(QObject *parent)
 
 void KivoSurfaceMenuModel::setMenuItems(const QVector<MenuItem> &items)
 {
+    QStringList texts;
+    for (const MenuItem &item : items)
+        texts << item.second;
     beginResetModel();
     m_items = items;
+    {
+        // The string list (rows, flags, siblings of the base) follows the pairs inside this reset.
+        const QSignalBlocker blocker(this);
+        setStringList(texts);
+    }
     endResetModel();
 }
 
 QVector<KivoSurfaceMenuModel::MenuItem> KivoSurfaceMenuModel::menuItems() const
 {
     return m_items;
-}
-
-int KivoSurfaceMenuModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_items.size();
 }
 
 QVariant KivoSurfaceMenuModel::data(const QModelIndex &index, int role) const

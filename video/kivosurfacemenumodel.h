@@ -19,7 +19,6 @@ public:
     void setMenuItems(const QVector<MenuItem> &items);
     QVector<MenuItem> menuItems() const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:

@@ -299,6 +299,8 @@ void KivoVideoSourcePlayerSurface::applyStyle()
         m_micButton->hide();
         m_moreButton->hide();
     }
+    // Small seats show their buttons only while hovered.
+    m_buttonBar->setVisible(m_style != 0 || m_hovered);
     m_buttonBar->adjustSize();
     updateUserDisplayer();
 }

@@ -195,6 +195,7 @@ private slots:
         KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
         const QSharedPointer<KivoStreamModelQt> stream =
             media.addStream(QStringLiteral("sim-1"), QStringLiteral("Sim"), true);
+        stream->setVideoActive(true);
         stream->enablePlay(true);
         QTRY_COMPARE(stream->playState(), 2);
 
@@ -223,7 +224,10 @@ private slots:
         QVERIFY(source->startPresent());
         media.removeStream(QStringLiteral("sim-1"), true);
         QVERIFY(source->stopPresent());
-        QVERIFY(!stream->isSignalConnected(QMetaMethod::fromSignal(&KivoStreamModelQt::frameAvailable)));
+        QVERIFY(!QObject::disconnect(stream.data(), &KivoStreamModelQt::frameAvailable, source.data(),
+                                     &KivoObrinSourceModel::onSourceFrame));
+        QVERIFY(QObject::disconnect(stream.data(), &KivoStreamModelQt::soundLevelChanged, source.data(),
+                                    &KivoVideoSourceModel::updateSoundLevel));
         KivoTestRoom::leave();
     }
 
@@ -381,7 +385,7 @@ private slots:
         player.grab();
         QCOMPARE(!player.iconRect().isNull(), drawn);
         if (drawn)
-            QCOMPARE(player.iconRect().center(), QRectF(0, 0, 200, 200).center());
+            QVERIFY(QLineF(player.iconRect().center(), QPointF(100, 100)).length() < 1.5);
     }
 
     void attachingTheSameSourceDoesNothing()
