@@ -9,7 +9,8 @@ endif()
 # installer shares, compiled into the namespace Kivo::Upgrade.
 rilo_collect_sources(upgradeutils_sources ${PROJECT_SOURCE_DIR}/platform/kivoupgradeutils)
 set(upgradeutils_shared_sources
-  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivosysteminfo.cpp)
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivosysteminfo.cpp
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutilsinterceptor.cpp)
 add_library(KivoUpgradeUtils SHARED ${upgradeutils_sources} ${upgradeutils_shared_sources})
 target_include_directories(KivoUpgradeUtils PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(KivoUpgradeUtils PUBLIC KIVO_UTILS_UPGRADE_NAMESPACE)
