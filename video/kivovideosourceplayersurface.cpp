@@ -623,10 +623,7 @@ bool KivoVideoSourcePlayerSurface::isHovered() const
 
 bool KivoVideoSourcePlayerSurface::event(QEvent *event)
 {
-    QEvent::Type type = event->type();
-    // The view hands leaving the viewport on as a scene leave.
-    if (type == QEvent::GraphicsSceneLeave)
-        type = QEvent::Leave;
+    const QEvent::Type type = event->type();
     if (type == QEvent::Enter || type == QEvent::Leave) {
         if (m_style == 1 || m_style == 2)
             return true;
@@ -691,7 +688,7 @@ bool KivoVideoSourcePlayerSurface::eventFilter(QObject *watched, QEvent *event)
             setButtonHighlighted(button, true);
         else if (type == QEvent::Leave)
             setButtonHighlighted(button, false);
-    } else if (watched == this && (type == QEvent::Leave || type == QEvent::GraphicsSceneLeave)) {
+    } else if (watched == this && type == QEvent::Leave) {
         for (KivoToolButton *button : {m_cameraButton, m_micButton, m_moreButton})
             setButtonHighlighted(button, false);
     }

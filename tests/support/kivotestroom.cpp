@@ -19,10 +19,16 @@ bool KivoTestRoom::enter(const QString &selfId, const QString &selfName, int rol
     if (!rooms)
         return false;
     QSignalSpy entered(rooms, &KivoRoomManager::enterResult);
-    if (!rooms->enter(QStringLiteral("r1"), QStringLiteral("Weekly"), selfId, selfName, role))
+    if (!rooms->enter(QStringLiteral("r1"), QStringLiteral("Weekly"), selfId, selfName, role)) {
+        qWarning("the room engine refused to enter");
         return false;
-    if (!entered.wait(5000))
+    }
+    if (!entered.wait(5000)) {
+        qWarning("no enter result");
         return false;
+    }
+    if (entered.first().first().toInt() != 0)
+        qWarning("enter result %d", entered.first().first().toInt());
     return entered.first().first().toInt() == 0 && rooms->currentRoom();
 }
 

@@ -75,6 +75,7 @@ private slots:
     void initTestCase()
     {
         kivoSetTimeScale(0.01);
+        initUiTexts();
         KivoVideoSourceModel::registerMetaTypes();
     }
 
@@ -196,6 +197,7 @@ private slots:
         const QSharedPointer<KivoStreamModelQt> stream =
             media.addStream(QStringLiteral("sim-1"), QStringLiteral("Sim"), true);
         stream->setVideoActive(true);
+        stream->setAutomaticQuality(false);
         stream->enablePlay(true);
         QTRY_COMPARE(stream->playState(), 2);
 

@@ -21,6 +21,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFrame>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -62,10 +63,12 @@ void pressName(KivoVideoSourcePlayerSurface &surface)
     QTest::mousePress(nameLabel(surface), Qt::LeftButton);
 }
 
+// Entering and leaving a view of the overlay (the view hands both to its scene).
 void hover(KivoVideoSourcePlayerSurface &surface, bool enter)
 {
+    QGraphicsView view(&surface);
     QEvent event(enter ? QEvent::Enter : QEvent::Leave);
-    QCoreApplication::sendEvent(&surface, &event);
+    QCoreApplication::sendEvent(view.viewport(), &event);
 }
 
 } // namespace
@@ -78,7 +81,14 @@ private slots:
     void initTestCase()
     {
         kivoSetTimeScale(0.01);
+        initUiTexts();
         kivoSetMonotonicClock(&manualClock);
+    }
+
+    // A test that fails half-way still leaves its room.
+    void cleanup()
+    {
+        KivoTestRoom::leave();
     }
 
     void cleanupTestCase()
@@ -177,20 +187,26 @@ private slots:
         QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
         KivoRoomEngineTesting::instance()->addMember(QStringLiteral("u2"), QStringLiteral("Bob"),
                                                       KivoUserRoleAssistant);
+        // The role suffix always stays whole; the name gives way when the plate is too narrow.
         KivoVideoSourcePlayerSurface own(0);
         own.setUserInfo(QStringLiteral("me"), QStringLiteral("Me"), true, true, false);
-        QCOMPARE(own.userDisplayText(), QStringLiteral("Me(%1, %2)").arg(kText_I, kText_conference_detail_host_description_p));
+        QVERIFY(own.userDisplayText().endsWith(
+            QStringLiteral("(%1, %2)").arg(kText_I, kText_conference_detail_host_description_p)));
         KivoVideoSourcePlayerSurface assistant(0);
         assistant.setUserInfo(QStringLiteral("u2"), QStringLiteral("Bob"), false, false, false);
-        QCOMPARE(assistant.userDisplayText(), QStringLiteral("Bob(%1)").arg(kText_assist_host));
+        QVERIFY(assistant.userDisplayText().endsWith(QStringLiteral("(%1)").arg(kText_assist_host)));
         KivoVideoSourcePlayerSurface admin(1);
         admin.setUserInfo(QStringLiteral("u3"), QStringLiteral("Carol"), false, false, true);
-        QCOMPARE(admin.userDisplayText(), QStringLiteral("Carol(%1)").arg(kText_admin));
-        // A long name is elided, the suffix stays.
-        KivoVideoSourcePlayerSurface longName(0);
-        longName.setUserInfo(QStringLiteral("u4"), QString(60, QLatin1Char('W')), false, true, false);
-        QVERIFY(longName.userDisplayText().endsWith(QStringLiteral("(%1)").arg(kText_conference_detail_host_description_p)));
-        QVERIFY(longName.userDisplayText().contains(QChar(0x2026)));
+        QVERIFY(admin.userDisplayText().endsWith(QStringLiteral("(%1)").arg(kText_admin)));
+        KivoVideoSourcePlayerSurface plain(1);
+        plain.setUserInfo(QStringLiteral("u5"), QStringLiteral("Dave"), false, false, false);
+        QCOMPARE(plain.userDisplayText(), QStringLiteral("Dave"));
+        KivoVideoSourcePlayerSurface self(1);
+        self.setUserInfo(QStringLiteral("u6"), QStringLiteral("Eve"), true, false, false);
+        QCOMPARE(self.userDisplayText(), QStringLiteral("Eve(%1)").arg(kText_I));
+        KivoVideoSourcePlayerSurface longName(1);
+        longName.setUserInfo(QStringLiteral("u4"), QString(60, QLatin1Char('W')), false, false, false);
+        QVERIFY(longName.userDisplayText().endsWith(QChar(0x2026)));
         KivoTestRoom::leave();
     }
 

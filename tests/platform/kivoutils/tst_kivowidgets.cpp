@@ -200,10 +200,13 @@ private slots:
             grid->addWidget(new QWidget);
         grid->setGeometry(QRect(0, 0, 800, 600));
         QCOMPARE(grid->itemSize(), QSize(200, 200));
+        grid->setVisibleGeometry(QRect(0, 700, 800, 100)); // nothing in view
+        QVERIFY(grid->visibleItems().isEmpty());
         QSignalSpy visible(grid, &KivoLayout::itemsVisibleChanged);
         grid->setVisibleGeometry(QRect(0, 0, 800, 200));
         QCOMPARE(visible.count(), 1);
         QCOMPARE(visible.at(0).at(0).value<QList<int>>(), (QList<int>{0, 1, 2, 3}));
+        QVERIFY(visible.at(0).at(1).value<QList<int>>().isEmpty());
         QCOMPARE(grid->visibleItems(), (QList<int>{0, 1, 2, 3}));
     }
 
