@@ -50,12 +50,6 @@ bool sameRect(const QRectF &a, const QRectF &b)
            && sameValue(a.height(), b.height());
 }
 
-bool forbidsUse(QAction *action)
-{
-    return action->property("isSelf").toBool() && action->property("allow_use").isValid()
-           && !action->property("allow_use").toBool();
-}
-
 } // namespace
 
 KivoVideoSourcePlayer::KivoVideoSourcePlayer(QWidget *parent, QGraphicsScene *scene)
@@ -493,7 +487,7 @@ void KivoVideoSourcePlayer::contextMenuEvent(QContextMenuEvent *event)
         entry->setProperty("menu_checked", bound->isChecked());
         if (button->isMaskEnabled())
             entry->setEnabled(false);
-        if (forbidsUse(bound)) {
+        if (KivoVideoSourcePlayerSurface::isUseForbidden(bound)) {
             entry->setEnabled(false);
             entry->setVisible(false);
         }

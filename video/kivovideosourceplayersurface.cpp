@@ -84,12 +84,6 @@ bool hasProperty(QObject *object, const char *name)
     return object && object->property(name).isValid();
 }
 
-bool forbidsUse(QAction *action)
-{
-    return action && action->property("isSelf").toBool() && hasProperty(action, "allow_use")
-           && !action->property("allow_use").toBool();
-}
-
 void repolish(QWidget *widget)
 {
     widget->style()->unpolish(widget);
@@ -117,6 +111,12 @@ int currentLayoutMode()
 }
 
 } // namespace
+
+bool KivoVideoSourcePlayerSurface::isUseForbidden(QAction *action)
+{
+    return action && action->property("isSelf").toBool() && hasProperty(action, "allow_use")
+           && !action->property("allow_use").toBool();
+}
 
 KivoVideoSourcePlayerSurface::KivoVideoSourcePlayerSurface(int style, QObject *parent)
     : QGraphicsScene(parent)
@@ -740,8 +740,6 @@ void KivoVideoSourcePlayerSurface::updateButtonsVisibility()
     m_cameraButton->setVisible(camera);
     m_micButton->setVisible(mic);
     m_moreButton->setVisible(more && objectName() != QLatin1String("self_video_player_surface"));
-    if (objectName() == QLatin1String("self_video_player_surface"))
-        m_moreButton->hide();
     m_buttonBar->adjustSize();
 }
 
@@ -796,7 +794,7 @@ void KivoVideoSourcePlayerSurface::setMicButtonVisibleIfAllowed(bool visible)
 {
     if (!m_muteAction)
         return;
-    m_micButton->setVisible(visible && !forbidsUse(m_muteAction));
+    m_micButton->setVisible(visible && !isUseForbidden(m_muteAction));
 }
 
 void KivoVideoSourcePlayerSurface::setNetworkQualityGood(bool good)
@@ -866,7 +864,7 @@ void KivoVideoSourcePlayerSurface::setCameraAction(QAction *action)
     m_cameraButton->hide();
     if (hasProperty(action, "add_to_menu") && large)
         m_cameraButton->setVisible(action->property("add_to_menu").toBool());
-    if (forbidsUse(action))
+    if (isUseForbidden(action))
         m_cameraButton->hide();
     m_cameraChanged = connect(action, &QAction::changed, this, [this] {
         if (!m_cameraAction)
@@ -897,7 +895,7 @@ void KivoVideoSourcePlayerSurface::setMuteAction(QAction *action)
     disconnect(m_muteChanged);
     disconnect(m_muteDestroyed);
     m_micWave->setChecked(action->isChecked());
-    if (forbidsUse(action))
+    if (isUseForbidden(action))
         m_micButton->hide();
     m_muteChanged = connect(action, &QAction::changed, this, [this] {
         if (!m_muteAction)
@@ -905,7 +903,7 @@ void KivoVideoSourcePlayerSurface::setMuteAction(QAction *action)
         m_micButton->setText(QString());
         if (m_style != 1 && m_style != 2)
             return;
-        if (forbidsUse(m_muteAction))
+        if (isUseForbidden(m_muteAction))
             m_micButton->hide();
         else if (hasProperty(m_muteAction, "add_to_menu"))
             m_micButton->setVisible(m_muteAction->property("add_to_menu").toBool());

@@ -36,6 +36,10 @@ public:
     explicit KivoVideoSourcePlayerSurface(int style, QObject *parent = nullptr);
     ~KivoVideoSourcePlayerSurface() override;
 
+    // A bound device action of the own seat whose device the user may not use ("isSelf" true,
+    // "allow_use" false): its button and menu entry are hidden.
+    static bool isUseForbidden(QAction *action);
+
     void setStyle(int style);
     int style() const;
     void setIndicatorPlacement(int mode);
