@@ -3,13 +3,16 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoappmiscservice.h"
+#include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
+#include "signin/kivohomeentrycontroller.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,13 +22,25 @@
 namespace {
 const char *const kModule = "HOME";
 const char *const kTipLabelName = "home_tip_label";
-const QSize kHomeWindowSize(800, 560);
+const QSize kHomeWindowSize(820, 580);
+// Screens of the home window.
+constexpr int kEntryScreen = 0;
+constexpr int kSignedInScreen = 1;
 constexpr int kTipDurationMs = 3000;
 }
 
 KivoHomeController::KivoHomeController(QObject *parent)
     : QObject(parent)
+    , m_entry(new KivoHomeEntryController(this))
 {
+    connect(m_entry, &KivoHomeEntryController::autoLoginResponse, this, &KivoHomeController::autoLoginResponse,
+            Qt::QueuedConnection);
+    connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this,
+            [this]() {
+                if (m_screens)
+                    m_screens->setCurrentIndex(kSignedInScreen);
+            },
+            Qt::QueuedConnection);
 }
 
 KivoHomeController::~KivoHomeController()
@@ -43,7 +58,9 @@ void KivoHomeController::buildMainView()
     window->setFixedSize(kHomeWindowSize);
     window->setStyleSheet("QWidget#home_window { background: #ffffff; border: 1px solid #d9d9d9; }");
 
-    auto *closeButton = new QToolButton(window);
+    auto *signedIn = new QWidget(window);
+    signedIn->setObjectName("home_signed_in");
+    auto *closeButton = new QToolButton(signedIn);
     closeButton->setObjectName("home_close_button");
     closeButton->setText(QStringLiteral("\u00d7"));
     closeButton->setAutoRaise(true);
@@ -51,7 +68,7 @@ void KivoHomeController::buildMainView()
 
     KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
     const QString productName = misc ? misc->productDisplayName() : QString();
-    auto *title = new QLabel(productName.isEmpty() ? QCoreApplication::applicationName() : productName, window);
+    auto *title = new QLabel(productName.isEmpty() ? QCoreApplication::applicationName() : productName, signedIn);
     title->setObjectName("home_product_name");
     title->setAlignment(Qt::AlignCenter);
     QFont titleFont = title->font();
@@ -59,7 +76,7 @@ void KivoHomeController::buildMainView()
     titleFont.setBold(true);
     title->setFont(titleFont);
 
-    auto *tip = new QLabel(window);
+    auto *tip = new QLabel(signedIn);
     tip->setObjectName(kTipLabelName);
     tip->setAlignment(Qt::AlignCenter);
     tip->setTextFormat(Qt::PlainText);
@@ -67,7 +84,7 @@ void KivoHomeController::buildMainView()
     auto *top = new QHBoxLayout;
     top->addStretch();
     top->addWidget(closeButton);
-    auto *layout = new QVBoxLayout(window);
+    auto *layout = new QVBoxLayout(signedIn);
     layout->setContentsMargins(8, 8, 8, 24);
     layout->addLayout(top);
     layout->addStretch();
@@ -75,10 +92,23 @@ void KivoHomeController::buildMainView()
     layout->addStretch();
     layout->addWidget(tip);
 
-    m_mainView = window;
+    auto *screens = new QStackedLayout(window);
+    screens->setContentsMargins(0, 0, 0, 0);
+    screens->insertWidget(kEntryScreen, m_entry->window(window));
+    screens->insertWidget(kSignedInScreen, signedIn);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    screens->setCurrentIndex(account && account->isLogined() ? kSignedInScreen : kEntryScreen);
 
-    // Nothing is stored to sign in with yet: the automatic sign-in is answered at once.
-    QTimer::singleShot(0, this, [this]() { emit autoLoginResponse(false); });
+    m_mainView = window;
+    m_screens = screens;
+
+    m_entry->showLoginPage();
+    m_entry->tryAutoLogin();
+}
+
+bool KivoHomeController::isEntryShown() const
+{
+    return m_screens && m_screens->currentIndex() == kEntryScreen;
 }
 
 void KivoHomeController::showMainView(bool show, bool second)
@@ -139,6 +169,10 @@ void KivoHomeController::showTip(const QString &text)
 {
     if (!m_mainView)
         return;
+    if (isEntryShown()) {
+        m_entry->showTip(text);
+        return;
+    }
     auto *tip = m_mainView->findChild<QLabel *>(kTipLabelName);
     if (!tip)
         return;
@@ -156,5 +190,7 @@ void KivoHomeController::tryProtocolQuickJoin(bool autoTrigger)
 
 void KivoHomeController::handleNativeRoomDestroyed()
 {
+    if (isEntryShown())
+        m_entry->handleNativeRoomDestroyed();
     raiseMainView();
 }

@@ -1,13 +1,16 @@
 #pragma once
 // Controller of the home window, the first window of the client.
 //
-// For now the home window is a plain frameless window that shows the product name and
-// a close button; the sign-in and home-screen screens take its place later.
+// For now the home window is a plain frameless window of two screens: the sign-in entry window
+// of the entry controller while nobody is signed in, and a page with the product name and a
+// close button once a sign-in succeeded; the signed-in home screen takes that page's place later.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class KivoHomeEntryController;
+class QStackedLayout;
 class QWidget;
 
 class KivoHomeController : public QObject
@@ -40,5 +43,10 @@ private:
     void buildMainView();
     void showCentered();
 
+    // The entry screen is shown (index 0 of the home window).
+    bool isEntryShown() const;
+
     QPointer<QWidget> m_mainView;
+    QPointer<QStackedLayout> m_screens;
+    KivoHomeEntryController *m_entry = nullptr;
 };

@@ -85,6 +85,30 @@ QWidget *KivoSettingsController::mainView()
     return m_mainView.data();
 }
 
+void KivoSettingsController::showMainView(bool centred)
+{
+    QWidget *view = mainView();
+    if (!view->isHidden())
+        return;
+    if (m_roomWindowChanging) {
+        KIVO_LOG(kModule, "[%s][%s] room window is changing");
+        return;
+    }
+    if (centred) {
+        const KivoScreenInfo screen = KivoScreens::screenUnderCursor();
+        if (!screen.isNull()) {
+            QRect frame(QPoint(0, 0), view->size());
+            frame.moveCenter(screen.availableGeometry.center());
+            view->move(frame.topLeft());
+        }
+    } else {
+        const QPoint position = mainViewPosition(view->size());
+        if (!position.isNull())
+            view->move(position);
+    }
+    kivoBringToFront(view);
+}
+
 void KivoSettingsController::closeMainView()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");

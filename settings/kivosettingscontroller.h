@@ -37,6 +37,10 @@ public:
 
     // The settings window, built on first call (a plain hidden window for now).
     QWidget *mainView();
+    // Shows a hidden settings window (not while meeting windows are changing): centred on the
+    // screen under the mouse pointer when centred is true, else where the placement function
+    // puts it. Nothing happens while it is visible.
+    void showMainView(bool centred);
     // Hides the settings window when it exists.
     void closeMainView();
     // Places the settings window when it is shown.

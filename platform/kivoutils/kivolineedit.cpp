@@ -33,6 +33,12 @@ KivoLineEdit::KivoLineEdit(int style, QWidget *parent)
     m_edit = new QLineEdit(m_frame);
     m_edit->setMinimumHeight(34);
     m_edit->installEventFilter(this);
+    // Widgets a caller lays over the start of the text (a country-code picker) go into the
+    // inner edit's own row, before its stretch.
+    auto *inner = new QHBoxLayout(m_edit);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    inner->addStretch();
     m_layout->addWidget(m_edit, 1);
 
     const bool codeButton = (style & KivoUtils::LineEditCodeButton) && !(style & KivoUtils::LineEditExtra2);
@@ -120,7 +126,10 @@ void KivoLineEdit::updateClearButton()
         m_normal->setVisible(a && a->isVisible());
         return;
     }
-    // a plain clear button shows while there is text and the field has focus
+    // a plain clear button shows while there is text; a button put to another use keeps the
+    // visibility its user gives it
+    if (!m_normal->property("use_clear").toBool())
+        return;
     m_normal->setVisible(!m_edit->text().isEmpty() && m_edit->isEnabled());
 }
 
@@ -162,9 +171,11 @@ void KivoLineEdit::updateEditState()
 
 void KivoLineEdit::enablePasswordKeyBoard(bool enable)
 {
-    // no separate secure keyboard here; the field hides its text like a password field
-    m_edit->setEchoMode(enable ? QLineEdit::Password : QLineEdit::Normal);
-    m_edit->setAttribute(Qt::WA_InputMethodEnabled, !enable);
+    // No separate secure keyboard here: the input method is told the text is secret (the echo
+    // mode is the caller's).
+    const Qt::InputMethodHints secret = Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    const Qt::InputMethodHints hints = m_edit->inputMethodHints();
+    m_edit->setInputMethodHints(enable ? (hints | secret) : (hints & ~secret));
 }
 
 bool KivoLineEdit::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
-// A framed line edit: an inner QLineEdit (lineEdit()) in a horizontal layout, with child
+// A framed line edit: an inner QLineEdit (lineEdit(), itself holding an empty horizontal
+// layout for widgets laid over its text start) in a horizontal layout, with child
 // buttons driven by attached actions ("btn_normal", "btn_extra_1", "btn_extra_2"), an error
 // tip under the field, and focus reports. Styles (KivoUtils::LineEditStyle bits): 1 normal
 // (clear) button; 9 adds extra button 1; 13 makes the normal button a text (code) button and
@@ -39,6 +40,7 @@ public:
     void setTipsHeight(int height);
     // Sets the "edit_state" property (empty, normal, error) and repolishes.
     void updateEditState();
+    // Marks the text as secret for the input method (hidden, sensitive, no prediction).
     void enablePasswordKeyBoard(bool enable);
 
 signals:

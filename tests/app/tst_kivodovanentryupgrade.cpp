@@ -210,9 +210,10 @@ void TestKivoDovanEntryUpgrade::installerFailsOutsideMeeting()
     QVERIFY(!quitsWithin(300));
     QVERIFY(window.isNull());
     QVERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onUpgradeTriggered] need upgrade"));
-    auto *tip = entry()->currentHomeController()->mainView()->findChild<QLabel *>("home_tip_label");
-    QVERIFY(tip);
-    QVERIFY(tip->text().startsWith(kText_upgrade_error_dettach_process_p.left(10)));
+    // Nobody is signed in: the sign-in screen of the home window shows the tip.
+    const QStringList tips = KivoUtilsTesting::noticeTexts("text_hud");
+    QVERIFY(!tips.isEmpty());
+    QVERIFY(tips.last().startsWith(kText_upgrade_error_dettach_process_p.left(10)));
     QVERIFY(!QFile::exists(m_argsFile));
 }
 

@@ -1,4 +1,9 @@
 #include "home/kivohomecontroller.h"
+#include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QLabel>
@@ -15,6 +20,7 @@ private slots:
     void userCloseDestroysWindow();
     void automaticSignInAnsweredOnce();
     void showTipIsPlainText();
+    void entryTitleBarClosesHomeWindow();
     void quickJoinLogsTrigger();
 };
 
@@ -89,14 +95,48 @@ void TestKivoHomeController::automaticSignInAnsweredOnce()
 
 void TestKivoHomeController::showTipIsPlainText()
 {
+    KivoUtilsTesting::clearNotices();
     KivoHomeController controller;
     controller.showTip("before window"); // no window: ignored
     controller.showMainView(true, true);
+    // Nobody is signed in: the sign-in screen shows and takes the tip.
+    auto *entry = controller.mainView()->findChild<KivoHomeEntryWindow *>();
+    QVERIFY(entry);
+    QVERIFY(entry->isVisible());
+    controller.showTip("on sign-in");
+    QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{"on sign-in"});
+
+    // Once a sign-in succeeded the other screen shows.
+    auto *entryController = controller.findChild<KivoHomeEntryController *>();
+    QVERIFY(entryController);
+    emit entryController->scheduleShowRequest();
+    QTRY_VERIFY(!entry->isVisible());
     controller.showTip("<b>tip</b>");
     auto *tip = controller.mainView()->findChild<QLabel *>("home_tip_label");
     QVERIFY(tip);
+    QVERIFY(tip->isVisible());
     QCOMPARE(tip->text(), QString("<b>tip</b>"));
     QCOMPARE(tip->textFormat(), Qt::PlainText);
+}
+
+void TestKivoHomeController::entryTitleBarClosesHomeWindow()
+{
+    KivoHomeController controller;
+    controller.showMainView(true, true);
+    QPointer<QWidget> view = controller.mainView();
+    auto *entry = view->findChild<KivoHomeEntryWindow *>();
+    QCOMPARE(entry->parentWidget(), view.data());
+    // The sign-in page is shown.
+    auto *entryController = controller.findChild<KivoHomeEntryController *>();
+    QCOMPARE(entryController->currentPageType(), 0);
+    auto *close = entry->findChild<KivoTitleBar *>("normal_style_titlebar")->closeButton();
+    close->click();
+    QTRY_VERIFY(view.isNull());
+    QVERIFY(!controller.mainView());
+    QCOMPARE(entryController->currentPageType(), -1);
+    // The next show builds the window and its sign-in screen again.
+    controller.showMainView(true, true);
+    QVERIFY(controller.mainView()->findChild<KivoHomeEntryWindow *>());
 }
 
 void TestKivoHomeController::quickJoinLogsTrigger()

@@ -158,6 +158,7 @@ QWidget *inputsPage(QWidget *parent)
     pwd->attachExtraButtonAction(eye, 1);
     pwd->extraButton(1)->setIconName(QStringLiteral("pwd_hidden"));
     pwd->enablePasswordKeyBoard(true);
+    pwd->lineEdit()->setEchoMode(QLineEdit::Password);
     pwd->lineEdit()->setText(QStringLiteral("secret"));
     layout->addWidget(pwd);
     auto *code = new KivoLineEdit(13, box);

@@ -13,6 +13,7 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoappmiscservice.h"
@@ -264,26 +265,25 @@ void TestKivoLaunchHandover::openMeetingComesToFront()
     QVERIFY(room);
     QVERIFY(room->isVisible());
 
-    auto *tip = entry()->currentHomeController()->mainView()->findChild<QLabel *>("home_tip_label");
-    QVERIFY(tip);
-    tip->clear();
+    // Nobody is signed in: tips show on the sign-in screen of the home window.
+    KivoUtilsTesting::clearNotices();
 
     // Another meeting: the open one stays, with a tip.
     m_log.clear();
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=123")});
     QTRY_VERIFY(m_log.contains("[KivoDovanEntry::flushPendingProtocol] is ready:true"));
-    QCOMPARE(tip->text(), kText_in_another_conference_already);
-    QVERIFY(!tip->text().isEmpty());
+    QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_in_another_conference_already});
+    QVERIFY(!kText_in_another_conference_already.isEmpty());
     QVERIFY(!m_log.contains(kJoinLine));
     QVERIFY(room->isVisible());
 
     // The same meeting: brought to the front, no tip.
-    tip->clear();
+    KivoUtilsTesting::clearNotices();
     m_log.clear();
     room->showMinimized();
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=999")});
     QTRY_VERIFY(m_log.contains("[KivoDovanEntry::flushPendingProtocol] is ready:true"));
-    QVERIFY(tip->text().isEmpty());
+    QVERIFY(KivoUtilsTesting::noticeTexts("text_hud").isEmpty());
     QVERIFY(!m_log.contains(kJoinLine));
     QVERIFY(!(room->windowState() & Qt::WindowMinimized));
 

@@ -1,0 +1,600 @@
+#include "signin/kivohomeentrycontrollerprivate.h"
+
+#include "app/kivouitexts.h"
+#include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivolog.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoanalytics.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
+#include "signin/kivoaccountactivepage.h"
+#include "signin/kivoenterroompasswordpage.h"
+#include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentrywindow.h"
+#include "signin/kivologinpage.h"
+#include "signin/kivoquickjoinpage.h"
+#include "signin/kivoregisterpage.h"
+#include "signin/kivoresetpasswordpage.h"
+
+#include <QAction>
+#include <QTimer>
+
+namespace {
+const char *const kModule = "HOME ENTRY";
+const char *const kRequestType = "request_type";
+
+KivoPreference *preference()
+{
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    return misc ? misc->preference() : nullptr;
+}
+
+// A feature the preferences cannot be asked about counts as switched on.
+bool isFeatureEnabled(int bit)
+{
+    KivoPreference *p = preference();
+    return !p || p->isFeatureEnabled(bit);
+}
+
+QAction *newAction(QObject *parent, const QString &text, bool enabled)
+{
+    auto *action = new QAction(text, parent);
+    action->setEnabled(enabled);
+    return action;
+}
+
+void track(const QString &event, const QString &key, const QString &value)
+{
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithText(event, key, value);
+}
+} // namespace
+
+KivoHomeEntryControllerPrivate::KivoHomeEntryControllerPrivate(KivoHomeEntryController *controller)
+    : QObject(controller)
+    , q(controller)
+    , weChatAppId(kivoDeploymentText(QStringLiteral("wechat_app_id")))
+{
+    if (KivoAccountService *account = KivoCoreService::instance()->accountService())
+        m_accountChanged = connect(account, &KivoAccountService::accountChanged, this,
+                                   &KivoHomeEntryControllerPrivate::onAccountChanged);
+
+    mailCodeAction = newAction(this, kText_get_veri_code_p, true);
+    connect(mailCodeAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onMailVeriCodeRequest);
+    phoneCodeAction = newAction(this, kText_get_veri_code_p, true);
+    connect(phoneCodeAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onMobileVeriCodeRequest);
+
+    countdownTimer = new QTimer(q);
+    connect(countdownTimer, &QTimer::timeout, this, &KivoHomeEntryControllerPrivate::onVerificationCodeTick);
+
+    verifyAction = newAction(this, kText_immediately_verify, false);
+    connect(verifyAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onVeriCodeVerifyRequest);
+    bindPhoneConfirmAction = newAction(this, kText_get_veri_code_p, false);
+    connect(bindPhoneConfirmAction, &QAction::triggered, this,
+            &KivoHomeEntryControllerPrivate::onVeriCodeBindPhoneRequest);
+
+    if (KivoPreference *p = preference())
+        connect(p, &KivoPreference::updated, this, &KivoHomeEntryControllerPrivate::onPreferenceUpdated,
+                Qt::QueuedConnection);
+}
+
+KivoHomeEntryControllerPrivate::~KivoHomeEntryControllerPrivate()
+{
+    disconnect(m_accountChanged);
+}
+
+void KivoHomeEntryControllerPrivate::createWindow(QWidget *parent)
+{
+    window = new KivoHomeEntryWindow(parent);
+    connect(window, &QObject::destroyed, this, [this](QObject *gone) {
+        if (gone == window) {
+            window = nullptr;
+            clearPages();
+        }
+    });
+    connect(window, &KivoHomeEntryWindow::pageChanged, this, &KivoHomeEntryControllerPrivate::onPageChanged);
+    connect(window, &KivoHomeEntryWindow::pageChanged, q, &KivoHomeEntryController::pageTypeChanged);
+    connect(window, &KivoHomeEntryWindow::pageMiscClicked, this, &KivoHomeEntryControllerPrivate::onPageMiscClicked);
+
+    if (!backAction) {
+        backAction = new QAction(this);
+        connect(backAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onPageBackTriggered);
+    }
+    window->attachBackAction(backAction);
+
+    initLoginPages();
+    initRegisterPages();
+    initResetPasswordPages();
+    initAccountActivePages();
+    initQuickJoinPages();
+
+    window->switchPage(PasswordLoginPage);
+    window->addPage(PasswordLoginPage, loginPages[0], kText_login_by_account);
+    window->addPage(CodeLoginPage, loginPages[1], kText_login_via_verification_code);
+    if (!isFeatureEnabled(2))
+        loginPages[0]->enableSwitch(false);
+    window->addPage(AccountVerifyPage, loginPages[2], kText_account_veirfy);
+    window->addPage(PhoneRegisterPage, registerPages[0], kText_phone_register_p);
+    window->addPage(MailRegisterPage, registerPages[1], kText_mail_register_p);
+    window->addPage(BindPhonePage, registerPages[2], kText_bind_phone_alert_title);
+    window->addPage(PhoneResetPage, resetPages[0], kText_veri_phone_p);
+    window->addPage(MailResetPage, resetPages[1], kText_veri_email_p);
+    window->addPage(ActivateVerifyPage, activePages[0], kText_verify_account);
+    window->addPage(ActivatePasswordPage, activePages[1], kText_reset_password);
+    window->addPage(QuickJoinPage, quickJoinPage, kText_quick_join_p);
+    window->addPage(RoomPasswordPage, roomPasswordPage, kText_input_conference_pwd);
+    for (int type = 0; type < PageCount; ++type)
+        watchPageLoading(page(type));
+}
+
+void KivoHomeEntryControllerPrivate::initLoginPages()
+{
+    if (!weChatLoginAction) {
+        weChatLoginAction = new QAction(this);
+        connect(weChatLoginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onWeChatLoginTriggered);
+        loginAction = newAction(this, kText_login, false);
+        connect(loginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onLoginTriggered);
+    }
+
+    // The sign-in options the login pages offer, as far as the preferences allow them.
+    int options = 7;
+    for (int bit : {1, 2, 4}) {
+        if (!isFeatureEnabled(bit))
+            options &= ~bit;
+    }
+
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const QString loginName = settings ? settings->loginName() : QString();
+
+    KivoLoginPage *password = new KivoLoginPage(0, options, window);
+    loginPages[0] = password;
+    password->attachLoginAction(loginAction);
+    password->attachWeiXinLoginAction(weChatLoginAction);
+    password->setAccount(loginName);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const QString countryCode = settings ? settings->countryCode() : QString();
+    if (account && !countryCode.isEmpty()) {
+        if (QSharedPointer<QAction> codeAction = account->countryCodeAction())
+            codeAction->setText(countryCode);
+    }
+    connect(password, &KivoLoginPage::verificationCodeLoginRequest, this, [this]() {
+        loginAction->setEnabled(false);
+        verifyAction->setEnabled(false);
+        loginPages[0]->clearInput();
+        window->switchPage(CodeLoginPage);
+    });
+    connect(password, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
+        loginPages[0]->clearInput();
+        phoneCodeAction->setEnabled(true);
+        window->switchPage(PhoneResetPage);
+    });
+    connect(password, &KivoLoginPage::registerRequest, this, [this]() {
+        auto *current = qobject_cast<KivoLoginPage *>(currentPage());
+        if (current)
+            trackSignUp(current->accountKind() == 0 ? QStringLiteral("cellphone_pwd_login")
+                                                    : QStringLiteral("email_login"));
+        window->switchPage(PhoneRegisterPage);
+    });
+
+    KivoLoginPage *code = new KivoLoginPage(1, options, window);
+    loginPages[1] = code;
+    code->attachLoginAction(loginAction);
+    code->attachVerificationCodeRequestAction(phoneCodeAction);
+    code->attachWeiXinLoginAction(weChatLoginAction);
+    if (IKivoHomePage::inputRule(3).exactMatch(loginName))
+        code->setAccount(loginName);
+    connect(code, &KivoLoginPage::accountLoginRequest, this, [this]() {
+        loginPages[1]->clearInput();
+        window->switchPage(PasswordLoginPage);
+    });
+    connect(code, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
+        loginPages[1]->clearInput();
+        phoneCodeAction->setEnabled(true);
+        window->switchPage(PhoneResetPage);
+    });
+    connect(code, &KivoLoginPage::mailLoginRequest, this, [this]() {
+        loginPages[1]->clearInput();
+        loginPages[0]->switchToMail();
+        window->switchPage(PasswordLoginPage);
+    });
+
+    KivoLoginPage *verify = new KivoLoginPage(2, options, window);
+    loginPages[2] = verify;
+    verify->attachLoginAction(loginAction);
+    verify->attachVerificationCodeRequestAction(phoneCodeAction);
+    verify->attachWeiXinLoginAction(weChatLoginAction);
+    verify->setAccount(loginName);
+
+    for (KivoLoginPage *page : {code, verify}) {
+        connect(page, &KivoLoginPage::registerRequest, this, [this]() {
+            window->switchPage(PhoneRegisterPage);
+            trackSignUp(QStringLiteral("cellphone_code_login"));
+        });
+    }
+}
+
+void KivoHomeEntryControllerPrivate::initRegisterPages()
+{
+    if (!registerAction) {
+        registerAction = newAction(this, kText_finish_register, false);
+        connect(registerAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onRegisterTriggered);
+        weChatRegisterAction = newAction(this, kText_finish_register, false);
+        connect(weChatRegisterAction, &QAction::triggered, this,
+                &KivoHomeEntryControllerPrivate::onThirdRegisterTriggered);
+    }
+    for (int mode = 0; mode < 3; ++mode) {
+        registerPages[mode] = new KivoRegisterPage(mode, window);
+        setLinks(registerPages[mode]);
+    }
+
+    KivoRegisterPage *phone = registerPages[0];
+    phone->attachVerificationCodeRequestAction(phoneCodeAction);
+    phone->attachVerificationCodeVerifyAction(verifyAction);
+    phone->attachRegisterAction(registerAction);
+
+    KivoRegisterPage *mail = registerPages[1];
+    mail->attachVerificationCodeRequestAction(mailCodeAction);
+    mail->attachVerificationCodeVerifyAction(verifyAction);
+    mail->attachBindPhoneVerifyCodeRequestAction(phoneCodeAction);
+    mail->attachBindPhoneConfirmAction(bindPhoneConfirmAction);
+    mail->attachRegisterAction(registerAction);
+    connect(mail, &KivoRegisterPage::bindRequest, this, &KivoHomeEntryControllerPrivate::onBindRequest);
+
+    KivoRegisterPage *bind = registerPages[2];
+    bind->attachVerificationCodeRequestAction(phoneCodeAction);
+    bind->attachVerificationCodeVerifyAction(verifyAction);
+    bind->attachRegisterAction(weChatRegisterAction);
+    connect(bind, &KivoRegisterPage::skipBindMobile, this, &KivoHomeEntryControllerPrivate::onSkipBindMobile);
+}
+
+void KivoHomeEntryControllerPrivate::initResetPasswordPages()
+{
+    if (!resetAction) {
+        resetAction = newAction(this, kText_finish, true);
+        connect(resetAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onResetPasswordTriggered);
+    }
+    resetPages[0] = new KivoResetPasswordPage(0, window);
+    resetPages[0]->attachVerificationCodeRequestAction(phoneCodeAction);
+    resetPages[0]->attachVerificationCodeVerifyAction(verifyAction);
+    resetPages[0]->attachResetAction(resetAction);
+    resetPages[1] = new KivoResetPasswordPage(1, window);
+    resetPages[1]->attachVerificationCodeRequestAction(mailCodeAction);
+    resetPages[1]->attachVerificationCodeVerifyAction(verifyAction);
+    resetPages[1]->attachResetAction(resetAction);
+}
+
+void KivoHomeEntryControllerPrivate::initAccountActivePages()
+{
+    // Page 8's code request action is attached when a sign-in asks for the activation.
+    activePages[1] = new KivoAccountActivePage(1, window);
+    activePages[1]->attachResetAction(resetAction);
+    activePages[0] = new KivoAccountActivePage(0, window);
+    activePages[0]->attachVerificationCodeVerifyAction(verifyAction);
+    activePages[0]->attachResetAction(resetAction);
+}
+
+void KivoHomeEntryControllerPrivate::initQuickJoinPages()
+{
+    if (!quickJoinAction) {
+        quickJoinAction = newAction(this, kText_quick_join_p, false);
+        connect(quickJoinAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onQuickJoinTriggered);
+    }
+    quickJoinPage = new KivoQuickJoinPage(window);
+    if (KivoSettingsModel *settings = kivoSettingsModel()) {
+        quickJoinPage->attachAutoMuteAction(settings->microphoneAutoMutedEnterRoomAction());
+        quickJoinPage->attachDisableCameraAction(settings->disableCameraEnterRoomAction());
+    }
+    quickJoinPage->attachQuickJoinAction(quickJoinAction);
+    if (KivoSettingsModel *settings = kivoSettingsModel()) {
+        const QString name = settings->quickJoinName();
+        if (!name.isEmpty())
+            quickJoinPage->setUserName(name);
+    }
+    connect(quickJoinPage, &KivoQuickJoinPage::userNameUpdated, this,
+            &KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated);
+    connect(quickJoinPage, &KivoQuickJoinPage::historyRemoveRequest, q,
+            &KivoHomeEntryController::historyRemoveRequest);
+
+    roomPasswordPage = new KivoEnterRoomPasswordPage(window);
+    roomPasswordPage->attachQuickJoinAction(quickJoinAction);
+}
+
+void KivoHomeEntryControllerPrivate::watchPageLoading(IKivoHomePage *page)
+{
+    if (page)
+        connect(page, &IKivoHomePage::loadingChanged, this, &KivoHomeEntryControllerPrivate::onPageLoadingChanged);
+}
+
+void KivoHomeEntryControllerPrivate::clearPages()
+{
+    for (auto &p : loginPages)
+        p = nullptr;
+    for (auto &p : registerPages)
+        p = nullptr;
+    for (auto &p : resetPages)
+        p = nullptr;
+    for (auto &p : activePages)
+        p = nullptr;
+    quickJoinPage = nullptr;
+    roomPasswordPage = nullptr;
+}
+
+IKivoHomePage *KivoHomeEntryControllerPrivate::page(int type) const
+{
+    switch (type) {
+    case PasswordLoginPage:
+    case CodeLoginPage:
+    case AccountVerifyPage:
+        return loginPages[type];
+    case PhoneRegisterPage:
+    case MailRegisterPage:
+    case BindPhonePage:
+        return registerPages[type - PhoneRegisterPage];
+    case PhoneResetPage:
+    case MailResetPage:
+        return resetPages[type - PhoneResetPage];
+    case ActivateVerifyPage:
+    case ActivatePasswordPage:
+        return activePages[type - ActivateVerifyPage];
+    case QuickJoinPage:
+        return quickJoinPage;
+    case RoomPasswordPage:
+        return roomPasswordPage;
+    default:
+        return nullptr;
+    }
+}
+
+IKivoHomePage *KivoHomeEntryControllerPrivate::currentPage() const
+{
+    return window ? window->currentPage() : nullptr;
+}
+
+void KivoHomeEntryControllerPrivate::onPageLoadingChanged(bool isLoading)
+{
+    if (!window)
+        return;
+    if (QWidget *right = window->findChild<QWidget *>(QStringLiteral("container_right")))
+        right->setEnabled(!isLoading);
+}
+
+void KivoHomeEntryControllerPrivate::resetCodeActions()
+{
+    countdownTimer->stop();
+    verifyAction->setEnabled(false);
+    for (QAction *action : {mailCodeAction, phoneCodeAction}) {
+        action->setText(kText_get_veri_code_p);
+        action->setEnabled(true);
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onPageChanged(int previous, int current)
+{
+    resetCodeActions();
+
+    auto isTwinMove = [previous, current](int a, int b) {
+        return (previous == a && current == b) || (previous == b && current == a);
+    };
+    if (!isTwinMove(PhoneRegisterPage, MailRegisterPage) && !isTwinMove(PhoneResetPage, MailResetPage))
+        previousPageType = previous;
+
+    switch (current) {
+    case PhoneRegisterPage:
+    case MailRegisterPage:
+    case PhoneResetPage:
+    case MailResetPage:
+        window->setMiscButtonVisible(true);
+        break;
+    case ActivateVerifyPage:
+    case ActivatePasswordPage:
+        break;
+    default:
+        window->setMiscButtonVisible(false);
+        break;
+    }
+
+    updateRequestTypes(current);
+}
+
+void KivoHomeEntryControllerPrivate::updateRequestTypes(int type)
+{
+    auto set = [](QAction *action, int requestType) { action->setProperty(kRequestType, requestType); };
+    switch (type) {
+    case CodeLoginPage:
+        set(mailCodeAction, 4);
+        set(phoneCodeAction, 4);
+        break;
+    case AccountVerifyPage:
+        set(mailCodeAction, 8);
+        set(phoneCodeAction, 8);
+        break;
+    case PhoneRegisterPage:
+        set(phoneCodeAction, 1);
+        break;
+    case MailRegisterPage:
+        set(mailCodeAction, 128);
+        set(phoneCodeAction, 128);
+        break;
+    case BindPhonePage:
+        set(phoneCodeAction, 32);
+        break;
+    case PhoneResetPage:
+        set(phoneCodeAction, 2);
+        break;
+    case MailResetPage:
+        set(mailCodeAction, 2);
+        break;
+    case ActivateVerifyPage:
+    case ActivatePasswordPage: {
+        IKivoHomePage *activation = page(type);
+        const QString source = activation ? activation->verificationCodeSource() : QString();
+        if (IKivoHomePage::inputRule(4).exactMatch(source))
+            set(mailCodeAction, 2);
+        else if (IKivoHomePage::inputRule(3).exactMatch(source))
+            set(phoneCodeAction, 2);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onPageMiscClicked()
+{
+    if (!window)
+        return;
+    switch (window->currentPageType()) {
+    case PhoneRegisterPage:
+        window->switchPage(MailRegisterPage);
+        track(QStringLiteral("Click_Sign_Up_Type"), QStringLiteral("sign_up_operation"),
+              QStringLiteral("click_signup_email_button"));
+        break;
+    case MailRegisterPage:
+        window->switchPage(PhoneRegisterPage);
+        track(QStringLiteral("Click_Sign_Up_Type"), QStringLiteral("sign_up_operation"),
+              QStringLiteral("click_signup_cellphone_button"));
+        break;
+    case PhoneResetPage:
+        window->switchPage(MailResetPage);
+        track(QStringLiteral("Click_Forgot_Password_Type"), QStringLiteral("forgot_password_operation"),
+              QStringLiteral("click_email_retrieve_button"));
+        break;
+    case MailResetPage:
+        window->switchPage(PhoneResetPage);
+        track(QStringLiteral("Click_Forgot_Password_Type"), QStringLiteral("forgot_password_operation"),
+              QStringLiteral("click_cellphone_retrieve_button"));
+        break;
+    default:
+        break;
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onPageBackTriggered()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    loginAction->setEnabled(false);
+    resetCodeActions();
+
+    IKivoHomePage *current = currentPage();
+    if (!current) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    current->clearInput();
+
+    const int type = window->currentPageType();
+    switch (type) {
+    case PhoneRegisterPage:
+    case MailRegisterPage:
+        if (!registerPages[type - PhoneRegisterPage]->goBack())
+            window->switchPage(previousPageType);
+        break;
+    case BindPhonePage:
+        // A step back inside the binding keeps the pending code request.
+        if (registerPages[2]->goBack())
+            return;
+        window->switchPage(previousPageType);
+        break;
+    case PhoneResetPage:
+    case MailResetPage:
+        if (!resetPages[type - PhoneResetPage]->goBack())
+            window->switchPage(PasswordLoginPage);
+        break;
+    case ActivateVerifyPage:
+        if (!activePages[0]->goBack())
+            window->switchPage(previousPageType);
+        break;
+    case ActivatePasswordPage:
+    case QuickJoinPage:
+        window->switchPage(previousPageType);
+        break;
+    case AccountVerifyPage:
+        window->switchPage(PasswordLoginPage);
+        break;
+    case RoomPasswordPage:
+        window->switchPage(QuickJoinPage);
+        break;
+    default:
+        break;
+    }
+
+    if (KivoAccountService *account = KivoCoreService::instance()->accountService())
+        account->clearSeqs();
+}
+
+void KivoHomeEntryControllerPrivate::onAccountChanged(const QString &account)
+{
+    // Only the first account name after start reaches the sign-in pages.
+    disconnect(m_accountChanged);
+    KIVO_LOG(kModule, "[%s][%s] account:%s", account.toUtf8().constData());
+    if (account.isEmpty())
+        return;
+    if (auto *current = qobject_cast<KivoLoginPage *>(currentPage()))
+        current->setAccount(account);
+    for (KivoLoginPage *page : {loginPages[0], loginPages[1]}) {
+        if (page)
+            page->setAccount(account);
+    }
+}
+
+void KivoHomeEntryControllerPrivate::setLinks(KivoRegisterPage *page) const
+{
+    KivoPreference *p = preference();
+    if (!page || !p)
+        return;
+    page->setServiceProtocolLink(p->serviceProtocolLink());
+    page->setPrivacyPolicyLink(p->privacyPolicyLink());
+}
+
+void KivoHomeEntryControllerPrivate::onPreferenceUpdated()
+{
+    for (KivoRegisterPage *page : registerPages)
+        setLinks(page);
+}
+
+void KivoHomeEntryControllerPrivate::trackSignUp(const QString &currentPage) const
+{
+    track(QStringLiteral("Sign_Up"), QStringLiteral("current_page"), currentPage);
+}
+
+void KivoHomeEntryControllerPrivate::tryAutoLogin()
+{
+    // Nothing is signed in automatically yet: the answer says so, after the caller returned.
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    QTimer::singleShot(0, q, [this]() { emit q->autoLoginResponse(false); });
+}
+
+void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &, bool)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (window)
+        window->switchPage(QuickJoinPage);
+}
+
+void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &name)
+{
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    if (!misc || !misc->settingsController())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] name:%s", name.toUtf8().constData());
+    misc->settingsController()->model()->setQuickJoinName(name);
+}
+
+// The sign-in, code, registration, reset and join requests come with the sign-in flows; until
+// then their actions only log.
+void KivoHomeEntryControllerPrivate::onLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onMailVeriCodeRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onMobileVeriCodeRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onVerificationCodeTick() { countdownTimer->stop(); }
+void KivoHomeEntryControllerPrivate::onVeriCodeVerifyRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onVeriCodeBindPhoneRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onResetPasswordTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onQuickJoinTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onBindRequest(const QString &, const QString &) { KIVO_LOG(kModule, "[%s][%s] entry"); }
+void KivoHomeEntryControllerPrivate::onSkipBindMobile(bool) { KIVO_LOG(kModule, "[%s][%s] entry"); }

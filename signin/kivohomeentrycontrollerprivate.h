@@ -1,0 +1,133 @@
+#pragma once
+// Private part of KivoHomeEntryController: the entry window and its pages, the actions the
+// pages' buttons trigger, the verification-code countdown, page switching and the back action.
+// A child of the controller; the requests of the sign-in flows hold it weakly as their caller.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class IKivoHomePage;
+class KivoAccountActivePage;
+class KivoEnterRoomPasswordPage;
+class KivoHomeEntryController;
+class KivoHomeEntryWindow;
+class KivoLoginPage;
+class KivoQuickJoinPage;
+class KivoRegisterPage;
+class KivoResetPasswordPage;
+class QAction;
+class QTimer;
+class QWidget;
+
+class KivoHomeEntryControllerPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Page types: the window's stack index of each page equals its type.
+    enum PageType {
+        PasswordLoginPage = 0,
+        CodeLoginPage = 1,
+        AccountVerifyPage = 2,
+        PhoneRegisterPage = 3,
+        MailRegisterPage = 4,
+        BindPhonePage = 5,
+        PhoneResetPage = 6,
+        MailResetPage = 7,
+        ActivateVerifyPage = 8,
+        ActivatePasswordPage = 9,
+        QuickJoinPage = 10,
+        RoomPasswordPage = 11,
+        PageCount = 12
+    };
+
+    explicit KivoHomeEntryControllerPrivate(KivoHomeEntryController *controller);
+    ~KivoHomeEntryControllerPrivate() override;
+
+    // Builds the window and the pages (first call of the controller's window()).
+    void createWindow(QWidget *parent);
+    // The page registered under a type; null before the window exists.
+    IKivoHomePage *page(int type) const;
+    // The window's current page; null without window or page.
+    IKivoHomePage *currentPage() const;
+
+    void tryAutoLogin();
+    void tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger);
+
+    KivoHomeEntryController *q;
+    KivoHomeEntryWindow *window = nullptr;
+    // The WeChat authorisation window while it is open.
+    QPointer<QWidget> weChatAuthWindow;
+    // The application's WeChat app id (deployment value; empty when not configured).
+    QString weChatAppId;
+    // The page the back action returns to on several pages; -1 until a page was left.
+    int previousPageType = -1;
+
+    KivoLoginPage *loginPages[3] = {nullptr, nullptr, nullptr};          // types 0, 1, 2
+    KivoRegisterPage *registerPages[3] = {nullptr, nullptr, nullptr};    // types 3, 4, 5
+    KivoResetPasswordPage *resetPages[2] = {nullptr, nullptr};           // types 6, 7
+    KivoAccountActivePage *activePages[2] = {nullptr, nullptr};          // types 8, 9
+    KivoQuickJoinPage *quickJoinPage = nullptr;                          // type 10
+    KivoEnterRoomPasswordPage *roomPasswordPage = nullptr;               // type 11
+
+    // Counts a requested code down on the code action of "source_type" (1 phone, 0 mail).
+    QTimer *countdownTimer = nullptr;
+
+    QAction *backAction = nullptr;
+    QAction *loginAction = nullptr;
+    QAction *weChatLoginAction = nullptr;
+    QAction *mailCodeAction = nullptr;
+    QAction *phoneCodeAction = nullptr;
+    QAction *verifyAction = nullptr;
+    QAction *bindPhoneConfirmAction = nullptr;
+    QAction *registerAction = nullptr;
+    QAction *weChatRegisterAction = nullptr;
+    QAction *resetAction = nullptr;
+    QAction *quickJoinAction = nullptr;
+
+public slots:
+    void onPageLoadingChanged(bool isLoading);
+
+private slots:
+    void onPageChanged(int previous, int current);
+    void onPageMiscClicked();
+    void onPageBackTriggered();
+    void onAccountChanged(const QString &account);
+    void onPreferenceUpdated();
+
+    // Actions of the sign-in flows.
+    void onLoginTriggered();
+    void onWeChatLoginTriggered();
+    void onMailVeriCodeRequest();
+    void onMobileVeriCodeRequest();
+    void onVerificationCodeTick();
+    void onVeriCodeVerifyRequest();
+    void onVeriCodeBindPhoneRequest();
+    void onRegisterTriggered();
+    void onThirdRegisterTriggered();
+    void onResetPasswordTriggered();
+    void onQuickJoinTriggered();
+    void onBindRequest(const QString &pwd, const QString &name);
+    void onSkipBindMobile(bool clicked);
+    void onQuickJoinUserNameUpdated(const QString &name);
+
+private:
+    void initLoginPages();
+    void initRegisterPages();
+    void initResetPasswordPages();
+    void initAccountActivePages();
+    void initQuickJoinPages();
+    void watchPageLoading(IKivoHomePage *page);
+    void clearPages();
+    // Stops the countdown; the verify action off, both code actions back to their first text.
+    void resetCodeActions();
+    // The request types the code actions send from the page of that type.
+    void updateRequestTypes(int type);
+    void setLinks(KivoRegisterPage *page) const;
+    // "Sign_Up" with the page the registration was asked from.
+    void trackSignUp(const QString &currentPage) const;
+
+    QMetaObject::Connection m_accountChanged;
+};

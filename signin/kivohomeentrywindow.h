@@ -1,0 +1,47 @@
+#pragma once
+// The window a user who is not signed in sees: a title bar across the top, an advert panel on
+// the left and, on the right, a header above the stack of sign-in pages. The header shows two
+// tabs (sign-in, quick join) on the pages of types 0, 1 and 10, and a back button, the page
+// title and a misc button on every other page. The window holds no sign-in logic: the entry
+// controller registers the pages under their types (stack index equals type), attaches the back
+// action and follows the two signals.
+
+#include <QString>
+#include <QWidget>
+
+class IKivoHomePage;
+class KivoHomeEntryWindowPrivate;
+class QAction;
+
+class KivoHomeEntryWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KivoHomeEntryWindow(QWidget *parent = nullptr);
+    ~KivoHomeEntryWindow() override;
+
+    // Appends the page to the page stack under that type and header title.
+    void addPage(int type, QWidget *page, const QString &title);
+    // Makes the page of that type current (a type without a page is logged and ignored).
+    void switchPage(int type);
+    // The current page; null when there is none or it is no sign-in page.
+    IKivoHomePage *currentPage() const;
+    // The type registered for the current page (0 when it has none).
+    int currentPageType() const;
+    // A click on the back button or on the header title triggers the action.
+    void attachBackAction(QAction *action);
+    void setMiscButtonVisible(bool visible);
+
+signals:
+    void pageChanged(int previousPageType, int currentPageType);
+    void pageMiscClicked();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class KivoHomeEntryWindowPrivate;
+    KivoHomeEntryWindowPrivate *d;
+};
