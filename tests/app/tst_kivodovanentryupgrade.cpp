@@ -200,6 +200,8 @@ void TestKivoDovanEntryUpgrade::installerFailsOutsideMeeting()
         kivoSetTimeScale(0.01);
         setInstaller(RILO_FAKE_INSTALLER);
     });
+    // The widget library records notices once its test face is in use.
+    KivoUtilsTesting::clearNotices();
     KivoAppDCTesting::setUpdateFeedReply(reply(0));
     checker()->checkUpgrade(true);
     QTRY_VERIFY(checker()->mainView());
