@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test test-sanitize fuzz clean
 
 all: build
 
@@ -22,6 +22,15 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder
+# (not part of `make test`).
+test-sanitize: deps
+	@JOBS=$(JOBS) bash scripts/test-sanitize $(BUILD_DIR)-sanitize
+
+# Manual: fuzz every target (or FUZZ_TARGETS="records ...") with clang, FUZZ_SECONDS each.
+fuzz: deps
+	@bash tools/fuzz/run-fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -125,6 +125,9 @@ KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
 KivoDovanEntry::~KivoDovanEntry()
 {
     KIVO_LOG(kModule, "[%s][%s] app destruct");
+    // What this object created goes with it, also when uninitialize() never ran.
+    delete homeController;
+    homeController = nullptr;
     KivoCrashHandler::releaseReportedFlag(&crashReported);
 }
 

@@ -2,6 +2,7 @@
 // The interface languages by the settings' language index, the translator and country-code
 // resources of each, and the choice between a launch URL's language and the settings.
 
+#include <QLocale>
 #include <QString>
 
 class KivoInterfaceLanguage

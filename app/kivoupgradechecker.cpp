@@ -175,6 +175,7 @@ void KivoUpgradeChecker::showMainView()
         d->upgradeAction->setText(kText_update_right_now);
         auto *window = new KivoUpgradeInfoWindow(d->windowFlags, nullptr);
         d->mainView = window;
+        d->mainViewObject = window;
         window->attachUpgradeAction(d->upgradeAction);
         connect(window, &KivoUpgradeInfoWindow::closeRequest, this, &KivoUpgradeChecker::onMainViewCloseRequest);
         connect(window, &QObject::destroyed, this, &KivoUpgradeChecker::onMainViewDestroyed);
@@ -208,8 +209,12 @@ void KivoUpgradeChecker::onMainViewCloseRequest()
 void KivoUpgradeChecker::onMainViewDestroyed(QObject *window)
 {
     KIVO_LOG(kModule, "[%s][%s] [destryoed] upgrade main view");
-    if (window == d->mainView.data() || d->mainView.isNull())
+    // A widget announces its end before QObject's destructor clears the guard: the window is
+    // no KivoUpgradeInfoWindow any more, so it is compared as the object it was.
+    if (window == d->mainViewObject || d->mainView.isNull()) {
         d->mainView.clear();
+        d->mainViewObject = nullptr;
+    }
     if (!d->upgradeAction->property("check_finished").toBool())
         emit finished(false);
 }

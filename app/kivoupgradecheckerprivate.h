@@ -30,6 +30,7 @@ public:
 
     int windowFlags = 2;
     QPointer<KivoUpgradeInfoWindow> mainView;
+    QObject *mainViewObject = nullptr; // the same window, for telling its destroyed() apart
     QAction *upgradeAction = nullptr;
     KivoOnlineVersionReader reader;
     QString responseJson;

@@ -2,6 +2,7 @@
 // restarts itself when the interface language was changed.
 
 #include "app/kivodovanentry.h"
+#include "platform/oscompat/kivostartupprobe.h"
 
 #include <QProcess>
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
 
     auto *app = new KivoDovanEntry(key, argc, argv);
     QCoreApplication::setApplicationName(buildName);
+    KivoStartupProbe::installIfAsked();
 
     const bool otherInstance = app->isRunning();
     if (!otherInstance)

@@ -18,16 +18,12 @@ list(FILTER client_sources EXCLUDE REGEX "/app/main\\.cpp$")
 
 get_property(platform_libs GLOBAL PROPERTY RILO_PLATFORM_LIBS)
 
-add_library(riloclient SHARED ${client_sources} ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+add_library(riloclient SHARED ${client_sources})
 target_include_directories(riloclient PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(riloclient PUBLIC
   ${platform_libs}
   Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Multimedia Qt5::Sql Qt5::Svg Qt5::Concurrent)
-if(TARGET Qt5::WebKitWidgets)
-  target_link_libraries(riloclient PUBLIC Qt5::WebKit Qt5::WebKitWidgets)
-  target_compile_definitions(riloclient PUBLIC RILO_HAVE_WEBKIT=1)
-endif()
-rilo_use_pch(riloclient)
+rilo_unity(riloclient)
 
 # UI text table (generated from app/kivouitexts.keys) and the embedded translations.
 include(${PROJECT_SOURCE_DIR}/cmake/UiTexts.cmake)
@@ -39,7 +35,6 @@ rilo_add_qt_translations(riloclient LANGS zh_CN zh_TW ja ko MODULES qtbase qtmul
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(RiloVideoConference PRIVATE riloclient)
-  rilo_use_pch(RiloVideoConference)
 endif()
 
 # The deployment settings file sits beside the programs.

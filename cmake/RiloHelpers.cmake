@@ -11,11 +11,6 @@ function(rilo_collect_sources out_var)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
-# Gives a target the shared precompiled Qt headers.
-function(rilo_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM rilo_pch)
-endfunction()
-
 # Declares the shared library of one platform layer from the sources of its folder.
 #   rilo_add_platform_library(NAME KivoUtils LIBS Qt5::Widgets ...)
 function(rilo_add_platform_library)
@@ -24,6 +19,8 @@ function(rilo_add_platform_library)
   add_library(${ARG_NAME} SHARED ${srcs} ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${ARG_NAME} PUBLIC Qt5::Core ${ARG_LIBS})
-  rilo_use_pch(${ARG_NAME})
+  # Batched once the folder's CMakeLists.txt is done with the target (it may still move files
+  # out of it, as rilo_split_test_face does).
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL rilo_unity [[${ARG_NAME}]])")
   set_property(GLOBAL APPEND PROPERTY RILO_PLATFORM_LIBS ${ARG_NAME})
 endfunction()

@@ -2,7 +2,8 @@
 // Factory of the coursewares (shared documents and whiteboards) of one meeting.
 //
 // Least form for now: it keeps the lists of open and pending coursewares and the readiness
-// timer, but opens nothing yet; the room service creates it and tears it down.
+// timer, but opens nothing yet; the room service creates it and tears it down; the post-enter
+// initialisation only asks the room for its document modules.
 
 #include <QMap>
 #include <QObject>
@@ -21,8 +22,11 @@ public:
     // Forgets every courseware, stops the readiness timer and lets go of the whiteboard
     // manager and the current room.
     void uninitialize();
+    // Prepares the room's coursewares after entering; initializeFinished follows once.
+    void initializePostEnter();
 
 signals:
+    void initializeFinished(bool succeed);
     void coursewareListChanged(bool removed);
 
 private:

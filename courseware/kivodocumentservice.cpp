@@ -31,6 +31,12 @@ void KivoDocumentService::initialize()
 {
 }
 
+void KivoDocumentService::initializePostEnter()
+{
+    KIVO_LOG("Document", "[%s][%s] entry");
+    QMetaObject::invokeMethod(this, [this]() { emit initializeFinished(true); }, Qt::QueuedConnection);
+}
+
 void KivoDocumentService::setLogFolder(const QString &folder)
 {
     Q_UNUSED(folder);

@@ -1,28 +1,62 @@
 #pragma once
-// The process-wide layout mode of the meeting (gallery, speech, side by side, embed ...).
-//
-// Least form for now: the local mode only (no synchronisation with the room yet); the mode
-// in force is the local one.
+// Layout mode of the meeting (one process-wide object, attached to a room by init and detached
+// by uninit). It combines the own screen sharing, sharing in the room, the multi-screen mode
+// and the room's layout synchronisation with the user's last normal and sharing choices, and
+// emits the mode to show. A host, administrator or assistant can synchronise the own layout to
+// the room; every client follows a layout the room synchronises. GUI thread only.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QString>
+
+#include <functional>
+
+class KivoRoomModelQt;
 
 class KivoRoomLayoutManager : public QObject
 {
     Q_OBJECT
 
 public:
+    using Completion = std::function<void(int error)>;
+
     static KivoRoomLayoutManager *instance();
 
-    // The layout mode in force, 0 to 6.
-    RoomService::LayoutMode remoteLayoutMode() const;
-    RoomService::LayoutMode layoutMode() const;
-    // The user's choice: 3, 4 and 5 are remembered as the sharing layout, 1 and 2 as the
-    // layout without sharing; the mode becomes current and layoutModeChanged is emitted.
+    // Follows the current room's synchronisation, sharing state and local speaker.
+    void init();
+    // Stops following the room and goes back to the initial state.
+    void uninit();
+
+    // The user's choice.
     void setLayoutMode(RoomService::LayoutMode mode);
+    // The user's synchronisation switch.
+    void setSyncingStateToRemote(bool syncing);
+    // Sends the own syncing flag, mode and the room's local speaker; false when nothing was sent
+    // for a reason other than the room already holding the same state.
+    bool syncLayoutStateToRemote(Completion completion);
+
+    // The mode to show for the room's synchronisation.
+    RoomService::LayoutMode remoteLayoutMode() const;
+    // The mode last emitted, and the user's last sharing (3 to 5) or normal (1, 2) mode.
+    RoomService::LayoutMode layoutMode() const;
     RoomService::LayoutMode rememberedLayoutMode(bool sharing) const;
+    bool isSyncingToRemote() const;
+
+    // The mode used while the meeting spreads over several screens.
+    static RoomService::LayoutMode multiScreenMode(int mode);
+    static bool isSharingMode(int mode);
+
+public slots:
+    void setIsMultiScreen(bool multiScreen);
+    void setIsSharing(bool sharing);
+    void setIsScreenSharing(bool sharing, bool self);
+    void syncLocalSpeakerToRemote(QString speaker);
+    void onSyncingLayoutStateChangedByRemote(bool syncing, int layoutMode, QString speaker, QString modifyUserId);
+    // Recomputes the mode and emits it.
+    void updateLayoutMode();
 
 signals:
     void layoutModeChanged(RoomService::LayoutMode mode);
@@ -30,8 +64,19 @@ signals:
 
 private:
     KivoRoomLayoutManager();
+    void reset();
+    // Emits the mode; when syncing to remote it is sent to the room.
+    void applyMode(int mode);
 
-    RoomService::LayoutMode m_mode = RoomService::LayoutMode(0);
-    RoomService::LayoutMode m_withoutSharing = RoomService::LayoutMode(1);
-    RoomService::LayoutMode m_withSharing = RoomService::LayoutMode(3);
+    bool m_selfScreenSharing = false;
+    bool m_sharing = false;
+    bool m_multiScreen = false;
+    bool m_remoteSyncing = false;
+    bool m_syncingToRemote = false;
+    QString m_modifier;
+    int m_currentMode = RoomService::LayoutModeNone;
+    int m_remoteMode = RoomService::LayoutModeNone;
+    int m_lastNormalMode = RoomService::LayoutModeGallery;
+    int m_lastSharingMode = RoomService::LayoutModeSideBySide;
+    QList<QMetaObject::Connection> m_roomConnections;
 };

@@ -1,97 +1,739 @@
 #include "room/kivoroomwindowmanager.h"
 
-#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoscreens.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomlayoutmanager.h"
+#include "room/kivoroomwindowmanagerprivate.h"
+#include "roomwindow/kivorecordcontroller.h"
+#include "roomwindow/kivoroomwindow.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
+#include "sharing/kivosharingscenecontroller.h"
+#include "sharing/kivosharingtoolcontroller.h"
+#include "video/kivopurevideoscenecontroller.h"
+#include "video/kivovideosourcefactory.h"
 
+#include <QAction>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 const char *const kModule = "RoomWindowManager";
-const QSize kRoomWindowSize(1024, 640);
+const QString kPrimaryName = QStringLiteral("0");
+constexpr int kSwitchRedrawMs = 500;
+
+const char *flagText(bool value)
+{
+    return value ? "true" : "false";
 }
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+KivoRoomControllerManager *controllerManager()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->roomControllerManager() : nullptr;
+}
+
+KivoAppMiscService *appMisc()
+{
+    return KivoCoreService::instance()->appMiscService();
+}
+
+KivoSettingsController *settingsController()
+{
+    KivoAppMiscService *misc = appMisc();
+    return misc ? misc->settingsController() : nullptr;
+}
+
+QSharedPointer<KivoRoomModelQt> currentRoom()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    return manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+}
+
+// The title bar's maximise-or-full-screen action of a main view, when it has one.
+QAction *maxAction(QWidget *view)
+{
+    auto *window = qobject_cast<KivoWindow *>(view);
+    KivoTitleBar *titleBar = window ? window->titleBar() : nullptr;
+    return titleBar ? titleBar->maxOrFullScreenAction() : nullptr;
+}
+
+} // namespace
+
+// --- private part -------------------------------------------------------------------------------
+
+KivoRoomWindowManagerPrivate::KivoRoomWindowManagerPrivate(KivoRoomWindowManager *manager)
+    : q(manager)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+}
+
+KivoRoomWindowManagerPrivate::~KivoRoomWindowManagerPrivate()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+}
+
+bool KivoRoomWindowManagerPrivate::setMultiScreenMode(bool mode)
+{
+    if (mode == multiScreenMode)
+        return false;
+    multiScreenMode = mode;
+    KIVO_LOG(kModule, "[%s][%s] multi screen mode changed: %s", flagText(mode));
+    if (layoutManager)
+        layoutManager->setIsMultiScreen(mode);
+    for (KivoRoomWindowController *window : qAsConst(windows)) {
+        if (window)
+            window->setMultiScreenMode(mode);
+    }
+    emit q->multiScreenModeChanged(mode);
+    if (sharingToolController)
+        sharingToolController->onMultiScreenModeChanged(mode);
+    return true;
+}
+
+void KivoRoomWindowManagerPrivate::wireWindow(KivoRoomWindowController *window)
+{
+    window->setMultiScreenMode(multiScreenMode);
+    QWidget *view = window->mainView(true);
+    QObject::disconnect(window, nullptr, q, nullptr);
+    QObject::connect(window, &KivoRoomWindowController::closingStateChanged, q,
+                     &KivoRoomWindowManager::onClosingStateChanged);
+    QObject::connect(window, &KivoRoomWindowController::currentSceneChanged, q,
+                     &KivoRoomWindowManager::onRoomCurrentSceneChanged);
+    QObject::connect(window, &KivoRoomWindowController::tipsRequest, q, &KivoRoomWindowManager::showTipAllWindow);
+    if (view)
+        QObject::disconnect(view, nullptr, q, nullptr);
+    window->attachToolController(sharingToolController);
+    if (view) {
+        QObject::connect(view, &QObject::destroyed, q, &KivoRoomWindowManager::onWindowMainViewDestroyed,
+                         Qt::UniqueConnection);
+    }
+}
+
+void KivoRoomWindowManagerPrivate::adjustWindowForMultiScreen()
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    if (!controllers)
+        return;
+    KivoAppMiscService *misc = appMisc();
+    if (multiScreenMode) {
+        for (int index = 0; index < 2; ++index) {
+            const QString name = QString::number(index);
+            KivoRoomWindowController *window = controllers->controller<KivoRoomWindowController>(name, true);
+            wireWindow(window);
+            windows.insert(name, window);
+            detachedWindows.remove(name);
+            QWidget *view = window->mainView(false);
+            if (name == kPrimaryName) {
+                if (misc)
+                    misc->setPrimaryRoomWindow(view);
+            } else {
+                window->setSecondaryWindow(true);
+                if (misc)
+                    misc->setSecondaryRoomWindow(view);
+            }
+            window->filterSceneForPreferredScreen(index);
+        }
+        return;
+    }
+
+    KivoRoomWindowController *primary = controllers->controller<KivoRoomWindowController>(kPrimaryName, true);
+    wireWindow(primary);
+    windows.insert(kPrimaryName, primary);
+    if (misc) {
+        misc->setPrimaryRoomWindow(primary->mainView(false));
+        misc->setSecondaryRoomWindow(nullptr);
+    }
+    if (windows.size() == 1) {
+        KIVO_LOG(kModule, "[%s][%s] just primary window only, no necessary for erase from list");
+        return;
+    }
+    for (int n = windows.size() - 1; n >= 1; --n) {
+        const QString name = QString::number(n);
+        KivoRoomWindowController *window = windows.take(name);
+        if (!window) {
+            KIVO_LOG(kModule, "[%s][%s] lost window: %s", utf8(name).constData());
+            continue;
+        }
+        QObject::disconnect(window, nullptr, q, nullptr);
+        while (window->takeCurrentScene()) {
+        }
+        window->hideMainView();
+        window->updateToolElements();
+        detachedWindows.insert(name, window);
+    }
+}
+
+KivoScreenInfo KivoRoomWindowManagerPrivate::screenForWindow(const QString &name) const
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const QString primaryName = settings ? settings->primaryScreenWindowName() : kPrimaryName;
+    const KivoScreenInfo primary = KivoScreens::primaryScreen();
+    if (name != primaryName) {
+        for (const KivoScreenInfo &screen : KivoScreens::screens()) {
+            if (screen != primary)
+                return screen;
+        }
+    }
+    return primary;
+}
+
+void KivoRoomWindowManagerPrivate::updateWindowGeometry(bool force)
+{
+    if (!initialized || windows.isEmpty()) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] NOT init or lost window, no necessary for update geometry");
+        return;
+    }
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    for (int i = 0; i < windows.size(); ++i) {
+        const QString name = QString::number(i);
+        if (!windows.contains(name)) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can NOT find window: %s", utf8(name).constData());
+            continue;
+        }
+        KivoRoomWindowController *window = windows.value(name);
+        if (!window) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] window: %s is null", utf8(name).constData());
+            continue;
+        }
+        if (QWidget *existing = window->mainView(false); existing && !force) {
+            KIVO_LOG(kModule, "[%s][%s] window: %s is exists, just show it and raise up", utf8(name).constData());
+            window->requestUpdatePluginViewGeometry();
+            existing->show();
+            existing->raise();
+            continue;
+        }
+        const KivoScreenInfo screen = screenForWindow(name);
+        if (screen.isNull()) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can NOT find matched screen for window: %s",
+                           utf8(name).constData());
+            continue;
+        }
+        QWidget *view = window->mainView(true);
+        if (view)
+            view->winId();
+        if (!view || !view->windowHandle()) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] window lost main view");
+            continue;
+        }
+        if (KivoScreens::screenOf(view->frameGeometry()) != screen) {
+            KIVO_LOG(kModule, "[%s][%s] window %s set screen %s", utf8(name).constData(),
+                     utf8(screen.name).constData());
+            for (QScreen *system : QGuiApplication::screens()) {
+                if (system->name() == screen.name)
+                    view->windowHandle()->setScreen(system);
+            }
+            QRect placed(QPoint(0, 0), view->size());
+            placed.moveCenter(screen.availableGeometry.center());
+            view->move(placed.topLeft());
+        }
+        window->requestUpdatePluginViewGeometry();
+        KivoVideoSourceFactory *videos = room ? room->videoSourceFactory() : nullptr;
+        if (!videos || !videos->isSelfScreenSharing())
+            window->showMainView(false);
+        QAction *action = maxAction(view);
+        if (action && action->isChecked())
+            action->trigger();
+        view->adjustSize();
+    }
+}
+
+void KivoRoomWindowManagerPrivate::connectScenes()
+{
+    auto *video = static_cast<KivoPureVideoSceneController *>(scenes.at(0));
+    auto *sharing = static_cast<KivoSharingSceneController *>(scenes.at(1));
+    QObject::connect(video, &KivoPureVideoSceneController::sharingRequested, q,
+                     &KivoRoomWindowManager::onSharingRequested);
+    QObject::connect(video, &KivoPureVideoSceneController::windowsSwitch, q, &KivoRoomWindowManager::onWindowsSwitch);
+    KivoRoomWindowManager *manager = q;
+    QObject::connect(video, &KivoPureVideoSceneController::requestQuitSharing, q,
+                     [manager]() { manager->onQuitSharingFromSharingScene(false, false); });
+    if (layoutManager) {
+        QObject::connect(layoutManager, &KivoRoomLayoutManager::layoutModeChanged, video,
+                         &KivoPureVideoSceneController::onLayoutModeChanged);
+    }
+    QObject::connect(sharing, &KivoSharingSceneController::sharingRequested, q,
+                     &KivoRoomWindowManager::onSharingRequested);
+    QObject::connect(sharing, &KivoSharingSceneController::screenSharingStateChanged, q,
+                     &KivoRoomWindowManager::onScreenSharingStateChanged);
+    QObject::connect(sharing, &KivoSharingSceneController::roomWindowVisibleRequested, q,
+                     &KivoRoomWindowManager::onRoomWindowVisibleRequested);
+    QObject::connect(sharing, &KivoSharingSceneController::requestQuitSharing, q,
+                     &KivoRoomWindowManager::onQuitSharingRequestedFromSharingScene);
+    QObject::connect(q, &KivoRoomWindowManager::setRoomToSharingStateFinished, sharing,
+                     &KivoSharingSceneController::onSetRoomToSharingStateFinished);
+    QObject::connect(sharing, &KivoSharingSceneController::showSharingTipInOtherScene, q,
+                     &KivoRoomWindowManager::onShowSharingTip);
+    QObject::connect(sharing, &KivoSharingSceneController::confirmEndMediaSharingForScreenSharing, video,
+                     &KivoPureVideoSceneController::onConfirmEndMediaSharingForScreenSharing);
+    QObject::connect(sharing, &KivoSharingSceneController::windowsSwitch, q, &KivoRoomWindowManager::onWindowsSwitch);
+    QObject::connect(video, &KivoPureVideoSceneController::sharingScreenRequested, sharing,
+                     &KivoSharingSceneController::tryStartScreenSharingRequested);
+    if (layoutManager) {
+        QObject::connect(layoutManager, &KivoRoomLayoutManager::layoutModeChanged, sharing,
+                         &KivoSharingSceneController::onLayoutModeChanged);
+    }
+}
+
+void KivoRoomWindowManagerPrivate::adjustSceneForWindows()
+{
+    if (windows.isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost all window, abort");
+        return;
+    }
+    const bool first = scenes.isEmpty();
+    if (first) {
+        KIVO_LOG(kModule, "[%s][%s] connect scene's transition signal");
+        auto *video = new KivoPureVideoSceneController(q);
+        video->initOrder(1);
+        video->setPreferredScreen(0);
+        scenes.append(video);
+        auto *sharing = new KivoSharingSceneController(q);
+        sharing->setVideoSeatsViewDeferred(!multiScreenMode);
+        sharing->initOrder(0);
+        sharing->setPreferredScreen(1);
+        sharing->setSharingToolController(sharingToolController);
+        scenes.append(sharing);
+        connectScenes();
+    }
+    QVector<int> remnants;
+    for (int i = 0; i < scenes.size(); ++i) {
+        KivoRoomWindowController *window = windows.value(QString::number(scenes.at(i)->preferredScreen()));
+        if (!window) {
+            remnants.append(i);
+            KIVO_LOG(kModule, "[%s][%s] can NOT find matched preferred screen window: %d", i);
+            continue;
+        }
+        window->addScene(scenes.at(i), first);
+    }
+    for (int i : qAsConst(remnants)) {
+        KIVO_LOG(kModule, "[%s][%s] add remanent scene: %d to primary window", i);
+        if (KivoRoomWindowController *primary = windows.value(kPrimaryName))
+            primary->addScene(scenes.at(i), first);
+    }
+    KIVO_LOG(kModule, "[%s][%s] relayout window, windows count: %d", static_cast<int>(windows.size()));
+    for (KivoRoomWindowController *window : qAsConst(windows)) {
+        if (window)
+            window->relayout();
+    }
+
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoRecordController *recorder = controllers ? controllers->controller<KivoRecordController>(true) : nullptr;
+    if (!recorder || recorder->recordState() != 1)
+        return;
+    if (!multiScreenMode) {
+        KivoRoomWindowController *primary = controllers->controller<KivoRoomWindowController>(kPrimaryName, true);
+        recorder->updateRecordWindow(primary->mainView(false));
+        return;
+    }
+    KivoSharingSceneController *sharing = nullptr;
+    for (KivoRoomSceneController *scene : qAsConst(scenes)) {
+        if ((sharing = qobject_cast<KivoSharingSceneController *>(scene)))
+            break;
+    }
+    for (KivoRoomWindowController *window : qAsConst(windows)) {
+        if (window && sharing && window->currentScene() == sharing) {
+            recorder->updateRecordWindow(window->mainView(false));
+            return;
+        }
+    }
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] BUG!!! does not find next recorded window");
+}
+
+void KivoRoomWindowManagerPrivate::adjustSceneOrder(bool isSharing)
+{
+    if (!initialized) {
+        KIVO_LOG(kModule, "[%s][%s] NOT init yet, abort show, isSharing: %s", flagText(isSharing));
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] isSharing: %s, then update window tools", flagText(isSharing));
+    for (KivoRoomSceneController *scene : qAsConst(scenes)) {
+        if (scene->sceneName() == QLatin1String("sharing")) {
+            scene->setOrder(scene->defaultOrder() + (isSharing ? 2 : -2));
+            break;
+        }
+    }
+    updateWindowTools();
+}
+
+void KivoRoomWindowManagerPrivate::updateWindowTools()
+{
+    for (KivoRoomWindowController *window : qAsConst(windows)) {
+        if (window)
+            window->updateToolElements();
+    }
+}
+
+void KivoRoomWindowManagerPrivate::applyDeferredVideoSeatsView()
+{
+    bool applied = false;
+    for (KivoRoomSceneController *scene : qAsConst(scenes)) {
+        auto *sharing = qobject_cast<KivoSharingSceneController *>(scene);
+        if (!sharing || !sharing->isVideoSeatsViewDeferred())
+            continue;
+        sharing->showVideoSeatsView(!multiScreenMode);
+        sharing->setVideoSeatsViewDeferred(false);
+        applied = true;
+    }
+    if (!applied)
+        return;
+    for (KivoRoomWindowController *window : qAsConst(windows)) {
+        if (QWidget *view = window ? window->mainView(false) : nullptr)
+            view->adjustSize();
+    }
+}
+
+// --- manager ------------------------------------------------------------------------------------
 
 KivoRoomWindowManager::KivoRoomWindowManager(QObject *parent)
     : QObject(parent)
+    , d(new KivoRoomWindowManagerPrivate(this))
 {
 }
 
 KivoRoomWindowManager::~KivoRoomWindowManager()
 {
-    KIVO_LOG(kModule, "[%s][%s] destruct");
-    if (m_primaryWindow) {
-        m_primaryWindow->disconnect(this);
-        delete m_primaryWindow.data();
-    }
+    delete d;
+    d = nullptr;
+}
+
+KivoRoomWindowManagerPrivate *KivoRoomWindowManager::privatePart() const
+{
+    return d;
 }
 
 void KivoRoomWindowManager::initialize(bool detectScreens)
 {
-    if (!KivoCoreService::instance()->roomService() || m_initialized) {
+    if (!KivoCoreService::instance()->roomService() || d->initialized) {
         KIVO_LOG(kModule, "[%s][%s] room service is NOT available, or already init");
         return;
     }
-    m_initialized = true;
-    if (detectScreens)
-        KIVO_LOG(kModule, "[%s][%s] auto detect screen, count: %d", static_cast<int>(QGuiApplication::screens().size()));
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    int count = 1;
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (detectScreens) {
+        if (settings && settings->isMultiScreenMode()) {
+            count = KivoScreens::count();
+            KIVO_LOG(kModule, "[%s][%s] auto detect screen, count: %d", count);
+        }
+        disconnect(KivoScreens::instance(), nullptr, this, nullptr);
+        connect(KivoScreens::instance(), &KivoScreens::screenCountChanged, this,
+                &KivoRoomWindowManager::onScreenCountChanged, Qt::QueuedConnection);
+    }
+    d->setMultiScreenMode(count > 1);
+    if (settings) {
+        disconnect(settings, nullptr, this, nullptr);
+        connect(settings, &KivoSettingsModel::screenModeSelChanged, this,
+                &KivoRoomWindowManager::onSettingsScreenModeSelChanged);
+    }
+    d->initialized = true;
 }
 
 void KivoRoomWindowManager::uninitialize()
 {
-    if (!m_initialized)
+    if (!d->initialized)
         return;
     KIVO_LOG(kModule, "[%s][%s] entry");
-    m_initialized = false;
+    disconnect(KivoScreens::instance(), nullptr, this, nullptr);
+    if (const QSharedPointer<KivoRoomModelQt> room = currentRoom()) {
+        disconnect(room.data(), nullptr, this, nullptr);
+        if (const UserModel self = room->self())
+            disconnect(self.data(), nullptr, this, nullptr);
+    }
+    if (d->layoutManager)
+        d->layoutManager->uninit();
+    d->windows.clear();
+    d->detachedWindows.clear();
+    d->scenes.clear();
+    d->initialized = false;
 }
 
 void KivoRoomWindowManager::showRoomWindow()
 {
-    if (!m_primaryWindow) {
-        auto *window = new QWidget(nullptr, Qt::Window);
-        window->setObjectName("room_window_0");
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setWindowTitle(QCoreApplication::applicationName());
-        window->resize(kRoomWindowSize);
-        auto *label = new QLabel(QCoreApplication::applicationName(), window);
-        label->setAlignment(Qt::AlignCenter);
-        auto *layout = new QVBoxLayout(window);
-        layout->addWidget(label);
-        connect(window, &QObject::destroyed, this, &KivoRoomWindowManager::onPrimaryWindowDestroyed);
-        m_primaryWindow = window;
-        if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
-            misc->setPrimaryRoomWindow(window);
+    if (!d->initialized) {
+        KIVO_LOG(kModule, "[%s][%s] NOT init yet, abort show");
+        return;
+    }
+    if (!d->layoutManager) {
+        d->layoutManager = KivoRoomLayoutManager::instance();
+        d->layoutManager->init();
+        d->layoutManager->setIsMultiScreen(d->multiScreenMode);
+    }
+    if (!d->sharingToolController)
+        d->sharingToolController = new KivoSharingToolController(this);
+    const bool noScenes = d->scenes.isEmpty();
+    if (d->windows.isEmpty()) {
+        KIVO_LOG(kModule, "[%s][%s] first adjust window and scene for showing");
+        d->adjustWindowForMultiScreen();
+        d->adjustSceneForWindows();
+        const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+        d->adjustSceneOrder(room && room->sharingState() != 0);
+        if (KivoAppMiscService *misc = appMisc())
             misc->setRoomWindowDestroyedFlag(false);
+    }
+    d->updateWindowGeometry(true);
+    if (d->multiScreenMode) {
+        for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+            QAction *action = window ? maxAction(window->mainView(false)) : nullptr;
+            if (action && !action->isChecked())
+                action->trigger();
+        }
+    } else {
+        adjustHighDpi();
+    }
+    if (noScenes)
+        d->applyDeferredVideoSeatsView();
+}
+
+void KivoRoomWindowManager::showTipAllWindow(QString tip)
+{
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        QWidget *view = window ? window->mainView(false) : nullptr;
+        if (view && view->isVisible())
+            window->showTextHUD(tip, false);
+    }
+    emit showTipAllWindowRequest(tip);
+}
+
+QVector<quint64> KivoRoomWindowManager::roomWindowIds()
+{
+    QVector<quint64> ids;
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        if (QWidget *view = window ? window->mainView(false) : nullptr)
+            ids.append(static_cast<quint64>(view->winId()));
+    }
+    return ids;
+}
+
+bool KivoRoomWindowManager::isMultiScreenMode() const
+{
+    return d->multiScreenMode;
+}
+
+bool KivoRoomWindowManager::isConferenceEnded() const
+{
+    return d->conferenceEnded;
+}
+
+void KivoRoomWindowManager::onScreenCountChanged(int count)
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const bool selected = settings && settings->isMultiScreenMode();
+    const bool apply = selected || (count <= 1 && d->multiScreenMode);
+    KIVO_LOG(kModule,
+             "[%s][%s] screen count changed: %d, current multi screen mode: %s, is multi screen selected(settings): %s",
+             count, flagText(d->multiScreenMode), flagText(selected));
+    if (apply && d->setMultiScreenMode(count > 1)) {
+        KIVO_LOG(kModule, "[%s][%s] auto apply, multi screen mode: %s", flagText(d->multiScreenMode));
+        d->adjustWindowForMultiScreen();
+        d->adjustSceneForWindows();
+        d->updateWindowGeometry(false);
+        adjustHighDpi();
+    }
+}
+
+void KivoRoomWindowManager::onSettingsScreenModeSelChanged(int index)
+{
+    if (KivoScreens::count() == 1 && index != 0) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] screen count == %d, but index == %d, invalid request", 1, index);
+        return;
+    }
+    if (d->setMultiScreenMode(index != 0)) {
+        d->adjustWindowForMultiScreen();
+        d->adjustSceneForWindows();
+        d->updateWindowGeometry(true);
+        adjustHighDpi();
+    }
+}
+
+void KivoRoomWindowManager::adjustHighDpi()
+{
+    const QList<KivoScreenInfo> screens = KivoScreens::screens();
+    if (screens.size() < 2 || d->windows.isEmpty())
+        return;
+    for (const KivoScreenInfo &screen : screens) {
+        if (screen.devicePixelRatio == screens.first().devicePixelRatio)
+            continue;
+        for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+            if (QWidget *view = window ? window->mainView(false) : nullptr) {
+                view->hide();
+                view->show();
+            }
+        }
+        return;
+    }
+}
+
+void KivoRoomWindowManager::onWindowsSwitch()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    QVector<QPoint> positions;
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        QWidget *view = window ? window->mainView(false) : nullptr;
+        if (!view)
+            continue;
+        QPoint position = view->pos();
+        QAction *action = maxAction(view);
+        if (action && action->isChecked()) {
+            action->trigger();
+            QRect centred(QPoint(0, 0), view->size());
+            centred.moveCenter(KivoScreens::screenOf(view->frameGeometry()).geometry.center());
+            position = centred.topLeft();
+        }
+        positions.append(position);
+    }
+    QString primaryName = kPrimaryName;
+    const QRect primaryGeometry = KivoScreens::primaryScreen().geometry;
+    int k = 0;
+    const QList<KivoRoomWindowController *> windows = d->windows.values();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget *view = *it ? (*it)->mainView(false) : nullptr;
+        if (!view || k >= positions.size())
+            continue;
+        const QPoint target = positions.at(k);
+        view->move(target);
+        QPointer<QWidget> guard(view);
+        QTimer::singleShot(kivoScaledMs(kSwitchRedrawMs), this, [guard]() {
+            const QList<KivoScreenInfo> screens = KivoScreens::screens();
+            if (!guard || screens.size() < 2
+                || qFuzzyCompare(screens.at(0).devicePixelRatio, screens.at(1).devicePixelRatio))
+                return;
+            guard->hide();
+            guard->show();
+        });
+        if (primaryGeometry.contains(target))
+            primaryName = (*it)->objectName();
+        ++k;
+    }
+    if (KivoSettingsModel *settings = kivoSettingsModel())
+        settings->setPrimaryScreenWindowName(primaryName);
+}
+
+void KivoRoomWindowManager::onClosingStateChanged(bool allowClose, bool showMasker)
+{
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        if (window) {
+            window->setAllowClose(allowClose);
+            window->showClosingMasker(showMasker);
         }
     }
-    m_primaryWindow->show();
-    m_primaryWindow->raise();
-    m_primaryWindow->activateWindow();
-}
-
-QWidget *KivoRoomWindowManager::primaryRoomWindow() const
-{
-    return m_primaryWindow.data();
-}
-
-void KivoRoomWindowManager::onPrimaryWindowDestroyed()
-{
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    if (!misc)
-        return;
-    misc->checkRoomWindowDestroyed();
-    misc->setRoomWindowDestroyedFlag(true);
+    for (KivoRoomWindowController *window : qAsConst(d->detachedWindows)) {
+        if (window) {
+            window->setAllowClose(allowClose);
+            window->showClosingMasker(showMasker);
+        }
+    }
 }
 
 void KivoRoomWindowManager::onForceCloseAllRoomWindow()
 {
-    if (m_primaryWindow)
-        m_primaryWindow->close();
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoRoomWindowController *primary =
+        controllers ? controllers->controller<KivoRoomWindowController>(kPrimaryName, true) : nullptr;
+    if (!primary)
+        return;
+    primary->setAllowClose(true);
+    if (QWidget *view = primary->mainView(true))
+        view->close();
 }
 
+void KivoRoomWindowManager::onWindowMainViewDestroyed()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoSettingsController *settings = settingsController();
+    if (settings)
+        settings->closeMainView();
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        QWidget *view = window ? window->mainView(false) : nullptr;
+        if (!view)
+            continue;
+        KIVO_LOG(kModule, "[%s][%s] close all window when someone destroyed");
+        window->setAllowClose(true);
+        view->close();
+    }
+    KivoAppMiscService *misc = appMisc();
+    if (misc)
+        misc->checkRoomWindowDestroyed();
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        if (window && window->mainView(false))
+            return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] all window is destroyed");
+    if (settings)
+        settings->onRoomWindowChanging(true);
+    if (misc)
+        misc->setRoomWindowDestroyedFlag(true);
+}
+
+void KivoRoomWindowManager::endUpRoom()
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    if (KivoRoomWindowController *primary =
+            controllers ? controllers->controller<KivoRoomWindowController>(kPrimaryName, true) : nullptr)
+        primary->endupRoom();
+}
+
+void KivoRoomWindowManager::onRoomWindowVisibleRequested(bool visible)
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        if (!window)
+            continue;
+        if (!visible) {
+            window->hideMainView();
+            continue;
+        }
+        window->showMainView(false);
+        if (KivoRoomWindow *roomWindow = window->roomWindow())
+            roomWindow->onCurrentSharingListRefresh();
+        QWidget *view = window->mainView(false);
+        const quint64 id = view ? static_cast<quint64>(view->winId()) : 0;
+        if (id != 0 && engine && engine->streamManager())
+            engine->streamManager()->showSourceThumbnailWindow(static_cast<KivoWindowHandle>(id), 1);
+    }
+}
+
+void KivoRoomWindowManager::onRoomCurrentSceneChanged(QString windowName, QString curSceneName)
+{
+    KIVO_LOG(kModule, "[%s][%s] window: %s, current scene changed: %s", utf8(windowName).constData(),
+             utf8(curSceneName).constData());
+    d->updateWindowTools();
+}
+
+void KivoRoomWindowManager::onShowSharingTip(QString tip, bool isErrorStyle)
+{
+    for (KivoRoomSceneController *scene : qAsConst(d->scenes)) {
+        if (scene->sceneName() != QLatin1String("sharing"))
+            scene->showTextHUD(tip, isErrorStyle);
+    }
+}
+
+// The room state, sharing requests and room control follow; until then these only log.
 void KivoRoomWindowManager::onPreLoad(int, int) {}
 void KivoRoomWindowManager::onPostLoad(int, int) {}
 void KivoRoomWindowManager::onPreUnload(int, int) {}
@@ -99,9 +741,28 @@ void KivoRoomWindowManager::onPostUnload(int, int) {}
 void KivoRoomWindowManager::onRoomNetworkBroken(int) {}
 void KivoRoomWindowManager::onRoomReconnect(int) {}
 
-void KivoRoomWindowManager::showTipAllWindow(const QString &tip)
+void KivoRoomWindowManager::onSharingRequested(QString toolName, QVariantMap)
 {
-    if (m_primaryWindow && m_primaryWindow->isVisible())
-        KivoIndicatorWrapper::showTextHUD(m_primaryWindow.data(), tip);
-    emit showTipAllWindowRequest(tip);
+    KIVO_LOG(kModule, "[%s][%s] tool: %s", utf8(toolName).constData());
+}
+
+void KivoRoomWindowManager::onQuitSharingFromSharingScene(bool syncToRemote, bool hideDiskView)
+{
+    KIVO_LOG(kModule, "[%s][%s] sync to remote: %s, hide disk view: %s", flagText(syncToRemote),
+             flagText(hideDiskView));
+}
+
+void KivoRoomWindowManager::onQuitSharingFromSharingScene(bool syncToRemote)
+{
+    onQuitSharingFromSharingScene(syncToRemote, false);
+}
+
+void KivoRoomWindowManager::onQuitSharingRequestedFromSharingScene(bool syncToRemote)
+{
+    KIVO_LOG(kModule, "[%s][%s] sync to remote: %s", flagText(syncToRemote));
+}
+
+void KivoRoomWindowManager::onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing)
+{
+    KIVO_LOG(kModule, "[%s][%s] sharing: %s, self: %s", flagText(isSharing), flagText(isSelfScreenSharing));
 }

@@ -4,6 +4,8 @@
 #include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QVariant>
+
 namespace {
 const char *const kModule = "Analytics";
 }

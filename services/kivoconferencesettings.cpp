@@ -1,6 +1,8 @@
 #include "services/kivoconferencesettings.h"
 
 #include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivocoreservice.h"
 
 namespace ConferenceService {
 
@@ -41,6 +43,13 @@ QJsonObject KivoConferenceSettings::toJson() const
     object.insert(QStringLiteral("enable_wait"), enableWait);
     object.insert(kRecordingPolicy, policy);
     return object;
+}
+
+int KivoConferenceSettings::enterMediaMode(int hostId) const
+{
+    const KivoAccountService *accounts = KivoCoreService::instance()->accountService();
+    return enterMediaMode(hostId, accounts ? accounts->currentAccount()
+                                           : QSharedPointer<AccountService::KivoAccountModel>());
 }
 
 int KivoConferenceSettings::enterMediaMode(qint32 hostId,

@@ -30,8 +30,10 @@ public:
     QJsonObject toJson() const;
 
     // Start mode for joining the conference hosted by hostId: the host's switches when the
-    // signed-in account (null when nobody is signed in) is that host, else the attendees'.
+    // account signed in with the account service is that host, else the attendees'.
     // Camera off/mic off 1, off/on 2, on/off 4, on/on 8.
+    int enterMediaMode(int hostId) const;
+    // The same for a given signed-in account (null when nobody is signed in).
     int enterMediaMode(qint32 hostId, const QSharedPointer<AccountService::KivoAccountModel> &signedIn) const;
 };
 

@@ -15,6 +15,12 @@ void KivoAccountActivePage::attachVerificationCodeVerifyAction(QAction *) {}
 void KivoAccountActivePage::attachResetAction(QAction *) {}
 bool KivoAccountActivePage::goBack() { return false; }
 void KivoAccountActivePage::onEnter() {}
-QString KivoAccountActivePage::verificationCodeSource() { return QString(); }
+QString KivoAccountActivePage::verificationCodeSource() { return m_source; }
+
+void KivoAccountActivePage::setVerificationCodeSource(const QString &account, const QString &countryCode)
+{
+    m_source = account;
+    m_countryCode = countryCode;
+}
 QString KivoAccountActivePage::verificationCode() { return QString(); }
 void KivoAccountActivePage::onVerificationCodeSent(bool) {}

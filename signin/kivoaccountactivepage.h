@@ -19,6 +19,8 @@ public:
     void attachVerificationCodeRequestAction(QAction *action);
     void attachVerificationCodeVerifyAction(QAction *action);
     void attachResetAction(QAction *action);
+    // The account the code goes to (phone number or mail address) and its country code.
+    void setVerificationCodeSource(const QString &account, const QString &countryCode);
     // One stage back; false at the first stage.
     bool goBack();
 
@@ -29,4 +31,6 @@ public:
 
 private:
     int m_mode = 0;
+    QString m_source;
+    QString m_countryCode;
 };

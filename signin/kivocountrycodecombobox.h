@@ -1,15 +1,17 @@
 #pragma once
-// The telephone country-code button in front of a phone-number field. The code in force is not
-// held here but by the account service's one shared country-code action: the button shows that
-// action's text ("+86" at start), so every picker shows the same code.
-//
-// Holds for now the button bound to the shared action, the size and the lock; the searchable
-// country list comes with the sign-in pages.
+// The telephone country-code button in front of a phone-number field, with a searchable list
+// of countries grouped by initial letter in a pop-up. The code in force is not held here but by
+// the account service's one shared country-code action: the button shows that action's text
+// ("+86" at start) and a choice rewrites it, so every picker shows the same code at once.
 
 #include <QFrame>
 #include <QString>
 
+class KivoCountryCodeSearchProxy;
 class KivoToolButton;
+class QLineEdit;
+class QListView;
+class QModelIndex;
 
 class KivoCountryCodeComboBox : public QFrame
 {
@@ -28,7 +30,21 @@ public:
     void setLocked(bool locked);
     bool isLocked() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void toggle();
+    void choose(const QModelIndex &index);
+    void resizeList();
+    void setCollapsed();
+
     bool m_locked = false;
     KivoToolButton *m_codeButton = nullptr;
+    QLineEdit *m_searchEdit = nullptr;
+    QListView *m_list = nullptr;
+    QWidget *m_popup = nullptr;
+    KivoCountryCodeSearchProxy *m_searchProxy = nullptr;
+    bool m_expanded = false;
+    bool m_closingByButton = false;
 };

@@ -1,8 +1,13 @@
 #include "signin/kivohomeentrycontrollerprivate.h"
 
 #include "app/kivouitexts.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivomessageboxreturn.h"
+#include "platform/kivoutils/kivoutilsglobal.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
@@ -20,6 +25,7 @@
 #include "signin/kivoresetpasswordpage.h"
 
 #include <QAction>
+#include <QRegExp>
 #include <QTimer>
 
 namespace {
@@ -560,13 +566,6 @@ void KivoHomeEntryControllerPrivate::trackSignUp(const QString &currentPage) con
     track(QStringLiteral("Sign_Up"), QStringLiteral("current_page"), currentPage);
 }
 
-void KivoHomeEntryControllerPrivate::tryAutoLogin()
-{
-    // Nothing is signed in automatically yet: the answer says so, after the caller returned.
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    QTimer::singleShot(0, q, [this]() { emit q->autoLoginResponse(false); });
-}
-
 void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &, bool)
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
@@ -583,18 +582,432 @@ void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &n
     misc->settingsController()->model()->setQuickJoinName(name);
 }
 
-// The sign-in, code, registration, reset and join requests come with the sign-in flows; until
-// then their actions only log.
-void KivoHomeEntryControllerPrivate::onLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
+// The WeChat, registration, reset and join requests come with their flows; until then their
+// actions only log.
 void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onMailVeriCodeRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onMobileVeriCodeRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onVerificationCodeTick() { countdownTimer->stop(); }
-void KivoHomeEntryControllerPrivate::onVeriCodeVerifyRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onVeriCodeBindPhoneRequest() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onResetPasswordTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onQuickJoinTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onBindRequest(const QString &, const QString &) { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onSkipBindMobile(bool) { KIVO_LOG(kModule, "[%s][%s] entry"); }
+
+// Sign-in -------------------------------------------------------------------------------------
+
+void KivoHomeEntryControllerPrivate::onLoginTriggered()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!window)
+        return;
+    const int type = window->currentPageType();
+    if (type != PasswordLoginPage && type != CodeLoginPage && type != AccountVerifyPage)
+        return;
+    auto *login = qobject_cast<KivoLoginPage *>(currentPage());
+    if (!login) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    QPointer<IKivoHomePage> page(login);
+    QPointer<QObject> caller(this);
+    auto finished = [this, page](int error, QString, QString name, QVariantMap, int) {
+        onLoginFinished(page, error, name);
+    };
+    bool sent = false;
+    if (type == PasswordLoginPage) {
+        const QString name = login->account();
+        const QString password = login->password();
+        const bool phone = login->isPhoneAccount();
+        if (phone && !IKivoHomePage::inputRule(3).exactMatch(name)) {
+            login->showError(100001, 0);
+            return;
+        }
+        if (!phone && !IKivoHomePage::inputRule(4).exactMatch(name)) {
+            login->showError(100003, 0);
+            return;
+        }
+        if (!IKivoHomePage::inputRule(0).exactMatch(password)) {
+            login->showError(100010, 0);
+            return;
+        }
+        if (phone) {
+            sent = account && account->loginWithMobile(login->countryCode(), name, password, caller, finished);
+            track(QStringLiteral("Login"), QStringLiteral("current_page"), QStringLiteral("cellphone_pwd_login"));
+        } else {
+            sent = account && account->loginWithMail(name, password, caller, finished);
+            track(QStringLiteral("Login"), QStringLiteral("current_page"), QStringLiteral("email_login"));
+        }
+    } else if (type == CodeLoginPage) {
+        const QString source = login->verificationCodeSource();
+        const QString code = login->verificationCode();
+        if (!IKivoHomePage::inputRule(5).exactMatch(source) || !IKivoHomePage::inputRule(2).exactMatch(code)) {
+            KIVO_LOG(kModule, "[%s][%s] mail or mobild or verify code is invalid");
+            login->showError(-1, 0);
+            return;
+        }
+        sent = account && account->loginWithVerificationCode(source, code, caller, finished);
+        track(QStringLiteral("Login"), QStringLiteral("current_page"), QStringLiteral("cellphone_code_login"));
+    } else {
+        const QString code = login->verificationCode();
+        if (!IKivoHomePage::inputRule(2).exactMatch(code)) {
+            KIVO_LOG(kModule, "[%s][%s] verify code is invalid");
+            login->showError(10006, 0);
+            return;
+        }
+        sent = account && account->loginWithVerificationCodeAfterPassword(code, caller, finished);
+    }
+    // A request that was not sent is the page's general failure, on every sign-in page.
+    if (sent)
+        login->startLoading(kText_logining);
+    else
+        login->showError(-1, 0);
+}
+
+void KivoHomeEntryControllerPrivate::onLoginFinished(QPointer<IKivoHomePage> page, int errorCode,
+                                                     const QString &account)
+{
+    if (!window || !page)
+        return;
+    page->stopLoading();
+    KivoAccountService *service = KivoCoreService::instance()->accountService();
+    const QString countryCode =
+        service && service->countryCodeAction() ? service->countryCodeAction()->text() : QString();
+    switch (errorCode) {
+    case 0: {
+        if (KivoSettingsModel *settings = kivoSettingsModel()) {
+            settings->setLoginName(account);
+            settings->setCountryCode(countryCode);
+        }
+        if (weChatAuthWindow)
+            weChatAuthWindow->close();
+        page->clearInput();
+        emit q->scheduleShowRequest();
+        const int type = window ? window->currentPageType() : -1;
+        if (type == PasswordLoginPage)
+            trackLoginResult(IKivoHomePage::inputRule(3).exactMatch(account) ? QStringLiteral("cellphone")
+                                                                            : QStringLiteral("email"),
+                             0);
+        else if (type == CodeLoginPage)
+            trackLoginResult(QStringLiteral("cellphone_code"), 0);
+        return;
+    }
+    case 8:
+    case 9:
+        if (!isFeatureEnabled(1)) {
+            KivoIndicatorWrapper::showMessageBox(
+                window, kText_enterprise_account_not_existed + QStringLiteral(", ")
+                            + kText_enterprise_account_not_existed_description,
+                QString(), QString(), false);
+            return;
+        }
+        break;
+    case 10010:
+        loginPages[2]->setSourceDisplay(account);
+        window->switchPage(AccountVerifyPage);
+        phoneCodeAction->setEnabled(false);
+        onVerificationCodeRequestSuccess(false);
+        return;
+    case 10013: {
+        const int type = window->currentPageType();
+        if (type == CodeLoginPage) {
+            activePages[1]->setVerificationCodeSource(account, QString());
+            window->switchPage(ActivatePasswordPage);
+            KivoIndicatorWrapper::showTopTip(window, KivoUtils::TopTipNormal, kText_modify_login_pwd_first_detailed,
+                                             3000, 16);
+            return;
+        }
+        activePages[0]->setVerificationCodeSource(account, countryCode);
+        window->switchPage(ActivateVerifyPage);
+        KivoIndicatorWrapper::showTopTip(window, KivoUtils::TopTipNormal, kText_account_no_set_pwd_and_verify_mobile,
+                                         3000, 16);
+        const bool phone = QRegExp(QStringLiteral("^[0-9]{0,20}$")).exactMatch(account);
+        QAction *codeAction = phone ? phoneCodeAction : mailCodeAction;
+        activePages[0]->attachVerificationCodeRequestAction(codeAction);
+        codeAction->setEnabled(false);
+        onVerificationCodeRequestSuccess(!phone);
+        return;
+    }
+    default:
+        break;
+    }
+    page->showError(errorCode, 0);
+}
+
+void KivoHomeEntryControllerPrivate::tryAutoLogin()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    IKivoHomePage *current = currentPage();
+    if (!current) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        // The home screen still waits for the answer (a launch URL waits for a manual sign-in).
+        QTimer::singleShot(0, q, [this]() { emit q->autoLoginResponse(false); });
+        return;
+    }
+    QPointer<IKivoHomePage> page(current);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account && account->tryAutoLogin(QPointer<QObject>(this),
+                                                       [this, page](int error, QString, QString, QVariantMap, int) {
+                                                           onAutoLoginFinished(page, error);
+                                                       });
+    if (!sent) {
+        current->showTip(kText_login_failed, true, true);
+        // Told as a failed answer, so that whoever waits for it goes on.
+        QTimer::singleShot(0, q, [this]() { emit q->autoLoginResponse(false); });
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode)
+{
+    if (errorCode == 0) {
+        if (page)
+            page->clearInput();
+        emit q->scheduleShowRequest();
+    }
+    emit q->autoLoginResponse(errorCode == 0);
+    trackLoginResult(QStringLiteral("sessionid"), errorCode);
+}
+
+void KivoHomeEntryControllerPrivate::trackLoginResult(const QString &loginType, int errorCode) const
+{
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (!analytics)
+        return;
+    bool active = false;
+    if (errorCode == 0) {
+        KivoAccountService *account = KivoCoreService::instance()->accountService();
+        if (const auto current = account ? account->currentAccount() : nullptr)
+            active = current->m_activated;
+    }
+    analytics->trackEventWithMap(QStringLiteral("Login_Result"),
+                                 {{QStringLiteral("login_type"), loginType},
+                                  {QStringLiteral("error_code"), QString::number(errorCode)},
+                                  {QStringLiteral("is_active"), active}});
+}
+
+// Verification codes ---------------------------------------------------------------------------
+
+QString KivoHomeEntryControllerPrivate::currentPageLabel() const
+{
+    switch (window ? window->currentPageType() : -1) {
+    case PhoneRegisterPage:
+        return QStringLiteral("cellphone_signup");
+    case MailRegisterPage:
+        return registerPages[1] && registerPages[1]->currentStage() == 2 ? QStringLiteral("email_signup_bind_cellphone")
+                                                                         : QStringLiteral("email_signup");
+    case BindPhonePage:
+        return QStringLiteral("wechat_login_bind_cellphone");
+    case PhoneResetPage:
+        return QStringLiteral("cellphone_retrieve");
+    case MailResetPage:
+        return QStringLiteral("email_retrieve");
+    default:
+        return QStringLiteral("cellphone_code_login");
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onMobileVeriCodeRequest()
+{
+    requestCode(false);
+}
+
+void KivoHomeEntryControllerPrivate::onMailVeriCodeRequest()
+{
+    requestCode(true);
+}
+
+void KivoHomeEntryControllerPrivate::requestCode(bool isMail)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const int type = window ? window->currentPageType() : -1;
+    if (type == PasswordLoginPage || type == QuickJoinPage || (isMail && type == CodeLoginPage)) {
+        KIVO_LOG(kModule, "[%s][%s] unknown verification code source");
+        return;
+    }
+    IKivoHomePage *current = currentPage();
+    if (!current) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    const QString label = currentPageLabel();
+    QAction *action = isMail ? mailCodeAction : phoneCodeAction;
+    if (action->text() == kText_verification_code_resend) {
+        if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+            analytics->trackPlainEvent(QStringLiteral("Get_Code_Resend"));
+    } else {
+        track(QStringLiteral("Get_Code"), QStringLiteral("current_page"), label);
+    }
+    const QString source = current->verificationCodeSource();
+    QString countryCode;
+    int sourceType = isMail ? 1 : 0;
+    if (isMail) {
+        if (source.isEmpty()) {
+            current->showError(100006, 0);
+            return;
+        }
+        if (!IKivoHomePage::inputRule(4).exactMatch(source)) {
+            current->showError(100003, 0);
+            return;
+        }
+    } else if (type == AccountVerifyPage) {
+        sourceType = 2;
+    } else {
+        if (source.isEmpty()) {
+            current->showError(100007, 0);
+            return;
+        }
+        if (!QRegExp(QStringLiteral("^[0-9 ]{1,20}$")).exactMatch(source)) {
+            current->showError(100001, 0);
+            return;
+        }
+        countryCode = current->countryCode();
+    }
+    QPointer<IKivoHomePage> page(current);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent =
+        account && account->requestVerificationCode(countryCode, sourceType, action->property(kRequestType).toInt(),
+                                                    source, QPointer<QObject>(this),
+                                                    [this, page, isMail, label](int error, QVariantMap reply, int value) {
+                                                        onCodeSent(page, isMail, label, error, reply, value);
+                                                    });
+    if (sent) {
+        action->setEnabled(false);
+        current->startLoading(kText_verifcation_code_sending);
+    } else {
+        current->showTip(kText_verification_code_sent_failed, false, false);
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onCodeSent(QPointer<IKivoHomePage> page, bool isMail, const QString &pageLabel,
+                                                int errorCode, const QVariantMap &reply, int value)
+{
+    if (!page)
+        return;
+    page->stopLoading();
+    QAction *action = isMail ? mailCodeAction : phoneCodeAction;
+    if (errorCode != 0) {
+        action->setText(kText_get_veri_code_p);
+        action->setEnabled(true);
+        if (!isMail && errorCode == 10012) {
+            if (KivoIndicatorWrapper::showConfirmMessageBox(window, kText_login_invalid_alert_msg, QString(), false)
+                    == KivoMessageBoxConfirmed
+                && window)
+                window->switchPage(PasswordLoginPage);
+            return;
+        }
+        if (errorCode == 4)
+            errorCode = isMail ? 100003 : 100001;
+        page->showError(errorCode, value);
+        return;
+    }
+    page->onVerificationCodeSent(true);
+    onVerificationCodeRequestSuccess(isMail);
+    trackGetCodeResult(pageLabel, 0);
+    if (!isMail && window && window->currentPageType() == BindPhonePage)
+        weChatRegisterAction->setProperty("account_activated", reply.value(QStringLiteral("activated")).toBool());
+}
+
+void KivoHomeEntryControllerPrivate::onVerificationCodeRequestSuccess(bool isMail)
+{
+    IKivoHomePage *current = currentPage();
+    if (!current) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    if (!current->verificationCode().isEmpty()) {
+        loginAction->setEnabled(true);
+        verifyAction->setEnabled(true);
+    }
+    (isMail ? mailCodeAction : phoneCodeAction)
+        ->setText(QStringLiteral("%1(%2)").arg(kText_veri_code_elapse_seconds).arg(60));
+    countdownTimer->setProperty("source_type", isMail ? 0 : 1);
+    countdownTimer->setInterval(kivoScaledMs(1000));
+    countdownTimer->start();
+}
+
+void KivoHomeEntryControllerPrivate::onVerificationCodeTick()
+{
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const int elapsed = account ? account->verificationCodeCountdown() : 60;
+    if (elapsed >= 1 && elapsed <= 59) {
+        QAction *action = countdownTimer->property("source_type").toInt() != 0 ? phoneCodeAction : mailCodeAction;
+        action->setText(QStringLiteral("%1(%2)").arg(kText_veri_code_elapse_seconds).arg(60 - elapsed));
+        return;
+    }
+    countdownTimer->stop();
+    for (QAction *action : {mailCodeAction, phoneCodeAction}) {
+        action->setText(kText_verification_code_resend);
+        action->setEnabled(true);
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onVeriCodeVerifyRequest()
+{
+    checkCode(false);
+}
+
+void KivoHomeEntryControllerPrivate::onVeriCodeBindPhoneRequest()
+{
+    checkCode(true);
+}
+
+void KivoHomeEntryControllerPrivate::checkCode(bool bindPhone)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const int type = window ? window->currentPageType() : -1;
+    if (type == PasswordLoginPage || type == QuickJoinPage) {
+        KIVO_LOG(kModule, "[%s][%s] unknown verification code source");
+        return;
+    }
+    IKivoHomePage *current = currentPage();
+    if (!current) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    if (!bindPhone) {
+        auto *registration = qobject_cast<KivoRegisterPage *>(current);
+        if (registration && !registration->isAgreementChecked()) {
+            current->showTip(kText_agreement_error_tip, true, true);
+            return;
+        }
+        if (type == PhoneRegisterPage)
+            track(QStringLiteral("Sign_Up_Button_PC"), QStringLiteral("current_page"), QStringLiteral("cellphone_signup"));
+        else if (type == MailRegisterPage)
+            track(QStringLiteral("Sign_Up_Button_PC"), QStringLiteral("current_page"), QStringLiteral("email_signup"));
+    }
+    QPointer<IKivoHomePage> page(current);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account && account->checkVerificationCode(current->verificationCode(), QPointer<QObject>(this),
+                                                                [this, page, bindPhone](int error, QVariant reply) {
+                                                                    onVerificationCodeVerified(page, error, reply,
+                                                                                               bindPhone);
+                                                                });
+    if (sent)
+        current->startLoading(kText_verifing_veri_code);
+    else
+        current->showError(3, 0);
+}
+
+void KivoHomeEntryControllerPrivate::onVerificationCodeVerified(QPointer<IKivoHomePage> page, int errorCode,
+                                                                const QVariant &reply, bool bindPhone)
+{
+    if (!page)
+        return;
+    page->stopLoading();
+    if (bindPhone && errorCode == 0) {
+        const QVariantMap values = reply.toMap();
+        page->setProperty("bind_status", values.value(QStringLiteral("bind_status")).toInt());
+        page->setProperty("account_active", values.value(QStringLiteral("account_active")).toBool());
+    }
+    track(QStringLiteral("Get_Code_Verify"), QStringLiteral("current_page"), currentPageLabel());
+    if (errorCode != 0)
+        page->showError(errorCode == -2 ? 3 : errorCode, 0);
+    page->onVerificationChecked(errorCode == 0);
+}
+
+void KivoHomeEntryControllerPrivate::trackGetCodeResult(const QString &pageLabel, int errorCode) const
+{
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithMap(QStringLiteral("Get_Code_Result"),
+                                     {{QStringLiteral("current_page"), pageLabel},
+                                      {QStringLiteral("error_code"), QString::number(errorCode)}});
+}

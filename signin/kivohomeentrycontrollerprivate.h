@@ -3,10 +3,13 @@
 // pages' buttons trigger, the verification-code countdown, page switching and the back action.
 // A child of the controller; the requests of the sign-in flows hold it weakly as their caller.
 
+#include "signin/ikivohomepage.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 class IKivoHomePage;
 class KivoAccountActivePage;
@@ -54,6 +57,10 @@ public:
     IKivoHomePage *currentPage() const;
 
     void tryAutoLogin();
+    // Starts the 60-second countdown on the mail (true) or phone code action.
+    void onVerificationCodeRequestSuccess(bool isMail);
+    // "Login_Result" of a sign-in.
+    void trackLoginResult(const QString &loginType, int errorCode) const;
     void tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger);
 
     KivoHomeEntryController *q;
@@ -128,6 +135,22 @@ private:
     void setLinks(KivoRegisterPage *page) const;
     // "Sign_Up" with the page the registration was asked from.
     void trackSignUp(const QString &currentPage) const;
+
+    // Sign-in answers.
+    void onLoginFinished(QPointer<IKivoHomePage> page, int errorCode, const QString &account);
+    void onAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
+    // Verification codes: answers of code requests and checks, the countdown start.
+    void onCodeSent(QPointer<IKivoHomePage> page, bool isMail, const QString &pageLabel, int errorCode,
+                    const QVariantMap &reply, int value);
+    void onVerificationCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply,
+                                    bool bindPhone);
+    // Sends a code to the page's source by phone (false) or mail (true).
+    void requestCode(bool isMail);
+    // The verify and bind-phone confirm actions.
+    void checkCode(bool bindPhone);
+    // The page label analytics of code requests and checks carry.
+    QString currentPageLabel() const;
+    void trackGetCodeResult(const QString &pageLabel, int errorCode) const;
 
     QMetaObject::Connection m_accountChanged;
 };

@@ -21,6 +21,8 @@ void KivoRegisterPage::attachBindPhoneVerifyCodeRequestAction(QAction *) {}
 void KivoRegisterPage::attachBindPhoneConfirmAction(QAction *) {}
 bool KivoRegisterPage::goBack() { return false; }
 int KivoRegisterPage::currentStage() const { return 0; }
+// Nothing to accept yet: the agreement box comes with the registration stages.
+bool KivoRegisterPage::isAgreementChecked() const { return false; }
 void KivoRegisterPage::onEnter() {}
 QString KivoRegisterPage::verificationCodeSource() { return QString(); }
 QString KivoRegisterPage::verificationCode() { return QString(); }

@@ -30,6 +30,8 @@ public:
     // One stage back; false at the first stage.
     bool goBack();
     int currentStage() const;
+    // The terms of service and privacy policy were accepted.
+    bool isAgreementChecked() const;
 
     void onEnter() override;
     QString verificationCodeSource() override;

@@ -1,15 +1,21 @@
 #include "video/kivovideosourcefactory.h"
 
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/oscompat/kivolog.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+
+#include <QPointer>
 
 namespace {
 const char *const kModule = "VideoSource";
+const uint kVideoSharingModuleType = 1001;
 }
 
 KivoVideoSourceFactory::KivoVideoSourceFactory(QObject *parent)
     : QObject(parent)
 {
-    KivoVideoSourceModel::registerMetaTypes();
 }
 
 KivoVideoSourceFactory::~KivoVideoSourceFactory()
@@ -27,7 +33,28 @@ void KivoVideoSourceFactory::onNeededRegisterSelfVideoParams()
     KIVO_LOG(kModule, "[%s][%s] entry");
 }
 
-videoSourceVector KivoVideoSourceFactory::videoSources() const
+void KivoVideoSourceFactory::initializePostEnter()
 {
-    return m_videoSources;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    KivoSharingModuleManager *modules = engine ? engine->sharingModuleManager() : nullptr;
+    QPointer<KivoVideoSourceFactory> guard(this);
+    const bool sent = modules && modules->getSharingModuleList(kVideoSharingModuleType,
+                                                                 [guard](int error, QList<QVariantMap>) {
+        if (guard)
+            emit guard->initializeFinished(error == 0);
+    });
+    if (!sent)
+        QMetaObject::invokeMethod(this, [this]() { emit initializeFinished(false); }, Qt::QueuedConnection);
+}
+
+QList<QSharedPointer<KivoVideoSourceModel>> KivoVideoSourceFactory::videoSources() const
+{
+    return {};
+}
+
+bool KivoVideoSourceFactory::isSelfScreenSharing() const
+{
+    return false;
 }

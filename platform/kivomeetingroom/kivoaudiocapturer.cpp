@@ -68,6 +68,9 @@ bool KivoAudioCapturer::start(int sources, int sampleRate, int channels)
     m_worker = new QObject;
     m_worker->moveToThread(m_thread);
     QObject *worker = m_worker;
+    // The worker (its input or timer and clock) ends in its own thread as the thread finishes:
+    // the thread deletes what is due before it exits, however its loop was ended.
+    QObject::connect(m_thread, &QThread::finished, worker, &QObject::deleteLater);
     const bool wantMicrophone = sources & (1 | 4);
     QObject::connect(m_thread, &QThread::started, worker, [this, worker, sampleRate, channels, wantMicrophone] {
         KivoCrashHandler::prepareThread();
@@ -118,17 +121,14 @@ bool KivoAudioCapturer::start(int sources, int sampleRate, int channels)
 void KivoAudioCapturer::stop()
 {
     QThread *thread = nullptr;
-    QObject *worker = nullptr;
     {
         QMutexLocker locker(&m_mutex);
         thread = m_thread;
-        worker = m_worker;
         m_thread = nullptr;
         m_worker = nullptr;
     }
     if (!thread)
         return;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::QueuedConnection);
     thread->quit();
     if (QThread::currentThread() == thread) {
         // Stopped from inside a callback: the thread ends once the callback has returned.

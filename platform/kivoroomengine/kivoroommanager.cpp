@@ -105,6 +105,10 @@ bool KivoRoomManager::startEntry(Entry entry)
 {
     const QString operation = entry.reportOp == 0 ? QStringLiteral("KivoRoomManager::enterWithToken")
                                                   : QStringLiteral("KivoRoomManager::enter");
+    // A room the connection lost for good (real disconnect, removal) stays readable until the
+    // next entry replaces it.
+    if (m_room && m_roomLost && !m_entering)
+        dropRoom();
     if (m_entering || m_room) {
         KivoEngineCalls::record(operation, {entry.roomId, entry.userId, entry.role});
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] already entering or in a room");
@@ -204,19 +208,22 @@ bool KivoRoomManager::leave(const QString &reason, bool flag)
     }
     QPointer<KivoRoomManager> guard(this);
     // An answer due while the entry is still open waits for the entry's answer.
+    // The function refers to itself weakly: the pending answer (or the posted retry) owns it,
+    // so it is freed with them also when no answer ever comes.
     auto finish = std::make_shared<std::function<void(int)>>();
-    *finish = [guard, finish](int error) {
+    std::weak_ptr<std::function<void(int)>> self = finish;
+    *finish = [guard, self](int error) {
         if (!guard)
             return;
         if (guard->m_entering) {
-            KivoEngineCalls::post(guard, [finish, error]() { (*finish)(error); }, 10);
+            if (std::shared_ptr<std::function<void(int)>> again = self.lock())
+                KivoEngineCalls::post(guard, [again, error]() { (*again)(error); }, 10);
             return;
         }
         const QString roomId = guard->currentRoomId();
         if (error == 0)
             guard->dropRoom();
         emit guard->leaveResult(error, roomId);
-        *finish = nullptr;
     };
     const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoRoomManager::leave"), {reason, flag},
                                             [finish](const KivoEngineAnswer &answer) {
@@ -236,6 +243,7 @@ void KivoRoomManager::dropRoom()
         m_userInterface->attachSelf(UserModel());
     m_room.reset();
     m_self.reset();
+    m_roomLost = false;
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->completion)
             complete(it->completion, kKivoErrorNotInRoom, QString(), QVariant());
@@ -630,15 +638,22 @@ void KivoRoomManager::injectDisconnect(int errorCode, bool temporaryBroken)
 {
     if (m_room)
         m_room->clearRegisteredFuncs();
+    if (!temporaryBroken)
+        m_roomLost = true;
     emit disconnect(errorCode, temporaryBroken);
 }
 
-void KivoRoomManager::injectReconnect(int errorCode) { emit reconnect(errorCode); }
+void KivoRoomManager::injectReconnect(int errorCode)
+{
+    m_roomLost = false;
+    emit reconnect(errorCode);
+}
 
 void KivoRoomManager::injectKickout(int reason, const QString &customReason)
 {
     if (m_room)
         m_room->clearRegisteredFuncs();
+    m_roomLost = true;
     emit kickout(reason, customReason);
 }
 

@@ -31,7 +31,8 @@ public:
     explicit KivoRoomManager(QObject *parent = nullptr);
     ~KivoRoomManager() override;
 
-    // True = sent; exactly one enterResult follows. False while entering or in a room.
+    // True = sent; exactly one enterResult follows. False while entering or in a room (a room
+    // lost by a real disconnect or a removal is dropped and replaced).
     bool enter(const QString &roomId, const QString &roomTitle, const QString &userId, const QString &userName,
                int role);
     // The token of the local backend; false when it cannot be read.
@@ -150,6 +151,8 @@ private:
     QSharedPointer<KivoRoomModelQt> m_room;
     QSharedPointer<KivoUserModelQt> m_self;
     bool m_entering = false;
+    // The connection to the current room ended for good (real disconnect or removal).
+    bool m_roomLost = false;
     int m_lastTimestamp = 0;
     int m_whiteboardCounter = 0;
     std::function<uint(QStringList)> m_kickoutFunc;

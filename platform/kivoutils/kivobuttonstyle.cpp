@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QWidget>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 QHash<const QWidget *, KivoButtonStyle::DrawFunc> &registry()
 {
@@ -33,3 +35,5 @@ KivoButtonStyle::DrawFunc KivoButtonStyle::drawFunc(const QWidget *button)
 {
     return registry().value(button);
 }
+
+KIVO_UTILS_END_NAMESPACE

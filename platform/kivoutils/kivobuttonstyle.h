@@ -4,6 +4,8 @@
 // with a look of their own (tab buttons); KivoToolButton::registerPainterFunc paints after
 // the button's own drawing instead.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QIcon>
 #include <QPalette>
 #include <QRect>
@@ -13,6 +15,8 @@
 
 class QPainter;
 class QWidget;
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoButtonStyle
 {
@@ -27,3 +31,5 @@ public:
     // The draw function of a button, empty when none is registered.
     static DrawFunc drawFunc(const QWidget *button);
 };
+
+KIVO_UTILS_END_NAMESPACE

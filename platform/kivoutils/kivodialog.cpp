@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 QList<KivoDialog *> &openDialogs()
 {
@@ -185,3 +187,5 @@ void KivoDialog::closeEvent(QCloseEvent *event)
     }
     QFrame::closeEvent(event);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -3,6 +3,8 @@
 // shown by KivoIndicatorWrapper::showDialog. A click on a button calls the handler with the
 // button and the check box state, then closes the dialog.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QStringList>
@@ -10,6 +12,9 @@
 
 class QCheckBox;
 class QLabel;
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoToolButton;
 
 class KivoDialog : public QFrame
@@ -57,3 +62,5 @@ private:
     Handler m_handler;
     bool m_closedEmitted = false;
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -30,7 +30,8 @@ KivoFloatScrollBar::KivoFloatScrollBar(Qt::Orientation orientation, QWidget *tar
         QScrollBar *bar = sourceBar();
         connect(bar, &QScrollBar::rangeChanged, this, &KivoFloatScrollBar::syncFromSource);
         connect(bar, &QScrollBar::valueChanged, this, &KivoFloatScrollBar::syncFromSource);
-        m_area->viewport()->installEventFilter(this);
+        m_viewport = m_area->viewport();
+        m_viewport->installEventFilter(this);
     }
     if (target)
         target->installEventFilter(this);
@@ -204,14 +205,18 @@ bool KivoFloatScrollBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_target && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         place();
-    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Wheel && m_enabled && m_speed != 1.0) {
-        auto *we = static_cast<QWheelEvent *>(event);
-        const int steps = we->angleDelta().y() / 120;
-        if (QScrollBar *bar = sourceBar())
-            setValue(m_value - int(steps * bar->singleStep() * 3 * m_speed));
-        return true;
+    // The viewport is compared as it was when the filter was installed: events still arrive
+    // while the scroll area is being destroyed, when it is no scroll area any more.
+    if (event->type() == QEvent::Wheel && m_viewport && watched == m_viewport) {
+        if (!m_enabled)
+            return true;
+        if (m_speed != 1.0) {
+            auto *we = static_cast<QWheelEvent *>(event);
+            const int steps = we->angleDelta().y() / 120;
+            if (QScrollBar *bar = sourceBar())
+                setValue(m_value - int(steps * bar->singleStep() * 3 * m_speed));
+            return true;
+        }
     }
-    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Wheel && !m_enabled)
-        return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -58,6 +58,7 @@ private:
     Qt::Orientation m_orientation;
     QPointer<QWidget> m_target;
     QPointer<QAbstractScrollArea> m_area;
+    QPointer<QWidget> m_viewport;
     QPoint m_offset;
     bool m_enabled = true;
     int m_min = 0;

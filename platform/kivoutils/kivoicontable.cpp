@@ -2,6 +2,8 @@
 
 #include "platform/kivoutils/kivothemer.h"
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoIconTable::KivoIconTable(const QString &name, const QStringList &iconNames)
     : m_name(name)
     , m_iconNames(iconNames)
@@ -36,3 +38,5 @@ QSize KivoIconTable::iconSize(const QString &iconName) const
         return QSize();
     return KivoThemer::instance()->queryIconInfo(iconName).size;
 }
+
+KIVO_UTILS_END_NAMESPACE

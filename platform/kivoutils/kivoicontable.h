@@ -1,11 +1,15 @@
 #pragma once
 // A named set of icons of the active skin ("signal", "main", "emoji").
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoIconTable
 {
@@ -26,3 +30,5 @@ private:
 };
 
 using KivoIconTablePtr = QSharedPointer<KivoIconTable>;
+
+KIVO_UTILS_END_NAMESPACE

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 QList<KivoIndicator *> &allIndicators()
 {
@@ -186,3 +188,5 @@ void KivoIndicator::closeEvent(QCloseEvent *event)
     allIndicators().removeAll(this);
     QFrame::closeEvent(event);
 }
+
+KIVO_UTILS_END_NAMESPACE

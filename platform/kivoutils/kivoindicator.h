@@ -3,6 +3,8 @@
 // of buttons whose presses the group reports (buttonsGroup()->triggered). It can fade away
 // after a HUD duration.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QStringList>
@@ -11,6 +13,9 @@ class QActionGroup;
 class QHBoxLayout;
 class QLabel;
 class QTimer;
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoTitleBar;
 
 class KivoIndicator : public QFrame
@@ -58,3 +63,5 @@ private:
     QActionGroup *m_group = nullptr;
     QTimer *m_timer = nullptr;
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -14,6 +14,8 @@
 #include <QLayout>
 #include <QPointer>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 
 QWidget *hostWidget(QObject *target)
@@ -254,3 +256,5 @@ void KivoIndicatorWrapper::hideIndicator(QObject *target, int level)
             i->close();
     }
 }
+
+KIVO_UTILS_END_NAMESPACE

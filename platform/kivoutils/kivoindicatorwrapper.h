@@ -2,6 +2,7 @@
 // Notices and dialogs on a given widget or object: top tips, text, state and progress HUDs,
 // blocking message boxes, non-blocking dialogs and indicators.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
 #include "platform/kivoutils/kivomessageboxreturn.h"
 
 #include <QPoint>
@@ -12,6 +13,9 @@
 
 class QObject;
 class QWidget;
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoIndicator;
 class KivoToolButton;
 
@@ -69,3 +73,5 @@ public:
                                         const QStringList &buttons, bool closable = true);
     static void hideIndicator(QObject *target, int level = -1);
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 QList<KivoMessageBox *> &openBoxes()
 {
@@ -137,3 +139,5 @@ void KivoMessageBox::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+KIVO_UTILS_END_NAMESPACE

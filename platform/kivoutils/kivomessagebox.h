@@ -2,12 +2,16 @@
 // A modal message box: a text with a confirm button and an optional cancel button, run with
 // a nested event loop. exec() returns a KivoMessageBoxReturn (0 = confirmed).
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
 #include "platform/kivoutils/kivomessageboxreturn.h"
 
 #include <QDialog>
 #include <QPointer>
 
 class QLabel;
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoToolButton;
 
 class KivoMessageBox : public QDialog
@@ -43,3 +47,5 @@ private:
     KivoToolButton *m_confirm = nullptr;
     KivoToolButton *m_cancel = nullptr;
 };
+
+KIVO_UTILS_END_NAMESPACE

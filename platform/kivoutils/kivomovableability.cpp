@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoMovableAbility::KivoMovableAbility(QWidget *handle, QWidget *window)
     : QObject(handle)
     , m_handle(handle)
@@ -111,3 +113,5 @@ bool KivoMovableAbility::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+KIVO_UTILS_END_NAMESPACE

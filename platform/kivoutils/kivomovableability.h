@@ -2,12 +2,16 @@
 // Makes a handle widget drag a window: pressing the left button on the handle and moving the
 // mouse moves the window by the same distance.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
 class QWidget;
 class QMouseEvent;
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoMovableAbility : public QObject
 {
@@ -43,3 +47,5 @@ private:
     QPoint m_pressGlobal;
     QPoint m_startPos;
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -12,6 +12,8 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 QList<KivoNoticeOverlay *> &allOverlays()
 {
@@ -176,3 +178,5 @@ void KivoNoticeOverlay::paintEvent(QPaintEvent *)
     p.setBrush(bg);
     p.drawRoundedRect(rect(), 6, 6);
 }
+
+KIVO_UTILS_END_NAMESPACE

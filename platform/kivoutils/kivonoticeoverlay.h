@@ -3,12 +3,17 @@
 // spinner). Timed notices fade out after their duration (scaled for tests) and delete
 // themselves.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QFrame>
 #include <QPoint>
 #include <QPointer>
 
 class QLabel;
 class QTimer;
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoSpinner;
 
 class KivoNoticeOverlay : public QFrame
@@ -50,3 +55,5 @@ private:
     QTimer *m_timer = nullptr;
     bool m_dismissing = false;
 };
+
+KIVO_UTILS_END_NAMESPACE

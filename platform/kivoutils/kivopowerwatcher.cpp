@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoPowerWatcher *KivoPowerWatcher::instance()
 {
     static KivoPowerWatcher *watcher = new KivoPowerWatcher();
@@ -32,3 +34,5 @@ void KivoPowerWatcher::onPrepareForSleep(bool start)
         notifySuspend();
     }
 }
+
+KIVO_UTILS_END_NAMESPACE

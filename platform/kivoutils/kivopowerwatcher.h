@@ -2,7 +2,11 @@
 // Follows the system's suspend notice (logind's PrepareForSleep on the system bus) and passes
 // it on to the windows of the library.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QObject>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoPowerWatcher : public QObject
 {
@@ -24,3 +28,5 @@ private slots:
 private:
     KivoPowerWatcher();
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -7,10 +7,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+// Outside the library's namespace: the resource's registration function is a global one.
 static void kivoInitSkinResources()
 {
     Q_INIT_RESOURCE(kivoutils);
 }
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 KivoResource::KivoResource() = default;
 KivoResource::~KivoResource() = default;
@@ -46,3 +49,5 @@ bool KivoResource::installTranslator(const QString &language)
     installed = translator;
     return true;
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -2,7 +2,11 @@
 // The library's built-in resources: the skin (theme items, style sheets, tool configurations)
 // and the library's own translator, plus the product title.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QString>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoResource
 {
@@ -19,3 +23,5 @@ public:
     // Installs the library's translator for a language ("zh_CN", "en_US"); false when absent.
     static bool installTranslator(const QString &language);
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 
 struct SkinEntry {
@@ -20,6 +22,7 @@ struct SkinEntry {
 const SkinEntry kSkinTable[] = {
     // pictures: sign-in and entry page
     {"home_entry_ad", 380, 580, true}, {"home_entry_logo", 120, 32, true},
+    {"login_background", 370, 410, true}, {"login_logo", 120, 32, true}, {"login_mask", 370, 410, true},
     {"mail_login", 40, 40, false}, {"phone_login", 40, 40, false},
     {"third_login_cancel", 120, 120, true}, {"third_login_success", 120, 120, true},
     // pictures: home screen
@@ -399,8 +402,14 @@ void drawPicture(QPainter &p, const QRectF &r, const QString &name, QIcon::Mode 
     g.setColorAt(1, accent.lighter(130));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    const qreal radius = qMin(r.width(), r.height()) * 0.08;
+    // Window backgrounds and shapes are plain cards with small corners: content lies over them.
+    const bool card = name.endsWith(QLatin1String("_background")) || name.endsWith(QLatin1String("_mask"));
+    if (name.endsWith(QLatin1String("_mask")))
+        p.setBrush(Qt::black);
+    const qreal radius = card ? 8.0 : qMin(r.width(), r.height()) * 0.08;
     p.drawRoundedRect(r, radius, radius);
+    if (card)
+        return;
     const qreal e = qMin(r.width(), r.height());
     if (e >= 48) {
         // a calm emblem in the middle: a circle with the name's initials
@@ -826,3 +835,5 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
     }
     return pm;
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -3,12 +3,16 @@
 // size, and a painter that draws a clean glyph for each at run time (so every name resolves
 // to a real image of a definite size, in every icon mode and at every device pixel ratio).
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoSkin
 {
@@ -29,3 +33,5 @@ public:
     static QPixmap paint(const QString &name, QIcon::Mode mode, qreal devicePixelRatio = 1.0);
     static QPixmap paint(const QString &name, QIcon::Mode mode, const QSize &size, qreal devicePixelRatio);
 };
+
+KIVO_UTILS_END_NAMESPACE

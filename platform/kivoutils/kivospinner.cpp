@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QtMath>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoSpinner::KivoSpinner(QWidget *parent, bool centerOnParent, bool disableParentWhenSpinning)
     : QWidget(parent)
     , m_center(centerOnParent)
@@ -130,3 +132,5 @@ bool KivoSpinner::eventFilter(QObject *watched, QEvent *event)
         updatePosition();
     return QWidget::eventFilter(watched, event);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -2,10 +2,14 @@
 // A busy spinner: rotating lines with a fading trail. It centres itself on its parent and can
 // disable the parent while spinning; it may be moved to another parent at any time.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QColor>
 #include <QWidget>
 
 class QTimer;
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoSpinner : public QWidget
 {
@@ -63,3 +67,5 @@ private:
     qreal m_rps = 1.2;
     QColor m_color = QColor(0x2F, 0x7D, 0xF6);
 };
+
+KIVO_UTILS_END_NAMESPACE

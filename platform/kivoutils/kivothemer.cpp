@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 
 QVariantMap readItems(const QString &file, bool *ok)
@@ -161,3 +163,5 @@ void KivoThemer::setThemeItems(const QVariantMap &items, bool iconColorChanged)
     if (!changed.isEmpty() || iconColorChanged)
         emit themeChanged(iconColorChanged, changed);
 }
+
+KIVO_UTILS_END_NAMESPACE

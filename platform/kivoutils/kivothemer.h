@@ -2,6 +2,7 @@
 // The active skin of the process: theme items (colours "$clr_...", fonts "$font_..."), style
 // sheets by name, icons and pictures by name, and icon tables.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
 #include "platform/kivoutils/kivoicontable.h"
 
 #include <QHash>
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 struct KivoIconInfo
 {
@@ -65,3 +68,5 @@ private:
     QVariantMap m_items;
     QHash<QString, QPixmap> m_cache;
 };
+
+KIVO_UTILS_END_NAMESPACE

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoTitleBar::KivoTitleBar(QWidget *parent, QWidget *window, bool withButtons)
     : QWidget(parent)
     , m_window(window ? window : (parent ? parent->window() : nullptr))
@@ -273,3 +275,5 @@ bool KivoTitleBar::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -3,6 +3,8 @@
 // and the minimise, maximise/restore and close buttons. Dragging it moves the window, a double
 // click maximises or restores it.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +12,9 @@
 
 class QAction;
 class QHBoxLayout;
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoMovableAbility;
 class KivoToolButton;
 
@@ -96,3 +101,5 @@ private:
     ClosableFunc m_closable;
     QPoint m_pressPos;
 };
+
+KIVO_UTILS_END_NAMESPACE

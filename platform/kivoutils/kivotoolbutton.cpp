@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoToolButton::KivoToolButton(const QString &iconName, QWidget *parent)
     : QAbstractButton(parent)
 {
@@ -528,3 +530,5 @@ void KivoToolButton::changeEvent(QEvent *event)
         update();
     QAbstractButton::changeEvent(event);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -7,6 +7,8 @@
 // Dynamic properties read by style sheets: "icon_name", "icon_horizontal_offset", "use_clear",
 // "edit_state".
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 #include <QPointer>
@@ -15,6 +17,8 @@
 #include <functional>
 
 class QAction;
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoToolButton : public QAbstractButton
 {
@@ -135,3 +139,5 @@ private:
     bool m_keepTextPos = false;
     bool m_arrowPressed = false;
 };
+
+KIVO_UTILS_END_NAMESPACE

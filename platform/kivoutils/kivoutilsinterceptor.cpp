@@ -1,5 +1,7 @@
 #include "platform/kivoutils/kivoutilsinterceptor.h"
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 KivoUtilsInterceptor g_embedded;
 KivoUtilsInterceptor *g_current = &g_embedded;
@@ -45,3 +47,5 @@ QLocale KivoUtilsInterceptor::systemLocale()
 {
     return QLocale::system();
 }
+
+KIVO_UTILS_END_NAMESPACE

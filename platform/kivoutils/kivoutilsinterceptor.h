@@ -6,6 +6,8 @@
 // resources, the shadow the desktop allows, the system's locale); the test face (a library of its own that only tests link) installs its own
 // when a test first uses it. GUI thread.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QLocale>
 #include <QPoint>
 #include <QPointer>
@@ -13,6 +15,8 @@
 #include <QStringList>
 
 class QObject;
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 // One notice as shown.
 struct KivoNoticeRecord
@@ -59,3 +63,5 @@ public:
     // The locale the system language is read from.
     virtual QLocale systemLocale();
 };
+
+KIVO_UTILS_END_NAMESPACE

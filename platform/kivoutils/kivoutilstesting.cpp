@@ -13,6 +13,8 @@
 #include <QQueue>
 #include <QSet>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 
 // The test face's side of the library's seam.
@@ -246,3 +248,5 @@ void KivoUtilsTesting::simulateSystemSuspend()
 {
     KivoPowerWatcher::instance()->notifySuspend();
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -15,6 +15,8 @@
 class QLocale;
 class QWidget;
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoUtilsTesting
 {
 public:
@@ -60,3 +62,5 @@ public:
     // KivoSystemInfo::getSystemLanguage answers for this locale (until reset()).
     static void setSystemLocale(const QLocale &locale);
 };
+
+KIVO_UTILS_END_NAMESPACE

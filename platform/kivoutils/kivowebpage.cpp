@@ -1,10 +1,9 @@
 #include "platform/kivoutils/kivowebpage.h"
 
-#ifdef RILO_HAVE_WEBKIT
-#include <QNetworkRequest>
+#include "platform/kivoutils/kivowebengineview.h"
 
 KivoWebPage::KivoWebPage(QObject *parent)
-    : QWebPage(parent)
+    : QObject(parent)
 {
 }
 
@@ -15,12 +14,36 @@ void KivoWebPage::setJsBridgeFunc(const JsBridgeFunc &func)
     m_bridge = func;
 }
 
-bool KivoWebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type)
+void KivoWebPage::setAttribute(WebAttribute attribute, bool on)
 {
-    const QUrl url = request.url();
-    emit navigationRequest(url);
-    if (m_bridge && m_bridge(url.toString()))
-        return false;
-    return QWebPage::acceptNavigationRequest(frame, request, type);
+    if (m_engine)
+        m_engine->setWebAttribute(attribute, on);
 }
-#endif
+
+bool KivoWebPage::testAttribute(WebAttribute attribute) const
+{
+    return m_engine && m_engine->testWebAttribute(attribute);
+}
+
+void KivoWebPage::setNetworkAccessManager(QNetworkAccessManager *manager)
+{
+    m_manager = manager;
+    if (m_engine)
+        m_engine->setNetworkAccessManager(manager);
+}
+
+QNetworkAccessManager *KivoWebPage::networkAccessManager() const
+{
+    return m_manager;
+}
+
+bool KivoWebPage::acceptNavigation(const QUrl &url)
+{
+    emit navigationRequest(url);
+    return !(m_bridge && m_bridge(url.toString()));
+}
+
+void KivoWebPage::setEngineView(KivoWebEngineView *engine)
+{
+    m_engine = engine;
+}

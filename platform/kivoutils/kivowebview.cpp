@@ -1,21 +1,63 @@
 #include "platform/kivoutils/kivowebview.h"
 
-#ifdef RILO_HAVE_WEBKIT
-#include <QWebFrame>
+#include "platform/kivoutils/kivowebengineview.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+#include <QVBoxLayout>
+
+#include <dlfcn.h>
+
+namespace {
+const char *const kWebModule = "KivoWebView";
+
+// The engine's entry, resolved once: the library sits beside this one.
+KivoWebEngineCreateView engineEntry()
+{
+    static const KivoWebEngineCreateView entry = []() -> KivoWebEngineCreateView {
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void *>(&engineEntry), &info) || !info.dli_fname)
+            return nullptr;
+        const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
+                             + QStringLiteral("/libKivoWebEngine.so");
+        QLibrary library(path);
+        auto create = reinterpret_cast<KivoWebEngineCreateView>(library.resolve(KIVO_WEB_ENGINE_CREATE_VIEW));
+        if (!create)
+            KIVO_LOG_ERROR(kWebModule, "[ERROR][%s][%s] no web engine: %s", library.errorString().toUtf8().constData());
+        return create;
+    }();
+    return entry;
+}
+} // namespace
 
 KivoWebView::KivoWebView(QWidget *parent)
-    : QWebView(parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("web_view"));
     m_page = new KivoWebPage(this);
-    QWebView::setPage(m_page);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (KivoWebEngineCreateView create = engineEntry()) {
+        m_engine = create(this, m_page);
+        if (m_engine) {
+            layout->addWidget(m_engine->widget());
+            m_page->setEngineView(m_engine);
+        }
+    }
 }
 
-KivoWebView::~KivoWebView() = default;
+KivoWebView::~KivoWebView()
+{
+    m_page->setEngineView(nullptr);
+    delete m_engine;
+}
 
 void KivoWebView::setScrollbarVisible(Qt::Orientation orientation, bool visible)
 {
-    m_page->mainFrame()->setScrollBarPolicy(orientation, visible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (m_engine)
+        m_engine->setScrollbarVisible(orientation, visible);
 }
 
 void KivoWebView::setJsBridgeFunc(const KivoWebPage::JsBridgeFunc &func)
@@ -27,4 +69,25 @@ KivoWebPage *KivoWebView::page() const
 {
     return m_page;
 }
-#endif
+
+void KivoWebView::load(const QUrl &url)
+{
+    if (m_engine)
+        m_engine->loadUrl(url);
+}
+
+void KivoWebView::setHtml(const QString &html, const QUrl &baseUrl)
+{
+    if (m_engine)
+        m_engine->loadHtml(html, baseUrl);
+}
+
+QUrl KivoWebView::url() const
+{
+    return m_engine ? m_engine->currentUrl() : QUrl();
+}
+
+bool KivoWebView::hasEngine() const
+{
+    return m_engine != nullptr;
+}

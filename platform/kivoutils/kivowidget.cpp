@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QStyleOption>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoWidget::KivoWidget(const QString &objectName, QWidget *parent)
     : QWidget(parent)
 {
@@ -172,3 +174,5 @@ void KivoWidget::showEvent(QShowEvent *event)
     applyZOrder();
     QWidget::showEvent(event);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -3,8 +3,12 @@
 // windows, the parent for children), optional centring in it, delete-on-close, a panel mark
 // and a stacking order among its siblings.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QRect>
 #include <QWidget>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoWidget : public QWidget
 {
@@ -54,3 +58,5 @@ private:
     int m_z = 0;
     bool m_hasZ = false;
 };
+
+KIVO_UTILS_END_NAMESPACE

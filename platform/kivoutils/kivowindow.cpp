@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 namespace {
 constexpr int kResizeGrip = 4;
 }
@@ -439,3 +441,5 @@ bool KivoWindow::event(QEvent *event)
 {
     return KivoWidget::event(event);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -3,6 +3,7 @@
 // dragging by the title bar or the whole window, a fixed aspect ratio, border resize and a
 // shadow margin. Also used as a child frame bound to a window model (sharing windows).
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivoutilsglobal.h"
 #include "platform/kivoutils/kivowidget.h"
@@ -12,6 +13,9 @@
 
 class QFrame;
 class QVBoxLayout;
+
+KIVO_UTILS_BEGIN_NAMESPACE
+
 class KivoMovableAbility;
 class KivoWindowShadowEffect;
 
@@ -116,3 +120,5 @@ private:
     WindowModel m_model;
     QMetaObject::Connection m_modelConnection;
 };
+
+KIVO_UTILS_END_NAMESPACE

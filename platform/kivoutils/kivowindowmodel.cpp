@@ -1,5 +1,7 @@
 #include "platform/kivoutils/kivowindowmodel.h"
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoWindowModel::KivoWindowModel(const QString &id)
     : QObject(nullptr)
     , m_id(id)
@@ -117,3 +119,5 @@ void KivoWindowModel::userResized(const QSize &size)
     m_size = size;
     emit dragResized(size);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -4,6 +4,8 @@
 // unless asked to notify; the window bound to the model (KivoWindow::setWindowModel) emits the
 // signals when the user changes it.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -11,6 +13,8 @@
 #include <QSize>
 #include <QVariant>
 #include <functional>
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoWindowModel : public QObject
 {
@@ -102,3 +106,5 @@ private:
 };
 
 using WindowModel = QSharedPointer<KivoWindowModel>;
+
+KIVO_UTILS_END_NAMESPACE

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <qpa/qplatformnativeinterface.h>
 
+KIVO_UTILS_BEGIN_NAMESPACE
+
 KivoWindowShadowEffect::KivoWindowShadowEffect(QWidget *target, int blurRadius, bool noBackground, bool)
     : QObject(target)
     , m_target(target)
@@ -155,3 +157,5 @@ bool KivoWindowShadowEffect::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+KIVO_UTILS_END_NAMESPACE

@@ -3,12 +3,16 @@
 // inside them. Callers give the window contents margins equal to the blur radius and set
 // Qt::WA_TranslucentBackground when the radius is positive.
 
+#include "platform/kivoutils/kivoutilsnamespace.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
 
 class QWidget;
+
+KIVO_UTILS_BEGIN_NAMESPACE
 
 class KivoWindowShadowEffect : public QObject
 {
@@ -51,3 +55,5 @@ private:
     QPixmap m_cache;
     QSize m_cacheSize;
 };
+
+KIVO_UTILS_END_NAMESPACE

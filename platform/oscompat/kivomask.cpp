@@ -28,41 +28,59 @@ bool isSecretJsonKey(const QString &key)
     return secretJsonKeys().contains(key, Qt::CaseInsensitive);
 }
 
-// Percent-decoding repeated while it changes something (a few rounds): an encoded "=" or "&"
-// must not hide an item from the masking.
-QString decodedForLog(const QString &text)
+// How many layers of percent-encoding are looked through; what is encoded deeper is not shown.
+const int kMaxEncodingLayers = 4;
+
+QString maskItems(const QString &text, int layer);
+
+// A query item whose key is not secret, shown percent-decoded. What one round of decoding
+// reveals is masked in its turn: separators ("a=1%26token%3D…"), or a link with a query and a
+// fragment ("next=https%3A%2F%2Fx%2F%3Fsign%3D…"); a link's query starts at its first "?" and
+// its fragment at the first "#" after that.
+QString maskPlainItem(const QString &item, int layer)
 {
-    QString current = text;
-    for (int round = 0; round < 4; ++round) {
-        const QString next = QUrl::fromPercentEncoding(current.toUtf8());
-        if (next == current)
-            break;
-        current = next;
+    const QString decoded = QUrl::fromPercentEncoding(item.toUtf8());
+    const int query = decoded.indexOf(QLatin1Char('?'));
+    const int fragment = decoded.indexOf(QLatin1Char('#'), qMax(query, 0));
+    if (decoded == item && query < 0 && fragment < 0)
+        return item;
+    const int next = decoded == item ? layer : layer + 1;
+    if (next >= kMaxEncodingLayers)
+        return kMasked;
+    const int headEnd = query >= 0 ? query : (fragment >= 0 ? fragment : decoded.size());
+    QString result = maskItems(decoded.left(headEnd), next);
+    if (query >= 0) {
+        const int queryEnd = fragment >= 0 ? fragment : decoded.size();
+        result += QLatin1Char('?') + maskItems(decoded.mid(query + 1, queryEnd - query - 1), next);
     }
-    return current;
+    if (fragment >= 0)
+        result += QLatin1Char('#') + maskItems(decoded.mid(fragment + 1), next);
+    return result;
 }
 
 // Masks the value of every "key=value" item of a query or fragment text whose key is secret.
-// Items are separated by "&" or ";", and an item may also start after "?" or "#" (a link
-// carried inside a value); a value ends at the next separator.
-QString maskItems(const QString &text)
+// Items are separated by "&" or ";"; a secret value runs to the next "&" (a ";" or an escaped
+// separator inside it hides nothing). Other items are shown decoded, their content masked
+// layer by layer.
+QString maskItems(const QString &text, int layer)
 {
     QString result;
     result.reserve(text.size());
     int start = 0;
-    const auto isSeparator = [](QChar c) {
-        return c == QLatin1Char('&') || c == QLatin1Char(';') || c == QLatin1Char('?') || c == QLatin1Char('#');
-    };
     while (start <= text.size()) {
         int end = start;
-        while (end < text.size() && !isSeparator(text.at(end)))
+        while (end < text.size() && text.at(end) != QLatin1Char('&') && text.at(end) != QLatin1Char(';'))
             ++end;
-        const QString item = text.mid(start, end - start);
-        const int equals = item.indexOf(QLatin1Char('='));
-        if (equals >= 0 && isSecretQueryKey(item.left(equals)))
-            result += item.left(equals + 1) + kMasked;
-        else
-            result += item;
+        const int equals = text.midRef(start, end - start).indexOf(QLatin1Char('='));
+        const QString key = equals >= 0 ? QUrl::fromPercentEncoding(text.mid(start, equals).toUtf8()) : QString();
+        if (equals >= 0 && isSecretQueryKey(key)) {
+            end = text.indexOf(QLatin1Char('&'), start);
+            if (end < 0)
+                end = text.size();
+            result += key + QLatin1Char('=') + kMasked;
+        } else {
+            result += maskPlainItem(text.mid(start, end - start), layer);
+        }
         if (end < text.size())
             result += text.at(end);
         start = end + 1;
@@ -195,9 +213,9 @@ QString kivoMaskUrl(const QUrl &url)
     copy.setFragment(QString());
     QString result = copy.toString(QUrl::DecodeReserved);
     if (url.hasQuery())
-        result += QLatin1Char('?') + maskItems(decodedForLog(query));
+        result += QLatin1Char('?') + maskItems(query, 0);
     if (url.hasFragment())
-        result += QLatin1Char('#') + maskItems(decodedForLog(fragment));
+        result += QLatin1Char('#') + maskItems(fragment, 0);
     return result;
 }
 
@@ -205,7 +223,7 @@ QString kivoMaskUrl(const QString &url)
 {
     const QUrl parsed(url);
     // Text that is no valid URL is masked item by item as it is.
-    return parsed.isValid() ? kivoMaskUrl(parsed) : maskItems(decodedForLog(url));
+    return parsed.isValid() ? kivoMaskUrl(parsed) : maskPlainItem(url, 0);
 }
 
 QString kivoMaskJson(const QString &text)

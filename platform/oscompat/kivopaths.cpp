@@ -197,3 +197,20 @@ bool kivoIsOwnRealDirectory(const QString &path)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
 }
+
+bool kivoIsFolderTreeWritable(const QString &folder)
+{
+    const QFileInfo root(folder);
+    if (!root.isDir() || ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return false;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir() ? !kivoIsFolderTreeWritable(entry.filePath())
+                          : ::access(QFile::encodeName(entry.filePath()).constData(), W_OK) != 0)
+            return false;
+    }
+    return true;
+}

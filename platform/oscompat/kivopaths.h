@@ -39,3 +39,6 @@ bool kivoReadUpgradeReplyArgument(const QString &value, QByteArray *reply);
 QString kivoSafeChild(const QString &root, const QString &relative);
 // True when path is a real directory owned by this user (not a link), checked with lstat.
 bool kivoIsOwnRealDirectory(const QString &path);
+// True when this user may write the folder and everything below it (access(W_OK) on each
+// entry; links are checked themselves, not followed). False for a missing folder.
+bool kivoIsFolderTreeWritable(const QString &folder);

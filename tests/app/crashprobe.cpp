@@ -4,14 +4,16 @@
 
 #include <QTimer>
 
+#include <csignal>
+
 #include <sys/resource.h>
 
 namespace {
 void crashBySegv()
 {
-    // The address is read at run time, so the compiler cannot see the fault coming.
-    static volatile quintptr nowhere = 0;
-    *reinterpret_cast<volatile int *>(nowhere) = 7;
+    // The signal a bad memory access raises, sent directly: a store through a null pointer
+    // would be stopped earlier by a build that checks for undefined behaviour.
+    raise(SIGSEGV);
 }
 } // namespace
 

@@ -1,7 +1,6 @@
 # Helper program of tst_kivoscalefactor: one start of the application object per screen scale.
 add_executable(kivoscalefactorprobe ${CMAKE_CURRENT_LIST_DIR}/scalefactorprobe.cpp)
 target_link_libraries(kivoscalefactorprobe PRIVATE riloclient)
-target_precompile_headers(kivoscalefactorprobe REUSE_FROM rilo_test_pch)
 target_link_libraries(kivoscalefactorprobe PRIVATE rilotestsupport)
 add_dependencies(tst_kivoscalefactor kivoscalefactorprobe)
 target_compile_definitions(tst_kivoscalefactor PRIVATE
@@ -18,7 +17,6 @@ endforeach()
 # its arguments under the reporter's program name.
 add_executable(kivocrashprobe ${CMAKE_CURRENT_LIST_DIR}/crashprobe.cpp)
 target_link_libraries(kivocrashprobe PRIVATE riloclient rilotestsupport)
-target_precompile_headers(kivocrashprobe REUSE_FROM rilo_test_pch)
 add_executable(kivofakeerrorreport ${PROJECT_SOURCE_DIR}/tests/platform/oscompat/fakereporter.cpp)
 set_target_properties(kivocrashprobe kivofakeerrorreport PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/crashprobe)

@@ -200,7 +200,7 @@ void TestKivoDovanEntryUpgrade::installerFailsOutsideMeeting()
         kivoSetTimeScale(0.01);
         setInstaller(RILO_FAKE_INSTALLER);
     });
-    // The widget library records notices once its test face is in use.
+    // The widget library's test face records notices from its first use on.
     KivoUtilsTesting::clearNotices();
     KivoAppDCTesting::setUpdateFeedReply(reply(0));
     checker()->checkUpgrade(true);

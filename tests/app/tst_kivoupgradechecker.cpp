@@ -19,6 +19,7 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTemporaryDir>

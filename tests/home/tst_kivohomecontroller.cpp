@@ -6,6 +6,7 @@
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>

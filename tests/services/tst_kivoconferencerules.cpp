@@ -1,5 +1,8 @@
 #include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoaccountserviceprivate.h"
 #include "services/kivoconferencerules.h"
+#include "services/kivocoreservice.h"
 
 #include "app/kivouitexts.h"
 
@@ -258,6 +261,18 @@ private slots:
         settings.attendeeCamera = attendeeCamera;
         settings.attendeeMicrophone = attendeeMic;
         QCOMPARE(settings.enterMediaMode(hostId, signedIn ? account(10) : QSharedPointer<AccountService::KivoAccountModel>()), mode);
+
+        // The one-argument form asks the account service who is signed in.
+        KivoCoreService *core = KivoCoreService::instance();
+        core->initAccountService();
+        if (signedIn) {
+            QVariantMap json;
+            json.insert(QStringLiteral("id"), 10);
+            json.insert(QStringLiteral("name"), QStringLiteral("Host"));
+            core->accountService()->findChild<KivoAccountServicePrivate *>()->parseAccount(json);
+        }
+        QCOMPARE(settings.enterMediaMode(hostId), mode);
+        core->uninitAccountService();
     }
 };
 

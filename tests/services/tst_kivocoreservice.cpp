@@ -27,7 +27,8 @@
 
 namespace {
 
-// Number of connections to a signal (QObject::receivers is protected).
+// Number of connections to a signal. QObject::receivers is protected: a class that makes it
+// public gives a pointer to QObject's own member, which is called on the object as it is.
 struct ReceiverPeek : QObject
 {
     using QObject::receivers;
@@ -35,7 +36,8 @@ struct ReceiverPeek : QObject
 
 int receiverCount(QObject *object, const char *signal)
 {
-    return static_cast<ReceiverPeek *>(object)->receivers(signal);
+    int (QObject::*receivers)(const char *) const = &ReceiverPeek::receivers;
+    return (object->*receivers)(signal);
 }
 
 KivoCoreService *core()

@@ -1,7 +1,6 @@
 // The preference service: refresh, server configuration, links and texts, guest user, room
 // configuration outside a meeting, application id and sign.
 #include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/kivoutils/kivosecurity.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
 #include "services/kivocoreservice.h"
@@ -23,11 +22,7 @@ const char kIv[] = "fedcba9876543210";
 
 QByteArray cipherHex(const QByteArray &plain)
 {
-    const auto *input = reinterpret_cast<const unsigned char *>(plain.constData());
-    const int length = KIVO::Security::AES_Encrypt(input, plain.size(), nullptr, kKey, kIv);
-    QByteArray cipher(length, '\0');
-    KIVO::Security::AES_Encrypt(input, plain.size(), reinterpret_cast<unsigned char *>(cipher.data()), kKey, kIv);
-    return cipher.toHex();
+    return KivoTestStart::deploymentCipher(plain, kKey, kIv);
 }
 
 } // namespace

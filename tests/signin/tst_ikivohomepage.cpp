@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegExpValidator>
 #include <QSignalSpy>
 #include <QtTest>

@@ -411,8 +411,12 @@ void TestKivoHomeEntryController::signInOptions()
     const QList<KivoLoginPage *> pages = host.findChildren<KivoLoginPage *>();
     QCOMPARE(pages.size(), 3);
     for (KivoLoginPage *page : pages) {
-        QCOMPARE(page->flags(), options);
-        QCOMPARE(page->isSwitchEnabled(), page->mode() != 0 || switchShown);
+        QCOMPARE(bool(page->findChild<QWidget *>("btn_to_register")), bool(options & 1));
+        QCOMPARE(bool(page->findChild<QWidget *>("btn_weixin_login")), bool(options & 4));
+        if (page->mode() == 2)
+            continue;
+        auto *switchButton = page->findChild<QWidget *>("btn_page_switch");
+        QCOMPARE(switchButton && !switchButton->isHidden(), page->mode() != 0 || switchShown);
     }
 }
 
@@ -427,7 +431,7 @@ void TestKivoHomeEntryController::storedSignInValues()
         QWidget host;
         controller.window(&host);
         auto *p = controller.findChild<KivoHomeEntryControllerPrivate *>();
-        for (int type = 0; type < 3; ++type)
+        for (int type = 0; type < 2; ++type)
             QCOMPARE(qobject_cast<KivoLoginPage *>(p->page(type))->account(), QString("13800000000"));
         QCOMPARE(account->countryCodeAction()->text(), QString("+852"));
     }

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QSignalSpy>
+#include <QStackedLayout>
 #include <QtTest>
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
 #include "services/kivoappmiscservice.h"
@@ -27,6 +28,15 @@ void KivoTestStart::dropDeployment()
 {
     qunsetenv("RILO_DEPLOYMENT_FILE");
     kivoReloadDeployment();
+}
+
+QByteArray KivoTestStart::deploymentCipher(const QByteArray &plain, const char *key, const char *iv)
+{
+    const auto *input = reinterpret_cast<const unsigned char *>(plain.constData());
+    const int length = KIVO::Security::AES_Encrypt(input, plain.size(), nullptr, key, iv);
+    QByteArray cipher(length, '\0');
+    KIVO::Security::AES_Encrypt(input, plain.size(), reinterpret_cast<unsigned char *>(cipher.data()), key, iv);
+    return cipher.toHex();
 }
 
 bool KivoTestStart::startLibrary(const QString &folder, quint32 version)

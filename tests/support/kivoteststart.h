@@ -15,6 +15,8 @@ public:
     static bool useDeployment(const QString &folder, const QByteArray &text);
     // Back to the deployment settings beside the program.
     static void dropDeployment();
+    // A deployment cipher text (hex) of `plain` under the deployment's "aes_key" and "aes_iv".
+    static QByteArray deploymentCipher(const QByteArray &plain, const char *key, const char *iv);
 
     // Resets the library's test state, starts it deterministic as "RiloVideoConference" of that
     // version on the folder and lets the start-up answer through. False when the start is refused.

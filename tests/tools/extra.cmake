@@ -4,3 +4,7 @@ target_link_libraries(tst_kivoerrorreport PRIVATE QuaZip::QuaZip)
 add_dependencies(tst_kivoerrorreport KivoErrorReport)
 target_compile_definitions(tst_kivoerrorreport PRIVATE
   RILO_ERROR_REPORT="$<TARGET_FILE:KivoErrorReport>")
+
+# The stored fuzz inputs are replayed through the fuzz targets' own entries.
+target_link_libraries(tst_kivofuzzcorpus PRIVATE rilofuzzentries)
+target_compile_definitions(tst_kivofuzzcorpus PRIVATE RILO_FUZZ_DIR="${PROJECT_SOURCE_DIR}/tools/fuzz")

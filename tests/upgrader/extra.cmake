@@ -2,15 +2,20 @@
 # libraries never share a program). Same run-test.sh start as every test.
 set(upgrader_test_support
   ${PROJECT_SOURCE_DIR}/tests/support/kivologcapture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/kivoupgradetestsupport.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/kivoupgradetestsupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kivoupgradehttpserver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kivoupgradehttpserver.h)
 
 file(GLOB upgrader_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
 list(SORT upgrader_tests)
 foreach(src IN LISTS upgrader_tests)
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src} ${upgrader_test_support})
-  target_link_libraries(${name} PRIVATE riloupgrader QuaZip::QuaZip Qt5::Test)
-  rilo_use_pch(${name})
+  target_link_libraries(${name} PRIVATE riloupgrader KivoUpgradeUtilsTesting KivoAppDCTesting QuaZip::QuaZip Qt5::Test)
+  # The start-up test runs the real program.
+  if(TARGET RiloVideoConferenceUpgrade)
+    add_dependencies(${name} RiloVideoConferenceUpgrade)
+  endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/run-test.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endforeach()

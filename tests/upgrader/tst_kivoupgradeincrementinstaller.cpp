@@ -189,6 +189,49 @@ private slots:
         QVERIFY(!QFileInfo::exists("/tmp/escape.txt"));
     }
 
+    void fileActionEdges_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::addColumn<QStringList>("expectedLogs");
+        QTest::addColumn<QString>("absentLog");
+
+        // "gone.txt" is not installed; "d.txt" is a folder holding a file, so it cannot be deleted.
+        QTest::newRow("erase of a missing file succeeds")
+            << 2 << code(300, 0) << QStringList{"erase, target is not exist, "} << "fail erase file";
+        QTest::newRow("replace of an undeletable target copies nothing")
+            << 4 << code(303, 0) << QStringList{"upgrade file, erase failed ", "fail upgrade file, from "}
+            << "append, is copied:";
+        QTest::newRow("add onto an undeletable target still tries the copy")
+            << 1 << code(303, 0)
+            << QStringList{"append file, remove failed ", "append, is copied:false", "fail append file, from "}
+            << "";
+    }
+
+    void fileActionEdges()
+    {
+        QFETCH(int, flag);
+        QFETCH(QVariantList, expected);
+        QFETCH(QStringList, expectedLogs);
+        QFETCH(QString, absentLog);
+        Fixture f;
+        Support::writeFile(f.installed + "/d.txt/inner", "kept");
+        Support::writeZip(f.package, {{"gone.txt", "g"}, {"d.txt", "d new"}});
+        KivoUpgradeIncrementInstaller installer;
+        f.setUp(installer, Support::md5Of(f.package));
+        QSignalSpy finished(&installer, &KivoUpgradeInstaller::installFinished);
+        KivoLogCapture log;
+
+        installer.install(f.package, {entry(flag, flag == 2 ? "gone.txt" : "d.txt")});
+        QCOMPARE(Support::installResult(finished), expected);
+        for (const QString &line : qAsConst(expectedLogs))
+            QVERIFY2(log.contains(line), qPrintable(line));
+        if (!absentLog.isEmpty())
+            QVERIFY2(!log.contains(absentLog), qPrintable(absentLog));
+        QVERIFY(!QFileInfo::exists(f.installed + "/gone.txt"));
+        QCOMPARE(Support::readFile(f.installed + "/d.txt/inner"), QByteArray("kept"));
+    }
+
     void notEnoughSpaceToUnpack()
     {
         Fixture f;

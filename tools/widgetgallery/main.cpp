@@ -27,6 +27,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowwatermark.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialogButtonBox>
@@ -34,6 +35,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QTranslator>

@@ -7,6 +7,7 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QScreen>
 #include <QtTest>
 
 class TestKivoScreenCapture : public QObject

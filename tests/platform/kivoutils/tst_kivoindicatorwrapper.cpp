@@ -7,6 +7,8 @@
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QtTest>
 
 class TestKivoIndicatorWrapper : public QObject

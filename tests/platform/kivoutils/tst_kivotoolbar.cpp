@@ -4,6 +4,7 @@
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivoutilstesting.h"
 
+#include <QMenu>
 #include <QtTest>
 
 class TestKivoToolBar : public QObject

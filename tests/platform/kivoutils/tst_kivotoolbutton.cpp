@@ -4,6 +4,8 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
 
+#include <QAction>
+#include <QPainter>
 #include <QtTest>
 
 class TestKivoToolButton : public QObject

@@ -1,69 +1,121 @@
-// The web view of the widget library: its page reports every navigation request, and a URL
-// the bridge predicate takes is not loaded.
+// The web view of the widget library: its engine comes with the first view, its page reports
+// every navigation request, and a URL the bridge predicate takes is not loaded.
 
 #include "platform/kivoutils/kivowebpage.h"
 #include "platform/kivoutils/kivowebview.h"
 
-#ifdef RILO_HAVE_WEBKIT
-#include <QWebFrame>
-#endif
-
 #include <QFile>
-#include <QSignalSpy>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+// True when a library whose file name contains `name` is mapped into this process.
+bool libraryLoaded(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+// Counts the requests that go through it.
+class CountingManager : public QNetworkAccessManager
+{
+public:
+    int requests = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        ++requests;
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+} // namespace
 
 class TestKivoWebView : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void navigationReportedAndBridgeTakesUrls();
-};
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        writePage(QStringLiteral("first.html"), "<html><body>first</body></html>");
+        writePage(QStringLiteral("second.html"), "<html><body>second</body></html>");
+    }
 
-void TestKivoWebView::navigationReportedAndBridgeTakesUrls()
-{
-#ifdef RILO_HAVE_WEBKIT
-    QTemporaryDir dir;
-    for (const char *name : {"first.html", "taken.html", "second.html"}) {
+    // The browser engine comes with the first view, not with the widget library.
+    void engineIsLoadedWithTheFirstView()
+    {
+        QVERIFY(!libraryLoaded("libQt5WebKit"));
+        KivoWebView view;
+        QVERIFY(view.hasEngine());
+        QVERIFY(libraryLoaded("libQt5WebKit"));
+    }
+
+    void loadsAndReportsNavigation()
+    {
+        KivoWebView view;
+        QSignalSpy navigations(view.page(), &KivoWebPage::navigationRequest);
+        QSignalSpy finished(&view, &KivoWebView::loadFinished);
+        view.load(pageUrl(QStringLiteral("first.html")));
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(navigations.size(), 1);
+        QCOMPARE(navigations.first().first().toUrl(), pageUrl(QStringLiteral("first.html")));
+        QCOMPARE(view.url(), pageUrl(QStringLiteral("first.html")));
+    }
+
+    // A URL the bridge takes is reported but not loaded; the view stays on its page.
+    void bridgeTakesUrls()
+    {
+        KivoWebView view;
+        QStringList seen;
+        view.setJsBridgeFunc([&seen](const QString &url) {
+            seen << url;
+            return url.endsWith(QLatin1String("second.html"));
+        });
+        QSignalSpy navigations(view.page(), &KivoWebPage::navigationRequest);
+        QSignalSpy finished(&view, &KivoWebView::loadFinished);
+        view.load(pageUrl(QStringLiteral("first.html")));
+        QVERIFY(finished.wait());
+        view.load(pageUrl(QStringLiteral("second.html")));
+        QTRY_COMPARE(navigations.size(), 2);
+        QCOMPARE(seen, QStringList({pageUrl(QStringLiteral("first.html")).toString(),
+                                    pageUrl(QStringLiteral("second.html")).toString()}));
+        QCOMPARE(view.url(), pageUrl(QStringLiteral("first.html")));
+    }
+
+    void settingsAndNetworkManagerReachTheEngine()
+    {
+        KivoWebView view;
+        KivoWebPage *page = view.page();
+        page->setAttribute(KivoWebPage::JavascriptEnabled, false);
+        QVERIFY(!page->testAttribute(KivoWebPage::JavascriptEnabled));
+        page->setAttribute(KivoWebPage::JavascriptEnabled, true);
+        QVERIFY(page->testAttribute(KivoWebPage::JavascriptEnabled));
+
+        CountingManager manager;
+        page->setNetworkAccessManager(&manager);
+        QCOMPARE(page->networkAccessManager(), &manager);
+        QSignalSpy finished(&view, &KivoWebView::loadFinished);
+        view.load(pageUrl(QStringLiteral("first.html")));
+        QVERIFY(finished.wait());
+        QVERIFY(manager.requests > 0);
+    }
+
+private:
+    void writePage(const QString &name, const QByteArray &html)
+    {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<html><body>page</body></html>");
+        file.write(html);
     }
-    const QUrl first = QUrl::fromLocalFile(dir.filePath("first.html"));
-    const QUrl taken = QUrl::fromLocalFile(dir.filePath("taken.html"));
-    const QUrl second = QUrl::fromLocalFile(dir.filePath("second.html"));
 
-    KivoWebView view;
-    QStringList asked;
-    view.setJsBridgeFunc([&asked](const QString &url) {
-        asked << url;
-        return url.endsWith("taken.html");
-    });
-    view.setScrollbarVisible(Qt::Vertical, false);
-    QCOMPARE(view.page()->mainFrame()->scrollBarPolicy(Qt::Vertical), Qt::ScrollBarAlwaysOff);
-    QSignalSpy navigations(view.page(), &KivoWebPage::navigationRequest);
-    QSignalSpy loaded(&view, &QWebView::loadFinished);
+    QUrl pageUrl(const QString &name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
 
-    view.load(first);
-    QVERIFY(loaded.wait());
-    QCOMPARE(navigations.count(), 1);
-    QCOMPARE(navigations.at(0).at(0).toUrl(), first);
-
-    view.load(taken);
-    QTRY_COMPARE(navigations.count(), 2);
-    QCOMPARE(navigations.at(1).at(0).toUrl(), taken);
-    QCOMPARE(asked.last(), taken.toString());
-
-    loaded.clear();
-    view.load(second);
-    QTRY_VERIFY(!loaded.isEmpty());
-    QCOMPARE(view.url(), second);
-    QCOMPARE(navigations.count(), 3);
-#else
-    QSKIP("built without Qt WebKit");
-#endif
-}
+    QTemporaryDir dir;
+};
 
 QTEST_MAIN(TestKivoWebView)
 #include "tst_kivowebview.moc"

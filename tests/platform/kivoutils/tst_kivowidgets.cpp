@@ -21,6 +21,10 @@
 #include "platform/kivoutils/kivowindowsutils.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 class TestKivoWidgets : public QObject

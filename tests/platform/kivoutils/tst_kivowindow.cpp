@@ -6,6 +6,8 @@
 #include "platform/kivoutils/kivowindowmanager.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
+#include <QAction>
+#include <QLayout>
 #include <QtTest>
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <thread>
@@ -17,9 +18,9 @@ std::atomic_flag g_reported = ATOMIC_FLAG_INIT;
 
 void crashBySegv()
 {
-    // The address is read at run time, so the compiler cannot see the fault coming.
-    static volatile quintptr nowhere = 0;
-    *reinterpret_cast<volatile int *>(nowhere) = 42;
+    // The signal a bad memory access raises, sent directly: a store through a null pointer
+    // would be stopped earlier by a build that checks for undefined behaviour.
+    raise(SIGSEGV);
 }
 // Runs out of stack (the limit is never reached); the handler then works on its own stack.
 volatile int g_depthLimit = 1 << 30;

@@ -32,6 +32,11 @@ private slots:
         QTest::newRow("key in capitals") << "https://h/p?Token=SECRET&PWD=SECRET" << "https://h/p?Token=***&PWD=***";
         QTest::newRow("link inside a value") << "https://h/p?next=https%3A%2F%2Fx%2Fq%3Fsign%3DSECRET"
                                              << "https://h/p?next=https://x/q?sign=***";
+        QTest::newRow("escaped separators in a secret") << "rilo://login?token=%23SE%26CRET%3Bx&lang=en"
+                                                        << "rilo://login?token=***&lang=en";
+        QTest::newRow("semicolon in a secret") << "https://h/p?token=SE;CRET&x=1" << "https://h/p?token=***&x=1";
+        QTest::newRow("question mark in a linked secret")
+            << "https://h/p?next=https%3A%2F%2Fx%2F%3Fsign%3DSE%3FCRET%23f" << "https://h/p?next=https://x/?sign=***#f";
         QTest::newRow("not a valid url") << "http://[bad?token=SECRET" << "http://[bad?token=***";
     }
 

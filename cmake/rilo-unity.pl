@@ -1,0 +1,546 @@
+#!/usr/bin/perl
+# Unity batches: several .cpp files compiled as one translation unit.
+#
+#   rilo-unity.pl plan <manifest>       prints how many batch files each group needs
+#   rilo-unity.pl generate <manifest>   writes the batch files (only those whose text changed)
+#   rilo-unity.pl dump <manifest>       prints what the scan found in each file (to see why two
+#                                       files do not share a batch)
+#
+# Files go together only when that cannot change what they mean. Every file is scanned for the
+# names it keeps to itself (anonymous namespaces, file-scope statics, types defined in the .cpp,
+# for tests everything at file scope) and for every name it uses without qualification. Two files
+# whose own names meet the other's text never share a batch. Constants named kSomething (the
+# usual kModule) are the exception: a macro renames each file's copy, so they never collide,
+# as long as no project header uses that name. Macros a .cpp defines are undefined after it,
+# and a file with a file-scope "using namespace" comes last in its batch, one per batch.
+#
+# A file opts out with a line "// unity-build: exclude" (and why): it then gets a batch of its
+# own. A file the scanner cannot follow (unbalanced braces) is kept alone the same way.
+#
+# Manifest lines (tab separated):
+#   root <dir>              source root; files are given relative to it
+#   out <dir>               folder of the batch files
+#   mode lib|test
+#   size <n>                files per batch
+#   headers <dir>           folder whose *.h files (recursively) are checked for renamed names
+#   stamp <file>            touched when the batches no longer fit, so the build reconfigures
+#   slot <file> <group>     one batch file (generate); "*" groups are spares of any group
+#   file <group> <path>     lib mode: one source file
+#   test <group> <name> <path>   test mode: one test (its main is renamed and registered)
+#   define <name> <NAME[=VALUE]> test mode: a definition for that test only
+use strict;
+use warnings;
+
+my ($command, $manifestPath) = @ARGV;
+die "usage: rilo-unity.pl plan|generate <manifest>\n" unless $command && $manifestPath;
+
+my (%cfg, @slots, @units, %defines, @headerDirs);
+open(my $mf, '<', $manifestPath) or die "rilo-unity: cannot read $manifestPath: $!\n";
+while (my $line = <$mf>) {
+    chomp $line;
+    next if $line =~ /^\s*(#|$)/;
+    my @f = split /\t/, $line, -1;
+    my $key = shift @f;
+    if ($key eq 'slot') {
+        push @slots, { file => $f[0], group => $f[1], units => [] };
+    } elsif ($key eq 'file') {
+        push @units, { group => $f[0], path => $f[1], name => $f[1] };
+    } elsif ($key eq 'test') {
+        push @units, { group => $f[0], name => $f[1], path => $f[2], test => 1 };
+    } elsif ($key eq 'define') {
+        push @{ $defines{$f[0]} }, $f[1] if defined $f[1] && $f[1] ne '';
+    } elsif ($key eq 'headers') {
+        push @headerDirs, $f[0];
+    } else {
+        $cfg{$key} = $f[0];
+    }
+}
+close $mf;
+my $root = $cfg{root} or die "rilo-unity: no root in $manifestPath\n";
+my $testMode = ($cfg{mode} // 'lib') eq 'test';
+my $size = $cfg{size} || 8;
+
+# Names used by any project header: a file's own kSomething is renamed only when no header
+# has that name (a header read inside the renamed file would otherwise be renamed too).
+my %headerWords;
+sub scanHeaders {
+    my ($dir) = @_;
+    opendir(my $dh, $dir) or return;
+    for my $entry (sort readdir $dh) {
+        next if $entry =~ /^\./;
+        my $p = "$dir/$entry";
+        if (-d $p) {
+            next if -e "$p/CMakeCache.txt";
+            scanHeaders($p);
+        } elsif ($entry =~ /\.(h|hpp|inc)$/) {
+            open(my $fh, '<', $p) or next;
+            local $/;
+            my $t = <$fh>;
+            close $fh;
+            $headerWords{$1} = 1 while $t =~ /\b(k[A-Z]\w*)/g;
+        }
+    }
+    closedir $dh;
+}
+# The plan takes every kSomething as renamed; the batch writer checks the headers.
+if ($command ne "plan") { scanHeaders($_) for @headerDirs; }
+
+my %scanCache;
+for my $u (@units) {
+    $u->{scan} = $scanCache{$u->{path}} //= scanFile("$root/$u->{path}");
+}
+
+# --- scanning -------------------------------------------------------------------------------
+
+sub stripCode {
+    my ($text) = @_;
+    my $out = '';
+    my $len = length $text;
+    my $i = 0;
+    while ($i < $len) {
+        my $c = substr($text, $i, 1);
+        my $two = substr($text, $i, 2);
+        if ($two eq '//') {
+            my $e = index($text, "\n", $i);
+            $e = $len if $e < 0;
+            $i = $e;
+        } elsif ($two eq '/*') {
+            my $e = index($text, '*/', $i + 2);
+            $e = $len - 2 if $e < 0;
+            my $skipped = substr($text, $i, $e + 2 - $i);
+            $out .= "\n" x ($skipped =~ tr/\n//);
+            $out .= ' ';
+            $i = $e + 2;
+        } elsif ($c eq 'R' && substr($text, $i, 2) eq 'R"' && ($i == 0 || substr($text, $i - 1, 1) !~ /\w/)
+                 && substr($text, $i) =~ /^R"([^(\s]{0,16})\(/) {
+            my $delim = ")$1\"";
+            my $e = index($text, $delim, $i);
+            $e = $len - length($delim) if $e < 0;
+            my $skipped = substr($text, $i, $e + length($delim) - $i);
+            $out .= '""' . ("\n" x ($skipped =~ tr/\n//));
+            $i = $e + length $delim;
+        } elsif ($c eq '"' || ($c eq "'" && !($i > 0 && substr($text, $i - 1, 1) =~ /[0-9a-fA-F]/
+                                            && substr($text, $i + 1, 1) =~ /[0-9a-fA-F]/))) {
+            my $j = $i + 1;
+            while ($j < $len) {
+                my $d = substr($text, $j, 1);
+                if ($d eq '\\') { $j += 2; next; }
+                last if $d eq $c || $d eq "\n";
+                $j++;
+            }
+            $out .= $c . $c;
+            $i = $j + 1;
+        } else {
+            $out .= $c;
+            $i++;
+        }
+    }
+    return $out;
+}
+
+my %keywords = map { $_ => 1 } qw(
+    alignas alignof and asm auto bool break case catch char char16_t char32_t class const
+    constexpr const_cast continue decltype default delete do double dynamic_cast else enum
+    explicit export extern false final float for friend goto if inline int long mutable namespace
+    new noexcept not nullptr operator or override private protected public register
+    reinterpret_cast return short signed sizeof static static_assert static_cast struct switch
+    template this thread_local throw true try typedef typeid typename union unsigned using virtual
+    void volatile wchar_t while signals slots Q_SIGNALS Q_SLOTS emit Q_EMIT Q_OBJECT Q_GADGET);
+
+# The name a top-level declaration defines, or () when it defines none that could collide.
+sub declaredNames {
+    my ($head, $body, $scope) = @_;
+    my @names;
+    $head =~ s/^\s+|\s+$//g;
+    return () if $head eq '';
+    1 while $head =~ s/^template\s*<(?:[^<>]|<(?:[^<>]|<[^<>]*>)*>)*>\s*//;
+    return () if $head =~ /^(extern|friend|using\s+(?!\w+\s*=))\b/ && $head !~ /^using\s+\w+\s*=/;
+    if ($head =~ /^typedef\b/) {
+        my $h = $head;
+        $h =~ s/\[[^\]]*\]\s*$//;
+        push @names, $1 if $h =~ /\(\s*\*\s*(\w+)\s*\)/ || $h =~ /(\w+)\s*$/;
+        return @names;
+    }
+    if ($head =~ /^using\s+(\w+)\s*=/) {
+        return ($1);
+    }
+    if ($head =~ /^(?:(?:static|inline|constexpr)\s+)*(class|struct|union|enum(?:\s+class|\s+struct)?)\b\s*(\w+)?(\s*::)?/) {
+        my ($kind, $name, $nested) = ($1, $2, $3);
+        return () unless defined $body;          # a declaration only
+        return () if $nested;                    # a nested class of a class declared elsewhere
+        $name = undef if defined $name && $name =~ /^(final|alignas)$/;
+        push @names, $name if defined $name && !$keywords{$name};
+        if ($kind eq 'enum' && defined $body) {
+            for my $e (split /,/, $body) {
+                push @names, $1 if $e =~ /^\s*(\w+)/;
+            }
+        }
+        return @names;
+    }
+    # A top-level macro invocation: a few well-known ones define a name, others count as a key.
+    if ($head =~ /^([A-Z][A-Z0-9_]*)\s*\((.*)\)\s*;?$/s) {
+        my ($macro, $args) = ($1, $2);
+        my @a = map { my $x = $_; $x =~ s/^\s+|\s+$//g; $x } split /,/, $args;
+        return ($a[1]) if $macro =~ /^Q_GLOBAL_STATIC/ && @a > 1;
+        return ($a[0]) if $macro =~ /LOGGING_CATEGORY$/ && @a;
+        (my $key = "$macro($args)") =~ s/\s+//g;
+        return ($key);
+    }
+    # Functions and variables: the identifier before the first top-level "(", "=", "[", or the end.
+    my $depth = 0;
+    my $cut = length $head;
+    for (my $i = 0; $i < length $head; $i++) {
+        my $c = substr($head, $i, 1);
+        if ($c eq '<') { $depth++ if substr($head, 0, $i) =~ /(\w|>)\s*$/; next; }
+        if ($c eq '>') { $depth-- if $depth > 0; next; }
+        next if $depth;
+        if ($c eq '(' || $c eq '=' || $c eq '[') { $cut = $i; last; }
+    }
+    my $before = substr($head, 0, $cut);
+    $before =~ s/\s+$//;
+    $before =~ s/<(?:[^<>]|<(?:[^<>]|<[^<>]*>)*>)*>\s*$//;   # name<T>(...)
+    return () if $before =~ /operator\s*\S*$/;
+    if ($before =~ /(::\s*)?(~?\w+)\s*$/) {
+        my ($qualified, $name) = ($1, $2);
+        return () if $qualified || $name =~ /^~/ || $keywords{$name};
+        return () if $before eq $name && $cut == length $head;   # a lone word: a stray macro
+        push @names, $name;
+    }
+    return @names;
+}
+
+sub scanFile {
+    my ($path) = @_;
+    my %r = (locals => {}, globals => {}, renamed => {}, uses => {}, macros => [],
+             usingNamespace => 0, optOut => 0, unparsed => 0);
+    open(my $fh, '<', $path) or die "rilo-unity: cannot read $path: $!\n";
+    local $/;
+    my $raw = <$fh>;
+    close $fh;
+    $r{optOut} = 1 if $raw =~ m{^\s*//\s*unity-build:\s*exclude}m;
+    my $code = stripCode($raw);
+
+    # Preprocessor lines: remember the macros the file defines, then drop the lines.
+    $code =~ s/\\\n/ /g;
+    my %seenMacro;
+    while ($code =~ /^\s*#\s*define\s+(\w+)/mg) {
+        push @{ $r{macros} }, $1 unless $seenMacro{$1}++;
+    }
+    $code =~ s/^\s*#.*$//mg;
+
+    while ($code =~ /(?<![\w.])(?<!->)(?<!::)(?<!::\s)([A-Za-z_]\w*)/g) {
+        $r{uses}{$1} = 1;
+    }
+
+    # Walk the top level: anonymous and named namespaces and extern "C" blocks are transparent.
+    my @scopes;        # 'anon', 'ns', 'extern'
+    my $stmt = '';
+    my $len = length $code;
+    my $i = 0;
+    my $record = sub {
+        my ($head, $body) = @_;
+        my $local = grep { $_ eq 'anon' } @scopes;
+        if ($head =~ /^\s*using\s+namespace\b/) {
+            $r{usingNamespace} = 1;
+            return;
+        }
+        my $isStatic = $head =~ /^\s*(?:template\s*<[^{;]*>\s*)?(?:inline\s+)?static\b/;
+        my $isType = $head =~ /^\s*(?:template\s*<[^{;]*>\s*)?(?:typedef|using|class|struct|union|enum)\b/;
+        for my $n (declaredNames($head, $body)) {
+            if ($local || $isStatic) {
+                $r{locals}{$n} = 1;
+            } elsif ($testMode) {
+                $r{globals}{$n} = 1;
+            } elsif ($isType || $n =~ /\(/) {
+                $r{locals}{$n} = 1;
+            }
+        }
+    };
+    my $matching = sub {     # index of the brace closing the one at $_[0]
+        my ($at) = @_;
+        my $d = 0;
+        for (my $j = $at; $j < $len; $j++) {
+            my $c = substr($code, $j, 1);
+            $d++ if $c eq '{';
+            if ($c eq '}') { $d--; return $j if $d == 0; }
+        }
+        return -1;
+    };
+    while ($i < $len) {
+        my $c = substr($code, $i, 1);
+        if ($c eq '{') {
+            if ($stmt =~ /^\s*namespace\s*$/) { push @scopes, 'anon'; $stmt = ''; $i++; next; }
+            if ($stmt =~ /^\s*(inline\s+)?namespace\s+[\w:]+\s*$/) { push @scopes, 'ns'; $stmt = ''; $i++; next; }
+            if ($stmt =~ /^\s*extern\s*""\s*$/) { push @scopes, 'extern'; $stmt = ''; $i++; next; }
+            my $close = $matching->($i);
+            if ($close < 0) { $r{unparsed} = 1; last; }
+            my $body = substr($code, $i + 1, $close - $i - 1);
+            my $isTypeHead = $stmt =~ /^\s*(?:template\s*<[^{;]*>\s*)?(?:typedef\s+)?(?:(?:static|inline|constexpr)\s+)*(class|struct|union|enum)\b/;
+            (my $flat = $stmt) =~ s/operator\s*[=!<>]=?//g;
+            1 while $flat =~ s/\([^()]*\)/\x01/g;
+            my $topParen = $flat =~ /\x01/;
+            my $initializer = !$isTypeHead && ($flat =~ /(?<![=!<>])=(?!=)/
+                                               || !$topParen && $stmt =~ /[\w>\]]\s*$/ && $stmt =~ /\S/);
+            my $ctorInit = !$isTypeHead && $stmt =~ /\)\s*(?:const\s*|noexcept\s*|override\s*|final\s*)*:[^:]/
+                           && $stmt =~ /[\w>]\s*$/;
+            if ($isTypeHead) {
+                $record->($stmt, $body);
+                $stmt = '';
+                $i = $close + 1;
+                # A trailing declarator ("} name;") belongs to the same declaration.
+                next;
+            } elsif ($initializer || $ctorInit) {
+                $stmt .= '{}';
+                $i = $close + 1;
+                next;
+            } else {
+                $record->($stmt, $body) if $stmt =~ /\S/;
+                $stmt = '';
+                $i = $close + 1;
+                next;
+            }
+        } elsif ($c eq '}') {
+            if (@scopes) { pop @scopes; } else { $r{unparsed} = 1; }
+            $stmt = '';
+        } elsif ($c eq ';') {
+            $record->($stmt, undef) if $stmt =~ /\S/;
+            $stmt = '';
+        } elsif ($c eq ')' && $stmt =~ /^\s*[A-Z][A-Z0-9_]*\s*\(/) {
+            # A macro invocation without a semicolon ends where its parentheses close.
+            $stmt .= $c;
+            my $open = ($stmt =~ tr/(//);
+            my $closed = ($stmt =~ tr/)//);
+            if ($open == $closed) {
+                my $rest = substr($code, $i + 1);
+                if ($rest !~ /^\s*[;{:]/ && $rest !~ /^\s*(const|noexcept|override)\b/) {
+                    $record->($stmt, undef);
+                    $stmt = '';
+                }
+            }
+        } else {
+            $stmt .= $c;
+        }
+        $i++;
+    }
+    $r{unparsed} = 1 if @scopes;
+    delete $r{globals}{main};           # renamed per test
+
+    # Constants named kSomething are renamed per file, unless a header uses the name.
+    for my $n (keys %{ $r{locals} }) {
+        if ($n =~ /^k[A-Z]\w*$/ && !$headerWords{$n}) {
+            delete $r{locals}{$n};
+            $r{renamed}{$n} = 1;
+        }
+    }
+    delete $r{uses}{$_} for keys %{ $r{renamed} };
+    return \%r;
+}
+
+# --- placing ----------------------------------------------------------------------------------
+
+# True when a and b must not share a translation unit.
+sub clash {
+    my ($a, $b) = @_;
+    my ($sa, $sb) = ($a->{scan}, $b->{scan});
+    return 1 if $a->{path} eq $b->{path};
+    return 1 if $sa->{usingNamespace} && $sb->{usingNamespace};
+    for my $pair ([$sa, $sb], [$sb, $sa]) {
+        my ($x, $y) = @$pair;
+        for my $n (keys %{ $x->{locals} }, keys %{ $x->{globals} }) {
+            return 1 if $y->{uses}{$n} || $y->{locals}{$n} || $y->{globals}{$n};
+        }
+    }
+    return 0;
+}
+
+# True when a and b must not share an executable (test mode): the same name with external linkage.
+sub clashGlobal {
+    my ($a, $b) = @_;
+    return 1 if $a->{test} && $b->{test} && $a->{path} eq $b->{path};
+    for my $n (keys %{ $a->{scan}{globals} }) {
+        return 1 if $b->{scan}{globals}{$n};
+    }
+    return 0;
+}
+
+sub alone { my ($u) = @_; return $u->{scan}{optOut} || $u->{scan}{unparsed}; }
+
+sub fits {
+    my ($u, $list, $cap) = @_;
+    return 0 if @$list >= $cap;
+    return 0 if @$list && (alone($u) || alone($list->[0]));
+    for my $o (@$list) { return 0 if clash($u, $o); }
+    return 1;
+}
+
+# Places units in order into batches of at most $cap; a unit goes to its natural batch (the
+# evenly spread position of its index) or the nearest later one that fits; new batches are
+# opened at the end when none does.
+sub placeGroup {
+    my ($list, $count, $cap) = @_;
+    my @batches = map { [] } 1 .. $count;
+    my $n = @$list;
+    for my $k (0 .. $n - 1) {
+        my $u = $list->[$k];
+        my $natural = $count ? int($k * $count / $n) : 0;
+        my $placed = 0;
+        for my $step (0 .. $#batches) {
+            my $b = ($natural + $step) % @batches;
+            if (fits($u, $batches[$b], $cap)) { push @{ $batches[$b] }, $u; $placed = 1; last; }
+        }
+        push @batches, [$u] unless $placed;
+    }
+    return @batches;
+}
+
+my %byGroup;
+my @groupOrder;
+for my $u (@units) {
+    push @groupOrder, $u->{group} unless $byGroup{$u->{group}};
+    push @{ $byGroup{$u->{group}} }, $u;
+}
+
+if ($command eq 'dump') {
+    for my $u (@units) {
+        my $s = $u->{scan};
+        print "$u->{name}: locals=", join(',', sort keys %{ $s->{locals} }),
+              " globals=", join(',', sort keys %{ $s->{globals} }),
+              " renamed=", join(',', sort keys %{ $s->{renamed} }),
+              " macros=", join(',', @{ $s->{macros} }),
+              ($s->{usingNamespace} ? ' using-namespace' : ''), ($s->{unparsed} ? ' UNPARSED' : ''),
+              ($s->{optOut} ? ' opt-out' : ''), "\n";
+    }
+    exit 0;
+}
+
+if ($command eq 'plan') {
+    if ($testMode) {
+        # Tests of one folder go into executables of at most $size tests; tests that define the
+        # same external name go into different executables. Prints one line per executable:
+        # exe <group> <index> <slots> <test>...
+        for my $g (@groupOrder) {
+            my @list = sort { $a->{name} cmp $b->{name} } @{ $byGroup{$g} };
+            my $count = int((@list + $size - 1) / $size);
+            my @exes = map { [] } 1 .. $count;
+            for my $k (0 .. $#list) {
+                my $u = $list[$k];
+                if (alone($u)) { push @exes, [$u]; next; }
+                my $natural = int($k * $count / @list);
+                my $placed = 0;
+                for my $step (0 .. $#exes) {
+                    my $e = $exes[($natural + $step) % @exes];
+                    next if @$e >= $size || (@$e && alone($e->[0]));
+                    next if grep { clashGlobal($u, $_) } @$e;
+                    push @$e, $u; $placed = 1; last;
+                }
+                push @exes, [$u] unless $placed;
+            }
+            my $index = 0;
+            for my $e (grep { @$_ } @exes) {
+                my @tus = placeGroup($e, 1, $size);
+                my $alone = (@$e == 1 && alone($e->[0])) ? 1 : 0;
+                print join("\t", 'exe', $g, $index++, scalar(@tus), $alone, map { $_->{name} } @$e), "\n";
+            }
+        }
+    } else {
+        # lib mode: prints "group <name> <batches>" and "alone <path>" for files kept apart.
+        for my $g (@groupOrder) {
+            my @list = sort { $a->{path} cmp $b->{path} } grep { !alone($_) } @{ $byGroup{$g} };
+            next unless @list;
+            my @b = placeGroup(\@list, int((@list + $size - 1) / $size), $size);
+            print join("\t", 'group', $g, scalar(grep { @$_ } @b)), "\n";
+        }
+        print join("\t", 'alone', $_->{path}), "\n" for grep { alone($_) } @units;
+    }
+    exit 0;
+}
+
+die "rilo-unity: unknown command $command\n" unless $command eq 'generate';
+
+# --- generating -------------------------------------------------------------------------------
+
+my %slotsOf;
+for my $s (@slots) { push @{ $slotsOf{$s->{group}} }, $s; }
+my @spares = @{ $slotsOf{'*'} // [] };
+
+my $overflow = 0;
+for my $g (@groupOrder) {
+    my @list = sort { ($a->{name}) cmp ($b->{name}) } @{ $byGroup{$g} };
+    my @mine = @{ $slotsOf{$g} // [] };
+    my @batches = placeGroup(\@list, scalar(@mine) || 1, $size + 1);
+    for my $b (grep { @$_ } @batches) {
+        my $slot = shift @mine;
+        $slot = shift @spares unless $slot;
+        unless ($slot) { $overflow = 1; last; }
+        $slot->{units} = $b;
+    }
+    if ($testMode) {
+        for my $x (0 .. $#list) {
+            for my $y ($x + 1 .. $#list) {
+                $overflow = 1 if clashGlobal($list[$x], $list[$y]);
+            }
+        }
+    }
+}
+if ($overflow) {
+    if ($cfg{stamp}) {
+        open(my $st, '>', $cfg{stamp});
+        print $st time, "\n";
+        close $st;
+    }
+    die "rilo-unity: the unity batches of $cfg{out} no longer fit the files (a new file-local name "
+      . "or test); they are planned again at the next build: run the build again.\n";
+}
+
+sub uniqueId {
+    my ($text) = @_;
+    my $h = 5381;
+    $h = (($h * 33) ^ ord($_)) & 0xffffffff for split //, $text;
+    return sprintf('%08x', $h);
+}
+
+sub cString { my ($s) = @_; $s =~ s/\\/\\\\/g; $s =~ s/"/\\"/g; return "\"$s\""; }
+
+for my $slot (@slots) {
+    my @list = @{ $slot->{units} };
+    # The file with a file-scope "using namespace" comes last.
+    @list = ((grep { !$_->{scan}{usingNamespace} } @list), (grep { $_->{scan}{usingNamespace} } @list));
+    my $text = "// Generated by cmake/rilo-unity.pl: a unity batch. Do not edit.\n";
+    if ($testMode && @list) {
+        $text .= "int riloRegisterTest(const char *name, int (*main)(int, char **));\n"
+               . "int riloRegisterTest(const char *name, int (*main)());\n";
+    }
+    for my $u (@list) {
+        my $id = uniqueId($u->{name});
+        my $s = $u->{scan};
+        $text .= "\n// $u->{path}\n";
+        my @undef;
+        for my $n (sort keys %{ $s->{renamed} }) {
+            $text .= "#define $n ${n}_unity_$id\n";
+            push @undef, $n;
+        }
+        if ($u->{test}) {
+            for my $d (@{ $defines{$u->{name}} // [] }) {
+                my ($name, $value) = $d =~ /^(\w+)(?:=(.*))?$/s or next;
+                $text .= "#define $name " . (defined $value ? $value : '1') . "\n";
+                push @undef, $name;
+            }
+            $text .= "#define main rilo_test_main_$id\n";
+            push @undef, 'main';
+        }
+        $text .= "#include \"$u->{path}\"\n";
+        $text .= "#undef $_\n" for @undef, @{ $s->{macros} };
+        if ($u->{test}) {
+            $text .= "static const int rilo_test_registered_$id = riloRegisterTest(" . cString($u->{name})
+                   . ", &rilo_test_main_$id);\n";
+        }
+    }
+    my $path = "$cfg{out}/$slot->{file}";
+    my $old = '';
+    if (open(my $in, '<', $path)) { local $/; $old = <$in>; close $in; }
+    next if $old eq $text;
+    open(my $outFh, '>', "$path.tmp") or die "rilo-unity: cannot write $path: $!\n";
+    print $outFh $text;
+    close $outFh;
+    rename("$path.tmp", $path) or die "rilo-unity: cannot write $path: $!\n";
+}

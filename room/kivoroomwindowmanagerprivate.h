@@ -1,0 +1,56 @@
+#pragma once
+// Private part of KivoRoomWindowManager: the windows in use and the detached ones, the scene
+// controllers, the layout manager and the sharing tool controller, and the operations that
+// build, place and rearrange the meeting windows and distribute the scenes.
+
+#include "platform/oscompat/kivoscreeninfo.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+class KivoRoomLayoutManager;
+class KivoRoomSceneController;
+class KivoRoomWindowController;
+class KivoRoomWindowManager;
+class KivoSharingToolController;
+
+class KivoRoomWindowManagerPrivate
+{
+public:
+    explicit KivoRoomWindowManagerPrivate(KivoRoomWindowManager *manager);
+    ~KivoRoomWindowManagerPrivate();
+
+    // False when the mode is unchanged; else tells the layout manager, the windows and the
+    // sharing tool controller and emits multiScreenModeChanged.
+    bool setMultiScreenMode(bool mode);
+    // Two windows "0" and "1" in multi-screen mode, else "0" alone ("1" is detached).
+    void adjustWindowForMultiScreen();
+    // The stored primary window name sits on the primary screen, the other window on the first
+    // other screen.
+    KivoScreenInfo screenForWindow(const QString &name) const;
+    void updateWindowGeometry(bool force);
+    // Creates the two scene controllers once and hands each to the window it prefers.
+    void adjustSceneForWindows();
+    void adjustSceneOrder(bool isSharing);
+    void updateWindowTools();
+    // The deferred video-seats view of the sharing scene, once the windows exist.
+    void applyDeferredVideoSeatsView();
+
+    bool initialized = false;
+    bool multiScreenMode = false;
+    QMap<QString, KivoRoomWindowController *> windows;
+    QMap<QString, KivoRoomWindowController *> detachedWindows;
+    QVector<KivoRoomSceneController *> scenes;
+    bool conferenceEnded = false;
+    QPointer<KivoRoomLayoutManager> layoutManager;
+    KivoSharingToolController *sharingToolController = nullptr;
+
+private:
+    // Connections of a window controller and its main view to the manager.
+    void wireWindow(KivoRoomWindowController *window);
+    void connectScenes();
+
+    KivoRoomWindowManager *q;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// Controller of one meeting window (controller name "main_window"; object name "0" for the
+// primary window, "1" for the second window of multi-screen mode). It keeps the window's scenes
+// sorted by order, highest first, and shows the first (its current scene).
+//
+// Least form for now: the main view is a plain widget-library window holding an empty room
+// window; scenes are kept and ranked but not drawn, tool plugins and hot keys do not exist yet.
+// The meeting window subsystem completes it.
+
+#include "room/kivoroomcontroller.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class KivoRoomSceneController;
+class KivoRoomWindow;
+class KivoSharingToolController;
+
+class KivoRoomWindowController : public KivoRoomController
+{
+    Q_OBJECT
+
+public:
+    explicit KivoRoomWindowController(QObject *parent);
+    ~KivoRoomWindowController() override;
+
+    // Stores the flag and passes it to every scene of the window.
+    void setMultiScreenMode(bool multiScreenMode);
+    bool isMultiScreenMode() const;
+    // The non-primary window of multi-screen mode.
+    void setSecondaryWindow(bool secondary);
+    bool isSecondaryWindow() const;
+    void attachToolController(KivoSharingToolController *controller);
+    KivoSharingToolController *toolController() const;
+
+    // False for a scene the window already has. With load, a scene new to the window is loaded
+    // for the room phases (entered, prepared) the window has loaded.
+    bool addScene(KivoRoomSceneController *scene, bool load);
+    // Removes and returns the current scene; null without scenes.
+    KivoRoomSceneController *takeCurrentScene();
+    // Removes every scene whose preferred screen differs from index.
+    void filterSceneForPreferredScreen(int index);
+    bool hasScene(KivoRoomSceneController *scene) const;
+    KivoRoomSceneController *currentScene() const;
+    QList<KivoRoomSceneController *> scenes() const;
+
+    void relayout();
+    void updateToolElements();
+    void requestUpdatePluginViewGeometry();
+    // Whether a close event of the main view may close the meeting window (true by default).
+    void setAllowClose(bool allowClose);
+    bool isAllowClose() const;
+    void showClosingMasker(bool show);
+    bool isClosingMaskerShown() const;
+    // Through the current scene, else as a notice over the main view.
+    void showTextHUD(QString tip, bool isErrorStyle);
+    KivoRoomWindow *roomWindow() const;
+    // The leave-or-end request of the meeting window.
+    void endupRoom();
+
+public slots:
+    void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
+
+signals:
+    void closingStateChanged(bool allowClose, bool showMasker);
+    void currentSceneChanged(QString windowName, QString curSceneName);
+    void tipsRequest(QString tip);
+
+protected:
+    void onInitView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Sorts by order, highest first; announces a new current scene.
+    void sortScenes();
+    void detachScene(KivoRoomSceneController *scene);
+
+    bool m_multiScreenMode = false;
+    bool m_secondary = false;
+    bool m_allowClose = true;
+    bool m_closingMasker = false;
+    QPointer<KivoSharingToolController> m_toolController;
+    QList<KivoRoomSceneController *> m_scenes;
+    QList<QString> m_loadedSceneNames;
+    QPointer<KivoRoomSceneController> m_current;
+    QPointer<KivoRoomWindow> m_roomWindow;
+};

@@ -1,0 +1,8 @@
+#include "scheduling/kivoconferencecontroller.h"
+
+KivoConferenceController::KivoConferenceController(QObject *parent)
+    : KivoAccountController(QStringLiteral("conference"), parent)
+{
+}
+
+KivoConferenceController::~KivoConferenceController() = default;

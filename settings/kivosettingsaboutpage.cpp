@@ -1,0 +1,32 @@
+#include "settings/kivosettingsaboutpage.h"
+
+#include "app/kivosettingskeys.h"
+#include "app/kivouitexts.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QAction>
+
+KivoSettingsAboutPage::KivoSettingsAboutPage(QWidget *parent)
+    : KivoSettingsPage(kKivoSettingsPageAbout, parent)
+{
+}
+
+KivoSettingsAboutPage::~KivoSettingsAboutPage()
+{
+    KIVO_LOG("Settings", "[%s][%s] [destruct] about page");
+}
+
+void KivoSettingsAboutPage::retranslate()
+{
+    setTitle(kText_toolbar_about);
+}
+
+void KivoSettingsAboutPage::attachNewVersionAction(const QSharedPointer<QAction> &action)
+{
+    m_newVersionAction = action;
+}
+
+QSharedPointer<QAction> KivoSettingsAboutPage::newVersionAction() const
+{
+    return m_newVersionAction;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Settings page for the feedback form. For now the page has its id and title only; its widgets come
+// with the page's own work.
+
+#include "settings/kivosettingspage.h"
+
+class KivoSettingsFeedbackPage : public KivoSettingsPage
+{
+    Q_OBJECT
+
+public:
+    explicit KivoSettingsFeedbackPage(QWidget *parent);
+    ~KivoSettingsFeedbackPage() override;
+
+    void retranslate() override;
+};

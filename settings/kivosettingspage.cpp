@@ -1,0 +1,115 @@
+#include "settings/kivosettingspage.h"
+
+#include "app/kivoiconnames.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowidget.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char kTipsContainer[] = "tips_container";
+const char kTipsTypeProperty[] = "tips_type";
+constexpr int kTipsDelayMs = 100;
+constexpr int kTipsMargin = 10;
+constexpr int kTipsGap = 5;
+
+} // namespace
+
+KivoSettingsPage::KivoSettingsPage(const QString &pageId, QWidget *parent)
+    : QWidget(parent)
+    , m_pageId(pageId)
+{
+}
+
+KivoSettingsPage::~KivoSettingsPage() = default;
+
+const QString &KivoSettingsPage::pageId() const
+{
+    return m_pageId;
+}
+
+const QString &KivoSettingsPage::title() const
+{
+    return m_title;
+}
+
+void KivoSettingsPage::setupUi()
+{
+}
+
+void KivoSettingsPage::retranslate()
+{
+}
+
+void KivoSettingsPage::pageActivated()
+{
+}
+
+void KivoSettingsPage::setTitle(const QString &title)
+{
+    m_title = title;
+}
+
+KivoToolButton *KivoSettingsPage::createTipsButton(QWidget *parent, const QString &tipsType, const QString &text,
+                                                   int placement, const QSize &popupSize)
+{
+    auto *button = new KivoToolButton(kKivoIconSettingsTipInfoCircle, parent);
+    button->setObjectName(QStringLiteral("btn_tips"));
+    button->setIconAlignment(Qt::AlignCenter);
+    button->setFixedWidth(16);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setCheckable(false);
+
+    auto *popup = new KivoWidget(QString::fromLatin1(kTipsContainer), this);
+    popup->setProperty(kTipsTypeProperty, tipsType);
+    popup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    popup->setFixedSize(popupSize);
+    popup->setWindowFlags(Qt::Popup);
+    popup->hide();
+    auto *label = new QLabel(text, popup);
+    label->setObjectName(QStringLiteral("%1_text").arg(tipsType));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setWordWrap(true);
+    label->setFixedSize(popupSize - QSize(2 * kTipsMargin, 2 * kTipsMargin));
+    auto *layout = new QVBoxLayout(popup);
+    layout->setSpacing(0);
+    layout->setContentsMargins(kTipsMargin, kTipsMargin, kTipsMargin, kTipsMargin);
+    layout->addWidget(label);
+
+    QPointer<QWidget> origin(parent);
+    QPointer<KivoToolButton> guard(button);
+    connect(button, &KivoToolButton::clicked, this, [this, origin, guard, tipsType, placement] {
+        QTimer::singleShot(kivoScaledMs(kTipsDelayMs), this, [this, origin, guard, tipsType, placement] {
+            toggleTips(origin, guard, tipsType, placement);
+        });
+    });
+    return button;
+}
+
+void KivoSettingsPage::toggleTips(QWidget *parent, KivoToolButton *button, const QString &tipsType, int placement)
+{
+    QWidget *popup = nullptr;
+    const QList<QWidget *> containers = findChildren<QWidget *>(QString::fromLatin1(kTipsContainer));
+    for (QWidget *candidate : containers) {
+        if (candidate->property(kTipsTypeProperty).toString() == tipsType) {
+            popup = candidate;
+            break;
+        }
+    }
+    if (!popup)
+        return;
+    if (popup->isVisible()) {
+        popup->hide();
+        return;
+    }
+    if (placement == TipsPlacementTop && parent && button) {
+        const QPoint corner = parent->mapToGlobal(button->pos());
+        popup->move(corner.x() + button->width() / 2 - popup->width() / 2, corner.y() - popup->height() - kTipsGap);
+    }
+    popup->show();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Settings page for processor and memory use and the stream statistics table. For now the page has its id and title only; its widgets come
+// with the page's own work.
+
+#include "settings/kivosettingspage.h"
+
+class KivoSettingsStatisticsPage : public KivoSettingsPage
+{
+    Q_OBJECT
+
+public:
+    explicit KivoSettingsStatisticsPage(QWidget *parent);
+    ~KivoSettingsStatisticsPage() override;
+
+    void retranslate() override;
+};

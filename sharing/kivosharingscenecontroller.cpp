@@ -1,0 +1,76 @@
+#include "sharing/kivosharingscenecontroller.h"
+
+#include "platform/oscompat/kivolog.h"
+#include "sharing/kivosharingtoolcontroller.h"
+#include "video/kivoroomscene.h"
+
+namespace {
+const char *const kModule = "SharingScene";
+}
+
+KivoSharingSceneController::KivoSharingSceneController(QObject *parent)
+    : KivoRoomSceneController(parent)
+    , m_scene(new KivoRoomScene(this))
+{
+}
+
+KivoSharingSceneController::~KivoSharingSceneController() = default;
+
+QString KivoSharingSceneController::sceneName()
+{
+    return QStringLiteral("sharing");
+}
+
+QGraphicsScene *KivoSharingSceneController::scene()
+{
+    return m_scene;
+}
+
+void KivoSharingSceneController::setVideoSeatsViewDeferred(bool deferred)
+{
+    m_videoSeatsDeferred = deferred;
+}
+
+bool KivoSharingSceneController::isVideoSeatsViewDeferred() const
+{
+    return m_videoSeatsDeferred;
+}
+
+void KivoSharingSceneController::showVideoSeatsView(bool show)
+{
+    m_videoSeatsShown = show;
+}
+
+bool KivoSharingSceneController::isVideoSeatsViewShown() const
+{
+    return m_videoSeatsShown;
+}
+
+void KivoSharingSceneController::setSharingToolController(KivoSharingToolController *controller)
+{
+    m_toolController = controller;
+}
+
+KivoSharingToolController *KivoSharingSceneController::sharingToolController() const
+{
+    return m_toolController;
+}
+
+RoomService::LayoutMode KivoSharingSceneController::layoutMode() const
+{
+    return m_layoutMode;
+}
+
+void KivoSharingSceneController::onSetRoomToSharingStateFinished(QString toolName, QVariantMap)
+{
+    KIVO_LOG(kModule, "[%s][%s] tool: %s", toolName.toUtf8().constData());
+}
+
+void KivoSharingSceneController::onLayoutModeChanged(RoomService::LayoutMode mode)
+{
+    m_layoutMode = mode;
+    const bool show = mode == RoomService::LayoutModeSideBySide;
+    if (m_videoSeatsDeferred)
+        return;
+    showVideoSeatsView(show);
+}

@@ -1,0 +1,27 @@
+// One libFuzzer target: the entry named by RILO_FUZZ_TARGET, with the program's Qt set-up and
+// its log lines dropped (the fuzzer's own output is what counts).
+#include "platform/oscompat/kivolog.h"
+#include "tools/fuzz/kivofuzzentries.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace {
+KivoFuzzEntries::Entry g_entry = nullptr;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    kivoSetLogSinks(nullptr, nullptr, nullptr);
+    g_entry = KivoFuzzEntries::entry(QStringLiteral(RILO_FUZZ_TARGET));
+    if (!g_entry)
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return g_entry(data, size);
+}
