@@ -21,6 +21,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFrame>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QSignalSpy>
