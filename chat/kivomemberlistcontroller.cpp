@@ -6,7 +6,7 @@
 #include "room/kivoroomaccess.h"
 
 KivoMemberListController::KivoMemberListController(QObject *parent)
-    : KivoRoomController(QStringLiteral("memberlist"), parent)
+    : KivoRoomController(QStringLiteral("member_list"), parent)
 {
 }
 

@@ -1,10 +1,12 @@
 #pragma once
-// Controller of the participants panel of a meeting.
+// Room controller of the participants panel (controller name "member_list"); its main view is
+// the participants list.
 //
-// Least form for now: the permission masks of the own camera and microphone buttons. A button
-// handed in is kept weakly (once) and masked while the own user is an attendee whose device is
-// off and the room does not let attendees switch it on; the masks follow the room's
-// permission changes. The panel itself comes later.
+// Least form for now: the main view is the base class's plain window, and the permission
+// masks of the own camera and microphone buttons: a button handed in is kept weakly (once) and
+// masked while the own user is an attendee whose device is off and the room does not let
+// attendees switch it on; the masks follow the room's permission changes. The list, roles and
+// member actions come with the participants subsystem.
 
 #include "room/kivoroomcontroller.h"
 
