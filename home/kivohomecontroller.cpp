@@ -1,5 +1,8 @@
 #include "home/kivohomecontroller.h"
 
+#include "app/kivouitexts.h"
+#include "home/kivoaccountcontrollermanager.h"
+#include "personalcenter/kivopersonalcentercontroller.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoappmiscservice.h"
@@ -65,6 +68,24 @@ void KivoHomeController::buildMainView()
     closeButton->setText(QStringLiteral("\u00d7"));
     closeButton->setAutoRaise(true);
     connect(closeButton, &QToolButton::clicked, window, &QWidget::close);
+    // Until the home screen's account menu exists: its personal-centre entry, placed as the
+    // menu places it (the centre's main view centred on the home window).
+    auto *personalCenter = new QToolButton(signedIn);
+    personalCenter->setObjectName("btn_personal_center");
+    personalCenter->setText(kText_user_center);
+    personalCenter->setAutoRaise(true);
+    connect(personalCenter, &QToolButton::clicked, window, [window]() {
+        KivoAccountService *account = KivoCoreService::instance()->accountService();
+        KivoAccountControllerManager *manager = kivoAccountControllerManager();
+        if (!account || !manager)
+            return;
+        account->requestSelfUpdate();
+        if (auto *center = manager->controller<KivoPersonalCenterController>(true)) {
+            QWidget *view = center->mainView(true);
+            view->move(window->mapToGlobal(window->rect().center() - QPoint(240, 180)));
+            view->show();
+        }
+    });
 
     KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
     const QString productName = misc ? misc->productDisplayName() : QString();
@@ -82,6 +103,7 @@ void KivoHomeController::buildMainView()
     tip->setTextFormat(Qt::PlainText);
 
     auto *top = new QHBoxLayout;
+    top->addWidget(personalCenter);
     top->addStretch();
     top->addWidget(closeButton);
     auto *layout = new QVBoxLayout(signedIn);
