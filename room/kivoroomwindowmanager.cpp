@@ -1,5 +1,9 @@
 #include "room/kivoroomwindowmanager.h"
 
+#include "chat/kivochatcontroller.h"
+#include "chat/kivochatedittoolbar.h"
+#include "chat/kivomemberlistcontroller.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -28,6 +32,7 @@
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -80,6 +85,103 @@ QAction *maxAction(QWidget *view)
     auto *window = qobject_cast<KivoWindow *>(view);
     KivoTitleBar *titleBar = window ? window->titleBar() : nullptr;
     return titleBar ? titleBar->maxOrFullScreenAction() : nullptr;
+}
+
+// --- tool plugins ---
+
+const QString kToolMember = QStringLiteral("member");
+const QString kToolCoursewareDisk = QStringLiteral("room_share__coursewares_disk");
+const QString kToolChatView = QStringLiteral("chat_view");
+const QString kToolChatEditor = QStringLiteral("chat_editor");
+// Chat lives in every window but a pure-video one of multi-screen mode.
+const QString kChatCondition = QStringLiteral("!(current_scene:purevideo and multi_screen_mode:true)");
+constexpr int kPanelMargin = 10;
+
+// The view of a controller's main view plugin, made with the window's parent widget.
+template <typename Controller>
+QWidget *createMainViewPlugin(QWidget *parent)
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    Controller *controller = controllers ? controllers->controller<Controller>(true) : nullptr;
+    if (!controller)
+        return nullptr;
+    controller->setParentWidget(parent);
+    return controller->mainView(true);
+}
+
+// Takes a controller's main view back from the window.
+template <typename Controller>
+bool uninitMainViewPlugin(QWidget *view)
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    Controller *controller = controllers ? controllers->controller<Controller>(true) : nullptr;
+    QWidget *mainView = controller ? controller->mainView(false) : nullptr;
+    if (!mainView)
+        return true;
+    if (view != mainView)
+        return false;
+    mainView->hide();
+    mainView->setParent(nullptr);
+    return true;
+}
+
+QWidget *createChatEditor(QWidget *)
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoChatController *chat = controllers ? controllers->controller<KivoChatController>(true) : nullptr;
+    return chat ? chat->toolbar(true) : nullptr;
+}
+
+bool uninitChatEditor(QWidget *)
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoChatController *chat = controllers ? controllers->controller<KivoChatController>(true) : nullptr;
+    KivoChatEditToolBar *toolbar = chat ? chat->toolbar(false) : nullptr;
+    if (!toolbar)
+        return false;
+    toolbar->hide();
+    toolbar->setParent(nullptr);
+    return true;
+}
+
+// Panels: right-aligned 10 px in from the right edge, vertically centred.
+QRect panelGeometry(QRect, QRect mainViewRect, QWidget *view)
+{
+    if (!view)
+        return QRect();
+    const int top = mainViewRect.top() + (mainViewRect.height() - view->height()) / 2;
+    return QRect(QPoint(mainViewRect.right() - view->width() - kPanelMargin, top), view->size());
+}
+
+// The chat history: bottom-left corner of the main view, or of the graphics view it sits in.
+QRect chatViewGeometry(QRect, QRect mainViewRect, QWidget *view)
+{
+    if (!view || mainViewRect.isNull() || mainViewRect.isEmpty())
+        return QRect();
+    QRect base = mainViewRect;
+    if (auto *graphicsView = qobject_cast<QGraphicsView *>(view->parentWidget()))
+        base = graphicsView->rect();
+    return QRect(QPoint(base.left(), base.bottom() - view->height()), view->size());
+}
+
+// The chat input bar: just below the main view, left-aligned.
+QRect chatEditorGeometry(QRect, QRect mainViewRect, QWidget *view)
+{
+    if (!view || mainViewRect.isNull() || mainViewRect.isEmpty())
+        return QRect();
+    return QRect(mainViewRect.bottomLeft(), view->size());
+}
+
+KivoToolPluginConfig pluginConfig(const QString &name, bool joinGroup, bool showOnAttach, const QString &condition,
+                                  bool filterEvents)
+{
+    KivoToolPluginConfig config;
+    config.toolName = name;
+    config.joinGroup = joinGroup;
+    config.showOnAttach = showOnAttach;
+    config.visibleCondition = condition;
+    config.filterEvents = filterEvents;
+    return config;
 }
 
 } // namespace
@@ -380,11 +482,52 @@ void KivoRoomWindowManagerPrivate::adjustSceneOrder(bool isSharing)
     updateWindowTools();
 }
 
+void KivoRoomWindowManagerPrivate::registerToolPlugins()
+{
+    KivoToolPluginConfig member = pluginConfig(kToolMember, true, false, QString(), false);
+    member.createView = &createMainViewPlugin<KivoMemberListController>;
+    member.uninitView = &uninitMainViewPlugin<KivoMemberListController>;
+    member.queryGeometry = &panelGeometry;
+    toolPlugins.insert(kToolMember, member);
+
+    KivoToolPluginConfig disk = pluginConfig(kToolCoursewareDisk, true, false, QString(), false);
+    disk.createView = &createMainViewPlugin<KivoCoursewareDiskController>;
+    disk.uninitView = &uninitMainViewPlugin<KivoCoursewareDiskController>;
+    disk.queryGeometry = &panelGeometry;
+    toolPlugins.insert(kToolCoursewareDisk, disk);
+
+    KivoToolPluginConfig chatView = pluginConfig(kToolChatView, false, true, kChatCondition, true);
+    chatView.createView = &createMainViewPlugin<KivoChatController>;
+    chatView.uninitView = &uninitMainViewPlugin<KivoChatController>;
+    chatView.queryGeometry = &chatViewGeometry;
+    toolPlugins.insert(kToolChatView, chatView);
+
+    KivoToolPluginConfig chatEditor = pluginConfig(kToolChatEditor, false, true, kChatCondition, false);
+    chatEditor.createView = &createChatEditor;
+    chatEditor.uninitView = &uninitChatEditor;
+    chatEditor.queryGeometry = &chatEditorGeometry;
+    toolPlugins.insert(kToolChatEditor, chatEditor);
+}
+
 void KivoRoomWindowManagerPrivate::updateWindowTools()
 {
+    if (windows.isEmpty())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] update all window's tool bar, window count: %d", int(windows.size()));
     for (KivoRoomWindowController *window : qAsConst(windows)) {
         if (window)
             window->updateToolElements();
+    }
+    for (auto plugin = toolPlugins.cbegin(); plugin != toolPlugins.cend(); ++plugin) {
+        for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+            KivoRoomWindowController *window = it.value();
+            if (!window || !window->registerToolPlugin(plugin.key(), plugin.value()))
+                continue;
+            KivoRoomSceneController *scene = window->currentScene();
+            KIVO_LOG(kModule, "[%s][%s] register plugin: %s to window: %s, current scene: %s",
+                     utf8(plugin.key()).constData(), utf8(window->objectName()).constData(),
+                     scene ? utf8(scene->sceneName()).constData() : "null");
+        }
     }
 }
 
@@ -488,6 +631,7 @@ void KivoRoomWindowManager::showRoomWindow()
     const bool noScenes = d->scenes.isEmpty();
     if (d->windows.isEmpty()) {
         KIVO_LOG(kModule, "[%s][%s] first adjust window and scene for showing");
+        d->registerToolPlugins();
         d->adjustWindowForMultiScreen();
         d->adjustSceneForWindows();
         const QSharedPointer<KivoRoomModelQt> room = currentRoom();

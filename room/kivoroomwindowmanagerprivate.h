@@ -4,6 +4,7 @@
 // build, place and rearrange the meeting windows and distribute the scenes.
 
 #include "platform/oscompat/kivoscreeninfo.h"
+#include "roomwindow/kivotoolpluginconfig.h"
 
 #include <QMap>
 #include <QPointer>
@@ -34,6 +35,9 @@ public:
     // Creates the two scene controllers once and hands each to the window it prefers.
     void adjustSceneForWindows();
     void adjustSceneOrder(bool isSharing);
+    // The participants, documents and chat plugins, replacing records of the same names.
+    void registerToolPlugins();
+    // Every window re-evaluates its tools, then is offered every plugin.
     void updateWindowTools();
     // The deferred video-seats view of the sharing scene, once the windows exist.
     void applyDeferredVideoSeatsView();
@@ -46,6 +50,7 @@ public:
     bool conferenceEnded = false;
     QPointer<KivoRoomLayoutManager> layoutManager;
     KivoSharingToolController *sharingToolController = nullptr;
+    QMap<QString, KivoToolPluginConfig> toolPlugins;
 
 private:
     // Connections of a window controller and its main view to the manager.

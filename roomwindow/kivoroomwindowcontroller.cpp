@@ -1,8 +1,12 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 
+#include "chat/kivochatcontroller.h"
+#include "chat/kivosharechatwindow.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "room/kivoconditionevaluator.h"
+#include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "services/kivocoreservice.h"
@@ -11,13 +15,21 @@
 #include "video/kivoroomscenecontroller.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 
 #include <algorithm>
 
 namespace {
 const char *const kModule = "RoomWindowCtrl";
+const char *const kPluginModule = "RoomWindow";
 constexpr int kReasonEntered = 1;
+constexpr int kReasonEnteredAgain = 2;
 constexpr int kReasonPrepared = 3;
+
+const char *flagText(bool on)
+{
+    return on ? "true" : "false";
+}
 } // namespace
 
 KivoRoomWindowController::KivoRoomWindowController(QObject *parent)
@@ -37,8 +49,27 @@ void KivoRoomWindowController::onInitView()
     view->installEventFilter(this);
     view->resize(1024, 640);
     m_roomWindow = new KivoRoomWindow(view);
+    connect(m_roomWindow.data(), &KivoRoomWindow::pluginViewMoveRequested, this,
+            &KivoRoomWindowController::onPluginViewMoveRequested);
     if (auto *window = qobject_cast<KivoWindow *>(view))
         window->setupCentralWidget(m_roomWindow);
+}
+
+void KivoRoomWindowController::onUninitView()
+{
+    m_pendingPlugins.clear();
+    const QStringList created = m_plugins.keys();
+    for (const QString &name : created)
+        unregisterToolPlugin(name, true);
+    m_plugins.clear();
+    KivoRoomController::onUninitView();
+}
+
+void KivoRoomWindowController::loadView(int reason, int errorCode)
+{
+    KivoRoomController::loadView(reason, errorCode);
+    if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode == 0)
+        flushPendingPlugins();
 }
 
 bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
@@ -176,9 +207,180 @@ void KivoRoomWindowController::relayout()
     m_roomWindow->updateGeometry();
 }
 
-void KivoRoomWindowController::updateToolElements() {}
+bool KivoRoomWindowController::isPluginWanted(const KivoToolPluginConfig &config, const QString &sceneName) const
+{
+    if (config.visibleCondition.isEmpty())
+        return false; // wanted while its tool is visible; there is no tool bar yet
+    if (sceneName.isEmpty())
+        return false;
+    const QByteArray condition = config.visibleCondition.toUtf8();
+    return evaluateCondition(condition.constData(), buildConditionContext(sceneName, m_multiScreenMode)) != 0;
+}
 
-void KivoRoomWindowController::requestUpdatePluginViewGeometry() {}
+void KivoRoomWindowController::updateToolElements()
+{
+    if (m_pendingPlugins.isEmpty() && m_plugins.isEmpty())
+        return;
+    KivoRoomSceneController *scene = currentScene();
+    const QString sceneName = scene ? scene->sceneName() : QString();
+
+    for (auto it = m_pendingPlugins.begin(); it != m_pendingPlugins.end();) {
+        if (isPluginWanted(it.value(), sceneName)) {
+            ++it;
+            continue;
+        }
+        if (it.value().visibleCondition.isEmpty()) {
+            KIVO_LOG(kPluginModule, "[%s][%s] unused plugin: %s, erase from pending list", it.key().toUtf8().constData());
+        } else {
+            KIVO_LOG(kPluginModule, "[%s][%s] unused plugin: %s, erase from pending list, visible params: %s",
+                     it.key().toUtf8().constData(), it.value().visibleCondition.toUtf8().constData());
+        }
+        it = m_pendingPlugins.erase(it);
+    }
+
+    QStringList unused;
+    for (auto it = m_plugins.cbegin(); it != m_plugins.cend(); ++it) {
+        if (!isPluginWanted(it.value(), sceneName))
+            unused.append(it.key());
+    }
+    KIVO_LOG(kPluginModule, "[%s][%s] unused plugin count: %d from plugin list", int(unused.size()));
+    for (const QString &name : qAsConst(unused)) {
+        KIVO_LOG(kPluginModule, "[%s][%s] try unregister tool plugin: %s", name.toUtf8().constData());
+        unregisterToolPlugin(name, false);
+    }
+}
+
+bool KivoRoomWindowController::registerToolPlugin(QString toolName, KivoToolPluginConfig config)
+{
+    const QByteArray name = toolName.toUtf8();
+    KivoRoomSceneController *scene = currentScene();
+    const bool wanted = isPluginWanted(config, scene ? scene->sceneName() : QString());
+    if (!config.visibleCondition.isEmpty()) {
+        KIVO_LOG(kPluginModule, "[%s][%s] tool name: %s visible params: %s, is needed: %s", name.constData(),
+                 config.visibleCondition.toUtf8().constData(), flagText(wanted));
+        if (!wanted)
+            return false;
+    } else if (!wanted) {
+        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] tool: %s is NOT needed", name.constData());
+        return false;
+    }
+    if (!config.createView) {
+        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] tool: %s invalid plugin config, abort", name.constData());
+        return false;
+    }
+    if (m_plugins.contains(toolName)) {
+        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] tool: %s is already exists, abort", name.constData());
+        return true;
+    }
+    if (!isLoaded(kReasonEntered)) {
+        KIVO_LOG(kPluginModule, "[%s][%s] register plugin: %s to pending map", name.constData());
+        m_pendingPlugins.insert(toolName, config);
+        return true;
+    }
+    QWidget *view = config.createView(mainView(false));
+    if (!view) {
+        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
+        return false;
+    }
+    KIVO_LOG(kPluginModule, "[%s][%s] register and init plugin: %s", name.constData());
+    if (m_roomWindow)
+        m_roomWindow->attachPluginView(toolName, view, config.joinGroup, config.showOnAttach, config.filterEvents);
+    m_plugins.insert(toolName, config);
+    return true;
+}
+
+void KivoRoomWindowController::flushPendingPlugins()
+{
+    if (!m_roomWindow)
+        return;
+    const QMap<QString, KivoToolPluginConfig> pending = m_pendingPlugins;
+    m_pendingPlugins.clear();
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        const QByteArray name = it.key().toUtf8();
+        QWidget *view = it.value().createView ? it.value().createView(mainView(false)) : nullptr;
+        if (!view) {
+            KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
+            continue;
+        }
+        KIVO_LOG(kPluginModule, "[%s][%s] register and init plugin: %s", name.constData());
+        if (m_roomWindow)
+            m_roomWindow->attachPluginView(it.key(), view, it.value().joinGroup, it.value().showOnAttach, false);
+        m_plugins.insert(it.key(), it.value());
+    }
+}
+
+void KivoRoomWindowController::unregisterToolPlugin(QString toolName, bool closeView)
+{
+    const QByteArray name = toolName.toUtf8();
+    if (m_pendingPlugins.remove(toolName)) {
+        KIVO_LOG(kPluginModule, "[%s][%s] erase plugin: %s from pending", name.constData());
+        return;
+    }
+    if (!m_plugins.contains(toolName) || !m_roomWindow)
+        return;
+    const KivoToolPluginConfig config = m_plugins.value(toolName);
+    QWidget *view = m_roomWindow->attachPluginView(toolName, nullptr, true, false, false);
+    if (config.uninitView) {
+        const bool result = config.uninitView(view);
+        KIVO_LOG(kPluginModule, "[%s][%s] uninit plugin: %s, result: %s", name.constData(), flagText(result));
+    }
+    if (view && closeView) {
+        KIVO_LOG(kPluginModule, "[%s][%s] close plugin view: %s", name.constData());
+        view->close();
+    }
+    KivoRoomSceneController *scene = currentScene();
+    KIVO_LOG(kPluginModule, "[%s][%s] erase plugin: %s for current scene: %s", name.constData(),
+             (scene ? scene->sceneName() : QString()).toUtf8().constData());
+    m_plugins.remove(toolName);
+}
+
+QStringList KivoRoomWindowController::pendingPluginNames() const
+{
+    return m_pendingPlugins.keys();
+}
+
+QStringList KivoRoomWindowController::pluginNames() const
+{
+    return m_plugins.keys();
+}
+
+void KivoRoomWindowController::requestUpdatePluginViewGeometry()
+{
+    if (m_roomWindow)
+        m_roomWindow->requestUpdatePluginViewGeometry();
+}
+
+void KivoRoomWindowController::onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect,
+                                                         QRect mainViewRect)
+{
+    updatePluginViewGeometry(toolName, pluginView, windowRect, mainViewRect);
+}
+
+void KivoRoomWindowController::updatePluginViewGeometry(QString toolName, QWidget *view, QRect windowRect,
+                                                        QRect mainViewRect)
+{
+    if (!m_roomWindow || !view)
+        return;
+    const QByteArray name = toolName.toUtf8();
+    if (!m_plugins.contains(toolName)) {
+        KIVO_LOG_ERROR(kPluginModule, "[ERROR][%s][%s] lost plugin config for tool: %s, abort", name.constData());
+        return;
+    }
+    const KivoToolPluginConfig config = m_plugins.value(toolName);
+    if (!config.queryGeometry) {
+        KIVO_LOG_ERROR(kPluginModule, "[ERROR][%s][%s] lost plugin querGeometry func for tool: %s, abort",
+                       name.constData());
+        return;
+    }
+    const QRect rect = config.queryGeometry(windowRect, mainViewRect, view);
+    if (rect.isNull() || rect.isEmpty()) {
+        KIVO_LOG_ERROR(kPluginModule, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
+        return;
+    }
+    view->setGeometry(rect);
+    KIVO_LOG(kPluginModule, "[%s][%s] set plugin tool: %s geometry: (%d, %d), (%d * %d)", name.constData(), rect.left(),
+             rect.top(), rect.width(), rect.height());
+}
 
 void KivoRoomWindowController::setAllowClose(bool allowClose)
 {
@@ -224,3 +426,16 @@ void KivoRoomWindowController::endupRoom()
 }
 
 void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool) {}
+
+QPoint KivoRoomWindowController::floatingWindowPosition(QScreen *screen)
+{
+    const QRect g = screen ? screen->geometry() : QRect();
+    const QPoint first(g.x() + 32, g.y() + 178);
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
+    KivoChatController *chat = manager ? manager->controller<KivoChatController>(true) : nullptr;
+    KivoShareChatWindow *chatWindow = chat ? chat->shareChatWindow() : nullptr;
+    if (chatWindow && chatWindow->isVisible() && chatWindow->pos() == first)
+        return QPoint(g.x() + chatWindow->width() + 48, first.y());
+    return first;
+}

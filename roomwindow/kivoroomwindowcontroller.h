@@ -4,16 +4,21 @@
 // sorted by order, highest first, and shows the first (its current scene).
 //
 // Least form for now: the main view is a plain widget-library window holding an empty room
-// window; scenes are kept and ranked but not drawn, tool plugins and hot keys do not exist yet.
-// The meeting window subsystem completes it.
+// window; scenes are kept and ranked but not drawn; there are no tool bars and hot keys yet, so
+// only tool plugins with a condition are ever wanted. The meeting window subsystem completes it.
 
 #include "room/kivoroomcontroller.h"
+#include "roomwindow/kivotoolpluginconfig.h"
 
 #include <QList>
+#include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class KivoRoomSceneController;
+class QScreen;
 class KivoRoomWindow;
 class KivoSharingToolController;
 
@@ -46,7 +51,15 @@ public:
     QList<KivoRoomSceneController *> scenes() const;
 
     void relayout();
+    // Drops the pending and created tool plugins the window no longer wants (a created one is
+    // unregistered without closing its view).
     void updateToolElements();
+    // True when the plugin is now pending (the window is not loaded for entering yet), attached,
+    // or was already attached; false when the window does not want it or its view cannot be made.
+    bool registerToolPlugin(QString toolName, KivoToolPluginConfig config);
+    void unregisterToolPlugin(QString toolName, bool closeView);
+    QStringList pendingPluginNames() const;
+    QStringList pluginNames() const;
     void requestUpdatePluginViewGeometry();
     // Whether a close event of the main view may close the meeting window (true by default).
     void setAllowClose(bool allowClose);
@@ -58,9 +71,13 @@ public:
     KivoRoomWindow *roomWindow() const;
     // The leave-or-end request of the meeting window.
     void endupRoom();
+    // Where a floating chat or participants window opens on that screen: 32 pixels from the
+    // left edge and 178 below the top, or beside the floating window already standing there.
+    QPoint floatingWindowPosition(QScreen *screen);
 
 public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
+    void onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect, QRect mainViewRect);
 
 signals:
     void closingStateChanged(bool allowClose, bool showMasker);
@@ -69,12 +86,18 @@ signals:
 
 protected:
     void onInitView() override;
+    void onUninitView() override;
+    void loadView(int reason, int errorCode) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Sorts by order, highest first; announces a new current scene.
     void sortScenes();
     void detachScene(KivoRoomSceneController *scene);
+    // Whether the window wants the plugin in the scene of that name ("" without a scene).
+    bool isPluginWanted(const KivoToolPluginConfig &config, const QString &sceneName) const;
+    void flushPendingPlugins();
+    void updatePluginViewGeometry(QString toolName, QWidget *view, QRect windowRect, QRect mainViewRect);
 
     bool m_multiScreenMode = false;
     bool m_secondary = false;
@@ -85,4 +108,7 @@ private:
     QList<QString> m_loadedSceneNames;
     QPointer<KivoRoomSceneController> m_current;
     QPointer<KivoRoomWindow> m_roomWindow;
+    // Tool plugins by tool name: registered before the enter load, and attached to the window.
+    QMap<QString, KivoToolPluginConfig> m_pendingPlugins;
+    QMap<QString, KivoToolPluginConfig> m_plugins;
 };

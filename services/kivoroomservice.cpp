@@ -194,7 +194,7 @@ bool KivoRoomService::isFeatureEnabled(const QString &feature, bool defaultValue
     if (!m_initialized || !m_features.contains(feature) || !m_loginHandler || !m_loginHandler->isLoggedIn())
         return defaultValue;
     const QByteArray condition = m_features.value(feature).toString().toUtf8();
-    const KivoConditionContext context = buildConditionContext(QString(), 0);
+    const KivoConditionContext context = buildConditionContext(QString(), false);
     return evaluateCondition(condition.constData(), context) != 0;
 }
 

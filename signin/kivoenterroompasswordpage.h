@@ -1,11 +1,12 @@
 #pragma once
-// The meeting password page of the entry window: the password of a meeting joined quickly.
-//
-// Holds for now what the entry controller calls: the attached join action and the meeting
-// number waiting for its password; the field and the error table come with the quick-join
-// pages.
+// The meeting password page of the entry window: asks for the password of a meeting joined
+// without an account when the meeting needs one. The entry controller remembers on the page
+// which meeting number waits for its password; the join button triggers the controller's
+// quick-join action, which joins that meeting with the typed password.
 
 #include "signin/ikivohomepage.h"
+
+class KivoLineEdit;
 
 class KivoEnterRoomPasswordPage : public IKivoHomePage
 {
@@ -18,12 +19,20 @@ public:
     void attachQuickJoinAction(QAction *action);
     void setPendingRoomId(const QString &roomId);
     QString pendingRoomId() const;
+    // The typed password; empty without the field.
+    QString password() const;
 
+    void clearInput() override;
+    void onActivated() override;
     void onEnter() override;
     QString verificationCodeSource() override;
     QString verificationCode() override;
     void onVerificationCodeSent(bool sent) override;
+    void showError(int code, int secondary) override;
 
 private:
+    KivoLineEdit *passwordEdit() const;
+    void updateJoinButton();
+
     QString m_pendingRoomId;
 };

@@ -11,6 +11,8 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
+#include "services/kivoconferencemodel.h"
+#include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "settings/kivosettingscontroller.h"
@@ -25,12 +27,16 @@
 #include "signin/kivoresetpasswordpage.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegExp>
 #include <QTimer>
 
 namespace {
 const char *const kModule = "HOME ENTRY";
 const char *const kRequestType = "request_type";
+// Join answer: the meeting needs its password.
+constexpr int kNeedsMeetingPassword = 20010;
 
 KivoPreference *preference()
 {
@@ -566,11 +572,19 @@ void KivoHomeEntryControllerPrivate::trackSignUp(const QString &currentPage) con
     track(QStringLiteral("Sign_Up"), QStringLiteral("current_page"), currentPage);
 }
 
-void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &, bool)
+void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger)
 {
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    if (window)
-        window->switchPage(QuickJoinPage);
+    KIVO_LOG(kModule, "[%s][%s] room number: %s, auto trigger: %s", roomNumber.toUtf8().constData(),
+             autoTrigger ? "true" : "false");
+    if (!window)
+        return;
+    window->switchPage(QuickJoinPage);
+    if (!quickJoinPage)
+        return;
+    quickJoinPage->setTokenId(roomNumber);
+    if (quickJoinPage->userName().isEmpty())
+        quickJoinPage->showUserNameTips(kText_input_name);
+    // A launch link only fills the page: the user starts the join.
 }
 
 void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &name)
@@ -582,15 +596,351 @@ void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &n
     misc->settingsController()->model()->setQuickJoinName(name);
 }
 
-// The WeChat, registration, reset and join requests come with their flows; until then their
-// actions only log.
+// The WeChat requests come with their flow; until then its actions only log.
 void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onResetPasswordTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onQuickJoinTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onBindRequest(const QString &, const QString &) { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onSkipBindMobile(bool) { KIVO_LOG(kModule, "[%s][%s] entry"); }
+
+// Registration, mail binding, new passwords ----------------------------------------------------
+
+void KivoHomeEntryControllerPrivate::onRegisterTriggered()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const int type = window ? window->currentPageType() : -1;
+    if (type != PhoneRegisterPage && type != MailRegisterPage)
+        return;
+    const bool isMobile = type == PhoneRegisterPage;
+    const QString signUpType = isMobile ? QStringLiteral("cellphone") : QStringLiteral("email");
+    track(QStringLiteral("Sign_Up_Finish"), QStringLiteral("sign_up_type"), signUpType);
+
+    auto *registration = qobject_cast<KivoRegisterPage *>(currentPage());
+    if (!registration) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    const QString password = registration->password();
+    if (!IKivoHomePage::inputRule(1).exactMatch(password)) {
+        registration->showError(100010, 0);
+        return;
+    }
+    const QString mail = registration->mail();
+    if (!mail.isEmpty() && !IKivoHomePage::inputRule(4).exactMatch(mail)) {
+        KIVO_LOG(kModule, "[%s][%s] mail or password is not valid");
+        registration->showError(100003, 0);
+        return;
+    }
+    // The verified phone belongs to an account without a password: the mail address joins it.
+    if (type == MailRegisterPage && registration->property("bind_status").toInt() == 1
+        && !registration->property("account_active").toBool()) {
+        emit registration->bindRequest(password, registration->name());
+        return;
+    }
+    QPointer<IKivoHomePage> page(registration);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->signUp(registration->name(), password, mail, QPointer<QObject>(this),
+                                         [this, page, signUpType, isMobile](int error, QString, QString, bool canLogin) {
+                                             onSignUpFinished(page, signUpType, isMobile, error, canLogin);
+                                         });
+    if (sent)
+        registration->startLoading(kText_registering);
+    else
+        registration->showError(30002, 0);
+}
+
+void KivoHomeEntryControllerPrivate::onSignUpFinished(QPointer<IKivoHomePage> page, const QString &signUpType,
+                                                      bool isMobile, int errorCode, bool canLogin)
+{
+    if (!page)
+        return;
+    page->stopLoading();
+    if (errorCode != 0) {
+        page->showError(errorCode, 0);
+    } else {
+        page->showTip(kText_register_succeeded, true, false);
+        if (canLogin)
+            tryAutoLogin();
+        else if (window)
+            window->switchPage(PasswordLoginPage);
+    }
+    trackSignUpResult(signUpType, errorCode, isMobile, !isMobile);
+}
+
+void KivoHomeEntryControllerPrivate::trackSignUpResult(const QString &signUpType, int errorCode, bool isMobile,
+                                                       bool isEmail) const
+{
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (!analytics)
+        return;
+    QVariantMap properties{{QStringLiteral("sign_up_type"), signUpType},
+                           {QStringLiteral("error_code"), QString::number(errorCode)}};
+    if (errorCode == 0) {
+        properties.insert(QStringLiteral("is_mobile"), isMobile);
+        properties.insert(QStringLiteral("is_email"), isEmail);
+    }
+    analytics->trackEventWithMap(QStringLiteral("Sign_Up_Result"), properties);
+}
+
+void KivoHomeEntryControllerPrivate::onBindRequest(const QString &pwd, const QString &name)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("password"), pwd}, {QStringLiteral("name"), name}})
+                                   .toJson(QJsonDocument::Compact);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->bindEmail(QString::fromUtf8(request), QPointer<QObject>(this),
+                                            [this](int error, AccountService::KivoAccountModel) {
+                                                onBindEmailFinished(error);
+                                            });
+    // No busy state; a request that was not sent is the registration's general failure.
+    if (!sent) {
+        if (auto *registration = qobject_cast<KivoRegisterPage *>(currentPage()))
+            registration->showTip(kText_register_failed, true, true);
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onBindEmailFinished(int errorCode)
+{
+    auto *registration = qobject_cast<KivoRegisterPage *>(currentPage());
+    if (!registration)
+        return;
+    if (errorCode != 0) {
+        registration->showError(errorCode, 0);
+        return;
+    }
+    QPointer<IKivoHomePage> page(registration);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->tryAutoLogin(QPointer<QObject>(this),
+                                               [this, page](int error, QString, QString, QVariantMap, int) {
+                                                   onBindAutoLoginFinished(page, error);
+                                               });
+    if (!sent)
+        registration->showTip(kText_login_failed, true, true);
+}
+
+void KivoHomeEntryControllerPrivate::onBindAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode)
+{
+    if (!page)
+        return;
+    if (errorCode == 0) {
+        page->clearInput();
+        emit q->scheduleShowRequest();
+    }
+    emit q->autoLoginResponse(errorCode == 0);
+    trackLoginResult(QStringLiteral("sessionid"), errorCode);
+}
+
+void KivoHomeEntryControllerPrivate::onSkipBindMobile(bool clicked)
+{
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackPlainEvent(QStringLiteral("Login_Wechat_Skip"));
+    weChatRegisterAction->setProperty("skin_bind_mobile", clicked);
+    weChatRegisterAction->setProperty("account_activated", false);
+    weChatRegisterAction->trigger();
+}
+
+void KivoHomeEntryControllerPrivate::onResetPasswordTriggered()
+{
+    const int type = window ? window->currentPageType() : -1;
+    if (type < PhoneResetPage || type > ActivatePasswordPage)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    IKivoHomePage *current = currentPage();
+    if (!current)
+        return;
+    QString password;
+    bool match = false;
+    if (auto *reset = qobject_cast<KivoResetPasswordPage *>(current)) {
+        password = reset->password();
+        match = reset->passwordsMatch();
+    } else if (auto *activation = qobject_cast<KivoAccountActivePage *>(current)) {
+        password = activation->password();
+        match = activation->passwordsMatch();
+    }
+    if (!match) {
+        KIVO_LOG(kModule, "[%s][%s] password is not equal");
+        current->showError(100011, 0);
+        return;
+    }
+    if (!IKivoHomePage::inputRule(1).exactMatch(password)) {
+        KIVO_LOG(kModule, "[%s][%s] password is invalid");
+        current->showError(100010, 0);
+        return;
+    }
+    QPointer<IKivoHomePage> page(current);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->resetPassword(password, QString(), QPointer<QObject>(this),
+                                                [this, page](int error, QString, QString, bool canLogin) {
+                                                    onResetPasswordFinished(page, error, canLogin);
+                                                });
+    if (sent)
+        current->startLoading(kText_saving);
+    else
+        current->showTip(kText_modify_failed, true, true);
+}
+
+void KivoHomeEntryControllerPrivate::onResetPasswordFinished(QPointer<IKivoHomePage> page, int errorCode,
+                                                             bool canLogin)
+{
+    if (!page)
+        return;
+    page->stopLoading();
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (analytics)
+        analytics->trackPlainEvent(QStringLiteral("Forgot_Password_Finish"));
+    if (errorCode != 0) {
+        page->showError(errorCode, 0);
+    } else {
+        page->showTip(kText_modify_succeeded, true, false);
+        countdownTimer->stop();
+        for (QAction *action : {mailCodeAction, phoneCodeAction}) {
+            action->setText(kText_get_veri_code_p);
+            action->setEnabled(true);
+        }
+        page->clearInput();
+        if (canLogin)
+            tryAutoLogin();
+        else if (window)
+            window->switchPage(PasswordLoginPage);
+    }
+    if (analytics)
+        analytics->trackEventWithText(QStringLiteral("Forgot_Password_Result"), QStringLiteral("error_code"),
+                                      QString::number(errorCode));
+}
+
+// Quick join ----------------------------------------------------------------------------------
+
+void KivoHomeEntryControllerPrivate::onQuickJoinTriggered()
+{
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    QPointer<QObject> caller(this);
+    const bool sent = account
+        && account->queryDeviceAttendStatus(
+            caller, [this](int errorCode, QVariant reply) { onAttendStatusQueried(errorCode, reply); });
+    if (!sent)
+        onQuickJoinTriggeredImpl();
+}
+
+void KivoHomeEntryControllerPrivate::onAttendStatusQueried(int errorCode, const QVariant &reply)
+{
+    if (errorCode != 0) {
+        onQuickJoinTriggeredImpl();
+        return;
+    }
+    const QVariantMap status = reply.toMap();
+    const int platform = status.value(QStringLiteral("platform")).toInt();
+    const QString token = status.value(QStringLiteral("con_token_id")).toString();
+    if (token.isEmpty() || platform == 1 || platform == 2) {
+        onQuickJoinTriggeredImpl();
+        return;
+    }
+    // In a meeting on another device: join only when the user confirms.
+    const int answer = KivoIndicatorWrapper::showMessageBox(
+        window, kText_device_manage_meeting_already_tip_p.arg(kText_device_manage_mobile), QString(), QString(), false);
+    if (answer == 0)
+        onQuickJoinTriggeredImpl();
+}
+
+void KivoHomeEntryControllerPrivate::onQuickJoinTriggeredImpl()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoSettingsModel *settings = kivoSettingsModel();
+    QVariantMap join;
+    join.insert(QStringLiteral("current_page"), QStringLiteral("without_login_quick_join"));
+    join.insert(QStringLiteral("role"), QStringLiteral("attendee"));
+    join.insert(QStringLiteral("is_microphone_join"), settings && !settings->isMicrophoneAutoMutedEnterRoom());
+    join.insert(QStringLiteral("is_camera_join"), settings && !settings->isDisableCameraEnterRoom());
+    join.insert(QStringLiteral("is_mirror_join"), settings && settings->isCameraFlipEnabled());
+    join.insert(QStringLiteral("is_padding_join"), settings && settings->isCameraFillModeEnabled());
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithMap(QStringLiteral("Join"), join);
+
+    if (!window)
+        return;
+    const int type = window->currentPageType();
+    if (type != QuickJoinPage && type != RoomPasswordPage)
+        return;
+    IKivoHomePage *page = currentPage();
+    if (!page)
+        return;
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    if (misc && misc->primaryRoomWindow()) {
+        page->showTip(kText_in_another_conference_already, false, false);
+        return;
+    }
+
+    QString roomNumber;
+    QString password;
+    if (type == QuickJoinPage) {
+        if (KivoPreference *p = preference())
+            p->setDefaultUserInfo(p->defaultUserId(), quickJoinPage->userName(), true);
+        roomNumber = quickJoinPage->tokenId();
+    } else {
+        roomNumber = roomPasswordPage->pendingRoomId();
+        password = roomPasswordPage->password();
+    }
+
+    KivoConferenceService *conference = KivoCoreService::instance()->conferenceService();
+    QPointer<IKivoHomePage> joiningPage(page);
+    QPointer<QObject> caller(this);
+    const bool sent = conference
+        && conference->attendConference(
+            roomNumber, password, true, caller,
+            [this, joiningPage, roomNumber](int errorCode, ConferenceService::KivoConferenceModel model,
+                                            QString roomToken) {
+                onQuickJoinFinished(joiningPage, roomNumber, errorCode, model, roomToken);
+            });
+    if (misc && misc->settingsController())
+        misc->settingsController()->onRoomWindowChanging(sent);
+    if (sent)
+        page->startLoading(kText_joining_conference);
+    else
+        page->showTip(kText_join_conference_failed, true, true);
+}
+
+void KivoHomeEntryControllerPrivate::onQuickJoinFinished(QPointer<IKivoHomePage> page, const QString &roomNumber,
+                                                         int errorCode,
+                                                         const ConferenceService::KivoConferenceModel &conference,
+                                                         const QString &roomToken)
+{
+    QVariantMap result;
+    result.insert(QStringLiteral("meeting_id"), roomNumber);
+    result.insert(QStringLiteral("error_code"), QString::number(errorCode));
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithMap(QStringLiteral("Join_Result"), result);
+
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const bool roomWindowExists = misc && misc->primaryRoomWindow();
+    if ((errorCode != 0 || roomWindowExists) && misc && misc->settingsController())
+        misc->settingsController()->onRoomWindowChanging(false);
+
+    if (!window || !page)
+        return;
+    page->stopLoading();
+    if (errorCode == kNeedsMeetingPassword) {
+        roomPasswordPage->setPendingRoomId(roomNumber);
+        window->switchPage(RoomPasswordPage);
+        return;
+    }
+    if (errorCode != 0) {
+        page->showError(errorCode, 0);
+        return;
+    }
+    if (roomWindowExists) {
+        page->stopLoading();
+        page->showTip(kText_in_another_conference_already, false, false);
+        return;
+    }
+    emit q->enterRoomRequested(roomToken, conference.settings.enterMediaMode(conference.host.id));
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics()) {
+        QVariantMap profile;
+        KivoPreference *p = preference();
+        profile.insert(QStringLiteral("uid"), p ? p->defaultUserId() : QString());
+        profile.insert(QStringLiteral("$device_id"), misc ? misc->deviceGuid() : QString());
+        analytics->profileSet(profile);
+    }
+}
 
 // Sign-in -------------------------------------------------------------------------------------
 

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVariant>
 
+namespace ConferenceService {
+class KivoConferenceModel;
+}
 class IKivoHomePage;
 class KivoAccountActivePage;
 class KivoEnterRoomPasswordPage;
@@ -61,6 +64,8 @@ public:
     void onVerificationCodeRequestSuccess(bool isMail);
     // "Login_Result" of a sign-in.
     void trackLoginResult(const QString &loginType, int errorCode) const;
+    // "Sign_Up_Result" of a registration; "is_mobile" and "is_email" only for a success.
+    void trackSignUpResult(const QString &signUpType, int errorCode, bool isMobile, bool isEmail) const;
     void tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger);
 
     KivoHomeEntryController *q;
@@ -136,6 +141,12 @@ private:
     // "Sign_Up" with the page the registration was asked from.
     void trackSignUp(const QString &currentPage) const;
 
+    // Quick join: the answer of the attend-status check, the join itself and its answer.
+    void onAttendStatusQueried(int errorCode, const QVariant &reply);
+    void onQuickJoinTriggeredImpl();
+    void onQuickJoinFinished(QPointer<IKivoHomePage> page, const QString &roomNumber, int errorCode,
+                             const ConferenceService::KivoConferenceModel &conference, const QString &roomToken);
+
     // Sign-in answers.
     void onLoginFinished(QPointer<IKivoHomePage> page, int errorCode, const QString &account);
     void onAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
@@ -151,6 +162,13 @@ private:
     // The page label analytics of code requests and checks carry.
     QString currentPageLabel() const;
     void trackGetCodeResult(const QString &pageLabel, int errorCode) const;
+
+    // Registration, mail binding and new passwords: the answers for the page that asked.
+    void onSignUpFinished(QPointer<IKivoHomePage> page, const QString &signUpType, bool isMobile, int errorCode,
+                          bool canLogin);
+    void onBindEmailFinished(int errorCode);
+    void onBindAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
+    void onResetPasswordFinished(QPointer<IKivoHomePage> page, int errorCode, bool canLogin);
 
     QMetaObject::Connection m_accountChanged;
 };

@@ -24,6 +24,9 @@ constexpr int kErrUnauthorized = KIVO_APPDC_ERR_NOT_ALLOWED;
 constexpr int kErrNotExisted = KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING;
 constexpr int kErrEnded = KIVO_APPDC_ERR_CONFERENCE_ENDED;
 constexpr int kErrPassword = KIVO_APPDC_ERR_CONFERENCE_PASSWORD;
+constexpr int kErrPasswordNeeded = KIVO_APPDC_ERR_CONFERENCE_PASSWORD_NEEDED;
+// Attend status: the platform of a desktop client, the kind this library serves.
+constexpr int kPlatformDesktop = 1;
 // Room problems of saving a meeting, as the scheduling form knows them.
 constexpr int kErrRoomOccupied = KIVO_APPDC_ERR_ROOM_OCCUPIED;
 constexpr int kErrRoomNotExisted = KIVO_APPDC_ERR_ROOM_NOT_EXISTING;
@@ -774,6 +777,8 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
                                                    if (status == kStatusCancelled)
                                                        return KivoAppDCResult::error(kErrCancelled);
                                                    const QString expected = row.value(QStringLiteral("password")).toString();
+                                                   if (!expected.isEmpty() && pwd.isEmpty())
+                                                       return KivoAppDCResult::error(kErrPasswordNeeded);
                                                    if (!expected.isEmpty() && expected != pwd)
                                                        return KivoAppDCResult::error(kErrPassword);
                                                    const QString meetingId = row.value(QStringLiteral("id")).toString();
@@ -980,7 +985,7 @@ KivoSeq kivo_appdc_conference_query_attend_status(void)
             number = conferenceState().attendedNumber;
         }
         QJsonObject o;
-        o.insert(QStringLiteral("platform"), number.isEmpty() ? QString() : QStringLiteral("pc"));
+        o.insert(QStringLiteral("platform"), number.isEmpty() ? 0 : kPlatformDesktop);
         o.insert(QStringLiteral("con_token_id"), number);
         return KivoAppDCResult::text(kivoAppDCCompact(o));
     });

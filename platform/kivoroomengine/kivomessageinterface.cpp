@@ -44,8 +44,14 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
         }
         const auto message = guard->store(userId, userName, text);
         message->setStatus(eMessageSent);
+        // A room that reports ids as big ids answers with the text id instead of the number.
+        const QString bigId = answer.scriptedValue ? answer.value.toMap().value(QStringLiteral("big_id")).toString()
+                                                   : QString();
+        if (!bigId.isEmpty())
+            message->setBigId(bigId);
         if (result)
-            result(answer.seq, 0, false, QString::number(message->id()), message->time());
+            result(answer.seq, 0, !bigId.isEmpty(), bigId.isEmpty() ? QString::number(message->id()) : bigId,
+                   message->time());
     });
 }
 

@@ -23,7 +23,8 @@ public:
     ~KivoMessageInterface() override;
 
     // Returns the sequence number; 0 or all ones = refused (then the result function is never
-    // called). Otherwise the result comes once: (seq, 0, false, the message id, the time in ms).
+    // called). Otherwise the result comes once: (seq, 0, false, the message id, the time in ms),
+    // or (seq, 0, true, the big id, the time) when the answer names a "big_id".
     uint send(int type, int category, const QString &text, SendResult result);
     // Answers through receive(true, …): flag false = up to count messages before id (0 or
     // less = the latest), flag true = up to count messages after id. Ids are 64-bit.

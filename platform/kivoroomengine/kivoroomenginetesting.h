@@ -18,6 +18,8 @@
 // "::allowControlCamera", "::allowControlMicrophone", "::allowControlChat",
 // "::closeAllCamera", "::muteAll", "::unmuteAll". Requests that go out through the client's
 // sender functions (kick-out, assistants) complete by the on…Callback calls, not by scripts.
+// A value {"big_id": text} scripted for "KivoMessageInterface::send" makes the send answer with
+// that big id in place of the numeric id.
 
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 

@@ -102,6 +102,9 @@ QFrame *KivoWindow::container() const
 
 void KivoWindow::setupCentralWidget(QWidget *widget, bool install)
 {
+    // Installing the central widget again changes nothing (it must not enter the layout twice).
+    if (install && widget && widget == m_central)
+        return;
     if (m_central && (!install || widget != m_central)) {
         QWidget *old = m_central;
         m_containerLayout->removeWidget(old);

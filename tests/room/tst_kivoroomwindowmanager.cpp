@@ -1,13 +1,18 @@
 // The room window manager on made-up screens: one or two meeting windows, their screens, screen
 // hot-plug and the settings' screen mode, the scenes and their order, exchanging the windows and
-// closing them all.
+// closing them all; the tool plugins offered to the windows.
+#include "chat/kivochatcontroller.h"
+#include "chat/kivochatedittoolbar.h"
+#include "chat/kivomemberlistcontroller.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "room/kivoroomwindowmanagerprivate.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -21,6 +26,7 @@
 #include "tests/support/kivoteststart.h"
 #include "video/kivoroomscenecontroller.h"
 
+#include <QGraphicsView>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -84,6 +90,33 @@ void chooseDoubleScreen(bool on)
     settings->onUpdateScreenNamesRequest();
     settings->privateModel()->screenModeSelChanged_fromui(on ? 1 : 0);
 }
+
+KivoToolPluginConfig plugin(const QString &name)
+{
+    return windows()->toolPlugins.value(name);
+}
+
+template <typename T>
+T *roomController()
+{
+    return core()->roomService()->roomControllerManager()->controller<T>(true);
+}
+
+// Enters a room through the login handler; true once logged in.
+bool logIn()
+{
+    KivoRoomLoginHandler *handler = core()->roomService()->loginHandler();
+    handler->setLoginParams({{"room_id", "room-1"}, {"user_id", "me"}, {"user_name", "Me"}, {"role", 1}});
+    if (!handler->login(QString())) {
+        QSignalSpy ready(handler, &KivoRoomLoginHandler::canLogin);
+        if (!ready.wait(2000) || !handler->login(QString()))
+            return false;
+    }
+    QSignalSpy succeeded(handler, &KivoRoomLoginHandler::loginSucceed);
+    return succeeded.wait(2000) && handler->isLoggedIn();
+}
+
+const QString kPluginLog = QStringLiteral("[RoomWindowManager][KivoRoomWindowManagerPrivate::updateWindowTools] ");
 
 } // namespace
 
@@ -267,6 +300,123 @@ private slots:
         // The last line comes after both windows are gone.
         QVERIFY(log.lines().indexOf(changing.first()) > log.lines().lastIndexOf(
                     QRegularExpression("close all window when someone destroyed")));
+    }
+
+    void chatPluginsStayOutOfThePureVideoWindow()
+    {
+        KivoFakeScreens screens({screenAt("A", 0), screenAt("B", 1920)});
+        chooseDoubleScreen(true);
+        core()->initRoomService();
+        KivoLogCapture log;
+        manager()->showRoomWindow();
+        QCOMPARE(windows()->toolPlugins.keys(),
+                 (QStringList{"chat_editor", "chat_view", "member", "room_share__coursewares_disk"}));
+        // Outside a room the windows are not loaded: the plugins wait for the enter load.
+        QCOMPARE(window("0")->pendingPluginNames(), QStringList());
+        QCOMPARE(window("1")->pendingPluginNames(), (QStringList{"chat_editor", "chat_view"}));
+        QVERIFY(log.contains(kPluginLog + "register plugin: chat_view to window: 1, current scene: sharing"));
+        QVERIFY(log.contains(kPluginLog + "register plugin: chat_editor to window: 1, current scene: sharing"));
+        QVERIFY(!log.contains(kPluginLog + "register plugin: chat_view to window: 0"));
+        QVERIFY(log.contains("[RoomWindow][KivoRoomWindowController::registerToolPlugin] tool name: chat_view "
+                             "visible params: !(current_scene:purevideo and multi_screen_mode:true), is needed: false"));
+        // The panels follow their tool-bar tools, which the windows do not have yet.
+        QVERIFY(log.contains("[WARN][RoomWindow][KivoRoomWindowController::registerToolPlugin] tool: member is NOT needed"));
+
+        // One screen left: the detached window "1" drops the chat; window "0" takes it when the
+        // plugins are offered next.
+        QSignalSpy modes(manager(), &KivoRoomWindowManager::multiScreenModeChanged);
+        QVERIFY(screens.removeScreen("B"));
+        QVERIFY(modes.wait(2000));
+        QCOMPARE(windows()->detachedWindows.value("1")->pendingPluginNames(), QStringList());
+        windows()->adjustSceneOrder(false);
+        QCOMPARE(window("0")->pendingPluginNames(), (QStringList{"chat_editor", "chat_view"}));
+    }
+
+    void pluginsAttachOnceTheWindowIsLoaded()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        KivoRoomWindowController *primary = window("0");
+        QTRY_COMPARE(primary->pluginNames(), (QStringList{"chat_editor", "chat_view"}));
+        QVERIFY(primary->pendingPluginNames().isEmpty());
+        KivoChatController *chat = roomController<KivoChatController>();
+        KivoRoomWindow *room = primary->roomWindow();
+        QCOMPARE(room->pluginView("chat_editor"), static_cast<QWidget *>(chat->toolbar(false)));
+        QCOMPARE(room->pluginView("chat_view"), chat->mainView(false));
+        QCOMPARE(chat->toolbar(false)->parentWidget(), static_cast<QWidget *>(room));
+        QCOMPARE(chat->toolbar(false)->size(), QSize(244, 66));
+        QCOMPARE(chat->toolbar(false)->property("plugin_support_show"), QVariant(true));
+
+        // Offered again: nothing new is made.
+        KivoLogCapture log;
+        windows()->updateWindowTools();
+        QCOMPARE(log.matching("is already exists, abort").size(), 2);
+        QCOMPARE(room->pluginView("chat_editor"), static_cast<QWidget *>(chat->toolbar(false)));
+
+        // The editor sits on the last line of the main view rectangle's bottom edge.
+        room->resize(800, 500);
+        room->requestUpdatePluginViewGeometry();
+        QCOMPARE(chat->toolbar(false)->geometry(), QRect(0, 499, 244, 66));
+
+        // The condition no longer holds: both are given back, not closed.
+        QPointer<KivoChatEditToolBar> editor = chat->toolbar(false);
+        primary->setMultiScreenMode(true);
+        primary->updateToolElements();
+        QVERIFY(primary->pluginNames().isEmpty());
+        QVERIFY(editor && !editor->parent() && !editor->isVisible());
+        QVERIFY(!chat->mainView(false)->parent());
+        QVERIFY(!room->pluginView("chat_editor"));
+    }
+
+    void pluginViewsAndTheirPlaces()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        manager()->showRoomWindow();
+
+        // Panels: right-aligned 10 px in, vertically centred.
+        QWidget panel;
+        panel.resize(200, 300);
+        const QRect mainRect(0, 0, 1000, 600);
+        QCOMPARE(plugin("member").queryGeometry(QRect(0, 0, 1000, 700), mainRect, &panel), QRect(789, 150, 200, 300));
+        QCOMPARE(plugin("room_share__coursewares_disk").queryGeometry(QRect(), QRect(50, 20, 1000, 600), &panel),
+                 QRect(839, 170, 200, 300));
+        QVERIFY(plugin("member").queryGeometry(QRect(), mainRect, nullptr).isNull());
+        // Chat: the history at the bottom-left corner, the editor below the main view.
+        QCOMPARE(plugin("chat_view").queryGeometry(QRect(), mainRect, &panel), QRect(0, 299, 200, 300));
+        QCOMPARE(plugin("chat_editor").queryGeometry(QRect(), mainRect, &panel), QRect(0, 599, 200, 300));
+        QVERIFY(plugin("chat_editor").queryGeometry(QRect(), QRect(), &panel).isNull());
+        QVERIFY(plugin("chat_view").queryGeometry(QRect(), QRect(0, 0, 0, 600), &panel).isNull());
+        QGraphicsView graphics;
+        graphics.resize(400, 900);
+        QWidget inScene(&graphics);
+        inScene.resize(100, 50);
+        QCOMPARE(plugin("chat_view").queryGeometry(QRect(), mainRect, &inScene), QRect(0, 849, 100, 50));
+
+        // The records of the table.
+        QVERIFY(plugin("member").joinGroup && !plugin("member").showOnAttach && plugin("member").visibleCondition.isEmpty());
+        QVERIFY(!plugin("chat_view").joinGroup && plugin("chat_view").showOnAttach && plugin("chat_view").filterEvents);
+        QVERIFY(!plugin("chat_editor").filterEvents);
+
+        // Factories hand out the controllers' views, made in the window's widget.
+        QWidget parent;
+        QWidget *members = plugin("member").createView(&parent);
+        KivoMemberListController *memberList = roomController<KivoMemberListController>();
+        QCOMPARE(members, memberList->mainView(false));
+        QWidget stranger;
+        QVERIFY(!plugin("member").uninitView(&stranger));
+        QVERIFY(plugin("member").uninitView(members));
+        QVERIFY(!members->parent() && !members->isVisible());
+
+        KivoChatController *chat = roomController<KivoChatController>();
+        QVERIFY(!plugin("chat_editor").uninitView(nullptr)); // no input bar yet
+        QWidget *editor = plugin("chat_editor").createView(&parent);
+        QCOMPARE(editor, static_cast<QWidget *>(chat->toolbar(false)));
+        editor->setParent(&parent);
+        QVERIFY(plugin("chat_editor").uninitView(editor));
+        QVERIFY(!editor->parent());
     }
 };
 

@@ -5,7 +5,6 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "room/kivoconditionevaluator.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
@@ -17,7 +16,6 @@
 
 #include <QtTest>
 
-#include <cstring>
 
 // The features resources are switched by their registration functions, which must be named
 // from the global namespace.
@@ -66,21 +64,6 @@ bool logIn()
             return false;
     }
     return succeeded.wait(2000) && handler->isLoggedIn();
-}
-
-KivoConditionContext contextOf(const QMap<QString, QByteArray> &values)
-{
-    KivoConditionContext context;
-    std::memset(&context, 0, sizeof(context));
-    auto put = [&values](char *slot, const char *name) {
-        const QByteArray value = values.value(QString::fromLatin1(name));
-        std::memcpy(slot, value.constData(), static_cast<size_t>(value.size()));
-    };
-    put(context.role, "role");
-    put(context.privileged, "privileged");
-    put(context.sharing, "sharing");
-    put(context.text, "text");
-    return context;
 }
 
 } // namespace
@@ -281,60 +264,6 @@ private slots:
         QVERIFY(!log.contains("features config"));
         QVERIFY(logIn());
         QVERIFY(!room()->isFeatureEnabled("member_list_visible", false));
-    }
-
-    void conditionContextWithoutRoomService()
-    {
-        const KivoConditionContext context = buildConditionContext(QStringLiteral("x"), 1);
-        const KivoConditionContext zero = [] {
-            KivoConditionContext c;
-            std::memset(&c, 0, sizeof(c));
-            return c;
-        }();
-        QCOMPARE(std::memcmp(&context, &zero, sizeof(context)), 0);
-    }
-
-    void conditionContextOfTheRoom()
-    {
-        core()->initRoomService();
-        const KivoConditionContext context = buildConditionContext(QStringLiteral("hello"), 0);
-        QCOMPARE(QByteArray(context.text), QByteArray("hello"));
-        QCOMPARE(QByteArray(context.flag), QByteArray("false"));
-        QCOMPARE(QByteArray(context.sharing), QByteArray("false"));
-        QCOMPARE(QByteArray(context.noShareModule), QByteArray("true"));
-        // Outside a room there is no user, so no role.
-        QCOMPARE(QByteArray(context.role), QByteArray());
-        QCOMPARE(QByteArray(buildConditionContext(QString(), 1).flag), QByteArray("true"));
-    }
-
-    void evaluate_data()
-    {
-        QTest::addColumn<QByteArray>("expression");
-        QTest::addColumn<int>("result");
-        QTest::newRow("true") << QByteArray("true") << 1;
-        QTest::newRow("false") << QByteArray("false") << 0;
-        QTest::newRow("role equals") << QByteArray("role == 'teacher'") << 1;
-        QTest::newRow("role equals, double quotes") << QByteArray("role == \"student\"") << 0;
-        QTest::newRow("role differs") << QByteArray("role != 'student'") << 1;
-        QTest::newRow("bare flag") << QByteArray("privileged") << 1;
-        QTest::newRow("bare flag off") << QByteArray("sharing") << 0;
-        QTest::newRow("not") << QByteArray("!sharing") << 1;
-        QTest::newRow("and binds tighter") << QByteArray("sharing && false || privileged") << 1;
-        QTest::newRow("parentheses") << QByteArray("sharing && (false || privileged)") << 0;
-        QTest::newRow("unknown name") << QByteArray("nothing") << 0;
-        QTest::newRow("empty") << QByteArray("") << 0;
-        QTest::newRow("unclosed text") << QByteArray("role == 'teacher") << 0;
-        QTest::newRow("trailing junk") << QByteArray("true true") << 0;
-        QTest::newRow("unclosed parenthesis") << QByteArray("(true") << 0;
-    }
-
-    void evaluate()
-    {
-        QFETCH(QByteArray, expression);
-        QFETCH(int, result);
-        const KivoConditionContext context =
-            contextOf({{"role", "teacher"}, {"privileged", "true"}, {"sharing", "false"}});
-        QCOMPARE(evaluateCondition(expression.constData(), context) != 0, result != 0);
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -327,6 +328,10 @@ void TestKivoLoginSignIn::phoneSignInSucceeds()
 
 void TestKivoLoginSignIn::verificationAfterPasswordCountsDown()
 {
+    // Whole-second ticks: the first must not come before the start text is read, however
+    // slowly the answers are delivered.
+    kivoSetTimeScale(1.0);
+    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
     KivoHomeEntryControllerPrivate *p = priv();
     KivoLoginPage *page = loginPage(0);
     edit(page, "edit_user_name")->setText("13800000000");

@@ -236,12 +236,13 @@ int KivoFuzzEntries::condition(const uint8_t *data, size_t size)
     KivoConditionContext context;
     std::memset(&context, 0, sizeof(context));
     std::strcpy(context.role, "teacher");
-    std::strcpy(context.privileged, "true");
-    std::strcpy(context.token, "false");
-    std::strcpy(context.sharing, "true");
-    std::strcpy(context.text, "board");
-    std::strcpy(context.flag, "false");
-    std::strcpy(context.noShareModule, "true");
+    std::strcpy(context.authorized, "true");
+    std::strcpy(context.authType, "token");
+    std::strcpy(context.followSharing, "true");
+    std::strcpy(context.isSharing, "true");
+    std::strcpy(context.currentScene, "sharing");
+    std::strcpy(context.multiScreenMode, "false");
+    std::strcpy(context.sharingModuleCount, "true");
     const QByteArray expression = bytesOf(data, size); // zero-terminated by QByteArray
     const int first = evaluateCondition(expression.constData(), context);
     if (first != evaluateCondition(expression.constData(), context))

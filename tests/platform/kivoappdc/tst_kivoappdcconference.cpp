@@ -223,7 +223,7 @@ void TestKivoAppDCConference::joinRules_data()
     QTest::addColumn<int>("error");
     QTest::newRow("right password") << "" << "1234" << 0;
     QTest::newRow("wrong password") << "" << "9999" << 20003;
-    QTest::newRow("no password") << "" << "" << 20003;
+    QTest::newRow("no password") << "" << "" << 20010;
     QTest::newRow("unknown number") << "000000001" << "1234" << 20001;
     QTest::newRow("empty number") << "-" << "1234" << 20001;
 }
@@ -308,7 +308,7 @@ void TestKivoAppDCConference::passwordAndContactsByRole()
     kivo_appdc_user_logout("");
     if (!phone.isEmpty()) {
         KivoAppDCTesting::setVerificationCode("135790");
-        const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", phone.toUtf8().constData(), 1);
+        const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", phone.toUtf8().constData(), 4);
         KivoAppDCTesting::pump();
         kivo_appdc_user_login_by_code(codeSeq, "135790");
         KivoAppDCTesting::pump();

@@ -175,6 +175,11 @@ private slots:
         window.setupCentralWidget(page, true);
         QCOMPARE(window.centralWidget(), page);
         QVERIFY(window.isAncestorOf(page));
+        // Installed again: still one entry of the layout.
+        QLayout *layout = page->parentWidget()->layout();
+        const int items = layout->count();
+        window.setupCentralWidget(page, true);
+        QCOMPARE(layout->count(), items);
         window.setupCentralWidget(nullptr, false);
         QVERIFY(!window.centralWidget());
         QVERIFY(!window.isAncestorOf(page));

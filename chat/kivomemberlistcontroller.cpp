@@ -1,0 +1,8 @@
+#include "chat/kivomemberlistcontroller.h"
+
+KivoMemberListController::KivoMemberListController(QObject *parent)
+    : KivoRoomController(QStringLiteral("member_list"), parent)
+{
+}
+
+KivoMemberListController::~KivoMemberListController() = default;

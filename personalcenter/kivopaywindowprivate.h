@@ -1,0 +1,75 @@
+#pragma once
+// The widgets and links of the service-plan page.
+
+#include <QPixmap>
+#include <QString>
+#include <QVariant>
+
+class KivoFlowlayout;
+class KivoPayProductItem;
+class KivoPayQRCodeWindow;
+class KivoPaytTradeFlowTable;
+class KivoPayWindow;
+class KivoToolButton;
+class KivoWidget;
+class QLabel;
+class QStackedLayout;
+class QWidget;
+
+class KivoPayWindowPrivate
+{
+public:
+    explicit KivoPayWindowPrivate(KivoPayWindow *window);
+
+    void initWindow();
+    void initTitleBar();
+    void initAccountPage();
+    void initProductSubPage();
+    void initNetworkErrorSubPage();
+    void initTradeFlowPage();
+    void initTradeFlowErrorPage();
+    // Appends one tile per product record; the first new tile becomes the selected one.
+    void initFlowlayout(const QVariant &products);
+    void selectTile(KivoPayProductItem *tile);
+    // The confirm button works only while the controller allows it and a plan is selected.
+    void updateConfirmButton();
+    void showHoverTip(bool visible);
+    void trackPageClick(const QString &operation);
+    // Removes the banner when there is one (emitting advertisementClosed) and shrinks the page.
+    void removeAdvertisement();
+
+    QString privacyLink;
+    QString serviceLink;
+    QString questionLink;
+    KivoPayWindow *window = nullptr;
+    QWidget *container = nullptr;
+    QWidget *titleBar = nullptr;
+    QWidget *pageContainer = nullptr;
+    QStackedLayout *pageStack = nullptr;
+    QWidget *accountContainer = nullptr;
+    QWidget *accountPage = nullptr;
+    QWidget *tradeFlowPage = nullptr;
+    QWidget *tradeFlowErrorPage = nullptr;
+    QWidget *accountSubPage = nullptr;
+    QStackedLayout *subPageStack = nullptr;
+    QWidget *productSubPage = nullptr;
+    QWidget *networkErrorSubPage = nullptr;
+    QWidget *productContainer = nullptr;
+    QWidget *pageMask = nullptr;
+    QLabel *horizontalSeparator = nullptr;
+    QLabel *verticalSeparator = nullptr;
+    QLabel *titleLabel = nullptr;
+    KivoToolButton *backButton = nullptr;
+    KivoFlowlayout *flowLayout = nullptr;
+    QLabel *priceLabel = nullptr;
+    KivoPayProductItem *selectedTile = nullptr;
+    KivoToolButton *confirmButton = nullptr;
+    KivoPayQRCodeWindow *qrCodeWindow = nullptr;
+    KivoPaytTradeFlowTable *tradeFlowTable = nullptr;
+    KivoToolButton *refreshButton = nullptr;
+    QLabel *minutesLabel = nullptr;
+    KivoWidget *hoverTip = nullptr;
+    KivoToolButton *tipButton = nullptr;
+    QPixmap bannerBackground;
+    bool confirmAllowed = false;
+};
