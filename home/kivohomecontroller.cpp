@@ -8,8 +8,12 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "services/kivoaccountmodel.h"
+#include "home/kivoconferencehomewindow.h"
 #include "signin/kivohomeentrycontroller.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -24,12 +28,10 @@
 
 namespace {
 const char *const kModule = "HOME";
-const char *const kTipLabelName = "home_tip_label";
 const QSize kHomeWindowSize(820, 580);
 // Screens of the home window.
 constexpr int kEntryScreen = 0;
 constexpr int kSignedInScreen = 1;
-constexpr int kTipDurationMs = 3000;
 }
 
 KivoHomeController::KivoHomeController(QObject *parent)
@@ -38,11 +40,7 @@ KivoHomeController::KivoHomeController(QObject *parent)
 {
     connect(m_entry, &KivoHomeEntryController::autoLoginResponse, this, &KivoHomeController::autoLoginResponse,
             Qt::QueuedConnection);
-    connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this,
-            [this]() {
-                if (m_screens)
-                    m_screens->setCurrentIndex(kSignedInScreen);
-            },
+    connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this, &KivoHomeController::showHomeScreen,
             Qt::QueuedConnection);
 }
 
@@ -61,20 +59,17 @@ void KivoHomeController::buildMainView()
     window->setFixedSize(kHomeWindowSize);
     window->setStyleSheet("QWidget#home_window { background: #ffffff; border: 1px solid #d9d9d9; }");
 
-    auto *signedIn = new QWidget(window);
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    // Feature 8: the account menu offers the account entry.
+    auto *signedIn = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
     signedIn->setObjectName("home_signed_in");
-    auto *closeButton = new QToolButton(signedIn);
-    closeButton->setObjectName("home_close_button");
-    closeButton->setText(QStringLiteral("\u00d7"));
-    closeButton->setAutoRaise(true);
-    connect(closeButton, &QToolButton::clicked, window, &QWidget::close);
-    // Until the home screen's account menu exists: its personal-centre entry, placed as the
-    // menu places it (the centre's main view centred on the home window).
-    auto *personalCenter = new QToolButton(signedIn);
-    personalCenter->setObjectName("btn_personal_center");
-    personalCenter->setText(kText_user_center);
-    personalCenter->setAutoRaise(true);
-    connect(personalCenter, &QToolButton::clicked, window, [window]() {
+    m_home = signedIn;
+    // Until the home-screen controller runs the account menu: its personal-centre entry, which
+    // shows the centre's main view centred on the home window.
+    auto *personalCenter = new QAction(kText_user_center, signedIn);
+    signedIn->setPersonalCenterAction(personalCenter);
+    connect(personalCenter, &QAction::triggered, signedIn, [signedIn]() {
         KivoAccountService *account = KivoCoreService::instance()->accountService();
         KivoAccountControllerManager *manager = kivoAccountControllerManager();
         if (!account || !manager)
@@ -82,47 +77,22 @@ void KivoHomeController::buildMainView()
         account->requestSelfUpdate();
         if (auto *center = manager->controller<KivoPersonalCenterController>(true)) {
             QWidget *view = center->mainView(true);
-            view->move(window->mapToGlobal(window->rect().center() - QPoint(240, 180)));
+            view->move(signedIn->mapToGlobal(signedIn->rect().center() - QPoint(240, 180)));
             view->show();
         }
     });
-
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    const QString productName = misc ? misc->productDisplayName() : QString();
-    auto *title = new QLabel(productName.isEmpty() ? QCoreApplication::applicationName() : productName, signedIn);
-    title->setObjectName("home_product_name");
-    title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(32);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-
-    auto *tip = new QLabel(signedIn);
-    tip->setObjectName(kTipLabelName);
-    tip->setAlignment(Qt::AlignCenter);
-    tip->setTextFormat(Qt::PlainText);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(personalCenter);
-    top->addStretch();
-    top->addWidget(closeButton);
-    auto *layout = new QVBoxLayout(signedIn);
-    layout->setContentsMargins(8, 8, 8, 24);
-    layout->addLayout(top);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addStretch();
-    layout->addWidget(tip);
 
     auto *screens = new QStackedLayout(window);
     screens->setContentsMargins(0, 0, 0, 0);
     screens->insertWidget(kEntryScreen, m_entry->window(window));
     screens->insertWidget(kSignedInScreen, signedIn);
     KivoAccountService *account = KivoCoreService::instance()->accountService();
-    screens->setCurrentIndex(account && account->isLogined() ? kSignedInScreen : kEntryScreen);
+    screens->setCurrentIndex(kEntryScreen);
 
     m_mainView = window;
     m_screens = screens;
+    if (account && account->isLogined())
+        showHomeScreen();
 
     m_entry->showLoginPage();
     m_entry->tryAutoLogin();
@@ -195,14 +165,22 @@ void KivoHomeController::showTip(const QString &text)
         m_entry->showTip(text);
         return;
     }
-    auto *tip = m_mainView->findChild<QLabel *>(kTipLabelName);
-    if (!tip)
+    if (m_home)
+        m_home->showTip(text, true);
+}
+
+void KivoHomeController::showHomeScreen()
+{
+    if (!m_screens || !m_home)
         return;
-    tip->setText(text);
-    QTimer::singleShot(kivoScaledMs(kTipDurationMs), tip, [tip, text]() {
-        if (tip->text() == text)
-            tip->clear();
-    });
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const QSharedPointer<AccountService::KivoAccountModel> signedIn =
+        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    if (signedIn) {
+        m_home->setAccount(signedIn);
+        m_home->showAccountBindTip(signedIn->m_cellphone.isEmpty());
+    }
+    m_screens->setCurrentIndex(kSignedInScreen);
 }
 
 void KivoHomeController::tryProtocolQuickJoin(bool autoTrigger)
