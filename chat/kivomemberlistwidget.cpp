@@ -340,15 +340,13 @@ void KivoMemberListWidget::togglePopup()
     KivoRoomManager *manager = roomManager();
     if (const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>()) {
         // Showing the room's switches must not switch them.
-        for (QCheckBox *box : {allowMicrophoneCheckBox(), allowCameraCheckBox(), allowChatCheckBox()}) {
+        const auto show = [](QCheckBox *box, bool checked) {
             const QSignalBlocker blocker(box);
-            if (box == allowMicrophoneCheckBox())
-                box->setChecked(room->isAllowControlMicrophone());
-            else if (box == allowCameraCheckBox())
-                box->setChecked(room->isAllowControlCamera());
-            else
-                box->setChecked(room->isAllowControlChat());
-        }
+            box->setChecked(checked);
+        };
+        show(allowMicrophoneCheckBox(), room->isAllowControlMicrophone());
+        show(allowCameraCheckBox(), room->isAllowControlCamera());
+        show(allowChatCheckBox(), room->isAllowControlChat());
     }
     m_popup->show();
     m_more->setIconName(kKivoIconOpenlistUpArrow);
