@@ -16,6 +16,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivolog.h"
+#include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 
@@ -36,27 +37,15 @@ const char *const kModule = "MemberList";
 constexpr int kReasonPrepared = 3;
 constexpr int kNamesPerLine = 50;
 
-KivoRoomManager *roomManager()
-{
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    return engine ? engine->roomManager() : nullptr;
-}
 
-QSharedPointer<KivoRoomModelQt> currentRoom()
-{
-    KivoRoomManager *manager = roomManager();
-    return manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-}
 
-int ownRole()
+int listOwnRole()
 {
-    KivoRoomManager *manager = roomManager();
-    const UserModel self = manager ? manager->currentUser() : UserModel();
+    const UserModel self = kivoCurrentUser();
     return self ? self->role() : KivoUserRoleUnknown;
 }
 
-bool isManagerRole(int role)
+bool isListManagerRole(int role)
 {
     return role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator;
 }
@@ -93,7 +82,7 @@ QAction *KivoMemberListController::lockAction()
     if (!d->lockAction) {
         auto *action = new QAction(this);
         action->setCheckable(true);
-        const auto room = currentRoom();
+        const auto room = kivoCurrentRoom();
         const bool locked = room && room->isLocked();
         action->setText(locked ? kText_unlock_conference : kText_lock_conference);
         action->setChecked(locked);
@@ -167,7 +156,7 @@ void KivoMemberListController::onInitView()
         d->muteAction = action;
         widget->setMuteAction(action);
     }
-    if (KivoRoomManager *manager = roomManager()) {
+    if (KivoRoomManager *manager = kivoRoomManager()) {
         connect(manager, &KivoRoomManager::selfNeedEntryWaitStateNotify, this,
                 &KivoMemberListController::onSelfNeedEntryWaitStateNotify, Qt::UniqueConnection);
     }
@@ -179,7 +168,7 @@ void KivoMemberListController::onInitView()
     close->setObjectName(QStringLiteral("close_button"));
     close->setFixedSize(30, 30);
     connect(close, &QAbstractButton::clicked, this, &KivoRoomController::hideMainView);
-    auto *label = new QLabel(isManagerRole(ownRole()) ? kText_manage_attendee : kText_attendee, title);
+    auto *label = new QLabel(isListManagerRole(listOwnRole()) ? kText_manage_attendee : kText_attendee, title);
     label->setObjectName(QStringLiteral("title_label"));
     label->setAlignment(Qt::AlignCenter);
     auto *titleLayout = new QHBoxLayout(title);
@@ -226,8 +215,8 @@ void KivoMemberListController::viewDidLoad(int reason, int errorCode)
 {
     if (reason != kReasonPrepared || errorCode != 0)
         return;
-    const auto room = currentRoom();
-    KivoRoomManager *manager = roomManager();
+    const auto room = kivoCurrentRoom();
+    KivoRoomManager *manager = kivoRoomManager();
     if (room)
         disconnect(room.data(), nullptr, this, nullptr);
     connectRoomControl();
@@ -246,7 +235,7 @@ void KivoMemberListController::viewDidLoad(int reason, int errorCode)
     if (!manager)
         return;
     manager->registerKickoutFunc([](QStringList ids) -> uint {
-        const auto current = currentRoom();
+        const auto current = kivoCurrentRoom();
         const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("user_id_list"), QJsonArray::fromStringList(ids)}})
                                     .toJson(QJsonDocument::Compact);
         return kivo_appdc_room_kickout((current ? current->id() : QString()).toUtf8().constData(), body.constData(), "");
@@ -266,7 +255,7 @@ void KivoMemberListController::viewDidLoad(int reason, int errorCode)
 void KivoMemberListController::connectRoomControl()
 {
     if (d->memberListWidget) {
-        d->memberListWidget->updateRoleControls(ownRole());
+        d->memberListWidget->updateRoleControls(listOwnRole());
         d->memberListWidget->setLockAction(lockAction());
     }
 }
@@ -277,7 +266,7 @@ void KivoMemberListController::onMemberListUpdated()
         KIVO_LOG(kModule, "[%s][%s] room service is not available");
         return;
     }
-    const auto room = currentRoom();
+    const auto room = kivoCurrentRoom();
     QVector<UserModel> roster;
     QStringList chunks;
     QString names;
@@ -351,7 +340,7 @@ void KivoMemberListController::onListViewVisibleStateChanged(bool visible)
         return;
     KIVO_LOG(kModule, "[%s][%s] visible state: %d, then %s sort member list", int(visible),
              visible ? "SUSPEND" : "RESUME");
-    const auto room = currentRoom();
+    const auto room = kivoCurrentRoom();
     if (!room)
         return;
     if (visible) {
@@ -410,12 +399,12 @@ void KivoMemberListController::onSelfNeedEntryWaitStateNotify(bool waitState)
 
 void KivoMemberListController::viewWillUnload(int, int)
 {
-    if (const auto room = currentRoom()) {
+    if (const auto room = kivoCurrentRoom()) {
         disconnect(room.data(), nullptr, this, nullptr);
         disconnect(room.data(), &KivoRoomModelQt::memberListUpdated, this, nullptr);
     }
     m_updateScheduled = false;
-    if (KivoRoomManager *manager = roomManager())
+    if (KivoRoomManager *manager = kivoRoomManager())
         disconnect(manager, &KivoRoomManager::selfNeedEntryWaitStateNotify, this, nullptr);
 }
 
@@ -441,15 +430,15 @@ void KivoMemberListController::handleReconnect(int)
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     QTimer::singleShot(500, this, [this]() {
-        KivoRoomManager *manager = roomManager();
+        KivoRoomManager *manager = kivoRoomManager();
         if (!manager)
             return;
         manager->getRoomControl(manager->currentRoomId(), [](int code, QString roomId, QVariant value) {
             if (code != 0)
                 return;
-            if (const auto room = currentRoom())
+            if (const auto room = kivoCurrentRoom())
                 room->updateRoomState(value.toMap());
-            if (KivoRoomManager *again = roomManager())
+            if (KivoRoomManager *again = kivoRoomManager())
                 again->getAssistantHostList(roomId, nullptr);
         });
     });

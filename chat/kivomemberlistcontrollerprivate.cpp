@@ -9,6 +9,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "services/kivoanalytics.h"
+#include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 const char *const kModule = "MemberList";
 
-KivoRoomManager *roomManager()
-{
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    return engine ? engine->roomManager() : nullptr;
-}
 
 // Library thread: only package the reply.
 void onStatusReply(KivoSeq seq, int error, void *userData, int key)
@@ -70,7 +65,7 @@ KivoMemberListControllerPrivate::~KivoMemberListControllerPrivate()
 void KivoMemberListControllerPrivate::connectCallback()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoRoomManager *manager = roomManager();
+    KivoRoomManager *manager = kivoRoomManager();
     const UserModel self = manager ? manager->currentUser() : UserModel();
     const QSharedPointer<KivoRoomModelQt> room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     if (self) {
@@ -120,7 +115,7 @@ void KivoMemberListControllerPrivate::disconnectCallback()
 void KivoMemberListControllerPrivate::onMemberListEvent(uint seq, int errorCode, int key, QVariant value)
 {
     KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d, key:%d", int(seq), errorCode, key);
-    KivoRoomManager *manager = roomManager();
+    KivoRoomManager *manager = kivoRoomManager();
     if (!manager)
         return;
     switch (key) {
@@ -143,7 +138,7 @@ void KivoMemberListControllerPrivate::trackManageEvent(const QString &operation)
     KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
     if (!analytics)
         return;
-    KivoRoomManager *manager = roomManager();
+    KivoRoomManager *manager = kivoRoomManager();
     const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     analytics->trackEventWithMap(QStringLiteral("Meetingroom_Manage"),
                                  {{QStringLiteral("meetingroom_manage_operation"), operation},
@@ -153,7 +148,7 @@ void KivoMemberListControllerPrivate::trackManageEvent(const QString &operation)
 
 void KivoMemberListControllerPrivate::updateCameraMasks()
 {
-    KivoRoomManager *manager = roomManager();
+    KivoRoomManager *manager = kivoRoomManager();
     const UserModel self = manager ? manager->currentUser() : UserModel();
     const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     const bool mask = self && room && self->role() == KivoUserRoleAttendee && !self->isVideoEnabled()
@@ -165,7 +160,7 @@ void KivoMemberListControllerPrivate::updateCameraMasks()
 
 void KivoMemberListControllerPrivate::updateMicrophoneMasks()
 {
-    KivoRoomManager *manager = roomManager();
+    KivoRoomManager *manager = kivoRoomManager();
     const UserModel self = manager ? manager->currentUser() : UserModel();
     const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     const bool mask = self && room && self->role() == KivoUserRoleAttendee && self->isMuted()

@@ -6,6 +6,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 
@@ -18,11 +19,9 @@
 
 namespace {
 
-int ownRole()
+int stripOwnRole()
 {
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    const UserModel self = engine && engine->roomManager() ? engine->roomManager()->currentUser() : UserModel();
+    const UserModel self = kivoCurrentUser();
     return self ? self->role() : KivoUserRoleUnknown;
 }
 
@@ -131,7 +130,7 @@ void KivoMemberListHoverView::refresh()
 {
     if (m_data.isEmpty())
         return;
-    const int role = ownRole();
+    const int role = stripOwnRole();
     const bool waiting = m_data.value(QStringLiteral("isWaiting")).toBool();
     const int permission = m_data.value(QStringLiteral("permission")).toInt();
 

@@ -16,6 +16,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivohovertableview.h"
+#include "room/kivoroomaccess.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
@@ -35,33 +36,26 @@ namespace {
 const char *const kModule = "MemberList";
 constexpr int kRowHeight = 40;
 
-KivoRoomManager *roomManager()
-{
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    return engine ? engine->roomManager() : nullptr;
-}
 
-int ownRole()
+int panelOwnRole()
 {
-    KivoRoomManager *manager = roomManager();
-    const UserModel self = manager ? manager->currentUser() : UserModel();
+    const UserModel self = kivoCurrentUser();
     return self ? self->role() : KivoUserRoleUnknown;
 }
 
-bool isManagerRole(int role)
+bool isPanelManagerRole(int role)
 {
     return role == KivoUserRoleHost || role == KivoUserRoleAssistant || role == KivoUserRoleAdministrator;
 }
 
-bool roomConfigFlag(const QString &key)
+bool panelRoomConfigFlag(const QString &key)
 {
     KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
     KivoPreference *preference = misc ? misc->preference() : nullptr;
     return preference ? preference->getRoomConfig(key, 1).toBool() : true;
 }
 
-KivoToolButton *textButton(const QString &name, const QSize &size, const QString &text, QWidget *parent)
+KivoToolButton *panelTextButton(const QString &name, const QSize &size, const QString &text, QWidget *parent)
 {
     auto *button = new KivoToolButton(QString(), parent);
     button->setObjectName(name);
@@ -87,7 +81,7 @@ KivoMemberListWidget::KivoMemberListWidget(QWidget *parent)
     m_lockTip = new KivoTipIcon(kText_memberlist_lock_conference, Qt::AlignBottom, kKivoIconTipInfoCircle,
                                 m_topContainer);
     m_lockTip->setFixedSize(16, 16);
-    m_lockButton = textButton(QStringLiteral("lock_coference_btn"), QSize(88, 26), QString(), m_topContainer);
+    m_lockButton = panelTextButton(QStringLiteral("lock_coference_btn"), QSize(88, 26), QString(), m_topContainer);
     m_lockButton->setCheckable(true);
 
     m_table = new KivoHoverTableView(this);
@@ -99,9 +93,9 @@ KivoMemberListWidget::KivoMemberListWidget(QWidget *parent)
     m_bottomContainer = new QWidget(this);
     m_bottomContainer->setObjectName(QStringLiteral("bottom_container"));
     m_bottomContainer->setFixedHeight(60);
-    m_openAllMicrophone = textButton(QStringLiteral("open_all_micrphone_btn"), QSize(120, 30),
+    m_openAllMicrophone = panelTextButton(QStringLiteral("open_all_micrphone_btn"), QSize(120, 30),
                                      kText_control_all_mic_on, m_bottomContainer);
-    m_closeAllMicrophone = textButton(QStringLiteral("close_all_micrphone_btn"), QSize(120, 30),
+    m_closeAllMicrophone = panelTextButton(QStringLiteral("close_all_micrphone_btn"), QSize(120, 30),
                                       kText_control_all_mic_off, m_bottomContainer);
     m_more = new KivoToolButton(kKivoIconOpenlistDownArrow, m_bottomContainer);
     m_more->setObjectName(QStringLiteral("more_menu_btn"));
@@ -151,7 +145,7 @@ KivoMemberListWidget::KivoMemberListWidget(QWidget *parent)
     layout->addWidget(m_table);
     layout->addWidget(m_bottomContainer);
 
-    applyRoleVisibility(ownRole());
+    applyRoleVisibility(panelOwnRole());
 
     m_popup = new KivoMemberListPopupWidget(this);
     m_popup->hide();
@@ -178,11 +172,11 @@ KivoMemberListWidget::~KivoMemberListWidget()
 
 void KivoMemberListWidget::applyRoleVisibility(int role)
 {
-    const bool manager = isManagerRole(role);
+    const bool manager = isPanelManagerRole(role);
     m_lockTip->setVisible(manager);
     m_lockButton->setVisible(manager);
     m_bottomContainer->setVisible(manager);
-    if (!roomConfigFlag(kKivoRoomConfigEnableAllTurnOnOffMic))
+    if (!panelRoomConfigFlag(kKivoRoomConfigEnableAllTurnOnOffMic))
         m_bottomContainer->hide();
 }
 
@@ -206,7 +200,7 @@ void KivoMemberListWidget::setMuteAction(QAction *action)
 
 void KivoMemberListWidget::setLockAction(QAction *action)
 {
-    if (isManagerRole(ownRole()) && roomConfigFlag(kKivoRoomConfigEnableLockOrUnlockMeeting)) {
+    if (isPanelManagerRole(panelOwnRole()) && panelRoomConfigFlag(kKivoRoomConfigEnableLockOrUnlockMeeting)) {
         m_lockButton->show();
         m_lockButton->attachAction(action, nullptr);
     } else {
@@ -337,7 +331,7 @@ void KivoMemberListWidget::togglePopup()
     }
     const QPoint p = mapToGlobal(m_more->pos() + m_bottomContainer->pos());
     m_popup->move(p.x() - 168, p.y() - 146);
-    KivoRoomManager *manager = roomManager();
+    KivoRoomManager *manager = kivoRoomManager();
     if (const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>()) {
         // Showing the room's switches must not switch them.
         const auto show = [](QCheckBox *box, bool checked) {

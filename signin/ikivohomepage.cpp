@@ -87,6 +87,10 @@ void attachClearAction(KivoLineEdit *edit, const QString &buttonName)
 }
 } // namespace
 
+const QString IKivoHomePage::kTopTip = QStringLiteral(":top_tip");
+const QString IKivoHomePage::kTopTipError = QStringLiteral(":top_tip_error");
+const QString IKivoHomePage::kTextHud = QStringLiteral(":text_hud");
+
 IKivoHomePage::IKivoHomePage(QWidget *parent)
     : QWidget(parent)
 {
@@ -348,4 +352,29 @@ KivoLineEdit *IKivoHomePage::createVerificationCodeEdit(QWidget *parent)
     lineEdit->setPlaceholderText(kText_input_verification_code);
     attachClearAction(edit, QStringLiteral("btn_extra_1"));
     return edit;
+}
+
+void IKivoHomePage::showErrorFromTable(const ErrorEntry *table, int count, int code, const QString &fallback)
+{
+    QString target = kTopTipError;
+    const QString *text = &fallback;
+    for (int i = 0; i < count; ++i) {
+        if (table[i].code == code) {
+            target = table[i].target;
+            text = table[i].text;
+            break;
+        }
+    }
+    if (!text || target.isEmpty())
+        return;
+    if (target == kTopTip || target == kTopTipError) {
+        showTip(*text, true, target == kTopTipError);
+        return;
+    }
+    if (target == kTextHud) {
+        showTip(*text, false, false);
+        return;
+    }
+    if (auto *field = findChild<KivoLineEdit *>(target))
+        field->showErrorTips(true, *text, false);
 }

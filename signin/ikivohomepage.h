@@ -70,6 +70,22 @@ public:
     static KivoLineEdit *createPasswordEdit(QWidget *parent, int kind);
     static KivoLineEdit *createVerificationCodeEdit(QWidget *parent);
 
+    // One row of a page's error table: the code, where its text goes (the object name of a
+    // field, whose error tip shows it, or one of the tip targets below) and the text (null:
+    // nothing is shown).
+    struct ErrorEntry
+    {
+        int code;
+        QString target;
+        const QString *text;
+    };
+    static const QString kTopTip;      // top tip, normal style
+    static const QString kTopTipError; // top tip, error style
+    static const QString kTextHud;     // text HUD
+    // Shows the row of the code; a code without a row shows fallback as an error top tip. A
+    // field that is missing shows nothing.
+    void showErrorFromTable(const ErrorEntry *table, int count, int code, const QString &fallback);
+
 signals:
     void loadingChanged(bool isLoading);
     void pageTitleChangeRequest(QString title);

@@ -27,6 +27,8 @@
 #include "signin/kivoresetpasswordpage.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegExp>
 #include <QTimer>
 
@@ -594,14 +596,218 @@ void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &n
     misc->settingsController()->model()->setQuickJoinName(name);
 }
 
-// The WeChat, registration and reset requests come with their flows; until then their actions
-// only log.
+// The WeChat requests come with their flow; until then its actions only log.
 void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onResetPasswordTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onBindRequest(const QString &, const QString &) { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onSkipBindMobile(bool) { KIVO_LOG(kModule, "[%s][%s] entry"); }
+
+// Registration, mail binding, new passwords ----------------------------------------------------
+
+void KivoHomeEntryControllerPrivate::onRegisterTriggered()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const int type = window ? window->currentPageType() : -1;
+    if (type != PhoneRegisterPage && type != MailRegisterPage)
+        return;
+    const bool isMobile = type == PhoneRegisterPage;
+    const QString signUpType = isMobile ? QStringLiteral("cellphone") : QStringLiteral("email");
+    track(QStringLiteral("Sign_Up_Finish"), QStringLiteral("sign_up_type"), signUpType);
+
+    auto *registration = qobject_cast<KivoRegisterPage *>(currentPage());
+    if (!registration) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    const QString password = registration->password();
+    if (!IKivoHomePage::inputRule(1).exactMatch(password)) {
+        registration->showError(100010, 0);
+        return;
+    }
+    const QString mail = registration->mail();
+    if (!mail.isEmpty() && !IKivoHomePage::inputRule(4).exactMatch(mail)) {
+        KIVO_LOG(kModule, "[%s][%s] mail or password is not valid");
+        registration->showError(100003, 0);
+        return;
+    }
+    // The verified phone belongs to an account without a password: the mail address joins it.
+    if (type == MailRegisterPage && registration->property("bind_status").toInt() == 1
+        && !registration->property("account_active").toBool()) {
+        emit registration->bindRequest(password, registration->name());
+        return;
+    }
+    QPointer<IKivoHomePage> page(registration);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->signUp(registration->name(), password, mail, QPointer<QObject>(this),
+                                         [this, page, signUpType, isMobile](int error, QString, QString, bool canLogin) {
+                                             onSignUpFinished(page, signUpType, isMobile, error, canLogin);
+                                         });
+    if (sent)
+        registration->startLoading(kText_registering);
+    else
+        registration->showError(30002, 0);
+}
+
+void KivoHomeEntryControllerPrivate::onSignUpFinished(QPointer<IKivoHomePage> page, const QString &signUpType,
+                                                      bool isMobile, int errorCode, bool canLogin)
+{
+    if (!page)
+        return;
+    page->stopLoading();
+    if (errorCode != 0) {
+        page->showError(errorCode, 0);
+    } else {
+        page->showTip(kText_register_succeeded, true, false);
+        if (canLogin)
+            tryAutoLogin();
+        else if (window)
+            window->switchPage(PasswordLoginPage);
+    }
+    trackSignUpResult(signUpType, errorCode, isMobile, !isMobile);
+}
+
+void KivoHomeEntryControllerPrivate::trackSignUpResult(const QString &signUpType, int errorCode, bool isMobile,
+                                                       bool isEmail) const
+{
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (!analytics)
+        return;
+    QVariantMap properties{{QStringLiteral("sign_up_type"), signUpType},
+                           {QStringLiteral("error_code"), QString::number(errorCode)}};
+    if (errorCode == 0) {
+        properties.insert(QStringLiteral("is_mobile"), isMobile);
+        properties.insert(QStringLiteral("is_email"), isEmail);
+    }
+    analytics->trackEventWithMap(QStringLiteral("Sign_Up_Result"), properties);
+}
+
+void KivoHomeEntryControllerPrivate::onBindRequest(const QString &pwd, const QString &name)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QByteArray request = QJsonDocument(QJsonObject{{QStringLiteral("password"), pwd}, {QStringLiteral("name"), name}})
+                                   .toJson(QJsonDocument::Compact);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->bindEmail(QString::fromUtf8(request), QPointer<QObject>(this),
+                                            [this](int error, AccountService::KivoAccountModel) {
+                                                onBindEmailFinished(error);
+                                            });
+    // No busy state; a request that was not sent is the registration's general failure.
+    if (!sent) {
+        if (auto *registration = qobject_cast<KivoRegisterPage *>(currentPage()))
+            registration->showTip(kText_register_failed, true, true);
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onBindEmailFinished(int errorCode)
+{
+    auto *registration = qobject_cast<KivoRegisterPage *>(currentPage());
+    if (!registration)
+        return;
+    if (errorCode != 0) {
+        registration->showError(errorCode, 0);
+        return;
+    }
+    QPointer<IKivoHomePage> page(registration);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->tryAutoLogin(QPointer<QObject>(this),
+                                               [this, page](int error, QString, QString, QVariantMap, int) {
+                                                   onBindAutoLoginFinished(page, error);
+                                               });
+    if (!sent)
+        registration->showTip(kText_login_failed, true, true);
+}
+
+void KivoHomeEntryControllerPrivate::onBindAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode)
+{
+    if (!page)
+        return;
+    if (errorCode == 0) {
+        page->clearInput();
+        emit q->scheduleShowRequest();
+    }
+    emit q->autoLoginResponse(errorCode == 0);
+    trackLoginResult(QStringLiteral("sessionid"), errorCode);
+}
+
+void KivoHomeEntryControllerPrivate::onSkipBindMobile(bool clicked)
+{
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackPlainEvent(QStringLiteral("Login_Wechat_Skip"));
+    weChatRegisterAction->setProperty("skin_bind_mobile", clicked);
+    weChatRegisterAction->setProperty("account_activated", false);
+    weChatRegisterAction->trigger();
+}
+
+void KivoHomeEntryControllerPrivate::onResetPasswordTriggered()
+{
+    const int type = window ? window->currentPageType() : -1;
+    if (type < PhoneResetPage || type > ActivatePasswordPage)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    IKivoHomePage *current = currentPage();
+    if (!current)
+        return;
+    QString password;
+    bool match = false;
+    if (auto *reset = qobject_cast<KivoResetPasswordPage *>(current)) {
+        password = reset->password();
+        match = reset->passwordsMatch();
+    } else if (auto *activation = qobject_cast<KivoAccountActivePage *>(current)) {
+        password = activation->password();
+        match = activation->passwordsMatch();
+    }
+    if (!match) {
+        KIVO_LOG(kModule, "[%s][%s] password is not equal");
+        current->showError(100011, 0);
+        return;
+    }
+    if (!IKivoHomePage::inputRule(1).exactMatch(password)) {
+        KIVO_LOG(kModule, "[%s][%s] password is invalid");
+        current->showError(100010, 0);
+        return;
+    }
+    QPointer<IKivoHomePage> page(current);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->resetPassword(password, QString(), QPointer<QObject>(this),
+                                                [this, page](int error, QString, QString, bool canLogin) {
+                                                    onResetPasswordFinished(page, error, canLogin);
+                                                });
+    if (sent)
+        current->startLoading(kText_saving);
+    else
+        current->showTip(kText_modify_failed, true, true);
+}
+
+void KivoHomeEntryControllerPrivate::onResetPasswordFinished(QPointer<IKivoHomePage> page, int errorCode,
+                                                             bool canLogin)
+{
+    if (!page)
+        return;
+    page->stopLoading();
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (analytics)
+        analytics->trackPlainEvent(QStringLiteral("Forgot_Password_Finish"));
+    if (errorCode != 0) {
+        page->showError(errorCode, 0);
+    } else {
+        page->showTip(kText_modify_succeeded, true, false);
+        countdownTimer->stop();
+        for (QAction *action : {mailCodeAction, phoneCodeAction}) {
+            action->setText(kText_get_veri_code_p);
+            action->setEnabled(true);
+        }
+        page->clearInput();
+        if (canLogin)
+            tryAutoLogin();
+        else if (window)
+            window->switchPage(PasswordLoginPage);
+    }
+    if (analytics)
+        analytics->trackEventWithText(QStringLiteral("Forgot_Password_Result"), QStringLiteral("error_code"),
+                                      QString::number(errorCode));
+}
 
 // Quick join ----------------------------------------------------------------------------------
 

@@ -64,6 +64,8 @@ public:
     void onVerificationCodeRequestSuccess(bool isMail);
     // "Login_Result" of a sign-in.
     void trackLoginResult(const QString &loginType, int errorCode) const;
+    // "Sign_Up_Result" of a registration; "is_mobile" and "is_email" only for a success.
+    void trackSignUpResult(const QString &signUpType, int errorCode, bool isMobile, bool isEmail) const;
     void tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger);
 
     KivoHomeEntryController *q;
@@ -160,6 +162,13 @@ private:
     // The page label analytics of code requests and checks carry.
     QString currentPageLabel() const;
     void trackGetCodeResult(const QString &pageLabel, int errorCode) const;
+
+    // Registration, mail binding and new passwords: the answers for the page that asked.
+    void onSignUpFinished(QPointer<IKivoHomePage> page, const QString &signUpType, bool isMobile, int errorCode,
+                          bool canLogin);
+    void onBindEmailFinished(int errorCode);
+    void onBindAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
+    void onResetPasswordFinished(QPointer<IKivoHomePage> page, int errorCode, bool canLogin);
 
     QMetaObject::Connection m_accountChanged;
 };

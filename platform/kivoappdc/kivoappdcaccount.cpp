@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSet>
@@ -30,7 +31,15 @@ constexpr int kErrAccountOrPassword = KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD;
 constexpr int kErrCodeWrong = KIVO_APPDC_ERR_CODE_WRONG;
 constexpr int kErrCodeExpired = KIVO_APPDC_ERR_CODE_EXPIRED;
 constexpr int kErrNoPassword = KIVO_APPDC_ERR_NO_PASSWORD;
+constexpr int kErrPhoneRegistered = KIVO_APPDC_ERR_PHONE_REGISTERED;
+constexpr int kErrMailRegistered = KIVO_APPDC_ERR_MAIL_REGISTERED;
 constexpr int kCodeValidMs = 5 * 60 * 1000;
+// Purposes of a code request (its request type): a registration or binding needs a number or
+// address nobody holds, a password reset one that has an account. Other purposes (sign-in by
+// code, the bind-phone stage of a mail registration) send to any number.
+constexpr int kPurposeSignUp = 1;
+constexpr int kPurposeReset = 2;
+constexpr int kPurposeMailSignUp = 128;
 // Wrong entries a code survives; the next one voids it.
 constexpr int kCodeMaxFailures = 5;
 // The country code of a phone number given without one.
@@ -41,6 +50,7 @@ struct SentCode
     QString target;      // phone number or mail address
     QString countryCode; // phone numbers: without "+"
     bool isMail = false;
+    int requestType = 0;
     quint32 memberId = 0; // second-factor codes: the member of the sign-in ...
     KivoSeq loginSeq = 0; // ... and the sign-in's request number
     QString code;
@@ -197,6 +207,20 @@ int takeCode(KivoSeq verifySeq, const QString &code, SentCode *out, bool consume
     return 0;
 }
 
+// 0 when the code of that request was checked and may still serve; it is used up then.
+int takeCheckedCode(KivoSeq verifySeq, SentCode *out)
+{
+    QMutexLocker lock(&accountState().mutex);
+    auto it = accountState().codes.find(verifySeq);
+    if (it == accountState().codes.end())
+        return kErrCodeWrong;
+    if (const int error = checkedCodeUsable(*it))
+        return error;
+    it->used = true;
+    *out = *it;
+    return 0;
+}
+
 QVariantMap memberOfCode(const SentCode &sent)
 {
     if (sent.memberId != 0)
@@ -232,10 +256,30 @@ KivoSeq codeRequest(const char *function, const QVariantList &args, std::functio
                                                [handler] { return handler(KivoAppDCEngine::handlerSeq()); });
 }
 
-KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, int unknownCode)
+bool hasPassword(const QVariantMap &row)
+{
+    return !row.value(QStringLiteral("pwd_hash")).isNull();
+}
+
+// `account` is the phone number (with its country code) or mail address the sign-in named.
+KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, int unknownCode,
+                               const SentCode &account)
 {
     if (row.isEmpty())
         return KivoAppDCResult::error(unknownCode);
+    if (!hasPassword(row)) {
+        // Not activated yet: a code goes to the account under the sign-in's number; setting a
+        // password with it activates the account.
+        SentCode sent = account;
+        sent.memberId = row.value(QStringLiteral("id")).toUInt();
+        sent.loginSeq = seq;
+        sent.requestType = kPurposeReset;
+        KivoAppDCResult r = sendCode(seq, sent);
+        r.answer.error = KIVO_APPDC_ERR_NOT_ACTIVATED;
+        r.answer.value1 = seq;
+        r.answer.text2 = account.target.toUtf8();
+        return r;
+    }
     if (!passwordMatches(row, password))
         return KivoAppDCResult::error(kErrAccountOrPassword);
     {
@@ -296,7 +340,10 @@ KivoSeq kivo_appdc_user_login_by_mail(const char *mail, const char *password)
     const QString p = kivoAppDCText(password);
     return loginRequest(__func__, {m, p}, [m, p](KivoSeq seq) {
         NEED_STORE()
-        return passwordSignIn(seq, memberByMail(m), p, kErrMailUnregistered);
+        SentCode account;
+        account.target = m.trimmed();
+        account.isMail = true;
+        return passwordSignIn(seq, memberByMail(m), p, kErrMailUnregistered, account);
     });
 }
 
@@ -307,7 +354,10 @@ KivoSeq kivo_appdc_user_login_by_mobile(const char *countryCode, const char *mob
     const QString p = kivoAppDCText(password);
     return loginRequest(__func__, {cc, phone, p}, [cc, phone, p](KivoSeq seq) {
         NEED_STORE()
-        return passwordSignIn(seq, memberByPhone(cc, phone), p, kErrPhoneUnregistered);
+        SentCode account;
+        account.target = phone.trimmed();
+        account.countryCode = normalizedCountryCode(cc);
+        return passwordSignIn(seq, memberByPhone(cc, phone), p, kErrPhoneUnregistered, account);
     });
 }
 
@@ -375,13 +425,19 @@ KivoSeq kivo_appdc_user_request_mobile_code(const char *countryCode, const char 
 {
     const QString cc = kivoAppDCText(countryCode);
     const QString number = kivoAppDCText(phone).trimmed();
-    return codeRequest(__func__, {cc, number, requestType}, [cc, number](KivoSeq seq) {
+    return codeRequest(__func__, {cc, number, requestType}, [cc, number, requestType](KivoSeq seq) {
         NEED_STORE()
         if (number.isEmpty())
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        const bool registered = !memberByPhone(cc, number).isEmpty();
+        if (requestType == kPurposeSignUp && registered)
+            return KivoAppDCResult::error(kErrPhoneRegistered);
+        if (requestType == kPurposeReset && !registered)
+            return KivoAppDCResult::error(kErrPhoneUnregistered);
         SentCode sent;
         sent.target = number;
         sent.countryCode = normalizedCountryCode(cc);
+        sent.requestType = requestType;
         return sendCode(seq, sent);
     });
 }
@@ -389,13 +445,19 @@ KivoSeq kivo_appdc_user_request_mobile_code(const char *countryCode, const char 
 KivoSeq kivo_appdc_user_request_mail_code(const char *mail, int requestType)
 {
     const QString address = kivoAppDCText(mail).trimmed();
-    return codeRequest(__func__, {address, requestType}, [address](KivoSeq seq) {
+    return codeRequest(__func__, {address, requestType}, [address, requestType](KivoSeq seq) {
         NEED_STORE()
         if (!address.contains(QLatin1Char('@')))
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        const bool registered = !memberByMail(address).isEmpty();
+        if ((requestType == kPurposeSignUp || requestType == kPurposeMailSignUp) && registered)
+            return KivoAppDCResult::error(kErrMailRegistered);
+        if (requestType == kPurposeReset && !registered)
+            return KivoAppDCResult::error(kErrMailUnregistered);
         SentCode sent;
         sent.target = address;
         sent.isMail = true;
+        sent.requestType = requestType;
         return sendCode(seq, sent);
     });
 }
@@ -438,9 +500,11 @@ KivoSeq kivo_appdc_user_check_verification_code(uint32_t verifySeq, const char *
                                                    r.answer.error = error;
                                                    r.answer.value1 = verifySeq;
                                                    if (error == 0) {
+                                                       // Bind status 1: the number or address belongs to an
+                                                       // account; active: that account has a password.
                                                        const QVariantMap row = memberOfCode(sent);
-                                                       r.answer.value2 = row.value(QStringLiteral("bind_status")).toInt();
-                                                       r.answer.flag = !row.isEmpty();
+                                                       r.answer.value2 = row.isEmpty() ? 0 : 1;
+                                                       r.answer.flag = !row.isEmpty() && hasPassword(row);
                                                    }
                                                    return r;
                                                });
@@ -494,8 +558,10 @@ KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const 
             }
             const QString phone = sent.isMail ? QString() : sent.target;
             const QString email = sent.isMail ? sent.target : (mailCodeSeq != 0 ? m : QString());
-            if (!memberOfCode(sent).isEmpty() || (!email.isEmpty() && !memberByMail(email).isEmpty()))
-                return KivoAppDCResult::error(kErrAlreadyRegistered);
+            if (!memberOfCode(sent).isEmpty())
+                return KivoAppDCResult::error(sent.isMail ? kErrMailRegistered : kErrPhoneRegistered);
+            if (!email.isEmpty() && !memberByMail(email).isEmpty())
+                return KivoAppDCResult::error(kErrMailRegistered);
             const QString countryCode = sent.isMail ? QString::fromLatin1(kDefaultCountryCode) : sent.countryCode;
             QVariant newId;
             if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
@@ -529,7 +595,10 @@ KivoSeq kivo_appdc_user_reset_password(uint32_t verifySeq, const char *code, con
                                                    if (p.isEmpty())
                                                        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
                                                    SentCode sent;
-                                                   const int error = takeCode(verifySeq, c, &sent);
+                                                   // Without a code: the code of that request was
+                                                   // checked before; it is used up now.
+                                                   const int error = c.isEmpty() ? takeCheckedCode(verifySeq, &sent)
+                                                                                 : takeCode(verifySeq, c, &sent);
                                                    if (error != 0)
                                                        return KivoAppDCResult::error(error);
                                                    const QVariantMap row = memberOfCode(sent);
@@ -670,11 +739,76 @@ KivoSeq kivo_appdc_user_bind_mobile(uint32_t verifySeq, const char *mobile)
                                                [verifySeq, phone]() { return bindContact(verifySeq, phone, false); });
 }
 
+// A mail registration whose verified phone number already has an account: the checked mail
+// address joins that account, which gets the name and password of the request when they are
+// given (an account without a password needs one), and is signed in. Both the number (the last
+// checked code of the mail registration's bind-phone stage) and the address were proven by codes.
+static KivoAppDCResult bindMailToVerifiedPhone(uint32_t mailCodeSeq, const QJsonObject &request)
+{
+    const QString name = request.value(QStringLiteral("name")).toString().trimmed();
+    const QString password = request.value(QStringLiteral("password")).toString();
+    SentCode mail;
+    SentCode phone;
+    KivoSeq phoneSeq = 0;
+    {
+        QMutexLocker lock(&accountState().mutex);
+        auto it = accountState().codes.constFind(mailCodeSeq);
+        if (it == accountState().codes.constEnd() || !it->isMail || it->memberId != 0)
+            return currentMemberRecord(kErrCodeWrong);
+        if (const int error = checkedCodeUsable(*it))
+            return currentMemberRecord(error);
+        mail = *it;
+        qint64 latest = -1;
+        for (auto code = accountState().codes.constBegin(); code != accountState().codes.constEnd(); ++code) {
+            if (!code->isMail && code->memberId == 0 && code->requestType == kPurposeMailSignUp
+                && checkedCodeUsable(*code) == 0 && code->sentMs > latest) {
+                phoneSeq = code.key();
+                latest = code->sentMs;
+            }
+        }
+        if (phoneSeq == 0)
+            return currentMemberRecord(kErrCodeWrong);
+        phone = accountState().codes.value(phoneSeq);
+    }
+    const QVariantMap row = memberOfCode(phone);
+    if (row.isEmpty())
+        return currentMemberRecord(kErrPhoneUnregistered);
+    if (!memberByMail(mail.target).isEmpty())
+        return currentMemberRecord(kErrMailRegistered);
+    if (!row.value(QStringLiteral("email")).toString().isEmpty())
+        return currentMemberRecord(KIVO_APPDC_ERR_PHONE_BOUND);
+    if (!hasPassword(row) && password.isEmpty())
+        return currentMemberRecord(KIVO_APPDC_ERR_BAD_ARGUMENT);
+    const quint32 id = row.value(QStringLiteral("id")).toUInt();
+    {
+        QMutexLocker lock(&accountState().mutex);
+        accountState().codes[mailCodeSeq].used = true;
+        accountState().codes[phoneSeq].used = true;
+    }
+    if (!KivoLocalBackend::exec(QStringLiteral("UPDATE members SET email = ? WHERE id = ?"), {mail.target, id})
+        || (!name.isEmpty()
+            && !KivoLocalBackend::exec(QStringLiteral("UPDATE members SET name = ?, short_name = ? WHERE id = ?"),
+                                       {name, name.left(1), id}))
+        || (!password.isEmpty() && !setPassword(id, password)))
+        return currentMemberRecord(KIVO_APPDC_ERR_STORE);
+    KivoAppDCSession::instance().signIn(id);
+    announceMemberSync();
+    return currentMemberRecord();
+}
+
 KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
 {
-    const QString address = kivoAppDCText(mail).trimmed();
-    return KivoAppDCEngine::instance().request(__func__, {mailCodeSeq, address}, KivoAppDCReply::UserBind,
-                                               [mailCodeSeq, address]() { return bindContact(mailCodeSeq, address, true); });
+    const QString text = kivoAppDCText(mail).trimmed();
+    return KivoAppDCEngine::instance().request(__func__, {mailCodeSeq, text}, KivoAppDCReply::UserBind,
+                                               [mailCodeSeq, text]() {
+                                                   NEED_STORE()
+                                                   // The sign-in screen's request is a JSON object and
+                                                   // comes while nobody is signed in.
+                                                   const QJsonDocument request = QJsonDocument::fromJson(text.toUtf8());
+                                                   if (request.isObject() && KivoAppDCSession::instance().memberId() == 0)
+                                                       return bindMailToVerifiedPhone(mailCodeSeq, request.object());
+                                                   return bindContact(mailCodeSeq, text, true);
+                                               });
 }
 
 // Devices of an account besides this machine, kept in the library's settings as a JSON array.

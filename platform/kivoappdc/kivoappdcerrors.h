@@ -6,8 +6,8 @@
  * Two groups: codes of the library itself (negative, -10099 ... -10094), and the backend codes
  * the local backend answers with (a remote service uses the same ones). Backend codes that only
  * a remote service answers (for example 20006-20008, 20015 "meeting room occupied" and 100005
- * when joining a meeting, 13, 14 and 10013 at sign-in) are never sent by this library; the
- * client's own tables read them.
+ * when joining a meeting, 13 and 14 at sign-in) are never sent by this library; the client's
+ * own tables read them.
  */
 
 /* ---------- the library itself ---------- */
@@ -22,7 +22,13 @@
 /* sign-in, sign-up and passwords */
 #define KIVO_APPDC_ERR_PHONE_NOT_REGISTERED 8        /* no account with this phone number */
 #define KIVO_APPDC_ERR_MAIL_NOT_REGISTERED 9         /* no account with this mail address */
+#define KIVO_APPDC_ERR_PHONE_REGISTERED 6            /* code for a registration: the number has an account */
+#define KIVO_APPDC_ERR_MAIL_REGISTERED 7             /* code for a registration: the address has an account */
 #define KIVO_APPDC_ERR_NO_PASSWORD 18                /* password-set query: no password is set */
+/* password sign-in of an account that has no password yet: a code went to the account, the
+ * answer names its request; the account is activated by setting a password with that code */
+#define KIVO_APPDC_ERR_NOT_ACTIVATED 10013
+#define KIVO_APPDC_ERR_PHONE_BOUND 10015             /* mail binding: the phone's account has an address */
 #define KIVO_APPDC_ERR_ALREADY_REGISTERED 10002      /* sign-up, binding: the number or address is taken */
 #define KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD 10003     /* account or password wrong */
 #define KIVO_APPDC_ERR_CODE_WRONG 10006              /* verification code wrong */

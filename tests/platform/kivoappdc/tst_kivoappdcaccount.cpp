@@ -8,6 +8,8 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <atomic>
@@ -136,6 +138,10 @@ private slots:
     void signUpKeepsOnlyAVerifiedMailAddress();
     void codesResistGuessingAndExpire();
     void passwordChangeNeedsTheEnteredCode();
+    void codePurposes_data();
+    void codePurposes();
+    void resetAndActivationUseTheCheckedCode();
+    void mailRegistrationJoinsTheVerifiedPhone();
     void sessionTokenLivesInAnOwnerOnlyFile();
     void filesAreOwnerOnly();
     void uninitWaitsForARequestAtWork();
@@ -197,7 +203,7 @@ void TestKivoAppDCAccount::passwordSignIn_data()
     QTest::newRow("mail, unknown") << true << "nobody@rilo.invalid" << "test-pass-1" << 9;
     QTest::newRow("mobile") << false << "13800000000" << "test-pass-1" << 0;
     QTest::newRow("mobile, unknown") << false << "13900000000" << "test-pass-1" << 8;
-    QTest::newRow("member without password") << false << "13800000002" << "" << 10003;
+    QTest::newRow("member without password") << false << "13800000002" << "" << 10013;
 }
 
 void TestKivoAppDCAccount::passwordSignIn()
@@ -251,7 +257,7 @@ void TestKivoAppDCAccount::automaticSignInNeedsStoredSession()
 
 void TestKivoAppDCAccount::codeSignInThroughOutbox()
 {
-    const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", "13800000000", 1);
+    const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", "13800000000", 4);
     QVERIFY(codeSeq != 0);
     QCOMPARE(kivo_appdc_user_get_code_countdown(codeSeq), 60); // not sent yet
     KivoAppDCTesting::pump();
@@ -447,7 +453,7 @@ void TestKivoAppDCAccount::bindingNeedsACheckedCodeForThatNumber()
 {
     kivo_appdc_user_reg_bind_callback(memberCb, &m_members);
     kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
-    const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", "13912345678", 2);
+    const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", "13912345678", 1);
     KivoAppDCTesting::pump();
     QFile outbox(QDir(m_folder).filePath("verification-outbox.txt"));
     QVERIFY(outbox.open(QIODevice::ReadOnly));
@@ -487,13 +493,13 @@ int modeOf(const QString &path)
     return static_cast<int>(info.st_mode & 07777);
 }
 
-// Asks a code for the phone number (or mail address) and answers with its request number;
-// the code is "135790".
+// Asks a code for the phone number (or mail address) as for a sign-in and answers with its
+// request number; the code is "135790".
 KivoSeq askCode(const char *countryCode, const char *target)
 {
     KivoAppDCTesting::setVerificationCode(QStringLiteral("135790"));
-    const KivoSeq seq = countryCode ? kivo_appdc_user_request_mobile_code(countryCode, target, 1)
-                                    : kivo_appdc_user_request_mail_code(target, 1);
+    const KivoSeq seq = countryCode ? kivo_appdc_user_request_mobile_code(countryCode, target, 4)
+                                    : kivo_appdc_user_request_mail_code(target, 4);
     KivoAppDCTesting::pump();
     return seq;
 }
@@ -530,7 +536,7 @@ void TestKivoAppDCAccount::countryCodeIsPartOfThePhoneNumber()
     QCOMPARE(QJsonDocument::fromJson(m_login.all().last().json).object().value("name").toString(), QStringLiteral("Other Alice"));
     kivo_appdc_user_login_by_mobile("+86", "13800000002", "pass-1");
     KivoAppDCTesting::pump();
-    QCOMPARE(m_login.all().last().error, 10003);
+    QCOMPARE(m_login.all().last().error, KIVO_APPDC_ERR_NOT_ACTIVATED);
     kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
 }
 
@@ -643,6 +649,175 @@ void TestKivoAppDCAccount::passwordChangeNeedsTheEnteredCode()
     kivo_appdc_user_reg_reset_password_callback(nullptr, nullptr);
 }
 
+namespace {
+struct CheckReply
+{
+    int error = -1;
+    int bindStatus = -1;
+    bool active = false;
+};
+
+void checkCb(KivoSeq, int error, uint32_t, int bindStatus, bool active, void *ud)
+{
+    auto *reply = static_cast<CheckReply *>(ud);
+    reply->error = error;
+    reply->bindStatus = bindStatus;
+    reply->active = active;
+}
+
+// Checks the code "135790" of that request.
+CheckReply checkCode(KivoSeq codeSeq)
+{
+    CheckReply reply;
+    kivo_appdc_user_reg_check_verification_code_callback(checkCb, &reply);
+    kivo_appdc_user_check_verification_code(codeSeq, "135790");
+    KivoAppDCTesting::pump();
+    kivo_appdc_user_reg_check_verification_code_callback(nullptr, nullptr);
+    return reply;
+}
+
+KivoSeq askCodeFor(const char *target, int requestType)
+{
+    KivoAppDCTesting::setVerificationCode(QStringLiteral("135790"));
+    const bool mail = QByteArray(target).contains('@');
+    const KivoSeq seq = mail ? kivo_appdc_user_request_mail_code(target, requestType)
+                             : kivo_appdc_user_request_mobile_code("86", target, requestType);
+    KivoAppDCTesting::pump();
+    return seq;
+}
+
+// A member of the company without a password and without a mail address.
+void addInactiveMember(int id, const char *phone)
+{
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (id, name, short_name, cellphone, country_code)"
+                                                  " VALUES (?, 'Pat', 'P', ?, '86')"),
+                                   {id, QString::fromLatin1(phone)}));
+}
+} // namespace
+
+void TestKivoAppDCAccount::codePurposes_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("requestType");
+    QTest::addColumn<int>("error");
+    QTest::newRow("registration, phone taken") << "13800000000" << 1 << 6;
+    QTest::newRow("registration, phone free") << "13900000031" << 1 << 0;
+    QTest::newRow("registration, mail taken") << "demo@rilo.invalid" << 1 << 7;
+    QTest::newRow("mail registration, mail taken") << "Demo@rilo.invalid" << 128 << 7;
+    QTest::newRow("mail registration, phone taken") << "13800000000" << 128 << 0;
+    QTest::newRow("reset, phone unknown") << "13900000031" << 2 << 8;
+    QTest::newRow("reset, mail unknown") << "nobody@rilo.invalid" << 2 << 9;
+    QTest::newRow("reset, phone known") << "13800000000" << 2 << 0;
+    QTest::newRow("sign-in, phone unknown") << "13900000031" << 4 << 0;
+}
+
+void TestKivoAppDCAccount::codePurposes()
+{
+    QFETCH(QString, target);
+    QFETCH(int, requestType);
+    QFETCH(int, error);
+    const KivoSeq seq = askCodeFor(target.toUtf8().constData(), requestType);
+    QCOMPARE(m_code.all().last().seq, seq);
+    QCOMPARE(m_code.all().last().error, error);
+    // A refused request sends nothing.
+    QCOMPARE(QFile::exists(QDir(m_folder).filePath("verification-outbox.txt")), error == 0);
+}
+
+void TestKivoAppDCAccount::resetAndActivationUseTheCheckedCode()
+{
+    Box password;
+    kivo_appdc_user_reg_reset_password_callback(signUpCb, &password);
+    // A reset names a code request whose code was checked, once.
+    KivoSeq seq = askCodeFor("13800000000", 2);
+    kivo_appdc_user_reset_password(seq, "", "abc12345");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 10006);
+    QCOMPARE(checkCode(seq).error, 0);
+    kivo_appdc_user_reset_password(seq, "", "abc12345");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 0);
+    QCOMPARE(password.all().last().v2, 1u); // can sign in
+    kivo_appdc_user_reset_password(seq, "", "other123");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 10006);
+    kivo_appdc_user_login_by_mobile("86", "13800000000", "abc12345");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+
+    // An account without a password: the password sign-in sends a code under its own number;
+    // setting a password with that code activates the account.
+    KivoAppDCTesting::setVerificationCode(QStringLiteral("135790"));
+    const KivoSeq login = kivo_appdc_user_login_by_mobile("+86", "13800000003", "whatever1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, KIVO_APPDC_ERR_NOT_ACTIVATED);
+    QCOMPARE(m_login.all().last().v1, login);
+    QCOMPARE(m_login.all().last().account, QByteArray("13800000003"));
+    QVERIFY(kivo_appdc_user_get_code_countdown(login) <= 1);
+    const CheckReply check = checkCode(login);
+    QCOMPARE(check.error, 0);
+    QCOMPARE(check.bindStatus, 1);
+    QVERIFY(!check.active);
+    kivo_appdc_user_reset_password(login, "", "bob12345");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 0);
+    kivo_appdc_user_login_by_mobile("+86", "13800000003", "bob12345");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    kivo_appdc_user_reg_reset_password_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::mailRegistrationJoinsTheVerifiedPhone()
+{
+    kivo_appdc_user_reg_bind_callback(memberCb, &m_members);
+    addInactiveMember(20001, "13700000001");
+    const QByteArray request =
+        QJsonDocument(QJsonObject{{"password", "abc12345"}, {"name", "Ann"}}).toJson(QJsonDocument::Compact);
+    auto bind = [this, &request](KivoSeq mailSeq) {
+        kivo_appdc_user_bind_mail(mailSeq, request.constData());
+        KivoAppDCTesting::pump();
+        return m_members.all().last();
+    };
+
+    const KivoSeq mailSeq = askCodeFor("ann@rilo.invalid", 128);
+    QCOMPARE(checkCode(mailSeq).error, 0);
+    // No bind-phone code checked yet.
+    QCOMPARE(bind(mailSeq).error, 10006);
+
+    // The phone of an account that already has a mail address.
+    KivoSeq phoneSeq = askCodeFor("13800000002", 128);
+    CheckReply check = checkCode(phoneSeq);
+    QCOMPARE(check.bindStatus, 1);
+    QVERIFY(!check.active);
+    QCOMPARE(bind(mailSeq).error, KIVO_APPDC_ERR_PHONE_BOUND);
+
+    // A new number has no account; the demo account is active.
+    QCOMPARE(checkCode(askCodeFor("13900000041", 128)).bindStatus, 0);
+    check = checkCode(askCodeFor("13800000000", 128));
+    QCOMPARE(check.bindStatus, 1);
+    QVERIFY(check.active);
+
+    phoneSeq = askCodeFor("13700000001", 128);
+    check = checkCode(phoneSeq);
+    QCOMPARE(check.bindStatus, 1);
+    QVERIFY(!check.active);
+    const Reply bound = bind(mailSeq);
+    QCOMPARE(bound.error, 0);
+    QCOMPARE(bound.record.value("email").toString(), QStringLiteral("ann@rilo.invalid"));
+    QCOMPARE(bound.record.value("name").toString(), QStringLiteral("Ann"));
+    // Signed in, with the stored session and the new password.
+    kivo_appdc_user_auto_login();
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    kivo_appdc_user_logout("");
+    kivo_appdc_user_login_by_mail("ann@rilo.invalid", "abc12345");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    kivo_appdc_user_logout("");
+    // Both codes are used up.
+    QCOMPARE(bind(mailSeq).error, 10006);
+    kivo_appdc_user_reg_bind_callback(nullptr, nullptr);
+}
+
 void TestKivoAppDCAccount::sessionTokenLivesInAnOwnerOnlyFile()
 {
     kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
@@ -683,7 +858,7 @@ void TestKivoAppDCAccount::sessionTokenLivesInAnOwnerOnlyFile()
 
 void TestKivoAppDCAccount::filesAreOwnerOnly()
 {
-    kivo_appdc_user_request_mobile_code("86", "13800000000", 1);
+    kivo_appdc_user_request_mobile_code("86", "13800000000", 4);
     KivoAppDCTesting::pump();
     kivo_appdc_logger_set_folder(QDir(m_folder).filePath("logs").toUtf8().constData(), 0);
     kivo_appdc_logger_notice("a line");

@@ -308,7 +308,7 @@ void TestKivoAppDCConference::passwordAndContactsByRole()
     kivo_appdc_user_logout("");
     if (!phone.isEmpty()) {
         KivoAppDCTesting::setVerificationCode("135790");
-        const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", phone.toUtf8().constData(), 1);
+        const KivoSeq codeSeq = kivo_appdc_user_request_mobile_code("86", phone.toUtf8().constData(), 4);
         KivoAppDCTesting::pump();
         kivo_appdc_user_login_by_code(codeSeq, "135790");
         KivoAppDCTesting::pump();

@@ -358,7 +358,7 @@ QByteArray deleteList(const QString &id)
 void signInByCode(const char *phone)
 {
     KivoAppDCTesting::setVerificationCode("135790");
-    const KivoSeq seq = kivo_appdc_user_request_mobile_code("86", phone, 1);
+    const KivoSeq seq = kivo_appdc_user_request_mobile_code("86", phone, 4);
     KivoAppDCTesting::pump();
     kivo_appdc_user_login_by_code(seq, "135790");
     KivoAppDCTesting::pump();
