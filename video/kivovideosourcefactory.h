@@ -5,11 +5,11 @@
 // service creates it, asks it to register the own video parameters and tears it down; the
 // post-enter initialisation only asks the room for its video-sharing modules.
 
+#include "video/kivovideosourcemodel.h"
+
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
-
-class KivoVideoSourceModel;
 
 class KivoVideoSourceFactory : public QObject
 {
@@ -30,6 +30,8 @@ public:
 
 signals:
     void initializeFinished(bool succeed);
+    // The seat order changed: all sources, the line seats and the stage seats.
+    void refreshRequest(videoSourceVector totalSeats, videoSourceVector lineSeats, videoSourceVector stageSeats);
 
 public slots:
     void onNeededRegisterSelfVideoParams();

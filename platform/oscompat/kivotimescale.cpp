@@ -1,6 +1,7 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -21,6 +22,12 @@ std::atomic<double> &scaleValue()
     return value;
 }
 
+std::atomic<KivoMonotonicClock> &monotonicClock()
+{
+    static std::atomic<KivoMonotonicClock> clock{nullptr};
+    return clock;
+}
+
 } // namespace
 
 double kivoTimeScale()
@@ -39,4 +46,17 @@ int kivoScaledMs(int ms)
         return ms;
     const long scaled = std::lround(ms * kivoTimeScale());
     return scaled < 1 ? 1 : static_cast<int>(scaled);
+}
+
+long long kivoMonotonicMs()
+{
+    if (KivoMonotonicClock clock = monotonicClock().load())
+        return clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void kivoSetMonotonicClock(KivoMonotonicClock clock)
+{
+    monotonicClock().store(clock);
 }

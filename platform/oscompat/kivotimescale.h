@@ -7,3 +7,10 @@ double kivoTimeScale();
 void kivoSetTimeScale(double scale);
 // ms scaled by the factor, at least 1 when ms is positive.
 int kivoScaledMs(int ms);
+
+// Monotonic milliseconds for intervals between user actions (double presses, level holds).
+// The program reads the steady clock; a test may install a clock of its own (null restores
+// the steady clock).
+using KivoMonotonicClock = long long (*)();
+long long kivoMonotonicMs();
+void kivoSetMonotonicClock(KivoMonotonicClock clock);

@@ -214,8 +214,19 @@ private slots:
         KivoStreamManager manager;
         const auto stream = manager.attachUserStream(QStringLiteral("sim1"), QStringLiteral("Sim"), true, true);
         FrameSink sink(stream.data());
+        QElapsedTimer clock;
+        clock.start();
         stream->enablePlay(true);
-        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 2, 5000);
+        // Emitted on an engine thread, received queued on the GUI thread, at a steady rate
+        // (15 per second: ten frames take well over a quarter of a second, never a burst).
+        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 10, 10000);
+        QVERIFY2(clock.elapsed() >= 9 * 33, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!sink.onGuiThread.contains(false));
+        {
+            QMutexLocker locker(&sink.mutex);
+            QVERIFY(!sink.emitThreads.isEmpty());
+            QVERIFY(!sink.emitThreads.contains(qApp->thread()));
+        }
         // Detaching ends its picture source on the media thread before it returns.
         manager.detachUserStream(QStringLiteral("sim1"), true);
         KivoRoomEngineMediaTesting::settle();

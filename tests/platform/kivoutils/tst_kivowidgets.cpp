@@ -192,6 +192,28 @@ private slots:
         QCOMPARE(visible.at(0).at(1).value<QList<int>>(), (QList<int>{0, 1, 2, 3}));
     }
 
+    void gridLayoutReportsTheVisibleRowOfTwelve()
+    {
+        QWidget host;
+        auto *grid = new KivoGridLayout(1, &host);
+        grid->setSpacing(0);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setMaxRowColumnDisplayCountOfEqualMode(3, 4);
+        grid->registerReferenceGeometry([] { return QRect(0, 0, 800, 600); });
+        for (int i = 0; i < 12; ++i)
+            grid->addWidget(new QWidget);
+        grid->setGeometry(QRect(0, 0, 800, 600));
+        QCOMPARE(grid->itemSize(), QSize(200, 200));
+        grid->setVisibleGeometry(QRect(0, 700, 800, 100)); // nothing in view
+        QVERIFY(grid->visibleItems().isEmpty());
+        QSignalSpy visible(grid, &KivoLayout::itemsVisibleChanged);
+        grid->setVisibleGeometry(QRect(0, 0, 800, 200));
+        QCOMPARE(visible.count(), 1);
+        QCOMPARE(visible.at(0).at(0).value<QList<int>>(), (QList<int>{0, 1, 2, 3}));
+        QVERIFY(visible.at(0).at(1).value<QList<int>>().isEmpty());
+        QCOMPARE(grid->visibleItems(), (QList<int>{0, 1, 2, 3}));
+    }
+
     void fixedAspectLayouts()
     {
         QCOMPARE(KivoFixedAspectRatioLayout::calcuAspectSize(QSize(800, 600), QSize(1600, 900)), QSize(800, 450));

@@ -1,0 +1,47 @@
+#include "room/kivoroomaccess.h"
+
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+
+KivoRoomEngine *kivoRoomEngine()
+{
+    KivoRoomService *service = KivoCoreService::instance()->roomService();
+    return service ? service->roomEngine() : nullptr;
+}
+
+KivoRoomManager *kivoRoomManager()
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    return engine ? engine->roomManager() : nullptr;
+}
+
+KivoRoomControllerManager *kivoRoomControllerManager()
+{
+    KivoRoomService *service = KivoCoreService::instance()->roomService();
+    return service ? service->roomControllerManager() : nullptr;
+}
+
+QSharedPointer<KivoRoomModelQt> kivoCurrentRoom()
+{
+    KivoRoomManager *rooms = kivoRoomManager();
+    return rooms ? rooms->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+}
+
+QSharedPointer<KivoUserModelQt> kivoCurrentUser()
+{
+    KivoRoomManager *rooms = kivoRoomManager();
+    return rooms ? rooms->currentUser() : QSharedPointer<KivoUserModelQt>();
+}
+
+bool kivoIsSelfManager()
+{
+    const QSharedPointer<KivoUserModelQt> self = kivoCurrentUser();
+    if (!self)
+        return false;
+    const int role = self->role();
+    return role == KivoUserRoleHost || role == KivoUserRoleAdministrator || role == KivoUserRoleAssistant;
+}

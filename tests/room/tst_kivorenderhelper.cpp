@@ -1,0 +1,114 @@
+// The render timer: registration once, weak entries dropped on the next tick, repaints only of
+// visible widgets that carry "render_enable", scenes updated, and the player's registration.
+
+#include "room/kivorenderhelper.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
+#include "video/kivovideosourceplayer.h"
+
+#include <QGraphicsScene>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class CountingWidget : public QWidget
+{
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+void tick(KivoRenderHelper &helper)
+{
+    QMetaObject::invokeMethod(&helper, "renderTimeout");
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestKivoRenderHelper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void repaintsWhatQualifies()
+    {
+        KivoRenderHelper helper(this);
+        QVERIFY(!helper.parent());
+        QVERIFY(!helper.isTicking());
+
+        CountingWidget enabled;
+        enabled.setProperty("render_enable", true);
+        CountingWidget absent;
+        CountingWidget hidden;
+        hidden.setProperty("render_enable", true);
+        enabled.show();
+        absent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&enabled));
+        QVERIFY(QTest::qWaitForWindowExposed(&absent));
+        QCoreApplication::processEvents();
+
+        KivoLogCapture log;
+        helper.addWidget(&enabled);
+        helper.addWidget(&enabled);
+        helper.addWidget(&absent);
+        helper.addWidget(&hidden);
+        helper.addWidget(nullptr);
+        QCOMPARE(log.matching("[RenderHelper][KivoRenderHelper::addWidget] add widget: ").size(), 3);
+        QVERIFY(helper.isTicking());
+
+        const int enabledPaints = enabled.paints;
+        const int absentPaints = absent.paints;
+        tick(helper);
+        QTRY_VERIFY(enabled.paints > enabledPaints);
+        QCOMPARE(absent.paints, absentPaints);
+        QCOMPARE(hidden.paints, 0);
+
+        // A destroyed widget is simply gone on the next tick.
+        auto *gone = new CountingWidget;
+        gone->setProperty("render_enable", true);
+        gone->show();
+        helper.addWidget(gone);
+        delete gone;
+        tick(helper);
+    }
+
+    void scenesAndOtherObjects()
+    {
+        KivoRenderHelper helper(nullptr);
+        QObject plain;
+        helper.addWidget(&plain); // ignored, but the timer runs
+        QVERIFY(helper.isTicking());
+        QGraphicsScene scene;
+        KivoLogCapture log;
+        helper.addWidget(&scene);
+        helper.addWidget(&scene);
+        QCOMPARE(log.matching("add scene: ").size(), 1);
+        QSignalSpy changed(&scene, &QGraphicsScene::changed);
+        tick(helper);
+        QTRY_COMPARE(changed.count(), 1);
+    }
+
+    void playersRegisterThemselves()
+    {
+        QTemporaryDir folder;
+        QVERIFY(KivoTestStart::startLibrary(folder.path(), 0x01000000));
+        KivoAppMiscService *misc = KivoTestStart::startAppMiscService();
+        QVERIFY(misc && misc->renderHelper());
+        KivoLogCapture log;
+        KivoVideoSourcePlayer player(nullptr);
+        QVERIFY(player.property("render_enable").toBool());
+        QVERIFY(log.contains("[RenderHelper][KivoRenderHelper::addWidget] add widget: "));
+        QVERIFY(log.contains(QString("[VideoSource][KivoVideoSourcePlayer::KivoVideoSourcePlayer] @@@@@@ new playerId: %1")
+                                 .arg(player.playerId())));
+        QVERIFY(misc->renderHelper()->isTicking());
+    }
+};
+
+QTEST_MAIN(TestKivoRenderHelper)
+#include "tst_kivorenderhelper.moc"

@@ -1,0 +1,45 @@
+#include "tests/support/kivotestroom.h"
+
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+
+#include <QSignalSpy>
+
+bool KivoTestRoom::enter(const QString &selfId, const QString &selfName, int role)
+{
+    KivoRoomEngine::registerMetaType();
+    KivoRoomEngineTesting::instance();
+    KivoCoreService *core = KivoCoreService::instance();
+    if (!core->roomService())
+        core->initRoomService();
+    KivoRoomManager *rooms = engine() ? engine()->roomManager() : nullptr;
+    if (!rooms)
+        return false;
+    QSignalSpy entered(rooms, &KivoRoomManager::enterResult);
+    if (!rooms->enter(QStringLiteral("r1"), QStringLiteral("Weekly"), selfId, selfName, role)) {
+        qWarning("the room engine refused to enter");
+        return false;
+    }
+    if (!entered.wait(5000)) {
+        qWarning("no enter result");
+        return false;
+    }
+    if (entered.first().first().toInt() != 0)
+        qWarning("enter result %d", entered.first().first().toInt());
+    return entered.first().first().toInt() == 0 && rooms->currentRoom();
+}
+
+void KivoTestRoom::leave()
+{
+    KivoCoreService::instance()->uninitRoomService();
+    KivoRoomEngineTesting::destroy();
+}
+
+KivoRoomEngine *KivoTestRoom::engine()
+{
+    KivoRoomService *service = KivoCoreService::instance()->roomService();
+    return service ? service->roomEngine() : nullptr;
+}

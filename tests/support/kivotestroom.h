@@ -1,0 +1,20 @@
+#pragma once
+// A meeting for client tests: the core service's room service on the room engine's test face,
+// entered as the given user and role (the engine's own answers, scaled delays).
+
+#include <QString>
+
+class KivoRoomEngine;
+
+class KivoTestRoom
+{
+public:
+    // Creates the room service when missing and enters room "r1" as (selfId, selfName, role).
+    // False when the entry fails.
+    static bool enter(const QString &selfId, const QString &selfName, int role);
+    // Ends the room service and the test face.
+    static void leave();
+    static KivoRoomEngine *engine();
+
+    KivoTestRoom() = delete;
+};

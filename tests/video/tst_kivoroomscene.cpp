@@ -1,0 +1,201 @@
+// The scene bases of the meeting window: order, text notices only once prepared, notice ids
+// per object, the full-screen double click, and the parent window.
+
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "video/kivoroomscene.h"
+#include "video/kivoroomscenecontroller.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class BlockingScene : public KivoRoomScene
+{
+public:
+    bool isFullScreenRequestBlocked() override { return true; }
+};
+
+class SceneController : public KivoRoomSceneController
+{
+public:
+    explicit SceneController(QGraphicsScene *scene)
+        : m_scene(scene)
+    {
+    }
+    QString sceneName() override { return QStringLiteral("purevideo"); }
+    QGraphicsScene *scene() override { return m_scene; }
+
+private:
+    QGraphicsScene *m_scene;
+};
+
+void doubleClick(QGraphicsScene *scene, QGraphicsView *view, const QPointF &scenePos, Qt::MouseButton button)
+{
+    QGraphicsSceneMouseEvent event(QEvent::GraphicsSceneMouseDoubleClick);
+    event.setScenePos(scenePos);
+    event.setScreenPos(view->viewport()->mapToGlobal(view->mapFromScene(scenePos)));
+    event.setButton(button);
+    event.setButtons(button);
+    QCoreApplication::sendEvent(scene, &event);
+}
+
+} // namespace
+
+class TestKivoRoomScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        KivoUtilsTesting::reset();
+        KivoUtilsTesting::clearNotices();
+    }
+
+    void order()
+    {
+        KivoRoomScene scene;
+        SceneController controller(&scene);
+        QSignalSpy changed(&controller, &KivoRoomSceneController::orderChanged);
+        controller.initOrder(1);
+        QCOMPARE(controller.order(), 1);
+        QCOMPARE(controller.defaultOrder(), 1);
+        QVERIFY(!controller.setOrder(1));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(controller.setOrder(3));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toInt(), 3);
+        QCOMPARE(controller.defaultOrder(), 1);
+        // The bases' defaults.
+        QVERIFY(controller.onToolTriggered(QStringLiteral("member"), QPoint(), true));
+        QVERIFY(controller.onToolStateChanged(QStringLiteral("member"), true));
+        QVERIFY(!controller.onRoomHotKeyRequested(QStringLiteral("F11")));
+        QVERIFY(!scene.handleHotKeyEvent(QStringLiteral("F11")));
+        QVERIFY(!scene.isFullScreenRequestBlocked());
+    }
+
+    void textNoticesOnlyWhilePrepared()
+    {
+        KivoRoomScene scene;
+        QGraphicsView view(&scene);
+        SceneController controller(&scene);
+        controller.showTextHUD(QStringLiteral("early"));
+        controller.onLoadScene(3);
+        controller.showTextHUD(QStringLiteral("prepared"), true);
+        controller.onLoadScene(2);
+        controller.showTextHUD(QStringLiteral("again"));
+        controller.onLoadScene(1);
+        controller.showTextHUD(QStringLiteral("entering"));
+        const QList<KivoNoticeRecord> notices = KivoUtilsTesting::notices(QStringLiteral("text_hud"));
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices.at(0).text, QStringLiteral("prepared"));
+        QCOMPARE(notices.at(0).type, 1);
+        QCOMPARE(notices.at(0).target.data(), &view);
+        QCOMPARE(notices.at(1).text, QStringLiteral("again"));
+        QCOMPARE(notices.at(1).type, 0);
+    }
+
+    void progressNoticesPerObject()
+    {
+        KivoRoomScene scene;
+        QGraphicsView view(&scene);
+        SceneController controller(&scene);
+        const QString width = QString::number(sizeof(void *) * 2);
+        QVERIFY(QRegularExpression(QStringLiteral("^0x[0-9a-f]{%1}_hud$").arg(width)).match(scene.hudId()).hasMatch());
+        QVERIFY(scene.hudId() != controller.hudId());
+        scene.showProgressHUD(QStringLiteral("scene"));
+        controller.showProgressHUD(QStringLiteral("controller"));
+        const QList<KivoNoticeRecord> notices = KivoUtilsTesting::notices(QStringLiteral("progress_hud"));
+        QCOMPARE(notices.size(), 2);
+        QCOMPARE(notices.at(0).id, scene.hudId());
+        QCOMPARE(notices.at(1).id, controller.hudId());
+        // No view: nothing shown.
+        KivoRoomScene alone;
+        alone.showProgressHUD(QStringLiteral("none"));
+        alone.showTextHUD(QStringLiteral("none"), false);
+        QVERIFY(!alone.showDialog(QStringLiteral("text"), {QStringLiteral("ok")}, QString(), QString(), QString(), {},
+                                  false, {}));
+        QCOMPARE(KivoUtilsTesting::notices().size(), 2);
+    }
+
+    void fullScreenDoubleClick()
+    {
+        KivoRoomScene scene;
+        QGraphicsView view(&scene);
+        view.resize(600, 400);
+        scene.setSceneRect(0, 0, 600, 400);
+        view.show();
+
+        auto *seats = new QWidget;
+        seats->setObjectName(QStringLiteral("video_seats_view"));
+        seats->resize(300, 200);
+        auto *inner = new QGraphicsView(seats);
+        inner->setGeometry(0, 0, 300, 200);
+        auto *innerScene = new QGraphicsScene(0, 0, 300, 200, inner);
+        inner->setScene(innerScene);
+        QGraphicsProxyWidget *button = innerScene->addWidget(new QPushButton(QStringLiteral("mute")));
+        button->setGeometry(QRectF(250, 150, 40, 40));
+        QGraphicsProxyWidget *proxy = scene.addWidget(seats);
+        proxy->setPos(0, 0);
+        scene.addRect(400, 0, 100, 100)->setBrush(Qt::red);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QSignalSpy requested(&scene, &KivoRoomScene::fullScreenStateRequest);
+        doubleClick(&scene, &view, QPointF(50, 50), Qt::LeftButton);
+        QCOMPARE(requested.count(), 1);
+        doubleClick(&scene, &view, QPointF(270, 170), Qt::LeftButton); // on the nested button
+        doubleClick(&scene, &view, QPointF(50, 50), Qt::RightButton);
+        doubleClick(&scene, &view, QPointF(450, 50), Qt::LeftButton); // a plain item
+        QCOMPARE(requested.count(), 1);
+
+        BlockingScene blocked;
+        QGraphicsView blockedView(&blocked);
+        auto *zoom = new QWidget;
+        zoom->setObjectName(QStringLiteral("zoom_widget"));
+        zoom->resize(100, 100);
+        blocked.addWidget(zoom);
+        QSignalSpy blockedRequests(&blocked, &KivoRoomScene::fullScreenStateRequest);
+        doubleClick(&blocked, &blockedView, QPointF(10, 10), Qt::LeftButton);
+        QCOMPARE(blockedRequests.count(), 0);
+    }
+
+    void parentWindow()
+    {
+        KivoRoomScene scene;
+        QGraphicsView view(&scene);
+        SceneController controller(&scene);
+        auto *first = new QWidget;
+        QWidget second;
+        KivoIndicatorWrapper::DialogParam param;
+        param.dialogName = QStringLiteral("sharing_confirm");
+        KivoIndicatorWrapper::showDialog(&view, QStringLiteral("share?"), {QStringLiteral("ok")}, {}, param);
+        QVERIFY(KivoIndicatorWrapper::hasDialog(&view, QStringLiteral("sharing_confirm")));
+        controller.setParentWindow(first);
+        QVERIFY(!KivoIndicatorWrapper::hasDialog(&view, QStringLiteral("sharing_confirm")));
+
+        KivoIndicatorWrapper::showDialog(&view, QStringLiteral("share?"), {QStringLiteral("ok")}, {}, param);
+        controller.setParentWindow(first); // the same window: nothing happens
+        QVERIFY(KivoIndicatorWrapper::hasDialog(&view, QStringLiteral("sharing_confirm")));
+        controller.setParentWindow(&second);
+        QVERIFY(!KivoIndicatorWrapper::hasDialog(&view, QStringLiteral("sharing_confirm")));
+        QCOMPARE(controller.parentWindow(), &second);
+
+        // Destroying a window that is no longer the parent changes nothing; the parent's does.
+        delete first;
+        QCOMPARE(controller.parentWindow(), &second);
+        auto *third = new QWidget;
+        controller.setParentWindow(third);
+        delete third;
+        QVERIFY(!controller.parentWindow());
+    }
+};
+
+QTEST_MAIN(TestKivoRoomScene)
+#include "tst_kivoroomscene.moc"

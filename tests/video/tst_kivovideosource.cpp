@@ -1,0 +1,470 @@
+// Video sources and the player that paints them: the source's defaults, frames and statistics,
+// presenting a member's stream of the room engine (frames from the engine's thread, one
+// connection of each kind however often it starts), the render-zone aggregate; the player's
+// frame rectangle, render-zone reports, background icon, attach and context menu.
+
+#include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoutils/kivomenu.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
+#include "video/kivoobrinsourcemodel.h"
+#include "video/kivovideosourcemodelprivate.h"
+#include "video/kivovideosourceplayer.h"
+#include "video/kivovideosourceplayersurface.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The engine's stream class, with its receivers counted (the source connects to it).
+class InspectedStream : public KivoStreamModelQt
+{
+public:
+    InspectedStream()
+        : KivoStreamModelQt(QStringLiteral("s1"), QStringLiteral("u1"), QStringLiteral("Bob"), true, Kind::Remote)
+    {
+    }
+    int connections(const char *signal) const { return receivers(signal); }
+};
+
+QSharedPointer<KivoObrinSourceModel> newSource(const QString &id = QStringLiteral("u1"))
+{
+    return QSharedPointer<KivoObrinSourceModel>::create(id, QStringLiteral("Bob"), nullptr, true, true);
+}
+
+// A source presenting a fixed stream, holding the given frame.
+QSharedPointer<KivoObrinSourceModel> presentingSource(const QImage &frame)
+{
+    auto source = newSource();
+    source->setStream(QSharedPointer<KivoStreamModelQt>::create(QStringLiteral("s1"), QStringLiteral("u1"),
+                                                                QStringLiteral("Bob"), true,
+                                                                KivoStreamModelQt::Kind::Remote));
+    source->startPresent();
+    if (!frame.isNull())
+        source->setFrame(frame, 0);
+    return source;
+}
+
+QImage frameOf(int width, int height)
+{
+    QImage frame(width, height, QImage::Format_RGB32);
+    frame.fill(Qt::darkGreen);
+    return frame;
+}
+
+bool nearly(const QRectF &a, const QRectF &b)
+{
+    return qAbs(a.x() - b.x()) < 0.01 && qAbs(a.y() - b.y()) < 0.01 && qAbs(a.width() - b.width()) < 0.01
+           && qAbs(a.height() - b.height()) < 0.01;
+}
+
+} // namespace
+
+class TestKivoVideoSource : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.01);
+        initUiTexts();
+        KivoVideoSourceModel::registerMetaTypes();
+    }
+
+    void newSourceDefaults()
+    {
+        auto source = newSource();
+        QCOMPARE(source->resolution(), QSize(16, 9));
+        QCOMPARE(source->quality(), 3);
+        QCOMPARE(source->videoState(), 1);
+        QImage frame;
+        qint64 timestamp = -1;
+        QVERIFY(!source->currentFrame(frame, timestamp));
+        QVERIFY(source->isValid() && source->isStreamSource());
+        QCOMPARE(source->description(), QStringLiteral("Bob"));
+        QCOMPARE(source->closeAction()->data().toString(), QStringLiteral("u1"));
+        QVERIFY(!KivoObrinSourceModel(QStringLiteral("u2"), QString(), nullptr, false, true).closeAction());
+        KivoVideoSourceModel base;
+        QVERIFY(!base.isValid() && !base.startPresent());
+        QCOMPARE(base.quality(), 0);
+
+        QCOMPARE(source->ensureAction(QStringLiteral("mute")), source->ensureAction(QStringLiteral("mute")));
+        QCOMPARE(source->ensureAction(QStringLiteral("mute"))->objectName(), QStringLiteral("mute"));
+        source->setAction(QString(), QSharedPointer<QAction>::create(nullptr));
+        source->setAction(QStringLiteral("camera"), QSharedPointer<QAction>());
+        QVERIFY(!source->action(QStringLiteral("camera")));
+
+        QVERIFY(!source->setResolution(QSize()));
+        QVERIFY(!source->setResolution(QSize(0, 10)));
+        QVERIFY(!source->setResolution(QSize(16, 9)));
+        QSignalSpy resized(source->privateModel(), &KivoVideoSourceModelPrivate::resolutionChanged_p);
+        QVERIFY(source->setResolution(QSize(640, 360)));
+        QCOMPARE(resized.count(), 1);
+
+        QSignalSpy described(source->privateModel(), &KivoVideoSourceModelPrivate::descriptionChanged_p);
+        source->setDescription(QStringLiteral("Bob"));
+        source->setDescription(QStringLiteral("Bob (guest)"));
+        QCOMPARE(described.count(), 1);
+    }
+
+    void framesAndStaticFrames()
+    {
+        auto source = presentingSource(QImage());
+        source->setQuality(1);
+        source->onSourceFrame(QImage(), 20, true);
+        QCOMPARE(source->quality(), 3);
+        QCOMPARE(source->videoState(), 1);
+        QCOMPARE(source->soundLevel(), 20);
+        QVERIFY(source->isSoundAboveThreshold());
+
+        const QImage frame = frameOf(320, 180);
+        source->onSourceFrame(frame, 0, false);
+        QCOMPARE(source->videoState(), 0);
+        QCOMPARE(source->resolution(), QSize(320, 180));
+        QImage current;
+        qint64 timestamp = -1;
+        QVERIFY(source->currentFrame(current, timestamp));
+        QCOMPARE(timestamp, 0);
+        // The source keeps the frame's pixels, never a copy of them.
+        QCOMPARE(current.constBits(), frame.constBits());
+
+        // A still image survives a statistics report without video; a stream frame does not.
+        source->onSourceQualityUpdated({});
+        QVERIFY(!source->currentFrame(current, timestamp));
+        source->setStaticFrame(true, frame);
+        source->onSourceQualityUpdated({});
+        QVERIFY(source->currentFrame(current, timestamp));
+        source->setStaticFrame(false, QImage());
+        QVERIFY(source->currentFrame(current, timestamp));
+    }
+
+    void statisticsText_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("frameKept");
+        QTest::newRow("all values") << QVariantMap{{KivoStreamModelQt::kStreamQualityVideoFramerate, 14.5},
+                                                   {KivoStreamModelQt::kStreamQualityVideoBitrate, 300.25},
+                                                   {KivoStreamModelQt::kStreamQualityAudioBitrate, 32},
+                                                   {KivoStreamModelQt::kStreamQualityPkgLostRate, 1.5},
+                                                   {KivoStreamModelQt::kStreamQualityRtt, 40},
+                                                   {KivoStreamModelQt::kStreamQualityLevel, 1}}
+                                    << "(640 * 360) | 14.50 f/s | 332.25 kb/s | rtt: 40 ms | pkg lost: 1.50% | level: 1"
+                                    << true;
+        QTest::newRow("peer-to-peer delay")
+            << QVariantMap{{KivoStreamModelQt::kStreamQualityVideoFramerate, 15},
+                           {KivoStreamModelQt::kStreamQualityRtt, 41},
+                           {KivoStreamModelQt::kStreamQualityDelay, 100},
+                           {KivoStreamModelQt::kStreamQualityDelayPeerToPeer, 180}}
+            << "(640 * 360) | 15.00 f/s | 0.00 kb/s | rtt: 41 ms | pkg lost: 0.00% | level: 0 | delay: 59.5 ms"
+            << true;
+        QTest::newRow("no video: frame cleared")
+            << QVariantMap{{KivoStreamModelQt::kStreamQualityAudioBitrate, 24}}
+            << "(640 * 360) | 0.00 f/s | 24.00 kb/s | rtt: 0 ms | pkg lost: 0.00% | level: 0" << false;
+    }
+
+    void statisticsText()
+    {
+        QFETCH(QVariantMap, map);
+        QFETCH(QString, text);
+        QFETCH(bool, frameKept);
+        auto source = presentingSource(frameOf(640, 360));
+        source->setResolution(QSize(640, 360));
+        source->onSourceQualityUpdated(map);
+        QCOMPARE(source->qualityDetail(), text);
+        QImage current;
+        qint64 timestamp = 0;
+        QCOMPARE(source->currentFrame(current, timestamp), frameKept);
+    }
+
+    void presentsAMembersStreamOfTheRoom()
+    {
+        auto source = newSource(QStringLiteral("sim-1"));
+        QVERIFY(!source->startPresent()); // no room service
+
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        QVERIFY(!newSource(QStringLiteral("nobody"))->startPresent());
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        const QSharedPointer<KivoStreamModelQt> stream =
+            media.addStream(QStringLiteral("sim-1"), QStringLiteral("Sim"), true);
+        stream->setVideoActive(true);
+        stream->setAutomaticQuality(false);
+        stream->enablePlay(true);
+        QTRY_COMPARE(stream->playState(), 2);
+
+        QVERIFY(source->startPresent());
+        QVERIFY(source->startPresent());
+        QVERIFY(source->isPresenting());
+        QSignalSpy network(source.data(), &KivoVideoSourceModel::networkQualityChanged);
+        QVERIFY(media.pushFrame(QStringLiteral("sim-1"), true, KivoRoomEngineMediaTesting::makeFrame(QSize(320, 240), Qt::red), 30));
+        QTRY_COMPARE(source->resolution(), QSize(320, 240));
+        QCOMPARE(source->videoState(), 0);
+        QVERIFY(media.pushQuality(QStringLiteral("sim-1"), true, 2));
+        QTRY_COMPARE(source->quality(), 2);
+        QVERIFY(media.pushNetworkQuality(QStringLiteral("sim-1"), true, false));
+        QTRY_COMPARE(network.count(), 1);
+
+        // Stopped: no frames, but the sound level keeps moving.
+        QVERIFY(source->stopPresent());
+        QCOMPARE(source->quality(), 3);
+        QVERIFY(media.pushFrame(QStringLiteral("sim-1"), true, KivoRoomEngineMediaTesting::makeFrame(QSize(160, 120), Qt::blue)));
+        QVERIFY(media.pushSoundLevel(QStringLiteral("sim-1"), true, 55, true));
+        QTRY_COMPARE(source->soundLevel(), 55);
+        KivoRoomEngineMediaTesting::settle();
+        QCOMPARE(source->resolution(), QSize(320, 240));
+
+        // Stopping disconnects the stream it bound, even when the member's stream is gone.
+        QVERIFY(source->startPresent());
+        media.removeStream(QStringLiteral("sim-1"), true);
+        QVERIFY(source->stopPresent());
+        QVERIFY(!QObject::disconnect(stream.data(), &KivoStreamModelQt::frameAvailable, source.data(),
+                                     &KivoObrinSourceModel::onSourceFrame));
+        QVERIFY(QObject::disconnect(stream.data(), &KivoStreamModelQt::soundLevelChanged, source.data(),
+                                    &KivoVideoSourceModel::updateSoundLevel));
+        KivoTestRoom::leave();
+    }
+
+    void oneConnectionOfEachKind()
+    {
+        auto stream = QSharedPointer<InspectedStream>::create();
+        auto source = newSource();
+        source->setStream(stream);
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(source->startPresent());
+            QVERIFY(source->startPresent());
+            QCOMPARE(stream->connections(SIGNAL(frameAvailable(QImage, int, bool))), 1);
+            QCOMPARE(stream->connections(SIGNAL(qualityChanged(int))), 1);
+            QCOMPARE(stream->connections(SIGNAL(qualityDetailUpdated(QVariantMap))), 1);
+            QCOMPARE(stream->connections(SIGNAL(networkQualityChanged(bool))), 1);
+            QCOMPARE(stream->connections(SIGNAL(soundLevelChanged(int, bool))), 1);
+            QVERIFY(source->stopPresent());
+            QCOMPARE(stream->connections(SIGNAL(frameAvailable(QImage, int, bool))), 0);
+            QCOMPARE(stream->connections(SIGNAL(soundLevelChanged(int, bool))), 1);
+        }
+    }
+
+    void renderZoneAggregate()
+    {
+        auto source = newSource();
+        KivoVideoSourceModelPrivate *model = source->privateModel();
+        QSignalSpy layer(source.data(), &KivoVideoSourceModel::playLayerChangeRequst);
+        KivoLogCapture log;
+        model->addPlayerSmallRenderZoneFlag(1, false); // the first player always reports
+        QCOMPARE(layer.count(), 1);
+        QCOMPARE(layer.last().first().toBool(), false);
+        QVERIFY(log.contains("[VideoSource][KivoVideoSourceModelPrivate::addPlayerSmallRenderZoneFlag] !!!!!! "
+                             "playerId: 1 small flag is change from true to false"));
+        model->addPlayerSmallRenderZoneFlag(2, false);
+        QCOMPARE(layer.count(), 1);
+        model->addPlayerSmallRenderZoneFlag(3, true);
+        QCOMPARE(layer.count(), 1);
+        model->removePlayerSmallRenderZoneFlag(1);
+        model->removePlayerSmallRenderZoneFlag(99);
+        QCOMPARE(layer.count(), 1);
+        model->removePlayerSmallRenderZoneFlag(2); // the only large player left
+        QCOMPARE(layer.count(), 2);
+        QCOMPARE(layer.last().first().toBool(), true);
+        QVERIFY(log.contains("[VideoSource][KivoVideoSourceModelPrivate::removePlayerSmallRenderZoneFlag] !!!!!! "
+                             "playerId: 2 small flag is change from 0 to 1"));
+
+        auto small = newSource();
+        QSignalSpy smallLayer(small.data(), &KivoVideoSourceModel::playLayerChangeRequst);
+        small->privateModel()->addPlayerSmallRenderZoneFlag(7, true);
+        QCOMPARE(smallLayer.count(), 1);
+        QCOMPARE(smallLayer.last().first().toBool(), true);
+    }
+
+    void frameRectangle_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("fit") << 1 << QSize(1280, 720) << QRectF(-2.25, 85.25, 404.5, 229.5);
+        QTest::newRow("fill") << 2 << QSize(1280, 720) << QRectF(-157.81, -2.25, 715.61, 404.5);
+        QTest::newRow("stretch") << 0 << QSize(1280, 720) << QRectF(-2.25, -2.25, 404.5, 404.5);
+        QTest::newRow("fit, portrait") << 1 << QSize(360, 640) << QRectF(85.25, -2.25, 229.5, 404.5);
+    }
+
+    void frameRectangle()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, frame);
+        QFETCH(QRectF, expected);
+        KivoVideoSourcePlayer player(nullptr);
+        player.setDisplayMode(mode);
+        player.resize(400, 400);
+        player.show();
+        auto source = presentingSource(frameOf(frame.width(), frame.height()));
+        QSignalSpy rects(&player, &KivoVideoSourcePlayer::videoFrameRectFUpdated);
+        player.attach(source);
+        player.grab();
+        QVERIFY2(nearly(player.frameRect(), expected), qPrintable(QString("%1 %2 %3 %4")
+                                                                    .arg(player.frameRect().x())
+                                                                    .arg(player.frameRect().y())
+                                                                    .arg(player.frameRect().width())
+                                                                    .arg(player.frameRect().height())));
+        QVERIFY(nearly(rects.last().first().toRectF(), expected));
+        // Unchanged size: not computed again.
+        const int count = rects.count();
+        player.grab();
+        QCOMPARE(rects.count(), count);
+        player.dettach();
+        QVERIFY(rects.last().first().toRectF().isNull());
+    }
+
+    void renderZoneReports_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("640x360") << QSize(640, 360) << true;
+        QTest::newRow("641x360") << QSize(641, 360) << false;
+        QTest::newRow("320x180") << QSize(320, 180) << true;
+    }
+
+    void renderZoneReports()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, small);
+        auto source = presentingSource(frameOf(640, 360));
+        KivoVideoSourcePlayer player(nullptr);
+        player.setDisplayMode(2);
+        player.resize(size);
+        player.show();
+        QSignalSpy layer(source.data(), &KivoVideoSourceModel::playLayerChangeRequst);
+        player.attach(source);
+        QCOMPARE(player.isSmallRenderZone(), small);
+        QCOMPARE(source->privateModel()->playerFlags.value(player.playerId()), small);
+        QCOMPARE(layer.count(), 1);
+        QCOMPARE(layer.last().first().toBool(), small);
+
+        // Hidden: small, reported even when unchanged.
+        KivoLogCapture log;
+        player.hide();
+        QVERIFY(player.isSmallRenderZone());
+        QVERIFY(source->privateModel()->playerFlags.value(player.playerId()));
+        QVERIFY(log.contains("[VideoSource][KivoVideoSourcePlayer::setRenderZoneFlag] !!!!!! source: u1, render zone "
+                             "small flag from"));
+        player.dettach();
+        QVERIFY(!source->privateModel()->playerFlags.contains(player.playerId()));
+    }
+
+    void backgroundIconPolicy_data()
+    {
+        QTest::addColumn<bool>("presenting");
+        QTest::addColumn<int>("videoState");
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("video on, no frame, default policy") << true << 0 << 4 << true;
+        QTest::newRow("camera off, default policy") << true << 1 << 4 << false;
+        QTest::newRow("camera off, policy 2") << true << 1 << 2 << true;
+        QTest::newRow("device error, policy 1") << true << 2 << 1 << true;
+        QTest::newRow("device error, policy 6") << true << 2 << 6 << false;
+        QTest::newRow("not presenting") << false << 0 << 7 << false;
+    }
+
+    void backgroundIconPolicy()
+    {
+        QFETCH(bool, presenting);
+        QFETCH(int, videoState);
+        QFETCH(int, policy);
+        QFETCH(bool, drawn);
+        auto source = presenting ? presentingSource(QImage()) : newSource();
+        source->setBackgroundIcon(QStringLiteral("seat_camera_off"));
+        source->setVideoState(videoState);
+        KivoVideoSourcePlayer player(nullptr);
+        player.setBackgroundIconPolicy(policy);
+        player.resize(200, 200);
+        player.attach(source);
+        player.grab();
+        QCOMPARE(!player.iconRect().isNull(), drawn);
+        if (drawn)
+            QVERIFY(QLineF(player.iconRect().center(), QPointF(100, 100)).length() < 1.5);
+    }
+
+    void attachingTheSameSourceDoesNothing()
+    {
+        auto source = presentingSource(frameOf(64, 36));
+        KivoVideoSourcePlayer player(nullptr, new KivoVideoSourcePlayerSurface(0));
+        KivoLogCapture log;
+        player.attach(source);
+        QCOMPARE(log.matching("attach source id: u1, name: Bob").size(), 1);
+        player.attach(source);
+        QCOMPARE(log.matching("attach source id: u1").size(), 1);
+        QVERIFY(log.matching("dettach source id").isEmpty());
+        player.attach(nullptr);
+        QVERIFY(log.contains("[VideoSource][KivoVideoSourcePlayer::attach] attach null source !"));
+        QVERIFY(!player.source());
+    }
+
+    void contextMenuFollowsTheBoundActions()
+    {
+        auto source = presentingSource(frameOf(64, 36));
+        // Without an overlay scene there is no menu.
+        {
+            KivoVideoSourcePlayer plain(nullptr);
+            plain.attach(source);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+            QApplication::sendEvent(plain.viewport(), &event);
+            QVERIFY(!plain.contextMenu());
+        }
+        auto *surface = new KivoVideoSourcePlayerSurface(1);
+        KivoVideoSourcePlayer player(nullptr, surface);
+        player.resize(400, 300);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+        QApplication::sendEvent(player.viewport(), &event);
+        QVERIFY(!player.contextMenu()); // no source
+
+        player.attach(source);
+        QApplication::sendEvent(player.viewport(), &event);
+        QVERIFY(!player.contextMenu()); // no entry
+
+        QAction camera;
+        camera.setCheckable(true);
+        camera.setProperty("add_to_menu", true);
+        surface->setCameraAction(&camera);
+        QSignalSpy triggered(&camera, &QAction::triggered);
+        QApplication::sendEvent(player.viewport(), &event);
+        QPointer<KivoMenu> menu = player.contextMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 1);
+        QAction *entry = menu->actions().first();
+        QCOMPARE(entry->text(), kText_conference_advanced_camera_on);
+        // The camera was switched elsewhere while the menu was open: the entry does nothing.
+        camera.setChecked(true);
+        entry->trigger();
+        QCOMPARE(triggered.count(), 0);
+
+        QApplication::sendEvent(player.viewport(), &event);
+        QTRY_VERIFY(menu.isNull());
+        menu = player.contextMenu();
+        entry = menu->actions().first();
+        QCOMPARE(entry->text(), kText_close_camera);
+        KivoLogCapture log;
+        entry->trigger();
+        QCOMPARE(triggered.count(), 1);
+        QVERIFY(!camera.isChecked());
+        QVERIFY(log.contains("[VideoSource][KivoVideoSourcePlayer::onMenuVideoRequested] entry"));
+
+        // A masked camera button disables the entry; a forbidden own device hides it.
+        surface->cameraButton()->enableMask(true);
+        QApplication::sendEvent(player.viewport(), &event);
+        QVERIFY(!player.contextMenu()->actions().first()->isEnabled());
+        camera.setProperty("isSelf", true);
+        camera.setProperty("allow_use", false);
+        QApplication::sendEvent(player.viewport(), &event);
+        QVERIFY(!player.contextMenu()->actions().first()->isVisible());
+        player.contextMenu()->close();
+    }
+};
+
+QTEST_MAIN(TestKivoVideoSource)
+#include "tst_kivovideosource.moc"

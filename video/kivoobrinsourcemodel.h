@@ -1,0 +1,40 @@
+#pragma once
+// A video source fed by one stream of the room engine: the member's camera stream (main) or
+// sharing stream (auxiliary: screen share or media file), or a fixed stream such as the local
+// preview. Presenting connects it to the stream; stopping keeps only the sound level.
+
+#include "video/kivovideosourcemodel.h"
+
+#include <QVariantMap>
+#include <QWeakPointer>
+
+class KivoStreamModelQt;
+
+class KivoObrinSourceModel : public KivoVideoSourceModel
+{
+    Q_OBJECT
+
+public:
+    KivoObrinSourceModel(const QString &id, const QString &name, QObject *parent, bool closeable, bool mainStream);
+    ~KivoObrinSourceModel() override;
+
+    // A stream that takes the place of the room stream lookup (local preview).
+    void setStream(QSharedPointer<KivoStreamModelQt> stream);
+    bool isMainStream() const;
+
+    bool isStreamSource() override;
+    bool startPresent() override;
+    bool stopPresent() override;
+
+public slots:
+    void onSourceFrame(QImage frame, int soundLevel, bool aboveThreshold);
+    void onSourceQualityUpdated(QVariantMap qualities);
+
+private:
+    QSharedPointer<KivoStreamModelQt> findStream() const;
+
+    QSharedPointer<KivoStreamModelQt> m_fixedStream;
+    // The stream startPresent connected to; stopPresent disconnects exactly this one.
+    QWeakPointer<KivoStreamModelQt> m_boundStream;
+    bool m_mainStream = true;
+};

@@ -1,0 +1,8 @@
+#include "video/kivoroomvideoseatcontroller.h"
+
+KivoRoomVideoSeatController::KivoRoomVideoSeatController(QObject *parent)
+    : KivoRoomController(QStringLiteral("videoseats"), parent)
+{
+}
+
+KivoRoomVideoSeatController::~KivoRoomVideoSeatController() = default;

@@ -1,0 +1,59 @@
+#include "video/kivovideosourcemodelprivate.h"
+
+#include "platform/oscompat/kivolog.h"
+#include "video/kivovideosourcemodel.h"
+
+namespace {
+constexpr const char *kModule = "VideoSource";
+
+const char *boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+} // namespace
+
+KivoVideoSourceModelPrivate::KivoVideoSourceModelPrivate(KivoVideoSourceModel *model, bool closeable)
+    : QObject(model)
+    , q(model)
+    , closeAction(new QAction(this))
+    , closeable(closeable)
+{
+}
+
+KivoVideoSourceModelPrivate::~KivoVideoSourceModelPrivate() = default;
+
+bool KivoVideoSourceModelPrivate::allPlayersSmall() const
+{
+    for (bool small : playerFlags) {
+        if (!small)
+            return false;
+    }
+    return true;
+}
+
+void KivoVideoSourceModelPrivate::addPlayerSmallRenderZoneFlag(quint64 playerId, bool small)
+{
+    const bool before = allPlayersSmall();
+    const bool wasEmpty = playerFlags.isEmpty();
+    playerFlags.insert(playerId, small);
+    const bool after = allPlayersSmall();
+    if (before == after && !wasEmpty)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] !!!!!! playerId: %llu small flag is change from %s to %s",
+             static_cast<unsigned long long>(playerId), boolText(before), boolText(after));
+    emit q->playLayerChangeRequst(after);
+}
+
+void KivoVideoSourceModelPrivate::removePlayerSmallRenderZoneFlag(quint64 playerId)
+{
+    if (!playerFlags.contains(playerId))
+        return;
+    const bool before = allPlayersSmall();
+    playerFlags.remove(playerId);
+    const bool after = allPlayersSmall();
+    if (before == after)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] !!!!!! playerId: %llu small flag is change from %d to %d",
+             static_cast<unsigned long long>(playerId), before ? 1 : 0, after ? 1 : 0);
+    emit q->playLayerChangeRequst(after);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Hidden state of a video source; its parent is the model.
+
+#include <QAction>
+#include <QImage>
+#include <QMap>
+#include <QObject>
+#include <QSharedPointer>
+#include <QSize>
+#include <QString>
+
+class KivoVideoSourceModel;
+
+class KivoVideoSourceModelPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    KivoVideoSourceModelPrivate(KivoVideoSourceModel *model, bool closeable);
+    ~KivoVideoSourceModelPrivate() override;
+
+    // Players report whether they are small render zones (at most 640 x 360 painted pixels);
+    // a change of the aggregate (all small, also when none is recorded) is emitted by the
+    // model's playLayerChangeRequst.
+    void addPlayerSmallRenderZoneFlag(quint64 playerId, bool small);
+    void removePlayerSmallRenderZoneFlag(quint64 playerId);
+    bool allPlayersSmall() const;
+
+    KivoVideoSourceModel *q;
+    QImage frame;
+    qint64 timestamp = 0;
+    bool staticFrame = false;
+    QSize resolution = QSize(16, 9);
+    int soundLevel = 0;
+    bool aboveThreshold = false;
+    int quality = 3;
+    QString qualityDetail;
+    QString backgroundIcon;
+    int videoState = 1;
+    bool audioOnly = false;
+    quint64 weight = 0;
+    QString id;
+    QString name;
+    QString description;
+    bool mirrored = false;
+    QAction *closeAction = nullptr;
+    bool closeable = false;
+    QMap<QString, QSharedPointer<QAction>> actions;
+    bool presenting = false;
+    QMap<quint64, bool> playerFlags;
+
+signals:
+    void descriptionChanged_p(QString desc);
+    void backgroundIconChanged_p(QString iconName);
+    void resolutionChanged_p(QSize resolution);
+};

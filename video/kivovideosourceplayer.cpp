@@ -1,0 +1,565 @@
+#include "video/kivovideosourceplayer.h"
+
+#include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivomenu.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/oscompat/kivolog.h"
+#include "room/kivorenderhelper.h"
+#include "room/kivoroomaccess.h"
+#include "room/kivoroomwindowmanager.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "video/kivovideosourcemodelprivate.h"
+#include "video/kivovideosourceplayersurface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char *kModule = "VideoSource";
+constexpr int kMenuWidth = 140;
+const QColor kNoFrameColor(QStringLiteral("#0c0b0f"));
+
+enum MenuKind { CameraEntry, MicrophoneEntry, PermissionsEntry };
+
+const char *boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+bool sameValue(qreal a, qreal b)
+{
+    return std::fabs(a - b) <= 1e-12 * qMax(std::fabs(a), std::fabs(b));
+}
+
+bool sameRect(const QRectF &a, const QRectF &b)
+{
+    return sameValue(a.x(), b.x()) && sameValue(a.y(), b.y()) && sameValue(a.width(), b.width())
+           && sameValue(a.height(), b.height());
+}
+
+} // namespace
+
+KivoVideoSourcePlayer::KivoVideoSourcePlayer(QWidget *parent, QGraphicsScene *scene)
+    : QGraphicsView(parent)
+{
+    if (!scene)
+        scene = new QGraphicsScene(this);
+    else
+        scene->setParent(this);
+    setScene(scene);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    applyBackground();
+    connect(KivoThemer::instance(), &KivoThemer::themeChanged, this, &KivoVideoSourcePlayer::onThemeChanged);
+    setProperty("render_enable", true);
+    setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
+        if (KivoRenderHelper *helper = misc->renderHelper())
+            helper->addWidget(this);
+    }
+    KIVO_LOG(kModule, "[%s][%s] @@@@@@ new playerId: %llu", static_cast<unsigned long long>(playerId()));
+}
+
+KivoVideoSourcePlayer::~KivoVideoSourcePlayer()
+{
+    dettach();
+    KIVO_LOG(kModule, "[%s][%s] @@@@@@ delete playerId: %llu", static_cast<unsigned long long>(playerId()));
+}
+
+quint64 KivoVideoSourcePlayer::playerId() const
+{
+    return static_cast<quint64>(reinterpret_cast<quintptr>(this));
+}
+
+KivoVideoSourcePlayerSurface *KivoVideoSourcePlayer::overlay() const
+{
+    return qobject_cast<KivoVideoSourcePlayerSurface *>(scene());
+}
+
+QSize KivoVideoSourcePlayer::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+QSharedPointer<KivoVideoSourceModel> KivoVideoSourcePlayer::source() const
+{
+    return m_source;
+}
+
+void KivoVideoSourcePlayer::attach(QSharedPointer<KivoVideoSourceModel> source)
+{
+    if (source == m_source)
+        return;
+    dettach();
+    m_source = source;
+    if (!source) {
+        KIVO_LOG(kModule, "[%s][%s] attach null source !");
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] @@@@@@ playerId: %llu, attach source id: %s, name: %s",
+             static_cast<unsigned long long>(playerId()), source->id().toUtf8().constData(),
+             source->name().toUtf8().constData());
+    m_icon = source->backgroundIcon().isEmpty()
+                 ? QPixmap()
+                 : KivoThemer::instance()->truncateIcon(source->backgroundIcon(), QIcon::Normal);
+    connect(source->privateModel(), &KivoVideoSourceModelPrivate::backgroundIconChanged_p, this,
+            &KivoVideoSourcePlayer::onSourceBackgroundIconChanged);
+    if (isVisible())
+        setRenderZoneFlag(width() * height() <= kSmallRenderZonePixels, true);
+    if (KivoVideoSourcePlayerSurface *surface = overlay()) {
+        surface->setDisplayName(source->description());
+        surface->setCloseAction(source->closeAction());
+        surface->setSoundLevel(0, false);
+        connect(source->privateModel(), &KivoVideoSourceModelPrivate::descriptionChanged_p, this,
+                &KivoVideoSourcePlayer::setSourceDisplayName);
+    }
+}
+
+void KivoVideoSourcePlayer::dettach()
+{
+    if (KivoVideoSourcePlayerSurface *surface = overlay()) {
+        surface->setDisplayName(QString());
+        surface->setCloseAction(nullptr);
+        surface->setMuteAction(nullptr);
+        surface->setCameraAction(nullptr);
+        surface->setPermissionsAction(nullptr);
+        surface->setSoundLevel(0, false);
+    }
+    if (m_source) {
+        KIVO_LOG(kModule, "[%s][%s] @@@@@@ playerId: %llu, dettach source id: %s, name: %s",
+                 static_cast<unsigned long long>(playerId()), m_source->id().toUtf8().constData(),
+                 m_source->name().toUtf8().constData());
+        if (m_contextMenu) {
+            m_contextMenu->hide();
+            m_contextMenu->close();
+        }
+        KivoVideoSourceModelPrivate *model = m_source->privateModel();
+        disconnect(model, &KivoVideoSourceModelPrivate::backgroundIconChanged_p, this,
+                   &KivoVideoSourcePlayer::onSourceBackgroundIconChanged);
+        disconnect(model, &KivoVideoSourceModelPrivate::descriptionChanged_p, this,
+                   &KivoVideoSourcePlayer::setSourceDisplayName);
+        if (QAction *close = m_source->closeAction()) {
+            disconnect(close, nullptr, this, nullptr);
+            disconnect(this, nullptr, close, nullptr);
+        }
+        model->removePlayerSmallRenderZoneFlag(playerId());
+        m_source.reset();
+    }
+    m_paintedSinceAttach = false;
+    m_cachedViewRect = QRectF();
+    m_frameRect = QRectF();
+    m_iconRect = QRectF();
+    m_icon = QPixmap();
+    emit videoFrameRectFUpdated(QRectF());
+}
+
+void KivoVideoSourcePlayer::setPlaceholderWidget(QWidget *widget)
+{
+    if (m_placeholder == widget)
+        return;
+    m_placeholder = widget;
+    if (widget) {
+        widget->setParent(this);
+        widget->hide();
+    }
+}
+
+QWidget *KivoVideoSourcePlayer::placeholderWidget() const
+{
+    return m_placeholder;
+}
+
+void KivoVideoSourcePlayer::setPlaceholderRaised(bool raised)
+{
+    if (m_placeholderRaised == raised)
+        return;
+    m_placeholderRaised = raised;
+    viewport()->update();
+}
+
+void KivoVideoSourcePlayer::setTransparentBackground(bool transparent)
+{
+    if (m_transparentBackground == transparent)
+        return;
+    m_transparentBackground = transparent;
+    applyBackground();
+}
+
+void KivoVideoSourcePlayer::setAdditiveComposition(bool additive)
+{
+    m_additive = additive;
+}
+
+void KivoVideoSourcePlayer::setDisplayMode(int mode)
+{
+    m_displayMode = mode;
+    m_cachedViewRect = QRectF();
+}
+
+int KivoVideoSourcePlayer::displayMode() const
+{
+    return m_displayMode;
+}
+
+void KivoVideoSourcePlayer::setBackgroundIconPolicy(int policy)
+{
+    m_iconPolicy = policy;
+}
+
+void KivoVideoSourcePlayer::setRenderEnabled(bool enabled)
+{
+    m_renderEnabled = enabled;
+}
+
+bool KivoVideoSourcePlayer::isRenderEnabled() const
+{
+    return m_renderEnabled;
+}
+
+QRectF KivoVideoSourcePlayer::frameRect() const
+{
+    return m_frameRect;
+}
+
+QRectF KivoVideoSourcePlayer::iconRect() const
+{
+    return m_iconRect;
+}
+
+KivoMenu *KivoVideoSourcePlayer::contextMenu() const
+{
+    return m_contextMenu;
+}
+
+bool KivoVideoSourcePlayer::isSmallRenderZone() const
+{
+    return m_smallRenderZone;
+}
+
+void KivoVideoSourcePlayer::applyBackground()
+{
+    setBackgroundBrush(m_transparentBackground ? QBrush(Qt::transparent) : QBrush(m_backgroundColor));
+    viewport()->update();
+}
+
+void KivoVideoSourcePlayer::onThemeChanged(bool iconColorChanged, QStringList changedItem)
+{
+    Q_UNUSED(iconColorChanged);
+    if (changedItem.contains(QStringLiteral("$clr_widget8")))
+        applyBackground();
+}
+
+void KivoVideoSourcePlayer::setSourceDisplayName(QString name)
+{
+    if (KivoVideoSourcePlayerSurface *surface = overlay())
+        surface->setDisplayName(name);
+}
+
+void KivoVideoSourcePlayer::onSourceBackgroundIconChanged(QString iconName)
+{
+    m_icon = iconName.isEmpty() ? QPixmap() : KivoThemer::instance()->truncateIcon(iconName, QIcon::Normal);
+}
+
+bool KivoVideoSourcePlayer::updateFrameRect(const QRectF &viewRect, const QImage &frame)
+{
+    if (!m_cachedViewRect.isNull() && sameRect(m_cachedViewRect, viewRect))
+        return false;
+    const qreal aspect = frame.isNull() ? 16.0 / 9.0 : qreal(frame.width()) / frame.height();
+    const qreal W = viewRect.width();
+    const qreal H = viewRect.height();
+    qreal wf = 1;
+    qreal hf = 1;
+    if (m_displayMode == 1) {
+        if (W / H < aspect) {
+            hf = W / aspect / H;
+        } else {
+            wf = H * aspect / W;
+        }
+    } else if (m_displayMode == 2) {
+        if (W / H < aspect) {
+            wf = H * aspect / W;
+        } else {
+            hf = W / aspect / H;
+        }
+    }
+    const qreal width = wf * W + 0.5;
+    const qreal height = hf * H + 0.5;
+    m_frameRect = QRectF((W - width) / 2 - 2, (H - height) / 2 - 2, width + 4, height + 4);
+    emit videoFrameRectFUpdated(m_frameRect);
+    m_cachedViewRect = viewRect;
+    return true;
+}
+
+void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    Q_UNUSED(rect);
+    const QRectF viewRect(viewport()->rect());
+    QImage frame;
+    qint64 timestamp = 0;
+    const bool hasFrame = m_source && m_source->currentFrame(frame, timestamp);
+    const bool painted = m_renderEnabled && hasFrame;
+
+    if (painted) {
+        if (m_placeholder)
+            m_placeholder->hide();
+        if (!m_paintedSinceAttach) {
+            m_paintedSinceAttach = true;
+            m_cachedViewRect = QRectF();
+        }
+        const bool recomputed = updateFrameRect(viewRect, frame);
+        updateRenderZoneFlag(false, recomputed);
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        if (m_additive)
+            painter->setCompositionMode(QPainter::CompositionMode_Plus);
+        // The frame is shared with the source; only a mirrored frame is copied.
+        if (m_source->isMirrored())
+            painter->drawImage(m_frameRect, frame.mirrored(true, false));
+        else
+            painter->drawImage(m_frameRect, frame);
+        painter->restore();
+    } else {
+        painter->fillRect(viewRect, backgroundBrush());
+        updateFrameRect(viewRect, QImage());
+        if (!m_renderEnabled) {
+            painter->fillRect(m_frameRect, kNoFrameColor);
+        } else if (m_placeholder) {
+            m_placeholder->show();
+            if (m_placeholderRaised)
+                m_placeholder->raise();
+        } else {
+            painter->fillRect(m_frameRect, kNoFrameColor);
+        }
+        drawIcon(painter);
+        setRenderZoneFlag(true, false);
+    }
+
+    if (m_source) {
+        if (KivoVideoSourcePlayerSurface *surface = overlay()) {
+            surface->setFrameShown(painted);
+            surface->setDeviceError(m_source->videoState() == 2);
+            surface->setSoundLevel(m_source->soundLevel(), m_source->isSoundAboveThreshold());
+            surface->setNetworkQuality(m_source->quality(), m_source->qualityDetail());
+            surface->setVideoRect(m_displayMode == 1 ? m_frameRect : viewRect);
+            surface->placeNetworkTip();
+            surface->placeUserDisplayer();
+            surface->placeButtonBar();
+        }
+    }
+}
+
+void KivoVideoSourcePlayer::drawIcon(QPainter *painter)
+{
+    if (m_icon.isNull())
+        return;
+    if (m_source && !m_source->isPresenting())
+        return;
+    const int state = m_source ? m_source->videoState() : 0;
+    const int needed = state == 1 ? 2 : state == 2 ? 1 : 4;
+    if (!(m_iconPolicy & needed))
+        return;
+    const qreal ratio = m_icon.devicePixelRatio() > 0 ? m_icon.devicePixelRatio() : 1.0;
+    const QSize size(qRound(m_icon.width() / ratio), qRound(m_icon.height() / ratio));
+    const QRect target = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, viewport()->rect());
+    m_iconRect = target;
+    painter->drawPixmap(target, m_icon);
+}
+
+void KivoVideoSourcePlayer::setRenderZoneFlag(bool small, bool force)
+{
+    if (small == m_smallRenderZone && !force)
+        return;
+    const bool before = m_smallRenderZone;
+    m_smallRenderZone = small;
+    if (!m_source)
+        return;
+    const qreal ratio = qApp->devicePixelRatio() > 0 ? qApp->devicePixelRatio() : 1.0;
+    KIVO_LOG(kModule,
+             "[%s][%s] !!!!!! source: %s, render zone small flag from %s to %s in view: %llu, view size: (%d * %d), "
+             "dpr view size: (%d * %d)",
+             m_source->id().toUtf8().constData(), boolText(before), boolText(small),
+             static_cast<unsigned long long>(playerId()), width(), height(), qRound(width() / ratio),
+             qRound(height() / ratio));
+    m_source->privateModel()->addPlayerSmallRenderZoneFlag(playerId(), small);
+}
+
+void KivoVideoSourcePlayer::updateRenderZoneFlag(bool force, bool useFrameRect)
+{
+    if (!isVisible())
+        return;
+    QSize size = this->size();
+    if (useFrameRect && m_displayMode == 1)
+        size = QSize(qRound(m_frameRect.width()), qRound(m_frameRect.height()));
+    setRenderZoneFlag(qint64(size.width()) * size.height() <= kSmallRenderZonePixels, force);
+}
+
+void KivoVideoSourcePlayer::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    scene()->setSceneRect(0, 0, width(), height());
+    if (m_placeholder) {
+        const QSize size(width() - 2, m_placeholder->height());
+        m_placeholder->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect()));
+        m_placeholder->lower();
+    }
+    viewport()->update();
+    updateRenderZoneFlag(true, false);
+}
+
+void KivoVideoSourcePlayer::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    updateRenderZoneFlag(true, false);
+}
+
+void KivoVideoSourcePlayer::hideEvent(QHideEvent *event)
+{
+    QGraphicsView::hideEvent(event);
+    setRenderZoneFlag(true, true);
+}
+
+void KivoVideoSourcePlayer::closeEvent(QCloseEvent *event)
+{
+    QGraphicsView::closeEvent(event);
+    dettach();
+}
+
+void KivoVideoSourcePlayer::mousePressEvent(QMouseEvent *event)
+{
+    QGraphicsView::mousePressEvent(event);
+    event->ignore();
+}
+
+void KivoVideoSourcePlayer::mouseReleaseEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseReleaseEvent(event);
+    event->ignore();
+}
+
+void KivoVideoSourcePlayer::mouseMoveEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseMoveEvent(event);
+    event->ignore();
+}
+
+void KivoVideoSourcePlayer::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseDoubleClickEvent(event);
+    event->ignore();
+}
+
+void KivoVideoSourcePlayer::contextMenuEvent(QContextMenuEvent *event)
+{
+    QGraphicsView::contextMenuEvent(event);
+    KivoVideoSourcePlayerSurface *surface = overlay();
+    if (!m_source || !surface)
+        return;
+    if (m_contextMenu)
+        m_contextMenu->close();
+    auto *menu = new KivoMenu;
+    menu->setDeleteOnClose(true);
+    menu->setMenuWidth(kMenuWidth);
+    m_contextMenu = menu;
+
+    bool added = false;
+    auto addDeviceEntry = [&](KivoToolButton *button, const QString &checkedText, const QString &uncheckedText,
+                              void (KivoVideoSourcePlayer::*handler)()) {
+        QAction *bound = button->defaultAction();
+        if (!bound || !bound->property("add_to_menu").toBool())
+            return;
+        QAction *entry = menu->addAction(bound->isChecked() ? checkedText : uncheckedText);
+        connect(entry, &QAction::triggered, this, handler);
+        entry->setProperty("menu_checked", bound->isChecked());
+        if (button->isMaskEnabled())
+            entry->setEnabled(false);
+        if (KivoVideoSourcePlayerSurface::isUseForbidden(bound)) {
+            entry->setEnabled(false);
+            entry->setVisible(false);
+        }
+        added = true;
+    };
+    addDeviceEntry(surface->cameraButton(), kText_close_camera, kText_conference_advanced_camera_on,
+                   &KivoVideoSourcePlayer::onMenuVideoRequested);
+    addDeviceEntry(surface->micButton(), kText_conference_advanced_mic_on, kText_close_microphone,
+                   &KivoVideoSourcePlayer::onMenuMuteRequested);
+
+    QAction *permissions = surface->permissionsAction();
+    if (permissions && permissions->property("add_to_menu").toBool()) {
+        if (added)
+            menu->addSeparator();
+        QAction *entry = menu->addAction(permissions->isChecked() ? kText_sharing_permissions_disable
+                                                                  : kText_sharing_permissions_enable);
+        connect(entry, &QAction::triggered, this, &KivoVideoSourcePlayer::onMenuPermissionsRequested);
+        entry->setProperty("menu_checked", permissions->isChecked());
+        added = true;
+    }
+    if (!added) {
+        delete menu;
+        return;
+    }
+    menu->popupAt(event ? event->globalPos() : QCursor::pos());
+}
+
+void KivoVideoSourcePlayer::onMenuVideoRequested()
+{
+    onMenuRequested("KivoVideoSourcePlayer::onMenuVideoRequested", CameraEntry);
+}
+
+void KivoVideoSourcePlayer::onMenuMuteRequested()
+{
+    onMenuRequested("KivoVideoSourcePlayer::onMenuMuteRequested", MicrophoneEntry);
+}
+
+void KivoVideoSourcePlayer::onMenuPermissionsRequested()
+{
+    onMenuRequested("KivoVideoSourcePlayer::onMenuPermissionsRequested", PermissionsEntry);
+}
+
+void KivoVideoSourcePlayer::onMenuRequested(const char *function, int kind)
+{
+    KivoVideoSourcePlayerSurface *surface = overlay();
+    if (!surface)
+        return;
+    auto *entry = qobject_cast<QAction *>(sender());
+    if (kind != PermissionsEntry) {
+        const QSharedPointer<KivoUserModelQt> self = kivoCurrentUser();
+        const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+        if (self && room && self->role() == KivoUserRoleAttendee) {
+            const bool camera = kind == CameraEntry;
+            const bool allowed = camera ? room->isAllowControlCamera() : room->isAllowControlMicrophone();
+            const bool deviceOff = camera ? !self->isVideoEnabled() : self->isMuted();
+            if (!allowed && deviceOff) {
+                if (KivoRoomService *service = KivoCoreService::instance()->roomService()) {
+                    if (KivoRoomWindowManager *windows = service->roomWindowManager())
+                        windows->showTipAllWindow(camera ? kText_all_attendee_not_allow_camera_on_by_host
+                                                         : kText_all_attendee_not_allow_mic_on_by_host);
+                }
+                return;
+            }
+        }
+    }
+    QAction *bound = kind == CameraEntry       ? surface->cameraButton()->defaultAction()
+                     : kind == MicrophoneEntry ? surface->micButton()->defaultAction()
+                                               : surface->permissionsAction();
+    if (!bound)
+        return;
+    kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] entry", kModule, function);
+    if (entry && bound->isChecked() != entry->property("menu_checked").toBool())
+        return;
+    bound->trigger();
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The view that shows one video source: it paints the source's latest frame as its background,
+// fitted (bars) or filled (cropped), optionally mirrored; without a frame it paints a dark area,
+// a placeholder widget or the source's background icon. Its scene is normally the seat overlay,
+// which it brings up to date on every paint. It tells its source whether it is a small render
+// zone (at most 640 x 360 painted pixels; a hidden player counts as small) and offers the
+// seat's context menu. Frames are pulled when the render timer repaints it. GUI thread only.
+
+#include "video/kivovideosourcemodel.h"
+
+#include <QColor>
+#include <QGraphicsView>
+#include <QPixmap>
+#include <QPointer>
+#include <QRectF>
+
+class KivoMenu;
+class KivoVideoSourcePlayerSurface;
+
+class KivoVideoSourcePlayer : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSmallRenderZonePixels = 230400;
+
+    explicit KivoVideoSourcePlayer(QWidget *parent, QGraphicsScene *scene = nullptr);
+    ~KivoVideoSourcePlayer() override;
+
+    void attach(QSharedPointer<KivoVideoSourceModel> source);
+    void dettach();
+    QSharedPointer<KivoVideoSourceModel> source() const;
+
+    void setPlaceholderWidget(QWidget *widget);
+    QWidget *placeholderWidget() const;
+    void setPlaceholderRaised(bool raised);
+    void setTransparentBackground(bool transparent);
+    void setAdditiveComposition(bool additive);
+    // 1 fit, 2 fill, any other value stretches.
+    void setDisplayMode(int mode);
+    int displayMode() const;
+    // Bits: 1 device error, 2 camera off, 4 video on without a frame (or no source).
+    void setBackgroundIconPolicy(int policy);
+    void setRenderEnabled(bool enabled);
+    bool isRenderEnabled() const;
+    void setRenderZoneFlag(bool small, bool force);
+    bool isSmallRenderZone() const;
+
+    // The id by which sources record this player's render zone.
+    quint64 playerId() const;
+    QRectF frameRect() const;
+    QRectF iconRect() const;
+    KivoMenu *contextMenu() const;
+
+    QSize minimumSizeHint() const override;
+
+signals:
+    void videoFrameRectFUpdated(QRectF rect);
+
+public slots:
+    void setSourceDisplayName(QString name);
+    void onSourceBackgroundIconChanged(QString iconName);
+    void onThemeChanged(bool iconColorChanged, QStringList changedItem);
+    void onMenuVideoRequested();
+    void onMenuMuteRequested();
+    void onMenuPermissionsRequested();
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    KivoVideoSourcePlayerSurface *overlay() const;
+    bool updateFrameRect(const QRectF &viewRect, const QImage &frame);
+    void updateRenderZoneFlag(bool force, bool useFrameRect);
+    void applyBackground();
+    void drawIcon(QPainter *painter);
+    void onMenuRequested(const char *function, int kind);
+
+    bool m_renderEnabled = true;
+    QSharedPointer<KivoVideoSourceModel> m_source;
+    bool m_transparentBackground = false;
+    int m_displayMode = 1;
+    bool m_paintedSinceAttach = false;
+    QRectF m_cachedViewRect;
+    QRectF m_frameRect;
+    QRectF m_iconRect;
+    QColor m_backgroundColor = QColor(QStringLiteral("#16151a"));
+    QPixmap m_icon;
+    int m_iconPolicy = 4;
+    QPointer<QWidget> m_placeholder;
+    bool m_smallRenderZone = true;
+    QPointer<KivoMenu> m_contextMenu;
+    bool m_additive = false;
+    bool m_placeholderRaised = false;
+};
