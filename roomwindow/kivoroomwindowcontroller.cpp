@@ -428,6 +428,18 @@ void KivoRoomWindowController::endupRoom()
 
 void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool) {}
 
+void KivoRoomWindowController::onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt>, uint) {}
+
+void KivoRoomWindowController::setMemberCount(uint count)
+{
+    m_memberCount = count;
+}
+
+uint KivoRoomWindowController::memberCount() const
+{
+    return m_memberCount;
+}
+
 QPoint KivoRoomWindowController::floatingWindowPosition(QScreen *screen)
 {
     const QRect g = screen ? screen->geometry() : QRect();
