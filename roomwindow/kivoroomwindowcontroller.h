@@ -77,7 +77,8 @@ public:
     void setMemberCount(uint count);
     uint memberCount() const;
     // Where a floating chat or participants window opens on that screen: 32 pixels from the
-    // left edge and 178 below the top, or beside the floating window already standing there.
+    // left edge and 178 below the top, or beside the floating participants or chat window
+    // already standing there.
     QPoint floatingWindowPosition(QScreen *screen);
 
 public slots:

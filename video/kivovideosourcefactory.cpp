@@ -1,5 +1,7 @@
 #include "video/kivovideosourcefactory.h"
 
+#include "video/kivovideosourcemodel.h"
+
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/oscompat/kivolog.h"
@@ -51,6 +53,15 @@ void KivoVideoSourceFactory::initializePostEnter()
 
 QList<QSharedPointer<KivoVideoSourceModel>> KivoVideoSourceFactory::videoSources() const
 {
+    return {};
+}
+
+QSharedPointer<KivoVideoSourceModel> KivoVideoSourceFactory::queryVideoSource(const QString &id) const
+{
+    for (const QSharedPointer<KivoVideoSourceModel> &source : videoSources()) {
+        if (source && source->id() == id)
+            return source;
+    }
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
+#include <QString>
 
 class KivoVideoSourceFactory : public QObject
 {
@@ -25,6 +26,8 @@ public:
     void initializePostEnter();
     // A copy of the sorted list of all video sources.
     QList<QSharedPointer<KivoVideoSourceModel>> videoSources() const;
+    // The source with that id among all video sources, or null.
+    QSharedPointer<KivoVideoSourceModel> queryVideoSource(const QString &id) const;
     // Whether the current screen-sharing source belongs to the own user.
     bool isSelfScreenSharing() const;
 
