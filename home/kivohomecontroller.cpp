@@ -5,6 +5,9 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "services/kivoaccountmodel.h"
+#include "home/kivoconferencehomewindow.h"
 #include "signin/kivohomeentrycontroller.h"
 
 #include <QCoreApplication>
@@ -21,12 +24,10 @@
 
 namespace {
 const char *const kModule = "HOME";
-const char *const kTipLabelName = "home_tip_label";
 const QSize kHomeWindowSize(820, 580);
 // Screens of the home window.
 constexpr int kEntryScreen = 0;
 constexpr int kSignedInScreen = 1;
-constexpr int kTipDurationMs = 3000;
 }
 
 KivoHomeController::KivoHomeController(QObject *parent)
@@ -35,11 +36,7 @@ KivoHomeController::KivoHomeController(QObject *parent)
 {
     connect(m_entry, &KivoHomeEntryController::autoLoginResponse, this, &KivoHomeController::autoLoginResponse,
             Qt::QueuedConnection);
-    connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this,
-            [this]() {
-                if (m_screens)
-                    m_screens->setCurrentIndex(kSignedInScreen);
-            },
+    connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this, &KivoHomeController::showHomeScreen,
             Qt::QueuedConnection);
 }
 
@@ -58,49 +55,24 @@ void KivoHomeController::buildMainView()
     window->setFixedSize(kHomeWindowSize);
     window->setStyleSheet("QWidget#home_window { background: #ffffff; border: 1px solid #d9d9d9; }");
 
-    auto *signedIn = new QWidget(window);
-    signedIn->setObjectName("home_signed_in");
-    auto *closeButton = new QToolButton(signedIn);
-    closeButton->setObjectName("home_close_button");
-    closeButton->setText(QStringLiteral("\u00d7"));
-    closeButton->setAutoRaise(true);
-    connect(closeButton, &QToolButton::clicked, window, &QWidget::close);
-
     KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    const QString productName = misc ? misc->productDisplayName() : QString();
-    auto *title = new QLabel(productName.isEmpty() ? QCoreApplication::applicationName() : productName, signedIn);
-    title->setObjectName("home_product_name");
-    title->setAlignment(Qt::AlignCenter);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(32);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-
-    auto *tip = new QLabel(signedIn);
-    tip->setObjectName(kTipLabelName);
-    tip->setAlignment(Qt::AlignCenter);
-    tip->setTextFormat(Qt::PlainText);
-
-    auto *top = new QHBoxLayout;
-    top->addStretch();
-    top->addWidget(closeButton);
-    auto *layout = new QVBoxLayout(signedIn);
-    layout->setContentsMargins(8, 8, 8, 24);
-    layout->addLayout(top);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addStretch();
-    layout->addWidget(tip);
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    // Feature 8: the account menu offers the account entry.
+    auto *signedIn = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
+    signedIn->setObjectName("home_signed_in");
+    m_home = signedIn;
 
     auto *screens = new QStackedLayout(window);
     screens->setContentsMargins(0, 0, 0, 0);
     screens->insertWidget(kEntryScreen, m_entry->window(window));
     screens->insertWidget(kSignedInScreen, signedIn);
     KivoAccountService *account = KivoCoreService::instance()->accountService();
-    screens->setCurrentIndex(account && account->isLogined() ? kSignedInScreen : kEntryScreen);
+    screens->setCurrentIndex(kEntryScreen);
 
     m_mainView = window;
     m_screens = screens;
+    if (account && account->isLogined())
+        showHomeScreen();
 
     m_entry->showLoginPage();
     m_entry->tryAutoLogin();
@@ -173,14 +145,22 @@ void KivoHomeController::showTip(const QString &text)
         m_entry->showTip(text);
         return;
     }
-    auto *tip = m_mainView->findChild<QLabel *>(kTipLabelName);
-    if (!tip)
+    if (m_home)
+        m_home->showTip(text, true);
+}
+
+void KivoHomeController::showHomeScreen()
+{
+    if (!m_screens || !m_home)
         return;
-    tip->setText(text);
-    QTimer::singleShot(kivoScaledMs(kTipDurationMs), tip, [tip, text]() {
-        if (tip->text() == text)
-            tip->clear();
-    });
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const QSharedPointer<AccountService::KivoAccountModel> signedIn =
+        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    if (signedIn) {
+        m_home->setAccount(signedIn);
+        m_home->showAccountBindTip(signedIn->m_cellphone.isEmpty());
+    }
+    m_screens->setCurrentIndex(kSignedInScreen);
 }
 
 void KivoHomeController::tryProtocolQuickJoin(bool autoTrigger)

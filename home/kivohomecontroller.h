@@ -2,13 +2,14 @@
 // Controller of the home window, the first window of the client.
 //
 // For now the home window is a plain frameless window of two screens: the sign-in entry window
-// of the entry controller while nobody is signed in, and a page with the product name and a
-// close button once a sign-in succeeded; the signed-in home screen takes that page's place later.
+// of the entry controller while nobody is signed in, and the signed-in home screen (showing the
+// account) once a sign-in succeeded; its controller comes later.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class KivoConferenceHomeWindow;
 class KivoHomeEntryController;
 class QStackedLayout;
 class QWidget;
@@ -41,6 +42,8 @@ signals:
 
 private:
     void buildMainView();
+    // Switches to the signed-in home screen with the signed-in account.
+    void showHomeScreen();
     void showCentered();
 
     // The entry screen is shown (index 0 of the home window).
@@ -49,4 +52,5 @@ private:
     QPointer<QWidget> m_mainView;
     QPointer<QStackedLayout> m_screens;
     KivoHomeEntryController *m_entry = nullptr;
+    QPointer<KivoConferenceHomeWindow> m_home;
 };

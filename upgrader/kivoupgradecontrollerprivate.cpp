@@ -100,6 +100,9 @@ void KivoUpgradeControllerPrivate::showWindow()
     if (!window) {
         window = new KivoUpgradeWindow(windowFlags, nullptr);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The program's only top-level window: closing it ends the program, although a tool
+        // window would not count as one.
+        window->setAttribute(Qt::WA_QuitOnClose);
         window->attachCancelAction(&cancelAction);
         window->attachFinishAction(&finishAction);
         window->setWebsite(downloadPage);

@@ -761,7 +761,9 @@ static KivoAppDCResult bindMailToVerifiedPhone(uint32_t mailCodeSeq, const QJson
         qint64 latest = -1;
         for (auto code = accountState().codes.constBegin(); code != accountState().codes.constEnd(); ++code) {
             if (!code->isMail && code->memberId == 0 && code->requestType == kPurposeMailSignUp
-                && checkedCodeUsable(*code) == 0 && code->sentMs > latest) {
+                && checkedCodeUsable(*code) == 0
+                // Codes sent within one millisecond: the later request is the later code.
+                && (code->sentMs > latest || (code->sentMs == latest && code.key() > phoneSeq))) {
                 phoneSeq = code.key();
                 latest = code->sentMs;
             }

@@ -13,6 +13,7 @@
 #include "services/kivopreference.h"
 #include "settings/kivosettingscontroller.h"
 #include "services/kivoroomservice.h"
+#include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QDir>
@@ -66,9 +67,7 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     QVERIFY(view->isVisible());
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
-    auto *name = view->findChild<QLabel *>("home_product_name");
-    QVERIFY(name);
-    QCOMPARE(name->text(), appMisc()->productDisplayName());
+    QVERIFY(view->findChild<KivoHomeEntryWindow *>());
 
     const QString root = kivoUserDataFolder();
     for (const char *name : {"logs", "cache", "misc", "dump"})

@@ -1,3 +1,4 @@
+#include "home/kivoconferencehomewindow.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -38,9 +39,9 @@ void TestKivoHomeController::showCentredThenHideAndRaise()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
     QVERIFY(qAbs(view->frameGeometry().center().y() - area.center().y()) <= 1);
-    auto *name = view->findChild<QLabel *>("home_product_name");
-    QVERIFY(name);
-    QCOMPARE(name->text(), QCoreApplication::applicationName());
+    // Nobody is signed in: the sign-in screen shows, the home screen waits behind it.
+    QVERIFY(view->findChild<KivoHomeEntryWindow *>()->isVisible());
+    QVERIFY(view->findChild<KivoConferenceHomeWindow *>());
 
     controller.showMainView(false, false);
     QCOMPARE(controller.mainView(), view);
@@ -72,9 +73,10 @@ void TestKivoHomeController::userCloseDestroysWindow()
     KivoHomeController controller;
     controller.showMainView(true, true);
     QPointer<QWidget> view = controller.mainView();
-    auto *button = view->findChild<QAbstractButton *>("home_close_button");
-    QVERIFY(button);
-    button->click();
+    // The home screen's own title bar closes the whole window.
+    auto *bar = view->findChild<KivoConferenceHomeWindow *>()->findChild<KivoTitleBar *>("schedule_title");
+    QVERIFY(bar);
+    bar->getButton(KivoTitleBar::CloseButton)->click();
     QTRY_VERIFY(view.isNull());
     QVERIFY(!controller.mainView());
 
@@ -112,12 +114,14 @@ void TestKivoHomeController::showTipIsPlainText()
     QVERIFY(entryController);
     emit entryController->scheduleShowRequest();
     QTRY_VERIFY(!entry->isVisible());
+    auto *home = controller.mainView()->findChild<KivoConferenceHomeWindow *>();
+    QVERIFY(home->isVisible());
+    KivoUtilsTesting::clearNotices();
     controller.showTip("<b>tip</b>");
-    auto *tip = controller.mainView()->findChild<QLabel *>("home_tip_label");
-    QVERIFY(tip);
-    QVERIFY(tip->isVisible());
-    QCOMPARE(tip->text(), QString("<b>tip</b>"));
-    QCOMPARE(tip->textFormat(), Qt::PlainText);
+    const QList<KivoNoticeRecord> tips = KivoUtilsTesting::notices("top_tip");
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first().text, QString("<b>tip</b>"));
+    QCOMPARE(tips.first().target.data(), home);
 }
 
 void TestKivoHomeController::entryTitleBarClosesHomeWindow()

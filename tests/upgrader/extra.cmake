@@ -19,3 +19,8 @@ foreach(src IN LISTS upgrader_tests)
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/run-test.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endforeach()
+
+# The upgrade road runs the client program too.
+if(TARGET RiloVideoConference)
+  add_dependencies(tst_kivoupgraderoad RiloVideoConference)
+endif()

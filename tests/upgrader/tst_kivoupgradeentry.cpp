@@ -1,7 +1,12 @@
 // The upgrade program's start-up: option decoding, the language choice, which installed folders
-// a clone run accepts, and a first run of the real program.
+// a clone run accepts, a first run of the real program, and a failed library start-up on the
+// application object of this test.
 
+#include "app/kivouitexts.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/oscompat/kivopaths.h"
+#include "tests/support/kivologcapture.h"
 #include "tests/upgrader/kivoupgradetestsupport.h"
 #include "upgrader/kivoupgradeentry.h"
 
@@ -11,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using Kivo::Upgrade::KivoUtilsTesting;
 using Support = KivoUpgradeTestSupport;
 
 class TestKivoUpgradeEntry : public QObject
@@ -96,7 +102,41 @@ private slots:
         QVERIFY(log.contains("load :locale/dovan_en language result: true"));
         QVERIFY(log.contains("load :locale/kivoutil_en language result: true"));
     }
+
+    // The data-collection library reports a failed start: the window shows the start-up error
+    // and the upgrade never starts.
+    void libraryStartFailure()
+    {
+        auto *app = qobject_cast<KivoUpgradeEntry *>(QCoreApplication::instance());
+        QVERIFY(app);
+        KivoAppDCTesting::reset();
+        KivoAppDCTesting::setDeterministic(true);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::Init, KivoAppDCScript::error(1));
+        KivoUtilsTesting::reset();
+        KivoLogCapture log;
+        QVERIFY(app->initialize());
+        QVERIFY(app->start());
+        KivoAppDCTesting::pump();
+        QTRY_COMPARE(KivoUtilsTesting::noticeTexts("dialog"), QStringList{kText_upgrade_init_error_p});
+        QVERIFY(log.contains("[KivoUpgradeEntry::onAppDCInitFinished] code:1"));
+        // Later answers of the library change nothing.
+        emit app->preferenceUpdated(true);
+        KivoAppDCTesting::pump();
+        QCoreApplication::processEvents();
+        QVERIFY(!log.contains("startUpgrade"));
+        QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_preference_update").isEmpty());
+        QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_update_check").isEmpty());
+        app->uninitialize();
+    }
 };
 
-QTEST_MAIN(TestKivoUpgradeEntry)
+int main(int argc, char *argv[])
+{
+    // The program's application object; the options of the test run are not its options.
+    static int appArgc = 1;
+    static char *appArgv[] = {argv[0], nullptr};
+    KivoUpgradeEntry app(appArgc, appArgv);
+    TestKivoUpgradeEntry test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_kivoupgradeentry.moc"
