@@ -448,7 +448,16 @@ if ($command eq 'plan') {
             my @list = sort { $a->{path} cmp $b->{path} } grep { !alone($_) } @{ $byGroup{$g} };
             next unless @list;
             my @b = placeGroup(\@list, int((@list + $size - 1) / $size), $size);
-            print join("\t", 'group', $g, scalar(grep { @$_ } @b)), "\n";
+            my $count = scalar(grep { @$_ } @b);
+            # The generator spreads the files anew over that many batches (in name order, one more
+            # per batch); plan as many as it will need, so that files that clash always fit.
+            my @byName = sort { $a->{name} cmp $b->{name} } @list;
+            for (;;) {
+                my $need = scalar(grep { @$_ } placeGroup(\@byName, $count, $size + 1));
+                last if $need <= $count;
+                $count = $need;
+            }
+            print join("\t", 'group', $g, $count), "\n";
         }
         print join("\t", 'alone', $_->{path}), "\n" for grep { alone($_) } @units;
     }

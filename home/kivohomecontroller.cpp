@@ -1,5 +1,8 @@
 #include "home/kivohomecontroller.h"
 
+#include "app/kivouitexts.h"
+#include "home/kivoaccountcontrollermanager.h"
+#include "personalcenter/kivopersonalcentercontroller.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoappmiscservice.h"
@@ -10,6 +13,7 @@
 #include "home/kivoconferencehomewindow.h"
 #include "signin/kivohomeentrycontroller.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -61,6 +65,22 @@ void KivoHomeController::buildMainView()
     auto *signedIn = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
     signedIn->setObjectName("home_signed_in");
     m_home = signedIn;
+    // Until the home-screen controller runs the account menu: its personal-centre entry, which
+    // shows the centre's main view centred on the home window.
+    auto *personalCenter = new QAction(kText_user_center, signedIn);
+    signedIn->setPersonalCenterAction(personalCenter);
+    connect(personalCenter, &QAction::triggered, signedIn, [signedIn]() {
+        KivoAccountService *account = KivoCoreService::instance()->accountService();
+        KivoAccountControllerManager *manager = kivoAccountControllerManager();
+        if (!account || !manager)
+            return;
+        account->requestSelfUpdate();
+        if (auto *center = manager->controller<KivoPersonalCenterController>(true)) {
+            QWidget *view = center->mainView(true);
+            view->move(signedIn->mapToGlobal(signedIn->rect().center() - QPoint(240, 180)));
+            view->show();
+        }
+    });
 
     auto *screens = new QStackedLayout(window);
     screens->setContentsMargins(0, 0, 0, 0);

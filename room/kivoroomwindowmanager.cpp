@@ -4,12 +4,20 @@
 #include "chat/kivochatedittoolbar.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
+#include "app/kivoprotocolparser.h"
+#include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
@@ -21,6 +29,7 @@
 #include "roomwindow/kivorecordcontroller.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
+#include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
@@ -34,6 +43,9 @@
 #include <QAction>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -43,6 +55,16 @@ namespace {
 const char *const kModule = "RoomWindowManager";
 const QString kPrimaryName = QStringLiteral("0");
 constexpr int kSwitchRedrawMs = 500;
+// Load and unload reasons of the room controller manager.
+constexpr int kReasonEntered = 1;
+constexpr int kReasonPrepared = 3;
+constexpr int kReasonRemoved = 2;
+constexpr int kReasonLeft = 3;
+constexpr int kDefaultAttendType = 4;
+// Custom room command: the meeting was deleted.
+constexpr uint kCommandConferenceDeleted = 10016;
+// Last device error after which the device stays off.
+constexpr int kDeviceDenied = -3;
 
 const char *flagText(bool value)
 {
@@ -71,12 +93,22 @@ KivoSettingsController *settingsController()
     return misc ? misc->settingsController() : nullptr;
 }
 
-QSharedPointer<KivoRoomModelQt> currentRoom()
+KivoRoomEngine *engine()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    return room ? room->roomEngine() : nullptr;
+}
+
+QSharedPointer<KivoRoomModelQt> currentRoom()
+{
+    KivoRoomManager *manager = engine() ? engine()->roomManager() : nullptr;
     return manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+}
+
+QSharedPointer<KivoUserModelQt> currentUser()
+{
+    KivoRoomManager *manager = engine() ? engine()->roomManager() : nullptr;
+    return manager ? manager->currentUser() : QSharedPointer<KivoUserModelQt>();
 }
 
 // The title bar's maximise-or-full-screen action of a main view, when it has one.
@@ -550,6 +582,66 @@ void KivoRoomWindowManagerPrivate::applyDeferredVideoSeatsView()
     }
 }
 
+// --- room state, sharing requests, room control (4.112) -------------------------------------------
+
+void KivoRoomWindowManagerPrivate::connectRoomProperties()
+{
+    if (!KivoCoreService::instance()->roomService())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (const QSharedPointer<KivoRoomModelQt> room = currentRoom())
+        room->connectUI();
+}
+
+void KivoRoomWindowManagerPrivate::connectSelfProperties()
+{
+    KivoRoomService *service = KivoCoreService::instance()->roomService();
+    if (!service)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (const QSharedPointer<KivoUserModelQt> self = currentUser()) {
+        QObject::disconnect(self.data(), nullptr, q, nullptr);
+        QObject::connect(self.data(), &KivoUserModelQt::permissionChanged, q,
+                         &KivoRoomWindowManager::onSelfPermissionsChanged);
+    }
+    KivoRoomEngine *engine = service->roomEngine();
+    if (KivoUserInterface *users = engine ? engine->userInterface() : nullptr) {
+        QObject::disconnect(users, nullptr, q, nullptr);
+        QObject::connect(users, &KivoUserInterface::selfMuteStateChanged, q,
+                         &KivoRoomWindowManager::onSelfMuteStateChanged);
+        QObject::connect(users, &KivoUserInterface::selfVideoEnableStateChanged, q,
+                         &KivoRoomWindowManager::onSelfVideoEnableStateChanged);
+    }
+}
+
+KivoRoomWindowController *KivoRoomWindowManagerPrivate::windowOfScene(KivoRoomSceneController *scene) const
+{
+    if (!scene)
+        return nullptr;
+    for (KivoRoomWindowController *window : windows) {
+        if (window && window->hasScene(scene))
+            return window;
+    }
+    return nullptr;
+}
+
+void KivoRoomWindowManagerPrivate::setSharingScenesState(bool sharing)
+{
+    for (KivoRoomSceneController *scene : qAsConst(scenes)) {
+        if (auto *sharingScene = qobject_cast<KivoSharingSceneController *>(scene))
+            sharingScene->setRoomSharingState(sharing);
+    }
+}
+
+void KivoRoomWindowManagerPrivate::stopSharingLocally()
+{
+    setSharingScenesState(false);
+    KIVO_LOG(kModule, "[%s][%s] sharing state is changed to FALSE by self");
+    adjustSceneOrder(false);
+    if (layoutManager)
+        layoutManager->setIsSharing(false);
+}
+
 // --- manager ------------------------------------------------------------------------------------
 
 KivoRoomWindowManager::KivoRoomWindowManager(QObject *parent)
@@ -878,35 +970,352 @@ void KivoRoomWindowManager::onShowSharingTip(QString tip, bool isErrorStyle)
 }
 
 // The room state, sharing requests and room control follow; until then these only log.
-void KivoRoomWindowManager::onPreLoad(int, int) {}
-void KivoRoomWindowManager::onPostLoad(int, int) {}
-void KivoRoomWindowManager::onPreUnload(int, int) {}
-void KivoRoomWindowManager::onPostUnload(int, int) {}
-void KivoRoomWindowManager::onRoomNetworkBroken(int) {}
-void KivoRoomWindowManager::onRoomReconnect(int) {}
-
-void KivoRoomWindowManager::onSharingRequested(QString toolName, QVariantMap)
+void KivoRoomWindowManager::onPreLoad(int reason, int errorCode)
 {
-    KIVO_LOG(kModule, "[%s][%s] tool: %s", utf8(toolName).constData());
+    if (errorCode != 0)
+        return;
+    if (reason == kReasonEntered) {
+        KIVO_LOG(kModule, "[%s][%s] reason %d, connect room and self properties", reason);
+        d->connectRoomProperties();
+        d->connectSelfProperties();
+    } else if (reason == kReasonPrepared && d->sharingToolController) {
+        if (const QSharedPointer<KivoUserModelQt> self = currentUser()) {
+            connect(self.data(), &KivoUserModelQt::permissionChanged, d->sharingToolController,
+                    &KivoSharingToolController::selfPermissionChanged);
+        }
+    }
+}
+
+void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    if (reason == kReasonPrepared && errorCode == 0 && room) {
+        const bool sharing = room->sharingState() != 0;
+        KIVO_LOG(kModule, "[%s][%s] reason %d, reset sharing state: %s", reason, flagText(sharing));
+        d->adjustSceneOrder(sharing);
+        if (d->layoutManager) {
+            d->layoutManager->setIsSharing(room->sharingState() != 0);
+            d->layoutManager->setIsMultiScreen(d->multiScreenMode);
+        }
+        onRoomMemberCountChanged(room->memberCount());
+        disconnect(room.data(), nullptr, this, nullptr);
+        connect(room.data(), &KivoRoomModelQt::sharingStateChangedByRemote, this,
+                &KivoRoomWindowManager::onRoomSharingStateChangedByRemote);
+        connect(room.data(), &KivoRoomModelQt::memberCountChanged, this, &KivoRoomWindowManager::onRoomMemberCountChanged);
+        connect(room.data(), &KivoRoomModelQt::roomControlChanged, this, &KivoRoomWindowManager::onRoomControlChanged);
+        KivoAppMiscService *misc = appMisc();
+        KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr;
+        const int attendType = parser ? parser->attendType() : kDefaultAttendType;
+        if (attendType != 1 && room->isMuted())
+            showTipAllWindow(kText_forbidden_audience_enter);
+        if (KivoCustomCommandInterface *commands = engine() ? engine()->customCommandInterface() : nullptr) {
+            disconnect(commands, nullptr, this, nullptr);
+            connect(commands, &KivoCustomCommandInterface::receive, this, &KivoRoomWindowManager::onReceiveCustomCommand);
+        }
+        KivoIndicatorWrapper::DialogParam param;
+        param.titleText.clear();
+        KivoIndicatorWrapper::showDialog(nullptr, kText_conference_prepare_finish_tips, {kText_confirm},
+                                         [](KivoToolButton *, bool) {}, param);
+    }
+    if (d->sharingToolController)
+        emit d->sharingToolController->postLoad(reason, errorCode);
+}
+
+void KivoRoomWindowManager::onPreUnload(int reason, int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] reason:%d, code:%d", reason, errorCode);
+    if (reason != kReasonRemoved && reason != kReasonLeft)
+        return;
+    KivoRoomService *service = KivoCoreService::instance()->roomService();
+    if (QWidget *screenshot = service ? service->screenshotView() : nullptr) {
+        KIVO_LOG(kModule, "[%s][%s] close screenshot before kickout");
+        screenshot->close();
+    }
+    if (d->sharingToolController) {
+        if (const QSharedPointer<KivoUserModelQt> self = currentUser()) {
+            disconnect(self.data(), &KivoUserModelQt::permissionChanged, d->sharingToolController,
+                       &KivoSharingToolController::selfPermissionChanged);
+        }
+    }
+}
+
+void KivoRoomWindowManager::onPostUnload(int, int) {}
+
+void KivoRoomWindowManager::onRoomNetworkBroken(int)
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    KIVO_LOG(kModule, "[%s][%s] remember last room mute state: %s", flagText(room && room->isMuted()));
+}
+
+void KivoRoomWindowManager::onRoomReconnect(int)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+}
+
+void KivoRoomWindowManager::onSharingRequested(QString toolName, QVariantMap params)
+{
+    if (!KivoCoreService::instance()->roomService())
+        return;
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    if (!room)
+        return;
+    if (room->sharingState() != 0) {
+        KIVO_LOG(kModule, "[%s][%s] already in sharing, handle tool %s request directly, params count: %d",
+                 utf8(toolName).constData(), int(params.size()));
+        emit setRoomToSharingStateFinished(toolName, params);
+        return;
+    }
+    QPointer<KivoRoomSceneController> sender = qobject_cast<KivoRoomSceneController *>(this->sender());
+    QPointer<KivoRoomWindowManager> self(this);
+    const bool sent = room->setSharingState(true, [self, sender, toolName, params](int error, QString, QVariant) {
+        if (self)
+            self->onStartSharingFinished(sender, toolName, params, error);
+    });
+    if (sent && sender) {
+        KIVO_LOG(kModule, "[%s][%s] show start sharing progress");
+        sender->showProgressHUD(kText_begin_sharing);
+    }
+    QString shareType;
+    if (toolName.contains(QLatin1String("coursewares_disk")))
+        shareType = QStringLiteral("file");
+    else if (toolName.contains(QLatin1String("canvas")))
+        shareType = QStringLiteral("whiteboard");
+    else if (toolName.contains(QLatin1String("media_share")))
+        shareType = QStringLiteral("media_file");
+    else if (toolName.contains(QLatin1String("screen_share")))
+        shareType = QStringLiteral("screen");
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics()) {
+        analytics->trackEventWithMap(QStringLiteral("Meetingroom_Share_Start"),
+                                     {{QStringLiteral("share_type"), shareType},
+                                      {QStringLiteral("role"), analytics->selfRoleName()},
+                                      {QStringLiteral("meeting_id"), room->number()}});
+    }
+}
+
+void KivoRoomWindowManager::onStartSharingFinished(KivoRoomSceneController *sender, QString toolName,
+                                                   QVariantMap params, int errorCode)
+{
+    if (!d->windowOfScene(sender)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] scene is invalid, abort handle tool: %s", utf8(toolName).constData());
+        return;
+    }
+    sender->hideHUD();
+    if (errorCode != 0) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] start sharing failed");
+        sender->showTextHUD(kText_start_share_failed, false);
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] sharing state is changed to TRUE by self");
+    d->adjustSceneOrder(true);
+    if (d->layoutManager)
+        d->layoutManager->setIsSharing(true);
+    KIVO_LOG(kModule, "[%s][%s] handle tool %s request, params count: %d", utf8(toolName).constData(),
+             int(params.size()));
+    emit setRoomToSharingStateFinished(toolName, params);
+    d->setSharingScenesState(true);
 }
 
 void KivoRoomWindowManager::onQuitSharingFromSharingScene(bool syncToRemote, bool hideDiskView)
 {
-    KIVO_LOG(kModule, "[%s][%s] sync to remote: %s, hide disk view: %s", flagText(syncToRemote),
-             flagText(hideDiskView));
+    if (!KivoCoreService::instance()->roomService())
+        return;
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    if (!room || room->sharingState() == 0) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] NOT sharing now, abort quit");
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] sync to remote: %d", int(syncToRemote));
+    if (hideDiskView) {
+        KivoRoomControllerManager *controllers = controllerManager();
+        if (KivoCoursewareDiskController *disk =
+                controllers ? controllers->controller<KivoCoursewareDiskController>(true) : nullptr)
+            disk->hideMainView();
+    }
+    if (!syncToRemote) {
+        room->setSharingState(false);
+        d->stopSharingLocally();
+        return;
+    }
+    QPointer<KivoRoomSceneController> sender = qobject_cast<KivoRoomSceneController *>(this->sender());
+    QPointer<KivoRoomWindowManager> self(this);
+    const bool sent = room->setSharingState(false, [self, sender](int error, QString, QVariant) {
+        if (self)
+            self->onStopSharingFinished(sender, error);
+    });
+    if (sent && sender) {
+        KIVO_LOG(kModule, "[%s][%s] show stop sharing progress");
+        sender->showProgressHUD(kText_ending_share);
+    }
+}
+
+void KivoRoomWindowManager::onStopSharingFinished(KivoRoomSceneController *sender, int errorCode)
+{
+    if (!d->windowOfScene(sender)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] scene is invalid");
+        return;
+    }
+    sender->hideHUD();
+    if (errorCode != 0) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] stop sharing failed");
+        sender->showTextHUD(kText_end_share_failed, true);
+        return;
+    }
+    d->stopSharingLocally();
 }
 
 void KivoRoomWindowManager::onQuitSharingFromSharingScene(bool syncToRemote)
 {
-    onQuitSharingFromSharingScene(syncToRemote, false);
+    onQuitSharingFromSharingScene(syncToRemote, true);
 }
 
 void KivoRoomWindowManager::onQuitSharingRequestedFromSharingScene(bool syncToRemote)
 {
-    KIVO_LOG(kModule, "[%s][%s] sync to remote: %s", flagText(syncToRemote));
+    onQuitSharingFromSharingScene(syncToRemote, true);
+}
+
+void KivoRoomWindowManager::onRoomSharingStateChangedByRemote(bool isSharing)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    disconnect(d->moduleAddedConnection);
+    if (!isSharing) {
+        d->setSharingScenesState(false);
+        d->adjustSceneOrder(false);
+        return;
+    }
+    KivoSharingModuleManager *modules = engine() ? engine()->sharingModuleManager() : nullptr;
+    if (modules && modules->hasSharingModule()) {
+        d->adjustSceneOrder(true);
+        d->setSharingScenesState(true);
+        return;
+    }
+    // The sharer's module may still be on its way: the room's state stays as it is; the scenes
+    // follow once a module arrives.
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] sharing state = TRUE now, but there is NOTHING sharing, wait for a module");
+    d->setSharingScenesState(false);
+    if (modules) {
+        d->moduleAddedConnection = connect(modules, &KivoSharingModuleManager::added, this, [this](quint64, const QVariantMap &) {
+            disconnect(d->moduleAddedConnection);
+            const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+            if (room && room->sharingState() != 0)
+                onRoomSharingStateChangedByRemote(true);
+        });
+    }
 }
 
 void KivoRoomWindowManager::onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing)
 {
-    KIVO_LOG(kModule, "[%s][%s] sharing: %s, self: %s", flagText(isSharing), flagText(isSelfScreenSharing));
+    KIVO_LOG(kModule, "[%s][%s] isSharing: %u", uint(isSharing));
+    if (d->layoutManager)
+        d->layoutManager->setIsScreenSharing(isSharing, isSelfScreenSharing);
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        if (window)
+            window->onScreenSharingStateChanged(isSharing, isSelfScreenSharing);
+    }
+}
+
+void KivoRoomWindowManager::onRoomControlChanged(QString key, QVariantMap value)
+{
+    const QString userName = value.value(QStringLiteral("modify_user_name")).toString();
+    const QString userId = value.value(QStringLiteral("modify_user_id")).toString();
+    if (key != QLatin1String("roomcontrol_end_flag"))
+        return;
+    const int flag = value.value(QStringLiteral("value")).toString().toInt();
+    if (flag == 0)
+        return;
+    if (flag == 2) {
+        onForceCloseAllRoomWindow();
+        emit roomConferenceDeleted();
+        return;
+    }
+    d->conferenceEnded = true;
+    KIVO_LOG(kModule, "[%s][%s] receive conference end");
+    onForceCloseAllRoomWindow();
+    emit roomConferenceEnd(userName, userId);
+}
+
+void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString fromUserName, QString content)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KIVO_LOG(kModule, "[%s][%s] onReceiveCustomCommand: userid: %s, username: %s, content: %s",
+             utf8(fromUserId).constData(), utf8(fromUserName).constData(), utf8(content).constData());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return;
+    const QVariantMap command = document.object().toVariantMap();
+    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
+        return;
+    if (!command.value(QStringLiteral("data")).toMap().contains(QStringLiteral("content")))
+        return;
+    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", utf8(content).constData(),
+             utf8(fromUserId).constData(), utf8(fromUserName).constData());
+    bool isNumber = false;
+    const uint cmd = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
+    if (!isNumber || cmd != kCommandConferenceDeleted)
+        return;
+    // Only the host, an administrator or the service itself (no member of the room) may close
+    // the meeting for everybody.
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    const UserModel member = room ? room->queryMember(fromUserId) : UserModel();
+    if (member && member->role() != KivoUserRoleHost && member->role() != KivoUserRoleAdministrator) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] command %u from user id: %s (role %d) ignored", cmd,
+                      utf8(fromUserId).constData(), member->role());
+        return;
+    }
+    onForceCloseAllRoomWindow();
+    emit roomConferenceDeleted();
+}
+
+void KivoRoomWindowManager::onRoomMemberCountChanged(uint count)
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    const uint skipped = room ? room->skipMemberListCount() : 0;
+    const uint shown = count > skipped ? count - skipped : 0;
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        if (window)
+            window->setMemberCount(shown);
+    }
+    for (KivoRoomWindowController *window : qAsConst(d->detachedWindows)) {
+        if (window)
+            window->setMemberCount(shown);
+    }
+}
+
+void KivoRoomWindowManager::onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions)
+{
+    KIVO_LOG(kModule, "[%s][%s] pemissions: %u", permissions);
+    d->updateWindowTools();
+    for (KivoRoomWindowController *window : qAsConst(d->windows)) {
+        if (window)
+            window->onSelfPermissionsChanged(user, permissions);
+    }
+}
+
+void KivoRoomWindowManager::onSelfMuteStateChanged(bool mute)
+{
+    KIVO_LOG(kModule, "[%s][%s] self mute state: %s", flagText(mute));
+    KivoDeviceManager *devices = engine() ? engine()->deviceManager() : nullptr;
+    bool deviceRefused = false;
+    if (!mute && devices && devices->queryLastDeviceErrorState(QStringLiteral("microphone")) == kDeviceDenied) {
+        if (const QSharedPointer<KivoUserModelQt> self = currentUser())
+            self->setMute(true);
+        emit devices->deviceError(QStringLiteral("microphone"), kDeviceDenied);
+        mute = true;
+        deviceRefused = true;
+    }
+    if (KivoSettingsModel *settings = kivoSettingsModel())
+        settings->enableMicrophone(!mute);
+    if (!deviceRefused)
+        showTipAllWindow(mute ? kText_turn_off_mic_by_host : kText_turn_on_mic_by_host);
+}
+
+void KivoRoomWindowManager::onSelfVideoEnableStateChanged(bool enabled)
+{
+    KIVO_LOG(kModule, "[%s][%s] enabled state: %s", flagText(enabled));
+    KivoDeviceManager *devices = engine() ? engine()->deviceManager() : nullptr;
+    if (!enabled || !devices || devices->queryLastDeviceErrorState(QStringLiteral("camera")) != kDeviceDenied)
+        return;
+    if (const QSharedPointer<KivoUserModelQt> self = currentUser())
+        self->enableVideo(false);
+    emit devices->deviceError(QStringLiteral("camera"), kDeviceDenied);
 }

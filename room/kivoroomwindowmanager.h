@@ -4,14 +4,20 @@
 // controllers belong to the room controller manager; this manager refers to them by name,
 // places them on screens, follows screen hot-plug and the settings' screen mode, exchanges the
 // two windows, distributes the video-seat and sharing scenes and closes every window once one
-// of them is closed. GUI thread only.
+// of them is closed. It follows the room's phases, sharing state, member count and control data,
+// carries this client's sharing requests through the room's sharing state, ends the meeting on
+// the room's end flag or a delete command, and reacts to the host switching the own devices.
+// GUI thread only.
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
 
+class KivoRoomSceneController;
 class KivoRoomWindowManagerPrivate;
+class KivoUserModelQt;
 
 class KivoRoomWindowManager : public QObject
 {
@@ -70,8 +76,19 @@ private slots:
     void onQuitSharingFromSharingScene(bool syncToRemote);
     void onQuitSharingRequestedFromSharingScene(bool syncToRemote);
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
+    void onRoomSharingStateChangedByRemote(bool isSharing);
+    void onRoomMemberCountChanged(uint count);
+    void onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
+    void onRoomControlChanged(QString key, QVariantMap value);
+    void onSelfMuteStateChanged(bool mute);
+    void onSelfVideoEnableStateChanged(bool enabled);
+    void onReceiveCustomCommand(QString fromUserId, QString fromUserName, QString content);
 
 private:
+    // Completions of this client's sharing requests (sender: the scene that asked).
+    void onStartSharingFinished(KivoRoomSceneController *sender, QString toolName, QVariantMap params, int errorCode);
+    void onStopSharingFinished(KivoRoomSceneController *sender, int errorCode);
+
     friend class KivoRoomWindowManagerPrivate;
     KivoRoomWindowManagerPrivate *d;
 };

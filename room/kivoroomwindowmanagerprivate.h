@@ -7,6 +7,7 @@
 #include "roomwindow/kivotoolpluginconfig.h"
 
 #include <QMap>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -35,6 +36,15 @@ public:
     // Creates the two scene controllers once and hands each to the window it prefers.
     void adjustSceneForWindows();
     void adjustSceneOrder(bool isSharing);
+    // Room and own-user connections made when the room is entered.
+    void connectRoomProperties();
+    void connectSelfProperties();
+    // The window that shows the scene, null when none does.
+    KivoRoomWindowController *windowOfScene(KivoRoomSceneController *scene) const;
+    // Every sharing scene learns the room's sharing state.
+    void setSharingScenesState(bool sharing);
+    // This client stopped sharing: the scenes, their order and the layout follow.
+    void stopSharingLocally();
     // The participants, documents and chat plugins, replacing records of the same names.
     void registerToolPlugins();
     // Every window re-evaluates its tools, then is offered every plugin.
@@ -51,6 +61,8 @@ public:
     QPointer<KivoRoomLayoutManager> layoutManager;
     KivoSharingToolController *sharingToolController = nullptr;
     QMap<QString, KivoToolPluginConfig> toolPlugins;
+    // Waits for the first sharing module after another member started sharing without one.
+    QMetaObject::Connection moduleAddedConnection;
 
 private:
     // Connections of a window controller and its main view to the manager.

@@ -16,7 +16,14 @@ KivoRoomWindow::KivoRoomWindow(QWidget *parent)
     setObjectName(QStringLiteral("room_window"));
 }
 
-KivoRoomWindow::~KivoRoomWindow() = default;
+KivoRoomWindow::~KivoRoomWindow()
+{
+    // The views still attached go with the window; their notices must not reach it half-destroyed.
+    for (const QPointer<QWidget> &view : qAsConst(m_pluginViews)) {
+        if (view)
+            disconnect(view.data(), nullptr, this, nullptr);
+    }
+}
 
 QWidget *KivoRoomWindow::attachPluginView(const QString &toolName, QWidget *view, bool joinGroup, bool show,
                                           bool filterEvents)

@@ -1,6 +1,7 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 
 #include "chat/kivochatcontroller.h"
+#include "chat/kivomemberlistcontroller.h"
 #include "chat/kivosharechatwindow.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -427,12 +428,28 @@ void KivoRoomWindowController::endupRoom()
 
 void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool) {}
 
+void KivoRoomWindowController::onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt>, uint) {}
+
+void KivoRoomWindowController::setMemberCount(uint count)
+{
+    m_memberCount = count;
+}
+
+uint KivoRoomWindowController::memberCount() const
+{
+    return m_memberCount;
+}
+
 QPoint KivoRoomWindowController::floatingWindowPosition(QScreen *screen)
 {
     const QRect g = screen ? screen->geometry() : QRect();
     const QPoint first(g.x() + 32, g.y() + 178);
     KivoRoomService *room = KivoCoreService::instance()->roomService();
     KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
+    KivoMemberListController *members = manager ? manager->controller<KivoMemberListController>(true) : nullptr;
+    QWidget *memberView = members ? members->mainView(true) : nullptr;
+    if (memberView && memberView->isVisible() && memberView->pos() == first)
+        return QPoint(g.x() + memberView->width() + 48, first.y());
     KivoChatController *chat = manager ? manager->controller<KivoChatController>(true) : nullptr;
     KivoShareChatWindow *chatWindow = chat ? chat->shareChatWindow() : nullptr;
     if (chatWindow && chatWindow->isVisible() && chatWindow->pos() == first)

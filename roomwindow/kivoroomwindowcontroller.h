@@ -14,12 +14,14 @@
 #include <QMap>
 #include <QPoint>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 class KivoRoomSceneController;
 class QScreen;
 class KivoRoomWindow;
+class KivoUserModelQt;
 class KivoSharingToolController;
 
 class KivoRoomWindowController : public KivoRoomController
@@ -71,12 +73,17 @@ public:
     KivoRoomWindow *roomWindow() const;
     // The leave-or-end request of the meeting window.
     void endupRoom();
+    // Members shown on the member tool.
+    void setMemberCount(uint count);
+    uint memberCount() const;
     // Where a floating chat or participants window opens on that screen: 32 pixels from the
-    // left edge and 178 below the top, or beside the floating window already standing there.
+    // left edge and 178 below the top, or beside the floating participants or chat window
+    // already standing there.
     QPoint floatingWindowPosition(QScreen *screen);
 
 public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
+    void onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
     void onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect, QRect mainViewRect);
 
 signals:
@@ -103,6 +110,7 @@ private:
     bool m_secondary = false;
     bool m_allowClose = true;
     bool m_closingMasker = false;
+    uint m_memberCount = 0;
     QPointer<KivoSharingToolController> m_toolController;
     QList<KivoRoomSceneController *> m_scenes;
     QList<QString> m_loadedSceneNames;

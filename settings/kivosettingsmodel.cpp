@@ -1,5 +1,6 @@
 #include "settings/kivosettingsmodel.h"
 
+#include "app/kivoroomconfigkeys.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
@@ -8,6 +9,7 @@
 #include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
+#include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivodevicestringlistmodel.h"
@@ -451,6 +453,12 @@ bool KivoSettingsModel::isCameraFillModeEnabled() const
     return d->value(kKivoSettingsCamera, kKivoSettingsFitMode, true).toBool();
 }
 
+QSize KivoSettingsModel::currentCameraResolution() const
+{
+    const int defaultRow = 2;
+    return kivoRoomConfigResolution(kivoRoomConfig(kKivoRoomConfigCameraResolution, defaultRow).toInt(), defaultRow);
+}
+
 void KivoSettingsModel::enableCameraFlip_fromui(bool enabled)
 {
     d->enableCameraViewOption(kKivoSettingsFlip, enabled);
@@ -699,8 +707,11 @@ KivoStreamManager *KivoSettingsModel::streamManager() const
 
 KivoDeviceStringListModel *KivoSettingsModel::cameraListModel()
 {
-    if (!d->cameraListModel)
+    if (!d->cameraListModel) {
         d->cameraListModel = new KivoDeviceStringListModel(this);
+        connect(d->cameraListModel, &KivoDeviceStringListModel::selectedIndexChanged_fromUI, this,
+                &KivoSettingsModel::setCurrentCamera_fromui);
+    }
     return d->cameraListModel;
 }
 
@@ -708,6 +719,8 @@ KivoDeviceStringListModel *KivoSettingsModel::microphoneListModel()
 {
     if (!d->microphoneListModel) {
         d->microphoneListModel = new KivoDeviceStringListModel(this);
+        connect(d->microphoneListModel, &KivoDeviceStringListModel::selectedIndexChanged_fromUI, this,
+                &KivoSettingsModel::setCurrentMicrophone_fromui);
         connect(d->microphoneListModel, &KivoDeviceStringListModel::enableMicrophoneAGC_fromui, this,
                 &KivoSettingsModel::enableMicrophoneAGC_fromui);
     }
@@ -716,8 +729,11 @@ KivoDeviceStringListModel *KivoSettingsModel::microphoneListModel()
 
 KivoDeviceStringListModel *KivoSettingsModel::speakerListModel()
 {
-    if (!d->speakerListModel)
+    if (!d->speakerListModel) {
         d->speakerListModel = new KivoDeviceStringListModel(this);
+        connect(d->speakerListModel, &KivoDeviceStringListModel::selectedIndexChanged_fromUI, this,
+                &KivoSettingsModel::setCurrentSpeaker_fromui);
+    }
     return d->speakerListModel;
 }
 
@@ -740,6 +756,128 @@ QString KivoSettingsModel::currentSpeakerId() const
         return d->currentSpeakerId;
     KivoDeviceManager *devices = deviceManager();
     return devices ? devices->defaultSpeaker() : QString();
+}
+
+QVector<DeviceEntry> KivoSettingsModel::availableCameras() const
+{
+    return KivoSettingsModelPrivate::availableOf(d->cameraEntries);
+}
+
+QVector<DeviceEntry> KivoSettingsModel::availableMicrophones() const
+{
+    return KivoSettingsModelPrivate::availableOf(d->microphoneEntries);
+}
+
+QVector<DeviceEntry> KivoSettingsModel::availableSpeakers() const
+{
+    return KivoSettingsModelPrivate::availableOf(d->speakerEntries);
+}
+
+bool KivoSettingsModel::setCurrentCamera(const QString &id)
+{
+    return d->setCurrentDevice(KivoSettingsModelPrivate::DeviceKind::Camera, id, "KivoSettingsModel::setCurrentCamera");
+}
+
+bool KivoSettingsModel::setCurrentMicrophone(const QString &id)
+{
+    return d->setCurrentDevice(KivoSettingsModelPrivate::DeviceKind::Microphone, id,
+                               "KivoSettingsModel::setCurrentMicrophone");
+}
+
+bool KivoSettingsModel::setCurrentSpeaker(const QString &id)
+{
+    return d->setCurrentDevice(KivoSettingsModelPrivate::DeviceKind::Speaker, id,
+                               "KivoSettingsModel::setCurrentSpeaker");
+}
+
+void KivoSettingsModel::setCurrentCamera_fromui(int index)
+{
+    d->chooseDevice(KivoSettingsModelPrivate::DeviceKind::Camera, index, "KivoSettingsModel::setCurrentCamera_fromui");
+}
+
+void KivoSettingsModel::setCurrentMicrophone_fromui(int index)
+{
+    d->chooseDevice(KivoSettingsModelPrivate::DeviceKind::Microphone, index,
+                    "KivoSettingsModel::setCurrentMicrophone_fromui");
+}
+
+void KivoSettingsModel::setCurrentSpeaker_fromui(int index)
+{
+    d->chooseDevice(KivoSettingsModelPrivate::DeviceKind::Speaker, index,
+                    "KivoSettingsModel::setCurrentSpeaker_fromui");
+}
+
+bool KivoSettingsModel::setCurrentMicrophoneVolume(int volume)
+{
+    return d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Microphone, volume);
+}
+
+bool KivoSettingsModel::setCurrentSpeakerVolume(int volume)
+{
+    return d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Speaker, volume);
+}
+
+void KivoSettingsModel::setCurrentMicrophoneVolume_fromui(int volume)
+{
+    KivoDeviceManager *devices = deviceManager();
+    const QSignalBlocker devicesBlocker(devices);
+    const QSignalBlocker privateBlocker(d);
+    if (d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Microphone, volume))
+        emit currentMicrophoneVolumeChanged(currentMicrophoneId(), volume);
+}
+
+void KivoSettingsModel::setCurrentSpeakerVolume_fromui(int volume)
+{
+    KivoDeviceManager *devices = deviceManager();
+    const QSignalBlocker devicesBlocker(devices);
+    const QSignalBlocker privateBlocker(d);
+    if (d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Speaker, volume))
+        emit currentSpeakerVolumeChanged(currentSpeakerId(), volume);
+}
+
+int KivoSettingsModel::currentMicrophoneVolume() const
+{
+    return d->microphoneVolume;
+}
+
+int KivoSettingsModel::currentSpeakerVolume() const
+{
+    return d->speakerVolume;
+}
+
+void KivoSettingsModel::applyCurrentSettings()
+{
+    const QString microphone = currentMicrophoneId();
+    const QString speaker = currentSpeakerId();
+    KivoDeviceManager *devices = deviceManager();
+    if (devices) {
+        devices->setCurrentMicrophone(microphone);
+        devices->startMicrophoneVolumeObserve(microphone);
+        const int volume = devices->microphoneVolume(microphone);
+        emit microphoneListModel()->currentMicrophoneVolumeChanged_toui(qMax(volume, 0));
+        if (volume != d->microphoneVolume) {
+            d->microphoneVolume = volume;
+            emit currentMicrophoneVolumeChanged(microphone, volume);
+        }
+    }
+    if (KivoStreamManager *streams = streamManager())
+        streams->enableAGC(microphoneAGCAction()->isChecked());
+    if (devices) {
+        devices->setCurrentSpeaker(speaker);
+        devices->startSpeakerVolumeObserve(speaker);
+        const int volume = devices->speakerVolume(speaker);
+        emit speakerListModel()->currentSpeakerVolumeChanged_toui(qMax(volume, 0));
+        if (volume != d->speakerVolume) {
+            d->speakerVolume = volume;
+            emit currentSpeakerVolumeChanged(speaker, volume);
+        }
+        d->followSpeakerEnableState(speaker);
+        speakerEnableAction()->setData(volume);
+    }
+    KIVO_LOG(kModule, "[%s][%s] current camera: %s, mic: %s, speaker: %s, agc: %s",
+             d->value(kKivoSettingsCamera, kKivoSettingsDefaultDevice).toString().toUtf8().constData(),
+             microphone.toUtf8().constData(), speaker.toUtf8().constData(),
+             boolText(microphoneAGCAction()->isChecked()));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,9 +9,12 @@
 //
 // Language values: 0 Simplified Chinese, 1 Traditional Chinese, 2 English, 3 Japanese, 4 Korean.
 
+#include "settings/deviceentry.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <QVector>
 
 class KivoDeviceManager;
 class KivoDeviceStringListModel;
@@ -106,6 +109,9 @@ public:
 
     bool isCameraFlipEnabled() const;
     bool isCameraFillModeEnabled() const;
+    // The own camera's capture size for the room configuration "camera_resolution" (row 2,
+    // 1920x1080, outside a room or for a row outside the table).
+    QSize currentCameraResolution() const;
 
     // Double-screen mode: offered (two screens listed) and selected.
     bool isMultiScreenMode() const;
@@ -139,6 +145,23 @@ public:
     QString currentCameraId() const;
     QString currentMicrophoneId() const;
     QString currentSpeakerId() const;
+    // Present devices, led by the default-device entry when two or more are present.
+    QVector<DeviceEntry> availableCameras() const;
+    QVector<DeviceEntry> availableMicrophones() const;
+    QVector<DeviceEntry> availableSpeakers() const;
+    // Makes the device current (an empty id: the system default) and stores the choice; true
+    // when the device was applied (the current non-empty id again is no change).
+    bool setCurrentCamera(const QString &id);
+    bool setCurrentMicrophone(const QString &id);
+    bool setCurrentSpeaker(const QString &id);
+    // False when the volume is the cached one.
+    bool setCurrentMicrophoneVolume(int volume);
+    bool setCurrentSpeakerVolume(int volume);
+    // Cached volumes, -1 until known.
+    int currentMicrophoneVolume() const;
+    int currentSpeakerVolume() const;
+    // Pushes the current microphone, speaker and gain control into the engine.
+    void applyCurrentSettings();
 
     // Device switches (always true).
     bool enableMicrophone(bool enabled);
@@ -178,6 +201,12 @@ public slots:
     void enableCameraFlip_fromui(bool enabled);
     void enableVideoFill_fromui(bool enabled);
     void enableMicrophoneAGC_fromui(bool checked);
+    // A position in the available list, or -10 to restore the stored choice.
+    void setCurrentCamera_fromui(int index);
+    void setCurrentMicrophone_fromui(int index);
+    void setCurrentSpeaker_fromui(int index);
+    void setCurrentMicrophoneVolume_fromui(int volume);
+    void setCurrentSpeakerVolume_fromui(int volume);
 
 private:
     friend class KivoSettingsModelPrivate;

@@ -1,6 +1,7 @@
 #include "settings/kivosettingsmodelprivate.h"
 
 #include "app/kivosettingskeys.h"
+#include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/oscompat/kivolog.h"
@@ -8,8 +9,11 @@
 #include "settings/kivosettingsmodel.h"
 
 #include <QAction>
+#include <QStringList>
 #include <QSettings>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 const char *const kModule = "Settings";
@@ -24,6 +28,8 @@ KivoSettingsModelPrivate::KivoSettingsModelPrivate(KivoSettingsModel *model)
     : QObject(model)
     , q(model)
 {
+    // Hot plug may be reported before the lists are first built.
+    resetDeviceEntries();
 }
 
 KivoSettingsModelPrivate::~KivoSettingsModelPrivate()
@@ -94,6 +100,10 @@ void KivoSettingsModelPrivate::unitVirtualDeviceManager()
     if (!ownDeviceManager)
         return;
     disconnect(ownDeviceManager, nullptr, nullptr, nullptr);
+    if (connectedDeviceManager == ownDeviceManager) {
+        deviceSignalsConnected = false;
+        connectedDeviceManager = nullptr;
+    }
     delete ownDeviceManager;
     ownDeviceManager = nullptr;
 }
@@ -169,4 +179,509 @@ void KivoSettingsModelPrivate::enableRecordOpenFolder_fromui(bool enabled)
 {
     setValue(kKivoSettingsRecord, kKivoSettingsOpenFolderEnabled, enabled);
     KIVO_LOG(kModule, "[%s][%s] %s", boolText(enabled));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device lists
+
+namespace {
+
+const char *kindWord(KivoSettingsModelPrivate::DeviceKind kind)
+{
+    switch (kind) {
+    case KivoSettingsModelPrivate::DeviceKind::Camera:
+        return "camera";
+    case KivoSettingsModelPrivate::DeviceKind::Microphone:
+        return "mic";
+    default:
+        return "speaker";
+    }
+}
+
+const QString &groupOf(KivoSettingsModelPrivate::DeviceKind kind)
+{
+    switch (kind) {
+    case KivoSettingsModelPrivate::DeviceKind::Camera:
+        return kKivoSettingsCamera;
+    case KivoSettingsModelPrivate::DeviceKind::Microphone:
+        return kKivoSettingsMicrophone;
+    default:
+        return kKivoSettingsSpeaker;
+    }
+}
+
+DeviceEntry defaultDeviceEntry()
+{
+    DeviceEntry entry;
+    entry.name = kText_default_device;
+    return entry;
+}
+
+// The first position of the id in the available list, -1 when absent.
+int positionOf(const QVector<DeviceEntry> &available, const QString &id)
+{
+    for (int i = 0; i < available.size(); ++i) {
+        if (available.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void KivoSettingsModelPrivate::resetDeviceEntries()
+{
+    cameraEntries = {defaultDeviceEntry()};
+    microphoneEntries = {defaultDeviceEntry()};
+    speakerEntries = {defaultDeviceEntry()};
+}
+
+QVector<DeviceEntry> &KivoSettingsModelPrivate::entriesOf(DeviceKind kind)
+{
+    switch (kind) {
+    case DeviceKind::Camera:
+        return cameraEntries;
+    case DeviceKind::Microphone:
+        return microphoneEntries;
+    default:
+        return speakerEntries;
+    }
+}
+
+KivoDeviceStringListModel *KivoSettingsModelPrivate::listModelOf(DeviceKind kind)
+{
+    switch (kind) {
+    case DeviceKind::Camera:
+        return q->cameraListModel();
+    case DeviceKind::Microphone:
+        return q->microphoneListModel();
+    default:
+        return q->speakerListModel();
+    }
+}
+
+QString &KivoSettingsModelPrivate::currentIdOf(DeviceKind kind)
+{
+    switch (kind) {
+    case DeviceKind::Camera:
+        return currentCameraId;
+    case DeviceKind::Microphone:
+        return currentMicrophoneId;
+    default:
+        return currentSpeakerId;
+    }
+}
+
+QVector<DeviceEntry> KivoSettingsModelPrivate::availableOf(const QVector<DeviceEntry> &entries)
+{
+    QVector<DeviceEntry> available;
+    for (const DeviceEntry &entry : entries) {
+        if (!entry.id.isEmpty() && entry.state == 0)
+            available.append(entry);
+    }
+    if (available.size() >= 2 && !entries.isEmpty())
+        available.append(entries.first());
+    std::stable_sort(available.begin(), available.end(),
+                     [](const DeviceEntry &a, const DeviceEntry &b) { return a.index < b.index; });
+    return available;
+}
+
+bool KivoSettingsModelPrivate::refreshListModel(KivoDeviceStringListModel *model, const QVector<DeviceEntry> &available)
+{
+    QStringList names;
+    for (const DeviceEntry &entry : available)
+        names.append(entry.name);
+    if (model->stringList() == names)
+        return false;
+    model->setStringList(names);
+    return true;
+}
+
+void KivoSettingsModelPrivate::updateEntry(QVector<DeviceEntry> &entries, const QString &id, const QString &name,
+                                           int state)
+{
+    for (DeviceEntry &entry : entries) {
+        if (entry.id == id && entry.name == name) {
+            entry.state = state;
+            return;
+        }
+    }
+    DeviceEntry entry;
+    entry.index = entries.size();
+    entry.name = name;
+    entry.id = id;
+    entry.state = state;
+    entries.append(entry);
+}
+
+void KivoSettingsModelPrivate::updateDeviceList()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    resetDeviceEntries();
+    if (KivoDeviceManager *devices = q->deviceManager()) {
+        const QMap<QString, QString> cameras = devices->cameraList();
+        for (auto it = cameras.cbegin(); it != cameras.cend(); ++it)
+            updateEntry(cameraEntries, it.key(), it.value(), 0);
+        const QMap<QString, QString> microphones = devices->microphoneList();
+        for (auto it = microphones.cbegin(); it != microphones.cend(); ++it)
+            updateEntry(microphoneEntries, it.key(), it.value(), 0);
+        const QMap<QString, QString> speakers = devices->speakerList();
+        for (auto it = speakers.cbegin(); it != speakers.cend(); ++it)
+            updateEntry(speakerEntries, it.key(), it.value(), 0);
+    }
+    const QVector<DeviceEntry> cameras = availableOf(cameraEntries);
+    if (refreshListModel(q->cameraListModel(), cameras) && q->cameraListModel()->rowCount() > 0)
+        q->setCurrentCamera(cameras.first().id);
+    const QVector<DeviceEntry> microphones = availableOf(microphoneEntries);
+    if (refreshListModel(q->microphoneListModel(), microphones) && q->microphoneListModel()->rowCount() > 0)
+        q->setCurrentMicrophone(microphones.first().id);
+    const QVector<DeviceEntry> speakers = availableOf(speakerEntries);
+    if (refreshListModel(q->speakerListModel(), speakers) && q->speakerListModel()->rowCount() > 0)
+        q->setCurrentSpeaker(speakers.first().id);
+}
+
+void KivoSettingsModelPrivate::connectDeviceSignals(bool connect)
+{
+    KIVO_LOG(kModule, "[%s][%s] connect:%s, is device signal connected:%s", boolText(connect),
+             boolText(deviceSignalsConnected));
+    KivoDeviceManager *devices = q->deviceManager();
+    if (!devices) {
+        KIVO_LOG(kModule, "[%s][%s] device manager is null");
+        return;
+    }
+    // The flag belongs to the manager that was connected: another manager in use now (or that
+    // one gone) counts as not connected.
+    if (deviceSignalsConnected && connectedDeviceManager != devices) {
+        if (connectedDeviceManager)
+            disconnect(connectedDeviceManager.data(), nullptr, this, nullptr);
+        deviceSignalsConnected = false;
+        connectedDeviceManager = nullptr;
+    }
+    if (connect) {
+        if (deviceSignalsConnected)
+            return;
+        deviceSignalsConnected = true;
+        connectedDeviceManager = devices;
+        QObject::connect(devices, &KivoDeviceManager::cameraStateChanged, this,
+                         &KivoSettingsModelPrivate::onCameraStateChanged_fromext);
+        QObject::connect(devices, &KivoDeviceManager::microphoneStateChanged, this,
+                         &KivoSettingsModelPrivate::onMicrophoneStateChanged_fromext);
+        QObject::connect(devices, &KivoDeviceManager::microphoneVolumeChanged, this,
+                         &KivoSettingsModelPrivate::onMicrophoneVolumeChanged_fromext);
+        QObject::connect(devices, &KivoDeviceManager::speakerStateChanged, this,
+                         &KivoSettingsModelPrivate::onSpeakerStateChanged_fromext);
+        QObject::connect(devices, &KivoDeviceManager::speakerVolumeChanged, this,
+                         &KivoSettingsModelPrivate::onSpeakerVolumeChanged_fromext);
+        return;
+    }
+    if (!deviceSignalsConnected)
+        return;
+    deviceSignalsConnected = false;
+    connectedDeviceManager = nullptr;
+    disconnect(devices, &KivoDeviceManager::cameraStateChanged, this,
+               &KivoSettingsModelPrivate::onCameraStateChanged_fromext);
+    disconnect(devices, &KivoDeviceManager::microphoneStateChanged, this,
+               &KivoSettingsModelPrivate::onMicrophoneStateChanged_fromext);
+    disconnect(devices, &KivoDeviceManager::microphoneVolumeChanged, this,
+               &KivoSettingsModelPrivate::onMicrophoneVolumeChanged_fromext);
+    disconnect(devices, &KivoDeviceManager::speakerStateChanged, this,
+               &KivoSettingsModelPrivate::onSpeakerStateChanged_fromext);
+    disconnect(devices, &KivoDeviceManager::speakerVolumeChanged, this,
+               &KivoSettingsModelPrivate::onSpeakerVolumeChanged_fromext);
+}
+
+bool KivoSettingsModelPrivate::setCurrentDevice(DeviceKind kind, const QString &id, const char *function)
+{
+    QString &current = currentIdOf(kind);
+    const QString previous = current;
+    const bool change = id.isEmpty() || id != current;
+    if (id != current) {
+        setValue(groupOf(kind), kKivoSettingsDefaultDevice, id);
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] set default %s id %s", kModule, function, kindWord(kind),
+                     id.toUtf8().constData());
+    }
+    current = id;
+    if (!change)
+        return false;
+    KivoDeviceManager *devices = q->deviceManager();
+    KivoDeviceStringListModel *model = listModelOf(kind);
+    const int position = positionOf(availableOf(entriesOf(kind)), id);
+    if (kind == DeviceKind::Camera) {
+        if (devices)
+            devices->setCurrentCamera(id);
+        emit model->updateIndex_toUI(position);
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] emit camera select changed, %s", kModule, function,
+                     id.toUtf8().constData());
+        return true;
+    }
+    const bool microphone = kind == DeviceKind::Microphone;
+    if (devices) {
+        if (microphone) {
+            devices->setCurrentMicrophone(id);
+            devices->stopMicrophoneVolumeObserve(previous);
+            devices->startMicrophoneVolumeObserve(id);
+        } else {
+            devices->setCurrentSpeaker(id);
+            devices->stopSpeakerVolumeObserve(previous);
+            devices->startSpeakerVolumeObserve(id);
+        }
+        const bool wasBlocked = blockSignals(false);
+        applyAudioDevice(kind, id);
+        if (microphone) {
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] mic: %s mute state: %s, volume: %d", kModule, function,
+                         id.toUtf8().constData(), boolText(devices->isMicrophoneMuted(id)), microphoneVolume);
+        } else {
+            kivoLogWrite(KivoLogLevel::Notice,
+                         "[%s][%s] speaker enabled: %s, target speaker: %s, mute state: %s, volume: %d", kModule,
+                         function, boolText(devices->isSpeakerEnabled()), id.toUtf8().constData(),
+                         boolText(devices->isSpeakerMuted(id)), speakerVolume);
+        }
+        blockSignals(wasBlocked);
+    }
+    emit model->updateIndex_toUI(position);
+    kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] emit %s select changed and set notify", kModule, function,
+                 kindWord(kind));
+    return true;
+}
+
+void KivoSettingsModelPrivate::applyAudioDevice(DeviceKind kind, const QString &id)
+{
+    KivoDeviceManager *devices = q->deviceManager();
+    if (!devices)
+        return;
+    if (kind == DeviceKind::Microphone) {
+        const int volume = devices->microphoneVolume(id);
+        if (volume != microphoneVolume) {
+            microphoneVolume = volume;
+            emit q->microphoneListModel()->currentMicrophoneVolumeChanged_toui(volume);
+            emit q->currentMicrophoneVolumeChanged(id, volume);
+        }
+        QAction *action = q->microphoneEnableAction();
+        const QSignalBlocker blocker(action);
+        action->setChecked(!devices->isMicrophoneMuted(id) && devices->isMicrophoneEnabled());
+        action->setData(volume);
+        return;
+    }
+    const int volume = devices->speakerVolume(id);
+    if (volume != speakerVolume) {
+        speakerVolume = volume;
+        emit q->speakerListModel()->currentSpeakerVolumeChanged_toui(volume);
+        emit q->currentSpeakerVolumeChanged(id, volume);
+    }
+    followSpeakerEnableState(id);
+    q->speakerEnableAction()->setData(volume);
+}
+
+void KivoSettingsModelPrivate::followSpeakerEnableState(const QString &id)
+{
+    KivoDeviceManager *devices = q->deviceManager();
+    if (!devices)
+        return;
+    const bool enabled = devices->isSpeakerEnabled();
+    const bool muted = devices->isSpeakerMuted(id);
+    if (enabled && muted)
+        devices->setSpeakerMute(id, false);
+    else if (!enabled && !muted)
+        devices->setSpeakerMute(id, true);
+}
+
+void KivoSettingsModelPrivate::chooseDevice(DeviceKind kind, int index, const char *function)
+{
+    const QVector<DeviceEntry> available = availableOf(entriesOf(kind));
+    if (available.isEmpty())
+        return;
+    KivoDeviceStringListModel *model = listModelOf(kind);
+    if (index == -10) {
+        const QString stored = value(groupOf(kind), kKivoSettingsDefaultDevice).toString();
+        const int position = positionOf(available, stored);
+        if (position >= 0) {
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default %s exists, id: %s, index: %d", kModule, function,
+                         kindWord(kind), stored.toUtf8().constData(), position);
+        }
+        if (position > 0) {
+            index = position;
+        } else {
+            index = 0;
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default %s NOT exists, use system default", kModule,
+                         function, kindWord(kind));
+        }
+        emit model->updateIndex_toUI(index);
+    }
+    if (index < 0 || index >= available.size())
+        return;
+    const QString id = available.at(index).id;
+    const QSignalBlocker blocker(this);
+    bool changed = false;
+    switch (kind) {
+    case DeviceKind::Camera:
+        changed = q->setCurrentCamera(id);
+        if (changed)
+            emit q->currentCameraChanged(id);
+        break;
+    case DeviceKind::Microphone:
+        changed = q->setCurrentMicrophone(id);
+        if (changed)
+            emit q->currentMicrophoneChanged(id);
+        break;
+    case DeviceKind::Speaker:
+        changed = q->setCurrentSpeaker(id);
+        if (changed)
+            emit q->currentSpeakerChanged(id);
+        break;
+    }
+}
+
+void KivoSettingsModelPrivate::onDeviceStateChanged(DeviceKind kind, const QString &id, const QString &name, int state,
+                                                    const char *function)
+{
+    kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] device id: %s, state: %d", kModule, function, id.toUtf8().constData(),
+                 state);
+    KivoDeviceManager *devices = q->deviceManager();
+    if (kind == DeviceKind::Speaker && state == 0 && devices && id == devices->defaultSpeaker()) {
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] the new device == default device", kModule, function);
+        currentSpeakerId.clear();
+    }
+    QVector<DeviceEntry> &entries = entriesOf(kind);
+    updateEntry(entries, id, name, state);
+    const QVector<DeviceEntry> available = availableOf(entries);
+    KivoDeviceStringListModel *model = listModelOf(kind);
+    refreshListModel(model, available);
+
+    // The current device: the last present entry with the current id (the default-device entry
+    // stands for an empty id).
+    const QString current = currentIdOf(kind);
+    int position = -1;
+    for (int i = 0; i < available.size(); ++i) {
+        if (available.at(i).id == current && (available.at(i).state == 0 || current.isEmpty()))
+            position = i;
+    }
+    if (position < 0) {
+        if (available.isEmpty()) {
+            // Nothing left to choose: the choice stays stored for when a device comes back.
+            currentIdOf(kind).clear();
+            emit model->updateIndex_toUI(-1);
+            return;
+        }
+        const QString replacement = available.first().id;
+        bool applied = false;
+        switch (kind) {
+        case DeviceKind::Camera:
+            applied = q->setCurrentCamera(replacement);
+            if (applied)
+                emit q->currentCameraChanged(replacement);
+            break;
+        case DeviceKind::Microphone:
+            applied = q->setCurrentMicrophone(replacement);
+            if (applied)
+                emit q->currentMicrophoneChanged(replacement);
+            break;
+        case DeviceKind::Speaker:
+            applied = q->setCurrentSpeaker(replacement);
+            if (applied)
+                emit q->currentSpeakerChanged(replacement);
+            break;
+        }
+        if (!applied)
+            emit model->updateIndex_toUI(0);
+        return;
+    }
+    if (current.isEmpty()) {
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] selected item not changed, force to set %s", kModule, function,
+                     kindWord(kind));
+        if (devices) {
+            if (kind == DeviceKind::Camera)
+                devices->setCurrentCamera(QString());
+            else if (kind == DeviceKind::Microphone)
+                devices->setCurrentMicrophone(QString());
+            else
+                devices->setCurrentSpeaker(QString());
+        }
+    }
+    emit model->updateIndex_toUI(position);
+}
+
+void KivoSettingsModelPrivate::onDeviceVolumeChanged(DeviceKind kind, const QString &id, uint volume, bool muted,
+                                                     const char *function)
+{
+    if (volume == 0 || muted) {
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] device id: %s, volume: %u, muted: %s", kModule, function,
+                     id.toUtf8().constData(), volume, boolText(muted));
+    }
+    const bool microphone = kind == DeviceKind::Microphone;
+    if (id != (microphone ? q->currentMicrophoneId() : q->currentSpeakerId()))
+        return;
+    QAction *action = microphone ? microphoneEnableAction : speakerEnableAction;
+    if (action) {
+        KivoDeviceManager *devices = q->deviceManager();
+        const bool enabled = devices && (microphone ? devices->isMicrophoneEnabled() : devices->isSpeakerEnabled());
+        const bool wasBlocked = action->blockSignals(true);
+        action->setChecked(!muted && enabled);
+        action->blockSignals(wasBlocked);
+        emit action->changed();
+    }
+    int &cached = microphone ? microphoneVolume : speakerVolume;
+    if (int(volume) == cached)
+        return;
+    cached = int(volume);
+    if (action)
+        action->setData(cached);
+    if (microphone) {
+        emit q->microphoneListModel()->currentMicrophoneVolumeChanged_toui(cached);
+        emit q->currentMicrophoneVolumeChanged(id, cached);
+    } else {
+        emit q->speakerListModel()->currentSpeakerVolumeChanged_toui(cached);
+        emit q->currentSpeakerVolumeChanged(id, cached);
+    }
+}
+
+bool KivoSettingsModelPrivate::setDeviceVolume(DeviceKind kind, int volume)
+{
+    const bool microphone = kind == DeviceKind::Microphone;
+    int &cached = microphone ? microphoneVolume : speakerVolume;
+    if (volume == cached)
+        return false;
+    cached = volume;
+    if (KivoDeviceManager *devices = q->deviceManager()) {
+        if (microphone)
+            devices->setMicrophoneVolume(q->currentMicrophoneId(), volume);
+        else
+            devices->setSpeakerVolume(q->currentSpeakerId(), volume);
+    }
+    if (microphone) {
+        q->microphoneEnableAction()->setData(volume);
+        emit q->microphoneListModel()->currentMicrophoneVolumeChanged_toui(volume);
+    } else {
+        q->speakerEnableAction()->setData(volume);
+        emit q->speakerListModel()->currentSpeakerVolumeChanged_toui(volume);
+    }
+    return true;
+}
+
+void KivoSettingsModelPrivate::onCameraStateChanged_fromext(QString id, QString name, int state)
+{
+    onDeviceStateChanged(DeviceKind::Camera, id, name, state, "KivoSettingsModelPrivate::onCameraStateChanged_fromext");
+}
+
+void KivoSettingsModelPrivate::onMicrophoneStateChanged_fromext(QString id, QString name, int state)
+{
+    onDeviceStateChanged(DeviceKind::Microphone, id, name, state,
+                         "KivoSettingsModelPrivate::onMicrophoneStateChanged_fromext");
+}
+
+void KivoSettingsModelPrivate::onSpeakerStateChanged_fromext(QString id, QString name, int state)
+{
+    onDeviceStateChanged(DeviceKind::Speaker, id, name, state,
+                         "KivoSettingsModelPrivate::onSpeakerStateChanged_fromext");
+}
+
+void KivoSettingsModelPrivate::onMicrophoneVolumeChanged_fromext(QString id, uint volume, bool muted)
+{
+    onDeviceVolumeChanged(DeviceKind::Microphone, id, volume, muted,
+                          "KivoSettingsModelPrivate::onMicrophoneVolumeChanged_fromext");
+}
+
+void KivoSettingsModelPrivate::onSpeakerVolumeChanged_fromext(QString id, uint volume, bool muted)
+{
+    onDeviceVolumeChanged(DeviceKind::Speaker, id, volume, muted,
+                          "KivoSettingsModelPrivate::onSpeakerVolumeChanged_fromext");
 }

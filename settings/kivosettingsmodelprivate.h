@@ -3,12 +3,16 @@
 // state. The settings controller connects the pages to its signals and slots, so it is a Qt
 // object of its own (a child of the model).
 
+#include "settings/deviceentry.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringListModel>
 #include <QVariant>
 #include <QVariantMap>
+#include <QVector>
 
 class KivoDeviceManager;
 class KivoDeviceStringListModel;
@@ -46,6 +50,35 @@ public:
     // A checkable action without parent whose initial state comes from the file.
     QAction *makeStoredAction(const QString &group, const QString &key, bool defaultValue);
 
+    // --- device lists ---
+    enum class DeviceKind { Camera, Microphone, Speaker };
+    // Each list starts with the default-device entry.
+    QVector<DeviceEntry> &entriesOf(DeviceKind kind);
+    KivoDeviceStringListModel *listModelOf(DeviceKind kind);
+    QString &currentIdOf(DeviceKind kind);
+    // Present devices in list order, led by the default-device entry when two or more exist.
+    static QVector<DeviceEntry> availableOf(const QVector<DeviceEntry> &entries);
+    // Rewrites the model's rows when they differ from the names; true when it did.
+    static bool refreshListModel(KivoDeviceStringListModel *model, const QVector<DeviceEntry> &available);
+    static void updateEntry(QVector<DeviceEntry> &entries, const QString &id, const QString &name, int state);
+    // Rebuilds the three lists from the device manager in use.
+    void updateDeviceList();
+    // Listens to hot plug and volume changes of the device manager in use (or stops).
+    void connectDeviceSignals(bool connect);
+    // The shared steps of making a device current, choosing one from a page and following hot
+    // plug and volume notifications (function: the name the log lines carry).
+    bool setCurrentDevice(DeviceKind kind, const QString &id, const char *function);
+    void chooseDevice(DeviceKind kind, int index, const char *function);
+    void onDeviceStateChanged(DeviceKind kind, const QString &id, const QString &name, int state, const char *function);
+    void onDeviceVolumeChanged(DeviceKind kind, const QString &id, uint volume, bool muted, const char *function);
+    bool setDeviceVolume(DeviceKind kind, int volume);
+    // Applies a microphone or speaker to the device manager and reads its volume.
+    void applyAudioDevice(DeviceKind kind, const QString &id);
+    // Mutes the speaker while the speaker is switched off, unmutes it while on.
+    void followSpeakerEnableState(const QString &id);
+    // The three lists back to their default-device entry alone.
+    void resetDeviceEntries();
+
 signals:
     void currentResolutionChanged_toui(QSize resolution, int index);
     void currentBitrateChanged_toui(uint bitrate, int index);
@@ -53,6 +86,13 @@ signals:
     void currentVideoQualityLevelChanged_toui(int level, int index);
     void selfMainStreamQualityChanged_toui(QVariantMap qualities);
     void screenListChanged_toui(QStringListModel *names, int index);
+
+private slots:
+    void onCameraStateChanged_fromext(QString id, QString name, int state);
+    void onMicrophoneStateChanged_fromext(QString id, QString name, int state);
+    void onSpeakerStateChanged_fromext(QString id, QString name, int state);
+    void onMicrophoneVolumeChanged_fromext(QString id, uint volume, bool muted);
+    void onSpeakerVolumeChanged_fromext(QString id, uint volume, bool muted);
 
 public slots:
     void screenModeSelChanged_fromui(int index);
@@ -64,6 +104,11 @@ public slots:
 
 public:
     bool deviceSignalsConnected = false;
+    // The device manager whose signals are connected.
+    QPointer<KivoDeviceManager> connectedDeviceManager;
+    QVector<DeviceEntry> cameraEntries;
+    QVector<DeviceEntry> microphoneEntries;
+    QVector<DeviceEntry> speakerEntries;
 
     KivoDeviceStringListModel *cameraListModel = nullptr;
     QString currentCameraId;

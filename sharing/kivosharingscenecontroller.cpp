@@ -61,6 +61,16 @@ RoomService::LayoutMode KivoSharingSceneController::layoutMode() const
     return m_layoutMode;
 }
 
+void KivoSharingSceneController::setRoomSharingState(bool sharing)
+{
+    m_roomSharingState = sharing;
+}
+
+bool KivoSharingSceneController::isRoomSharingState() const
+{
+    return m_roomSharingState;
+}
+
 void KivoSharingSceneController::onSetRoomToSharingStateFinished(QString toolName, QVariantMap)
 {
     KIVO_LOG(kModule, "[%s][%s] tool: %s", toolName.toUtf8().constData());

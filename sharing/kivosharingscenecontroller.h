@@ -38,6 +38,9 @@ public:
     void setSharingToolController(KivoSharingToolController *controller);
     KivoSharingToolController *sharingToolController() const;
     RoomService::LayoutMode layoutMode() const;
+    // The room's sharing state as the window manager last told it.
+    void setRoomSharingState(bool sharing);
+    bool isRoomSharingState() const;
 
 public slots:
     void onSetRoomToSharingStateFinished(QString toolName, QVariantMap params);
@@ -58,6 +61,7 @@ signals:
 private:
     KivoRoomScene *m_scene = nullptr;
     bool m_videoSeatsDeferred = false;
+    bool m_roomSharingState = false;
     bool m_videoSeatsShown = false;
     QPointer<KivoSharingToolController> m_toolController;
     RoomService::LayoutMode m_layoutMode = RoomService::LayoutModeNone;

@@ -25,12 +25,15 @@
 #include "signin/kivoquickjoinpage.h"
 #include "signin/kivoregisterpage.h"
 #include "signin/kivoresetpasswordpage.h"
+#include "signin/kivowechatauthorizationwindow.h"
 
 #include <QAction>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegExp>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 const char *const kModule = "HOME ENTRY";
@@ -96,6 +99,8 @@ KivoHomeEntryControllerPrivate::KivoHomeEntryControllerPrivate(KivoHomeEntryCont
 KivoHomeEntryControllerPrivate::~KivoHomeEntryControllerPrivate()
 {
     disconnect(m_accountChanged);
+    // The WeChat window has no parent.
+    delete weChatAuthWindow.data();
 }
 
 void KivoHomeEntryControllerPrivate::createWindow(QWidget *parent)
@@ -596,9 +601,6 @@ void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &n
     misc->settingsController()->model()->setQuickJoinName(name);
 }
 
-// The WeChat requests come with their flow; until then its actions only log.
-void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
-void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered() { KIVO_LOG(kModule, "[%s][%s] entry"); }
 
 // Registration, mail binding, new passwords ----------------------------------------------------
 
@@ -1360,4 +1362,173 @@ void KivoHomeEntryControllerPrivate::trackGetCodeResult(const QString &pageLabel
         analytics->trackEventWithMap(QStringLiteral("Get_Code_Result"),
                                      {{QStringLiteral("current_page"), pageLabel},
                                       {QStringLiteral("error_code"), QString::number(errorCode)}});
+}
+
+// WeChat sign-in ------------------------------------------------------------------------------
+
+QString KivoHomeEntryControllerPrivate::weChatAuthorizationUrl() const
+{
+    const QString qrConnect = kivoDeploymentText(QStringLiteral("wechat_qrconnect_url"));
+    if (qrConnect.isEmpty() || weChatAppId.isEmpty())
+        return QString();
+    // A new state for every load: only the redirect that brings it back is taken.
+    QByteArray state(16, '\0');
+    for (char &byte : state)
+        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    return QStringLiteral("%1?appid=%2&redirect_uri=").arg(qrConnect, weChatAppId)
+           + QString::fromLatin1(QUrl::toPercentEncoding(kivoDeploymentText(QStringLiteral("official_website"))))
+           + QStringLiteral("&response_type=code&scope=snsapi_login&lang=zh_CN&state=%1#wechat_redirect")
+                 .arg(QString::fromLatin1(state.toHex()));
+}
+
+void KivoHomeEntryControllerPrivate::showWeChatWindow(const QString &url, bool show)
+{
+    if (!show) {
+        if (weChatAuthWindow)
+            weChatAuthWindow->close();
+        return;
+    }
+    if (!weChatAuthWindow) {
+        weChatAuthWindow = new KivoWeChatAuthorizationWindow(nullptr, KivoUtils::WindowTool);
+        connect(weChatAuthWindow, &KivoWeChatAuthorizationWindow::refreshRequest, this,
+                &KivoHomeEntryControllerPrivate::onWeChatRefreshRequested);
+        connect(weChatAuthWindow, &KivoWeChatAuthorizationWindow::authorizeFinish, this,
+                &KivoHomeEntryControllerPrivate::onWeChatAuthorizeFinished);
+    }
+    if (window) {
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        weChatAuthWindow->move(centre - QPoint(weChatAuthWindow->width() / 2, weChatAuthWindow->height() / 2));
+    }
+    weChatAuthWindow->show();
+    weChatAuthWindow->load(url);
+    weChatAuthWindow->raise();
+}
+
+void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    showWeChatWindow(weChatAuthorizationUrl(), true);
+}
+
+void KivoHomeEntryControllerPrivate::onWeChatRefreshRequested()
+{
+    if (weChatAuthWindow)
+        weChatAuthWindow->load(weChatAuthorizationUrl());
+}
+
+void KivoHomeEntryControllerPrivate::onWeChatAuthorizeFinished(const QString &code)
+{
+    if (!weChatAuthWindow)
+        return;
+    weChatAuthWindow->setLoading(true);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->loginWithWeChat(weChatAppId, code, QPointer<QObject>(this),
+                                                  [this](int error, QString, QString name, QVariantMap values, int) {
+                                                      onWeChatLoginFinished(error, name, values);
+                                                  });
+    if (!sent) {
+        weChatAuthWindow->setLoading(false);
+        weChatAuthWindow->load(weChatAuthorizationUrl());
+        KivoIndicatorWrapper::showTopTextHUD(weChatAuthWindow, kText_login_failed, true, QPoint(0, 0));
+    }
+}
+
+void KivoHomeEntryControllerPrivate::onWeChatLoginFinished(int errorCode, const QString &name,
+                                                           const QVariantMap &values)
+{
+    if (!weChatAuthWindow)
+        return;
+    weChatAuthWindow->setLoading(false);
+    switch (errorCode) {
+    case 0:
+        weChatAuthWindow->close();
+        emit q->scheduleShowRequest();
+        break;
+    case 17: {
+        weChatAuthWindow->close();
+        if (KivoRegisterPage *bind = registerPages[2]) {
+            if (values.contains(QStringLiteral("skip_bind_cellphone")))
+                bind->enableSkipBind(values.value(QStringLiteral("skip_bind_cellphone")).toBool());
+            bind->setUserName(name.left(40));
+        }
+        if (window) {
+            window->switchPage(BindPhonePage);
+            KivoIndicatorWrapper::showTopTip(window, KivoUtils::TopTipNormal, kText_phone_unbind, 3000, 16);
+        }
+        break;
+    }
+    case 15:
+        weChatAuthWindow->load(weChatAuthorizationUrl());
+        KivoIndicatorWrapper::showTopTextHUD(weChatAuthWindow, kText_version_disable_alert_title, true, QPoint(0, 0));
+        break;
+    case 8:
+    case 9:
+        if (!isFeatureEnabled(1)) {
+            KivoIndicatorWrapper::showMessageBox(window,
+                                                 kText_enterprise_account_not_existed + QStringLiteral(", ")
+                                                     + kText_enterprise_account_not_existed_description,
+                                                 QString(), QString(), false);
+            return;
+        }
+        Q_FALLTHROUGH();
+    default:
+        weChatAuthWindow->load(weChatAuthorizationUrl());
+        KivoIndicatorWrapper::showTopTextHUD(weChatAuthWindow, kText_login_failed, true, QPoint(0, 0));
+        break;
+    }
+    trackLoginResult(QStringLiteral("wechat"), errorCode);
+}
+
+void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (analytics)
+        analytics->trackPlainEvent(QStringLiteral("Login_Wechat"));
+    if (!window || window->currentPageType() != BindPhonePage)
+        return;
+    track(QStringLiteral("Sign_Up_Finish"), QStringLiteral("sign_up_type"), QStringLiteral("wechat"));
+    auto *bind = qobject_cast<KivoRegisterPage *>(currentPage());
+    if (!bind) {
+        KIVO_LOG(kModule, "[%s][%s] unknown page");
+        return;
+    }
+    const QString password = bind->password();
+    if (!password.isEmpty() && !IKivoHomePage::inputRule(1).exactMatch(password)) {
+        bind->showError(100010, 0);
+        return;
+    }
+    const bool skip = weChatRegisterAction->property("skin_bind_mobile").toBool();
+    weChatRegisterAction->setProperty("skin_bind_mobile", false);
+    QPointer<IKivoHomePage> page(bind);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account
+                      && account->signUpByWeChat(bind->name(), password, skip, QPointer<QObject>(this),
+                                                 [this, page](int error, QString, QString, bool canLogin) {
+                                                     onWeChatSignUpFinished(page, error, canLogin);
+                                                 });
+    if (sent)
+        bind->startLoading(kText_registering);
+    else
+        bind->showTip(kText_register_failed, true, true);
+}
+
+void KivoHomeEntryControllerPrivate::onWeChatSignUpFinished(QPointer<IKivoHomePage> page, int errorCode,
+                                                            bool canLogin)
+{
+    if (!page)
+        return;
+    page->stopLoading();
+    if (errorCode != 0 && errorCode != 12) {
+        page->showError(errorCode, 0);
+    } else {
+        page->clearInput();
+        page->showTip(kText_register_succeeded, true, false);
+        if (canLogin)
+            tryAutoLogin();
+        else
+            emit q->scheduleShowRequest();
+    }
+    trackSignUpResult(QStringLiteral("wechat"), errorCode, true, false);
 }

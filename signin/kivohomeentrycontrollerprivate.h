@@ -23,6 +23,7 @@ class KivoLoginPage;
 class KivoQuickJoinPage;
 class KivoRegisterPage;
 class KivoResetPasswordPage;
+class KivoWeChatAuthorizationWindow;
 class QAction;
 class QTimer;
 class QWidget;
@@ -67,11 +68,16 @@ public:
     // "Sign_Up_Result" of a registration; "is_mobile" and "is_email" only for a success.
     void trackSignUpResult(const QString &signUpType, int errorCode, bool isMobile, bool isEmail) const;
     void tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger);
+    // The QR-connect address with the app id, the redirect to the service's web site and a new
+    // state; empty when WeChat sign-in is not configured.
+    QString weChatAuthorizationUrl() const;
+    // Opens (centred over the entry window) and loads, or closes, the WeChat window.
+    void showWeChatWindow(const QString &url, bool show);
 
     KivoHomeEntryController *q;
     KivoHomeEntryWindow *window = nullptr;
-    // The WeChat authorisation window while it is open.
-    QPointer<QWidget> weChatAuthWindow;
+    // The WeChat authorisation window while it is open (it deletes itself when closed).
+    QPointer<KivoWeChatAuthorizationWindow> weChatAuthWindow;
     // The application's WeChat app id (deployment value; empty when not configured).
     QString weChatAppId;
     // The page the back action returns to on several pages; -1 until a page was left.
@@ -124,6 +130,8 @@ private slots:
     void onBindRequest(const QString &pwd, const QString &name);
     void onSkipBindMobile(bool clicked);
     void onQuickJoinUserNameUpdated(const QString &name);
+    void onWeChatRefreshRequested();
+    void onWeChatAuthorizeFinished(const QString &code);
 
 private:
     void initLoginPages();
@@ -169,6 +177,9 @@ private:
     void onBindEmailFinished(int errorCode);
     void onBindAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
     void onResetPasswordFinished(QPointer<IKivoHomePage> page, int errorCode, bool canLogin);
+    // WeChat sign-in and sign-up answers.
+    void onWeChatLoginFinished(int errorCode, const QString &name, const QVariantMap &values);
+    void onWeChatSignUpFinished(QPointer<IKivoHomePage> page, int errorCode, bool canLogin);
 
     QMetaObject::Connection m_accountChanged;
 };

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSet>
@@ -648,7 +649,7 @@ KivoSeq kivo_appdc_user_verify_password(const char *password)
                                                             [p]() {
                                                                 NEED_MEMBER(id)
                                                                 if (!passwordMatches(KivoAppDCSession::memberRow(id), p))
-                                                                    return KivoAppDCResult::error(kErrAccountOrPassword);
+                                                                    return KivoAppDCResult::error(KIVO_APPDC_ERR_PASSWORD_WRONG);
                                                                 QMutexLocker lock(&accountState().mutex);
                                                                 accountState().verifiedPasswords.insert(KivoAppDCEngine::handlerSeq());
                                                                 return KivoAppDCResult::error(0);
@@ -703,17 +704,37 @@ KivoSeq kivo_appdc_user_update_name(const char *name)
 }
 
 // Binds a mobile number or mail address to the signed-in member: only with a checked, unused
-// code sent to that very target, and only when no other member holds it.
-static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &target, bool isMail)
+// code sent to that very target, and only when no other member holds it. The text names the
+// target, or is empty or a JSON object when the code request names it; the object's
+// "password" sets the member's password in the same step.
+static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool isMail)
 {
     NEED_MEMBER(id)
+    const bool byCode = text.isEmpty() || text.startsWith(QLatin1Char('{'));
+    QString password;
+    if (byCode && !text.isEmpty()) {
+        QJsonParseError parseError;
+        const QJsonDocument body = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+        if (parseError.error != QJsonParseError::NoError || !body.isObject())
+            return currentMemberRecord(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        const QJsonValue value = body.object().value(QStringLiteral("password"));
+        if (!value.isUndefined()) {
+            password = value.toString();
+            if (password.isEmpty())
+                return currentMemberRecord(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        }
+    }
+    QString target = text;
     QString countryCode;
     {
         QMutexLocker lock(&accountState().mutex);
         auto it = accountState().codes.find(codeSeq);
-        const bool sameTarget = it != accountState().codes.end() && it->memberId == 0
-                                && (isMail ? it->target.compare(target, Qt::CaseInsensitive) == 0 : it->target == target);
-        if (!sameTarget || it->isMail != isMail)
+        if (it == accountState().codes.end() || it->memberId != 0 || it->isMail != isMail)
+            return currentMemberRecord(kErrCodeWrong);
+        if (byCode)
+            target = it->target;
+        const bool sameTarget = isMail ? it->target.compare(target, Qt::CaseInsensitive) == 0 : it->target == target;
+        if (!sameTarget)
             return currentMemberRecord(kErrCodeWrong);
         if (const int error = checkedCodeUsable(*it))
             return currentMemberRecord(error);
@@ -728,6 +749,8 @@ static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &target, bool
     else
         KivoLocalBackend::exec(QStringLiteral("UPDATE members SET cellphone = ?, country_code = ? WHERE id = ?"),
                                {target, countryCode, id});
+    if (!password.isEmpty() && !setPassword(id, password))
+        return currentMemberRecord(KIVO_APPDC_ERR_STORE);
     announceMemberSync();
     return currentMemberRecord();
 }

@@ -20,6 +20,7 @@
 
 /* ---------- answered by the local backend ---------- */
 /* sign-in, sign-up and passwords */
+#define KIVO_APPDC_ERR_PASSWORD_WRONG 4              /* password check: the current password is wrong */
 #define KIVO_APPDC_ERR_PHONE_NOT_REGISTERED 8        /* no account with this phone number */
 #define KIVO_APPDC_ERR_MAIL_NOT_REGISTERED 9         /* no account with this mail address */
 #define KIVO_APPDC_ERR_PHONE_REGISTERED 6            /* code for a registration: the number has an account */

@@ -36,6 +36,7 @@ public:
 
     QMap<QString, QMap<QString, QString>> extra;     // kind -> id -> name (test face)
     QMap<QString, QMap<QString, QString>> known;     // last announced lists
+    QMap<QString, QString> defaults;                  // kind -> default id (test face)
     QString currentCamera;
     QString currentMicrophone;
     QString currentSpeaker;
@@ -133,6 +134,8 @@ QString KivoDeviceManager::defaultCamera() const
 
 QString KivoDeviceManager::defaultMicrophone() const
 {
+    if (!d->defaults.value(kMicrophone).isEmpty())
+        return d->defaults.value(kMicrophone);
     const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
     if (!info.isNull())
         return info.deviceName();
@@ -142,6 +145,8 @@ QString KivoDeviceManager::defaultMicrophone() const
 
 QString KivoDeviceManager::defaultSpeaker() const
 {
+    if (!d->defaults.value(kSpeaker).isEmpty())
+        return d->defaults.value(kSpeaker);
     const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
     if (!info.isNull())
         return info.deviceName();
@@ -358,6 +363,11 @@ void KivoDeviceManager::removeVirtualDevice(const QString &kind, const QString &
 {
     d->extra[kind].remove(id);
     refreshDevices();
+}
+
+void KivoDeviceManager::setDefaultDevice(const QString &kind, const QString &id)
+{
+    d->defaults.insert(kind, id);
 }
 
 void KivoDeviceManager::refreshDevices()

@@ -188,6 +188,12 @@ void KivoRoomEngineMediaTesting::unplugDevice(const QString &kind, const QString
         m_devices->removeVirtualDevice(kind, id);
 }
 
+void KivoRoomEngineMediaTesting::setDefaultDevice(const QString &kind, const QString &id)
+{
+    if (m_devices)
+        m_devices->setDefaultDevice(kind, id);
+}
+
 void KivoRoomEngineMediaTesting::deviceError(const QString &device, int code)
 {
     if (m_devices)

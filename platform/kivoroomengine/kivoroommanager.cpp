@@ -426,8 +426,12 @@ void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const Q
         return;
     if (code == 0 && m_room) {
         const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+        // A bare array, or an object holding it as "assistant_list" (the data-collection
+        // library's answer) or "list".
+        const QJsonObject object = doc.object();
         const QJsonArray list = doc.isArray() ? doc.array()
-                                              : doc.object().value(QStringLiteral("list")).toArray();
+            : object.contains(QStringLiteral("assistant_list")) ? object.value(QStringLiteral("assistant_list")).toArray()
+                                                                : object.value(QStringLiteral("list")).toArray();
         QSet<QString> assistants;
         for (const QJsonValue &v : list) {
             if (v.isObject())

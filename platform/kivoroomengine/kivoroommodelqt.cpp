@@ -67,10 +67,15 @@ bool KivoRoomModelQt::isMemberSkip(const UserModel &member) const
     return member && m_skip.contains(member->id());
 }
 
-void KivoRoomModelQt::suspendSortMember() { ++m_sortSuspended; }
+void KivoRoomModelQt::suspendSortMember()
+{
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::suspendSortMember"));
+    ++m_sortSuspended;
+}
 
 void KivoRoomModelQt::resumeSortMember()
 {
+    KivoEngineCalls::record(QStringLiteral("KivoRoomModelQt::resumeSortMember"));
     if (m_sortSuspended > 0)
         --m_sortSuspended;
     if (m_sortSuspended == 0) {

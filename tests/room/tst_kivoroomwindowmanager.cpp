@@ -1,10 +1,17 @@
 // The room window manager on made-up screens: one or two meeting windows, their screens, screen
 // hot-plug and the settings' screen mode, the scenes and their order, exchanging the windows and
-// closing them all; the tool plugins offered to the windows.
+// closing them all; the tool plugins offered to the windows; the room's end flag, delete command,
+// member count and this client's sharing requests.
 #include "chat/kivochatcontroller.h"
 #include "chat/kivochatedittoolbar.h"
 #include "chat/kivomemberlistcontroller.h"
+#include "platform/analytics/sensorsanalyticstesting.h"
+#include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -14,6 +21,7 @@
 #include "room/kivoroomwindowmanagerprivate.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
+#include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
@@ -114,6 +122,11 @@ bool logIn()
     }
     QSignalSpy succeeded(handler, &KivoRoomLoginHandler::loginSucceed);
     return succeeded.wait(2000) && handler->isLoggedIn();
+}
+
+QSharedPointer<KivoRoomModelQt> room()
+{
+    return core()->roomService()->roomEngine()->roomManager()->currentRoom();
 }
 
 const QString kPluginLog = QStringLiteral("[RoomWindowManager][KivoRoomWindowManagerPrivate::updateWindowTools] ");
@@ -417,6 +430,228 @@ private slots:
         editor->setParent(&parent);
         QVERIFY(plugin("chat_editor").uninitView(editor));
         QVERIFY(!editor->parent());
+    }
+
+    void roomControlEndsOrDeletesTheMeeting_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("ended") << "1" << true << false;
+        QTest::newRow("deleted") << "2" << false << true;
+        QTest::newRow("not ended") << "0" << false << false;
+        QTest::newRow("not a number") << "x" << false << false;
+    }
+
+    void roomControlEndsOrDeletesTheMeeting()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, ended);
+        QFETCH(bool, deleted);
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        QPointer<QWidget> view = window("0")->mainView(false);
+        QSignalSpy end(manager(), &KivoRoomWindowManager::roomConferenceEnd);
+        QSignalSpy removed(manager(), &KivoRoomWindowManager::roomConferenceDeleted);
+        // The room's signals are followed from the prepared phase on.
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        KivoRoomEngineTesting::instance()->injectRoomControl(
+            "roomcontrol_end_flag", {{"value", value}, {"modify_user_name", "A"}, {"modify_user_id", "u1"}});
+        QTRY_COMPARE(end.count() + removed.count(), (ended || deleted) ? 1 : 0);
+        QCOMPARE(manager()->isConferenceEnded(), ended);
+        if (ended)
+            QCOMPARE(end.first(), (QVariantList{"A", "u1"}));
+        QCOMPARE(removed.count(), deleted ? 1 : 0);
+        if (ended || deleted)
+            QTRY_VERIFY(!view);
+        else
+            QVERIFY(view);
+    }
+
+    void deleteCommandNeedsTheHost_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("obeyed");
+        const QByteArray command = R"({"cmd":"10016","data":{"content":""}})";
+        QTest::newRow("host") << "host-1" << command << true;
+        QTest::newRow("administrator") << "admin-1" << command << true;
+        QTest::newRow("the service") << "service" << command << true;
+        QTest::newRow("attendee") << "attendee-1" << command << false;
+        QTest::newRow("no content") << "host-1" << QByteArray(R"({"cmd":"10016","data":{}})") << false;
+        QTest::newRow("other command") << "host-1" << QByteArray(R"({"cmd":"10001","data":{"content":1}})") << false;
+        QTest::newRow("not json") << "host-1" << QByteArray("10016") << false;
+    }
+
+    void deleteCommandNeedsTheHost()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, obeyed);
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
+        testing->addMember("host-1", "Hanna", KivoUserRoleHost);
+        testing->addMember("admin-1", "Ada", KivoUserRoleAdministrator);
+        testing->addMember("attendee-1", "Otto", KivoUserRoleAttendee);
+        manager()->showRoomWindow();
+        QPointer<QWidget> view = window("0")->mainView(false);
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        QSignalSpy removed(manager(), &KivoRoomWindowManager::roomConferenceDeleted);
+        KivoLogCapture log;
+        testing->injectCustomCommand(sender, "Sender", QString::fromUtf8(content));
+        QTRY_VERIFY(log.contains("onReceiveCustomCommand: userid: " + sender));
+        QCOMPARE(removed.count(), obeyed ? 1 : 0);
+        if (obeyed)
+            QTRY_VERIFY(!view);
+        else
+            QVERIFY(view && view->isVisible());
+        QCOMPARE(log.contains("[WARN][RoomWindowManager][KivoRoomWindowManager::onReceiveCustomCommand] command 10016"),
+                 sender == "attendee-1");
+    }
+
+    void memberCountLeavesTheSkippedOut()
+    {
+        KivoFakeScreens screens({screenAt("A", 0), screenAt("B", 1920)});
+        chooseDoubleScreen(true);
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
+        testing->addMember("s1", "Skipped 1", KivoUserRoleAttendee, {{"skip", true}});
+        testing->addMember("s2", "Skipped 2", KivoUserRoleAttendee, {{"skip", true}});
+        QCOMPARE(room()->skipMemberListCount(), 2u);
+        // One screen left: window "1" is detached and still counts.
+        QSignalSpy modes(manager(), &KivoRoomWindowManager::multiScreenModeChanged);
+        QVERIFY(screens.removeScreen("B"));
+        QVERIFY(modes.wait(2000));
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onRoomMemberCountChanged", Q_ARG(uint, 12)));
+        QCOMPARE(window("0")->memberCount(), 10u);
+        QCOMPARE(windows()->detachedWindows.value("1")->memberCount(), 10u);
+        // Fewer members than skipped ones: none, not a huge count.
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onRoomMemberCountChanged", Q_ARG(uint, 1)));
+        QCOMPARE(window("0")->memberCount(), 0u);
+    }
+
+    void sharingGoesThroughTheRoom()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        SensorsAnalyticsTesting::reset();
+        core()->initAnalytics();
+        core()->analytics()->init(m_dir.filePath("analytics.stat"), "device-1", false);
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        auto *sharing = qobject_cast<KivoSharingSceneController *>(scene("sharing"));
+        QSignalSpy finished(manager(), &KivoRoomWindowManager::setRoomToSharingStateFinished);
+
+        // Refused by the room: a failure tip, nothing goes on.
+        KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
+        testing->replyError("KivoRoomModelQt::setSharingStateRequest", 1);
+        KivoLogCapture log;
+        emit sharing->sharingRequested("room_share__coursewares_disk", {{"file", "deck.pdf"}});
+        QTRY_VERIFY(log.contains("start sharing failed"));
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(room()->sharingState(), 0);
+        const SensorsAnalyticsTesting::Record event = SensorsAnalyticsTesting::tracked().constLast();
+        QCOMPARE(event.event, QString("Meetingroom_Share_Start"));
+        QCOMPARE(event.properties.value("share_type").toString(), QString("file"));
+        QCOMPARE(event.properties.value("meeting_id").toString(), room()->number());
+
+        // Accepted: the sharing scene comes first and the tool goes on.
+        testing->clearScripts();
+        emit sharing->sharingRequested("room_share__canvas_screen_share", {{"file", "deck.pdf"}});
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.first(), (QVariantList{"room_share__canvas_screen_share", QVariantMap{{"file", "deck.pdf"}}}));
+        QCOMPARE(room()->sharingState(), 1);
+        QCOMPARE(currentScene("0"), QString("sharing"));
+        QVERIFY(sharing->isRoomSharingState());
+        QCOMPARE(SensorsAnalyticsTesting::tracked().constLast().properties.value("share_type").toString(),
+                 QString("whiteboard"));
+
+        // Already sharing: at once, no new request.
+        const int tracked = SensorsAnalyticsTesting::tracked().size();
+        emit sharing->sharingRequested("room_share__media_share", {});
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(SensorsAnalyticsTesting::tracked().size(), tracked);
+
+        // Stopping through the room.
+        emit sharing->requestQuitSharing(true);
+        QTRY_COMPARE(room()->sharingState(), 0);
+        QTRY_COMPARE(currentScene("0"), QString("purevideo"));
+        QVERIFY(!sharing->isRoomSharingState());
+        core()->uninitAnalytics();
+    }
+
+    void remoteSharingWaitsForItsModule()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        auto *sharing = qobject_cast<KivoSharingSceneController *>(scene("sharing"));
+        KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
+
+        // Shared state first, module later: the room's state is left alone.
+        testing->injectSharingState(true);
+        QTRY_COMPARE(room()->sharingState(), 1);
+        QVERIFY(!sharing->isRoomSharingState());
+        QCOMPARE(currentScene("0"), QString("purevideo"));
+        testing->injectModuleAdded({{kKivoSharingModuleType, kKivoSharingModuleTypeVideo},
+                                    {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeScreen}},
+                                   "u2");
+        QTRY_COMPARE(currentScene("0"), QString("sharing"));
+        QVERIFY(sharing->isRoomSharingState());
+        QCOMPARE(room()->sharingState(), 1);
+
+        testing->injectSharingState(false);
+        QTRY_COMPARE(currentScene("0"), QString("purevideo"));
+        QVERIFY(!sharing->isRoomSharingState());
+    }
+
+    void hostSwitchesTheOwnDevices()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        const QSharedPointer<KivoUserModelQt> self = core()->roomService()->roomEngine()->roomManager()->currentUser();
+        KivoDeviceManager *devices = core()->roomService()->roomEngine()->deviceManager();
+        QSignalSpy tips(manager(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        QSignalSpy errors(devices, &KivoDeviceManager::deviceError);
+
+        // Unmuted by the host: the microphone follows with a tip.
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onSelfMuteStateChanged", Q_ARG(bool, false)));
+        QCOMPARE(tips.count(), 1);
+        QCOMPARE(tips.last().first().toString(), kText_turn_on_mic_by_host);
+        QVERIFY(kivoSettingsModel()->isMicrophoneEnabled());
+
+        // A refused microphone stays off: muted again, the device error instead of a tip.
+        devices->reportDeviceError("microphone", -3);
+        QTRY_VERIFY(!errors.isEmpty());
+        self->setMute(false);
+        errors.clear();
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onSelfMuteStateChanged", Q_ARG(bool, false)));
+        QCOMPARE(tips.count(), 1);
+        QVERIFY(self->isMuted());
+        QCOMPARE(errors.value(0), (QVariantList{"microphone", -3}));
+        QVERIFY(!kivoSettingsModel()->isMicrophoneEnabled());
+
+        // The camera likewise, without any tip.
+        devices->reportDeviceError("camera", -3);
+        QTRY_COMPARE(devices->queryLastDeviceErrorState("camera"), -3);
+        QTRY_VERIFY(!errors.isEmpty() && errors.last().first() == "camera");
+        self->enableVideo(true);
+        errors.clear();
+        tips.clear();
+        QVERIFY(QMetaObject::invokeMethod(manager(), "onSelfVideoEnableStateChanged", Q_ARG(bool, true)));
+        QVERIFY(!self->isVideoEnabled());
+        QCOMPARE(errors.value(0), (QVariantList{"camera", -3}));
+        QCOMPARE(tips.count(), 0);
     }
 };
 

@@ -657,14 +657,15 @@ void TestKivoRegistrationFlows::mailBindingFailures()
 void TestKivoRegistrationFlows::skippedPhoneBinding()
 {
     KivoHomeEntryControllerPrivate *p = priv();
+    // The WeChat sign-up runs (its use of the skip flag is the WeChat sign-in's test).
     QSignalSpy triggered(p->weChatRegisterAction, &QAction::triggered);
     auto *bind = page<KivoRegisterPage>(5);
     showPage(5);
     p->weChatRegisterAction->setProperty("account_activated", true);
     button(bind, "btn_skip_bind")->click();
     QCOMPARE(triggered.size(), 1);
-    QCOMPARE(p->weChatRegisterAction->property("skin_bind_mobile").toBool(), true);
     QCOMPARE(p->weChatRegisterAction->property("account_activated").toBool(), false);
+    QVERIFY(m_log.contains(kTrack + "Sign_Up_Finish, pro: sign_up_type, value: wechat"));
     QVERIFY(m_log.contains(kTrack + "Login_Wechat_Skip"));
 }
 

@@ -134,6 +134,7 @@ private slots:
     void signUpAndChangePassword();
     void memberChangesAreSynchronised();
     void bindingNeedsACheckedCodeForThatNumber();
+    void bindingNamedByTheCodeRequest();
     void countryCodeIsPartOfThePhoneNumber();
     void signUpKeepsOnlyAVerifiedMailAddress();
     void codesResistGuessingAndExpire();
@@ -380,7 +381,7 @@ void TestKivoAppDCAccount::signUpAndChangePassword()
 
     kivo_appdc_user_verify_password("wrong");
     KivoAppDCTesting::pump();
-    QCOMPARE(status.all().last().error, 10003);
+    QCOMPARE(status.all().last().error, 4);
     const KivoSeq verified = kivo_appdc_user_verify_password("first-pass");
     KivoAppDCTesting::pump();
     QCOMPARE(status.all().last().error, 0);
@@ -481,6 +482,51 @@ void TestKivoAppDCAccount::bindingNeedsACheckedCodeForThatNumber()
     KivoAppDCTesting::pump();
     QVERIFY(m_members.all().last().error != 0);
     kivo_appdc_user_reg_bind_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::bindingNamedByTheCodeRequest()
+{
+    Box status;
+    kivo_appdc_user_reg_bind_callback(memberCb, &m_members);
+    kivo_appdc_user_reg_verify_password_callback(statusCb, &status);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    KivoAppDCTesting::setVerificationCode(QStringLiteral("135790"));
+
+    // An empty text binds the address the checked code went to.
+    const KivoSeq mailSeq = kivo_appdc_user_request_mail_code("new-mail@rilo.invalid", 1);
+    kivo_appdc_user_check_verification_code(mailSeq, "135790");
+    kivo_appdc_user_bind_mail(mailSeq, "");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_members.all().last().error, 0);
+    QCOMPARE(m_members.all().last().record.value("email").toString(), QStringLiteral("new-mail@rilo.invalid"));
+
+    // A JSON text binds the number and sets the password with it; a bad text binds nothing.
+    const KivoSeq phoneSeq = kivo_appdc_user_request_mobile_code("86", "13912340000", 1);
+    kivo_appdc_user_check_verification_code(phoneSeq, "135790");
+    for (const char *bad : {"{\"password\":\"\"}", "{broken", "{\"password\":7}"}) {
+        kivo_appdc_user_bind_mobile(phoneSeq, bad);
+        KivoAppDCTesting::pump();
+        QVERIFY2(m_members.all().last().error == KIVO_APPDC_ERR_BAD_ARGUMENT, bad);
+    }
+    kivo_appdc_user_bind_mobile(phoneSeq, "{\"password\":\"fresh1234\"}");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_members.all().last().error, 0);
+    QCOMPARE(m_members.all().last().record.value("cellphone").toString(), QStringLiteral("13912340000"));
+    kivo_appdc_user_verify_password("test-pass-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, KIVO_APPDC_ERR_PASSWORD_WRONG);
+    kivo_appdc_user_verify_password("fresh1234");
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, 0);
+
+    // A mail code does not bind a number.
+    const KivoSeq otherSeq = kivo_appdc_user_request_mail_code("other@rilo.invalid", 1);
+    kivo_appdc_user_check_verification_code(otherSeq, "135790");
+    kivo_appdc_user_bind_mobile(otherSeq, "");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_members.all().last().error, 10006);
+    kivo_appdc_user_reg_bind_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_verify_password_callback(nullptr, nullptr);
 }
 
 namespace {

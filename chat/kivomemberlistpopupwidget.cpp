@@ -1,0 +1,87 @@
+#include "chat/kivomemberlistpopupwidget.h"
+
+#include "app/kivouitexts.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindowshadoweffect.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+
+    auto *frame = new QWidget(this);
+    frame->setFixedSize(240, 129);
+    auto *main = new QWidget(frame);
+    main->setObjectName(QStringLiteral("popwidget_main_container"));
+    main->setFixedSize(240, 129);
+
+    auto *top = new QWidget(main);
+    top->setObjectName(QStringLiteral("popwidget_top_container"));
+    top->setFixedHeight(51);
+    m_closeAllVideo = new KivoToolButton(QString(), top);
+    m_closeAllVideo->setObjectName(QStringLiteral("close_all_video_btn"));
+    m_closeAllVideo->setFixedSize(208, 30);
+    m_closeAllVideo->setText(kText_control_all_camera_off);
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setSpacing(0);
+    topLayout->setContentsMargins(0, 10, 0, 11);
+    topLayout->addStretch();
+    topLayout->addWidget(m_closeAllVideo);
+    topLayout->addStretch();
+
+    auto *bottom = new QWidget(main);
+    bottom->setObjectName(QStringLiteral("popwidget_bottom_container"));
+    bottom->setFixedHeight(78);
+    m_allowMicrophone = new QCheckBox(kText_control_allow_on_mic, bottom);
+    m_allowCamera = new QCheckBox(kText_control_allow_on_camera, bottom);
+    m_allowChat = new QCheckBox(kText_control_allow_on_chat, bottom);
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setSpacing(0);
+    bottomLayout->setContentsMargins(16, 6, 16, 0);
+    bottomLayout->addWidget(m_allowMicrophone);
+    bottomLayout->addWidget(m_allowCamera);
+    bottomLayout->addWidget(m_allowChat);
+
+    auto *mainLayout = new QVBoxLayout(main);
+    mainLayout->setSpacing(0);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->addWidget(top);
+    mainLayout->addWidget(bottom);
+
+    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
+    auto *frameLayout = new QHBoxLayout(frame);
+    frameLayout->setSpacing(0);
+    frameLayout->setContentsMargins(radius, radius, radius, radius);
+    frameLayout->addWidget(main);
+    if (radius > 0) {
+        auto *shadow = new KivoWindowShadowEffect(frame, radius, false, false);
+        shadow->setShadowColor(QColor(0, 0, 0), qRound(0.3 * 255));
+        shadow->setBackgroundColor(QColor(0x27, 0x29, 0x2b));
+    }
+}
+
+KivoMemberListPopupWidget::~KivoMemberListPopupWidget() = default;
+
+KivoToolButton *KivoMemberListPopupWidget::closeAllVideoButton() const
+{
+    return m_closeAllVideo;
+}
+
+QCheckBox *KivoMemberListPopupWidget::allowMicrophoneCheckBox() const
+{
+    return m_allowMicrophone;
+}
+
+QCheckBox *KivoMemberListPopupWidget::allowCameraCheckBox() const
+{
+    return m_allowCamera;
+}
+
+QCheckBox *KivoMemberListPopupWidget::allowChatCheckBox() const
+{
+    return m_allowChat;
+}
