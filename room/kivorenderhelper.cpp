@@ -1,6 +1,8 @@
 #include "room/kivorenderhelper.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "video/kivoroomvideoseatcell.h"
+#include "video/kivovideosourceplayer.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsScene>
@@ -78,6 +80,13 @@ void KivoRenderHelper::renderTimeout()
         ++i;
         if (!widget->isVisible() || !widget->property("render_enable").toBool())
             continue;
+        // A seat paints its overlay and its video in one pass.
+        if (qobject_cast<KivoVideoSourcePlayer *>(widget)) {
+            if (auto *cell = qobject_cast<KivoRoomVideoSeatCell *>(widget->parent())) {
+                cell->repaint();
+                continue;
+            }
+        }
         // A view paints in its viewport.
         if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
             area->viewport()->update();

@@ -4,7 +4,9 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 
 KivoRoomEngine *kivoRoomEngine()
@@ -44,4 +46,13 @@ bool kivoIsSelfManager()
         return false;
     const int role = self->role();
     return role == KivoUserRoleHost || role == KivoUserRoleAdministrator || role == KivoUserRoleAssistant;
+}
+
+QVariant kivoRoomConfig(const QString &key, const QVariant &defaultValue)
+{
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    if (KivoPreference *preference = misc ? misc->preference() : nullptr)
+        return preference->getRoomConfig(key, defaultValue);
+    const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+    return room ? room->getRoomConfig(key, defaultValue) : defaultValue;
 }

@@ -3,6 +3,7 @@
 // (no room service, no engine, outside a room) and then gives null.
 
 #include <QSharedPointer>
+#include <QVariant>
 
 class KivoRoomControllerManager;
 class KivoRoomEngine;
@@ -17,3 +18,6 @@ QSharedPointer<KivoRoomModelQt> kivoCurrentRoom();
 QSharedPointer<KivoUserModelQt> kivoCurrentUser();
 // The own user is host, administrator or assistant.
 bool kivoIsSelfManager();
+// A room configuration value through the preferences (the current room's own value while no
+// preferences exist; defaultValue outside a room).
+QVariant kivoRoomConfig(const QString &key, const QVariant &defaultValue);

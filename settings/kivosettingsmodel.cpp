@@ -1,5 +1,6 @@
 #include "settings/kivosettingsmodel.h"
 
+#include "app/kivoroomconfigkeys.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
@@ -8,6 +9,7 @@
 #include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
+#include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivodevicestringlistmodel.h"
@@ -449,6 +451,12 @@ bool KivoSettingsModel::isCameraFlipEnabled() const
 bool KivoSettingsModel::isCameraFillModeEnabled() const
 {
     return d->value(kKivoSettingsCamera, kKivoSettingsFitMode, true).toBool();
+}
+
+QSize KivoSettingsModel::currentCameraResolution() const
+{
+    const int defaultRow = 2;
+    return kivoRoomConfigResolution(kivoRoomConfig(kKivoRoomConfigCameraResolution, defaultRow).toInt(), defaultRow);
 }
 
 void KivoSettingsModel::enableCameraFlip_fromui(bool enabled)

@@ -109,6 +109,9 @@ public:
 
     bool isCameraFlipEnabled() const;
     bool isCameraFillModeEnabled() const;
+    // The own camera's capture size for the room configuration "camera_resolution" (row 2,
+    // 1920x1080, outside a room or for a row outside the table).
+    QSize currentCameraResolution() const;
 
     // Double-screen mode: offered (two screens listed) and selected.
     bool isMultiScreenMode() const;

@@ -1,41 +1,78 @@
 #pragma once
-// Factory of the video sources of one meeting (own camera, members' streams, shared video).
-//
-// Least form for now: no source and no video-sharing window factory exist yet; the room
-// service creates it, asks it to register the own video parameters and tears it down; the
-// post-enter initialisation only asks the room for its video-sharing modules.
+// The one place where the meeting's video sources are made and kept (one factory per room
+// service): a camera source per member with audio or video, the screen-sharing and media-file
+// sources, their seat order, the own stream's publish parameters, layer requests and reduced
+// traffic. Scenes, seat pages and sharing views read its sources and follow its signals.
+// GUI thread only.
 
+#include "platform/kivoutils/kivowindowmodel.h"
 #include "video/kivovideosourcemodel.h"
 
-#include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QVariantMap>
+
+class KivoSharingModuleWindowFactory;
+class KivoVideoSourceFactoryPrivate;
+class QAction;
 
 class KivoVideoSourceFactory : public QObject
 {
     Q_OBJECT
 
 public:
+    // Areas of refresh.
+    enum RefreshArea { SeatArea = 0x1, ScreenSharingArea = 0x10, MediaFileArea = 0x100, AllAreas = 0x111 };
+
     explicit KivoVideoSourceFactory(QObject *parent);
     ~KivoVideoSourceFactory() override;
 
-    // Ends the video-sharing window factory when it exists.
-    void uninitialize();
-    // Prepares the room's video sharing after entering; initializeFinished follows once.
+    // Creates the video-sharing window factory once and starts its post-enter initialisation;
+    // initializeFinished follows.
     void initializePostEnter();
-    // A copy of the sorted list of all video sources.
-    QList<QSharedPointer<KivoVideoSourceModel>> videoSources() const;
-    // The source with that id among all video sources, or null.
-    QSharedPointer<KivoVideoSourceModel> queryVideoSource(const QString &id) const;
+    // Turns the following of members and sharing windows on or off.
+    void enable(bool enabled);
+    void applySync();
+    // Sorts the camera sources and emits the seat lists and the sharing sources whose content
+    // changed (every list of an area when force is set); areaFlags: RefreshArea bits.
+    void refresh(bool force, int areaFlags);
+    // Lets the video-sharing window factory go.
+    void uninitialize();
+
+    KivoSharingModuleWindowFactory *sharingModuleWindowFactory() const;
+    // A copy of the camera sources in seat order.
+    videoSourceVector videoSources() const;
+    VideoSourceModel queryVideoSource(const QString &id) const;
+    // As queryVideoSource; onStage tells whether a sharing window shows the user.
+    VideoSourceModel queryVideoSourceOfUser(const QString &userId, bool &onStage) const;
+    // The sources (same order) without a member in the room or whose member is not muted; all
+    // of them when all is set.
+    videoSourceVector filterVideoSources(const videoSourceVector &sources, bool all) const;
     // Whether the current screen-sharing source belongs to the own user.
     bool isSelfScreenSharing() const;
+    // The reduced-traffic switch shared by menus and views.
+    QSharedPointer<QAction> streamEconomizeAction() const;
+
+public slots:
+    void onNeededRegisterSelfVideoParams();
+    void onSelfVideoFlipedChanged(bool enabled);
+    void onStreamEconomizeStateChanged(bool isStreamEconomize);
 
 signals:
     void initializeFinished(bool succeed);
     // The seat order changed: all sources, the line seats and the stage seats.
     void refreshRequest(videoSourceVector totalSeats, videoSourceVector lineSeats, videoSourceVector stageSeats);
+    void screenSharingVideoSourceRequest(VideoSourceModel videoSource, WindowModel windowModel);
+    void selfScreenSharingStoppedByRemote();
+    void screenSharingStopped(QString id);
+    void selfScreenSharingStateChanged(QString sharingModuleId, bool begin);
+    void screenSharingVideoMetadataChanged(QVariantMap videoMetadata);
+    void mediaFileSharingVideoSourceRequest(videoSourceVector mediaList, QVector<WindowModel> windowList);
+    void mediaFileSharingStateChanged(bool self, QString creatorName, QString moduleId, QString title, bool begin);
+    void streamEconomizeStateChanged(bool isStreamEconomize);
 
-public slots:
-    void onNeededRegisterSelfVideoParams();
+private:
+    KivoVideoSourceFactoryPrivate *d;
+    friend class KivoVideoSourceFactoryPrivate;
 };

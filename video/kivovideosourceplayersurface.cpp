@@ -1053,7 +1053,7 @@ void KivoVideoSourcePlayerSurface::onMoreMenuRequest(bool checked)
         QVector<KivoSurfaceMenuModel::MenuItem> items;
         KivoRoomService *service = KivoCoreService::instance()->roomService();
         KivoVideoSourceFactory *factory = service ? service->videoSourceFactory() : nullptr;
-        const QList<VideoSourceModel> all = factory ? factory->videoSources() : QList<VideoSourceModel>();
+        const videoSourceVector all = factory ? factory->videoSources() : videoSourceVector();
         for (const VideoSourceModel &source : all) {
             const UserModel member = room ? room->queryMember(source->id()) : UserModel();
             if (member)

@@ -156,8 +156,6 @@ private slots:
             "[Whiteboard][KivoWhiteboardManager::uninitialize] keep cache: 0",
             "[Courseware][KivoCoursewareFactory::uninitialize] entry",
             "[Courseware][KivoCoursewareFactory::~KivoCoursewareFactory] destruct",
-            "[VideoSource][KivoVideoSourceFactory::uninitialize] entry",
-            "[VideoSource][KivoVideoSourceFactory::~KivoVideoSourceFactory] destruct",
             "[RoomEngine][KivoRoomEngine::uninitialize] entry",
             "[RoomService][KivoRoomService::uninitialize] uninit function finish",
             "[RoomService][KivoRoomService::~KivoRoomService] ~destruct room service",

@@ -1,0 +1,258 @@
+// Video seats: the cell (rebinding, network quality of its source, see-him-only), the empty
+// page, the seat page (cells reused in place, the stream-pull policy that stops hidden muted
+// members' streams and never touches the own one) and the seat controller's layouts.
+
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoutils/kivogallerylayout.h"
+#include "platform/kivoutils/kivogridlayout.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "tests/support/kivotestroom.h"
+#include "video/kivoobrinsourcemodel.h"
+#include "video/kivoroomvideoemptypage.h"
+#include "video/kivoroomvideoseatcell.h"
+#include "video/kivoroomvideoseatcontroller.h"
+#include "video/kivoroomvideoseatpage.h"
+#include "video/kivovideosourceplayer.h"
+#include "video/kivovideosourceplayersurface.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+KivoRoomEngineTesting *face()
+{
+    return KivoRoomEngineTesting::instance();
+}
+
+VideoSourceModel sourceOf(const QString &id)
+{
+    return VideoSourceModel(new KivoObrinSourceModel(id, id.toUpper(), nullptr, true, true));
+}
+
+QVariantMap state(bool muted, bool video)
+{
+    return {{QStringLiteral("muted"), muted}, {QStringLiteral("video"), video}};
+}
+
+QStringList cellIds(KivoRoomVideoSeatPage *page)
+{
+    QStringList ids;
+    for (KivoRoomVideoSeatCell *cell : page->cells())
+        ids.append(cell->source() ? cell->source()->id() : QString());
+    return ids;
+}
+
+} // namespace
+
+class TestKivoRoomVideoSeats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        KivoTestRoom::leave();
+    }
+
+    void cellFollowsItsSource()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        face()->addMember(QStringLiteral("a"), QStringLiteral("A"), KivoUserRoleAttendee, state(false, true));
+        KivoRoomVideoSeatCell cell(1, nullptr);
+        QCOMPARE(cell.player()->objectName(), QStringLiteral("video_player"));
+        QVERIFY(cell.surface());
+        const VideoSourceModel a = sourceOf(QStringLiteral("a"));
+        const VideoSourceModel b = sourceOf(QStringLiteral("b"));
+        cell.attachSource(a);
+        cell.attachSource(a);
+        QCOMPARE(cell.source(), a);
+        cell.attachSource(b);
+        QCOMPARE(cell.source(), b);
+
+        // The old source no longer reaches the cell.
+        QSignalSpy toast(&cell, &KivoRoomVideoSeatCell::selfNetworkQualityBad);
+        emit a->networkQualityChanged(false);
+        cell.attachSource(sourceOf(QStringLiteral("me")));
+        emit cell.source()->networkQualityChanged(true);
+        QCOMPARE(toast.count(), 0);
+        emit cell.source()->networkQualityChanged(false);
+        QCOMPARE(toast.count(), 1);
+
+        // See him only: the attached source's id, or cleared.
+        const QSharedPointer<KivoRoomModelQt> room = KivoTestRoom::engine()->roomManager()->currentRoom();
+        cell.attachSource(sourceOf(QStringLiteral("a")));
+        emit cell.surface()->seeHimRequest(true);
+        QCOMPARE(room->seeHimOnlyId(), QStringLiteral("a"));
+        emit cell.surface()->seeHimRequest(false);
+        QCOMPARE(room->seeHimOnlyId(), QString());
+        emit cell.surface()->setSpeechRequest(QStringLiteral("a"));
+        QCOMPARE(room->localSpeakerId(), QStringLiteral("a"));
+    }
+
+    void emptyPageForms()
+    {
+        KivoRoomVideoEmptyPage small(false, nullptr);
+        QCOMPARE(small.objectName(), QStringLiteral("video_seats_view"));
+        QCOMPARE(small.findChild<QLabel *>(QStringLiteral("video_seats_tips_image"))->height(), 50);
+        QVERIFY(small.findChild<QLabel *>(QStringLiteral("video_seats_tips_text")));
+        QVERIFY(!small.findChild<QLabel *>(QStringLiteral("video_seats_more_tips_text")));
+        KivoRoomVideoEmptyPage large(true, nullptr);
+        QCOMPARE(large.findChild<QLabel *>(QStringLiteral("video_seats_tips_image"))->height(), 80);
+        QVERIFY(large.findChild<QLabel *>(QStringLiteral("video_seats_more_tips_text")));
+    }
+
+    void pageReusesCells()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
+        page.resize(600, 400);
+        page.show();
+        const QVector<VideoSourceModel> sources = {sourceOf(QStringLiteral("a")), sourceOf(QStringLiteral("b")),
+                                                   sourceOf(QStringLiteral("c"))};
+        page.relayoutSeats(sources, true, false); // no layout yet: nothing
+        QVERIFY(page.cells().isEmpty());
+
+        page.setSeatLayout(new KivoGridLayout(1, nullptr));
+        QSignalSpy changed(&page, &KivoRoomVideoSeatPage::videoSourcesChanged);
+        page.relayoutSeats(sources, true, false);
+        QCOMPARE(cellIds(&page), QStringList({"a", "b", "c"}));
+        QCOMPARE(changed.count(), 1);
+        const QList<KivoRoomVideoSeatCell *> cells = page.cells();
+        QCOMPARE(cells.first()->player()->displayMode(), 2);
+
+        page.relayoutSeats(sources, false, false);
+        QCOMPARE(page.cells(), cells);
+        QCOMPARE(cells.first()->player()->displayMode(), 2);
+        page.relayoutSeats(sources, false, true);
+        QCOMPARE(page.cells(), cells);
+        QCOMPARE(cells.first()->player()->displayMode(), 1);
+        QCOMPARE(changed.count(), 1);
+
+        // Fewer sources: the first cells are rebound, the rest go.
+        page.relayoutSeats({sources.at(2)}, false, false);
+        QCOMPARE(cellIds(&page), QStringList({"c"}));
+        QCOMPARE(page.cells().first(), cells.first());
+        page.relayoutSeats({}, false, false);
+        QVERIFY(page.cells().isEmpty());
+        QCOMPARE(changed.count(), 3);
+        QVERIFY(changed.last().first().value<QVector<VideoSourceModel>>().isEmpty());
+
+        // A new layout keeps the cells; none removes them.
+        page.relayoutSeats(sources, false, false);
+        page.setSeatLayout(new KivoGalleryLayout(nullptr));
+        QCOMPARE(cellIds(&page), QStringList({"a", "b", "c"}));
+        page.setSeatLayout(nullptr);
+        QVERIFY(page.cells().isEmpty());
+        QVERIFY(!page.seatLayout());
+    }
+
+    void hiddenMutedStreamsStopUntilEnough()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        engine->streamManager()->setMaxPlayStreamCount(5);
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        // Seats 0-3 visible (the own seat first), 4-7 hidden: 4, 5, 6 muted, 7 not.
+        QVector<VideoSourceModel> sources = {sourceOf(QStringLiteral("me"))};
+        QMap<QString, QSharedPointer<KivoStreamModelQt>> streams;
+        streams.insert(QStringLiteral("me"), media.addStream(QStringLiteral("me"), QStringLiteral("Me"), true));
+        for (int i = 1; i < 8; ++i) {
+            const QString id = QStringLiteral("m%1").arg(i);
+            face()->addMember(id, id, KivoUserRoleAttendee, state(i >= 4 && i <= 6, true));
+            streams.insert(id, media.addStream(id, id, true));
+            sources.append(sourceOf(id));
+        }
+        KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
+        QCOMPARE(page.pullBudget(), 4);
+        auto *grid = new KivoGridLayout(1, nullptr);
+        grid->setMaxRowColumnDisplayCountOfEqualMode(2, 2);
+        page.setSeatLayout(grid);
+        page.resize(400, 400);
+        page.show();
+        page.relayoutSeats(sources, true, false);
+        QTRY_COMPARE(grid->visibleRow() * grid->visibleColumn(), 4);
+
+        // Two streams play: need = 2 + 4 - 4 = 2.
+        for (const QString &id : {QStringLiteral("m4"), QStringLiteral("m5")}) {
+            streams.value(id)->enablePlay(true);
+            QTRY_COMPARE(streams.value(id)->playState(), 2);
+        }
+        QCOMPARE(engine->streamManager()->playingStreamCount(), 2);
+        streams.value(QStringLiteral("me"))->setVideoActive(true);
+        media.enableJournal(true);
+        media.clearJournal();
+        page.updateVideoActiveState({0, 1, 2, 3}, {4, 5, 6, 7});
+
+        QTRY_COMPARE(streams.value(QStringLiteral("m4"))->playState(), 0);
+        QTRY_COMPARE(streams.value(QStringLiteral("m5"))->playState(), 0);
+        QVERIFY(media.journal(streams.value(QStringLiteral("m6"))->id() + QStringLiteral(".enablePlay")).isEmpty());
+        QVERIFY(!streams.value(QStringLiteral("m6"))->isVideoActive());
+        // The unmuted hidden member keeps (gets) its audio.
+        QVERIFY(streams.value(QStringLiteral("m7"))->isAudioActive());
+        QVERIFY(streams.value(QStringLiteral("m1"))->isVideoActive());
+        // The own stream is never touched.
+        const QString own = streams.value(QStringLiteral("me"))->id();
+        QVERIFY(media.journal(own + QStringLiteral(".enablePlay")).isEmpty());
+        QVERIFY(media.journal(own + QStringLiteral(".setVideoActive")).isEmpty());
+        QVERIFY(streams.value(QStringLiteral("me"))->isVideoActive());
+
+        // Pulling stopped: the policy only logs; the own seat still paints.
+        page.stopAllPullVideos();
+        QVERIFY(!page.isPullStreamActive());
+        media.clearJournal();
+        page.updateVideoActiveState({0, 1, 2, 3}, {4, 5, 6, 7});
+        QVERIFY(media.journal().isEmpty());
+        QVERIFY(page.cells().first()->player()->isRenderEnabled());
+        QVERIFY(!page.cells().at(1)->player()->isRenderEnabled());
+    }
+
+    void controllerArrangesTheSeats()
+    {
+        face()->setRoomConfig(QStringLiteral("max_meeting_room_video_row_count"), 0);
+        face()->setRoomConfig(QStringLiteral("max_meeting_room_video_column_count"), 4);
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        auto *controller = new KivoRoomVideoSeatController(KivoCoreService::instance()->roomService()->roomControllerManager());
+        QVERIFY(QMetaObject::invokeMethod(controller, "onInitView"));
+        KivoRoomVideoSeatPage *page = controller->seatPage();
+        QVERIFY(page);
+        QCOMPARE(controller->viewForLayoutMode(RoomService::LayoutModeGallery), page);
+        auto *grid = qobject_cast<KivoGridLayout *>(page->seatLayout());
+        QVERIFY(grid);
+        QCOMPARE(grid->maxRows(), 3);
+        QCOMPARE(grid->maxColumns(), 4);
+        // Without an audio-only switch nothing is pulled.
+        QVERIFY(!page->isPullStreamActive());
+
+        page->relayoutSeats({sourceOf(QStringLiteral("a")), sourceOf(QStringLiteral("b"))}, false, false);
+        const QList<KivoRoomVideoSeatCell *> cells = page->cells();
+        controller->setLayoutMode(RoomService::LayoutModeGallery);
+        QCOMPARE(page->seatLayout(), grid);
+        QCOMPARE(page->cells(), cells);
+
+        QSharedPointer<QAction> audioOnly(new QAction());
+        audioOnly->setCheckable(true);
+        controller->setAudioOnlyAction(audioOnly);
+        controller->setLayoutMode(RoomService::LayoutModeSpeaker);
+        QVERIFY(qobject_cast<KivoGalleryLayout *>(page->seatLayout()));
+        QVERIFY(page->isPullStreamActive());
+        QCOMPARE(page->property("sharing_background").toBool(), true);
+
+        controller->setLayoutMode(RoomService::LayoutModeEmbeddedVideo);
+        QVERIFY(!page->seatLayout());
+        QVERIFY(page->cells().isEmpty());
+        QVERIFY(page->isPullStreamActive());
+    }
+};
+
+QTEST_MAIN(TestKivoRoomVideoSeats)
+#include "tst_kivoroomvideoseats.moc"
