@@ -926,12 +926,21 @@ KivoSeq kivo_appdc_user_query_conference_time_flow(const char *json)
         qint64 end = static_cast<qint64>(q.value(QStringLiteral("end_timestamp")).toDouble(0));
         if (end <= 0)
             end = std::numeric_limits<qint64>::max();
-        const int page = qMax(1, q.value(QStringLiteral("page")).toInt(1));
         const int pageSize = qBound(1, q.value(QStringLiteral("page_size")).toInt(20), 100);
-        const QList<QVariantMap> rows = KivoLocalBackend::rows(
-            QStringLiteral("SELECT id, type, delta_time, description, create_time, sub_id FROM trade_flow WHERE member_id = ?"
-                           " AND create_time >= ? AND create_time <= ? ORDER BY create_time DESC LIMIT ? OFFSET ?"),
-            {id, begin, end, pageSize, (page - 1) * pageSize});
+        // Newest first. A "sub_id" is the cursor: the "sub_id" of the last line already shown
+        // (-1 or 0: from the newest line); without it, "page" counts pages from 1.
+        const QString select = QStringLiteral("SELECT id, type, delta_time, description, create_time, id AS sub_id FROM trade_flow"
+                                              " WHERE member_id = ? AND create_time >= ? AND create_time <= ?");
+        QList<QVariantMap> rows;
+        if (q.contains(QStringLiteral("sub_id"))) {
+            const qint64 cursor = static_cast<qint64>(q.value(QStringLiteral("sub_id")).toDouble(-1));
+            rows = KivoLocalBackend::rows(select + QStringLiteral(" AND (? <= 0 OR id < ?) ORDER BY id DESC LIMIT ?"),
+                                          {id, begin, end, cursor, cursor, pageSize});
+        } else {
+            const int page = qMax(1, q.value(QStringLiteral("page")).toInt(1));
+            rows = KivoLocalBackend::rows(select + QStringLiteral(" ORDER BY id DESC LIMIT ? OFFSET ?"),
+                                          {id, begin, end, pageSize, (page - 1) * pageSize});
+        }
         QJsonArray data;
         for (const QVariantMap &r : rows)
             data.append(QJsonObject::fromVariantMap(r));
