@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -232,6 +233,10 @@ void TestKivoPersonalCenterController::checksBeforeSending()
 
 void TestKivoPersonalCenterController::codeCountdownAndClearing()
 {
+    // Whole-second ticks: no tick can come between the answer and the first count's checks,
+    // however slowly the answers are delivered.
+    kivoSetTimeScale(1.0);
+    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
     m_window->showPage(1);
     QTest::keyClicks(field(1, "edit_account")->lineEdit(), "13911110001");
     requestCode(1);
