@@ -100,6 +100,7 @@ void KivoAccountController::onInitView()
     KivoWindow *window = kivoMakeControllerWindow(d->skin, d->windowFlags, d->parentWidget.data(), d->showTitle,
                                                   d->aspectRatio, d->customLayout);
     d->mainView = window;
+    d->mainViewObject = window;
     window->setDeleteOnClose(true);
     connect(window, &QObject::destroyed, this, [this](QObject *sender) { d->onMainViewDestroyed(sender); });
 }

@@ -84,6 +84,7 @@ void KivoAccountControllerPrivate::uninitialize(int phase)
         QObject::disconnect(view, nullptr, owner, nullptr);
         view->hide();
         mainView = nullptr;
+        mainViewObject = nullptr;
         // A view that deletes itself on close is released without a close (its closed()
         // listeners must not take a teardown for a user's close); it goes when control returns
         // to the event loop, which is also safe while it is inside one of its own handlers.
@@ -124,8 +125,9 @@ void KivoAccountControllerPrivate::onMainViewDestroyed(QObject *sender)
 {
     KIVO_LOG(kModule, "[%s][%s] [destroyed] main view of %s", owner->metaObject()->className());
     loaded[kReasonSignedIn] = false;
-    if (mainView.isNull() || static_cast<QObject *>(mainView.data()) == sender) {
+    if (mainView.isNull() || mainViewObject == sender) {
         QObject::disconnect(sender, nullptr, owner, nullptr);
         mainView = nullptr;
+        mainViewObject = nullptr;
     }
 }

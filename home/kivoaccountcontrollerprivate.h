@@ -49,6 +49,9 @@ public:
     QSize aspectRatio = QSize(0, 0);
     bool customLayout = false;
     QPointer<KivoWindow> mainView;
+    // The main view as the object it is while its destroyed() is delivered (the guard above is
+    // not cleared yet then, and the object is no KivoWindow any more).
+    QObject *mainViewObject = nullptr;
     bool configRead = false;
     QMap<int, bool> loaded;
     QMap<int, bool> readyStates;

@@ -142,7 +142,10 @@ void KivoConferenceHistoryListModel::showHoverHighlight(bool show)
 
 bool KivoConferenceHistoryListModel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view.data())
+    // A view being destroyed is no item view any more (it loses the focus as it dies): nothing
+    // of it may be used then.
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    if (!view || !m_view || view != m_view.data())
         return false;
     if (event->type() == QEvent::HoverMove) {
         // Hover positions are the view's; rows are found in its viewport.

@@ -391,7 +391,10 @@ void KivoConferenceScheduleTableModel::announceAll()
 
 bool KivoConferenceScheduleTableModel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view.data() || !m_view)
+    // A view being destroyed is no item view any more (it loses the focus as it dies): nothing
+    // of it may be used then.
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    if (!view || !m_view || view != m_view.data())
         return false;
     if (event->type() == QEvent::HoverMove) {
         // Hover positions are the view's; rows are found in its viewport.

@@ -3,6 +3,7 @@
 #include "app/kivoprotocolparser.h"
 #include "app/kivoupgradechecker.h"
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoutils/kivoswipegesturerecognizer.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
@@ -74,6 +75,9 @@ KivoAppMiscService::~KivoAppMiscService()
 {
     delete d->renderHelper;
     d->renderHelper = nullptr;
+    // Never registered with Qt's gesture manager: the service owns it.
+    delete d->swipeGestureRecognizer;
+    d->swipeGestureRecognizer = nullptr;
     delete d->preference;
     d->preference = nullptr;
     if (d->settingsController) {

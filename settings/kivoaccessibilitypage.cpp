@@ -208,8 +208,12 @@ void KivoAccessibilityPage::showLanguageRow(bool show)
         if (m_languageCombo && m_languageLabel) {
             // Out of the form at once, so that showing the row again before the deletion has
             // happened builds a fresh row instead of finding the dying one.
-            if (m_form)
-                m_form->takeRow(m_languageCombo.data());
+            if (m_form) {
+                // The row's layout items are the caller's once taken.
+                const QFormLayout::TakeRowResult row = m_form->takeRow(m_languageCombo.data());
+                delete row.labelItem;
+                delete row.fieldItem;
+            }
             QWidget *combo = m_languageCombo;
             QWidget *label = m_languageLabel;
             m_languageCombo = nullptr;

@@ -411,6 +411,9 @@ void TestKivoLoginSignIn::codeSignInChecksAndRefusals()
 
 void TestKivoLoginSignIn::activationAnswers()
 {
+    // Whole-second ticks: the countdown's start text is read after the answers arrive.
+    kivoSetTimeScale(1.0);
+    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
     KivoHomeEntryControllerPrivate *p = priv();
     // Password sign-in by phone answered 10013: page 8, the phone action counts down.
     KivoLoginPage *page = loginPage(0);
@@ -461,6 +464,9 @@ void TestKivoLoginSignIn::activationAnswers()
 
 void TestKivoLoginSignIn::codeRequests()
 {
+    // Whole-second ticks: the countdown's start text is read after the answers arrive.
+    kivoSetTimeScale(1.0);
+    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
     KivoHomeEntryControllerPrivate *p = priv();
     // A mail code on the code sign-in page only logs.
     entryWindow()->switchPage(1);
