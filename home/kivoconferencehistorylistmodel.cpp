@@ -111,10 +111,9 @@ void KivoConferenceHistoryListModel::setView(QAbstractItemView *view)
     if (!view)
         return;
     view->installEventFilter(this);
-    connect(view, &QObject::destroyed, this, [this](QObject *gone) {
-        if (static_cast<QObject *>(m_view.data()) == gone || m_view.isNull())
-            m_view = nullptr;
-    });
+    // Only the view of the moment is connected (a replaced one is disconnected above); the
+    // dying view is no item view any more, so it is not looked at.
+    connect(view, &QObject::destroyed, this, [this]() { m_view = nullptr; });
 }
 
 int KivoConferenceHistoryListModel::hoverRow() const

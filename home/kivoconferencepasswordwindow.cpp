@@ -131,7 +131,12 @@ KivoConferencePasswordWindow::KivoConferencePasswordWindow(QWidget *parent)
     }
 }
 
-KivoConferencePasswordWindow::~KivoConferencePasswordWindow() = default;
+KivoConferencePasswordWindow::~KivoConferencePasswordWindow()
+{
+    // The editor loses the focus while the children go, after this part of the window is gone.
+    if (m_editor)
+        m_editor->disconnect(this);
+}
 
 void KivoConferencePasswordWindow::setTokenId(const QString &tokenId)
 {
