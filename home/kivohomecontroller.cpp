@@ -44,8 +44,6 @@ KivoHomeController::KivoHomeController(QObject *parent)
             Qt::QueuedConnection);
     connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this, &KivoHomeController::showHomeScreen,
             Qt::QueuedConnection);
-    connect(m_entry, &KivoHomeEntryController::enterRoomRequested, this,
-            &KivoHomeController::onHomeEntryEnterRoomRequested);
     if (KivoConferenceHomeController *home = conferenceHome())
         connect(home, &KivoConferenceHomeController::enterRoomRequested, this,
                 &KivoHomeController::onScheduleEnterRoomRequested);
