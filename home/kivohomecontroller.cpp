@@ -4,13 +4,18 @@
 #include "home/kivoaccountcontrollermanager.h"
 #include "personalcenter/kivopersonalcentercontroller.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoaccountmodel.h"
+#include "app/kivoprotocolparser.h"
+#include "home/kivoconferencehomecontroller.h"
 #include "home/kivoconferencehomewindow.h"
+#include "room/kivoroomloginhandler.h"
+#include "services/kivoroomservice.h"
 #include "signin/kivohomeentrycontroller.h"
 
 #include <QAction>
@@ -42,6 +47,9 @@ KivoHomeController::KivoHomeController(QObject *parent)
             Qt::QueuedConnection);
     connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this, &KivoHomeController::showHomeScreen,
             Qt::QueuedConnection);
+    if (KivoConferenceHomeController *home = conferenceHome())
+        connect(home, &KivoConferenceHomeController::enterRoomRequested, this,
+                &KivoHomeController::onScheduleEnterRoomRequested);
 }
 
 KivoHomeController::~KivoHomeController()
@@ -59,17 +67,28 @@ void KivoHomeController::buildMainView()
     window->setFixedSize(kHomeWindowSize);
     window->setStyleSheet("QWidget#home_window { background: #ffffff; border: 1px solid #d9d9d9; }");
 
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    KivoPreference *preference = misc ? misc->preference() : nullptr;
-    // Feature 8: the account menu offers the account entry.
-    auto *signedIn = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
+    // The signed-in screen is the home-screen controller's main view; without an account
+    // service (no controller) a bare home-screen window stands in.
+    QWidget *signedIn = nullptr;
+    if (KivoConferenceHomeController *home = conferenceHome()) {
+        signedIn = home->mainView(true, window);
+        m_home = home->homeWindow();
+    }
+    if (!signedIn || !m_home) {
+        KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+        KivoPreference *preference = misc ? misc->preference() : nullptr;
+        // Feature 8: the account menu offers the account entry.
+        auto *bare = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
+        m_home = bare;
+        signedIn = bare;
+    }
     signedIn->setObjectName("home_signed_in");
-    m_home = signedIn;
     // Until the home-screen controller runs the account menu: its personal-centre entry, which
     // shows the centre's main view centred on the home window.
-    auto *personalCenter = new QAction(kText_user_center, signedIn);
-    signedIn->setPersonalCenterAction(personalCenter);
-    connect(personalCenter, &QAction::triggered, signedIn, [signedIn]() {
+    KivoConferenceHomeWindow *homeWindow = m_home;
+    auto *personalCenter = new QAction(kText_user_center, homeWindow);
+    homeWindow->setPersonalCenterAction(personalCenter);
+    connect(personalCenter, &QAction::triggered, homeWindow, [homeWindow]() {
         KivoAccountService *account = KivoCoreService::instance()->accountService();
         KivoAccountControllerManager *manager = kivoAccountControllerManager();
         if (!account || !manager)
@@ -77,7 +96,7 @@ void KivoHomeController::buildMainView()
         account->requestSelfUpdate();
         if (auto *center = manager->controller<KivoPersonalCenterController>(true)) {
             QWidget *view = center->mainView(true);
-            view->move(signedIn->mapToGlobal(signedIn->rect().center() - QPoint(240, 180)));
+            view->move(homeWindow->mapToGlobal(homeWindow->rect().center() - QPoint(240, 180)));
             view->show();
         }
     });
@@ -181,6 +200,98 @@ void KivoHomeController::showHomeScreen()
         m_home->showAccountBindTip(signedIn->m_cellphone.isEmpty());
     }
     m_screens->setCurrentIndex(kSignedInScreen);
+    if (KivoConferenceHomeController *home = conferenceHome())
+        home->connectServices();
+}
+
+KivoConferenceHomeController *KivoHomeController::conferenceHome() const
+{
+    KivoAccountControllerManager *manager = kivoAccountControllerManager();
+    return manager ? manager->controller<KivoConferenceHomeController>(true) : nullptr;
+}
+
+void KivoHomeController::onHomeEntryEnterRoomRequested(const QString &token, int attendType)
+{
+    KIVO_LOG(kModule, "[%s][%s] token:%s, attend type:%d", kivoMask(token).toUtf8().constData(), attendType);
+    m_entry->onEnterRoomResponse(onEnterRoomRequested(token, attendType));
+}
+
+void KivoHomeController::onScheduleEnterRoomRequested(const QString &token, int attendType)
+{
+    KIVO_LOG(kModule, "[%s][%s] token:%s, attend type:%d", kivoMask(token).toUtf8().constData(), attendType);
+    const bool started = onEnterRoomRequested(token, attendType);
+    if (KivoConferenceHomeController *home = conferenceHome())
+        home->onEnterRoomResponse(started);
+}
+
+bool KivoHomeController::onEnterRoomRequested(const QString &token, int attendType)
+{
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    if (KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr) {
+        parser->setToken(token);
+        parser->setAttendType(attendType);
+    }
+    if (misc && misc->primaryRoomWindow())
+        return false;
+    return tryEnterNativeRoom();
+}
+
+bool KivoHomeController::tryEnterNativeRoom()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAppMiscService *misc = core->appMiscService();
+    KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr;
+    if (!parser || !parser->isValid()) {
+        KIVO_LOG(kModule, "[%s][%s] protocol parser has not token");
+        return false;
+    }
+    core->initRoomService();
+    KivoRoomService *room = core->roomService();
+    KivoRoomLoginHandler *handler = room ? room->loginHandler() : nullptr;
+    if (!handler) {
+        KIVO_LOG(kModule, "[%s][%s] room service is not available");
+        return false;
+    }
+    m_pendingEnter = !handler->login(parser->token());
+    disconnect(handler, nullptr, this, nullptr);
+    connect(handler, &KivoRoomLoginHandler::canLogin, this, &KivoHomeController::onRoomCanLogin);
+    connect(handler, &KivoRoomLoginHandler::loginSucceed, this, &KivoHomeController::onRoomLoginSucceed);
+    connect(handler, &KivoRoomLoginHandler::loginFailed, this, &KivoHomeController::onRoomLoginFailed);
+    return true;
+}
+
+void KivoHomeController::onRoomCanLogin(bool can)
+{
+    if (m_pendingEnter && can) {
+        KIVO_LOG(kModule, "[%s][%s] try enter room when already pending...");
+        tryEnterNativeRoom();
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] pending enter? %d, can? %d", int(m_pendingEnter), int(can));
+}
+
+void KivoHomeController::onRoomLoginSucceed()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    m_pendingEnter = false;
+    if (isEntryShown())
+        m_entry->onRoomLoginSucceed();
+    else if (KivoConferenceHomeController *home = conferenceHome())
+        home->onRoomLoginSucceed();
+    emit roomLoginSucceed();
+}
+
+void KivoHomeController::onRoomLoginFailed(int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] error:%d", errorCode);
+    m_pendingEnter = false;
+    if (isEntryShown())
+        m_entry->onRoomLoginFailed(errorCode);
+    else if (KivoConferenceHomeController *home = conferenceHome())
+        home->onRoomLoginFailed(errorCode);
+    // The room service goes once the handler has finished reporting.
+    QMetaObject::invokeMethod(this, []() { KivoCoreService::instance()->uninitRoomService(); }, Qt::QueuedConnection);
 }
 
 void KivoHomeController::tryProtocolQuickJoin(bool autoTrigger)
@@ -192,5 +303,11 @@ void KivoHomeController::handleNativeRoomDestroyed()
 {
     if (isEntryShown())
         m_entry->handleNativeRoomDestroyed();
+    else if (KivoConferenceHomeController *home = conferenceHome())
+        home->handleNativeRoomDestroyed();
+    if (m_pendingEnter) {
+        KIVO_LOG(kModule, "[%s][%s] continue to enter room");
+        tryEnterNativeRoom();
+    }
     raiseMainView();
 }

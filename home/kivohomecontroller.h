@@ -1,14 +1,16 @@
 #pragma once
 // Controller of the home window, the first window of the client.
 //
-// For now the home window is a plain frameless window of two screens: the sign-in entry window
-// of the entry controller while nobody is signed in, and the signed-in home screen (showing the
-// account) once a sign-in succeeded; its controller comes later.
+// The home window holds two screens: the sign-in entry window of the entry controller while
+// nobody is signed in, and the signed-in home screen of the home-screen controller once a
+// sign-in succeeded. A room token from either screen enters the meeting through the room
+// service's login handler; the outcome goes back to the screen shown.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class KivoConferenceHomeController;
 class KivoConferenceHomeWindow;
 class KivoHomeEntryController;
 class QStackedLayout;
@@ -49,8 +51,24 @@ private:
     // The entry screen is shown (index 0 of the home window).
     bool isEntryShown() const;
 
+    // The signed-in home screen's controller, created and registered on first use; null
+    // without an account service.
+    KivoConferenceHomeController *conferenceHome() const;
+
+    // Entering a meeting with a room token: from the sign-in screens or the home screen. The
+    // answer (started or pending) goes back to the screen that asked.
+    void onHomeEntryEnterRoomRequested(const QString &token, int attendType);
+    void onScheduleEnterRoomRequested(const QString &token, int attendType);
+    bool onEnterRoomRequested(const QString &token, int attendType);
+    bool tryEnterNativeRoom();
+    void onRoomCanLogin(bool can);
+    void onRoomLoginSucceed();
+    void onRoomLoginFailed(int errorCode);
+
     QPointer<QWidget> m_mainView;
     QPointer<QStackedLayout> m_screens;
     KivoHomeEntryController *m_entry = nullptr;
     QPointer<KivoConferenceHomeWindow> m_home;
+    // An entry the room's login handler could not start yet.
+    bool m_pendingEnter = false;
 };

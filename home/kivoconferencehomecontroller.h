@@ -1,0 +1,78 @@
+#pragma once
+// Controller of the signed-in home screen ("conference_home"). It builds the home-screen window
+// inside its main view, owns the today, day and week schedule lists, the week strip and the
+// actions the window's buttons show, and keeps the three lists filled from the conference
+// service: every refresh and page flip is debounced to one request per kind within 500 ms, a
+// refresh starts again at page 1, a flip asks for the next page, and at midnight the lists move
+// on to the new day. Look it up through the account controller manager
+// (controller<KivoConferenceHomeController>(true)); GUI thread only.
+
+#include "home/kivoaccountcontroller.h"
+
+#include <QModelIndex>
+#include <QString>
+
+#include <functional>
+
+class KivoConferenceHistoryListModel;
+class KivoConferenceHomeControllerPrivate;
+class KivoConferenceHomeWindow;
+
+class KivoConferenceHomeController : public KivoAccountController
+{
+    Q_OBJECT
+
+public:
+    explicit KivoConferenceHomeController(QObject *parent = nullptr);
+    ~KivoConferenceHomeController() override;
+
+    // Called by the home controller when the home screen is shown and left.
+    void connectServices();
+    void disconnectServices();
+
+    void showTip(const QString &text);
+    // Refreshes the list of the page shown (after a meeting was changed elsewhere).
+    void refreshSchedule();
+    // The day or week page is shown.
+    bool isOnConferencePage() const;
+    KivoConferenceHomeWindow *homeWindow() const;
+    void attachRoomHistoryModel(KivoConferenceHistoryListModel *model);
+
+    // Joins a meeting by its number (or token id); the outcome goes to callback (error code).
+    void tryAttendConference(const QString &tokenId, const QString &password, bool recordHistory,
+                             std::function<void(int)> callback);
+
+signals:
+    void enterRoomRequested(QString token, int attendType);
+    void homeEntryRequest();
+    void historyRemoveRequest(QModelIndex index);
+
+public slots:
+    void onEnterRoomResponse(bool success);
+    void onRoomLoginSucceed();
+    void onRoomLoginFailed(int errorCode);
+    void onRoomKickout();
+    void onRoomLeaving();
+    void handleNativeRoomDestroyed();
+    void onConferenceWillEnd();
+    void onConferenceEnded(bool success);
+
+protected slots:
+    void onInitView() override;
+    void loadConfig() override;
+    void viewDidInit() override;
+    void onUninitView() override;
+    void viewWillUninit() override;
+    void viewDidUninit() override;
+    void loadView(int reason, int errorCode) override;
+    void viewWillLoad(int reason, int errorCode) override;
+    void viewDidLoad(int reason, int errorCode) override;
+    void unloadView(int reason, int errorCode) override;
+    void viewWillUnload(int reason, int errorCode) override;
+    void viewDidUnload(int reason, int errorCode) override;
+    void handlePreferenceUpdated() override;
+
+private:
+    friend class KivoConferenceHomeControllerPrivate;
+    KivoConferenceHomeControllerPrivate *d;
+};

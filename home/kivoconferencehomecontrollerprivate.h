@@ -1,0 +1,107 @@
+#pragma once
+// State of the home-screen controller: the window, the schedule models, the actions, the
+// debounce timers and the date cursors of pending requests.
+
+#include "home/kivoconferencehomewindow.h"
+#include "services/kivoconferencemodel.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+class KivoConferenceHomeController;
+class KivoConferenceScheduleTableModel;
+class KivoWeekCalendarModel;
+class QAction;
+class QActionGroup;
+
+class KivoConferenceHomeControllerPrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Timers in the order their expiries are matched.
+    enum Timer { TodayRefresh, TodayFlip, DayRefresh, DayFlip, WeekRefresh, WeekFlip, DateChange, TimerCount };
+
+    explicit KivoConferenceHomeControllerPrivate(KivoConferenceHomeController *owner);
+
+    // Refreshes the list of the page the window shows.
+    void updateSchedule();
+    // Arms the timer that fires at 00:00:01 of the next day.
+    void addDateChangedListener();
+    void stopTimers();
+    void createModelsAndActions();
+    void wireWindow();
+    QString weekTitle();
+
+    void onUpdateTodayScheduleImpl();
+    void onFlipTodaySchedulePageImpl();
+    void onUpdateDayScheduleImpl(const QDate &begin);
+    void onFlipDaySchedulePageImpl(const QDate &begin);
+    void onUpdateWeekScheduleImpl(const QDate &date);
+    void onFlipWeekSchedulePageImpl();
+
+    QPointer<KivoConferenceHomeWindow> window;
+    KivoConferenceScheduleTableModel *todayModel = nullptr;
+    KivoConferenceScheduleTableModel *dayModel = nullptr;
+    KivoConferenceScheduleTableModel *weekModel = nullptr;
+    KivoWeekCalendarModel *weekCalendarModel = nullptr;
+    QAction *refreshAction = nullptr;
+    QAction *arrangeAction = nullptr;
+    QAction *joinAction = nullptr;
+    QAction *homePageAction = nullptr;
+    QAction *conferencePageAction = nullptr;
+    QAction *dayViewAction = nullptr;
+    QAction *weekViewAction = nullptr;
+    QAction *selfAccountAction = nullptr;
+    QAction *personalCenterAction = nullptr;
+    QAction *settingsAction = nullptr;
+    QAction *logoutAction = nullptr;
+    QAction *previousWeekAction = nullptr;
+    QAction *nextWeekAction = nullptr;
+    QActionGroup *pageGroup = nullptr;
+    QActionGroup *viewGroup = nullptr;
+    bool showAll = false;
+    int timerIds[TimerCount] = {-1, -1, -1, -1, -1, -1, -1};
+    bool roomDeletedPending = false;
+    QString roomDeletedName;
+    KivoConferenceHomeController *owner = nullptr;
+    QVector<QMetaObject::Connection> serviceConnections;
+
+public slots:
+    void onRefreshConferenceTrigger(bool checked);
+    void onPageChanged(int pageIndex);
+    void onUpdateTodaySchedule();
+    void onFlipTodaySchedulePage();
+    void onUpdateDaySchedule(QDate begin);
+    void onFlipDaySchedulePage(QDate begin);
+    void onUpdateWeekSchedule(QDate date);
+    void onFlipWeekSchedulePage();
+    void onDateChanged();
+    void onServiceConferenceChanged();
+    void onCurrentAccountUpdated();
+    void onDisplayAllConferenceResponse(bool displayAll);
+    void onPageActionTriggered(QAction *action);
+    void onViewActionTriggered(QAction *action);
+    void onAttendConferenceResponse(const QString &tokenId, const QString &instanceId, const QString &from,
+                                    int hostId);
+    void onAttendHisotryConference();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    using Completion = std::function<void(KivoConferenceScheduleTableModel *, QVector<ConferenceService::KivoConferenceModel>)>;
+    // Shared body of the six requests: spinner, page, the query and its completion.
+    void query(KivoConferenceScheduleTableModel *model, bool flip, const QDateTime &from, const QDateTime &to,
+               int listKind, bool displayAll, const Completion &onSuccess);
+
+public:
+    // Kills the timer when it runs and starts it again with 500 ms.
+    void restartTimer(Timer timer);
+};

@@ -1,0 +1,299 @@
+// The home-screen controller: which schedule queries its lists send (debounced, paged, by view),
+// what a failed or late reply does, the roll-over at midnight and what a sign-out leaves.
+#include "app/kivouitexts.h"
+#include "home/kivoaccountcontrollermanager.h"
+#include "home/kivoconferencehomecontroller.h"
+#include "home/kivoconferencehomecontrollerprivate.h"
+#include "home/kivoconferencehomewindow.h"
+#include "home/kivoconferencescheduletablemodel.h"
+#include "home/kivohomeclock.h"
+#include "home/kivoweekcalendarmodel.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "services/kivocoreservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
+#include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QtTest>
+
+namespace {
+
+const QDate kToday(2026, 12, 15);
+QDate g_today = kToday;
+
+qlonglong startMs(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch();
+}
+
+qlonglong endMs(const QDate &date)
+{
+    return QDateTime(date.addDays(1), QTime(0, 0)).toMSecsSinceEpoch() - 1;
+}
+
+QList<QVariantMap> queries()
+{
+    QList<QVariantMap> sent;
+    for (const KivoAppDCCall &call : KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_conference_query")))
+        sent << call.args.value(0).toMap();
+    return sent;
+}
+
+// (begin, end, page, flag) of a sent query.
+QVariantList shape(const QVariantMap &query)
+{
+    return {query.value("begin_ms"), query.value("end_ms"), query.value("page"), query.value("flag")};
+}
+
+QVariantList expected(qlonglong begin, qlonglong end, int page, int flag)
+{
+    return {begin, end, page, flag};
+}
+
+void answerList(const QByteArray &list = QByteArray("[]"), int error = 0)
+{
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceScheduleQuery,
+                                 KivoAppDCScript::payload("{\"conference_list\":" + list + "}", error));
+}
+
+} // namespace
+
+class TestKivoConferenceHomeController : public QObject
+{
+    Q_OBJECT
+
+private:
+    KivoConferenceHomeController *m_controller = nullptr;
+    QPointer<KivoConferenceHomeWindow> m_window;
+
+    KivoConferenceHomeControllerPrivate *d() const
+    {
+        return m_controller->findChild<KivoConferenceHomeControllerPrivate *>();
+    }
+
+    QAction *buttonAction(const char *name) const
+    {
+        auto *button = m_window->findChild<KivoToolButton *>(QLatin1String(name));
+        return button ? button->defaultAction() : nullptr;
+    }
+
+    // Waits for the one query a request sends, answers it and forgets the journal.
+    QVariantMap settleOneQuery()
+    {
+        [&] { QTRY_COMPARE(queries().size(), 1); }();
+        const QVariantMap sent = queries().value(0);
+        deliver();
+        KivoAppDCTesting::clearJournal();
+        return sent;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initUiTexts();
+        kivoSetTimeScale(0.02);
+        KivoHomeClock::setSource([] { return QDateTime(g_today, QTime(9, 30)); });
+        QVERIFY(KivoTestStart::startAppMiscService());
+    }
+
+    void cleanupTestCase()
+    {
+        KivoHomeClock::setSource({});
+        kivoSetTimeScale(1.0);
+    }
+
+    void init()
+    {
+        g_today = kToday;
+        startScriptedLibrary();
+        KivoCoreService *core = KivoCoreService::instance();
+        core->initAccountService();
+        core->initConferenceService();
+        kivoSettingsModel()->setScheduleMode(0);
+        kivoSettingsModel()->setScheduleDisplayAll(false);
+        m_controller = kivoAccountControllerManager()->controller<KivoConferenceHomeController>(true);
+        QVERIFY(m_controller->mainView(true));
+        m_window = m_controller->homeWindow();
+        QVERIFY(m_window);
+        // The first view refreshes today's list once.
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 1, 1));
+        KivoUtilsTesting::clearNotices();
+    }
+
+    void cleanup()
+    {
+        delete m_controller->mainView(false);
+        KivoCoreService *core = KivoCoreService::instance();
+        core->uninitConferenceService();
+        core->uninitAccountService();
+        finishScriptedLibrary();
+        m_controller = nullptr;
+    }
+
+    void daySelectionsWithinDebounceSendOneQueryForTheLastDate()
+    {
+        m_window->setCurrentPage(KivoConferenceHomeWindow::DayPage);
+        settleOneQuery();
+        emit m_window->requestUpdateDaySchedule(kToday.addDays(1));
+        emit m_window->requestUpdateDaySchedule(kToday.addDays(4));
+        emit m_window->requestUpdateDaySchedule(kToday.addDays(2));
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday.addDays(2)), 0, 1, 0));
+        // A later flip of the day list asks for the next page from its own date.
+        emit m_window->requestFlipDaySchedulePage(kToday.addDays(2));
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday.addDays(2)), 0, 2, 0));
+    }
+
+    void todayFlipsAskForTheNextPagesAndAFailedFlipAsksAgain()
+    {
+        auto *today = qobject_cast<KivoConferenceScheduleTableModel *>(
+            m_window->findChild<QAbstractItemView *>("table_today_schedule")->model());
+        QVERIFY(today);
+        answerList(R"([{"id":"a","subject":"one"}])");
+        emit m_window->requestFlipTodaySchedulePage();
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 2, 1));
+        answerList();
+        emit m_window->requestFlipTodaySchedulePage();
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 3, 1));
+        const int rows = today->rowCount();
+
+        answerList("[]", -107);
+        emit m_window->requestFlipTodaySchedulePage();
+        QCOMPARE(shape(settleOneQuery()).value(2).toInt(), 4);
+        QVERIFY(KivoUtilsTesting::noticeTexts().contains(QStringLiteral("operation_too_frequent")));
+        QCOMPARE(today->rowCount(), rows);
+        QCOMPARE(today->page(), 3);
+
+        answerList("[]", 20001);
+        emit m_window->requestFlipTodaySchedulePage();
+        QCOMPARE(shape(settleOneQuery()).value(2).toInt(), 4);
+        QVERIFY(KivoUtilsTesting::noticeTexts().contains(QStringLiteral("network_failure")));
+
+        // A refresh starts again at page 1.
+        m_controller->refreshSchedule();
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 1, 1));
+    }
+
+    void replyAfterTheWindowIsGoneOnlyLogs()
+    {
+        emit m_window->requestFlipTodaySchedulePage();
+        QTRY_COMPARE(queries().size(), 1);
+        KivoLogCapture log;
+        delete m_window.data();
+        QVERIFY(!m_controller->homeWindow());
+        deliver();
+        QVERIFY(log.contains(QStringLiteral("[ConferenceHome]")));
+        QVERIFY(log.contains(QStringLiteral("window is destoryed")));
+        QVERIFY(KivoUtilsTesting::noticeTexts().isEmpty());
+        // Nothing left to show: no request without a window.
+        KivoAppDCTesting::clearJournal();
+        m_controller->refreshSchedule();
+        d()->onFlipTodaySchedulePage();
+        QTRY_COMPARE(d()->timerIds[KivoConferenceHomeControllerPrivate::TodayFlip], -1);
+        QVERIFY(queries().isEmpty());
+    }
+
+    void weekViewSavesItsModeSelectsTodayAndQueriesOnce()
+    {
+        auto *strip = qobject_cast<KivoWeekCalendarModel *>(
+            m_window->findChild<QAbstractItemView *>("table_week_calender")->model());
+        QVERIFY(strip);
+        strip->flipWeek(true);
+        settleOneQuery();
+        QAction *week = buttonAction("btn_menu_week_view");
+        QVERIFY(week);
+        week->trigger();
+        QCOMPARE(kivoSettingsModel()->scheduleMode(), 2);
+        QCOMPARE(strip->selectedDate(), kToday);
+        QCOMPARE(m_window->currentStackedIndex(), int(KivoConferenceHomeWindow::WeekPage));
+        QVERIFY(m_controller->isOnConferencePage());
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 1, 0));
+        // The next request is the flip: no second week refresh was queued.
+        emit m_window->requestFlipWeekSchedulePage();
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 2, 0));
+
+        // Back to the home page and to the day view.
+        buttonAction("btn_home_page")->trigger();
+        QCOMPARE(m_window->currentStackedIndex(), int(KivoConferenceHomeWindow::HomePage));
+        settleOneQuery();
+        buttonAction("btn_menu_day_view")->trigger();
+        QCOMPARE(kivoSettingsModel()->scheduleMode(), 1);
+        QCOMPARE(m_window->currentStackedIndex(), int(KivoConferenceHomeWindow::DayPage));
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), 0, 1, 0));
+    }
+
+    void midnightOnTheWeekPageMovesStripTitleAndList()
+    {
+        buttonAction("btn_menu_week_view")->trigger();
+        settleOneQuery();
+        emit m_window->requestFlipWeekSchedulePage();
+        settleOneQuery();
+        auto *strip = qobject_cast<KivoWeekCalendarModel *>(
+            m_window->findChild<QAbstractItemView *>("table_week_calender")->model());
+        g_today = kToday.addDays(1);
+        d()->onDateChanged();
+        QCOMPARE(strip->selectedDate(), g_today);
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(g_today), endMs(g_today), 1, 0));
+        emit m_window->requestFlipWeekSchedulePage();
+        QCOMPARE(shape(settleOneQuery()).value(2).toInt(), 2);
+
+        // The listener aims at one second past the next midnight.
+        KivoLogCapture log;
+        d()->addDateChangedListener();
+        QVERIFY(log.contains(QStringLiteral("next time:2026-12-17 00:00:01")));
+        QVERIFY(d()->timerIds[KivoConferenceHomeControllerPrivate::DateChange] != -1);
+    }
+
+    void signOutStopsTimersAndEmptiesTheLists()
+    {
+        KivoAccountControllerManager *manager = kivoAccountControllerManager();
+        manager->onAccountLoginSucceed();
+        auto *today = qobject_cast<KivoConferenceScheduleTableModel *>(
+            m_window->findChild<QAbstractItemView *>("table_today_schedule")->model());
+        answerList(R"([{"id":"a","subject":"one"}])");
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 1, 1));
+        QVERIFY(today->rowCount() > 0);
+        QVERIFY(d()->timerIds[KivoConferenceHomeControllerPrivate::DateChange] != -1);
+
+        m_controller->refreshSchedule();
+        manager->onAccountLogout();
+        for (int id : d()->timerIds)
+            QCOMPARE(id, -1);
+        QCOMPARE(today->rowCount(), 0);
+    }
+
+    void viewModeSettingPicksTheCheckedView_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("page");
+        QTest::newRow("absent") << 0 << int(KivoConferenceHomeWindow::DayPage);
+        QTest::newRow("day") << 1 << int(KivoConferenceHomeWindow::DayPage);
+        QTest::newRow("week") << 2 << int(KivoConferenceHomeWindow::WeekPage);
+        QTest::newRow("unknown") << 7 << int(KivoConferenceHomeWindow::DayPage);
+    }
+
+    void viewModeSettingPicksTheCheckedView()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, page);
+        // A fresh controller reads the mode when it builds its actions.
+        delete m_controller->mainView(false);
+        KivoCoreService::instance()->uninitAccountService();
+        KivoCoreService::instance()->initAccountService();
+        kivoSettingsModel()->setScheduleMode(mode);
+        m_controller = kivoAccountControllerManager()->controller<KivoConferenceHomeController>(true);
+        m_controller->mainView(true);
+        m_window = m_controller->homeWindow();
+        settleOneQuery();
+        emit m_window->skipToAllConferencePage();
+        QCOMPARE(m_window->currentStackedIndex(), page);
+    }
+};
+
+QTEST_MAIN(TestKivoConferenceHomeController)
+#include "tst_kivoconferencehomecontroller.moc"
