@@ -175,7 +175,9 @@ private slots:
         window.show();
         KivoLoginMaskView mask(&window);
         mask.startLoading();
+        kivoSetTimeScale(1.0); // a fade long enough to be caught half-way
         mask.fadeOut();
+        kivoSetTimeScale(0.05);
         QPointer<QPropertyAnimation> fade = mask.fadeAnimation();
         QVERIFY(fade);
         QTRY_VERIFY(mask.opacityEffect()->opacity() < 1.0);
