@@ -1,5 +1,6 @@
 #include "room/kivohovertableview.h"
 
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 
 KivoHoverTableView::KivoHoverTableView(QWidget *parent)
@@ -8,40 +9,32 @@ KivoHoverTableView::KivoHoverTableView(QWidget *parent)
     setMouseTracking(true);
 }
 
-KivoHoverTableView::~KivoHoverTableView() = default;
-
-int KivoHoverTableView::hoverRow() const
-{
-    return m_hoverRow;
-}
-
-int KivoHoverTableView::hoverColumn() const
-{
-    return m_hoverColumn;
-}
-
 void KivoHoverTableView::mouseMoveEvent(QMouseEvent *event)
 {
-    QTableView::mouseMoveEvent(event);
+    // Moves are not handed to the table view: pressing and dragging must not extend a selection.
     const QModelIndex index = indexAt(event->pos());
     const int row = index.isValid() ? index.row() : -1;
     const int column = index.isValid() ? index.column() : -1;
-    if (row == m_hoverRow && column == m_hoverColumn)
+    if (row == m_hoveredRow && column == m_hoveredColumn)
         return;
-    m_hoverRow = row;
-    m_hoverColumn = column;
-    if (row < 0)
+    m_hoveredRow = row;
+    m_hoveredColumn = column;
+    if (index.isValid()) {
+        if (selectionBehavior() == QAbstractItemView::SelectRows)
+            selectRow(row);
+        else if (selectionBehavior() == QAbstractItemView::SelectItems && selectionModel())
+            selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    }
+    if (row == -1)
         clearSelection();
-    else if (selectionBehavior() == QAbstractItemView::SelectRows)
-        selectRow(row);
     emit signalHoverItemChanged(row, column);
 }
 
 void KivoHoverTableView::leaveEvent(QEvent *event)
 {
     QTableView::leaveEvent(event);
-    m_hoverRow = -1;
-    m_hoverColumn = -1;
+    m_hoveredRow = -1;
+    m_hoveredColumn = -1;
     emit signalHoverItemChanged(-1, -1);
     clearSelection();
 }

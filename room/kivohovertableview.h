@@ -1,7 +1,7 @@
 #pragma once
-// A table view that follows the mouse: it remembers the hovered cell (row and column -1 while
-// the mouse is not over a cell), selects the hovered row while whole rows are selected, and
-// reports every change of the hovered cell once.
+// A table view that follows the pointer instead of clicks: the row (or cell) under the pointer
+// is selected and reported, and leaving the view clears it. Mouse tracking is on, so moves
+// arrive without a pressed button. GUI thread only.
 
 #include <QTableView>
 
@@ -11,12 +11,13 @@ class KivoHoverTableView : public QTableView
 
 public:
     explicit KivoHoverTableView(QWidget *parent = nullptr);
-    ~KivoHoverTableView() override;
 
-    int hoverRow() const;
-    int hoverColumn() const;
+    int hoveredRow() const { return m_hoveredRow; }
+    int hoveredColumn() const { return m_hoveredColumn; }
 
 signals:
+    // The cell under the pointer changed; (-1, -1) when the pointer left the view or is over
+    // empty space.
     void signalHoverItemChanged(int row, int column);
 
 protected:
@@ -24,6 +25,6 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    int m_hoverRow = -1;
-    int m_hoverColumn = -1;
+    int m_hoveredRow = -1;
+    int m_hoveredColumn = -1;
 };

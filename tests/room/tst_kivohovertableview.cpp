@@ -1,54 +1,104 @@
-// The hover table: one signal per change of the hovered cell, the hovered row selected, and
-// (-1, -1) with a cleared selection when the mouse leaves.
+// The hover table view: the cell under the pointer is selected and reported once per cell,
+// empty space and leaving the view clear it.
+
 #include "room/kivohovertableview.h"
 
-#include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
+
+namespace {
+
+void moveTo(KivoHoverTableView &view, const QPoint &pos, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, Qt::NoButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+}
+
+QPoint centreOf(const KivoHoverTableView &view, int row, int column)
+{
+    return view.visualRect(view.model()->index(row, column)).center();
+}
+
+QList<int> args(const QSignalSpy &spy, int i)
+{
+    return {spy.at(i).at(0).toInt(), spy.at(i).at(1).toInt()};
+}
+
+} // namespace
 
 class TestKivoHoverTableView : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void followsTheMouse()
+    void followsThePointer_data()
     {
-        QStandardItemModel model(5, 2);
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QList<int>>("selectedAfterMoves"); // rows (rows mode) or row*10+column
+        QTest::newRow("rows") << int(QAbstractItemView::SelectRows) << QList<int>{1};
+        QTest::newRow("items") << int(QAbstractItemView::SelectItems) << QList<int>{11};
+        QTest::newRow("columns") << int(QAbstractItemView::SelectColumns) << QList<int>{};
+    }
+
+    void followsThePointer()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QList<int>, selectedAfterMoves);
+
+        QStandardItemModel model(3, 2);
         KivoHoverTableView view;
+        QVERIFY(view.hasMouseTracking());
+        QCOMPARE(view.hoveredRow(), -1);
         view.setModel(&model);
-        view.setSelectionBehavior(QAbstractItemView::SelectRows);
-        view.verticalHeader()->setDefaultSectionSize(40);
-        view.verticalHeader()->hide();
-        view.horizontalHeader()->hide();
-        view.resize(300, 300);
+        view.setSelectionBehavior(QAbstractItemView::SelectionBehavior(behaviour));
+        view.setSelectionMode(QAbstractItemView::SingleSelection);
+        view.resize(400, 400);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.hoverRow(), -1);
-        QSignalSpy hover(&view, &KivoHoverTableView::signalHoverItemChanged);
+        QSignalSpy spy(&view, &KivoHoverTableView::signalHoverItemChanged);
 
-        const QRect cell = view.visualRect(model.index(1, 0));
-        QTest::mouseMove(view.viewport(), cell.center());
-        QTest::mouseMove(view.viewport(), cell.center() + QPoint(1, 1));
-        QCOMPARE(hover.count(), 1);
-        QCOMPARE(hover.last(), (QList<QVariant>{1, 0}));
-        QVERIFY(view.selectionModel()->isRowSelected(1, QModelIndex()));
+        moveTo(view, centreOf(view, 0, 0));
+        moveTo(view, centreOf(view, 0, 0) + QPoint(1, 1)); // same cell: nothing
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(args(spy, 0), (QList<int>{0, 0}));
 
-        QTest::mouseMove(view.viewport(), view.visualRect(model.index(2, 1)).center());
-        QCOMPARE(hover.count(), 2);
-        QCOMPARE(hover.last(), (QList<QVariant>{2, 1}));
+        moveTo(view, centreOf(view, 1, 1), Qt::LeftButton); // another row and column, dragging
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(args(spy, 1), (QList<int>{1, 1}));
+        QCOMPARE(view.hoveredRow(), 1);
+        QCOMPARE(view.hoveredColumn(), 1);
+        QList<int> selected;
+        for (const QModelIndex &index : view.selectionModel()->selectedIndexes()) {
+            const int key = behaviour == QAbstractItemView::SelectRows ? index.row() : index.row() * 10 + index.column();
+            if (!selected.contains(key))
+                selected << key;
+        }
+        QCOMPARE(selected, selectedAfterMoves);
 
-        // Below the last row: no row, selection cleared.
-        QTest::mouseMove(view.viewport(), QPoint(5, 280));
-        QCOMPARE(hover.last(), (QList<QVariant>{-1, -1}));
+        moveTo(view, centreOf(view, 1, 0)); // other column of the same row
+        QCOMPARE(spy.size(), 3);
+        QCOMPARE(args(spy, 2), (QList<int>{1, 0}));
+
+        // Empty space below the last row.
+        moveTo(view, QPoint(5, view.viewport()->height() - 5));
+        QCOMPARE(spy.size(), 4);
+        QCOMPARE(args(spy, 3), (QList<int>{-1, -1}));
         QVERIFY(!view.selectionModel()->hasSelection());
 
-        QTest::mouseMove(view.viewport(), cell.center());
+        // Leaving always reports, even from empty space.
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&view, &leave);
-        QCOMPARE(hover.last(), (QList<QVariant>{-1, -1}));
-        QCOMPARE(view.hoverRow(), -1);
+        QCOMPARE(spy.size(), 5);
+        QCOMPARE(args(spy, 4), (QList<int>{-1, -1}));
+
+        moveTo(view, centreOf(view, 2, 1));
+        QCoreApplication::sendEvent(&view, &leave);
+        QCOMPARE(spy.size(), 7);
+        QCOMPARE(args(spy, 6), (QList<int>{-1, -1}));
+        QCOMPARE(view.hoveredRow(), -1);
         QVERIFY(!view.selectionModel()->hasSelection());
     }
 };

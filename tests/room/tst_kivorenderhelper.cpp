@@ -10,6 +10,7 @@
 
 #include <QGraphicsScene>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -61,6 +62,9 @@ private slots:
         helper.addWidget(nullptr);
         QCOMPARE(log.matching("[RenderHelper][KivoRenderHelper::addWidget] add widget: ").size(), 3);
         QVERIFY(helper.isTicking());
+        const QTimer *timer = helper.findChild<QTimer *>();
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 66);
 
         const int enabledPaints = enabled.paints;
         const int absentPaints = absent.paints;
