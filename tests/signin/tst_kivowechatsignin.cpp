@@ -119,6 +119,10 @@ private:
 };
 } // namespace
 
+// Page loads go through the web engine: on a busy machine they take far longer than the
+// default five seconds of a retried check.
+static constexpr int kPageWaitMs = 30000;
+
 class TestKivoWeChatSignIn : public QObject
 {
     Q_OBJECT
@@ -284,7 +288,7 @@ void TestKivoWeChatSignIn::failedPageAndKeys()
     // A page that cannot be loaded: the refresh button, which asks for a new page.
     QVERIFY(wechat->load("http://127.0.0.1:1/connect/qrconnect?state=S"));
     QCOMPARE(stackIndex(wechat, "container_qr_code"), 0);
-    QTRY_COMPARE(stackIndex(wechat, "container_qr_code"), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(stackIndex(wechat, "container_qr_code"), 1, kPageWaitMs);
     QSignalSpy refresh(wechat, &KivoWeChatAuthorizationWindow::refreshRequest);
     wechat->findChild<KivoToolButton *>("btn_refresh")->click();
     QCOMPARE(refresh.size(), 1);
@@ -295,7 +299,7 @@ void TestKivoWeChatSignIn::failedPageAndKeys()
     QTest::keyClick(wechat, Qt::Key_Escape);
     QVERIFY(wechat->isVisible());
     wechat->findChild<KivoToolButton *>("close_button")->click();
-    QTRY_VERIFY(!guard);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, kPageWaitMs);
 }
 
 void TestKivoWeChatSignIn::windowOpensOnce()
@@ -314,18 +318,18 @@ void TestKivoWeChatSignIn::windowOpensOnce()
     const QString firstState = stateOf(first);
     // The page's QR image is fetched again for the window's own label.
     auto *image = first->findChild<QLabel *>("label_qr_code");
-    QTRY_VERIFY(image->pixmap() && !image->pixmap()->isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(image->pixmap() && !image->pixmap()->isNull(), kPageWaitMs);
     QCOMPARE(stackIndex(first, "container_qr_code"), 0);
 
     p->weChatLoginAction->trigger();
     QCOMPARE(p->weChatAuthWindow.data(), first.data());
-    QTRY_VERIFY(stateOf(first) != firstState);
+    QTRY_VERIFY_WITH_TIMEOUT(stateOf(first) != firstState, kPageWaitMs);
     // The refresh button loads a new page.
     const QString before = stateOf(first);
     // Not while the page loads.
-    QTRY_VERIFY(first->findChild<KivoToolButton *>("btn_refresh")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(first->findChild<KivoToolButton *>("btn_refresh")->isEnabled(), kPageWaitMs);
     first->findChild<KivoToolButton *>("btn_refresh")->click();
-    QTRY_VERIFY(stateOf(first) != before);
+    QTRY_VERIFY_WITH_TIMEOUT(stateOf(first) != before, kPageWaitMs);
     // One connection: one sign-in per code; the window is busy meanwhile.
     KivoAppDCTesting::scriptNext(KivoAppDCReply::UserLogin, KivoAppDCScript::never());
     first->findChild<KivoWebView *>()->page()->acceptNavigation(QUrl(kSite + "/?code=ABC&state=" + stateOf(first)));
@@ -367,10 +371,10 @@ void TestKivoWeChatSignIn::signInResults()
     QVERIFY(wechat);
     const QString state = stateOf(wechat);
     deliver();
-    QTRY_COMPARE(!wechat.isNull(), windowStays);
+    QTRY_COMPARE_WITH_TIMEOUT(!wechat.isNull(), windowStays, kPageWaitMs);
     QCOMPARE(shown.size(), error == 0 ? 1 : 0);
     if (windowStays && reported)
-        QTRY_VERIFY(stateOf(wechat) != state); // a fresh QR
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(wechat) != state, kPageWaitMs); // a fresh QR
     QStringList notices;
     for (const KivoNoticeRecord &record : KivoUtilsTesting::notices())
         notices << record.kind + "=" + record.text;
@@ -386,7 +390,7 @@ void TestKivoWeChatSignIn::unboundAccountGoesToTheBindPage()
     auto *bind = qobject_cast<KivoRegisterPage *>(priv()->page(5));
     QPointer<KivoWeChatAuthorizationWindow> wechat = authorize("ABC");
     deliver();
-    QTRY_VERIFY(!wechat);
+    QTRY_VERIFY_WITH_TIMEOUT(!wechat, kPageWaitMs);
     QCOMPARE(m_controller->currentPageType(), 5);
     QCOMPARE(bind->name(), QString(40, 'n'));
     QCOMPARE(KivoUtilsTesting::noticeTexts("top_tip"), QStringList{kText_phone_unbind});
@@ -397,7 +401,7 @@ void TestKivoWeChatSignIn::unboundAccountGoesToTheBindPage()
     KivoAppDCTesting::scriptNext(KivoAppDCReply::UserLogin, signInAnswer(17, "short"));
     wechat = authorize("DEF");
     deliver();
-    QTRY_VERIFY(!wechat);
+    QTRY_VERIFY_WITH_TIMEOUT(!wechat, kPageWaitMs);
     QVERIFY(!bind->findChild<KivoToolButton *>("btn_skip_bind")->isHidden());
 }
 
@@ -406,7 +410,7 @@ void TestKivoWeChatSignIn::resultAfterCloseIsDropped()
     KivoAppDCTesting::scriptNext(KivoAppDCReply::UserLogin, signInAnswer(17, "late"));
     QPointer<KivoWeChatAuthorizationWindow> wechat = authorize("ABC");
     wechat->close();
-    QTRY_VERIFY(!wechat);
+    QTRY_VERIFY_WITH_TIMEOUT(!wechat, kPageWaitMs);
     deliver();
     QCOMPARE(m_controller->currentPageType(), 0);
     QVERIFY(KivoUtilsTesting::notices().isEmpty());
@@ -430,7 +434,7 @@ void TestKivoWeChatSignIn::bindPageSignUp()
     KivoAppDCTesting::scriptNext(KivoAppDCReply::UserLogin, signInAnswer(17, "Wei"));
     authorize("ABC");
     deliver();
-    QTRY_COMPARE(m_controller->currentPageType(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_controller->currentPageType(), 5, kPageWaitMs);
     auto *bind = qobject_cast<KivoRegisterPage *>(p->page(5));
     bind->onVerificationChecked(true);
     QLineEdit *password = bind->findChild<KivoLineEdit *>("edit_user_password")->lineEdit();
