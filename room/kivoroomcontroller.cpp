@@ -26,6 +26,9 @@ KivoRoomController::KivoRoomController(const QString &skin, QObject *parent)
 
 KivoRoomController::~KivoRoomController()
 {
+    // A main view taken back from its window has no parent left to delete it: it is ours.
+    if (QWidget *view = d->mainView.data(); view && !view->parent())
+        delete view;
     delete d;
     d = nullptr;
 }

@@ -112,6 +112,7 @@ private slots:
     void configuration();
     void uninitializeClosesTheView();
     void viewDestroyedFromOutside();
+    void detachedViewGoesWithTheController();
     void networkStateNeedsAView();
     void showInParent();
     void registersWithTheManager();
@@ -322,6 +323,26 @@ void TestKivoRoomController::viewDestroyedFromOutside()
     QVERIFY(controller.mainView(true));
     QCOMPARE(controller.calls, QStringList{"viewDidInit"});
     QVERIFY(controller.isLoaded(1));
+}
+
+void TestKivoRoomController::detachedViewGoesWithTheController()
+{
+    // A view still in its window belongs to the window; one taken back from it (no parent
+    // left) is deleted with its controller.
+    QWidget window;
+    auto *controller = new RecordingController;
+    controller->setParentWidget(&window);
+    QPointer<QWidget> inWindow = controller->mainView(true);
+    QVERIFY(inWindow && inWindow->parent());
+    delete controller;
+    QVERIFY(inWindow);
+
+    controller = new RecordingController;
+    controller->setParentWidget(&window);
+    QPointer<QWidget> detached = controller->mainView(true);
+    detached->setParent(nullptr);
+    delete controller;
+    QVERIFY(!detached);
 }
 
 void TestKivoRoomController::networkStateNeedsAView()
