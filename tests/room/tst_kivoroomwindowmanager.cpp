@@ -422,6 +422,9 @@ private slots:
         QVERIFY(!plugin("member").uninitView(&stranger));
         QVERIFY(plugin("member").uninitView(members));
         QVERIFY(!members->parent() && !members->isVisible());
+        // No meeting ends here to take the controllers down: the detached view is ours to delete.
+        delete members;
+        QVERIFY(!memberList->mainView(false));
 
         KivoChatController *chat = roomController<KivoChatController>();
         QVERIFY(!plugin("chat_editor").uninitView(nullptr)); // no input bar yet
