@@ -55,10 +55,10 @@ void KivoConferenceHomeController::onInitView()
     KivoPreference *preference = misc ? misc->preference() : nullptr;
     auto *window = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), view);
     d->window = window;
-    connect(window, &QObject::destroyed, d, [this](QObject *sender) {
+    // The window pointer clears itself; reading it here would cast an object already past
+    // its own destructor.
+    connect(window, &QObject::destroyed, d, []() {
         KIVO_LOG(kModule, "[%s][%s] conference home window is destroyed !!!");
-        if (d && sender == d->window.data())
-            d->window.clear();
     });
     view->setupCentralWidget(window, true);
     d->wireWindow();

@@ -83,7 +83,6 @@ KivoWeChatAuthorizationWindow::KivoWeChatAuthorizationWindow(QObject *parent, Ki
     pages->setCurrentIndex(1);
 
     m_spinner = new KivoSpinner(central, true, true);
-    connect(m_spinner, &QObject::destroyed, this, [this]() { m_spinner = nullptr; });
 
     m_imageManager = new QNetworkAccessManager(this);
     connect(m_imageManager, &QNetworkAccessManager::finished, this, &KivoWeChatAuthorizationWindow::onImageReply);

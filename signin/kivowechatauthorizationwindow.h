@@ -57,7 +57,7 @@ private:
     void showStatus(int entry);
 
     KivoToolButton *m_closeButton = nullptr;
-    KivoSpinner *m_spinner = nullptr;
+    QPointer<KivoSpinner> m_spinner;
     KivoWebView *m_webView = nullptr;
     QNetworkAccessManager *m_imageManager = nullptr;
     KivoWindowShadowEffect *m_shadow = nullptr;
