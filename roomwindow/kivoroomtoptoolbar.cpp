@@ -37,12 +37,11 @@ KivoRoomService *roomService()
     return KivoCoreService::instance()->roomService();
 }
 
-QSharedPointer<KivoRoomModelQt> currentRoom()
+KivoRoomManager *roomManager()
 {
     KivoRoomService *service = roomService();
     KivoRoomEngine *engine = service ? service->roomEngine() : nullptr;
-    KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
-    return rooms ? rooms->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    return engine ? engine->roomManager() : nullptr;
 }
 
 } // namespace
@@ -77,9 +76,7 @@ KivoRoomTopToolbar::KivoRoomTopToolbar(QWidget *parent)
 
     m_leaveButton = new KivoToolButton(this);
     m_leaveButton->setText(QString());
-    KivoRoomService *service = roomService();
-    KivoRoomEngine *engine = service ? service->roomEngine() : nullptr;
-    KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
+    KivoRoomManager *rooms = roomManager();
     if (const QSharedPointer<KivoUserModelQt> self = rooms ? rooms->currentUser() : nullptr)
         m_leaveButton->setText(self->role() == 2 ? kText_exit_conference_alert_title : kText_conference_end);
     m_leaveButton->setObjectName(QStringLiteral("quit_room_btn"));
@@ -106,6 +103,7 @@ KivoRoomTopToolbar::KivoRoomTopToolbar(QWidget *parent)
                 if (m_layoutPage)
                     m_layoutPage->setRemoteSyncing(syncing);
             });
+    KivoRoomService *service = roomService();
     if (KivoVideoSourceFactory *factory = service ? service->videoSourceFactory() : nullptr)
         connect(factory, &KivoVideoSourceFactory::refreshRequest, this, &KivoRoomTopToolbar::updateAvailability);
 }
@@ -303,7 +301,8 @@ void KivoRoomTopToolbar::updateAvailability()
     KivoRoomService *service = roomService();
     KivoVideoSourceFactory *factory = service ? service->videoSourceFactory() : nullptr;
     const bool manySources = factory && factory->videoSources().size() > 1;
-    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    KivoRoomManager *rooms = roomManager();
+    const QSharedPointer<KivoRoomModelQt> room = rooms ? rooms->currentRoom() : nullptr;
     const bool roomSharing = room && room->sharingState();
     const bool sharingScene = m_sceneName == kSharingScene;
     const bool canSelect = m_multiScreen ? manySources : manySources || roomSharing;
