@@ -20,6 +20,7 @@ namespace {
 const char *const kModule = "Record";
 constexpr int kTickMs = 100;
 constexpr int kConnectMs = 10000;
+constexpr int kDrainMs = 3000;
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 1;
 const QSize kFallbackSize(1280, 720);
@@ -235,7 +236,7 @@ void KivoRecordSession::onCommand(const QByteArray &line)
     const int type = command.value(QStringLiteral("type")).toInt(-1);
     const QString data = command.value(QStringLiteral("data")).toString();
     if (type == 0) {
-        finish(ExitDone);
+        stopRequested();
     } else if (type == 4) {
         const QJsonObject target = QJsonDocument::fromJson(data.toUtf8()).object();
         const int mode = target.value(QStringLiteral("mode")).toInt(m_mode);
@@ -250,6 +251,23 @@ void KivoRecordSession::onCommand(const QByteArray &line)
         m_userData = QJsonDocument::fromJson(data.toUtf8()).isObject();
         KIVO_LOG(kModule, "[%s][%s] user data received: %s", m_userData ? "yes" : "malformed");
     }
+}
+
+void KivoRecordSession::stopRequested()
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState) {
+        finish(ExitDone);
+        return;
+    }
+    // The client closes the socket after its last audio frame: take everything up to there.
+    connect(m_socket, &QLocalSocket::disconnected, this, [this] {
+        onSocketData();
+        finish(ExitDone);
+    });
+    QTimer::singleShot(kDrainMs, this, [this] { finish(ExitDone); });
 }
 
 void KivoRecordSession::finish(int exitCode)

@@ -5,7 +5,8 @@
 // Command line: -savepath=<file> -mode=<0 screen, 1 window> -wndhandle=<window id>
 // -resolution=0 -ipc=<local server name> -screenindex=<screen>. Standard input: one compact JSON
 // command a line, {"data": text, "type": number}: 0 stop, 4 recorded target {"mode","wndhandle"},
-// 5 user data. Socket frames (4-byte big-endian length, payload of big-endian 32-bit integers):
+// 5 user data. On "stop" it takes the audio frames until the client closes the socket (a few
+// seconds at most), then finishes the file. Socket frames (4-byte big-endian length, payload of big-endian 32-bit integers):
 // from the client 1 audio (sequence, rate, channels, bits, time, length, PCM); to the client
 // 2 state (1 recording, 0 not) and 3 error (code).
 //
@@ -51,6 +52,7 @@ private:
     void handleFrame(const QByteArray &payload);
     void sendFrame(const QList<qint32> &values);
     void reportError(int code, const QString &text);
+    void stopRequested();
     void finish(int exitCode);
     QImage grab() const;
     QSize initialSize() const;
@@ -71,6 +73,7 @@ private:
     QImage m_lastPicture;
     bool m_recording = false;
     bool m_finished = false;
+    bool m_stopping = false;
     bool m_userData = false;
     qint32 m_lastSequence = -1;
 };
