@@ -210,6 +210,11 @@ void KivoRecordController::startRecord(QWidget *window)
     }
     if (!d->ready)
         return;
+    if (d->process) {
+        // The recorder of the last recording is still finishing its file.
+        KIVO_LOG(kModule, "[%s][%s] last recorder still running, ignore");
+        return;
+    }
     d->ready = false;
     d->window = window;
     KIVO_LOG(kModule, "[%s][%s] window name is %s", window->objectName().toUtf8().constData());

@@ -8,6 +8,7 @@
 namespace {
 const char *const kModule = "RecordServer";
 constexpr int kStartTimeoutMs = 30000;
+constexpr int kFinishTimeoutMs = 30000;
 } // namespace
 
 KivoRecordProcess::KivoRecordProcess(QObject *parent)
@@ -64,6 +65,13 @@ void KivoRecordProcess::uninit()
     if (!m_process)
         return;
     m_process->disconnect(this);
+    if (m_process->state() != QProcess::NotRunning) {
+        // Still finishing its file: its input closes (the recorder ends on that as on "stop") and
+        // it gets time to finish rather than being killed with the object.
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(kivoScaledMs(kFinishTimeoutMs)))
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] recorder did not end in time");
+    }
     m_process->deleteLater();
     m_process = nullptr;
 }

@@ -70,6 +70,10 @@ QByteArray KivoRecordServer::frame(const QByteArray &msg)
 bool KivoRecordServer::init()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    if (m_server) {
+        m_server->close();
+        m_server->deleteLater();
+    }
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &KivoRecordServer::onConnect);
