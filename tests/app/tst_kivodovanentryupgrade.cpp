@@ -11,6 +11,7 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoappmiscservice.h"
