@@ -151,6 +151,8 @@ private:
     void updateDeviceParams();
     void enableStatisticsPage(bool enabled);
     void stopPreviewAndTests();
+    // The outcome of a feedback: on the meeting windows when one is shown, else on the home window.
+    static void showFeedbackResult(const QString &text);
 
     QList<PageConfigEntry> m_pageConfigs;
     QPointer<KivoSettingsContainer> m_container;
