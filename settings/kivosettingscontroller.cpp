@@ -166,8 +166,10 @@ KivoSettingsModel *KivoSettingsController::model()
         m_settingsModel->enableScreenAutoDetect(false);
 
     m_settingsModel->securityInfoModel()->setLocalDeviceCheck([](const QString &deviceId) {
+        // An installation without an id tags no row.
         KivoAppMiscService *service = appMisc();
-        return service && service->deviceGuid() == deviceId;
+        const QString own = service ? service->deviceGuid() : QString();
+        return !own.isEmpty() && own == deviceId;
     });
     return m_settingsModel;
 }

@@ -143,6 +143,11 @@ private slots:
         KivoSettingsContainer *container = controller()->container();
         KivoSecurityInfoModel *devices = controller()->model()->securityInfoModel();
         devices->setDevices({});
+        // This installation's row is the one with its id, exactly.
+        QVERIFY(!m_misc->deviceGuid().isEmpty());
+        QVERIFY(devices->isLocalDevice(m_misc->deviceGuid()));
+        QVERIFY(!devices->isLocalDevice(m_misc->deviceGuid().toUpper() + QStringLiteral("x")));
+        QVERIFY(!devices->isLocalDevice(QString()));
 
         // A failed sign-out keeps the rows and enables the pages again.
         KivoAppDCTesting::scriptNext(KivoAppDCReply::UserKickoutDevice, KivoAppDCScript::error(5));
