@@ -818,10 +818,7 @@ void KivoSettingsController::connectUi(QWidget *page)
         connect(devices, &KivoSecurityInfoModel::kickoutDevice, this, &KivoSettingsController::onKickOutDevice);
     } else if (auto *about = qobject_cast<KivoSettingsAboutPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect information page");
-        about->setPrivacyUrl(pref ? pref->privacyPolicyLink() : QString());
-        about->setTermsUrl(pref ? pref->serviceProtocolLink() : QString());
-        about->setVersionInfo(misc ? misc->appVersion() : QCoreApplication::applicationVersion(),
-                              pref ? pref->copyrightText() : QString());
+        fillAboutPage(about);
         connect(about, &KivoSettingsAboutPage::settingsResetRequested, this, &KivoSettingsController::onResetRequested);
         connect(about, &KivoSettingsAboutPage::upgradeCheckRequest, this, &KivoSettingsController::onUpgradeCheckResponse);
     }
@@ -1172,6 +1169,11 @@ void KivoSettingsController::onPreferenceUpdated(bool success)
     if (!about)
         return;
     KIVO_LOG(kModule, "[%s][%s] connect information page");
+    fillAboutPage(about);
+}
+
+void KivoSettingsController::fillAboutPage(KivoSettingsAboutPage *about)
+{
     KivoAppMiscService *misc = appMisc();
     KivoPreference *pref = misc ? misc->preference() : nullptr;
     about->setPrivacyUrl(pref ? pref->privacyPolicyLink() : QString());
