@@ -1,14 +1,12 @@
 #include "sharing/kivosharingmodulewindowfactory.h"
 
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoutils/kivowindowmodel.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
-#include "services/kivocoreservice.h"
-#include "services/kivoroomservice.h"
+#include "room/kivoroomaccess.h"
 
 #include <QPointer>
 #include <QTimerEvent>
@@ -20,15 +18,9 @@ const char *const kModule = "SharingModuleWindowFactory";
 const uint kNoRoomSeq = 4294967295u;
 const int kRetryIntervalMs = 1000;
 
-KivoRoomEngine *roomEngine()
-{
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    return room ? room->roomEngine() : nullptr;
-}
-
 KivoSharingModuleManager *moduleManager()
 {
-    KivoRoomEngine *engine = roomEngine();
+    KivoRoomEngine *engine = kivoRoomEngine();
     return engine ? engine->sharingModuleManager() : nullptr;
 }
 
@@ -164,9 +156,7 @@ void KivoSharingModuleWindowFactory::onAddedNotify(quint64 moduleId, const QVari
              "[%s][%s] new sharing module: %llu add notify later then current sharing module changed, regard as "
              "SHARING state",
              moduleId);
-    KivoRoomEngine *engine = roomEngine();
-    KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
-    if (const QSharedPointer<KivoRoomModelQt> room = rooms ? rooms->currentRoom() : QSharedPointer<KivoRoomModelQt>()) {
+    if (const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom()) {
         if (room->setSharingState(true)) {
             KIVO_LOG(kModule, "[%s][%s] sharing state is changed");
             emit room->sharingStateChangedByRemote(true);
