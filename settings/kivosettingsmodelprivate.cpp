@@ -722,12 +722,6 @@ bool byArea(const QSize &a, const QSize &b)
     return qint64(a.width()) * a.height() < qint64(b.width()) * b.height();
 }
 
-template <typename T>
-int positionIn(const QVector<T> &list, const T &value)
-{
-    return list.indexOf(value);
-}
-
 } // namespace
 
 void KivoSettingsModelPrivate::parseVideoQuality()
@@ -880,7 +874,7 @@ bool KivoSettingsModelPrivate::setBitrate(uint bitrate)
     setValue(kKivoSettingsVideoQuality, kKivoSettingsBitrate, bitrate);
     KIVO_LOG(kModule, "[%s][%s] publish bitrate: %u", bitrate);
     currentBitrate = bitrate;
-    emit currentBitrateChanged_toui(bitrate, positionIn(bitrateList, bitrate));
+    emit currentBitrateChanged_toui(bitrate, bitrateList.indexOf(bitrate));
     resetQualityLevel();
     return true;
 }
@@ -893,7 +887,7 @@ bool KivoSettingsModelPrivate::setFramerate(uint framerate)
     setValue(kKivoSettingsVideoQuality, kKivoSettingsFramerate, framerate);
     KIVO_LOG(kModule, "[%s][%s] publish framerate: %u", framerate);
     currentFramerate = framerate;
-    emit currentFramerateChanged_toui(framerate, positionIn(framerateList, framerate));
+    emit currentFramerateChanged_toui(framerate, framerateList.indexOf(framerate));
     resetQualityLevel();
     return true;
 }
@@ -915,7 +909,7 @@ bool KivoSettingsModelPrivate::setVideoQualityLevel(int level)
         setValue(kKivoSettingsVideoQuality, kKivoSettingsResolution, currentResolution);
         KIVO_LOG(kModule, "[%s][%s] publish resolution: %d * %d", currentResolution.width(), currentResolution.height());
         const bool blocked = blockSignals(false);
-        emit currentResolutionChanged_toui(currentResolution, positionIn(resolutionList, currentResolution));
+        emit currentResolutionChanged_toui(currentResolution, resolutionList.indexOf(currentResolution));
         blockSignals(blocked);
         emit q->currentResolutionChanged(currentResolution);
     }
@@ -925,7 +919,7 @@ bool KivoSettingsModelPrivate::setVideoQualityLevel(int level)
         setValue(kKivoSettingsVideoQuality, kKivoSettingsBitrate, currentBitrate);
         KIVO_LOG(kModule, "[%s][%s] publish bitrate: %u", currentBitrate);
         const bool blocked = blockSignals(false);
-        emit currentBitrateChanged_toui(currentBitrate, positionIn(bitrateList, currentBitrate));
+        emit currentBitrateChanged_toui(currentBitrate, bitrateList.indexOf(currentBitrate));
         blockSignals(blocked);
         emit q->currentBitrateChanged(currentBitrate);
     }
@@ -935,7 +929,7 @@ bool KivoSettingsModelPrivate::setVideoQualityLevel(int level)
         setValue(kKivoSettingsVideoQuality, kKivoSettingsFramerate, currentFramerate);
         KIVO_LOG(kModule, "[%s][%s] publish framerate: %u", currentFramerate);
         const bool blocked = blockSignals(false);
-        emit currentFramerateChanged_toui(currentFramerate, positionIn(framerateList, currentFramerate));
+        emit currentFramerateChanged_toui(currentFramerate, framerateList.indexOf(currentFramerate));
         blockSignals(blocked);
         emit q->currentFramerateChanged(currentFramerate);
     }
@@ -978,7 +972,7 @@ void KivoSettingsModelPrivate::setFramerate_fromui(int fps)
 void KivoSettingsModelPrivate::setQualityLevel_fromui(int index)
 {
     if (index == -10) {
-        const int position = positionIn(resolutionList, defaultResolution);
+        const int position = resolutionList.indexOf(defaultResolution);
         if (position >= 0)
             setResolutionIndex(position);
         setBitrate(defaultBitrate);
