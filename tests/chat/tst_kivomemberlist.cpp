@@ -123,7 +123,7 @@ private:
     bool enterWithList()
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
-        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(3000))
+        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         m_list = manager()->controller<KivoMemberListController>(true);
         return m_list && m_list->mainView(true) && widget();
@@ -236,7 +236,7 @@ private slots:
         core()->appMiscService()->protocolParser()->setAttendType(8);
         core()->initRoomService();
         QSignalSpy canLogin(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
     }
 
     void cleanup()

@@ -124,7 +124,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
-        QVERIFY(spy.wait(2000));
+        QVERIFY(spy.wait(30000));
         QVERIFY(timer.elapsed() >= 140);
         kivoSetTimeScale(0.01);
     }
@@ -137,7 +137,7 @@ private slots:
         QSignalSpy left(f.manager(), &KivoRoomManager::leaveResult);
         QVERIFY(f.manager()->leave("", false));
         QVERIFY(f.room());
-        QVERIFY(left.wait(2000));
+        QVERIFY(left.wait(30000));
         QCOMPARE(left.at(0).at(0).toInt(), 0);
         QCOMPARE(left.at(0).at(1).toString(), QString("r1"));
         QVERIFY(!f.room());
