@@ -78,6 +78,7 @@ KivoConferenceRoomWindow::KivoConferenceRoomWindow(QObject *parent, KivoWindow::
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setFixedSize(740, 538);
     setDragable(true);
+    setBoundingRect(QRect());
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
     installEventFilter(this);
