@@ -36,11 +36,11 @@
 
 namespace {
 
-const char *const kModule = "Home_Conference";
-constexpr int kHour = KivoConferenceRoomDetailTableDelegate::kHourWidth;
-constexpr int kRow = KivoConferenceRoomDetailTableDelegate::kRowHeight;
+const char *const kPickerModule = "Home_Conference";
+constexpr int kPickerHour = KivoConferenceRoomDetailTableDelegate::kHourWidth;
+constexpr int kPickerRow = KivoConferenceRoomDetailTableDelegate::kRowHeight;
 
-QString twoDigits(int n)
+QString pickerTwoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -377,8 +377,8 @@ QWidget *KivoConferenceRoomWindow::buildGridPage(QWidget *parent)
     m_roomListView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_roomListView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_roomListView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_roomListView->verticalHeader()->setDefaultSectionSize(kRow);
-    m_roomListView->verticalScrollBar()->setSingleStep(kRow);
+    m_roomListView->verticalHeader()->setDefaultSectionSize(kPickerRow);
+    m_roomListView->verticalScrollBar()->setSingleStep(kPickerRow);
     m_roomListView->setItemDelegate(new KivoConferenceRoomDetailTableDelegate(m_roomListView, KivoRoomDetailViewRoomList));
     auto *listBar = new KivoFloatScrollBar(Qt::Vertical, m_roomListView, QStringLiteral("floatscrollbar"));
     listBar->setObjectName(QStringLiteral("listeview_verticalbar"));
@@ -390,8 +390,8 @@ QWidget *KivoConferenceRoomWindow::buildGridPage(QWidget *parent)
     m_detailArea->setWidgetResizable(true);
     m_detailArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_detailArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_detailArea->horizontalScrollBar()->setSingleStep(kHour);
-    m_detailArea->verticalScrollBar()->setSingleStep(kRow);
+    m_detailArea->horizontalScrollBar()->setSingleStep(kPickerHour);
+    m_detailArea->verticalScrollBar()->setSingleStep(kPickerRow);
     m_detailArea->verticalScrollBar()->setEnabled(false);
     m_detailArea->setStyleSheet(QStringLiteral("border: none; background:transparent"));
     auto *detailBar = new KivoFloatScrollBar(Qt::Horizontal, m_detailArea, QStringLiteral("floatscrollbar"));
@@ -401,7 +401,7 @@ QWidget *KivoConferenceRoomWindow::buildGridPage(QWidget *parent)
     m_occupancyView->setObjectName(QStringLiteral("conference_room_deatil_view"));
     m_occupancyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_occupancyView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_occupancyView->verticalHeader()->setDefaultSectionSize(kRow);
+    m_occupancyView->verticalHeader()->setDefaultSectionSize(kPickerRow);
     m_occupancyView->setItemDelegate(new KivoConferenceRoomDetailTableDelegate(m_occupancyView, KivoRoomDetailViewOccupancy));
     m_detailArea->setWidget(m_occupancyView);
 
@@ -412,7 +412,7 @@ QWidget *KivoConferenceRoomWindow::buildGridPage(QWidget *parent)
     m_hoverView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_hoverView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_hoverView->verticalScrollBar()->setEnabled(false);
-    m_hoverView->verticalHeader()->setDefaultSectionSize(kRow);
+    m_hoverView->verticalHeader()->setDefaultSectionSize(kPickerRow);
 
     gridLayout->addWidget(m_roomListView);
     gridLayout->addWidget(m_detailArea);
@@ -514,7 +514,7 @@ void KivoConferenceRoomWindow::setDurationMinuteIndex(int row)
 
 void KivoConferenceRoomWindow::switchPageIndex(int index)
 {
-    KIVO_LOG(kModule, "[%s][%s] index:%d", index);
+    KIVO_LOG(kPickerModule, "[%s][%s] index:%d", index);
     m_emptyRoomLabel->setText(index == 1 ? kText_query_room_failed_p : kText_current_time_no_leisure_room);
     m_stack->setCurrentIndex(index);
 }
@@ -595,7 +595,7 @@ void KivoConferenceRoomWindow::updateTimeLists(bool isToday)
     const QTime now = KivoHomeClock::now().time();
     const int currentHour = now.hour();
     const int currentMinute = now.minute();
-    const QString start = isToday ? QStringLiteral("%1:%2").arg(twoDigits(currentHour), twoDigits(currentMinute))
+    const QString start = isToday ? QStringLiteral("%1:%2").arg(pickerTwoDigits(currentHour), pickerTwoDigits(currentMinute))
                                   : QStringLiteral("09:00");
     m_startEditor->lineEdit()->setText(start);
     m_lastValidStart = start;
@@ -604,17 +604,17 @@ void KivoConferenceRoomWindow::updateTimeLists(bool isToday)
 
     QVector<KivoConferenceTimeItem> hours;
     for (int h = 0; h < 24; ++h)
-        hours.append({twoDigits(h), !isToday || h >= currentHour});
+        hours.append({pickerTwoDigits(h), !isToday || h >= currentHour});
     m_hourModel->setItems(hours);
     QVector<KivoConferenceTimeItem> minutes;
     for (int m = 0; m < 60; m += 5)
-        minutes.append({twoDigits(m), !isToday || startHour != currentHour || m >= currentMinute});
+        minutes.append({pickerTwoDigits(m), !isToday || startHour != currentHour || m >= currentMinute});
     m_minuteModel->setItems(minutes);
 
-    const int hourRow = m_startEditor->findHourText(twoDigits(startHour));
+    const int hourRow = m_startEditor->findHourText(pickerTwoDigits(startHour));
     if (hourRow >= 0)
         m_startEditor->setProperty("init_hour_index", QVariant::fromValue(m_hourModel->index(hourRow, 0)));
-    const int minuteRow = m_startEditor->findMinuteText(twoDigits((startMinute / 5 + 1) * 5));
+    const int minuteRow = m_startEditor->findMinuteText(pickerTwoDigits((startMinute / 5 + 1) * 5));
     if (minuteRow >= 0)
         m_startEditor->setProperty("init_minute_index", QVariant::fromValue(m_minuteModel->index(minuteRow, 0)));
     else
@@ -629,7 +629,7 @@ void KivoConferenceRoomWindow::updateMinuteList(const QModelIndex &hourIndex)
     const QTime now = KivoHomeClock::now().time();
     QVector<KivoConferenceTimeItem> minutes;
     for (int m = 0; m < 60; m += 5)
-        minutes.append({twoDigits(m), !isToday || hour != now.hour() || m >= now.minute()});
+        minutes.append({pickerTwoDigits(m), !isToday || hour != now.hour() || m >= now.minute()});
     m_minuteModel->setItems(minutes);
 }
 
@@ -732,8 +732,8 @@ void KivoConferenceRoomWindow::applyGridSections()
     if (m_timeScaleModel) {
         m_timeScaleView->setRowHeight(0, KivoConferenceRoomDetailTableDelegate::kScaleHeight);
         if (hours > 0) {
-            m_timeScaleView->setColumnWidth(0, hours * kHour - 25);
-            m_timeScaleView->setFixedWidth(hours * kHour - 25);
+            m_timeScaleView->setColumnWidth(0, hours * kPickerHour - 25);
+            m_timeScaleView->setFixedWidth(hours * kPickerHour - 25);
         }
     }
     if (!m_roomsModel)
@@ -744,7 +744,7 @@ void KivoConferenceRoomWindow::applyGridSections()
     m_hoverView->setColumnWidth(1, 20);
     m_occupancyView->setColumnWidth(0, 0);
     if (hours > 0)
-        m_occupancyView->setColumnWidth(1, hours * kHour - 54);
+        m_occupancyView->setColumnWidth(1, hours * kPickerHour - 54);
 }
 
 void KivoConferenceRoomWindow::updateGridScale(const QDateTime &begin, const QTime &length)
@@ -769,5 +769,5 @@ void KivoConferenceRoomWindow::updateGridRooms(const QVector<KivoRoomDetailItem>
             m_roomsModel->setSelectedRow(row);
     }
     m_roomsModel->setRoomDetails(rows, begin, length, scaleStart, hours);
-    m_occupancyView->setFixedSize(hours * kHour - 54, int(rows.size()) * kRow);
+    m_occupancyView->setFixedSize(hours * kPickerHour - 54, int(rows.size()) * kPickerRow);
 }
