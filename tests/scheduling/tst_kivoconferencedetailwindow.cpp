@@ -265,7 +265,8 @@ private slots:
 
     void chipsInBatches()
     {
-        kivoSetTimeScale(0.05);
+        // The real 500 ms between batches: each batch is seen on its own, also under load.
+        kivoSetTimeScale(1.0);
         KivoConferenceModel info = meeting(1, true);
         for (int i = 0; i < 122; ++i) {
             KivoConferenceAttendee a;
