@@ -1,5 +1,6 @@
 #include "scheduling/kivoconferencecontroller.h"
 
+#include "app/kivouitexts.h"
 #include "home/kivoconferencehomewindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "scheduling/kivoconferencecontrollerprivate.h"
@@ -7,15 +8,27 @@
 #include "scheduling/kivoconferenceroommodel.h"
 #include "scheduling/kivoconferenceselectmemberwindow.h"
 #include "scheduling/kivoconferencewindow.h"
+#include "scheduling/kivodefaultpage.h"
+#include "scheduling/kivohierarchypage.h"
+#include "scheduling/kivohierarchysearchtable.h"
 #include "scheduling/kivohierarchysearchtablemodel.h"
+#include "scheduling/kivohierarchytree.h"
+#include "scheduling/kivohierarchytreemodel.h"
+#include "scheduling/kivosearchmemberpage.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoorganizationnode.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 
+#include <QHeaderView>
+
 using ConferenceService::KivoConferenceAttendee;
 using ConferenceService::KivoConferenceModel;
+using AccountService::KivoOrganizationNode;
 
 namespace {
 constexpr char kModule[] = "Home_Conference";
@@ -61,9 +74,11 @@ void KivoConferenceController::showConferenceWindow(const KivoConferenceModel &i
     auto *form = new KivoConferenceWindow(type, options, info, nullptr, 2);
     d->form = form;
 
+    d->contextFailed = true;
     if (KivoConferenceService *conference = conferenceService()) {
-        conference->beginConferenceContext(this, [this, info, type](int error) {
+        d->contextFailed = !conference->beginConferenceContext(this, [this, info, type](int error) {
             KIVO_LOG(kModule, "[%s][%s] callback err: %d", error);
+            d->contextFailed = error != 0;
             if (error != 0)
                 return;
             KivoConferenceService *service = conferenceService();
@@ -109,10 +124,7 @@ void KivoConferenceController::showConferenceWindow(const KivoConferenceModel &i
             settings->enableCreateOptionExpand(checked);
     });
 
-    if (!d->formAttendeeModel) {
-        d->formAttendeeModel = new KivoHierarchySearchTableModel(form);
-        form->attendeeEditor()->setModel(d->formAttendeeModel);
-    }
+    d->connectAttendeeEditor();
     if (!d->formRoomModel && form->roomEditor()) {
         d->formRoomModel = new KivoConferenceRoomModel(form);
         form->roomEditor()->setModel(d->formRoomModel);
@@ -256,14 +268,251 @@ void KivoConferenceController::onConferenceOperation(int type)
 void KivoConferenceController::onOpenMemberSelectWindow()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    auto *picker = new KivoConferenceSelectMemberWindow(nullptr, 2);
+    d->picker = picker;
+    initMemberSelectWindow();
+    if (!d->selectedModel) {
+        d->selectedModel = new KivoHierarchySearchTableModel(picker);
+        d->selectedModel->setDeletable(true);
+        d->selectedModel->setCheckable(false);
+    }
+    KivoHierarchySearchTable *selected = picker->selectedTable();
+    selected->setModel(d->selectedModel);
+    selected->verticalHeader()->setDefaultSectionSize(44);
+    selected->horizontalHeader()->setMinimumSectionSize(0);
+    selected->setColumnWidth(0, 240);
+    selected->setColumnWidth(1, 40);
+
+    KivoHierarchySearchItem hostRow;
+    if (d->form) {
+        const KivoConferenceAttendee host = d->form->host();
+        hostRow.locked = true;
+        hostRow.isUser = true;
+        hostRow.id = host.id;
+        hostRow.cellphone = host.cellphone;
+        hostRow.email = host.email;
+        hostRow.name = host.name;
+    }
+    d->selectedModel->setItems({hostRow}, QString());
+
+    connect(selected, &KivoHierarchySearchTable::deleteItem, d, &KivoConferenceControllerPrivate::onSelectedDelete);
+    connect(picker, &KivoConferenceSelectMemberWindow::selectAttendeesFinish, this,
+            &KivoConferenceController::onSelectAttendeesFinish);
+    connect(picker, &KivoConferenceSelectMemberWindow::searchKeyWord, this, &KivoConferenceController::onSearchKeyWord);
+    connect(picker, &QObject::destroyed, d, &KivoConferenceControllerPrivate::onPickerDestroyed);
+
+    if (KivoConferenceService *conference = conferenceService()) {
+        conference->querySelectedAttendees(this, [this](int, QVector<KivoConferenceAttendee> list) {
+            updateHierarchyCheckStates(list);
+            updateSelectedAttendees(list);
+        });
+        conference->saveSelectedAttendees();
+    }
+
+    if (d->form)
+        picker->move(centredOver(d->form, picker->size()));
+    picker->show();
+    picker->raise();
+}
+
+void KivoConferenceController::initMemberSelectWindow()
+{
+    KivoConferenceSelectMemberWindow *picker = d->picker;
+    if (!picker)
+        return;
+    if (!d->noResultPage)
+        d->noResultPage = new KivoDefaultPage(picker);
+    if (!d->searchPage)
+        d->searchPage = new KivoSearchMemberPage(picker);
+    if (!d->treePage)
+        d->treePage = new KivoHierarchyPage(picker);
+    picker->addPage(0, d->noResultPage);
+    picker->addPage(2, d->searchPage);
+    picker->addPage(1, d->treePage);
+    picker->showPage(0);
+
+    if (!d->searchModel) {
+        d->searchModel = new KivoHierarchySearchTableModel(picker);
+        d->searchPage->setModel(d->searchModel);
+        KivoHierarchySearchTable *table = d->searchPage->table();
+        table->horizontalHeader()->setMinimumSectionSize(0);
+        table->verticalHeader()->setDefaultSectionSize(34);
+        table->setColumnWidth(0, 252);
+        table->setColumnWidth(1, 45);
+        connect(table, &KivoHierarchySearchTable::checkStateChange, d, &KivoConferenceControllerPrivate::onSearchCheck);
+    }
+    if (!d->treeModel) {
+        d->treeModel = new KivoHierarchyTreeModel(picker);
+        d->treePage->setModel(d->treeModel);
+        connect(d->treePage->tree(), &KivoHierarchyTree::checkStateChange, d,
+                &KivoConferenceControllerPrivate::onTreeCheck);
+        KivoCoreService *core = KivoCoreService::instance();
+        if (KivoAccountService *account = core ? core->accountService() : nullptr) {
+            account->queryOrganizationHierarchy(this, [this](int error, KivoOrganizationNode *root) {
+                if (!root)
+                    return;
+                if (!d->treeModel || !d->treePage || !d->picker) {
+                    delete root;
+                    return;
+                }
+                if (error == 0 && root->childCount() > 0) {
+                    d->treeModel->initData(root, d->form ? d->form->hostId() : 0);
+                    d->treePage->tree()->expand(d->treeModel->index(0, 0));
+                    d->picker->showPage(1);
+                } else {
+                    delete root;
+                    d->picker->showPage(0);
+                }
+            });
+        }
+    }
+}
+
+void KivoConferenceController::updateSelectedAttendees(const QVector<KivoConferenceAttendee> &list)
+{
+    if (!d->selectedModel)
+        return;
+    const int hostId = d->form ? d->form->hostId() : 0;
+    for (const KivoConferenceAttendee &attendee : list) {
+        if (!attendee.isUser || attendee.id == hostId)
+            continue;
+        if (attendee.selected) {
+            KivoHierarchySearchItem row;
+            row.checked = true;
+            row.id = attendee.id;
+            row.cellphone = attendee.cellphone;
+            row.email = attendee.email;
+            row.name = attendee.name;
+            d->selectedModel->addItem(row);
+        } else {
+            d->selectedModel->removeItemById(attendee.id);
+        }
+    }
+    if (d->picker)
+        d->picker->updateSelectedCount();
+}
+
+void KivoConferenceController::updateSearchCheckStates(const QVector<KivoConferenceAttendee> &list)
+{
+    if (!d->searchModel)
+        return;
+    for (const KivoConferenceAttendee &attendee : list)
+        d->searchModel->setCheckedByIdAndName(attendee.id, attendee.name, attendee.selected);
+}
+
+void KivoConferenceController::updateHierarchyCheckStates(const QVector<KivoConferenceAttendee> &list)
+{
+    if (!d->form)
+        return;
+    if (list.size() == 1 && list.first().id == d->form->hostId())
+        return;
+    if (!d->treeModel)
+        return;
+    for (const KivoConferenceAttendee &attendee : list)
+        d->treeModel->updateData(attendee.id, attendee.isUser, attendee.selected);
 }
 
 void KivoConferenceController::onSelectAttendeesFinish(bool bConfirm)
 {
-    KIVO_LOG(kModule, "[%s][%s] confirm: %d", int(bConfirm));
+    KivoConferenceService *conference = conferenceService();
+    if (!conference)
+        return;
+    if (!bConfirm) {
+        conference->restoreSelectedAttendees(this, [](int error, QVector<KivoConferenceAttendee>) {
+            KIVO_LOG(kModule, "[%s][%s] restoreSelectedAttendees callback return: %d", error);
+        });
+        return;
+    }
+    if (d->form) {
+        KivoCoreService *core = KivoCoreService::instance();
+        KivoAccountService *account = core ? core->accountService() : nullptr;
+        const QSharedPointer<AccountService::KivoAccountModel> signedIn =
+            account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+        const KivoConferenceAttendee host = d->form->host();
+        if (!signedIn || int(signedIn->m_id) != host.id)
+            conference->addAttendeeToConference(uint(host.id), host.email, this,
+                                                [](int error, QVector<KivoConferenceAttendee>) {
+                                                    KIVO_LOG(kModule,
+                                                             "[%s][%s] [attendeesBUG]add Host ToConference callback err: %d",
+                                                             error);
+                                                });
+    }
+    conference->querySelectedAttendees(this, [this](int error, QVector<KivoConferenceAttendee> list) {
+        KivoConferenceWindow *form = d->form;
+        if (!form) {
+            KIVO_LOG(kModule, "[%s][%s] window is nullptr, %p", static_cast<void *>(form));
+            return;
+        }
+        if (error != 0)
+            return;
+        form->clearAttendeeChips();
+        QVector<KivoAttendeeChipInfo> chips;
+        for (const KivoConferenceAttendee &attendee : qAsConst(list)) {
+            if (attendee.isUser && attendee.id != form->hostId())
+                chips.append(KivoAttendeeChipInfo{attendee.id, attendee.name, attendee.email});
+        }
+        form->addAttendeeChips(chips);
+        form->updateSelectedCount();
+    });
 }
 
-void KivoConferenceController::onSearchKeyWord(QString, bool) {}
+void KivoConferenceController::onSearchKeyWord(QString keyWord, bool)
+{
+    KivoConferenceService *conference = conferenceService();
+    if (keyWord.isEmpty()) {
+        if (conference)
+            conference->querySelectedAttendees(this, [this](int, QVector<KivoConferenceAttendee> list) {
+                updateHierarchyCheckStates(list);
+            });
+        if (d->picker)
+            d->picker->showPage(1);
+        return;
+    }
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core ? core->accountService() : nullptr;
+    if (!account)
+        return;
+    account->queryAccountBy(
+        keyWord, KivoConferenceControllerPrivate::accountFieldMask(), 0, 0, 0, this,
+        [this, keyWord](int error, QVector<AccountService::KivoAccountModel> accounts) {
+            if (!d->searchModel || !d->picker)
+                return;
+            if (error != 0 || accounts.isEmpty()) {
+                d->picker->showPage(0);
+                return;
+            }
+            d->searchModel->setKeyword(keyWord);
+            const int hostId = d->form ? d->form->hostId() : 0;
+            QVector<KivoHierarchySearchItem> departments;
+            QVector<KivoHierarchySearchItem> members;
+            for (const AccountService::KivoAccountModel &found : qAsConst(accounts)) {
+                KivoHierarchySearchItem row;
+                row.locked = found.m_isUser && int(found.m_id) == hostId;
+                row.isUser = found.m_isUser;
+                row.checked = found.m_selected;
+                row.id = int(found.m_id);
+                row.cellphone = found.m_cellphone;
+                row.countryCode = found.m_countryCode;
+                row.email = found.m_email;
+                row.name = found.m_name;
+                (found.m_isUser ? members : departments).append(row);
+            }
+            QVector<KivoHierarchySearchItem> rows;
+            auto title = [](const QString &text) {
+                KivoHierarchySearchItem row;
+                row.isUser = false;
+                row.id = -1;
+                row.name = text;
+                return row;
+            };
+            if (!departments.isEmpty())
+                rows << title(kText_user_center_department) << departments;
+            if (!members.isEmpty())
+                rows << title(kText_toolbar_member) << members;
+            d->searchModel->setItems(rows, keyWord);
+            d->picker->showPage(2);
+        });
+}
 
 void KivoConferenceController::onOpenConferenceRoomSelectWindow()
 {

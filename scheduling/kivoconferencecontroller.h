@@ -58,6 +58,11 @@ protected slots:
     void onQueryDetailPasswordRequest(QString conferenceId, QString instanceId);
 
 private:
+    void initMemberSelectWindow();
+    void updateSelectedAttendees(const QVector<ConferenceService::KivoConferenceAttendee> &list);
+    void updateSearchCheckStates(const QVector<ConferenceService::KivoConferenceAttendee> &list);
+    void updateHierarchyCheckStates(const QVector<ConferenceService::KivoConferenceAttendee> &list);
+
     friend class KivoConferenceControllerPrivate;
     KivoConferenceControllerPrivate *d;
 };

@@ -11,10 +11,34 @@
 #include "scheduling/kivoconferencewindow.h"
 #include "scheduling/kivohierarchysearchtablemodel.h"
 #include "services/kivoconferenceservice.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "scheduling/kivoattendeechipinfo.h"
+#include "scheduling/kivoconferenceselectmemberwindow.h"
+#include "scheduling/kivodefaultpage.h"
+#include "scheduling/kivohierarchypage.h"
+#include "scheduling/kivohierarchysearchitem.h"
+#include "scheduling/kivohierarchytreemodel.h"
+#include "scheduling/kivosearchmemberpage.h"
+#include "signin/kivolistvieweditor.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+using ConferenceService::KivoConferenceAttendee;
 
 namespace {
 constexpr char kModule[] = "Home_Conference";
+constexpr int kNetworkFailure = -102;
+
+KivoConferenceService *conferenceService()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    return core ? core->conferenceService() : nullptr;
+}
 } // namespace
 
 KivoConferenceControllerPrivate::KivoConferenceControllerPrivate(KivoConferenceController *owner)
@@ -60,4 +84,211 @@ void KivoConferenceControllerPrivate::askBeforeClosing(int type)
     const int answer = KivoIndicatorWrapper::showMessageBox(form, text, QString(), QString(), false);
     if (answer == 0 && form)
         form->close();
+}
+
+int KivoConferenceControllerPrivate::accountFieldMask()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAppMiscService *misc = core ? core->appMiscService() : nullptr;
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    return preference && preference->getServerConfig(1).toInt() == 1 ? 31 : 29;
+}
+
+void KivoConferenceControllerPrivate::connectAttendeeEditor()
+{
+    if (!form)
+        return;
+    if (!formAttendeeModel) {
+        formAttendeeModel = new KivoHierarchySearchTableModel(form);
+        formAttendeeModel->setDeletable(false);
+        formAttendeeModel->setCheckable(false);
+    }
+    if (KivoListViewEditor *editor = form->attendeeEditor()) {
+        editor->setModel(formAttendeeModel);
+        QTableView *view = editor->tableView();
+        view->horizontalHeader()->setMinimumSectionSize(0);
+        view->setColumnWidth(0, 248);
+        view->setColumnWidth(1, 0);
+        view->setMouseTracking(true);
+        connect(editor, &KivoListViewEditor::editTextChanged, this, &KivoConferenceControllerPrivate::onAttendeeEditText);
+        connect(editor, &KivoListViewEditor::itemSelect, this, &KivoConferenceControllerPrivate::onAttendeePicked);
+    }
+    connect(form, &KivoConferenceWindow::removeLable, this, &KivoConferenceControllerPrivate::onChipRemoved);
+}
+
+void KivoConferenceControllerPrivate::onAttendeeEditText(const QString &text)
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core ? core->accountService() : nullptr;
+    if (!account)
+        return;
+    account->queryAccountBy(text, accountFieldMask(), 1, 0, 1, this,
+                            [this, text](int error, QVector<AccountService::KivoAccountModel> accounts) {
+                                KIVO_LOG(kModule, "[%s][%s] queryAccountBy, callback err: %d", error);
+                                if (formAttendeeModel)
+                                    formAttendeeModel->setKeyword(text);
+                                QVector<KivoHierarchySearchItem> rows;
+                                if (accounts.isEmpty()) {
+                                    KivoHierarchySearchItem hint;
+                                    hint.isUser = false;
+                                    hint.id = -2;
+                                    hint.name = kText_conference_search_noresult;
+                                    rows.append(hint);
+                                }
+                                for (const AccountService::KivoAccountModel &found : qAsConst(accounts)) {
+                                    KivoHierarchySearchItem row;
+                                    row.id = int(found.m_id);
+                                    row.name = found.m_name;
+                                    row.cellphone = found.m_cellphone;
+                                    row.countryCode = found.m_countryCode;
+                                    row.email = found.m_email;
+                                    rows.append(row);
+                                }
+                                if (formAttendeeModel)
+                                    formAttendeeModel->setItems(rows, text);
+                                if (form && form->attendeeEditor())
+                                    form->attendeeEditor()->showPopup(QModelIndex());
+                            });
+}
+
+void KivoConferenceControllerPrivate::onAttendeePicked(const QModelIndex &index)
+{
+    if (!form)
+        return;
+    const QStringList fields = index.data(Qt::DisplayRole).toStringList();
+    if (fields.size() < 4)
+        return;
+    const int id = fields.at(0).toInt();
+    if (id == -1 || id == -2 || id == form->hostId())
+        return;
+    const KivoAttendeeChipInfo chip{id, fields.at(1), fields.at(3)};
+    form->addAttendeeChips({chip});
+    form->updateSelectedCount();
+    KivoConferenceService *conference = conferenceService();
+    if (!conference)
+        return;
+    conference->addAttendeeToConference(uint(id), chip.email, this,
+                                        [this, chip](int error, QVector<KivoConferenceAttendee>) {
+                                            KIVO_LOG(kModule, "[%s][%s] itemSelect addAttendeeToConference callback return %d",
+                                                     error);
+                                            if (error == 0 || !form)
+                                                return;
+                                            // The context did not take the person: the chip goes again.
+                                            form->removeAttendeeChips({chip});
+                                            form->updateSelectedCount();
+                                            reportSelectionError("addAttendeeToConference", error, form);
+                                        });
+}
+
+void KivoConferenceControllerPrivate::onChipRemoved(int id, const QString &name, const QString &email)
+{
+    if (!form)
+        return;
+    const KivoAttendeeChipInfo chip{id, name, email};
+    form->removeAttendeeChips({chip});
+    form->updateSelectedCount();
+    KivoConferenceService *conference = conferenceService();
+    if (!conference)
+        return;
+    conference->reduceAttendeeToConference(uint(id), email, this,
+                                           [this, chip](int error, QVector<KivoConferenceAttendee>) {
+                                               if (error == 0 || !form)
+                                                   return;
+                                               // The person is still in the context: the chip comes back.
+                                               form->addAttendeeChips({chip});
+                                               form->updateSelectedCount();
+                                               reportSelectionError("reduceAttendeeToConference", error, form);
+                                           });
+}
+
+void KivoConferenceControllerPrivate::sendSelectionChange(int id, const QString &email, bool add, bool isUser,
+                                                          KivoConferenceService::AttendeesCallback answer)
+{
+    KivoConferenceService *conference = conferenceService();
+    if (!conference)
+        return;
+    if (isUser && add)
+        conference->addAttendeeToConference(uint(id), email, q, answer);
+    else if (isUser)
+        conference->reduceAttendeeToConference(uint(id), email, q, answer);
+    else if (add)
+        conference->addDepartmentToConference(uint(id), q, answer);
+    else
+        conference->reduceDepartmentToConference(uint(id), q, answer);
+}
+
+void KivoConferenceControllerPrivate::reportSelectionError(const char *what, int error, QWidget *over)
+{
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s failed: %d", what, error);
+    if (error == kNetworkFailure && over)
+        KivoIndicatorWrapper::showTopTip(over, 3, kText_network_failure, 3000, 0);
+}
+
+void KivoConferenceControllerPrivate::onSearchCheck(int id, const QString &email, bool isChecked, bool isUser)
+{
+    sendSelectionChange(id, email, isChecked, isUser,
+                        [this, id, isChecked](int error, QVector<KivoConferenceAttendee> list) {
+                            if (error != 0) {
+                                // The mark goes back to what the context holds.
+                                if (searchModel) {
+                                    for (const KivoHierarchySearchItem &row : searchModel->items()) {
+                                        if (row.id == id)
+                                            searchModel->setCheckedByIdAndName(id, row.name, !isChecked);
+                                    }
+                                }
+                                reportSelectionError("search check", error, picker);
+                                return;
+                            }
+                            q->updateSearchCheckStates(list);
+                            q->updateSelectedAttendees(list);
+                        });
+}
+
+void KivoConferenceControllerPrivate::onTreeCheck(const QString &treeId, const QString &email, bool isUser, bool checked)
+{
+    const int id = isUser ? treeId.mid(1).toInt() : treeId.toInt();
+    sendSelectionChange(id, email, checked, isUser,
+                        [this, id, isUser, checked](int error, QVector<KivoConferenceAttendee> list) {
+                            if (error != 0) {
+                                if (treeModel)
+                                    treeModel->updateData(id, isUser, !checked);
+                                reportSelectionError("tree check", error, picker);
+                                return;
+                            }
+                            q->updateHierarchyCheckStates(list);
+                            q->updateSelectedAttendees(list);
+                        });
+}
+
+void KivoConferenceControllerPrivate::onSelectedDelete(int id, const QString &email)
+{
+    sendSelectionChange(id, email, false, true, [this](int error, QVector<KivoConferenceAttendee> list) {
+        if (error != 0) {
+            reportSelectionError("reduceAttendeeToConference", error, picker);
+            return;
+        }
+        q->updateSelectedAttendees(list);
+        if (picker && picker->currentPage() == 2)
+            q->updateSearchCheckStates(list);
+        else
+            q->updateHierarchyCheckStates(list);
+    });
+}
+
+void KivoConferenceControllerPrivate::onPickerDestroyed(QObject *)
+{
+    KIVO_LOG(kModule, "[%s][%s] [destroyed] member select window");
+    const QList<QPointer<QObject>> owned{noResultPage.data(), searchPage.data(), treePage.data(),
+                                         searchModel.data(), treeModel.data(), selectedModel.data()};
+    for (const QPointer<QObject> &object : owned) {
+        if (object)
+            object->deleteLater();
+    }
+    noResultPage = nullptr;
+    searchPage = nullptr;
+    treePage = nullptr;
+    searchModel = nullptr;
+    treeModel = nullptr;
+    selectedModel = nullptr;
+    picker = nullptr;
 }

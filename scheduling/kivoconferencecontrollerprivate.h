@@ -3,8 +3,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVector>
+
+#include <functional>
+
+#include "services/kivoconferenceattendee.h"
 
 class KivoConferenceController;
+class QModelIndex;
+class QWidget;
 class KivoConferenceDetailWindow;
 class KivoConferenceHomeWindow;
 class KivoConferenceRoomModel;
@@ -28,6 +35,26 @@ public:
     void onFormClosed();
     // Asks the cancel question over the form; closes it when confirmed.
     void askBeforeClosing(int type);
+
+    // Attendee editing through the editing context.
+    void connectAttendeeEditor();
+    void onAttendeeEditText(const QString &text);
+    void onAttendeePicked(const QModelIndex &index);
+    void onChipRemoved(int id, const QString &name, const QString &email);
+    void onSearchCheck(int id, const QString &email, bool isChecked, bool isUser);
+    void onTreeCheck(const QString &treeId, const QString &email, bool isUser, bool checked);
+    void onSelectedDelete(int id, const QString &email);
+    void onPickerDestroyed(QObject *gone);
+    // Sends the add or reduce request of a person or a department.
+    void sendSelectionChange(int id, const QString &email, bool add, bool isUser,
+                             std::function<void(int, QVector<ConferenceService::KivoConferenceAttendee>)> answer);
+    // A failed selection change: logged, "network_failure" shown for -102.
+    void reportSelectionError(const char *what, int error, QWidget *over);
+    // 31 when company cell phones are shown, else 29.
+    static int accountFieldMask();
+
+    // The editing context could not be opened: the form cannot be saved.
+    bool contextFailed = false;
 
     KivoConferenceController *q;
     QPointer<KivoConferenceWindow> form;
