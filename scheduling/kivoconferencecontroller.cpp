@@ -24,7 +24,10 @@
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
 
 using ConferenceService::KivoConferenceAttendee;
 using ConferenceService::KivoConferenceModel;
@@ -125,10 +128,7 @@ void KivoConferenceController::showConferenceWindow(const KivoConferenceModel &i
     });
 
     d->connectAttendeeEditor();
-    if (!d->formRoomModel && form->roomEditor()) {
-        d->formRoomModel = new KivoConferenceRoomModel(form);
-        form->roomEditor()->setModel(d->formRoomModel);
-    }
+    d->connectRoomEditor();
 
     KivoConferenceHomeWindow *home = KivoConferenceControllerPrivate::homeWindow();
     if (home)
@@ -517,6 +517,87 @@ void KivoConferenceController::onSearchKeyWord(QString keyWord, bool)
 void KivoConferenceController::onOpenConferenceRoomSelectWindow()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+}
+
+int KivoConferenceController::bestFitRoomIndex(const QVector<ConferenceService::KivoConferenceRoom> &rooms,
+                                               int attendeeCount)
+{
+    if (rooms.size() < 2)
+        return 0;
+    int spare = -1;
+    int lacking = 0;
+    for (int i = 0; i < rooms.size(); ++i) {
+        const int d = rooms.at(i).capacity - attendeeCount;
+        if (d == 0)
+            return i;
+        if (d > 0 && (spare < 0 || d < rooms.at(spare).capacity - attendeeCount))
+            spare = i;
+        if (d > rooms.at(lacking).capacity - attendeeCount)
+            lacking = i;
+    }
+    return spare >= 0 ? spare : lacking;
+}
+
+void KivoConferenceController::refreshFormRooms()
+{
+    if (d->form)
+        updateAvaliableRoomEditor(0, d->form->beginDateTime(), KivoConferenceControllerPrivate::formEnd(d->form));
+}
+
+void KivoConferenceController::updateAvaliableRoomEditor(int target, const QDateTime &begin, const QDateTime &end,
+                                                         std::function<void(int)> done)
+{
+    KivoConferenceService *conference = conferenceService();
+    if (!d->roomEditorOf(target) || !conference)
+        return;
+    const QString meetingId = d->form ? d->form->conferenceId() : QString();
+    conference->queryAvaliableRoom(
+        begin, end, meetingId, this,
+        [this, target, done](int error, QVector<ConferenceService::KivoConferenceRoom> rooms) {
+            KivoListViewEditor *editor = d->roomEditorOf(target);
+            QAbstractButton *button = d->roomButtonOf(target);
+            if (!d->formRoomModel || !d->form || !editor || !button) {
+                KIVO_LOG(kModule, "[%s][%s] window is destoryed, room table model:%p, conference window:%p",
+                         static_cast<void *>(d->formRoomModel.data()), static_cast<void *>(d->form.data()));
+                return;
+            }
+            if (!rooms.isEmpty()) {
+                if (editor->defaultButton())
+                    editor->defaultButton()->setEnabled(true);
+                editor->setProperty("is_empty", false);
+                editor->lineEdit()->setStyleSheet(QStringLiteral("color: #0f0f0f"));
+                editor->setEnabled(true);
+            } else {
+                ConferenceService::KivoConferenceRoom placeholder;
+                placeholder.id = -1;
+                placeholder.name = error != 0 ? kText_query_room_failed_p : kText_no_available_room_p;
+                rooms.append(placeholder);
+                if (editor->defaultButton())
+                    editor->defaultButton()->setEnabled(false);
+                editor->setProperty("is_empty", true);
+                editor->lineEdit()->setStyleSheet(QStringLiteral("color: #ff2b2b"));
+                editor->setEnabled(false);
+            }
+            d->formRoomModel->setRooms(rooms);
+            editor->setCurrentIndex(bestFitRoomIndex(rooms, d->form->selectedAttendeeCount()));
+            if (done)
+                done(error);
+            // The completion may have closed windows.
+            editor = d->roomEditorOf(target);
+            button = d->roomButtonOf(target);
+            if (!editor)
+                return;
+            if (button)
+                button->setEnabled(!KivoConferenceControllerPrivate::isRoomPlaceholder(editor->text()));
+            QAbstractItemModel *shown = editor->tableView()->model();
+            for (int row = 0; shown && row < shown->rowCount(); ++row) {
+                const QModelIndex index = shown->index(row, 0);
+                if (index.data(Qt::UserRole).toString() == editor->text()) {
+                    editor->tableView()->setCurrentIndex(index);
+                    break;
+                }
+            }
+        });
 }
 
 void KivoConferenceController::onEnterConferenceDetailRequest(KivoConferenceModel info)

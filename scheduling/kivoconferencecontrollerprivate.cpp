@@ -17,6 +17,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "scheduling/kivoattendeechipinfo.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "scheduling/kivoconferenceselectmemberwindow.h"
 #include "scheduling/kivodefaultpage.h"
 #include "scheduling/kivohierarchypage.h"
@@ -25,7 +26,9 @@
 #include "scheduling/kivosearchmemberpage.h"
 #include "signin/kivolistvieweditor.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 
 using ConferenceService::KivoConferenceAttendee;
@@ -291,4 +294,72 @@ void KivoConferenceControllerPrivate::onPickerDestroyed(QObject *)
     treeModel = nullptr;
     selectedModel = nullptr;
     picker = nullptr;
+}
+
+KivoListViewEditor *KivoConferenceControllerPrivate::roomEditorOf(int target) const
+{
+    if (target == 0)
+        return form ? form->roomEditor() : nullptr;
+    return nullptr;
+}
+
+QAbstractButton *KivoConferenceControllerPrivate::roomButtonOf(int target) const
+{
+    if (target == 0)
+        return form ? form->saveButton() : nullptr;
+    return nullptr;
+}
+
+bool KivoConferenceControllerPrivate::isRoomPlaceholder(const QString &text)
+{
+    return text == kText_no_available_room_p || text == kText_query_room_failed_p;
+}
+
+QDateTime KivoConferenceControllerPrivate::formEnd(const KivoConferenceWindow *window)
+{
+    const QTime length = window->duration();
+    return window->beginDateTime().addSecs(length.hour() * 3600 + length.minute() * 60);
+}
+
+void KivoConferenceControllerPrivate::connectRoomEditor()
+{
+    if (!form)
+        return;
+    if (!formRoomModel)
+        formRoomModel = new KivoConferenceRoomModel(form);
+    KivoListViewEditor *editor = form->roomEditor();
+    if (!editor)
+        return;
+    editor->setModel(formRoomModel);
+    QTableView *view = editor->tableView();
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->setColumnWidth(0, 248);
+    view->setMouseTracking(true);
+    const QPointer<KivoConferenceWindow> window(form);
+    q->updateAvaliableRoomEditor(0, form->beginDateTime(), formEnd(form), [window](int) {
+        if (!window || !window->roomEditor())
+            return;
+        KivoListViewEditor *rooms = window->roomEditor();
+        if (rooms->property("disabled").toBool())
+            rooms->lineEdit()->setStyleSheet(QStringLiteral("color: #999999;"));
+        if (window->roomName().isEmpty() || window->roomCapacity() < 1)
+            return;
+        ConferenceService::KivoConferenceRoom own;
+        own.name = window->roomName();
+        own.capacity = window->roomCapacity();
+        const int row = rooms->findText(KivoConferenceRoomModel::itemText(own));
+        if (row >= 0)
+            rooms->setCurrentIndex(row);
+    });
+    connect(form, &KivoConferenceWindow::conferenceTimeChanged, q, &KivoConferenceController::refreshFormRooms);
+    connect(form, &KivoConferenceWindow::selectNumChanged, this, &KivoConferenceControllerPrivate::onFormAttendeeCountChanged);
+}
+
+void KivoConferenceControllerPrivate::onFormAttendeeCountChanged()
+{
+    if (!form || !form->roomEditor() || !form->saveButton() || !form->isEditable() || !formRoomModel)
+        return;
+    KivoListViewEditor *editor = form->roomEditor();
+    editor->setCurrentIndex(KivoConferenceController::bestFitRoomIndex(formRoomModel->rooms(), form->selectedAttendeeCount()));
+    form->saveButton()->setEnabled(!isRoomPlaceholder(editor->text()));
 }

@@ -2,6 +2,7 @@
 // The scheduling controller's windows and models while they are open.
 
 #include <QObject>
+#include <QDateTime>
 #include <QPointer>
 #include <QVector>
 
@@ -22,7 +23,9 @@ class KivoHierarchyPage;
 class KivoHierarchySearchTableModel;
 class KivoHierarchyTreeModel;
 class KivoSearchMemberPage;
+class KivoListViewEditor;
 class KivoWindow;
+class QAbstractButton;
 
 class KivoConferenceControllerPrivate : public QObject
 {
@@ -50,6 +53,13 @@ public:
                              std::function<void(int, QVector<ConferenceService::KivoConferenceAttendee>)> answer);
     // A failed selection change: logged, "network_failure" shown for -102.
     void reportSelectionError(const char *what, int error, QWidget *over);
+    // Room drop-downs: the form's (target 0) or the room picker's (target 1) with its button.
+    KivoListViewEditor *roomEditorOf(int target) const;
+    QAbstractButton *roomButtonOf(int target) const;
+    static bool isRoomPlaceholder(const QString &text);
+    static QDateTime formEnd(const KivoConferenceWindow *window);
+    void connectRoomEditor();
+    void onFormAttendeeCountChanged();
     // 31 when company cell phones are shown, else 29.
     static int accountFieldMask();
 
