@@ -4,6 +4,7 @@
 #include "home/kivoconferencehomewindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "scheduling/kivoconferencecontrollerprivate.h"
+#include "scheduling/kivoconferencedetailtipwindow.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferenceroommodel.h"
 #include "scheduling/kivoconferenceselectmemberwindow.h"
@@ -15,7 +16,10 @@
 #include "scheduling/kivohierarchytree.h"
 #include "scheduling/kivohierarchytreemodel.h"
 #include "scheduling/kivosearchmemberpage.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "services/kivoaccountmodel.h"
+#include "services/kivoanalytics.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoorganizationnode.h"
 #include "services/kivoconferenceservice.h"
@@ -219,6 +223,14 @@ void KivoConferenceController::displayConferenceDetail(const KivoConferenceModel
         return;
     d->detail->initByInfo(info);
     d->detail->switchPageIndex(2);
+    const KivoConferenceModel shown = d->detail->conferenceInfo();
+    KivoConferenceService *conference = conferenceService();
+    if (!shown.canModify || !shown.encrypted || !conference)
+        return;
+    conference->queryPassword(shown.id, shown.instanceId, this, [this](int, QString password) {
+        if (d->detail)
+            d->detail->setPassword(password, false);
+    });
 }
 
 void KivoConferenceController::showConferenceDetailError(const QString &)
@@ -262,7 +274,65 @@ KivoConferenceSelectMemberWindow *KivoConferenceController::memberSelectWindow()
 
 void KivoConferenceController::onConferenceOperation(int type)
 {
-    KIVO_LOG(kModule, "[%s][%s] type: %d", type);
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoConferenceWindow *form = d->form;
+    if (!form)
+        return;
+    if (d->contextFailed) {
+        // Without an editing context there is no attendee list to send.
+        KivoIndicatorWrapper::showTopTip(KivoConferenceControllerPrivate::formTipTarget(form), 3, kText_edit_failed, 3000, 0);
+        if (form->saveButton())
+            form->saveButton()->setEnabled(true);
+        return;
+    }
+    KivoIndicatorWrapper::showProgressHUD(form, type == 0 ? kText_arranging_conference : kText_saving);
+    if (KivoConferenceService *conference = conferenceService())
+        conference->queryAttendees(this, [this, type](int error, QVector<KivoConferenceAttendee> attendees) {
+            KIVO_LOG(kModule, "[%s][%s] [attendeesBUG] attendees count: %d, type: %d", attendees.size(), type);
+            if (!d->form || !d->formRoomModel) {
+                KIVO_LOG(kModule, "[%s][%s] window is destoryed, %p", static_cast<void *>(d->form.data()));
+                return;
+            }
+            if (error != 0) {
+                KivoIndicatorWrapper::hideHUD(d->form.data());
+                KivoIndicatorWrapper::showTopTip(KivoConferenceControllerPrivate::homeTipTarget(), 3,
+                                                 type != 0 ? kText_edit_failed : kText_arrange_conference_failed, 3000, 0);
+                d->form->close();
+                return;
+            }
+            d->sendConference(type, attendees);
+        });
+}
+
+QString KivoConferenceController::saveErrorText(int errorCode)
+{
+    switch (errorCode) {
+    case 2:
+        return kText_delete_conference_unauthorized_alert_title + QStringLiteral(", ")
+               + kText_delete_conference_unauthorized_alert_msg;
+    case 20001:
+    case 20007:
+        return kText_conference_delete_already;
+    case 20002:
+        return kText_edit_failed_canceled;
+    case 20009:
+        return kText_edit_failed_inprogress;
+    case 20014:
+    case 20024:
+        return kText_edit_conference_while_some_one_in;
+    case 40103:
+        return kText_arrange_conference_failed_room_occupied;
+    case 40108:
+        return kText_arrange_conference_failed_room_not_existed;
+    case 40109:
+        return kText_conference_option_disable;
+    case 40110:
+        return kText_conference_authority_limit;
+    case -102:
+        return kText_network_failure;
+    default:
+        return kText_arrange_conference_failed;
+    }
 }
 
 void KivoConferenceController::onOpenMemberSelectWindow()
@@ -609,15 +679,66 @@ void KivoConferenceController::onEnterConferenceDetailRequest(KivoConferenceMode
 
 void KivoConferenceController::onTryEditConferenceDetailRequest(KivoConferenceModel info)
 {
-    if (d->detail && d->detail->isVisible())
-        d->detail->animationHide();
-    showConferenceWindow(info, 1, KivoConferenceFormOptions());
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core ? core->accountService() : nullptr;
+    const QSharedPointer<AccountService::KivoAccountModel> signedIn =
+        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    KivoConferenceFormOptions options;
+    options.hostOrAdmin = signedIn && (int(signedIn->m_id) == info.host.id || signedIn->isAdmin());
+    options.serviceModeTwo = signedIn && signedIn->isServiceModeTwo();
+
+    if (info.recurrence.enabled && info.status == 1) {
+        auto *scope = new KivoConferenceDetailTipWindow(false, nullptr, 2);
+        connect(scope, &KivoConferenceDetailTipWindow::operateAccept, this, [this, options](bool currentConference) {
+            if (!d->detail)
+                return;
+            KivoConferenceModel chosen = d->detail->conferenceInfo();
+            chosen.updateFlag = currentConference ? 1 : 2;
+            if (d->detail->isVisible())
+                d->detail->animationHide();
+            showConferenceWindow(chosen, 1, options);
+        });
+        scope->show();
+        if (KivoConferenceHomeWindow *home = KivoConferenceControllerPrivate::homeWindow())
+            scope->move(centredOver(home, scope->size()));
+    } else {
+        if (d->detail && d->detail->isVisible())
+            d->detail->animationHide();
+        showConferenceWindow(info, 1, options);
+    }
+    if (KivoAnalytics *analytics = core ? core->analytics() : nullptr)
+        analytics->trackEventWithMap(QStringLiteral("Meeting_Detail_Edit"),
+                                     KivoConferenceControllerPrivate::detailEventProperties(info));
 }
 
 void KivoConferenceController::onTryDelConferenceDetailRequest(bool isRecurrent, QString conferenceId, QString instanceId)
 {
     KIVO_LOG(kModule, "[%s][%s] recurrent: %d, id: %s, instance: %s", int(isRecurrent),
              conferenceId.toUtf8().constData(), instanceId.toUtf8().constData());
+    const KivoConferenceModel info = d->detail ? d->detail->conferenceInfo() : KivoConferenceModel();
+    KivoConferenceHomeWindow *home = KivoConferenceControllerPrivate::homeWindow();
+    if (isRecurrent && info.status == 1) {
+        auto *scope = new KivoConferenceDetailTipWindow(true, nullptr, 2);
+        connect(scope, &KivoConferenceDetailTipWindow::operateAccept, this,
+                [this, info, conferenceId, instanceId](bool currentConference) {
+                    KivoCoreService *core = KivoCoreService::instance();
+                    if (KivoAnalytics *analytics = core ? core->analytics() : nullptr)
+                        analytics->trackEventWithMap(QStringLiteral("Meeting_Detail_Delete"),
+                                                     KivoConferenceControllerPrivate::detailEventProperties(info));
+                    if (KivoIndicatorWrapper::showMessageBox(KivoConferenceControllerPrivate::homeWindow(),
+                                                             kText_delete_conference_alert_msg, QString(), QString(), false)
+                        != 0)
+                        return;
+                    d->deleteConference(conferenceId, instanceId, currentConference ? 1 : 2);
+                });
+        scope->show();
+        if (home)
+            scope->move(centredOver(home, scope->size()));
+        return;
+    }
+    if (KivoIndicatorWrapper::showMessageBox(home, kText_delete_conference_alert_msg, QString(), QString(), false) != 0)
+        return;
+    d->deleteConference(conferenceId, instanceId, 1);
 }
 
 void KivoConferenceController::onQueryDetailPasswordRequest(QString conferenceId, QString instanceId)

@@ -43,6 +43,8 @@ public:
     static int bestFitRoomIndex(const QVector<ConferenceService::KivoConferenceRoom> &rooms, int attendeeCount);
     // Queries the free rooms for the form's time again (when the form is open).
     void refreshFormRooms();
+    // The message of a failed create, update or delete answer.
+    static QString saveErrorText(int errorCode);
 
 signals:
     void conferenceCreate(int err, QString coferenceID);

@@ -11,7 +11,12 @@
 #include "scheduling/kivoconferencewindow.h"
 #include "scheduling/kivohierarchysearchtablemodel.h"
 #include "services/kivoconferenceservice.h"
+#include "scheduling/kivoconferencedetailwindow.h"
 #include "services/kivoaccountmodel.h"
+#include "services/kivoanalytics.h"
+#include "services/kivoconferencesettings.h"
+#include "services/kivoconferencerecurrence.h"
+#include "services/kivoconferenceroom.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -50,10 +55,15 @@ KivoConferenceControllerPrivate::KivoConferenceControllerPrivate(KivoConferenceC
 {
 }
 
-KivoConferenceHomeWindow *KivoConferenceControllerPrivate::homeWindow()
+KivoConferenceHomeController *KivoConferenceControllerPrivate::homeController()
 {
     KivoAccountControllerManager *manager = kivoAccountControllerManager();
-    KivoConferenceHomeController *home = manager ? manager->controller<KivoConferenceHomeController>(true) : nullptr;
+    return manager ? manager->controller<KivoConferenceHomeController>(true) : nullptr;
+}
+
+KivoConferenceHomeWindow *KivoConferenceControllerPrivate::homeWindow()
+{
+    KivoConferenceHomeController *home = homeController();
     return home ? home->homeWindow() : nullptr;
 }
 
@@ -278,8 +288,10 @@ void KivoConferenceControllerPrivate::onSelectedDelete(int id, const QString &em
     });
 }
 
-void KivoConferenceControllerPrivate::onPickerDestroyed(QObject *)
+void KivoConferenceControllerPrivate::onPickerDestroyed(QObject *gone)
 {
+    if (picker && picker != gone)
+        return;
     KIVO_LOG(kModule, "[%s][%s] [destroyed] member select window");
     const QList<QPointer<QObject>> owned{noResultPage.data(), searchPage.data(), treePage.data(),
                                          searchModel.data(), treeModel.data(), selectedModel.data()};
@@ -362,4 +374,221 @@ void KivoConferenceControllerPrivate::onFormAttendeeCountChanged()
     KivoListViewEditor *editor = form->roomEditor();
     editor->setCurrentIndex(KivoConferenceController::bestFitRoomIndex(formRoomModel->rooms(), form->selectedAttendeeCount()));
     form->saveButton()->setEnabled(!isRoomPlaceholder(editor->text()));
+}
+
+QWidget *KivoConferenceControllerPrivate::homeTipTarget()
+{
+    KivoConferenceHomeWindow *home = homeWindow();
+    return home ? home->findChild<QWidget *>(QStringLiteral("container")) : nullptr;
+}
+
+QWidget *KivoConferenceControllerPrivate::formTipTarget(QWidget *window)
+{
+    return window ? window->findChild<QWidget *>(QStringLiteral("container")) : nullptr;
+}
+
+void KivoConferenceControllerPrivate::sendConference(int type, const QVector<KivoConferenceAttendee> &attendees)
+{
+    KivoConferenceService *conference = conferenceService();
+    if (!conference || !form)
+        return;
+    const QTime length = form->duration();
+    const qint32 minutes = length.hour() * 60 + length.minute();
+    ConferenceService::KivoConferenceSettings settings;
+    settings.hostCamera = form->isHostCameraOn();
+    settings.hostMicrophone = form->isHostMicrophoneOn();
+    settings.attendeeCamera = form->isAttendeeCameraOn();
+    settings.attendeeMicrophone = form->isAttendeeMicrophoneOn();
+    settings.automaticRecording = false;
+    settings.allowAttendeeRecording = false;
+    settings.enableWait = form->isWaitingRoomOn();
+    settings.enableWaitSetting = false;
+    const ConferenceService::KivoConferenceRecurrence recurrence =
+        form->isWeeklyOn() ? KivoConferenceService::makeWeeklyRecurrence() : ConferenceService::KivoConferenceRecurrence();
+    ConferenceService::KivoConferenceRoom room;
+    if (KivoListViewEditor *rooms = form->roomEditor()) {
+        const QVector<ConferenceService::KivoConferenceRoom> listed = formRoomModel->rooms();
+        const int row = rooms->currentIndex();
+        if (row >= 0 && row < listed.size())
+            room = listed.at(row);
+    }
+    if (type != 0) {
+        const ConferenceService::KivoConferenceModel record = KivoConferenceService::buildUpdatedConferenceModel(
+            form->conferenceId(), form->subject(), form->beginDateTime(), minutes, form->password(), recurrence,
+            form->host(), attendees, settings, room, form->instanceId(), form->editScope());
+        conference->updateConference(record, q, [this](int error, QString, QDateTime) { onUpdateAnswer(error); });
+        return;
+    }
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core ? core->accountService() : nullptr;
+    const ConferenceService::KivoConferenceModel record = KivoConferenceService::buildConferenceModel(
+        form->subject(), form->beginDateTime(), minutes, form->password(), recurrence, attendees, settings, room,
+        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>());
+    conference->createConference(record, q,
+                                 [this](int error, QString conferenceId, QDateTime) { onCreateAnswer(error, conferenceId); });
+}
+
+bool KivoConferenceControllerPrivate::keepFormForRoomError(int error)
+{
+    if (error != 40103 && error != 40108 && error != 40109 && error != 40110)
+        return false;
+    KivoIndicatorWrapper::showTopTip(formTipTarget(form), 3, KivoConferenceController::saveErrorText(error), 3000, 0);
+    q->refreshFormRooms();
+    return true;
+}
+
+void KivoConferenceControllerPrivate::onCreateAnswer(int error, const QString &conferenceId)
+{
+    KIVO_LOG(kModule, "[%s][%s] createConference callback err: %d", error);
+    if (!form) {
+        KIVO_LOG(kModule, "[%s][%s] window is destoryed, %p", static_cast<void *>(form.data()));
+        return;
+    }
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithMap(QStringLiteral("Schedule_Result"),
+                                     {{QStringLiteral("meeting_id"), conferenceId},
+                                      {QStringLiteral("error_code"), QString::number(error)}});
+    emit q->conferenceCreate(error, conferenceId);
+    if (form)
+        KivoIndicatorWrapper::hideHUD(form.data());
+    QWidget *homeTip = homeTipTarget();
+    if (!form)
+        return;
+    if (error == 0) {
+        KivoIndicatorWrapper::showTopTip(homeTip, 2, kText_arrange_conference_succeeded, 3000, 0);
+        emit q->conferenceOperateSucc();
+        if (form)
+            form->close();
+    } else if (keepFormForRoomError(error)) {
+    } else if (error == 40105) {
+        form->close();
+    } else {
+        KivoIndicatorWrapper::showTopTip(homeTip, 3,
+                                         error == -102 ? KivoConferenceController::saveErrorText(error)
+                                                       : kText_arrange_conference_failed,
+                                         3000, 0);
+        form->close();
+    }
+    if (form && form->saveButton())
+        form->saveButton()->setEnabled(true);
+}
+
+void KivoConferenceControllerPrivate::onUpdateAnswer(int error)
+{
+    KIVO_LOG(kModule, "[%s][%s] updateConference callback err: %d", error);
+    if (!form) {
+        KIVO_LOG(kModule, "[%s][%s] window is destoryed, %p", static_cast<void *>(form.data()));
+        return;
+    }
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithMap(QStringLiteral("Schedule_Result"),
+                                     {{QStringLiteral("meeting_id"), form->conferenceId()},
+                                      {QStringLiteral("error_code"), QString::number(error)}});
+    KivoIndicatorWrapper::hideHUD(form.data());
+    emit q->conferenceUpdate(error);
+    QWidget *homeTip = homeTipTarget();
+    if (!form)
+        return;
+    switch (error) {
+    case 0:
+        KivoIndicatorWrapper::showTopTip(homeTip, 2, kText_edit_succeeded, 3000, 0);
+        emit q->conferenceOperateSucc();
+        if (form)
+            form->close();
+        break;
+    case 40103:
+    case 40108:
+    case 40109:
+    case 40110:
+        keepFormForRoomError(error);
+        break;
+    case 20014:
+    case 20024:
+        KivoIndicatorWrapper::showTopTip(formTipTarget(form), 3, KivoConferenceController::saveErrorText(error), 3000, 0);
+        form->restoreFields();
+        form->setFieldsEnabled(false);
+        break;
+    case 20002:
+    case 20007:
+    case 20009:
+        KivoIndicatorWrapper::showTopTip(homeTip, 3, KivoConferenceController::saveErrorText(error), 3000, 0);
+        if (KivoConferenceHomeController *home = homeController())
+            home->refreshSchedule();
+        form->close();
+        break;
+    case -102:
+    case 2:
+        KivoIndicatorWrapper::showTopTip(homeTip, 3, KivoConferenceController::saveErrorText(error), 3000, 0);
+        form->close();
+        break;
+    case 40105:
+        form->close();
+        break;
+    default:
+        KivoIndicatorWrapper::showTopTip(homeTip, 3, kText_edit_failed, 3000, 0);
+        form->close();
+        break;
+    }
+    if (form && form->saveButton())
+        form->saveButton()->setEnabled(true);
+}
+
+void KivoConferenceControllerPrivate::deleteConference(const QString &conferenceId, const QString &instanceId, int flag)
+{
+    KivoConferenceHomeWindow *home = homeWindow();
+    if (home)
+        KivoIndicatorWrapper::showProgressHUD(home, kText_deleting_conference);
+    if (detail && detail->isVisible())
+        detail->animationHide();
+    if (KivoConferenceService *conference = conferenceService())
+        conference->deleteConference(conferenceId, instanceId, flag, q, [this](int error) { onDeleteAnswer(error); });
+}
+
+void KivoConferenceControllerPrivate::onDeleteAnswer(int error)
+{
+    emit q->conferenceUpdate(error);
+    if (KivoConferenceHomeWindow *home = homeWindow())
+        KivoIndicatorWrapper::hideHUD(home);
+    KIVO_LOG(kModule, "[%s][%s] deleteConference callback err: %d", error);
+    QString text;
+    switch (error) {
+    case 0:
+        text = kText_delete_conference_succeeded;
+        break;
+    case 2:
+        text = KivoConferenceController::saveErrorText(error);
+        break;
+    case 20001:
+    case 20007:
+        text = kText_conference_delete_already;
+        break;
+    case -102:
+        text = kText_network_failure;
+        break;
+    case 20002:
+        text = kText_delete_failed_canceled;
+        break;
+    case 20009:
+        text = kText_delete_failed_inprogress;
+        break;
+    default:
+        text = kText_delete_conference_failed;
+        break;
+    }
+    KivoIndicatorWrapper::showTopTip(homeTipTarget(), error == 0 ? 2 : 3, text, 3000, 0);
+    // Every successful delete, with or without the scope question, lets the home screen refresh.
+    if (error == 0)
+        emit q->conferenceOperateSucc();
+}
+
+QVariantMap KivoConferenceControllerPrivate::detailEventProperties(const ConferenceService::KivoConferenceModel &info)
+{
+    KivoConferenceHomeController *home = homeController();
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const QSharedPointer<AccountService::KivoAccountModel> signedIn =
+        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    const bool host = signedIn && int(signedIn->m_id) == info.host.id;
+    return {{QStringLiteral("current_page"), home && home->isOnConferencePage() ? QStringLiteral("meeting_page_detail")
+                                                                                : QStringLiteral("home_page_detail")},
+            {QStringLiteral("role"), host ? QStringLiteral("host") : QStringLiteral("admin")}};
 }

@@ -4,16 +4,19 @@
 #include <QObject>
 #include <QDateTime>
 #include <QPointer>
+#include <QVariantMap>
 #include <QVector>
 
 #include <functional>
 
 #include "services/kivoconferenceattendee.h"
+#include "services/kivoconferencemodel.h"
 
 class KivoConferenceController;
 class QModelIndex;
 class QWidget;
 class KivoConferenceDetailWindow;
+class KivoConferenceHomeController;
 class KivoConferenceHomeWindow;
 class KivoConferenceRoomModel;
 class KivoConferenceSelectMemberWindow;
@@ -35,6 +38,7 @@ public:
 
     // The home-screen window the scheduling windows are placed over; null when none.
     static KivoConferenceHomeWindow *homeWindow();
+    static KivoConferenceHomeController *homeController();
     void onFormClosed();
     // Asks the cancel question over the form; closes it when confirmed.
     void askBeforeClosing(int type);
@@ -60,6 +64,19 @@ public:
     static QDateTime formEnd(const KivoConferenceWindow *window);
     void connectRoomEditor();
     void onFormAttendeeCountChanged();
+    // Saving: the attendee answer builds and sends the record; the answers close or keep the form.
+    void sendConference(int type, const QVector<ConferenceService::KivoConferenceAttendee> &attendees);
+    void onCreateAnswer(int error, const QString &conferenceId);
+    void onUpdateAnswer(int error);
+    // Room problems keep the form open and ask for the free rooms again.
+    bool keepFormForRoomError(int error);
+    // Detail panel: deleting after the confirmation; the answer's tip.
+    void deleteConference(const QString &conferenceId, const QString &instanceId, int flag);
+    void onDeleteAnswer(int error);
+    // "current_page" and "role" of the detail analytics events.
+    static QVariantMap detailEventProperties(const ConferenceService::KivoConferenceModel &info);
+    static QWidget *homeTipTarget();
+    static QWidget *formTipTarget(QWidget *window);
     // 31 when company cell phones are shown, else 29.
     static int accountFieldMask();
 
