@@ -26,6 +26,8 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "room/kivoroomwindowmanager.h"
+#include "settings/kivosecuritydevicemodel.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivohotkeywindow.h"
@@ -59,7 +61,9 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStringListModel>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,6 +73,10 @@ const char *const kModule = "Settings";
 const QSize kWindowSize(502, 409);
 constexpr int kTipDurationMs = 3000;
 constexpr int kTipOffset = 16;
+// Device choices re-applied from the stored (or default) entry.
+constexpr int kRestoreIndex = -10;
+// The log upload was refused because the day's limit is reached.
+constexpr int kLogUploadLimited = -10601;
 constexpr int kDefaultTipType = 3;
 constexpr int kReapplyStored = -10;
 constexpr int kFeedbackFeatureBit = 8;
@@ -159,8 +167,10 @@ KivoSettingsModel *KivoSettingsController::model()
         m_settingsModel->enableScreenAutoDetect(false);
 
     m_settingsModel->securityInfoModel()->setLocalDeviceCheck([](const QString &deviceId) {
+        // An installation without an id tags no row.
         KivoAppMiscService *service = appMisc();
-        return service && service->deviceGuid() == deviceId;
+        const QString own = service ? service->deviceGuid() : QString();
+        return !own.isEmpty() && own == deviceId;
     });
     return m_settingsModel;
 }
@@ -389,6 +399,8 @@ bool KivoSettingsController::onShowRequest()
         settingsModel->setCurrentCamera_fromui(kReapplyStored);
         settingsModel->setCurrentMicrophone_fromui(kReapplyStored);
         settingsModel->setCurrentSpeaker_fromui(kReapplyStored);
+        priv->setQualityLevel_fromui(kReapplyStored);
+        settingsModel->setSelfMainStreamQuality(QVariantMap());
         settingsModel->microphoneAGCAction();
         m_deviceSelectionRestored = true;
     }
@@ -397,6 +409,10 @@ bool KivoSettingsController::onShowRequest()
         if (settingsModel->cameraListModel()->rowCount() == 1) {
             disconnect(settingsModel, &KivoSettingsModel::currentCameraSharpnessChanged, this,
                        &KivoSettingsController::onCurrentCameraSharpnessChanged);
+            priv->updateCameraSharpness(settingsModel->currentCameraId());
+            if (const QSharedPointer<KivoUserModelQt> user = inMeeting ? currentUser() : nullptr)
+                user->updateMainStreamParams();
+            priv->updatePreviewPlayParams();
             connect(settingsModel, &KivoSettingsModel::currentCameraSharpnessChanged, this,
                     &KivoSettingsController::onCurrentCameraSharpnessChanged);
         }
@@ -690,6 +706,8 @@ void KivoSettingsController::connectUi(QWidget *page)
         camera->enableVideoFillMode(settingsModel->isCameraFillModeEnabled());
         camera->attachDisableCameraEnterRoomAction(settingsModel->disableCameraEnterRoomAction());
         KivoDeviceStringListModel *cameras = settingsModel->cameraListModel();
+        connect(camera, &KivoSettingsCameraPage::sharpnessListIndexChanged, settingsModel,
+                &KivoSettingsModel::setCurrentCameraSharpness_fromui);
         connect(cameras, &KivoDeviceStringListModel::cameraSharpnessChanged_toui, camera,
                 &KivoSettingsCameraPage::setSharpnessListIndex);
         connect(settingsModel, &KivoSettingsModel::currentCameraSharpnessChanged, this,
@@ -734,7 +752,36 @@ void KivoSettingsController::connectUi(QWidget *page)
                 &KivoSettingsAudioPage::setSpeakerCaptureVolumeWave);
     } else if (auto *quality = qobject_cast<KivoSettingsVideoQualityPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect quality page");
-        Q_UNUSED(quality);
+        // One row per level tier; the page's row is a tier, the model takes a level-list position.
+        quality->setQualityLevelModel(priv->qualityLevelModel());
+        const QVector<QSize> resolutions = settingsModel->resolutionList();
+        const QVector<uint> bitrates = settingsModel->bitrateList();
+        const QVector<uint> framerates = settingsModel->framerateList();
+        quality->setResolutionRange(0, resolutions.size() - 1, 1);
+        if (!bitrates.isEmpty())
+            quality->setBitrateRange(int(bitrates.first()), int(bitrates.last()), 1024);
+        quality->setFramerateRange(0, framerates.size() - 1, 1);
+        QPointer<KivoSettingsModelPrivate> target(priv);
+        connect(quality, &KivoSettingsVideoQualityPage::qualityLevelChangedRequested, priv, [target](int tier) {
+            if (target)
+                target->setQualityLevel_fromui(target->levelPosition(tier));
+        });
+        connect(quality, &KivoSettingsVideoQualityPage::resolutionChangedRequested, priv,
+                &KivoSettingsModelPrivate::setResolution_fromui);
+        connect(quality, &KivoSettingsVideoQualityPage::bitrateChangedRequested, priv,
+                &KivoSettingsModelPrivate::setBitrate_fromui);
+        connect(quality, &KivoSettingsVideoQualityPage::framerateChangedRequested, priv, [target, framerates](int position) {
+            if (target && position >= 0 && position < framerates.size())
+                target->setFramerate_fromui(int(framerates.at(position)));
+        });
+        connect(priv, &KivoSettingsModelPrivate::currentVideoQualityLevelChanged_toui, quality,
+                [quality](int level, int) { quality->setCurrentQualityLevel(level); });
+        connect(priv, &KivoSettingsModelPrivate::currentResolutionChanged_toui, quality,
+                &KivoSettingsVideoQualityPage::setCurrentResolution);
+        connect(priv, &KivoSettingsModelPrivate::currentBitrateChanged_toui, quality,
+                [quality](uint bitrate, int) { quality->setCurrentBitrate(int(bitrate), int(bitrate)); });
+        connect(priv, &KivoSettingsModelPrivate::currentFramerateChanged_toui, quality,
+                [quality](uint framerate, int index) { quality->setCurrentFramerate(index, int(framerate)); });
     } else if (auto *network = qobject_cast<KivoSettingsNetworkQualityPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect network page");
         connect(priv, &KivoSettingsModelPrivate::selfMainStreamQualityChanged_toui, network,
@@ -809,10 +856,7 @@ void KivoSettingsController::connectUi(QWidget *page)
         connect(devices, &KivoSecurityInfoModel::kickoutDevice, this, &KivoSettingsController::onKickOutDevice);
     } else if (auto *about = qobject_cast<KivoSettingsAboutPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect information page");
-        about->setPrivacyUrl(pref ? pref->privacyPolicyLink() : QString());
-        about->setTermsUrl(pref ? pref->serviceProtocolLink() : QString());
-        about->setVersionInfo(misc ? misc->appVersion() : QCoreApplication::applicationVersion(),
-                              pref ? pref->copyrightText() : QString());
+        fillAboutPage(about);
         connect(about, &KivoSettingsAboutPage::settingsResetRequested, this, &KivoSettingsController::onResetRequested);
         connect(about, &KivoSettingsAboutPage::upgradeCheckRequest, this, &KivoSettingsController::onUpgradeCheckResponse);
     }
@@ -916,6 +960,24 @@ void KivoSettingsController::onRoomSDKInitFinished(int errorCode)
 
 void KivoSettingsController::updateDeviceParams()
 {
+    if (!m_settingsModel) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid model");
+        return;
+    }
+    if (!m_container)
+        return;
+    for (const PageConfigEntry &entry : qAsConst(m_pageConfigs)) {
+        KivoSettingsPage *page = m_container->page(entry.id);
+        if (!page)
+            continue;
+        const QSignalBlocker blocker(page);
+        if (auto *camera = qobject_cast<KivoSettingsCameraPage *>(page)) {
+            camera->setCameraListModel(m_settingsModel->cameraListModel());
+        } else if (auto *audio = qobject_cast<KivoSettingsAudioPage *>(page)) {
+            audio->setMicrophoneListModel(m_settingsModel->microphoneListModel());
+            audio->setSpeakerListModel(m_settingsModel->speakerListModel());
+        }
+    }
 }
 
 void KivoSettingsController::enableStatisticsPage(bool enabled)
@@ -926,7 +988,20 @@ void KivoSettingsController::enableStatisticsPage(bool enabled)
 
 bool KivoSettingsController::updateDevicesInfo()
 {
-    return false;
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    if (!account)
+        return false;
+    return account->queryDevicesInfo(this, [this](int error, QVariant value) {
+        if (error != 0)
+            return;
+        QVector<KivoSecurityDeviceModel> devices;
+        for (const QVariant &element : value.toList()) {
+            KivoSecurityDeviceModel device;
+            device.fromMap(element.toMap());
+            devices.append(device);
+        }
+        model()->securityInfoModel()->setDevices(devices);
+    });
 }
 
 void KivoSettingsController::onMemberListUpdated()
@@ -951,14 +1026,60 @@ void KivoSettingsController::onMemberAuxStreamPlayStateChanged(QSharedPointer<Ki
 
 void KivoSettingsController::onCommitFeedback(int category, QString contact, QString content)
 {
-    Q_UNUSED(category);
-    Q_UNUSED(contact);
-    Q_UNUSED(content);
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (content.isEmpty()) {
+        onShowTip(kText_feedback_question_hint, 1);
+        return;
+    }
+    const QString client = QSysInfo::machineHostName();
+    KIVO_LOG(kModule, "[%s][%s] category:%d, contact:%s, content:%s, client:%s", category, qUtf8Printable(contact),
+             qUtf8Printable(content), qUtf8Printable(client));
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account && account->commitFeedback(category, contact, client, content, this, [](int code) {
+        KIVO_LOG(kModule, "[%s][%s] commit feedback callback code: %d", code);
+        showFeedbackResult(code == 0 ? kText_thanks_for_your_feedback : kText_submit_failed);
+    });
+    if (m_mainView)
+        m_mainView->hide();
+    // A request that could not be sent ends like a refused one.
+    if (!sent)
+        showFeedbackResult(kText_submit_failed);
+}
+
+void KivoSettingsController::showFeedbackResult(const QString &text)
+{
+    KivoAppMiscService *misc = appMisc();
+    QWidget *meeting = misc ? misc->primaryRoomWindow() : nullptr;
+    KivoRoomService *room = roomService();
+    if (meeting && meeting->isVisible() && room && room->roomWindowManager()) {
+        room->roomWindowManager()->showTipAllWindow(text);
+        return;
+    }
+    QWidget *home = misc ? misc->homeWindow() : nullptr;
+    if (home && home->isVisible())
+        KivoIndicatorWrapper::showTopTip(home, 0, text, 2000, 64);
 }
 
 void KivoSettingsController::onKickOutDevice(QString deviceId)
 {
-    Q_UNUSED(deviceId);
+    KIVO_LOG(kModule, "[%s][%s] device id:%s", qUtf8Printable(deviceId));
+    showDialog(kText_device_manager_force_offline, kText_device_manager_force_offline_confirm, QString(),
+               [this, deviceId]() {
+                   if (m_container)
+                       m_container->setEnabled(false);
+                   KivoAccountService *account = KivoCoreService::instance()->accountService();
+                   const bool sent = account && account->kickoutDevice(deviceId, this, [this](int error) {
+                       if (m_container)
+                           m_container->setEnabled(true);
+                       if (error != 0)
+                           onShowTip(kText_device_manager_kickout_failed, 3);
+                       else
+                           updateDevicesInfo();
+                   });
+                   if (!sent && m_container)
+                       m_container->setEnabled(true);
+               },
+               []() {});
 }
 
 void KivoSettingsController::onMicrophoneAGCStateChanged(bool checked)
@@ -985,17 +1106,34 @@ void KivoSettingsController::onDeviceError(QString deviceName, int errorCode)
 
 void KivoSettingsController::onResetRequested()
 {
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!m_settingsModel)
+        return;
+    m_settingsModel->clear();
+    m_settingsModel->setCurrentCamera_fromui(kRestoreIndex);
+    m_settingsModel->setCurrentMicrophone_fromui(kRestoreIndex);
+    m_settingsModel->setCurrentSpeaker_fromui(kRestoreIndex);
+    m_settingsModel->enableMicrophoneAGC(true);
 }
 
 void KivoSettingsController::onUpgradeCheckResponse()
 {
+    KivoAppMiscService *misc = appMisc();
+    KivoUpgradeChecker *checker = misc ? misc->upgradeChecker() : nullptr;
+    if (!checker)
+        return;
+    connect(checker, &KivoUpgradeChecker::checkFinished, this, &KivoSettingsController::onCheckUpgradeFinished,
+            Qt::UniqueConnection);
+    checker->checkUpgrade(true);
 }
 
 void KivoSettingsController::onCheckUpgradeFinished(bool needUpgrade, bool isForce, int errorCode)
 {
-    Q_UNUSED(needUpgrade);
-    Q_UNUSED(isForce);
-    Q_UNUSED(errorCode);
+    KivoAppMiscService *misc = appMisc();
+    if (KivoUpgradeChecker *checker = misc ? misc->upgradeChecker() : nullptr)
+        disconnect(checker, &KivoUpgradeChecker::checkFinished, this, &KivoSettingsController::onCheckUpgradeFinished);
+    if (m_container)
+        m_container->showUpgradeCheckResult(needUpgrade, isForce, errorCode);
 }
 
 void KivoSettingsController::onEnvParamsChanged(QVariantMap params)
@@ -1005,34 +1143,102 @@ void KivoSettingsController::onEnvParamsChanged(QVariantMap params)
 
 void KivoSettingsController::onCacheClearRequest()
 {
+    KivoIndicatorWrapper::showProgressHUD(mainView(), kText_clearing_cache, QString());
+    KivoCacheManager::instance()->clear();
 }
 
 void KivoSettingsController::onFileCacheClearFinished()
 {
+    KivoIndicatorWrapper::hideHUD(static_cast<QObject *>(mainView()));
+    onShowTip(kText_clear_cache_done, 0);
+    if (auto *general = m_container ? qobject_cast<KivoAccessibilityPage *>(
+                                          m_container->page(kKivoSettingsPageAccessibility))
+                                    : nullptr)
+        general->setCacheSize(KivoCacheManager::instance()->cacheSizeText());
 }
 
 void KivoSettingsController::onUploadLogRequested()
 {
+    KivoAppMiscService *misc = appMisc();
+    if (!m_container || !misc)
+        return;
+    m_container->setEnabled(false);
+    KivoIndicatorWrapper::showProgressHUD(m_container.data(), kText_log_uploading, QString());
+    QPointer<KivoSettingsContainer> container = m_container;
+    QPointer<KivoSettingsController> self = this;
+    misc->uploadLog([self, container](int code) {
+        if (!container || !self)
+            return;
+        container->setEnabled(true);
+        KivoIndicatorWrapper::hideHUD(static_cast<QObject *>(container.data()));
+        QString text;
+        if (code == 0)
+            text = kText_log_uploaded;
+        else if (code == kLogUploadLimited)
+            text = kText_log_upload_limited;
+        else
+            text = kText_log_upload_fail_p.arg(code);
+        self->onShowTip(text, code == 0 ? 2 : 3);
+    });
 }
 
 void KivoSettingsController::onCurrentLanguageChanged(int index)
 {
-    Q_UNUSED(index);
+    KivoSettingsModel *settings = model();
+    if (index == settings->currentLanguage()) {
+        KIVO_LOG(kModule, "[%s][%s] language wanted is current language");
+        return;
+    }
+    showDialog(kText_settings_lang_switch_dlg_title, kText_settings_lang_switch_dlg_tip, QString(),
+               [settings, index]() {
+                   settings->setCurrentLanguage(index);
+                   QCoreApplication::quit();
+               },
+               [this, settings]() {
+                   if (auto *general = m_container ? qobject_cast<KivoAccessibilityPage *>(
+                                                         m_container->page(kKivoSettingsPageAccessibility))
+                                                   : nullptr)
+                       general->setCurrentLanguageIndex(settings->currentLanguage());
+               });
 }
 
 void KivoSettingsController::onAutoRunClicked(bool clicked)
 {
-    Q_UNUSED(clicked);
+    KIVO_LOG(kModule, "[%s][%s] clicked:%s", clicked ? "true" : "false");
+    KivoAppMiscService *misc = appMisc();
+    KivoAutoRun autoRun(misc ? misc->appName() : QCoreApplication::applicationName());
+    autoRun.enableAutoRun(clicked);
+    KIVO_LOG(kModule, "[%s][%s] auto run info:%s", qUtf8Printable(autoRun.toString()));
 }
 
 void KivoSettingsController::onCurrentCameraSharpnessChanged(int index)
 {
     Q_UNUSED(index);
+    if (const QSharedPointer<KivoUserModelQt> user = currentUser())
+        user->updateMainStreamParams();
+    model()->privateModel()->updatePreviewPlayParams();
 }
 
 void KivoSettingsController::onPreferenceUpdated(bool success)
 {
     Q_UNUSED(success);
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    auto *about = m_container ? qobject_cast<KivoSettingsAboutPage *>(m_container->page(kKivoSettingsPageAbout))
+                              : nullptr;
+    if (!about)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] connect information page");
+    fillAboutPage(about);
+}
+
+void KivoSettingsController::fillAboutPage(KivoSettingsAboutPage *about)
+{
+    KivoAppMiscService *misc = appMisc();
+    KivoPreference *pref = misc ? misc->preference() : nullptr;
+    about->setPrivacyUrl(pref ? pref->privacyPolicyLink() : QString());
+    about->setTermsUrl(pref ? pref->serviceProtocolLink() : QString());
+    about->setVersionInfo(misc ? misc->appVersion() : QCoreApplication::applicationVersion(),
+                          pref ? pref->copyrightText() : QString());
 }
 
 KivoSettingsModel *kivoSettingsModel()
