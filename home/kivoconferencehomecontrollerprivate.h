@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMetaObject>
+#include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -91,6 +92,13 @@ public slots:
     void onAttendConferenceResponse(const QString &tokenId, const QString &instanceId, const QString &from,
                                     int hostId);
     void onAttendHisotryConference();
+    // Meeting detail from a list row, arranging, and following created or changed meetings.
+    void onDisplayConferenceDetailByClick(int pageIndex, QModelIndex index);
+    void onDisplayConferenceDetailById(QString conferenceId, QString instanceId);
+    void onRequestArrangeConference();
+    void onConferenceCreate(int errorCode, QString conferenceId);
+    void onConferenceUpdate(int errorCode);
+    void wireConferenceController();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
