@@ -9,6 +9,8 @@
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivoroomusersorter.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
@@ -18,8 +20,11 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
+#include "platform/kivoutils/kivowindowsutils.h"
+#include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
@@ -44,6 +49,7 @@
 #include "settings/kivosettingsvideoqualitypage.h"
 #include "settings/kivosettingswatermarkpage.h"
 #include "settings/kivostreaminfomodel.h"
+#include "sharing/kivosharingmodulewindowfactory.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 
@@ -60,6 +66,7 @@
 #include <QJsonParseError>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTimerEvent>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -73,6 +80,8 @@ constexpr int kTipOffset = 16;
 constexpr int kDefaultTipType = 3;
 constexpr int kReapplyStored = -10;
 constexpr int kFeedbackFeatureBit = 8;
+constexpr int kStatisticsIntervalMs = 3000;
+constexpr int kStreamPlaying = 2;
 const char kPageParamMultiScreenSupport[] = "kPageParamMultiScreenSupport";
 
 KivoAppMiscService *appMisc()
@@ -970,14 +979,48 @@ void KivoSettingsController::updateDeviceParams()
         } else if (auto *audio = qobject_cast<KivoSettingsAudioPage *>(page)) {
             audio->setMicrophoneListModel(m_settingsModel->microphoneListModel());
             audio->setSpeakerListModel(m_settingsModel->speakerListModel());
+        } else if (auto *statistics = qobject_cast<KivoSettingsStatisticsPage *>(page)) {
+            if (roomService())
+                statistics->setSystemInfo(KivoWindowsUtils::getCpuInfo(), KivoWindowsUtils::getMemoryMBSize());
         }
     }
 }
 
 void KivoSettingsController::enableStatisticsPage(bool enabled)
 {
+    KIVO_LOG(kModule, "[%s][%s] enabled:%s, usage time id:%d", enabled ? "true" : "false", m_statisticsTimerId);
+    if (enabled && !m_statisticsTimerId) {
+        m_statisticsTimerId = startTimer(kivoScaledMs(kStatisticsIntervalMs), Qt::CoarseTimer);
+        KIVO_LOG(kModule, "[%s][%s] start usage timer: %d", m_statisticsTimerId);
+    } else if (!enabled && m_statisticsTimerId) {
+        KIVO_LOG(kModule, "[%s][%s] kill usage timer:%d", m_statisticsTimerId);
+        killTimer(m_statisticsTimerId);
+        m_statisticsTimerId = 0;
+    }
+    onMemberListUpdated();
     if (m_container)
         m_container->setPageVisible(kKivoSettingsPageStatistics, enabled);
+}
+
+void KivoSettingsController::onStatisticsTick()
+{
+    auto *page = m_container ? qobject_cast<KivoSettingsStatisticsPage *>(m_container->page(kKivoSettingsPageStatistics))
+                             : nullptr;
+    if (!page)
+        return;
+    page->updateUsage(KivoWindowsUtils::getCpuSelfUsage(), KivoWindowsUtils::getCpuTotalUsage() * 100,
+                      int(kivo_appdc_monitor_get_memory_usage()), KivoWindowsUtils::getUsedMemoryMBSize());
+    if (m_settingsModel)
+        m_settingsModel->streamInfoModel()->refresh();
+}
+
+void KivoSettingsController::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_statisticsTimerId && m_statisticsTimerId) {
+        onStatisticsTick();
+        return;
+    }
+    QObject::timerEvent(event);
 }
 
 bool KivoSettingsController::updateDevicesInfo()
@@ -987,22 +1030,81 @@ bool KivoSettingsController::updateDevicesInfo()
 
 void KivoSettingsController::onMemberListUpdated()
 {
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    for (const QMetaObject::Connection &connection : qAsConst(m_memberConnections))
+        disconnect(connection);
+    m_memberConnections.clear();
+    KivoRoomService *room = roomService();
+    if (!room || !m_settingsModel)
+        return;
+    auto memberCount = [room]() {
+        KivoRoomEngine *engine = room->roomEngine();
+        KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+        const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr;
+        return current ? current->memberListCount() : 0;
+    };
+    QVector<QSharedPointer<KivoUserModelQt>> members;
+    for (int i = 0; i < memberCount(); ++i) {
+        const QSharedPointer<KivoUserModelQt> member = room->roomEngine()->roomManager()->currentRoom()->memberAt(i);
+        if (!member)
+            continue;
+        m_memberConnections.append(connect(member.data(), &KivoUserModelQt::mainStreamPlayStateChanged, this,
+                                           &KivoSettingsController::onMemberMainStreamPlayStateChanged));
+        m_memberConnections.append(connect(member.data(), &KivoUserModelQt::auxStreamPlayStateChanged, this,
+                                           &KivoSettingsController::onMemberAuxStreamPlayStateChanged));
+        members.append(member);
+    }
+    m_settingsModel->streamInfoModel()->removeIfNotIn(members);
 }
 
 void KivoSettingsController::onMemberMainStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state,
                                                                 int errorCode)
 {
-    Q_UNUSED(user);
-    Q_UNUSED(state);
-    Q_UNUSED(errorCode);
+    onMemberStreamPlayStateChanged(user, state, errorCode, true);
 }
 
 void KivoSettingsController::onMemberAuxStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state,
                                                                int errorCode)
 {
-    Q_UNUSED(user);
-    Q_UNUSED(state);
-    Q_UNUSED(errorCode);
+    onMemberStreamPlayStateChanged(user, state, errorCode, false);
+}
+
+void KivoSettingsController::onMemberStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state,
+                                                            int errorCode, bool fromMainStream)
+{
+    if (!user) {
+        KIVO_LOG(kModule, "[%s][%s] user = null, state: %d, error: %d", state, errorCode);
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] user: %s, state: %d, error: %d", qPrintable(user->toString()), state, errorCode);
+    if (!m_settingsModel)
+        return;
+    KivoStreamInfoModel *streams = m_settingsModel->streamInfoModel();
+    bool changed = false;
+    if (state == kStreamPlaying) {
+        int kind = 0;
+        if (!fromMainStream) {
+            KivoRoomService *room = roomService();
+            KivoVideoSourceFactory *sources = room ? room->videoSourceFactory() : nullptr;
+            KivoSharingModuleWindowFactory *sharing = sources ? sources->sharingModuleWindowFactory() : nullptr;
+            if (sharing) {
+                if (sharing->querySharingModuleOfUser(user->id(), 1))
+                    kind = 1;
+                else if (sharing->querySharingModuleOfUser(user->id(), 2))
+                    kind = 2;
+            }
+        }
+        changed = streams->addUser(user, fromMainStream, kind);
+    } else {
+        changed = streams->removeUser(user, fromMainStream);
+    }
+    if (changed) {
+        const KivoRoomUserSorter sorter(true);
+        streams->sortUsers([&sorter](const QSharedPointer<KivoUserModelQt> &a, const QSharedPointer<KivoUserModelQt> &b) {
+            return sorter(a, b);
+        });
+        streams->refresh();
+    }
 }
 
 void KivoSettingsController::onCommitFeedback(int category, QString contact, QString content)

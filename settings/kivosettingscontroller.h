@@ -113,6 +113,9 @@ protected slots:
     void onMemberListUpdated();
     void onMemberMainStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode);
     void onMemberAuxStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode);
+    // A member's stream started (state 2) or stopped playing: the statistics table follows.
+    void onMemberStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode,
+                                        bool fromMainStream);
     void onRoomSDKInitFinished(int errorCode);
     // The number of screens changed: the screen-mode names are rebuilt and a shown settings
     // window comes to the front.
@@ -145,11 +148,14 @@ protected slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void addPages();
     void updateDeviceParams();
     void enableStatisticsPage(bool enabled);
+    // One statistics refresh: processor and memory rows, then the stream table.
+    void onStatisticsTick();
     void stopPreviewAndTests();
 
     QList<PageConfigEntry> m_pageConfigs;
