@@ -18,6 +18,9 @@ class KivoSettingsContainer;
 class KivoSettingsModel;
 class KivoToolButton;
 class KivoUserModelQt;
+class KivoRoomModelQt;
+class KivoSettingsAudioPage;
+class QAction;
 class KivoWavPlayer;
 class KivoWindow;
 class QWidget;
@@ -98,6 +101,11 @@ public:
     // Starts the media engine for the settings when no meeting runs; true when its completion
     // will arrive later.
     bool virtualInitSDK();
+    // The meeting window's hooks: the user entered a room (the model follows the room's engine),
+    // the room is prepared (member statistics start), the user leaves.
+    void onRoomLogin();
+    void onRoomPrepared();
+    void onRoomLogout();
     bool virtualUnitSDK();
     // Asks for the devices signed in to the account; true when the request was sent.
     bool updateDevicesInfo();
@@ -156,6 +164,14 @@ private:
     void enableStatisticsPage(bool enabled);
     // One statistics refresh: processor and memory rows, then the stream table.
     void onStatisticsTick();
+    // One microphone-test step: shows the captured level; the last step ends the test.
+    void onMicrophoneTestTick();
+    KivoSettingsAudioPage *audioPage() const;
+    // Checks or unchecks a test action without re-entering the test slots.
+    static void setTestActionChecked(QAction *action, bool checked);
+    // The meeting-room base runs with this client's application id.
+    static bool baseInitialisedForSettings();
+    static QSharedPointer<KivoRoomModelQt> currentRoom();
     void stopPreviewAndTests();
 
     QList<PageConfigEntry> m_pageConfigs;
@@ -179,6 +195,8 @@ private:
     MainViewPositionFunc m_positionFunc;
     bool m_roomWindowChanging = false;
     bool m_warmUp = false;
+    // The last start of the media engine without a meeting failed.
+    bool m_baseStartFailed = false;
 };
 
 // The application's settings model (the app-misc service's settings controller's model); null
