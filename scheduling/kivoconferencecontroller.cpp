@@ -6,3 +6,7 @@ KivoConferenceController::KivoConferenceController(QObject *parent)
 }
 
 KivoConferenceController::~KivoConferenceController() = default;
+
+void KivoConferenceController::closeAllWindows() {}
+
+void KivoConferenceController::hideConferenceDetailWindow() {}

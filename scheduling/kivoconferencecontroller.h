@@ -13,6 +13,13 @@ public:
     explicit KivoConferenceController(QObject *parent = nullptr);
     ~KivoConferenceController() override;
 
+    // Closes the windows of meeting scheduling (none are built yet).
+    void closeAllWindows();
+    // Slides the meeting detail window out when it is shown (none is built yet).
+    void hideConferenceDetailWindow();
+
 signals:
     void conferenceOperateSucc();
+    // Join a meeting from its detail window.
+    void enterConferenceRequest(QString conferenceId, QString instanceId, QString from, int hostId);
 };

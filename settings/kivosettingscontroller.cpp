@@ -1,5 +1,7 @@
 #include "settings/kivosettingscontroller.h"
 
+#include "settings/kivohotkeywindow.h"
+
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -114,6 +116,13 @@ void KivoSettingsController::closeMainView()
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (m_mainView)
         m_mainView->hide();
+}
+
+void KivoSettingsController::showHotKeyWindow()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    auto *window = new KivoHotKeyWindow(this, 2);
+    window->show();
 }
 
 void KivoSettingsController::setMainViewPositionFunc(MainViewPositionFunc func)

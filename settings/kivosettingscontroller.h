@@ -43,6 +43,8 @@ public:
     void showMainView(bool centred);
     // Hides the settings window when it exists.
     void closeMainView();
+    // The list of keyboard shortcuts, centred on the screen (a new window each time).
+    void showHotKeyWindow();
     // Places the settings window when it is shown.
     void setMainViewPositionFunc(MainViewPositionFunc func);
     // Where the placement function puts a settings window of that size ((0, 0) without one).
