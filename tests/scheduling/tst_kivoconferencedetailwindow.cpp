@@ -279,7 +279,8 @@ private slots:
         KivoConferenceDetailWindow window(&m_home, 0x25);
         window.initByInfo(info);
         QCOMPARE(chipCount(window), 1 + 48);
-        QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 98, 5000);
+        // The second batch; on a busy machine the third may follow before the check.
+        QTRY_VERIFY_WITH_TIMEOUT(chipCount(window) >= 1 + 98, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 120, 5000);
         QCOMPARE(child<QLabel>(window, "conference_label_attendeesnum")->text(),
                  kText_conference_detail_count_p.arg(122));
