@@ -11,7 +11,6 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -23,6 +22,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
 #include "video/kivocameramenucontroller.h"
 #include "video/kivocameramenusurface.h"
@@ -60,15 +60,7 @@ KivoRoomEngine *engine()
 
 QString roomToken()
 {
-    KivoLocalRoomToken token;
-    token.meetingId = QStringLiteral("r1");
-    token.number = QStringLiteral("123456789");
-    token.title = QStringLiteral("Review");
-    token.hostId = 5;
-    token.hostName = QStringLiteral("Hanna");
-    token.userId = kSelfId;
-    token.userName = QStringLiteral("Otto");
-    return QString::fromLatin1(token.encode());
+    return KivoTestRoom::token(kSelfId, QStringLiteral("Otto"));
 }
 
 QSharedPointer<KivoUserModelQt> self()
