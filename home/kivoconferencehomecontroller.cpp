@@ -82,11 +82,6 @@ void KivoConferenceHomeController::onInitView()
             d->window->setWeekTitle(date.toString(kText_year_and_month_p));
         d->onUpdateWeekSchedule(date);
     });
-    if (KivoAccountControllerManager *manager = kivoAccountControllerManager()) {
-        if (auto *scheduling = manager->controller<KivoConferenceController>(true))
-            connect(scheduling, &KivoConferenceController::enterConferenceRequest, d,
-                    &KivoConferenceHomeControllerPrivate::onAttendConferenceResponse, Qt::UniqueConnection);
-    }
 }
 
 void KivoConferenceHomeController::viewDidInit()

@@ -3,6 +3,7 @@
 #include "app/kivouitexts.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehomecontroller.h"
+#include "home/kivoconferencehomewindow.h"
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivohomeclock.h"
 #include "home/kivoweekcalendarmodel.h"
@@ -13,6 +14,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivomessagebox.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoroomwindowmanager.h"
@@ -22,6 +24,8 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "scheduling/kivoconferencedetailwindow.h"
+#include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
@@ -235,6 +239,18 @@ void KivoConferenceHomeControllerPrivate::wireWindow()
             [this]() { conferencePageAction->activate(QAction::Trigger); });
     connect(w, &KivoConferenceHomeWindow::historyRemoveRequest, owner,
             &KivoConferenceHomeController::historyRemoveRequest);
+    connect(w, &KivoConferenceHomeWindow::requestDisplayConferenceDetail, this,
+            [this](KivoConferenceHomeWindow::StackedIndex page, const QModelIndex &index) {
+                onDisplayConferenceDetailByClick(int(page), index);
+            });
+    connect(w, &KivoConferenceHomeWindow::requestArrangeConference, this,
+            &KivoConferenceHomeControllerPrivate::onRequestArrangeConference);
+    connect(w, &KivoConferenceHomeWindow::homePageMaskClicked, this, [] {
+        KivoAccountControllerManager *manager = kivoAccountControllerManager();
+        if (KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr)
+            conference->hideConferenceDetailWindow();
+    });
+    wireConferenceController();
     connect(w, &KivoConferenceHomeWindow::attendConferenceRequested, this,
             [this](const QString &tokenId, const QString &password, bool recordHistory) {
                 tryAttendConference(tokenId, password, recordHistory, [](bool) {});
@@ -242,10 +258,6 @@ void KivoConferenceHomeControllerPrivate::wireWindow()
             Qt::QueuedConnection);
     connect(w, &KivoConferenceHomeWindow::accountBindMobileRequest, this,
             &KivoConferenceHomeControllerPrivate::onAccountBindMobileRequest);
-    connect(w, &KivoConferenceHomeWindow::homePageMaskClicked, this, []() {
-        if (auto *scheduling = accountController<KivoConferenceController>())
-            scheduling->hideConferenceDetailWindow();
-    });
 }
 
 QString KivoConferenceHomeControllerPrivate::weekTitle()
@@ -933,4 +945,154 @@ void KivoConferenceHomeControllerPrivate::onServiceConferenceStatusChanged(int s
     KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
     if (const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr)
         current->updateLockStatus(lockConference == 1);
+}
+
+void KivoConferenceHomeControllerPrivate::wireConferenceController()
+{
+    KivoAccountControllerManager *manager = kivoAccountControllerManager();
+    KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr;
+    if (!conference)
+        return;
+    connect(conference, &KivoConferenceController::conferenceCreate, this,
+            &KivoConferenceHomeControllerPrivate::onConferenceCreate, Qt::UniqueConnection);
+    connect(conference, &KivoConferenceController::conferenceUpdate, this,
+            &KivoConferenceHomeControllerPrivate::onConferenceUpdate, Qt::UniqueConnection);
+    connect(conference, &KivoConferenceController::conferenceDetailRefreshRequest, this,
+            &KivoConferenceHomeControllerPrivate::onDisplayConferenceDetailById, Qt::UniqueConnection);
+}
+
+void KivoConferenceHomeControllerPrivate::onDisplayConferenceDetailByClick(int pageIndex, QModelIndex index)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!window)
+        return;
+    if (!index.isValid())
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] index is invalid");
+    KivoConferenceScheduleTableModel *model = pageIndex == 0 ? todayModel
+                                              : pageIndex == 1 ? dayModel
+                                              : pageIndex == 2 ? weekModel
+                                                               : nullptr;
+    if (!model) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] model is null");
+        return;
+    }
+    const QString conferenceId = model->data(index, Qt::UserRole + 1).toString();
+    const QString instanceId = model->data(index, Qt::UserRole + 3).toString();
+    if (conferenceId.isEmpty()) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] conferenceId is invalid");
+        return;
+    }
+    KivoAccountControllerManager *manager = kivoAccountControllerManager();
+    if (KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr) {
+        window->enableHomePageMask(true, true);
+        conference->showConferenceDetailWindow(window);
+        conference->setConferenceDetailId(conferenceId, instanceId);
+    }
+    onDisplayConferenceDetailById(conferenceId, instanceId);
+}
+
+void KivoConferenceHomeControllerPrivate::onDisplayConferenceDetailById(QString conferenceId, QString instanceId)
+{
+    if (conferenceId.isEmpty()) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] conferenceId is invalid");
+        return;
+    }
+    KivoConferenceService *service = KivoCoreService::instance()->conferenceService();
+    const bool sent =
+        service
+        && service->queryConference(conferenceId, instanceId, this,
+                                    [this](int error, ConferenceService::KivoConferenceModel record) {
+                                        if (!window) {
+                                            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] window is destoryed");
+                                            return;
+                                        }
+                                        KIVO_LOG(kModule, "[%s][%s] queryConference callback err: %d", error);
+                                        KivoAccountControllerManager *manager = kivoAccountControllerManager();
+                                        KivoConferenceController *conference =
+                                            manager ? manager->controller<KivoConferenceController>(true) : nullptr;
+                                        if (error == 0) {
+                                            if (!conference)
+                                                return;
+                                            disconnect(conference, &KivoConferenceController::enterConferenceRequest, this,
+                                                       &KivoConferenceHomeControllerPrivate::onAttendConferenceResponse);
+                                            connect(conference, &KivoConferenceController::enterConferenceRequest, this,
+                                                    &KivoConferenceHomeControllerPrivate::onAttendConferenceResponse);
+                                            conference->displayConferenceDetail(record);
+                                            KivoAccountService *account = KivoCoreService::instance()->accountService();
+                                            const QSharedPointer<AccountService::KivoAccountModel> self =
+                                                account ? account->currentAccount()
+                                                        : QSharedPointer<AccountService::KivoAccountModel>();
+                                            const QString role = self && int(self->m_id) == record.host.id
+                                                                     ? QStringLiteral("host")
+                                                                 : self && self->isAdmin() ? QStringLiteral("admin")
+                                                                                           : QStringLiteral("attendee");
+                                            if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+                                                analytics->trackEventWithMap(
+                                                    QStringLiteral("Meeting_Detail_Click"),
+                                                    {{QStringLiteral("current_page"),
+                                                      window->currentStackedIndex() == 0 ? QStringLiteral("home_page_detail")
+                                                                                         : QStringLiteral("meeting_page_detail")},
+                                                     {QStringLiteral("role"), role}});
+                                            return;
+                                        }
+                                        QString text;
+                                        if (error == 20001 || error == 20007)
+                                            text = kText_conference_delete_already;
+                                        else if (error == -102)
+                                            text = kText_network_failure;
+                                        else if (error != -107)
+                                            text = kText_conference_detail_get_failed;
+                                        if (!conference)
+                                            return;
+                                        if (!text.isEmpty() && conference->conferenceDetailWindow())
+                                            KivoIndicatorWrapper::showTopTip(
+                                                conference->conferenceDetailWindow()->centralWidget(), 3, text, 3000, 0);
+                                        conference->showConferenceDetailError(text);
+                                    });
+    if (!sent) {
+        KivoAccountControllerManager *manager = kivoAccountControllerManager();
+        if (KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr)
+            conference->hideConferenceDetailWindow();
+    }
+}
+
+void KivoConferenceHomeControllerPrivate::onRequestArrangeConference()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoAccountControllerManager *manager = kivoAccountControllerManager();
+    KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr;
+    if (!conference)
+        return;
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const QSharedPointer<AccountService::KivoAccountModel> self =
+        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    ConferenceService::KivoConferenceModel record;
+    if (self) {
+        record.host.id = qint32(self->m_id);
+        record.host.name = self->m_name;
+    }
+    record.attendeeCount = 1;
+    KivoConferenceFormOptions options;
+    options.hostOrAdmin = false;
+    options.serviceModeTwo = self && self->isServiceModeTwo();
+    conference->showConferenceWindow(record, 0, options);
+}
+
+void KivoConferenceHomeControllerPrivate::onConferenceCreate(int errorCode, QString)
+{
+    if (errorCode != 0 || !window)
+        return;
+    conferencePageAction->activate(QAction::Trigger);
+    window->scrollToTop(dayViewAction->isChecked() ? 1 : 2);
+    // The page may already have been shown: the new meeting must appear all the same.
+    owner->refreshSchedule();
+}
+
+void KivoConferenceHomeControllerPrivate::onConferenceUpdate(int errorCode)
+{
+    if (errorCode != 0)
+        return;
+    if (conferencePageAction->isChecked() && window)
+        window->scrollToTop(dayViewAction->isChecked() ? 1 : 2);
+    owner->refreshSchedule();
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMetaObject>
+#include <QModelIndex>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -116,6 +117,13 @@ public slots:
     void onAppDCMessageNotify(int messageId, const QString &content);
     void onOrganizationStatueChange(int status, int type);
     void onServiceConferenceStatusChanged(int status, int lockConference);
+    // Meeting detail from a list row, arranging, and following created or changed meetings.
+    void onDisplayConferenceDetailByClick(int pageIndex, QModelIndex index);
+    void onDisplayConferenceDetailById(QString conferenceId, QString instanceId);
+    void onRequestArrangeConference();
+    void onConferenceCreate(int errorCode, QString conferenceId);
+    void onConferenceUpdate(int errorCode);
+    void wireConferenceController();
 
 protected:
     void timerEvent(QTimerEvent *event) override;

@@ -1,21 +1,41 @@
 #include "scheduling/kivoconferencecontroller.h"
 
+#include "app/kivouitexts.h"
 #include "home/kivoconferencehomewindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "scheduling/kivoconferencecontrollerprivate.h"
+#include "scheduling/kivoconferencedetailtipwindow.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferenceroommodel.h"
 #include "scheduling/kivoconferenceselectmemberwindow.h"
 #include "scheduling/kivoconferencewindow.h"
+#include "scheduling/kivodefaultpage.h"
+#include "scheduling/kivohierarchypage.h"
+#include "scheduling/kivohierarchysearchtable.h"
 #include "scheduling/kivohierarchysearchtablemodel.h"
+#include "scheduling/kivohierarchytree.h"
+#include "scheduling/kivohierarchytreemodel.h"
+#include "scheduling/kivosearchmemberpage.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoanalytics.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoorganizationnode.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
 using ConferenceService::KivoConferenceAttendee;
 using ConferenceService::KivoConferenceModel;
+using AccountService::KivoOrganizationNode;
 
 namespace {
 constexpr char kModule[] = "Home_Conference";
@@ -61,9 +81,11 @@ void KivoConferenceController::showConferenceWindow(const KivoConferenceModel &i
     auto *form = new KivoConferenceWindow(type, options, info, nullptr, 2);
     d->form = form;
 
+    d->contextFailed = true;
     if (KivoConferenceService *conference = conferenceService()) {
-        conference->beginConferenceContext(this, [this, info, type](int error) {
+        d->contextFailed = !conference->beginConferenceContext(this, [this, info, type](int error) {
             KIVO_LOG(kModule, "[%s][%s] callback err: %d", error);
+            d->contextFailed = error != 0;
             if (error != 0)
                 return;
             KivoConferenceService *service = conferenceService();
@@ -109,14 +131,8 @@ void KivoConferenceController::showConferenceWindow(const KivoConferenceModel &i
             settings->enableCreateOptionExpand(checked);
     });
 
-    if (!d->formAttendeeModel) {
-        d->formAttendeeModel = new KivoHierarchySearchTableModel(form);
-        form->attendeeEditor()->setModel(d->formAttendeeModel);
-    }
-    if (!d->formRoomModel && form->roomEditor()) {
-        d->formRoomModel = new KivoConferenceRoomModel(form);
-        form->roomEditor()->setModel(d->formRoomModel);
-    }
+    d->connectAttendeeEditor();
+    d->connectRoomEditor();
 
     KivoConferenceHomeWindow *home = KivoConferenceControllerPrivate::homeWindow();
     if (home)
@@ -207,6 +223,14 @@ void KivoConferenceController::displayConferenceDetail(const KivoConferenceModel
         return;
     d->detail->initByInfo(info);
     d->detail->switchPageIndex(2);
+    const KivoConferenceModel shown = d->detail->conferenceInfo();
+    KivoConferenceService *conference = conferenceService();
+    if (!shown.canModify || !shown.encrypted || !conference)
+        return;
+    conference->queryPassword(shown.id, shown.instanceId, this, [this](int, QString password) {
+        if (d->detail)
+            d->detail->setPassword(password, false);
+    });
 }
 
 void KivoConferenceController::showConferenceDetailError(const QString &)
@@ -250,24 +274,400 @@ KivoConferenceSelectMemberWindow *KivoConferenceController::memberSelectWindow()
 
 void KivoConferenceController::onConferenceOperation(int type)
 {
-    KIVO_LOG(kModule, "[%s][%s] type: %d", type);
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoConferenceWindow *form = d->form;
+    if (!form)
+        return;
+    if (d->contextFailed) {
+        // Without an editing context there is no attendee list to send.
+        KivoIndicatorWrapper::showTopTip(KivoConferenceControllerPrivate::formTipTarget(form), 3, kText_edit_failed, 3000, 0);
+        if (form->saveButton())
+            form->saveButton()->setEnabled(true);
+        return;
+    }
+    KivoIndicatorWrapper::showProgressHUD(form, type == 0 ? kText_arranging_conference : kText_saving);
+    if (KivoConferenceService *conference = conferenceService())
+        conference->queryAttendees(this, [this, type](int error, QVector<KivoConferenceAttendee> attendees) {
+            KIVO_LOG(kModule, "[%s][%s] [attendeesBUG] attendees count: %d, type: %d", attendees.size(), type);
+            if (!d->form || !d->formRoomModel) {
+                KIVO_LOG(kModule, "[%s][%s] window is destoryed, %p", static_cast<void *>(d->form.data()));
+                return;
+            }
+            if (error != 0) {
+                KivoIndicatorWrapper::hideHUD(d->form.data());
+                KivoIndicatorWrapper::showTopTip(KivoConferenceControllerPrivate::homeTipTarget(), 3,
+                                                 type != 0 ? kText_edit_failed : kText_arrange_conference_failed, 3000, 0);
+                d->form->close();
+                return;
+            }
+            d->sendConference(type, attendees);
+        });
+}
+
+QString KivoConferenceController::saveErrorText(int errorCode)
+{
+    switch (errorCode) {
+    case 2:
+        return kText_delete_conference_unauthorized_alert_title + QStringLiteral(", ")
+               + kText_delete_conference_unauthorized_alert_msg;
+    case 20001:
+    case 20007:
+        return kText_conference_delete_already;
+    case 20002:
+        return kText_edit_failed_canceled;
+    case 20009:
+        return kText_edit_failed_inprogress;
+    case 20014:
+    case 20024:
+        return kText_edit_conference_while_some_one_in;
+    case 40103:
+        return kText_arrange_conference_failed_room_occupied;
+    case 40108:
+        return kText_arrange_conference_failed_room_not_existed;
+    case 40109:
+        return kText_conference_option_disable;
+    case 40110:
+        return kText_conference_authority_limit;
+    case -102:
+        return kText_network_failure;
+    default:
+        return kText_arrange_conference_failed;
+    }
 }
 
 void KivoConferenceController::onOpenMemberSelectWindow()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    auto *picker = new KivoConferenceSelectMemberWindow(nullptr, 2);
+    d->picker = picker;
+    initMemberSelectWindow();
+    if (!d->selectedModel) {
+        d->selectedModel = new KivoHierarchySearchTableModel(picker);
+        d->selectedModel->setDeletable(true);
+        d->selectedModel->setCheckable(false);
+    }
+    KivoHierarchySearchTable *selected = picker->selectedTable();
+    selected->setModel(d->selectedModel);
+    selected->verticalHeader()->setDefaultSectionSize(44);
+    selected->horizontalHeader()->setMinimumSectionSize(0);
+    selected->setColumnWidth(0, 240);
+    selected->setColumnWidth(1, 40);
+
+    KivoHierarchySearchItem hostRow;
+    if (d->form) {
+        const KivoConferenceAttendee host = d->form->host();
+        hostRow.locked = true;
+        hostRow.isUser = true;
+        hostRow.id = host.id;
+        hostRow.cellphone = host.cellphone;
+        hostRow.email = host.email;
+        hostRow.name = host.name;
+    }
+    d->selectedModel->setItems({hostRow}, QString());
+
+    connect(selected, &KivoHierarchySearchTable::deleteItem, d, &KivoConferenceControllerPrivate::onSelectedDelete);
+    connect(picker, &KivoConferenceSelectMemberWindow::selectAttendeesFinish, this,
+            &KivoConferenceController::onSelectAttendeesFinish);
+    connect(picker, &KivoConferenceSelectMemberWindow::searchKeyWord, this, &KivoConferenceController::onSearchKeyWord);
+    connect(picker, &QObject::destroyed, d, &KivoConferenceControllerPrivate::onPickerDestroyed);
+
+    if (KivoConferenceService *conference = conferenceService()) {
+        conference->querySelectedAttendees(this, [this](int, QVector<KivoConferenceAttendee> list) {
+            updateHierarchyCheckStates(list);
+            updateSelectedAttendees(list);
+        });
+        conference->saveSelectedAttendees();
+    }
+
+    if (d->form)
+        picker->move(centredOver(d->form, picker->size()));
+    picker->show();
+    picker->raise();
+}
+
+void KivoConferenceController::initMemberSelectWindow()
+{
+    KivoConferenceSelectMemberWindow *picker = d->picker;
+    if (!picker)
+        return;
+    if (!d->noResultPage)
+        d->noResultPage = new KivoDefaultPage(picker);
+    if (!d->searchPage)
+        d->searchPage = new KivoSearchMemberPage(picker);
+    if (!d->treePage)
+        d->treePage = new KivoHierarchyPage(picker);
+    picker->addPage(0, d->noResultPage);
+    picker->addPage(2, d->searchPage);
+    picker->addPage(1, d->treePage);
+    picker->showPage(0);
+
+    if (!d->searchModel) {
+        d->searchModel = new KivoHierarchySearchTableModel(picker);
+        d->searchPage->setModel(d->searchModel);
+        KivoHierarchySearchTable *table = d->searchPage->table();
+        table->horizontalHeader()->setMinimumSectionSize(0);
+        table->verticalHeader()->setDefaultSectionSize(34);
+        table->setColumnWidth(0, 252);
+        table->setColumnWidth(1, 45);
+        connect(table, &KivoHierarchySearchTable::checkStateChange, d, &KivoConferenceControllerPrivate::onSearchCheck);
+    }
+    if (!d->treeModel) {
+        d->treeModel = new KivoHierarchyTreeModel(picker);
+        d->treePage->setModel(d->treeModel);
+        connect(d->treePage->tree(), &KivoHierarchyTree::checkStateChange, d,
+                &KivoConferenceControllerPrivate::onTreeCheck);
+        KivoCoreService *core = KivoCoreService::instance();
+        if (KivoAccountService *account = core ? core->accountService() : nullptr) {
+            account->queryOrganizationHierarchy(this, [this](int error, KivoOrganizationNode *root) {
+                if (!root)
+                    return;
+                if (!d->treeModel || !d->treePage || !d->picker) {
+                    delete root;
+                    return;
+                }
+                if (error == 0 && root->childCount() > 0) {
+                    d->treeModel->initData(root, d->form ? d->form->hostId() : 0);
+                    d->treePage->tree()->expand(d->treeModel->index(0, 0));
+                    d->picker->showPage(1);
+                } else {
+                    delete root;
+                    d->picker->showPage(0);
+                }
+            });
+        }
+    }
+}
+
+void KivoConferenceController::updateSelectedAttendees(const QVector<KivoConferenceAttendee> &list)
+{
+    if (!d->selectedModel)
+        return;
+    const int hostId = d->form ? d->form->hostId() : 0;
+    for (const KivoConferenceAttendee &attendee : list) {
+        if (!attendee.isUser || attendee.id == hostId)
+            continue;
+        if (attendee.selected) {
+            KivoHierarchySearchItem row;
+            row.checked = true;
+            row.id = attendee.id;
+            row.cellphone = attendee.cellphone;
+            row.email = attendee.email;
+            row.name = attendee.name;
+            d->selectedModel->addItem(row);
+        } else {
+            d->selectedModel->removeItemById(attendee.id);
+        }
+    }
+    if (d->picker)
+        d->picker->updateSelectedCount();
+}
+
+void KivoConferenceController::updateSearchCheckStates(const QVector<KivoConferenceAttendee> &list)
+{
+    if (!d->searchModel)
+        return;
+    for (const KivoConferenceAttendee &attendee : list)
+        d->searchModel->setCheckedByIdAndName(attendee.id, attendee.name, attendee.selected);
+}
+
+void KivoConferenceController::updateHierarchyCheckStates(const QVector<KivoConferenceAttendee> &list)
+{
+    if (!d->form)
+        return;
+    if (list.size() == 1 && list.first().id == d->form->hostId())
+        return;
+    if (!d->treeModel)
+        return;
+    for (const KivoConferenceAttendee &attendee : list)
+        d->treeModel->updateData(attendee.id, attendee.isUser, attendee.selected);
 }
 
 void KivoConferenceController::onSelectAttendeesFinish(bool bConfirm)
 {
-    KIVO_LOG(kModule, "[%s][%s] confirm: %d", int(bConfirm));
+    KivoConferenceService *conference = conferenceService();
+    if (!conference)
+        return;
+    if (!bConfirm) {
+        conference->restoreSelectedAttendees(this, [](int error, QVector<KivoConferenceAttendee>) {
+            KIVO_LOG(kModule, "[%s][%s] restoreSelectedAttendees callback return: %d", error);
+        });
+        return;
+    }
+    if (d->form) {
+        KivoCoreService *core = KivoCoreService::instance();
+        KivoAccountService *account = core ? core->accountService() : nullptr;
+        const QSharedPointer<AccountService::KivoAccountModel> signedIn =
+            account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+        const KivoConferenceAttendee host = d->form->host();
+        if (!signedIn || int(signedIn->m_id) != host.id)
+            conference->addAttendeeToConference(uint(host.id), host.email, this,
+                                                [](int error, QVector<KivoConferenceAttendee>) {
+                                                    KIVO_LOG(kModule,
+                                                             "[%s][%s] [attendeesBUG]add Host ToConference callback err: %d",
+                                                             error);
+                                                });
+    }
+    conference->querySelectedAttendees(this, [this](int error, QVector<KivoConferenceAttendee> list) {
+        KivoConferenceWindow *form = d->form;
+        if (!form) {
+            KIVO_LOG(kModule, "[%s][%s] window is nullptr, %p", static_cast<void *>(form));
+            return;
+        }
+        if (error != 0)
+            return;
+        form->clearAttendeeChips();
+        QVector<KivoAttendeeChipInfo> chips;
+        for (const KivoConferenceAttendee &attendee : qAsConst(list)) {
+            if (attendee.isUser && attendee.id != form->hostId())
+                chips.append(KivoAttendeeChipInfo{attendee.id, attendee.name, attendee.email});
+        }
+        form->addAttendeeChips(chips);
+        form->updateSelectedCount();
+    });
 }
 
-void KivoConferenceController::onSearchKeyWord(QString, bool) {}
+void KivoConferenceController::onSearchKeyWord(QString keyWord, bool)
+{
+    KivoConferenceService *conference = conferenceService();
+    if (keyWord.isEmpty()) {
+        if (conference)
+            conference->querySelectedAttendees(this, [this](int, QVector<KivoConferenceAttendee> list) {
+                updateHierarchyCheckStates(list);
+            });
+        if (d->picker)
+            d->picker->showPage(1);
+        return;
+    }
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core ? core->accountService() : nullptr;
+    if (!account)
+        return;
+    account->queryAccountBy(
+        keyWord, KivoConferenceControllerPrivate::accountFieldMask(), 0, 0, 0, this,
+        [this, keyWord](int error, QVector<AccountService::KivoAccountModel> accounts) {
+            if (!d->searchModel || !d->picker)
+                return;
+            if (error != 0 || accounts.isEmpty()) {
+                d->picker->showPage(0);
+                return;
+            }
+            d->searchModel->setKeyword(keyWord);
+            const int hostId = d->form ? d->form->hostId() : 0;
+            QVector<KivoHierarchySearchItem> departments;
+            QVector<KivoHierarchySearchItem> members;
+            for (const AccountService::KivoAccountModel &found : qAsConst(accounts)) {
+                KivoHierarchySearchItem row;
+                row.locked = found.m_isUser && int(found.m_id) == hostId;
+                row.isUser = found.m_isUser;
+                row.checked = found.m_selected;
+                row.id = int(found.m_id);
+                row.cellphone = found.m_cellphone;
+                row.countryCode = found.m_countryCode;
+                row.email = found.m_email;
+                row.name = found.m_name;
+                (found.m_isUser ? members : departments).append(row);
+            }
+            QVector<KivoHierarchySearchItem> rows;
+            auto title = [](const QString &text) {
+                KivoHierarchySearchItem row;
+                row.isUser = false;
+                row.id = -1;
+                row.name = text;
+                return row;
+            };
+            if (!departments.isEmpty())
+                rows << title(kText_user_center_department) << departments;
+            if (!members.isEmpty())
+                rows << title(kText_toolbar_member) << members;
+            d->searchModel->setItems(rows, keyWord);
+            d->picker->showPage(2);
+        });
+}
 
 void KivoConferenceController::onOpenConferenceRoomSelectWindow()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+}
+
+int KivoConferenceController::bestFitRoomIndex(const QVector<ConferenceService::KivoConferenceRoom> &rooms,
+                                               int attendeeCount)
+{
+    if (rooms.size() < 2)
+        return 0;
+    int spare = -1;
+    int lacking = 0;
+    for (int i = 0; i < rooms.size(); ++i) {
+        const int d = rooms.at(i).capacity - attendeeCount;
+        if (d == 0)
+            return i;
+        if (d > 0 && (spare < 0 || d < rooms.at(spare).capacity - attendeeCount))
+            spare = i;
+        if (d > rooms.at(lacking).capacity - attendeeCount)
+            lacking = i;
+    }
+    return spare >= 0 ? spare : lacking;
+}
+
+void KivoConferenceController::refreshFormRooms()
+{
+    if (d->form)
+        updateAvaliableRoomEditor(0, d->form->beginDateTime(), KivoConferenceControllerPrivate::formEnd(d->form));
+}
+
+void KivoConferenceController::updateAvaliableRoomEditor(int target, const QDateTime &begin, const QDateTime &end,
+                                                         std::function<void(int)> done)
+{
+    KivoConferenceService *conference = conferenceService();
+    if (!d->roomEditorOf(target) || !conference)
+        return;
+    const QString meetingId = d->form ? d->form->conferenceId() : QString();
+    conference->queryAvaliableRoom(
+        begin, end, meetingId, this,
+        [this, target, done](int error, QVector<ConferenceService::KivoConferenceRoom> rooms) {
+            KivoListViewEditor *editor = d->roomEditorOf(target);
+            QAbstractButton *button = d->roomButtonOf(target);
+            if (!d->formRoomModel || !d->form || !editor || !button) {
+                KIVO_LOG(kModule, "[%s][%s] window is destoryed, room table model:%p, conference window:%p",
+                         static_cast<void *>(d->formRoomModel.data()), static_cast<void *>(d->form.data()));
+                return;
+            }
+            if (!rooms.isEmpty()) {
+                if (editor->defaultButton())
+                    editor->defaultButton()->setEnabled(true);
+                editor->setProperty("is_empty", false);
+                editor->lineEdit()->setStyleSheet(QStringLiteral("color: #0f0f0f"));
+                editor->setEnabled(true);
+            } else {
+                ConferenceService::KivoConferenceRoom placeholder;
+                placeholder.id = -1;
+                placeholder.name = error != 0 ? kText_query_room_failed_p : kText_no_available_room_p;
+                rooms.append(placeholder);
+                if (editor->defaultButton())
+                    editor->defaultButton()->setEnabled(false);
+                editor->setProperty("is_empty", true);
+                editor->lineEdit()->setStyleSheet(QStringLiteral("color: #ff2b2b"));
+                editor->setEnabled(false);
+            }
+            d->formRoomModel->setRooms(rooms);
+            editor->setCurrentIndex(bestFitRoomIndex(rooms, d->form->selectedAttendeeCount()));
+            if (done)
+                done(error);
+            // The completion may have closed windows.
+            editor = d->roomEditorOf(target);
+            button = d->roomButtonOf(target);
+            if (!editor)
+                return;
+            if (button)
+                button->setEnabled(!KivoConferenceControllerPrivate::isRoomPlaceholder(editor->text()));
+            QAbstractItemModel *shown = editor->tableView()->model();
+            for (int row = 0; shown && row < shown->rowCount(); ++row) {
+                const QModelIndex index = shown->index(row, 0);
+                if (index.data(Qt::UserRole).toString() == editor->text()) {
+                    editor->tableView()->setCurrentIndex(index);
+                    break;
+                }
+            }
+        });
 }
 
 void KivoConferenceController::onEnterConferenceDetailRequest(KivoConferenceModel info)
@@ -279,15 +679,66 @@ void KivoConferenceController::onEnterConferenceDetailRequest(KivoConferenceMode
 
 void KivoConferenceController::onTryEditConferenceDetailRequest(KivoConferenceModel info)
 {
-    if (d->detail && d->detail->isVisible())
-        d->detail->animationHide();
-    showConferenceWindow(info, 1, KivoConferenceFormOptions());
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core ? core->accountService() : nullptr;
+    const QSharedPointer<AccountService::KivoAccountModel> signedIn =
+        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    KivoConferenceFormOptions options;
+    options.hostOrAdmin = signedIn && (int(signedIn->m_id) == info.host.id || signedIn->isAdmin());
+    options.serviceModeTwo = signedIn && signedIn->isServiceModeTwo();
+
+    if (info.recurrence.enabled && info.status == 1) {
+        auto *scope = new KivoConferenceDetailTipWindow(false, nullptr, 2);
+        connect(scope, &KivoConferenceDetailTipWindow::operateAccept, this, [this, options](bool currentConference) {
+            if (!d->detail)
+                return;
+            KivoConferenceModel chosen = d->detail->conferenceInfo();
+            chosen.updateFlag = currentConference ? 1 : 2;
+            if (d->detail->isVisible())
+                d->detail->animationHide();
+            showConferenceWindow(chosen, 1, options);
+        });
+        scope->show();
+        if (KivoConferenceHomeWindow *home = KivoConferenceControllerPrivate::homeWindow())
+            scope->move(centredOver(home, scope->size()));
+    } else {
+        if (d->detail && d->detail->isVisible())
+            d->detail->animationHide();
+        showConferenceWindow(info, 1, options);
+    }
+    if (KivoAnalytics *analytics = core ? core->analytics() : nullptr)
+        analytics->trackEventWithMap(QStringLiteral("Meeting_Detail_Edit"),
+                                     KivoConferenceControllerPrivate::detailEventProperties(info));
 }
 
 void KivoConferenceController::onTryDelConferenceDetailRequest(bool isRecurrent, QString conferenceId, QString instanceId)
 {
     KIVO_LOG(kModule, "[%s][%s] recurrent: %d, id: %s, instance: %s", int(isRecurrent),
              conferenceId.toUtf8().constData(), instanceId.toUtf8().constData());
+    const KivoConferenceModel info = d->detail ? d->detail->conferenceInfo() : KivoConferenceModel();
+    KivoConferenceHomeWindow *home = KivoConferenceControllerPrivate::homeWindow();
+    if (isRecurrent && info.status == 1) {
+        auto *scope = new KivoConferenceDetailTipWindow(true, nullptr, 2);
+        connect(scope, &KivoConferenceDetailTipWindow::operateAccept, this,
+                [this, info, conferenceId, instanceId](bool currentConference) {
+                    KivoCoreService *core = KivoCoreService::instance();
+                    if (KivoAnalytics *analytics = core ? core->analytics() : nullptr)
+                        analytics->trackEventWithMap(QStringLiteral("Meeting_Detail_Delete"),
+                                                     KivoConferenceControllerPrivate::detailEventProperties(info));
+                    if (KivoIndicatorWrapper::showMessageBox(KivoConferenceControllerPrivate::homeWindow(),
+                                                             kText_delete_conference_alert_msg, QString(), QString(), false)
+                        != 0)
+                        return;
+                    d->deleteConference(conferenceId, instanceId, currentConference ? 1 : 2);
+                });
+        scope->show();
+        if (home)
+            scope->move(centredOver(home, scope->size()));
+        return;
+    }
+    if (KivoIndicatorWrapper::showMessageBox(home, kText_delete_conference_alert_msg, QString(), QString(), false) != 0)
+        return;
+    d->deleteConference(conferenceId, instanceId, 1);
 }
 
 void KivoConferenceController::onQueryDetailPasswordRequest(QString conferenceId, QString instanceId)

@@ -6,6 +6,9 @@
 #include "home/kivoaccountcontroller.h"
 #include "scheduling/kivoconferenceformoptions.h"
 #include "services/kivoconferencemodel.h"
+#include "services/kivoconferenceroom.h"
+
+#include <functional>
 
 class KivoConferenceControllerPrivate;
 class KivoConferenceDetailWindow;
@@ -35,6 +38,13 @@ public:
     // x = left + (width - w) / 2, y = top + (height - lift - h) / 2 over the reference's global
     // top-left corner.
     static QPoint centredOver(const QWidget *reference, const QSize &size, int lift = 0);
+    // The room to preselect for attendeeCount people (host included): an exact fit, else the
+    // smallest room with seats to spare, else the room that lacks the fewest seats.
+    static int bestFitRoomIndex(const QVector<ConferenceService::KivoConferenceRoom> &rooms, int attendeeCount);
+    // Queries the free rooms for the form's time again (when the form is open).
+    void refreshFormRooms();
+    // The message of a failed create, update or delete answer.
+    static QString saveErrorText(int errorCode);
 
 signals:
     void conferenceCreate(int err, QString coferenceID);
@@ -58,6 +68,14 @@ protected slots:
     void onQueryDetailPasswordRequest(QString conferenceId, QString instanceId);
 
 private:
+    void initMemberSelectWindow();
+    void updateSelectedAttendees(const QVector<ConferenceService::KivoConferenceAttendee> &list);
+    void updateSearchCheckStates(const QVector<ConferenceService::KivoConferenceAttendee> &list);
+    void updateHierarchyCheckStates(const QVector<ConferenceService::KivoConferenceAttendee> &list);
+    // target 0: the form's room drop-down, 1: the room picker's.
+    void updateAvaliableRoomEditor(int target, const QDateTime &begin, const QDateTime &end,
+                                   std::function<void(int)> done = std::function<void(int)>());
+
     friend class KivoConferenceControllerPrivate;
     KivoConferenceControllerPrivate *d;
 };

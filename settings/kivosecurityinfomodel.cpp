@@ -1,25 +1,53 @@
 #include "settings/kivosecurityinfomodel.h"
 
+#include "settings/kivosecurityinfomodelprivate.h"
+
 KivoSecurityInfoModel::KivoSecurityInfoModel(QObject *parent)
     : QAbstractTableModel(parent)
+    , d(new KivoSecurityInfoModelPrivate(this))
 {
+}
+
+KivoSecurityInfoModel::~KivoSecurityInfoModel() = default;
+
+void KivoSecurityInfoModel::setDevices(const QVector<KivoSecurityDeviceModel> &devices)
+{
+    beginResetModel();
+    if (!d->devices.isSharedWith(devices))
+        d->devices = devices;
+    endResetModel();
+    emit dataUpdated();
+}
+
+QVector<KivoSecurityDeviceModel> KivoSecurityInfoModel::devices() const
+{
+    return d->devices;
+}
+
+KivoSecurityDeviceModel KivoSecurityInfoModel::device(int row) const
+{
+    return row >= 0 && row < d->devices.size() ? d->devices.at(row) : KivoSecurityDeviceModel();
 }
 
 void KivoSecurityInfoModel::setLocalDeviceCheck(LocalDeviceCheck check)
 {
-    m_localDeviceCheck = std::move(check);
+    d->localDeviceCheck = std::move(check);
+}
+
+bool KivoSecurityInfoModel::hasLocalDeviceCheck() const
+{
+    return bool(d->localDeviceCheck);
 }
 
 bool KivoSecurityInfoModel::isLocalDevice(const QString &deviceId) const
 {
-    return m_localDeviceCheck ? m_localDeviceCheck(deviceId) : false;
+    return d->localDeviceCheck ? d->localDeviceCheck(deviceId) : false;
 }
 
+// A flat table: items have no children.
 int KivoSecurityInfoModel::rowCount(const QModelIndex &parent) const
 {
-    // No rows are held yet.
-    Q_UNUSED(parent);
-    return 0;
+    return parent.isValid() ? 0 : d->devices.size();
 }
 
 int KivoSecurityInfoModel::columnCount(const QModelIndex &parent) const

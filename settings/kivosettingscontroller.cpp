@@ -26,6 +26,8 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "room/kivoroomwindowmanager.h"
+#include "settings/kivosecuritydevicemodel.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivohotkeywindow.h"
@@ -61,6 +63,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +73,10 @@ const char *const kModule = "Settings";
 const QSize kWindowSize(502, 409);
 constexpr int kTipDurationMs = 3000;
 constexpr int kTipOffset = 16;
+// Device choices re-applied from the stored (or default) entry.
+constexpr int kRestoreIndex = -10;
+// The log upload was refused because the day's limit is reached.
+constexpr int kLogUploadLimited = -10601;
 constexpr int kDefaultTipType = 3;
 constexpr int kReapplyStored = -10;
 constexpr int kFeedbackFeatureBit = 8;
@@ -160,8 +167,10 @@ KivoSettingsModel *KivoSettingsController::model()
         m_settingsModel->enableScreenAutoDetect(false);
 
     m_settingsModel->securityInfoModel()->setLocalDeviceCheck([](const QString &deviceId) {
+        // An installation without an id tags no row.
         KivoAppMiscService *service = appMisc();
-        return service && service->deviceGuid() == deviceId;
+        const QString own = service ? service->deviceGuid() : QString();
+        return !own.isEmpty() && own == deviceId;
     });
     return m_settingsModel;
 }
@@ -847,10 +856,7 @@ void KivoSettingsController::connectUi(QWidget *page)
         connect(devices, &KivoSecurityInfoModel::kickoutDevice, this, &KivoSettingsController::onKickOutDevice);
     } else if (auto *about = qobject_cast<KivoSettingsAboutPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect information page");
-        about->setPrivacyUrl(pref ? pref->privacyPolicyLink() : QString());
-        about->setTermsUrl(pref ? pref->serviceProtocolLink() : QString());
-        about->setVersionInfo(misc ? misc->appVersion() : QCoreApplication::applicationVersion(),
-                              pref ? pref->copyrightText() : QString());
+        fillAboutPage(about);
         connect(about, &KivoSettingsAboutPage::settingsResetRequested, this, &KivoSettingsController::onResetRequested);
         connect(about, &KivoSettingsAboutPage::upgradeCheckRequest, this, &KivoSettingsController::onUpgradeCheckResponse);
     }
@@ -982,7 +988,20 @@ void KivoSettingsController::enableStatisticsPage(bool enabled)
 
 bool KivoSettingsController::updateDevicesInfo()
 {
-    return false;
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    if (!account)
+        return false;
+    return account->queryDevicesInfo(this, [this](int error, QVariant value) {
+        if (error != 0)
+            return;
+        QVector<KivoSecurityDeviceModel> devices;
+        for (const QVariant &element : value.toList()) {
+            KivoSecurityDeviceModel device;
+            device.fromMap(element.toMap());
+            devices.append(device);
+        }
+        model()->securityInfoModel()->setDevices(devices);
+    });
 }
 
 void KivoSettingsController::onMemberListUpdated()
@@ -1007,14 +1026,60 @@ void KivoSettingsController::onMemberAuxStreamPlayStateChanged(QSharedPointer<Ki
 
 void KivoSettingsController::onCommitFeedback(int category, QString contact, QString content)
 {
-    Q_UNUSED(category);
-    Q_UNUSED(contact);
-    Q_UNUSED(content);
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (content.isEmpty()) {
+        onShowTip(kText_feedback_question_hint, 1);
+        return;
+    }
+    const QString client = QSysInfo::machineHostName();
+    KIVO_LOG(kModule, "[%s][%s] category:%d, contact:%s, content:%s, client:%s", category, qUtf8Printable(contact),
+             qUtf8Printable(content), qUtf8Printable(client));
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account && account->commitFeedback(category, contact, client, content, this, [](int code) {
+        KIVO_LOG(kModule, "[%s][%s] commit feedback callback code: %d", code);
+        showFeedbackResult(code == 0 ? kText_thanks_for_your_feedback : kText_submit_failed);
+    });
+    if (m_mainView)
+        m_mainView->hide();
+    // A request that could not be sent ends like a refused one.
+    if (!sent)
+        showFeedbackResult(kText_submit_failed);
+}
+
+void KivoSettingsController::showFeedbackResult(const QString &text)
+{
+    KivoAppMiscService *misc = appMisc();
+    QWidget *meeting = misc ? misc->primaryRoomWindow() : nullptr;
+    KivoRoomService *room = roomService();
+    if (meeting && meeting->isVisible() && room && room->roomWindowManager()) {
+        room->roomWindowManager()->showTipAllWindow(text);
+        return;
+    }
+    QWidget *home = misc ? misc->homeWindow() : nullptr;
+    if (home && home->isVisible())
+        KivoIndicatorWrapper::showTopTip(home, 0, text, 2000, 64);
 }
 
 void KivoSettingsController::onKickOutDevice(QString deviceId)
 {
-    Q_UNUSED(deviceId);
+    KIVO_LOG(kModule, "[%s][%s] device id:%s", qUtf8Printable(deviceId));
+    showDialog(kText_device_manager_force_offline, kText_device_manager_force_offline_confirm, QString(),
+               [this, deviceId]() {
+                   if (m_container)
+                       m_container->setEnabled(false);
+                   KivoAccountService *account = KivoCoreService::instance()->accountService();
+                   const bool sent = account && account->kickoutDevice(deviceId, this, [this](int error) {
+                       if (m_container)
+                           m_container->setEnabled(true);
+                       if (error != 0)
+                           onShowTip(kText_device_manager_kickout_failed, 3);
+                       else
+                           updateDevicesInfo();
+                   });
+                   if (!sent && m_container)
+                       m_container->setEnabled(true);
+               },
+               []() {});
 }
 
 void KivoSettingsController::onMicrophoneAGCStateChanged(bool checked)
@@ -1041,17 +1106,34 @@ void KivoSettingsController::onDeviceError(QString deviceName, int errorCode)
 
 void KivoSettingsController::onResetRequested()
 {
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!m_settingsModel)
+        return;
+    m_settingsModel->clear();
+    m_settingsModel->setCurrentCamera_fromui(kRestoreIndex);
+    m_settingsModel->setCurrentMicrophone_fromui(kRestoreIndex);
+    m_settingsModel->setCurrentSpeaker_fromui(kRestoreIndex);
+    m_settingsModel->enableMicrophoneAGC(true);
 }
 
 void KivoSettingsController::onUpgradeCheckResponse()
 {
+    KivoAppMiscService *misc = appMisc();
+    KivoUpgradeChecker *checker = misc ? misc->upgradeChecker() : nullptr;
+    if (!checker)
+        return;
+    connect(checker, &KivoUpgradeChecker::checkFinished, this, &KivoSettingsController::onCheckUpgradeFinished,
+            Qt::UniqueConnection);
+    checker->checkUpgrade(true);
 }
 
 void KivoSettingsController::onCheckUpgradeFinished(bool needUpgrade, bool isForce, int errorCode)
 {
-    Q_UNUSED(needUpgrade);
-    Q_UNUSED(isForce);
-    Q_UNUSED(errorCode);
+    KivoAppMiscService *misc = appMisc();
+    if (KivoUpgradeChecker *checker = misc ? misc->upgradeChecker() : nullptr)
+        disconnect(checker, &KivoUpgradeChecker::checkFinished, this, &KivoSettingsController::onCheckUpgradeFinished);
+    if (m_container)
+        m_container->showUpgradeCheckResult(needUpgrade, isForce, errorCode);
 }
 
 void KivoSettingsController::onEnvParamsChanged(QVariantMap params)
@@ -1061,24 +1143,72 @@ void KivoSettingsController::onEnvParamsChanged(QVariantMap params)
 
 void KivoSettingsController::onCacheClearRequest()
 {
+    KivoIndicatorWrapper::showProgressHUD(mainView(), kText_clearing_cache, QString());
+    KivoCacheManager::instance()->clear();
 }
 
 void KivoSettingsController::onFileCacheClearFinished()
 {
+    KivoIndicatorWrapper::hideHUD(static_cast<QObject *>(mainView()));
+    onShowTip(kText_clear_cache_done, 0);
+    if (auto *general = m_container ? qobject_cast<KivoAccessibilityPage *>(
+                                          m_container->page(kKivoSettingsPageAccessibility))
+                                    : nullptr)
+        general->setCacheSize(KivoCacheManager::instance()->cacheSizeText());
 }
 
 void KivoSettingsController::onUploadLogRequested()
 {
+    KivoAppMiscService *misc = appMisc();
+    if (!m_container || !misc)
+        return;
+    m_container->setEnabled(false);
+    KivoIndicatorWrapper::showProgressHUD(m_container.data(), kText_log_uploading, QString());
+    QPointer<KivoSettingsContainer> container = m_container;
+    QPointer<KivoSettingsController> self = this;
+    misc->uploadLog([self, container](int code) {
+        if (!container || !self)
+            return;
+        container->setEnabled(true);
+        KivoIndicatorWrapper::hideHUD(static_cast<QObject *>(container.data()));
+        QString text;
+        if (code == 0)
+            text = kText_log_uploaded;
+        else if (code == kLogUploadLimited)
+            text = kText_log_upload_limited;
+        else
+            text = kText_log_upload_fail_p.arg(code);
+        self->onShowTip(text, code == 0 ? 2 : 3);
+    });
 }
 
 void KivoSettingsController::onCurrentLanguageChanged(int index)
 {
-    Q_UNUSED(index);
+    KivoSettingsModel *settings = model();
+    if (index == settings->currentLanguage()) {
+        KIVO_LOG(kModule, "[%s][%s] language wanted is current language");
+        return;
+    }
+    showDialog(kText_settings_lang_switch_dlg_title, kText_settings_lang_switch_dlg_tip, QString(),
+               [settings, index]() {
+                   settings->setCurrentLanguage(index);
+                   QCoreApplication::quit();
+               },
+               [this, settings]() {
+                   if (auto *general = m_container ? qobject_cast<KivoAccessibilityPage *>(
+                                                         m_container->page(kKivoSettingsPageAccessibility))
+                                                   : nullptr)
+                       general->setCurrentLanguageIndex(settings->currentLanguage());
+               });
 }
 
 void KivoSettingsController::onAutoRunClicked(bool clicked)
 {
-    Q_UNUSED(clicked);
+    KIVO_LOG(kModule, "[%s][%s] clicked:%s", clicked ? "true" : "false");
+    KivoAppMiscService *misc = appMisc();
+    KivoAutoRun autoRun(misc ? misc->appName() : QCoreApplication::applicationName());
+    autoRun.enableAutoRun(clicked);
+    KIVO_LOG(kModule, "[%s][%s] auto run info:%s", qUtf8Printable(autoRun.toString()));
 }
 
 void KivoSettingsController::onCurrentCameraSharpnessChanged(int index)
@@ -1092,6 +1222,23 @@ void KivoSettingsController::onCurrentCameraSharpnessChanged(int index)
 void KivoSettingsController::onPreferenceUpdated(bool success)
 {
     Q_UNUSED(success);
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    auto *about = m_container ? qobject_cast<KivoSettingsAboutPage *>(m_container->page(kKivoSettingsPageAbout))
+                              : nullptr;
+    if (!about)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] connect information page");
+    fillAboutPage(about);
+}
+
+void KivoSettingsController::fillAboutPage(KivoSettingsAboutPage *about)
+{
+    KivoAppMiscService *misc = appMisc();
+    KivoPreference *pref = misc ? misc->preference() : nullptr;
+    about->setPrivacyUrl(pref ? pref->privacyPolicyLink() : QString());
+    about->setTermsUrl(pref ? pref->serviceProtocolLink() : QString());
+    about->setVersionInfo(misc ? misc->appVersion() : QCoreApplication::applicationVersion(),
+                          pref ? pref->copyrightText() : QString());
 }
 
 KivoSettingsModel *kivoSettingsModel()

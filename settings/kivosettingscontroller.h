@@ -14,6 +14,7 @@
 #include <functional>
 
 class KivoHotKeyWindow;
+class KivoSettingsAboutPage;
 class KivoSettingsContainer;
 class KivoSettingsModel;
 class KivoToolButton;
@@ -151,6 +152,10 @@ private:
     void updateDeviceParams();
     void enableStatisticsPage(bool enabled);
     void stopPreviewAndTests();
+    // The outcome of a feedback: on the meeting windows when one is shown, else on the home window.
+    static void showFeedbackResult(const QString &text);
+    // Privacy and terms links and the version line from the preferences.
+    static void fillAboutPage(KivoSettingsAboutPage *about);
 
     QList<PageConfigEntry> m_pageConfigs;
     QPointer<KivoSettingsContainer> m_container;

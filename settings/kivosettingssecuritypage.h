@@ -1,11 +1,13 @@
 #pragma once
-// Settings page for the devices signed in to the account. For now the page has its id and title only; its widgets come
-// with the page's own work.
+// Settings page "security": the devices signed in to the account.
 
 #include "settings/kivosettingspage.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
+
+class QLabel;
+class KivoSecurityDeviceTable;
 
 class KivoSettingsSecurityPage : public KivoSettingsPage
 {
@@ -15,9 +17,17 @@ public:
     explicit KivoSettingsSecurityPage(QWidget *parent);
     ~KivoSettingsSecurityPage() override;
 
+    void setupUi() override;
     void retranslate() override;
+    // Puts the signed-in devices model on the table (rows 50 high, column 325 wide).
     void setSecurityInfoModel(QAbstractItemModel *model);
+    KivoSecurityDeviceTable *deviceTable() const;
 
 private:
+    void updateRowHeights();
+
     QPointer<QAbstractItemModel> m_securityInfoModel;
+    QPointer<QLabel> m_title;
+    QPointer<QLabel> m_tip;
+    QPointer<KivoSecurityDeviceTable> m_table;
 };

@@ -1,8 +1,13 @@
 #pragma once
-// Settings page for the meeting watermark. For now the page has its id and title only; its widgets come
-// with the page's own work.
+// Settings page "watermark": a preview area with an edit button (pick an image file) and a
+// restore-default button.
 
 #include "settings/kivosettingspage.h"
+
+#include <QPointer>
+
+class QLabel;
+class KivoToolButton;
 
 class KivoSettingsWatermarkPage : public KivoSettingsPage
 {
@@ -12,5 +17,22 @@ public:
     explicit KivoSettingsWatermarkPage(QWidget *parent);
     ~KivoSettingsWatermarkPage() override;
 
+    void setupUi() override;
     void retranslate() override;
+    // The folder the image picker starts in (shared by every page of the run).
+    static QString lastFolder();
+
+signals:
+    void watermarkChangedRequested(QString path);
+    void watermarkResetClicked();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void onEditClicked();
+
+    QPointer<QLabel> m_preview;
+    QPointer<KivoToolButton> m_edit;
+    QPointer<KivoToolButton> m_restore;
 };

@@ -850,11 +850,17 @@ static QJsonArray otherDevices(quint32 memberId)
     const QString stored = KivoLocalBackend::value(QStringLiteral("settings"), otherDevicesKey(memberId), &found);
     if (found)
         return QJsonDocument::fromJson(stored.toUtf8()).array();
+    // Platforms as the backend numbers them: 2 macOS, 4 iOS, 8 Android, others desktop;
+    // "device_classify" "1" marks a mobile device.
     QJsonObject phone;
+    phone.insert(QStringLiteral("id"), 2);
     phone.insert(QStringLiteral("device_id"), QStringLiteral("phone-%1").arg(memberId));
     phone.insert(QStringLiteral("device_name"), QStringLiteral("Phone"));
-    phone.insert(QStringLiteral("platform"), QStringLiteral("android"));
+    phone.insert(QStringLiteral("device_classify"), QStringLiteral("1"));
+    phone.insert(QStringLiteral("platform"), 8);
+    phone.insert(QStringLiteral("system_version"), QStringLiteral("13"));
     phone.insert(QStringLiteral("login_time"), QDateTime::currentMSecsSinceEpoch() - 24LL * 3600 * 1000);
+    phone.insert(QStringLiteral("login_status"), 1);
     phone.insert(QStringLiteral("is_current"), false);
     return QJsonArray{phone};
 }
@@ -871,10 +877,14 @@ KivoSeq kivo_appdc_user_get_device(void)
     return KivoAppDCEngine::instance().request(__func__, {}, KivoAppDCReply::UserDevice, []() {
         NEED_MEMBER(id)
         QJsonObject device;
+        device.insert(QStringLiteral("id"), 1);
         device.insert(QStringLiteral("device_id"), QString::fromUtf8(KivoAppDCState::instance().deviceId()));
         device.insert(QStringLiteral("device_name"), QSysInfo::machineHostName());
-        device.insert(QStringLiteral("platform"), QStringLiteral("linux"));
+        device.insert(QStringLiteral("device_classify"), QStringLiteral("0"));
+        device.insert(QStringLiteral("platform"), 1);
+        device.insert(QStringLiteral("system_version"), QSysInfo::productVersion());
         device.insert(QStringLiteral("login_time"), QDateTime::currentMSecsSinceEpoch());
+        device.insert(QStringLiteral("login_status"), 1);
         device.insert(QStringLiteral("is_current"), true);
         QJsonArray devices{device};
         for (const QJsonValue &other : otherDevices(id))

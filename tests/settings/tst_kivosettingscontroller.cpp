@@ -18,6 +18,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
+#include "settings/kivosettingspage.h"
 #include "tests/support/kivofakescreens.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourceplayer.h"

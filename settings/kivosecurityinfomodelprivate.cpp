@@ -1,0 +1,11 @@
+#include "settings/kivosecurityinfomodelprivate.h"
+
+#include "settings/kivosecurityinfomodel.h"
+
+KivoSecurityInfoModelPrivate::KivoSecurityInfoModelPrivate(KivoSecurityInfoModel *model)
+    : QObject(model)
+    , q(model)
+{
+}
+
+KivoSecurityInfoModelPrivate::~KivoSecurityInfoModelPrivate() = default;

@@ -1,0 +1,207 @@
+// The meeting form's room drop-down fed by the scheduling controller: the free rooms for the
+// form's time, the preselected best fit, the placeholder when none can be offered, and the
+// queries that follow time and attendee changes.
+
+#include "app/kivouitexts.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "scheduling/kivoconferencecontroller.h"
+#include "scheduling/kivoconferencewindow.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivocoreservice.h"
+#include "signin/kivolistvieweditor.h"
+#include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using ConferenceService::KivoConferenceModel;
+using ConferenceService::KivoConferenceRoom;
+
+namespace {
+KivoConferenceModel ownMeeting()
+{
+    KivoConferenceModel m;
+    m.host.id = 10001;
+    m.host.name = QStringLiteral("Demo User");
+    m.host.email = QStringLiteral("demo@rilo.invalid");
+    m.host.isUser = true;
+    m.attendeeCount = 1;
+    return m;
+}
+
+KivoConferenceFormOptions withRooms()
+{
+    KivoConferenceFormOptions options;
+    options.serviceModeTwo = true;
+    return options;
+}
+
+QByteArray roomList(const QList<int> &capacities)
+{
+    QByteArray json = R"({"room_list":[)";
+    for (int i = 0; i < capacities.size(); ++i) {
+        json += QStringLiteral(R"(%1{"real_id":%2,"id":%2,"name":"Room %2","capacity":%3})")
+                    .arg(i ? QStringLiteral(",") : QString())
+                    .arg(i + 1)
+                    .arg(capacities.at(i))
+                    .toUtf8();
+    }
+    return json + "]}";
+}
+
+int freeRoomQueries()
+{
+    return KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_conference_room_query_available")).size();
+}
+} // namespace
+
+class TestConferenceRoomSelection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initUiTexts();
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nlocal_demo_password=test-pass-1\n"));
+        QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc")), 1));
+        KivoCoreService *core = KivoCoreService::instance();
+        core->initAccountService();
+        core->initConferenceService();
+        int error = -1;
+        QVERIFY(core->accountService()->loginWithMail(QStringLiteral("demo@rilo.invalid"), QStringLiteral("test-pass-1"),
+                                                      this, [&error](int e, QString, QString, QVariantMap, int) { error = e; }));
+        deliver();
+        QCOMPARE(error, 0);
+        m_controller = new KivoConferenceController;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_controller;
+        KivoCoreService *core = KivoCoreService::instance();
+        core->uninitConferenceService();
+        core->uninitAccountService();
+        finishScriptedLibrary();
+        KivoTestStart::dropDeployment();
+    }
+
+    void init()
+    {
+        KivoAppDCTesting::clearScripts();
+        KivoAppDCTesting::clearJournal();
+    }
+
+    void cleanup()
+    {
+        m_controller->closeAllWindows();
+        deliver();
+        QTRY_VERIFY(!m_controller->conferenceWindow());
+    }
+
+    void bestFit_data()
+    {
+        QTest::addColumn<QList<int>>("capacities");
+        QTest::addColumn<int>("attendees");
+        QTest::addColumn<int>("row");
+        QTest::newRow("exact fit") << QList<int>{10, 6} << 6 << 1;
+        QTest::newRow("fewest spare seats") << QList<int>{10, 8} << 6 << 1;
+        QTest::newRow("fewest missing seats") << QList<int>{4, 5} << 6 << 1;
+        QTest::newRow("first of a tie") << QList<int>{9, 12, 9} << 6 << 0;
+        QTest::newRow("one room") << QList<int>{2} << 6 << 0;
+        QTest::newRow("no room") << QList<int>{} << 6 << 0;
+    }
+
+    void bestFit()
+    {
+        QFETCH(QList<int>, capacities);
+        QFETCH(int, attendees);
+        QFETCH(int, row);
+        QVector<KivoConferenceRoom> rooms;
+        for (int capacity : capacities) {
+            KivoConferenceRoom room;
+            room.capacity = capacity;
+            rooms << room;
+        }
+        QCOMPARE(KivoConferenceController::bestFitRoomIndex(rooms, attendees), row);
+    }
+
+    void freeRoomsFillTheDropDown()
+    {
+        // The embedded backend's demo rooms (8, 12 and 20 seats): one person fits best in 8.
+        KivoConferenceWindow *form = openForm();
+        KivoListViewEditor *rooms = form->roomEditor();
+        QVERIFY(rooms);
+        QCOMPARE(freeRoomQueries(), 1);
+        QCOMPARE(rooms->tableView()->model()->rowCount(), 3);
+        QVERIFY(rooms->text().startsWith(QStringLiteral("Room Aurora(8")));
+        QVERIFY(rooms->isEnabled());
+        QCOMPARE(rooms->lineEdit()->styleSheet(), QStringLiteral("color: #0f0f0f"));
+        QVERIFY(form->saveButton()->isEnabled());
+        QCOMPARE(rooms->tableView()->currentIndex().row(), rooms->currentIndex());
+
+        // A new time asks again; so does a refused save's refresh.
+        emit form->conferenceTimeChanged();
+        m_controller->refreshFormRooms();
+        deliver();
+        QCOMPARE(freeRoomQueries(), 3);
+    }
+
+    void noRoomToOffer_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none free") << QByteArray(R"({"room_list":[]})") << 0 << kText_no_available_room_p;
+        QTest::newRow("query failed") << QByteArray("{}") << -102 << kText_query_room_failed_p;
+    }
+
+    void noRoomToOffer()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, error);
+        QFETCH(QString, text);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceRoomAvailable, KivoAppDCScript::payload(payload, error));
+        KivoConferenceWindow *form = openForm();
+        KivoListViewEditor *rooms = form->roomEditor();
+        QCOMPARE(rooms->text(), text);
+        QCOMPARE(rooms->lineEdit()->styleSheet(), QStringLiteral("color: #ff2b2b"));
+        QVERIFY(!rooms->isEnabled());
+        QCOMPARE(rooms->property("is_empty").toBool(), true);
+        QVERIFY(!form->saveButton()->isEnabled());
+        // An attendee change keeps save off while only the placeholder is listed.
+        emit form->selectNumChanged();
+        QVERIFY(!form->saveButton()->isEnabled());
+    }
+
+    void attendeeCountMovesTheChoice()
+    {
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceRoomAvailable,
+                                     KivoAppDCScript::payload(roomList({1, 10, 2})));
+        KivoConferenceWindow *form = openForm();
+        QCOMPARE(form->roomEditor()->currentIndex(), 0);
+        form->addAttendeeChips({KivoAttendeeChipInfo{10003, QStringLiteral("Bob Li"), QStringLiteral("bob@rilo.invalid")}});
+        form->updateSelectedCount();
+        emit form->selectNumChanged();
+        QCOMPARE(form->roomEditor()->currentIndex(), 2);
+        QVERIFY(form->saveButton()->isEnabled());
+    }
+
+private:
+    KivoConferenceWindow *openForm()
+    {
+        m_controller->showConferenceWindow(ownMeeting(), 0, withRooms());
+        deliver();
+        return m_controller->conferenceWindow();
+    }
+
+    QTemporaryDir m_dir;
+    QPointer<KivoConferenceController> m_controller;
+};
+
+QTEST_MAIN(TestConferenceRoomSelection)
+#include "tst_kivoconferenceroomselection.moc"
