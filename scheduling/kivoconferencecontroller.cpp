@@ -647,7 +647,7 @@ void KivoConferenceController::onOpenConferenceRoomSelectWindow()
         if (!d->roomPicker)
             return;
         const QDateTime begin = d->roomPicker->startDateTime();
-        updateAvaliableRoomEditor(1, begin, begin.addSecs(QTime(0, 0).secsTo(d->roomPicker->duration())), [this](int) {
+        updateAvaliableRoomEditor(1, begin, KivoConferenceControllerPrivate::pickerEnd(d->roomPicker), [this](int) {
             d->showRoomPickerRooms(!d->formRoomsEmpty());
         });
         updateRoomDetailView([] {});
@@ -656,7 +656,7 @@ void KivoConferenceController::onOpenConferenceRoomSelectWindow()
         if (!d->roomPicker)
             return;
         const QDateTime begin = d->roomPicker->startDateTime();
-        updateAvaliableRoomEditor(1, begin, begin.addSecs(QTime(0, 0).secsTo(d->roomPicker->duration())),
+        updateAvaliableRoomEditor(1, begin, KivoConferenceControllerPrivate::pickerEnd(d->roomPicker),
                                   [this](int error) {
                                       if (!d->roomPicker || !d->roomPicker->roomEditor())
                                           return;
@@ -709,7 +709,7 @@ void KivoConferenceController::initRoomSelectWindow()
     view->setColumnWidth(0, 248);
     view->setMouseTracking(true);
     const QDateTime begin = picker->startDateTime();
-    updateAvaliableRoomEditor(1, begin, begin.addSecs(QTime(0, 0).secsTo(picker->duration())), [this, before](int) {
+    updateAvaliableRoomEditor(1, begin, KivoConferenceControllerPrivate::pickerEnd(picker), [this, before](int) {
         if (!d->roomPicker || !d->roomPicker->roomEditor())
             return;
         if (d->formRoomsEmpty()) {

@@ -369,6 +369,12 @@ QDateTime KivoConferenceControllerPrivate::formEnd(const KivoConferenceWindow *w
     return window->beginDateTime().addSecs(length.hour() * 3600 + length.minute() * 60);
 }
 
+QDateTime KivoConferenceControllerPrivate::pickerEnd(const KivoConferenceRoomWindow *window)
+{
+    const QTime length = window->duration();
+    return window->startDateTime().addSecs(length.hour() * 3600 + length.minute() * 60);
+}
+
 void KivoConferenceControllerPrivate::connectRoomEditor()
 {
     if (!form)

@@ -68,6 +68,7 @@ public:
     QAbstractButton *roomButtonOf(int target) const;
     static bool isRoomPlaceholder(const QString &text);
     static QDateTime formEnd(const KivoConferenceWindow *window);
+    static QDateTime pickerEnd(const KivoConferenceRoomWindow *window);
     void connectRoomEditor();
     void onFormAttendeeCountChanged();
     // Saving: the attendee answer builds and sends the record; the answers close or keep the form.
