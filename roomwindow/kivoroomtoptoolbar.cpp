@@ -244,7 +244,8 @@ void KivoRoomTopToolbar::showConferenceInfoView(QVariantMap content)
 
 bool KivoRoomTopToolbar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sharingToolPage.data() && event->type() == QEvent::Resize)
+    // The type first: a dying page still sends events and is no longer a sharing tool page.
+    if (event->type() == QEvent::Resize && watched == m_sharingToolPage.data())
         centreSharingToolPage();
     return KivoWidget::eventFilter(watched, event);
 }

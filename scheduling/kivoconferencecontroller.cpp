@@ -210,10 +210,9 @@ void KivoConferenceController::showConferenceDetailWindow(QWidget *parent)
         if (KivoConferenceHomeWindow *home = KivoConferenceControllerPrivate::homeWindow())
             home->enableHomePageMask(false, true);
     });
-    connect(detail, &QObject::destroyed, d, [this](QObject *gone) {
-        if (d->detail == gone || d->detail.isNull())
-            d->detail = nullptr;
-    });
+    // Only one detail window exists at a time (a new one deletes the old first), so the one
+    // going is the one held. Not compared: a dying window is no longer a detail window.
+    connect(detail, &QObject::destroyed, d, [this] { d->detail.clear(); });
     detail->animationShow();
     detail->raise();
 }

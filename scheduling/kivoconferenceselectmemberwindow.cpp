@@ -173,7 +173,15 @@ KivoConferenceSelectMemberWindow::KivoConferenceSelectMemberWindow(QWidget *pare
     bodyLayout->addWidget(right);
 }
 
-KivoConferenceSelectMemberWindow::~KivoConferenceSelectMemberWindow() = default;
+KivoConferenceSelectMemberWindow::~KivoConferenceSelectMemberWindow()
+{
+    // The search field outlives this part of the window while the children go and reports its
+    // focus loss: nothing here may answer it any more.
+    if (m_search) {
+        m_search->disconnect(this);
+        m_search->lineEdit()->disconnect(this);
+    }
+}
 
 void KivoConferenceSelectMemberWindow::addPage(int id, QWidget *page)
 {

@@ -225,7 +225,11 @@ void KivoSettingsController::uninitialize()
         m_container.clear();
     }
     if (m_mainView) {
+        // Taken out of the window, the central widget has no owner left: it goes too.
+        QWidget *central = m_mainView->centralWidget();
         m_mainView->setupCentralWidget(nullptr, false);
+        if (central)
+            central->deleteLater();
         m_mainView->deleteLater();
         m_mainView.clear();
     }

@@ -51,7 +51,8 @@ void TestKivoRecordServer::init()
 void TestKivoRecordServer::cleanup()
 {
     call("uninit");
-    QMetaObject::invokeMethod(m_server, "deleteLater");
+    // Deleted by its own thread as it ends (a deleteLater posted before quit() may never run).
+    connect(m_thread, &QThread::finished, m_server, &QObject::deleteLater);
     m_thread->quit();
     QVERIFY(m_thread->wait(kWaitMs));
     delete m_thread;

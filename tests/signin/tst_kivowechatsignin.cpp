@@ -121,7 +121,7 @@ private:
 
 // Page loads go through the web engine: on a busy machine they take far longer than the
 // default five seconds of a retried check.
-static constexpr int kPageWaitMs = 30000;
+static constexpr int kPageWaitMs = 90000; // WebKit pages in a sanitizer build on a loaded machine
 
 class TestKivoWeChatSignIn : public QObject
 {
