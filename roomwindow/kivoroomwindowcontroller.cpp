@@ -58,6 +58,8 @@ constexpr int kRoleHost = 1;
 constexpr int kRoleAttendee = 2;
 constexpr int kRoleAssistant = 4;
 constexpr int kRoleAdministrator = 32;
+// The meeting window: a title bar with minimise and maximise buttons, resizable by its borders.
+constexpr int kWindowFlags = KivoUtils::WindowTitleBar | KivoUtils::WindowMinMax | KivoUtils::WindowResizable;
 // The reconnect notice waits until the scenes have shown their own state.
 constexpr int kReconnectTipDelayMs = 20;
 
@@ -465,7 +467,9 @@ KivoRoomWindowController::KivoRoomWindowController(QObject *parent)
     , d(new KivoRoomWindowControllerPrivate(this))
 {
     KIVO_LOG(kModule, "[%s][%s] [new controller] room window");
-    setViewParams({{kKivoViewParamShowTitle, true}, {kKivoViewParamWindowFlags, 62}, {kKivoViewParamCustomLayout, true}},
+    setViewParams({{kKivoViewParamShowTitle, true},
+                   {kKivoViewParamWindowFlags, kWindowFlags},
+                   {kKivoViewParamCustomLayout, true}},
                   false);
 }
 
