@@ -367,19 +367,19 @@ void KivoRoomWindowControllerPrivate::onSceneDestroyed(QObject *scene, const QSt
 
 void KivoRoomWindowControllerPrivate::requestClose()
 {
-    // Leaving asks no question yet: the window leaves the meeting at once.
-    if (!q->mainView(false))
+    // Leaving asks no question yet: the window closes, which leaves the meeting.
+    QWidget *view = q->mainView(false);
+    if (!view)
         return;
     KIVO_LOG(kModule, "[%s][%s] entry");
     allowClose = true;
-    endupRoom();
+    view->close();
 }
 
 void KivoRoomWindowControllerPrivate::endupRoom()
 {
-    KivoRoomService *room = roomService();
-    if (KivoRoomLoginHandler *login = room ? room->loginHandler() : nullptr)
-        login->logout();
+    // Ending for everybody asks first and comes with the end request; until then it leaves.
+    requestClose();
 }
 
 void KivoRoomWindowControllerPrivate::enableSettingsButton(bool enabled)
