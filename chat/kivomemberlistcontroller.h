@@ -6,8 +6,10 @@
 // manager, and reads the room control state again after a reconnection. Its main view holds
 // the panel widget, the roster table, the hover strip and the host's pop-up.
 //
-// The host's room controls (lock, mass actions, permission check boxes, tips) and the actions
-// on one member are least forms for now; their issues complete them. GUI thread only.
+// It also carries the host's room controls (lock, mute all, cameras off, what attendees may
+// switch on themselves, chat), the actions on one member (microphone, sharing, camera, speaker,
+// waiting room, removal, assistant role) with their notices, and the per-row menu that offers
+// them by the own role and the member's role. GUI thread only.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "room/kivoroomcontroller.h"
@@ -19,6 +21,8 @@ class KivoMemberListControllerPrivate;
 class KivoMemberListHoverView;
 class KivoToolButton;
 class QAction;
+class QCheckBox;
+class QWidget;
 
 class KivoMemberListController : public KivoRoomController
 {
@@ -70,10 +74,47 @@ protected:
     void handleNetworkBroken(int errorCode) override;
     void handleReconnect(int errorCode) override;
 
+public:
+    // Member count, the pop-up's check boxes and the wiring of every room control; run when the
+    // room is prepared and after each change of the own role.
+    void connectRoomControl();
+
+    // Entry builders of the per-row menu (each may leave its entry out by its own rule).
+    void addCameraEntry(UserModel target);
+    void addAssistantEntry(UserModel target);
+    void addWaitingEntry(UserModel target);
+    void addSpeakerEntry(UserModel target);
+    void addRemoveEntry(UserModel target);
+
 private:
     friend class KivoMemberListControllerPrivate;
-    // The room-control wiring of the prepared room (lock action, role controls).
-    void connectRoomControl();
+    void connectLock();
+    void connectCloseMicrphone();
+    void connectOpenMicrphone();
+    void connectCloseCamera();
+    void connectAllowMicrphone();
+    void connectAllowCamera();
+    void connectAllowChat();
+    // One permission check box: a click toggles the engine action and sends the analytics
+    // operation (allow when checked, forbid otherwise).
+    void connectPermissionBox(QCheckBox *box, const QString &actionKey, const QString &allowOperation,
+                              const QString &forbidOperation);
+    void onLockTriggered(bool checked);
+    void onLockRequestFinished(bool unlock, int err);
+    void setLockActionState(bool locked);
+    void onRoomCloseAllMicrphone(bool isSelfTrigger);
+    void onRoomOpenAllMicrphone(bool isSelfTrigger);
+    void onRoomCloseAllCamera(bool isSelfTrigger);
+    // The member of the roster row under the hover strip; null (logged) when there is none.
+    UserModel hoverMember() const;
+    void hideHoverStrip();
+    void onCameraEntryTriggered(UserModel target, QSharedPointer<QAction> videoAction);
+    void requestWaitState(UserModel target, bool waiting);
+    // Text notices: on the primary meeting window, or on the panel (the primary window when the
+    // panel is gone).
+    void showNotice(const QString &text) const;
+    void showPanelNotice(const QString &text);
+    QWidget *primaryWindow() const;
     // The hover strip over the row of that member is filled again.
     void onUserStateChanged(const QString &userId);
     // One roster update on the next event-loop turn for any number of member-list notices.

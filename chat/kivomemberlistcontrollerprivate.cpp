@@ -1,6 +1,8 @@
 #include "chat/kivomemberlistcontrollerprivate.h"
 
+#include "app/kivouitexts.h"
 #include "chat/kivomemberlistcontroller.h"
+#include "chat/kivomemberlistwidget.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -12,6 +14,8 @@
 #include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+
+#include <QCheckBox>
 
 namespace {
 
@@ -146,65 +150,98 @@ void KivoMemberListControllerPrivate::trackManageEvent(const QString &operation)
                                   {QStringLiteral("role"), analytics->selfRoleName()}});
 }
 
-void KivoMemberListControllerPrivate::updateCameraMasks()
+void KivoMemberListControllerPrivate::maskCameraButtons(bool mask)
 {
-    KivoRoomManager *manager = kivoRoomManager();
-    const UserModel self = manager ? manager->currentUser() : UserModel();
-    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    const bool mask = self && room && self->role() == KivoUserRoleAttendee && !self->isVideoEnabled()
-        && !room->isAllowControlCamera();
+    for (const QPointer<KivoToolButton> &button : qAsConst(cameraMaskButtons)) {
+        if (button)
+            button->enableMask(mask);
+    }
+}
+
+void KivoMemberListControllerPrivate::maskMicrophoneButtons(bool mask)
+{
+    for (const QPointer<KivoToolButton> &button : qAsConst(microphoneMaskButtons)) {
+        if (button)
+            button->enableMask(mask);
+    }
+}
+
+void KivoMemberListControllerPrivate::dropDeadMaskButtons()
+{
     cameraMaskButtons.removeAll(QPointer<KivoToolButton>());
-    for (const QPointer<KivoToolButton> &button : qAsConst(cameraMaskButtons))
-        button->enableMask(mask);
-}
-
-void KivoMemberListControllerPrivate::updateMicrophoneMasks()
-{
-    KivoRoomManager *manager = kivoRoomManager();
-    const UserModel self = manager ? manager->currentUser() : UserModel();
-    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
-    const bool mask = self && room && self->role() == KivoUserRoleAttendee && self->isMuted()
-        && !room->isAllowControlMicrophone();
     microphoneMaskButtons.removeAll(QPointer<KivoToolButton>());
-    for (const QPointer<KivoToolButton> &button : qAsConst(microphoneMaskButtons))
-        button->enableMask(mask);
 }
 
-void KivoMemberListControllerPrivate::onSelfVideoStateChanged(QSharedPointer<KivoUserModelQt>, bool)
+void KivoMemberListControllerPrivate::onSelfVideoStateChanged(QSharedPointer<KivoUserModelQt>, bool videoEnable)
 {
-    updateCameraMasks();
+    const UserModel self = kivoCurrentUser();
+    const auto room = kivoCurrentRoom();
+    maskCameraButtons(self && room && self->role() == KivoUserRoleAttendee && !videoEnable
+                      && !room->isAllowControlCamera());
 }
 
 void KivoMemberListControllerPrivate::onRoomCloseAllCameraTriggered(bool)
 {
-    updateCameraMasks();
+    // Every button until the next own video or permission change evaluates it again.
+    const auto room = kivoCurrentRoom();
+    maskCameraButtons(room && !room->isAllowControlCamera());
 }
 
-void KivoMemberListControllerPrivate::onRoomAllowControlCamera(bool)
+void KivoMemberListControllerPrivate::onRoomAllowControlCamera(bool allowed)
 {
-    updateCameraMasks();
+    const UserModel self = kivoCurrentUser();
+    maskCameraButtons(self && self->role() == KivoUserRoleAttendee && !self->isVideoEnabled() && !allowed);
 }
 
-void KivoMemberListControllerPrivate::onSelfMuteStateChanged(QSharedPointer<KivoUserModelQt>, bool)
+void KivoMemberListControllerPrivate::onSelfMuteStateChanged(QSharedPointer<KivoUserModelQt>, bool muted)
 {
-    updateMicrophoneMasks();
+    const UserModel self = kivoCurrentUser();
+    const auto room = kivoCurrentRoom();
+    maskMicrophoneButtons(self && room && self->role() == KivoUserRoleAttendee && muted
+                          && !room->isAllowControlMicrophone());
 }
 
 void KivoMemberListControllerPrivate::onRoomCloseAllMicrphoneTriggered()
 {
-    updateMicrophoneMasks();
+    const auto room = kivoCurrentRoom();
+    maskMicrophoneButtons(room && !room->isAllowControlMicrophone());
 }
 
 void KivoMemberListControllerPrivate::onRoomOpenAllMicrphoneTriggered()
 {
-    updateMicrophoneMasks();
+    maskMicrophoneButtons(false);
 }
 
-void KivoMemberListControllerPrivate::onRoomAllowControlMicrphone(bool)
+void KivoMemberListControllerPrivate::onRoomAllowControlMicrphone(bool allowed)
 {
-    updateMicrophoneMasks();
+    const UserModel self = kivoCurrentUser();
+    maskMicrophoneButtons(self && self->role() == KivoUserRoleAttendee && self->isMuted() && !allowed);
 }
 
-void KivoMemberListControllerPrivate::onAllowControlChatChanged(bool, bool) {}
+void KivoMemberListControllerPrivate::onAllowControlChatChanged(bool allowed, bool fromRemote)
+{
+    Q_UNUSED(fromRemote)
+    KIVO_LOG(kModule, "[%s][%s] allow control chat failed, allow changed:%s", allowed ? "true" : "false");
+    QCheckBox *box = memberListWidget ? memberListWidget->allowChatCheckBox() : nullptr;
+    if (!box || box->isChecked() == allowed)
+        return;
+    // Follows another manager's change without sending it back.
+    const bool wasBlocked = box->blockSignals(true);
+    box->setCheckState(allowed ? Qt::Checked : Qt::Unchecked);
+    box->blockSignals(wasBlocked);
+}
 
-void KivoMemberListControllerPrivate::onAssistantInfoNotify(QString, QString, int) {}
+void KivoMemberListControllerPrivate::onAssistantInfoNotify(QString user_id, QString nick_name, int type)
+{
+    const UserModel self = kivoCurrentUser();
+    QString text;
+    if (self && self->id() == user_id) {
+        text = type == 0 ? kText_member_list_was_enabled_assistant_tips : kText_member_list_was_disabled_assistant_tips;
+    } else {
+        text = (type == 0 ? kText_member_list_enable_assistant_tips_placeholder_p
+                          : kText_member_list_disable_assistant_tips_placeholder_p)
+                   .arg(nick_name);
+    }
+    if (controller)
+        controller->showNotice(text);
+}

@@ -5,6 +5,7 @@
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -35,9 +36,11 @@ public:
     void disconnectCallback();
     // "Meetingroom_Manage" with the operation, the meeting number and the own role name.
     void trackManageEvent(const QString &operation);
-    // Masks of the attached buttons from the own state and the room's switches.
-    void updateCameraMasks();
-    void updateMicrophoneMasks();
+    // The mask of every live camera (microphone) button.
+    void maskCameraButtons(bool mask);
+    void maskMicrophoneButtons(bool mask);
+    // Drops the destroyed buttons of both lists, cameras first.
+    void dropDeadMaskButtons();
 
     QPointer<KivoMemberListWidget> memberListWidget;
     QPointer<KivoMemberListModel> memberListModel;
@@ -49,6 +52,9 @@ public:
     QVector<QPointer<KivoToolButton>> microphoneMaskButtons;
     QVector<QPointer<KivoToolButton>> cameraMaskButtons;
     KivoMemberListController *controller = nullptr;
+    // The sharing-permission notice waits for the member's permission change (member id ->
+    // its one connection).
+    QHash<QString, QMetaObject::Connection> permissionNotices;
 
 signals:
     void memberListEvent(uint seq, int errorCode, int key, QVariant value);

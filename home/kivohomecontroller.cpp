@@ -14,6 +14,7 @@
 #include "app/kivoprotocolparser.h"
 #include "home/kivoconferencehomecontroller.h"
 #include "home/kivoconferencehomewindow.h"
+#include "home/kivohomewindow.h"
 #include "room/kivoroomloginhandler.h"
 #include "services/kivoroomservice.h"
 #include "signin/kivohomeentrycontroller.h"
@@ -33,7 +34,6 @@
 
 namespace {
 const char *const kModule = "HOME";
-const QSize kHomeWindowSize(820, 580);
 // Screens of the home window.
 constexpr int kEntryScreen = 0;
 constexpr int kSignedInScreen = 1;
@@ -60,29 +60,45 @@ KivoHomeController::~KivoHomeController()
 
 void KivoHomeController::buildMainView()
 {
-    auto *window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    window->setObjectName("home_window");
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QCoreApplication::applicationName());
-    window->setFixedSize(kHomeWindowSize);
-    window->setStyleSheet("QWidget#home_window { background: #ffffff; border: 1px solid #d9d9d9; }");
+    auto *window = new KivoHomeWindow(nullptr);
+    m_mainView = window;
+    if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService())
+        misc->setHomeWindow(window);
+    window->attachWindow(m_entry->window(window), kEntryScreen);
+    window->switchWindow(kEntryScreen);
+    connect(window, &QObject::destroyed, this, []() { KIVO_LOG(kModule, "[%s][%s] home window is destroyed !!!"); });
 
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    if (account && account->isLogined())
+        showHomeScreen();
+
+    m_entry->showLoginPage();
+    m_entry->tryAutoLogin();
+}
+
+void KivoHomeController::attachSignedInScreen()
+{
     // The signed-in screen is the home-screen controller's main view; without an account
     // service (no controller) a bare home-screen window stands in.
+    KivoHomeWindow *window = m_mainView;
     QWidget *signedIn = nullptr;
     if (KivoConferenceHomeController *home = conferenceHome()) {
         signedIn = home->mainView(true, window);
         m_home = home->homeWindow();
     }
     if (!signedIn || !m_home) {
-        KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-        KivoPreference *preference = misc ? misc->preference() : nullptr;
-        // Feature 8: the account menu offers the account entry.
-        auto *bare = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
-        m_home = bare;
-        signedIn = bare;
+        if (!m_home) {
+            KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+            KivoPreference *preference = misc ? misc->preference() : nullptr;
+            // Feature 8: the account menu offers the account entry.
+            m_home = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
+        }
+        signedIn = m_home;
     }
-    signedIn->setObjectName("home_signed_in");
+    window->attachWindow(signedIn, kSignedInScreen);
+    if (signedIn->property("home_personal_center").toBool())
+        return;
+    signedIn->setProperty("home_personal_center", true);
     // Until the home-screen controller runs the account menu: its personal-centre entry, which
     // shows the centre's main view centred on the home window.
     KivoConferenceHomeWindow *homeWindow = m_home;
@@ -100,26 +116,11 @@ void KivoHomeController::buildMainView()
             view->show();
         }
     });
-
-    auto *screens = new QStackedLayout(window);
-    screens->setContentsMargins(0, 0, 0, 0);
-    screens->insertWidget(kEntryScreen, m_entry->window(window));
-    screens->insertWidget(kSignedInScreen, signedIn);
-    KivoAccountService *account = KivoCoreService::instance()->accountService();
-    screens->setCurrentIndex(kEntryScreen);
-
-    m_mainView = window;
-    m_screens = screens;
-    if (account && account->isLogined())
-        showHomeScreen();
-
-    m_entry->showLoginPage();
-    m_entry->tryAutoLogin();
 }
 
 bool KivoHomeController::isEntryShown() const
 {
-    return m_screens && m_screens->currentIndex() == kEntryScreen;
+    return m_mainView && m_mainView->currentIndex() == kEntryScreen;
 }
 
 void KivoHomeController::showMainView(bool show, bool second)
@@ -138,15 +139,7 @@ void KivoHomeController::showMainView(bool show, bool second)
 
 void KivoHomeController::showCentered()
 {
-    QScreen *screen = m_mainView->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect area = screen->availableGeometry();
-        QRect frame(QPoint(0, 0), m_mainView->size());
-        frame.moveCenter(area.center());
-        m_mainView->move(frame.topLeft());
-    }
+    m_mainView->showCentered();
     raiseMainView();
 }
 
@@ -190,7 +183,10 @@ void KivoHomeController::showTip(const QString &text)
 
 void KivoHomeController::showHomeScreen()
 {
-    if (!m_screens || !m_home)
+    if (!m_mainView)
+        return;
+    attachSignedInScreen();
+    if (!m_home)
         return;
     KivoAccountService *account = KivoCoreService::instance()->accountService();
     const QSharedPointer<AccountService::KivoAccountModel> signedIn =
@@ -199,7 +195,7 @@ void KivoHomeController::showHomeScreen()
         m_home->setAccount(signedIn);
         m_home->showAccountBindTip(signedIn->m_cellphone.isEmpty());
     }
-    m_screens->setCurrentIndex(kSignedInScreen);
+    m_mainView->switchWindow(kSignedInScreen);
     if (KivoConferenceHomeController *home = conferenceHome())
         home->connectServices();
 }

@@ -13,7 +13,7 @@
 class KivoConferenceHomeController;
 class KivoConferenceHomeWindow;
 class KivoHomeEntryController;
-class QStackedLayout;
+class KivoHomeWindow;
 class QWidget;
 
 class KivoHomeController : public QObject
@@ -46,6 +46,8 @@ private:
     void buildMainView();
     // Switches to the signed-in home screen with the signed-in account.
     void showHomeScreen();
+    // Puts the signed-in screen at its index of the home window (once).
+    void attachSignedInScreen();
     void showCentered();
 
     // The entry screen is shown (index 0 of the home window).
@@ -65,8 +67,7 @@ private:
     void onRoomLoginSucceed();
     void onRoomLoginFailed(int errorCode);
 
-    QPointer<QWidget> m_mainView;
-    QPointer<QStackedLayout> m_screens;
+    QPointer<KivoHomeWindow> m_mainView;
     KivoHomeEntryController *m_entry = nullptr;
     QPointer<KivoConferenceHomeWindow> m_home;
     // An entry the room's login handler could not start yet.

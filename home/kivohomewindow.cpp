@@ -2,6 +2,7 @@
 
 #include "platform/kivoutils/kivoresource.h"
 #include "platform/kivoutils/kivospinner.h"
+#include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivolog.h"
 #include "settings/kivosettingscontroller.h"
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStackedLayout>
-#include <QTableView>
 
 #include <algorithm>
 
@@ -76,8 +76,12 @@ KivoHomeWindow::KivoHomeWindow(QWidget *parent)
     KivoSettingsModel *settings = kivoSettingsModel();
     setWindowTitle(KivoResource().title(settings && settings->isLanguageChinese()));
     setFixedSize(kWindowSize);
+    // The screens bring their own title bars.
+    if (KivoTitleBar *bar = titleBar())
+        bar->setVisible(false);
 
-    QWidget *central = centralWidget();
+    auto *central = new QWidget;
+    setupCentralWidget(central);
     d->spinner = new KivoSpinner(central, true, true);
     d->container = new QWidget(central);
     d->container->setObjectName(QStringLiteral("home_container"));
@@ -176,9 +180,8 @@ void KivoHomeWindow::leaveEvent(QEvent *event)
     KivoWindow::leaveEvent(event);
     const QPoint cursor = QCursor::pos();
     for (KivoListViewEditor *editor : findChildren<KivoListViewEditor *>()) {
-        QTableView *list = editor->tableView();
-        QWidget *popup = list ? list->window() : nullptr;
-        if (!popup || popup == this || !popup->isVisible())
+        QWidget *popup = editor->popupWidget();
+        if (!popup || !popup->isVisible())
             continue;
         if (!popup->frameGeometry().contains(cursor))
             popup->hide();

@@ -1,22 +1,22 @@
 #pragma once
-// Shown in place of the meeting while the own entry waits in the waiting room: a title, a line
-// of explanation and a button to leave. It only reports the button; the meeting window decides
-// when it is shown.
+// The screen the meeting window shows while the own entry waits in the waiting room: a title,
+// an explanatory line and a button to leave. Whether it is shown is the window's business; the
+// view only reports the button.
 
 #include <QFrame>
-#include <QString>
 
-class KivoToolButton;
 class QLabel;
+class KivoToolButton;
 
 class KivoRoomWaitingView : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit KivoRoomWaitingView(QWidget *parent);
+    explicit KivoRoomWaitingView(QWidget *parent = nullptr);
     ~KivoRoomWaitingView() override;
 
+    // The widget library's text notice on this view (also reachable by name).
     Q_INVOKABLE void showTextHUD(QString message);
 
 signals:
@@ -25,5 +25,5 @@ signals:
 private:
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
-    KivoToolButton *m_leaveButton = nullptr;
+    KivoToolButton *m_leave = nullptr;
 };

@@ -154,7 +154,7 @@ KivoRoomWindow::KivoRoomWindow(QWidget *parent)
                                                            : nullptr) {
         QWidget *menuView = cameraMenu->mainView(true);
         KivoRoomWindowAnimation *animation = d->layout->animation();
-        if (menuView && animation && !animation->hoverWidgets().contains(menuView))
+        if (menuView && animation)
             animation->addHoverWidget(menuView);
     }
     connect(d->topToolbar.data(), &KivoRoomTopToolbar::requesetConferenceInfo, this,

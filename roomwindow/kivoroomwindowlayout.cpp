@@ -5,26 +5,27 @@
 #include <QAction>
 #include <QEvent>
 #include <QStyle>
+#include <QWidget>
 
 namespace {
-constexpr int kTitleHeight = 24;
-constexpr int kTopToolbarHeight = 32;
-constexpr int kToolbarHeight = 64;
 
-// The part's own parent size, or an empty size when it has none.
-QSize parentSize(QWidget *part)
+const QString kSharingScene = QStringLiteral("sharing");
+const QString kPureVideoScene = QStringLiteral("purevideo");
+
+// The part's parent widget when the part is alive and has one.
+QWidget *placedIn(const QPointer<QWidget> &part)
 {
-    QWidget *parent = part ? part->parentWidget() : nullptr;
-    return parent ? parent->size() : QSize();
+    return part ? part->parentWidget() : nullptr;
 }
+
 } // namespace
 
 KivoRoomWindowLayout::KivoRoomWindowLayout(QWidget *parent)
     : QObject(parent)
-    , m_animation(new KivoRoomWindowAnimation(parent))
 {
     if (parent)
         parent->installEventFilter(this);
+    m_animation = new KivoRoomWindowAnimation(parent);
     connect(this, &KivoRoomWindowLayout::displayModeChanged, m_animation.data(),
             &KivoRoomWindowAnimation::onDisplayModeAdjusted);
 }
@@ -36,9 +37,9 @@ void KivoRoomWindowLayout::setTitleBar(QWidget *titleBar)
     m_titleBar = titleBar;
 }
 
-void KivoRoomWindowLayout::setRoomView(QWidget *view)
+void KivoRoomWindowLayout::setRoomView(QWidget *roomView)
 {
-    m_roomView = view;
+    m_roomView = roomView;
 }
 
 void KivoRoomWindowLayout::setTopToolbar(QWidget *toolbar)
@@ -61,14 +62,14 @@ void KivoRoomWindowLayout::setToolbarContainer(QWidget *container)
 
 void KivoRoomWindowLayout::setContentWidget(QWidget *content)
 {
-    m_contentWidget = content;
+    m_content = content;
     updateVisibility();
     relayout();
 }
 
-void KivoRoomWindowLayout::setWaitingView(QWidget *view)
+void KivoRoomWindowLayout::setWaitingView(QWidget *waitingView)
 {
-    m_waitingView = view;
+    m_waitingView = waitingView;
     updateVisibility();
     relayout();
 }
@@ -103,16 +104,15 @@ void KivoRoomWindowLayout::setFullScreenAction(QAction *action)
 
 void KivoRoomWindowLayout::setSceneName(QString sceneName)
 {
-    if (sceneName == m_sceneName
-        || (sceneName != QLatin1String("sharing") && sceneName != QLatin1String("purevideo")))
+    if (sceneName == m_sceneName || (sceneName != kSharingScene && sceneName != kPureVideoScene))
         return;
     m_sceneName = sceneName;
-    adjustDisplayMode(m_fullScreenAction && m_fullScreenAction->isChecked());
+    adjustDisplayMode();
 }
 
 KivoRoomWindowAnimation *KivoRoomWindowLayout::animation() const
 {
-    return m_animation;
+    return m_animation.data();
 }
 
 int KivoRoomWindowLayout::displayMode() const
@@ -125,57 +125,65 @@ bool KivoRoomWindowLayout::isWaiting() const
     return m_waiting;
 }
 
-void KivoRoomWindowLayout::adjustDisplayMode(bool)
+QString KivoRoomWindowLayout::sceneName() const
 {
+    return m_sceneName;
+}
+
+void KivoRoomWindowLayout::adjustDisplayMode(bool checked)
+{
+    Q_UNUSED(checked) // the action's own state counts
     if (!m_fullScreenAction)
         return;
-    const bool full = m_fullScreenAction->isChecked();
-    m_displayMode = !full ? 0 : (m_sceneName == QLatin1String("sharing") ? 1 : 2);
+    const bool fullScreen = m_fullScreenAction->isChecked();
+    m_displayMode = !fullScreen ? 0 : (m_sceneName == kSharingScene ? 1 : 2);
     emit displayModeChanged(m_displayMode);
-    if (auto *container = qobject_cast<QWidget *>(parent())) {
-        container->setProperty("full_screen", full);
-        container->style()->unpolish(container);
-        container->style()->polish(container);
-        container->update();
+    if (m_toolbarContainer) {
+        m_toolbarContainer->setProperty("full_screen", fullScreen);
+        m_toolbarContainer->style()->unpolish(m_toolbarContainer);
+        m_toolbarContainer->style()->polish(m_toolbarContainer);
+        m_toolbarContainer->update();
     }
     relayout();
 }
 
-void KivoRoomWindowLayout::updateVisibility()
-{
-    if (m_contentWidget)
-        m_contentWidget->setVisible(!m_waiting);
-    if (m_waitingView)
-        m_waitingView->setVisible(m_waiting);
-    if (m_pluginSupportView && m_pluginSupportView->property("plugin_support_show").toBool())
-        m_pluginSupportView->setVisible(!m_waiting);
-}
-
 void KivoRoomWindowLayout::relayout()
 {
-    const int top = m_displayMode == 0 ? kTitleHeight : 0;
-    auto place = [](QWidget *part, auto rectOf) {
-        if (!part || !part->parentWidget())
-            return;
-        const QSize size = parentSize(part);
-        part->setGeometry(rectOf(size.width(), size.height()));
-    };
-    place(m_contentWidget, [top](int w, int h) { return QRect(0, top, w, h - top); });
-    place(m_waitingView, [top](int w, int h) { return QRect(0, top, w, h - top); });
-    place(m_titleBar, [](int w, int) { return QRect(0, 0, w, kTitleHeight); });
-    place(m_topToolbar, [](int w, int) { return QRect(0, 0, w, kTopToolbarHeight); });
-    const int mode = m_displayMode;
-    place(m_roomView, [mode](int w, int h) {
-        if (mode == 1)
-            return QRect(0, 0, w, h);
-        if (mode == 2)
-            return QRect(0, kTopToolbarHeight, w, h - kTopToolbarHeight);
-        return QRect(0, kTopToolbarHeight, w, h - kTopToolbarHeight - kToolbarHeight);
-    });
-    if (m_roomView && m_roomView->parentWidget() && mode != 0)
-        m_roomView->lower();
-    place(m_toolbarContainer, [](int w, int h) { return QRect(0, h - kToolbarHeight, w, kToolbarHeight); });
+    const int top = m_displayMode == 0 ? 24 : 0;
+    for (const QPointer<QWidget> &part : { m_content, m_waitingView }) {
+        if (QWidget *area = placedIn(part))
+            part->setGeometry(0, top, area->width(), area->height() - top);
+    }
+    if (QWidget *area = placedIn(m_titleBar))
+        m_titleBar->setGeometry(0, 0, area->width(), 24);
+    if (QWidget *area = placedIn(m_topToolbar))
+        m_topToolbar->setGeometry(0, 0, area->width(), 32);
+    if (QWidget *area = placedIn(m_roomView)) {
+        const int w = area->width();
+        const int h = area->height();
+        if (m_displayMode == 1) {
+            m_roomView->setGeometry(0, 0, w, h);
+            m_roomView->lower();
+        } else if (m_displayMode == 2) {
+            m_roomView->setGeometry(0, 32, w, h - 32);
+            m_roomView->lower();
+        } else {
+            m_roomView->setGeometry(0, 32, w, h - 96);
+        }
+    }
+    if (QWidget *area = placedIn(m_toolbarContainer))
+        m_toolbarContainer->setGeometry(0, area->height() - 64, area->width(), 64);
     emit geometryChanged();
+}
+
+void KivoRoomWindowLayout::updateVisibility()
+{
+    if (m_content)
+        m_content->setVisible(!m_waiting);
+    if (m_waitingView)
+        m_waitingView->setVisible(m_waiting);
+    if (m_pluginSupportView)
+        m_pluginSupportView->setVisible(!m_waiting && m_pluginSupportView->property("plugin_support_show").toBool());
 }
 
 bool KivoRoomWindowLayout::eventFilter(QObject *watched, QEvent *event)

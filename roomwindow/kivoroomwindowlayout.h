@@ -1,19 +1,16 @@
 #pragma once
-// Places the parts of one meeting window on its container: title bar, top tool bar, content
-// widget, room view, bottom tool bar container, waiting view and the plugin view that follows
-// the waiting state. Display modes: 0 normal, 1 full screen with the sharing scene, 2 full
-// screen with another scene. It owns none of the widgets it places.
-//
-// Least form for now: placement, display modes and the waiting state; the tool bars are not
-// faded in full screen yet (see KivoRoomWindowAnimation).
+// Places the parts of a meeting window (title bar, top tool bar, content, room view, bottom tool
+// bar container, waiting view, one plugin view) in its container, for three display modes:
+// 0 normal, 1 full screen with the sharing scene, 2 full screen with another scene. It owns none
+// of the widgets; it is a child of the container and filters its resizes.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
-class KivoRoomWindowAnimation;
 class QAction;
+class QWidget;
+class KivoRoomWindowAnimation;
 
 class KivoRoomWindowLayout : public QObject
 {
@@ -24,27 +21,30 @@ public:
     ~KivoRoomWindowLayout() override;
 
     void setTitleBar(QWidget *titleBar);
+    void setRoomView(QWidget *roomView);
     void setTopToolbar(QWidget *toolbar);
     void setToolbarContainer(QWidget *container);
-    void setRoomView(QWidget *view);
     void setContentWidget(QWidget *content);
-    void setWaitingView(QWidget *view);
+    void setWaitingView(QWidget *waitingView);
     void setPluginSupportView(QWidget *view);
     void setWaitingState(bool waiting);
     void setFullScreenAction(QAction *action);
+    // Only "sharing" and "purevideo" are taken.
     void setSceneName(QString sceneName);
     KivoRoomWindowAnimation *animation() const;
+
     int displayMode() const;
     bool isWaiting() const;
+    QString sceneName() const;
+
+public slots:
+    void adjustDisplayMode(bool checked = false);
+    void relayout();
+    void updateVisibility();
 
 signals:
     void displayModeChanged(int displayMode);
     void geometryChanged();
-
-public slots:
-    void adjustDisplayMode(bool);
-    void relayout();
-    void updateVisibility();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,7 +55,7 @@ private:
     QPointer<QWidget> m_topToolbar;
     QPointer<QWidget> m_toolbarContainer;
     QPointer<QWidget> m_roomView;
-    QPointer<QWidget> m_contentWidget;
+    QPointer<QWidget> m_content;
     QPointer<QWidget> m_waitingView;
     QPointer<QWidget> m_pluginSupportView;
     bool m_waiting = false;

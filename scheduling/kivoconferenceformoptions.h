@@ -3,5 +3,6 @@
 
 struct KivoConferenceFormOptions
 {
+    bool hostOrAdmin = false;    // the signed-in account hosts the meeting or administers the company
     bool serviceModeTwo = false; // rooms are booked with the meeting
 };

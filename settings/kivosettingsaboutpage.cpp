@@ -30,3 +30,19 @@ QSharedPointer<QAction> KivoSettingsAboutPage::newVersionAction() const
 {
     return m_newVersionAction;
 }
+
+void KivoSettingsAboutPage::setPrivacyUrl(const QString &url)
+{
+    m_privacyUrl = url;
+}
+
+void KivoSettingsAboutPage::setTermsUrl(const QString &url)
+{
+    m_termsUrl = url;
+}
+
+void KivoSettingsAboutPage::setVersionInfo(const QString &version, const QString &legalNotice)
+{
+    m_version = version;
+    m_legalNotice = legalNotice;
+}

@@ -20,7 +20,18 @@ public:
     // The upgrade checker's checkable action: checked while a new version is available.
     void attachNewVersionAction(const QSharedPointer<QAction> &action);
     QSharedPointer<QAction> newVersionAction() const;
+    void setPrivacyUrl(const QString &url);
+    void setTermsUrl(const QString &url);
+    void setVersionInfo(const QString &version, const QString &legalNotice);
+
+signals:
+    void settingsResetRequested();
+    void upgradeCheckRequest();
 
 private:
     QSharedPointer<QAction> m_newVersionAction;
+    QString m_privacyUrl;
+    QString m_termsUrl;
+    QString m_version;
+    QString m_legalNotice;
 };

@@ -4,6 +4,8 @@
 
 #include "settings/kivosettingspage.h"
 
+class QAction;
+
 class KivoSettingsAudioPage : public KivoSettingsPage
 {
     Q_OBJECT
@@ -13,4 +15,22 @@ public:
     ~KivoSettingsAudioPage() override;
 
     void retranslate() override;
+
+    void attachMicrophoneTestAction(QAction *action);
+    void attachSpeakerTestAction(QAction *action);
+    void setMicrophoneVolumeRange(int minimum, int maximum, int step);
+    void setSpeakerVolumeRange(int minimum, int maximum, int step);
+    void updateTestButtonTexts();
+
+signals:
+    void microphoneVolumeChangedRequested(int volume);
+    void speakerVolumeChangedRequested(int volume);
+
+public slots:
+    void setMicrophoneDeviceVolume(int volume);
+    void setMicrophoneCaptureVolumeWave(int volume);
+    void enableMicrophoneAGC(bool enable);
+    void attachAutoMutedEnterRoomAction(QAction *action);
+    void setSpeakerDeviceVolume(int volume);
+    void setSpeakerCaptureVolumeWave(int volume);
 };

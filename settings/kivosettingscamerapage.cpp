@@ -18,3 +18,28 @@ void KivoSettingsCameraPage::retranslate()
 {
     setTitle(kText_video_settings);
 }
+
+void KivoSettingsCameraPage::attachPreviewSource(QSharedPointer<KivoVideoSourceModel> source)
+{
+    Q_UNUSED(source);
+}
+
+void KivoSettingsCameraPage::attachDisableCameraEnterRoomAction(QAction *action)
+{
+    Q_UNUSED(action);
+}
+
+void KivoSettingsCameraPage::setSharpnessListIndex(int index)
+{
+    Q_UNUSED(index);
+}
+
+void KivoSettingsCameraPage::enableFlip(bool enabled)
+{
+    Q_UNUSED(enabled);
+}
+
+void KivoSettingsCameraPage::enableVideoFillMode(bool enabled)
+{
+    Q_UNUSED(enabled);
+}

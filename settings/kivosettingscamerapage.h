@@ -3,6 +3,10 @@
 // with the page's own work.
 
 #include "settings/kivosettingspage.h"
+#include <QSharedPointer>
+
+class KivoVideoSourceModel;
+class QAction;
 
 class KivoSettingsCameraPage : public KivoSettingsPage
 {
@@ -13,4 +17,18 @@ public:
     ~KivoSettingsCameraPage() override;
 
     void retranslate() override;
+
+    // The video source the preview shows.
+    void attachPreviewSource(QSharedPointer<KivoVideoSourceModel> source);
+    void attachDisableCameraEnterRoomAction(QAction *action);
+
+signals:
+    void sharpnessListIndexChanged(int index);
+    void flipEnabledChanged(bool enabled);
+    void fillModeChanged(bool enabled);
+
+public slots:
+    void setSharpnessListIndex(int index);
+    void enableFlip(bool enabled);
+    void enableVideoFillMode(bool enabled);
 };

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QSize>
+#include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 
+class KivoHotKeyWindow;
+class KivoSettingsContainer;
 class KivoSettingsModel;
+class KivoToolButton;
+class KivoUserModelQt;
+class KivoWavPlayer;
+class KivoWindow;
 class QWidget;
 
 // Where the settings window goes for a window size: its top-left point, or the null point
@@ -16,15 +27,24 @@ class QWidget;
 using MainViewPositionFunc = std::function<QPoint(const QSize &)>;
 
 // The one settings controller of the client (the app-misc service owns it): hands out the
-// application-wide settings model and owns the settings window, which meeting code closes and
-// blocks while meeting windows come and go.
-//
-// The settings window is still a plain hidden window; initialize() does nothing yet.
+// application-wide settings model and owns the settings window with its page container, the
+// speaker-test sound and the hot-key window. The pages and their order come from the
+// ":/config/settings" resource; each page is wired to the model and to this controller when the
+// window is built. Meeting code closes the window and blocks it while meeting windows come and
+// go.
 class KivoSettingsController : public QObject
 {
     Q_OBJECT
 
 public:
+    // One page entry of the settings configuration.
+    struct PageConfigEntry
+    {
+        QString id;
+        QString visible = QStringLiteral("true");
+        int index = 1000000;
+    };
+
     explicit KivoSettingsController(QObject *parent);
     ~KivoSettingsController() override;
 
@@ -32,17 +52,23 @@ public:
     // object of the settings configuration loaded by then), the same object afterwards.
     KivoSettingsModel *model();
 
+    // Loads the configuration, follows preference updates and starts the media engine once in
+    // the background so that the first show is quick.
     void initialize();
+    // Detaches everything and releases the window and its container; safe to call twice.
     void uninitialize();
 
-    // The settings window, built on first call (a plain hidden window for now).
-    QWidget *mainView();
-    // Shows a hidden settings window (not while meeting windows are changing): centred on the
-    // screen under the mouse pointer when centred is true, else where the placement function
-    // puts it. Nothing happens while it is visible.
-    void showMainView(bool centred);
+    // The settings window, built with its pages on the first call; never null.
+    KivoWindow *mainView();
+    // The page container of the built window, or null.
+    KivoSettingsContainer *container() const;
+    // Shows the window unless it is visible already or the show request is refused.
+    void showMainView(bool centerOnCursorScreen);
     // Hides the settings window when it exists.
     void closeMainView();
+    // Places the window: centred on the cursor's screen and on top, else where the position
+    // function says (centred and on top when it has no preference).
+    void updateMainViewPosition(bool centerOnCursorScreen);
     // Places the settings window when it is shown.
     void setMainViewPositionFunc(MainViewPositionFunc func);
     // Where the placement function puts a settings window of that size ((0, 0) without one).
@@ -50,27 +76,103 @@ public:
     // Meeting windows are being created or destroyed (true) or have finished changing (false);
     // while true the settings window is not shown.
     void onRoomWindowChanging(bool changing);
-    // A question on the settings window ("settings_dialog"): confirm and cancel buttons run
-    // their action; the third text is shown under the text when not empty.
-    void showDialog(const QString &title, const QString &text, const QString &thirdText,
+    // A two-button question centred on the settings window; "confirm" runs onConfirm, any other
+    // button onCancel. A non-empty name lets callers find the open dialog.
+    void showDialog(const QString &title, const QString &text, const QString &name,
                     std::function<void()> onConfirm, std::function<void()> onCancel);
+    // Connects one page of the window to the model and to this controller.
+    void connectUi(QWidget *page);
+    // Reads ":/config/settings" once per run.
+    void loadSettingsConfig();
+    QList<PageConfigEntry> pageConfigs() const;
+
+    // The parsed settings configuration of a document: the elements of a top-level array, or
+    // the top-level object; empty for a broken document.
+    static QVariantList parseSettingsConfig(const QByteArray &document);
+    // The page entries of a parsed configuration (the object members of its first element), in
+    // page order.
+    static QList<PageConfigEntry> pageConfigsOf(const QVariantList &settingsConfig);
+    // Whether a page entry's visibility text shows the page.
+    static bool isPageVisible(const QString &visible);
+
+    // Starts the media engine for the settings when no meeting runs; true when its completion
+    // will arrive later.
+    bool virtualInitSDK();
+    bool virtualUnitSDK();
+    // Asks for the devices signed in to the account; true when the request was sent.
+    bool updateDevicesInfo();
 
 public slots:
-    // A tip at the top of the settings window (type as the widget library's top tips).
-    void onShowTip(const QString &text, int type);
+    void showHotKeyWindow();
+    // A tip at the top of the settings window (type as the widget library's top tips; 3 when
+    // not given).
+    void onShowTip(const QString &tip, int type);
+    void onShowTip(const QString &tip);
 
 protected slots:
+    void onMemberListUpdated();
+    void onMemberMainStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode);
+    void onMemberAuxStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode);
+    void onRoomSDKInitFinished(int errorCode);
     // The number of screens changed: the screen-mode names are rebuilt and a shown settings
     // window comes to the front.
     void onScreenCountChanged(int count);
+    void onCommitFeedback(int category, QString contact, QString content);
+    void onKickOutDevice(QString deviceId);
+    void onMicrophoneAGCStateChanged(bool checked);
+    void enableMicrophoneVolumeTest(bool enabled);
+    void enableSpeakerVolumeTest(bool enabled);
+    void onDeviceError(QString deviceName, int errorCode);
+    void onResetRequested();
+    void onUpgradeCheckResponse();
+    void onCheckUpgradeFinished(bool needUpgrade, bool isForce, int errorCode);
+    void onEnvParamsChanged(QVariantMap params);
+    void onCacheClearRequest();
+    void onFileCacheClearFinished();
+    void onUploadLogRequested();
+    void onCurrentLanguageChanged(int index);
+    void onAutoRunClicked(bool clicked);
+    // Stops and starts what the page left and the page entered need (camera preview, device
+    // tests, cache size, signed-in devices).
+    void onCurrentPageChanged(QString fromItem, QString toItem);
+    void onCurrentCameraSharpnessChanged(int index);
+    // Prepares a show of the window; false while it must not be shown now.
+    bool onShowRequest();
+    // The window was hidden: previews and tests stop, and without a meeting the media engine
+    // is released.
+    void onMainViewHidden();
+    void onPreferenceUpdated(bool success);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addPages();
+    void updateDeviceParams();
+    void enableStatisticsPage(bool enabled);
+    void stopPreviewAndTests();
+
+    QList<PageConfigEntry> m_pageConfigs;
+    QPointer<KivoSettingsContainer> m_container;
+    QString m_firstPageId;
     KivoSettingsModel *m_settingsModel = nullptr;
+    bool m_deviceSelectionRestored = false;
+    bool m_microphoneTesting = false;
+    KivoWavPlayer *m_speakerTestPlayer = nullptr;
+    int m_microphoneTestTimerId = 0;
+    int m_microphoneTestTicks = 0;
+    int m_statisticsTimerId = 0;
+    bool m_deviceErrorShown = false;
+    QMetaObject::Connection m_selfQualityConnection;
+    QList<QMetaObject::Connection> m_memberConnections;
     // The parsed settings configuration; its first element holds "video_quality".
     QVariantList m_settingsConfig;
-    QPointer<QWidget> m_mainView;
+    QPointer<KivoWindow> m_mainView;
+    QPointer<KivoHotKeyWindow> m_hotKeyWindow;
+    QPointer<KivoToolButton> m_closeButton;
     MainViewPositionFunc m_positionFunc;
     bool m_roomWindowChanging = false;
+    bool m_warmUp = false;
 };
 
 // The application's settings model (the app-misc service's settings controller's model); null

@@ -18,3 +18,12 @@ void KivoSettingsFeedbackPage::retranslate()
 {
     setTitle(kText_feedback);
 }
+
+void KivoSettingsFeedbackPage::setQuestionTypeModel(QAbstractItemModel *model)
+{
+    m_questionTypeModel = model;
+}
+
+void KivoSettingsFeedbackPage::clearInput()
+{
+}

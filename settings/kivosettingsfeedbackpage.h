@@ -4,6 +4,9 @@
 
 #include "settings/kivosettingspage.h"
 
+#include <QAbstractItemModel>
+#include <QPointer>
+
 class KivoSettingsFeedbackPage : public KivoSettingsPage
 {
     Q_OBJECT
@@ -13,4 +16,13 @@ public:
     ~KivoSettingsFeedbackPage() override;
 
     void retranslate() override;
+    void setQuestionTypeModel(QAbstractItemModel *model);
+    // Empties the form.
+    void clearInput();
+
+signals:
+    void commitFeedback(int category, QString contact, QString content);
+
+private:
+    QPointer<QAbstractItemModel> m_questionTypeModel;
 };

@@ -1,5 +1,6 @@
 #include "settings/kivosettingsmodel.h"
 
+#include "app/kivoiconnames.h"
 #include "app/kivoroomconfigkeys.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
@@ -15,6 +16,7 @@
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosecurityinfomodel.h"
 #include "settings/kivosettingsmodelprivate.h"
+#include "video/kivoobrinsourcemodel.h"
 #include "settings/kivostreaminfomodel.h"
 
 #include <QAction>
@@ -897,4 +899,15 @@ KivoStreamInfoModel *KivoSettingsModel::streamInfoModel()
         d->streamInfoModel->clear();
     }
     return d->streamInfoModel;
+}
+
+QSharedPointer<KivoObrinSourceModel> KivoSettingsModel::selfPreviewSource()
+{
+    if (!d->selfPreviewSource) {
+        d->selfPreviewSource = QSharedPointer<KivoObrinSourceModel>::create(
+            QStringLiteral("self_preview"), QStringLiteral("self_preview"), nullptr, false, true);
+        d->selfPreviewSource->setVideoState(1);
+        d->selfPreviewSource->setBackgroundIcon(kKivoIconCameraDisabledSettings);
+    }
+    return d->selfPreviewSource;
 }

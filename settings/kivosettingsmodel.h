@@ -12,12 +12,14 @@
 #include "settings/deviceentry.h"
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
 
 class KivoDeviceManager;
 class KivoDeviceStringListModel;
+class KivoObrinSourceModel;
 class KivoSecurityInfoModel;
 class KivoSettingsModelPrivate;
 class KivoStreamInfoModel;
@@ -176,6 +178,9 @@ public:
 
     KivoSecurityInfoModel *securityInfoModel();
     KivoStreamInfoModel *streamInfoModel();
+    // The camera preview of the settings window (made on first use, camera off until a stream
+    // is bound to it).
+    QSharedPointer<KivoObrinSourceModel> selfPreviewSource();
 
 signals:
     void currentCameraChanged(QString id);

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QSize>
 #include <QString>
 #include <QStringListModel>
@@ -16,6 +17,7 @@
 
 class KivoDeviceManager;
 class KivoDeviceStringListModel;
+class KivoObrinSourceModel;
 class KivoSecurityInfoModel;
 class KivoSettingsModel;
 class KivoStreamInfoModel;
@@ -137,6 +139,7 @@ public:
 
     KivoSecurityInfoModel *securityInfoModel = nullptr;
     KivoStreamInfoModel *streamInfoModel = nullptr;
+    QSharedPointer<KivoObrinSourceModel> selfPreviewSource;
     QStringListModel *screenListModel = nullptr;
 
     KivoDeviceManager *ownDeviceManager = nullptr;

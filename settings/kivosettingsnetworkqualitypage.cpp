@@ -18,3 +18,8 @@ void KivoSettingsNetworkQualityPage::retranslate()
 {
     setTitle(kText_network_quality);
 }
+
+void KivoSettingsNetworkQualityPage::setDetail(QVariantMap detail)
+{
+    m_detail = detail;
+}

@@ -4,6 +4,8 @@
 
 #include "settings/kivosettingspage.h"
 
+#include <QVariantMap>
+
 class KivoSettingsNetworkQualityPage : public KivoSettingsPage
 {
     Q_OBJECT
@@ -13,4 +15,10 @@ public:
     ~KivoSettingsNetworkQualityPage() override;
 
     void retranslate() override;
+
+public slots:
+    void setDetail(QVariantMap detail);
+
+private:
+    QVariantMap m_detail;
 };

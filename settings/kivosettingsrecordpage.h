@@ -4,6 +4,8 @@
 
 #include "settings/kivosettingspage.h"
 
+class QAbstractItemModel;
+
 class KivoSettingsRecordPage : public KivoSettingsPage
 {
     Q_OBJECT
@@ -13,4 +15,17 @@ public:
     ~KivoSettingsRecordPage() override;
 
     void retranslate() override;
+
+    void setAreaModel(QAbstractItemModel *model);
+    void setFormatModel(QAbstractItemModel *model);
+    void setAreaIndex(int index);
+    void setFormatIndex(int index);
+    void setSavedPath(const QString &path);
+    void setOpenFolderEnabled(bool enabled);
+
+signals:
+    void areaIndexChanged(int index);
+    void formatIndexChanged(int index);
+    void savedPathChanged(QString path);
+    void openFolderEnableChanged(bool enabled);
 };

@@ -14,3 +14,8 @@ void KivoSettingsSecurityPage::retranslate()
 {
     setTitle(kText_account_security_settings);
 }
+
+void KivoSettingsSecurityPage::setSecurityInfoModel(QAbstractItemModel *model)
+{
+    m_securityInfoModel = model;
+}

@@ -4,6 +4,9 @@
 
 #include "settings/kivosettingspage.h"
 
+#include <QAbstractItemModel>
+#include <QPointer>
+
 class KivoSettingsSecurityPage : public KivoSettingsPage
 {
     Q_OBJECT
@@ -13,4 +16,8 @@ public:
     ~KivoSettingsSecurityPage() override;
 
     void retranslate() override;
+    void setSecurityInfoModel(QAbstractItemModel *model);
+
+private:
+    QPointer<QAbstractItemModel> m_securityInfoModel;
 };

@@ -18,3 +18,13 @@ void KivoSettingsStatisticsPage::retranslate()
 {
     setTitle(kText_statistics);
 }
+
+void KivoSettingsStatisticsPage::setAppName(const QString &name)
+{
+    m_appName = name;
+}
+
+void KivoSettingsStatisticsPage::setStreamInfoModel(QAbstractItemModel *model)
+{
+    m_streamInfoModel = model;
+}

@@ -4,6 +4,9 @@
 
 #include "settings/kivosettingspage.h"
 
+#include <QAbstractItemModel>
+#include <QPointer>
+
 class KivoSettingsStatisticsPage : public KivoSettingsPage
 {
     Q_OBJECT
@@ -13,4 +16,10 @@ public:
     ~KivoSettingsStatisticsPage() override;
 
     void retranslate() override;
+    void setAppName(const QString &name);
+    void setStreamInfoModel(QAbstractItemModel *model);
+
+private:
+    QString m_appName;
+    QPointer<QAbstractItemModel> m_streamInfoModel;
 };

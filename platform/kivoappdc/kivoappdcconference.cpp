@@ -431,6 +431,18 @@ KivoAppDCResult setRoomState(const QString &roomId, const char *column, int valu
     return KivoAppDCResult::error(0);
 }
 
+// Locking a locked meeting (unlocking an unlocked one) is answered with the code that names
+// the state the meeting is already in.
+KivoAppDCResult setLockState(const QString &roomId, bool locked)
+{
+    NEED_STORE()
+    const QVariantMap row = meetingRow(roomId);
+    if (!row.isEmpty() && row.value(QStringLiteral("host_id")).toUInt() == KivoAppDCSession::instance().memberId()
+        && (row.value(QStringLiteral("lock_status")).toInt() != 0) == locked)
+        return KivoAppDCResult::error(locked ? KIVO_APPDC_ERR_CONFERENCE_LOCKED : KIVO_APPDC_ERR_CONFERENCE_NOT_LOCKED);
+    return setRoomState(roomId, "lock_status", locked ? 1 : 0, true);
+}
+
 } // namespace
 
 extern "C" {
@@ -869,14 +881,14 @@ KivoSeq kivo_appdc_conference_lock(const char *roomId)
 {
     const QString room = kivoAppDCText(roomId);
     return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceLock,
-                                               [room] { return setRoomState(room, "lock_status", 1, true); });
+                                               [room] { return setLockState(room, true); });
 }
 
 KivoSeq kivo_appdc_conference_unlock(const char *roomId)
 {
     const QString room = kivoAppDCText(roomId);
     return KivoAppDCEngine::instance().request(__func__, {room}, KivoAppDCReply::ConferenceUnlock,
-                                               [room] { return setRoomState(room, "lock_status", 0, true); });
+                                               [room] { return setLockState(room, false); });
 }
 
 KivoSeq kivo_appdc_conference_query_status(const char *roomId)

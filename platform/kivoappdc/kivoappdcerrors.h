@@ -47,11 +47,16 @@
 #define KIVO_APPDC_ERR_CONFERENCE_ENDED 20002        /* the meeting has ended */
 #define KIVO_APPDC_ERR_CONFERENCE_PASSWORD 20003     /* wrong meeting password */
 #define KIVO_APPDC_ERR_CONFERENCE_PASSWORD_NEEDED 20010 /* the meeting has a password and none was given */
+#define KIVO_APPDC_ERR_CONFERENCE_LOCKED 20011     /* the meeting is locked (locking: it was already) */
+#define KIVO_APPDC_ERR_CONFERENCE_NOT_LOCKED 20012 /* unlocking: the meeting was not locked */
 #define KIVO_APPDC_ERR_CONFERENCE_CANCELLED (-10005) /* the meeting was cancelled */
 #define KIVO_APPDC_ERR_ROOM_OCCUPIED 40103           /* saving a meeting: its room is booked then */
 #define KIVO_APPDC_ERR_ROOM_NOT_EXISTING 40108       /* saving a meeting: no such meeting room */
 /* participants */
 #define KIVO_APPDC_ERR_ASSISTANT_LIMIT 20026         /* set-assistant: the number of assistants is at its limit */
+/* the local backend's largest number of assistants in one meeting (the room engine's local
+ * room announces it as its "max_assistant_moderator_count") */
+#define KIVO_APPDC_MAX_ASSISTANTS 4
 /* cloud disk */
 #define KIVO_APPDC_ERR_FILE_NOT_EXISTING 60001       /* no such file or folder */
 #define KIVO_APPDC_ERR_FILE_DELETED 60021            /* share token: the file was deleted */

@@ -52,7 +52,7 @@ QJsonObject userNode(const QVariantMap &m, const QString &parentId, int level)
 QJsonObject departmentNode(const QVariantMap &dept, const QString &parentId, int level, int *count)
 {
     const quint32 id = dept.value(QStringLiteral("id")).toUInt();
-    const QString nodeId = QStringLiteral("d%1").arg(id);
+    const QString nodeId = QString::number(id);
     QJsonArray children;
     int members = 0;
     const QList<QVariantMap> subs = KivoLocalBackend::rows(

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kErrAssistantLimit = KIVO_APPDC_ERR_ASSISTANT_LIMIT;
-constexpr int kMaxAssistants = 4;
+constexpr int kMaxAssistants = KIVO_APPDC_MAX_ASSISTANTS;
 
 struct RoomState
 {

@@ -42,19 +42,27 @@ bool KivoAudioCapturer::isRunning() const
 
 void KivoAudioCapturer::deliver(const QByteArray &block, qint64 timestampMs)
 {
-    kivo_audio_record_callback callback = nullptr;
-    void *userData = nullptr;
     int sampleRate = 0;
     int channels = 0;
     {
         QMutexLocker locker(&m_mutex);
-        callback = m_callback;
-        userData = m_userData;
         sampleRate = m_sampleRate;
         channels = m_channels;
     }
+    deliverBlock(block.constData(), block.size(), sampleRate, channels, 16, int(timestampMs));
+}
+
+void KivoAudioCapturer::deliverBlock(const char *data, int length, int p1, int p2, int p3, int p4)
+{
+    kivo_audio_record_callback callback = nullptr;
+    void *userData = nullptr;
+    {
+        QMutexLocker locker(&m_mutex);
+        callback = m_callback;
+        userData = m_userData;
+    }
     if (callback)
-        callback(block.constData(), block.size(), sampleRate, channels, 16, int(timestampMs), userData);
+        callback(data, length, p1, p2, p3, p4, userData);
 }
 
 bool KivoAudioCapturer::start(int sources, int sampleRate, int channels)

@@ -21,6 +21,9 @@ public:
     bool start(int sources, int sampleRate, int channels);
     void stop();
     bool isRunning() const;
+    // Hands one block to the registered callback on the calling thread, as the capture thread
+    // does (p1..p4: sample rate, channels, bits per sample, timestamp in ms).
+    void deliverBlock(const char *data, int length, int p1, int p2, int p3, int p4);
 
 private:
     KivoAudioCapturer();

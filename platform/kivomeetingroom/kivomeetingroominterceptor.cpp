@@ -36,3 +36,8 @@ uint32_t KivoMeetingRoomInterceptor::appId(uint32_t appId)
 {
     return appId;
 }
+
+bool KivoMeetingRoomInterceptor::audioCaptureRuns(int, int, int)
+{
+    return true;
+}

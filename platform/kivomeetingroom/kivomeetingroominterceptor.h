@@ -35,4 +35,8 @@ public:
     // The version texts and the application id the base reports.
     virtual void versions(QByteArray *sdk, QByteArray *engine);
     virtual uint32_t appId(uint32_t appId);
+    // Audio capture for recording is turned on: whether the base's own capture thread runs
+    // (the embedded default: yes). Without it, blocks reach the callback only from
+    // KivoAudioCapturer::deliverBlock.
+    virtual bool audioCaptureRuns(int sources, int sampleRate, int channels);
 };

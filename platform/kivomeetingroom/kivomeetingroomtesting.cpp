@@ -1,5 +1,6 @@
 #include "platform/kivomeetingroom/kivomeetingroomtesting.h"
 
+#include "platform/kivomeetingroom/kivoaudiocapturer.h"
 #include "platform/kivomeetingroom/kivomeetingroombase.h"
 #include "platform/kivomeetingroom/kivomeetingroominterceptor.h"
 
@@ -40,8 +41,15 @@ public:
         return forcedNotInitialised ? 0 : appId;
     }
 
+    bool audioCaptureRuns(int, int, int) override
+    {
+        QMutexLocker lock(&mutex);
+        return !audioManual;
+    }
+
     QMutex mutex;
     QStringList journal;
+    bool audioManual = false;
     KivoMeetingRoomStart start;
     int starts = 0;
     QByteArray sdkVersion;
@@ -72,6 +80,7 @@ void KivoMeetingRoomTesting::reset()
         face().sdkVersion = QByteArray();
         face().engineVersion = QByteArray();
         face().forcedNotInitialised = false;
+        face().audioManual = false;
     }
     KivoMeetingRoomBase::instance().reset();
 }
@@ -123,4 +132,15 @@ void KivoMeetingRoomTesting::clearJournal()
 {
     QMutexLocker lock(&face().mutex);
     face().journal.clear();
+}
+
+void KivoMeetingRoomTesting::setAudioCaptureManual(bool manual)
+{
+    QMutexLocker lock(&face().mutex);
+    face().audioManual = manual;
+}
+
+void KivoMeetingRoomTesting::deliverAudio(const QByteArray &pcm, int p1, int p2, int p3, int p4)
+{
+    KivoAudioCapturer::instance().deliverBlock(pcm.constData(), pcm.size(), p1, p2, p3, p4);
 }

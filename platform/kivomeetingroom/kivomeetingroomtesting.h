@@ -3,6 +3,7 @@
 // texts, forced "not initialised", and the journal of calls. It works through the base's seam
 // (KivoMeetingRoomInterceptor), installed on first use.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -21,5 +22,9 @@ public:
     // Waits until every start so far has run its init callback (or found none registered).
     static bool waitIdle(int timeoutMs = 5000);
     static QStringList journal();
+    // Audio capture for recording by hand: the base's capture thread does not run, and the
+    // registered callback gets exactly the blocks delivered here (on the calling thread).
+    static void setAudioCaptureManual(bool manual);
+    static void deliverAudio(const QByteArray &pcm, int p1 = 44100, int p2 = 1, int p3 = 16, int p4 = 0);
     static void clearJournal();
 };

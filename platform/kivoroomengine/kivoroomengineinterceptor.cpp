@@ -48,8 +48,11 @@ void KivoRoomEngineInterceptor::prepareEntry(KivoRoomEntryPlan *)
 {
 }
 
-void KivoRoomEngineInterceptor::completeEntry(KivoRoomEntryPlan *)
+void KivoRoomEngineInterceptor::completeEntry(KivoRoomEntryPlan *plan)
 {
+    // The local backend's limit of assistants, which its set-assistant answer enforces.
+    if (plan && !plan->config.contains(QStringLiteral("max_assistant_moderator_count")))
+        plan->config.insert(QStringLiteral("max_assistant_moderator_count"), KIVO_APPDC_MAX_ASSISTANTS);
 }
 
 void KivoRoomEngineInterceptor::reported(const KivoEngineClientReport &)

@@ -251,7 +251,8 @@ bool KivoRoomEngineTesting::setMemberState(const QString &id, const QVariantMap 
     const UserModel member = room ? room->queryMember(id) : UserModel();
     if (!member)
         return false;
-    m->applyMemberState(member, state);
+    // Another member (a host) changes this member's state.
+    member->applyByOther([m, member, state]() { m->applyMemberState(member, state); });
     return true;
 }
 

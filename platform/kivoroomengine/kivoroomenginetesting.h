@@ -117,6 +117,8 @@ public:
     UserModel addMember(const QString &id, const QString &name, int role = KivoUserRoleAttendee,
                         const QVariantMap &state = QVariantMap());
     bool removeMember(const QString &id);
+    // Made by another member: for the own user, the user interface announces the own
+    // microphone and camera changes (selfMuteStateChanged, selfVideoEnableStateChanged).
     bool setMemberState(const QString &id, const QVariantMap &state);
     bool changeRole(const QString &id, int role);
 

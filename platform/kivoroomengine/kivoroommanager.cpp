@@ -337,6 +337,17 @@ bool KivoRoomManager::kickoutMember(const QStringList &ids, Completion completio
     KivoEngineCalls::record(QStringLiteral("KivoRoomManager::kickoutMember"), {ids});
     if (!m_room || !m_kickoutFunc || ids.isEmpty())
         return false;
+    // Managers remove members; an assistant removes attendees only; nobody removes oneself.
+    const int ownRole = m_self ? m_self->role() : KivoUserRoleUnknown;
+    for (const QString &id : ids) {
+        const UserModel member = m_room->queryMember(id);
+        const bool allowed = member && !member->isCurrentUser() && isManagerRole(ownRole)
+            && (ownRole != KivoUserRoleAssistant || member->role() == KivoUserRoleAttendee);
+        if (!allowed) {
+            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] removal of %s refused", id.toUtf8().constData());
+            return false;
+        }
+    }
     const uint seq = m_kickoutFunc(ids);
     if (seq == 0)
         return false;
@@ -354,6 +365,15 @@ bool KivoRoomManager::setAssistantHost(const QString &roomId, const QString &use
     KivoEngineCalls::record(QStringLiteral("KivoRoomManager::setAssistantHost"), {roomId, userId, userName, set});
     if (!m_room || !m_setAssistantFunc)
         return false;
+    // Hosts and administrators make attendees assistants and take the role back.
+    const int ownRole = m_self ? m_self->role() : KivoUserRoleUnknown;
+    const UserModel member = m_room->queryMember(userId);
+    if (roomId != m_room->id() || !member || member->isCurrentUser()
+        || (ownRole != KivoUserRoleHost && ownRole != KivoUserRoleAdministrator)
+        || (member->role() != KivoUserRoleAttendee && member->role() != KivoUserRoleAssistant)) {
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] assistant change of %s refused", userId.toUtf8().constData());
+        return false;
+    }
     const uint seq = m_setAssistantFunc(roomId, userId, userName, set);
     if (seq == 0)
         return false;

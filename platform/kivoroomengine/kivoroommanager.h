@@ -53,8 +53,11 @@ public:
     // On 0: value = the room-control map (for updateRoomState), text = the room id.
     bool getRoomControl(const QString &roomId, Completion completion);
     bool getAssistantHostList(const QString &roomId, Completion completion);
+    // Refused (false) unless the own user is host, administrator or assistant, every id names
+    // another member of the room, and an assistant removes attendees only.
     bool kickoutMember(const QStringList &ids, Completion completion);
-    // 20026 = the assistant limit is reached.
+    // 20026 = the assistant limit is reached. Refused (false) unless the own user is host or
+    // administrator and the member is another attendee or assistant of this room.
     bool setAssistantHost(const QString &roomId, const QString &userId, const QString &userName, bool set,
                           Completion completion);
     // The client's senders: each returns the sequence number of the sent request, 0 = not sent.

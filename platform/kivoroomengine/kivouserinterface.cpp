@@ -31,10 +31,17 @@ void KivoUserInterface::attachSelf(const UserModel &self)
     m_selfConnections.clear();
     if (!self)
         return;
-    m_selfConnections << connect(self.data(), &KivoUserModelQt::muteStateChanged, this,
-                                 [this](UserModel, bool muted) { emit selfMuteStateChanged(muted); });
+    // Only another member's change of the own microphone or camera is announced: the own
+    // clicks and setters, and the room-wide actions (which have their own signals), are not.
+    m_selfConnections << connect(self.data(), &KivoUserModelQt::muteStateChanged, this, [this](UserModel user, bool muted) {
+        if (user && user->isChangedByOther())
+            emit selfMuteStateChanged(muted);
+    });
     m_selfConnections << connect(self.data(), &KivoUserModelQt::videoStateChanged, this,
-                                 [this](UserModel, bool enabled) { emit selfVideoEnableStateChanged(enabled); });
+                                 [this](UserModel user, bool enabled) {
+                                     if (user && user->isChangedByOther())
+                                         emit selfVideoEnableStateChanged(enabled);
+                                 });
     m_selfConnections << connect(self.data(), &KivoUserModelQt::permissionChanged, this,
                                  [this](UserModel, uint permissions) { emit selfPermissionsChanged(permissions); });
 }
@@ -92,6 +99,10 @@ bool KivoUserInterface::enableMemberVideo(const QString &userId, bool enable, Co
         const auto room = guard->m_roomManager ? guard->m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
         if (error == 0 && isSelf && enable && room && room->self() && !isManagerRole(room->self()->role())
             && !room->isAllowControlCamera() && room->isCloseAllCamera())
+            error = kKivoErrorNoPermission;
+        // Another member's camera is switched on only where the room lets managers do so.
+        if (error == 0 && !isSelf && enable && room
+            && !room->getRoomConfig(QStringLiteral("host_control_others_camera"), 0).toBool())
             error = kKivoErrorNoPermission;
         if (error == 0)
             room->queryMember(userId)->applyVideo(enable);

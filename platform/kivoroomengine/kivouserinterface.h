@@ -25,7 +25,8 @@ public:
     // Returns whether the request was sent; the completion runs once (value = the new state).
     // Another member's state, and any member's permissions, need the own role host, assistant
     // or administrator; the own microphone (camera) may not be opened while the room forbids
-    // it and all are muted (all cameras are closed).
+    // it and all are muted (all cameras are closed); another member's camera is switched on only
+    // when the room configuration "host_control_others_camera" is true.
     bool setMemberMute(const QString &userId, bool mute, Completion completion = Completion());
     bool enableMemberVideo(const QString &userId, bool enable, Completion completion = Completion());
     bool setMemberPermissions(const QString &userId, uint permissions);
@@ -36,6 +37,7 @@ public:
     void attachSelf(const UserModel &self);
 
 signals:
+    // The own microphone or camera was switched by another member (not by the own client).
     void selfMuteStateChanged(bool muted);
     void selfVideoEnableStateChanged(bool enabled);
     void selfPermissionsChanged(uint permissions);

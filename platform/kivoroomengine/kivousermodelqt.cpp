@@ -101,11 +101,18 @@ bool KivoUserModelQt::setWaitStateToRemote(uint waitState, WaitStateCompletion c
     const uint seq = KivoEngineCalls::start(this, QStringLiteral("KivoUserModelQt::setWaitStateToRemote"),
                                             {m_id, waitState},
                                             [guard, id, waitState, completion](const KivoEngineAnswer &answer) {
-        if (answer.error == 0 && guard)
+        // Only hosts, assistants and administrators move another member; nobody moves oneself.
+        int error = answer.error;
+        if (error == 0 && guard && (guard->m_isCurrentUser || !guard->m_actionsAllowed))
+            error = kKivoErrorNoPermission;
+        if (error == 0 && guard)
             guard->applyWaitState(waitState);
-        const uint reported = answer.error == 0 ? waitState : (guard ? guard->waitState() : waitState);
+        else if (error != 0)
+            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] wait state of %s refused, error: %d", id.toUtf8().constData(),
+                          error);
+        const uint reported = error == 0 ? waitState : (guard ? guard->waitState() : waitState);
         if (completion)
-            completion(answer.error, id, reported);
+            completion(error, id, reported);
     });
     return seq != 0;
 }
@@ -352,17 +359,34 @@ void KivoUserModelQt::syncActions()
     }
 }
 
+void KivoUserModelQt::applyByOther(const std::function<void()> &fn)
+{
+    const bool was = m_byOther;
+    m_byOther = true;
+    fn();
+    m_byOther = was;
+}
+
+bool KivoUserModelQt::isChangedByOther() const { return m_announcingByOther; }
+
 void KivoUserModelQt::announce(std::function<void()> fn)
 {
-    if (!m_later) {
+    const bool byOther = m_byOther && !m_later;
+    const auto emitAll = [this, fn, byOther]() {
+        const bool was = m_announcingByOther;
+        m_announcingByOther = byOther;
         fn();
+        m_announcingByOther = was;
+    };
+    if (!m_later) {
+        emitAll();
         return;
     }
     // A client setter's signals come after the setter has returned.
     QPointer<KivoUserModelQt> guard(this);
-    KivoEngineCalls::post(this, [guard, fn]() {
+    KivoEngineCalls::post(this, [guard, emitAll]() {
         if (guard)
-            fn();
+            emitAll();
     });
 }
 

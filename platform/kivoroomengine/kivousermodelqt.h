@@ -101,6 +101,12 @@ public:
     // Drops the registered stream functions (leave, disconnect, kick-out).
     void clearRegisteredFuncs();
     void syncActions();
+    // The changes made inside fn were made by another member (a host switching this member's
+    // microphone or camera); the signals they emit report isChangedByOther() true.
+    void applyByOther(const std::function<void()> &fn);
+    // While a state signal is emitted: whether another member made that change (false for the
+    // client's own setters and requests and for room-wide actions).
+    bool isChangedByOther() const;
 
 signals:
     void permissionChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
@@ -131,6 +137,8 @@ private:
     uint m_waitState = 0;
     bool m_actionsAllowed = false;
     bool m_later = false;
+    bool m_byOther = false;
+    bool m_announcingByOther = false;
     StreamModel m_streams[2];
     QPointer<QObject> m_relayed[2];
     QMetaObject::Connection m_relay[2];

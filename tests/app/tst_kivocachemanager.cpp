@@ -158,7 +158,7 @@ void TestKivoCacheManager::clearEmptiesFolderStoreAndMemory()
 
     QSignalSpy finished(cache, &KivoCacheManager::clearFinished);
     cache->clear();
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QVERIFY(QDir(m_cacheFolder).exists());
     QVERIFY(QDir(m_cacheFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 

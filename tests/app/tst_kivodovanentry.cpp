@@ -6,6 +6,7 @@
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"

@@ -11,6 +11,7 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoappmiscservice.h"
@@ -231,9 +232,9 @@ void TestKivoDovanEntryUpgrade::manualUpgradeDuringMeetingAsks()
     QTRY_VERIFY(checker()->mainView());
     QPointer<KivoUpgradeInfoWindow> window = checker()->mainView();
     QTest::mouseClick(window->findChild<KivoToolButton *>("upgrade_now"), Qt::LeftButton);
-    QTRY_VERIFY(KivoUtilsTesting::findDialog("settings_dialog", settings->mainView()));
+    QTRY_VERIFY(KivoUtilsTesting::findDialog("dialog_common", settings->mainView()));
     QVERIFY(window && !window->isVisible());
-    QVERIFY(KivoUtilsTesting::clickDialogButton("settings_dialog", kText_cancel, settings->mainView()));
+    QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_common", kText_cancel, settings->mainView()));
     QTRY_VERIFY(window.isNull());
     QVERIFY(appMisc()->primaryRoomWindow());
 
@@ -242,9 +243,9 @@ void TestKivoDovanEntryUpgrade::manualUpgradeDuringMeetingAsks()
     QTRY_VERIFY(checker()->mainView());
     window = checker()->mainView();
     QTest::mouseClick(window->findChild<KivoToolButton *>("upgrade_now"), Qt::LeftButton);
-    QTRY_VERIFY(KivoUtilsTesting::findDialog("settings_dialog", settings->mainView()));
+    QTRY_VERIFY(KivoUtilsTesting::findDialog("dialog_common", settings->mainView()));
     m_log.clear();
-    QVERIFY(KivoUtilsTesting::clickDialogButton("settings_dialog", kText_confirm, settings->mainView()));
+    QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_common", kText_confirm, settings->mainView()));
     QVERIFY(quitsWithin(10000));
     QTRY_VERIFY(QFile::exists(m_argsFile));
     QCOMPARE(installerArguments().size(), 6);

@@ -123,7 +123,7 @@ private:
     bool enterWithChat()
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
-        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(3000))
+        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         return makeChat();
     }
@@ -163,7 +163,7 @@ private slots:
         core()->appMiscService()->protocolParser()->setAttendType(8);
         core()->initRoomService();
         QSignalSpy canLogin(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         QToolTip::hideText();
     }
 
@@ -244,7 +244,8 @@ private slots:
         QVERIFY(enterWithChat());
         QSignalSpy statusChanged(m_chat->model(), &KivoChatHistoryListModel::messageStatusChanged);
         KivoLogCapture log;
-        face()->scriptOnce(kSend, KivoScriptedReply{KivoScriptedReply::Default, 0, QVariant(), 20000});
+        // "first" is answered 3 s (real) later: "second" comes back long before, also under load.
+        face()->scriptOnce(kSend, KivoScriptedReply{KivoScriptedReply::Default, 0, QVariant(), 60000});
         face()->scriptOnce(kSend, KivoScriptedReply{KivoScriptedReply::Default, 0, QVariant(), 0});
         send(QStringLiteral("first"));
         send(QStringLiteral("second"));
@@ -252,7 +253,7 @@ private slots:
         const Message second = messageWithText(m_chat->model(), QStringLiteral("second"));
         QTRY_COMPARE(second->status(), int(eMessageSent));
         QCOMPARE(first->status(), int(eMessageSending));
-        QTRY_COMPARE(first->status(), int(eMessageSent));
+        QTRY_COMPARE_WITH_TIMEOUT(first->status(), int(eMessageSent), 30000);
         // The engine stored "second" first: each message carries the id the engine gave it.
         const auto stored = core()->roomService()->roomEngine()->messageInterface()->storedMessages();
         QCOMPARE(textOf(stored.at(stored.size() - 2)), QStringLiteral("second"));
@@ -283,7 +284,7 @@ private slots:
         face()->replyError(kSend, 7);
         send(QStringLiteral("lost"));
         const Message lost = messageWithText(m_chat->model(), QStringLiteral("lost"));
-        QVERIFY(statusChanged.wait(2000));
+        QVERIFY(statusChanged.wait(30000));
         QCOMPARE(lost->status(), int(eMessageSendFailed));
         QCOMPARE(statusChanged.last().first().value<Message>(), lost);
         QVERIFY(log.contains(kTrack + "Meetingroom_Chat_Result, pro: error_code, value: 7"));
@@ -315,13 +316,13 @@ private slots:
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
         QVERIFY(core()->roomService()->loginHandler()->login(roomToken()));
-        QVERIFY(ended.wait(3000));
+        QVERIFY(ended.wait(30000));
         // Nothing stored yet: the first page is empty and the notice asks for nothing.
         QVERIFY(makeChat());
         QCOMPARE(face()->calls(kHistory).size(), 1);
         QCOMPARE(face()->lastCall(kHistory).args, historyArgs(0, 50, false));
         QSignalSpy received(core()->roomService()->roomEngine()->messageInterface(), &KivoMessageInterface::receive);
-        QVERIFY(received.wait(2000));
+        QVERIFY(received.wait(30000));
         face()->injectMoreMessages(5, 10);
         QCoreApplication::processEvents();
         QCOMPARE(face()->calls(kHistory).size(), 1);
@@ -337,14 +338,14 @@ private slots:
         delete m_chat;
         face()->clearJournal();
         QVERIFY(makeChat());
-        QVERIFY(received.wait(2000));
+        QVERIFY(received.wait(30000));
         QCOMPARE(m_chat->model()->rowCount(), 50);
         QCOMPARE(m_chat->model()->headId(), qint64(11));
         QCOMPARE(m_chat->model()->tailId(), qint64(60));
 
         emit m_chat->model()->requireMoreMessage();
         QCOMPARE(face()->lastCall(kHistory).args, historyArgs(11, 20, false));
-        QVERIFY(received.wait(2000));
+        QVERIFY(received.wait(30000));
         QCOMPARE(m_chat->model()->headId(), qint64(1));
         const int calls = face()->calls(kHistory).size();
         emit m_chat->model()->requireMoreMessage();

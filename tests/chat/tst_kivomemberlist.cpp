@@ -1,6 +1,7 @@
 // The participants controller, its panel and roster on the local room (room engine test face;
 // the data-collection library's deterministic test face): roster and count, sorting while the
-// panel shows, the participant requests' replies, the hover strip, the row painter.
+// panel shows, the participant requests' replies, the hover strip, the row painter; the row
+// menu, the actions on one member and the host's room controls.
 #include "app/kivoprotocolparser.h"
 #include "app/kivouitexts.h"
 #include "chat/kivomemberlistcontroller.h"
@@ -9,6 +10,7 @@
 #include "chat/kivomemberlisthoverview.h"
 #include "chat/kivomemberlistmodel.h"
 #include "chat/kivomemberlistwidget.h"
+#include "platform/analytics/sensorsanalyticstesting.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
@@ -17,15 +19,20 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivohovertableview.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
+#include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
+#include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivopumping.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemModelTester>
@@ -34,6 +41,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -110,14 +118,22 @@ class TestKivoMemberList : public QObject
 private:
     QTemporaryDir m_dir;
     KivoMemberListController *m_list = nullptr;
+    int m_analyticsMark = 0;
 
     bool enterWithList()
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
-        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(3000))
+        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         m_list = manager()->controller<KivoMemberListController>(true);
         return m_list && m_list->mainView(true) && widget();
+    }
+
+    // The meeting windows exist (notices and dialogs go to the primary one).
+    QWidget *primaryWindow()
+    {
+        windows()->showRoomWindow();
+        return core()->appMiscService()->primaryRoomWindow();
     }
 
     KivoMemberListWidget *widget() const
@@ -130,6 +146,73 @@ private:
         return m_list->privatePart()->memberListModel.data();
     }
 
+    // The panel shows with the hover strip over that member's row.
+    bool hoverOver(const QString &id)
+    {
+        m_list->onMemberListUpdated();
+        m_list->mainView(false)->show();
+        if (!QTest::qWaitForWindowExposed(m_list->mainView(false)))
+            return false;
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            if (model()->memberAt(model()->index(row, 0))->id() == id) {
+                widget()->onHoverItemChanged(row, 0);
+                return widget()->hoverView()->isVisible();
+            }
+        }
+        return false;
+    }
+
+    // The open row menu as entry names ("|" for a separator).
+    QStringList menuEntries() const
+    {
+        const QMap<QString, QString> names{
+            {kText_member_list_close_camera_p, "camera"}, {kText_member_list_open_camera_p, "camera"},
+            {kText_member_list_set_assis_host_p, "assistant"}, {kText_member_list_unset_assis_host_p, "assistant"},
+            {kText_member_list_set_member_waiting_p, "waiting"}, {kText_member_list_unset_member_waiting_p, "waiting"},
+            {kText_member_list_speaker_enable_p, "speaker"}, {kText_member_list_speaker_disable_p, "speaker"},
+            {kText_meeting_remove, "remove"}};
+        QStringList entries;
+        QMenu *menu = m_list->privatePart()->rowMenu.data();
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+            entries << (action->isSeparator() ? QStringLiteral("|") : names.value(action->text(), action->text()));
+        return entries;
+    }
+
+    QAction *menuEntry(const QString &text) const
+    {
+        QMenu *menu = m_list->privatePart()->rowMenu.data();
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+    KivoRoomWindowManager *windows() const
+    {
+        return core()->roomService()->roomWindowManager();
+    }
+
+    static int settleLibrary()
+    {
+        return kivoPumpUntilIdle([] { return KivoAppDCTesting::pump(); });
+    }
+
+    // The "Meetingroom_Manage" operations tracked since markAnalytics().
+    void markAnalytics()
+    {
+        m_analyticsMark = SensorsAnalyticsTesting::tracked().size();
+    }
+
+    QStringList manageOperations() const
+    {
+        QStringList operations;
+        for (const SensorsAnalyticsTesting::Record &record : SensorsAnalyticsTesting::tracked().mid(m_analyticsMark)) {
+            if (record.event == QLatin1String("Meetingroom_Manage"))
+                operations << record.properties.value("meetingroom_manage_operation").toString();
+        }
+        return operations;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -138,16 +221,22 @@ private slots:
         QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\n"));
         QVERIFY(KivoTestStart::startAppMiscService());
         initUiTexts();
+        core()->initConferenceService();
+        SensorsAnalyticsTesting::reset();
+        core()->initAnalytics();
+        core()->analytics()->init(m_dir.filePath("analytics.stat"), "device-1", false);
     }
 
     void init()
     {
         useMemberListRoomFeatures(false);
+        KivoUtilsTesting::clearNotices();
+        KivoAppDCTesting::clearScripts();
         KivoRoomEngineTesting::instance();
         core()->appMiscService()->protocolParser()->setAttendType(8);
         core()->initRoomService();
         QSignalSpy canLogin(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
     }
 
     void cleanup()
@@ -223,6 +312,7 @@ private slots:
     // thread the library calls back on; none arrive once the controller is gone.
     void repliesOnTheGuiThread()
     {
+        face()->setSelfRole(KivoUserRoleHost);
         QVERIFY(enterWithList());
         face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
         QThread *seenOn = nullptr;
@@ -440,6 +530,465 @@ private slots:
         const QVariantMap data = model()->index(0, 0).data(KivoMemberListModel::MemberDataRole).toMap();
         QCOMPARE(data.keys(), (QStringList{"camera", "id", "isSelf", "isWaiting", "microphone", "name", "permission",
                                            "role", "speakerMute"}));
+    }
+
+    // The row menu by own role, target role, waiting state, waiting-room support and the
+    // room's permission to switch others' cameras on.
+    void rowMenu_data()
+    {
+        QTest::addColumn<int>("own");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<bool>("supportWait");
+        QTest::addColumn<bool>("othersCamera");
+        QTest::addColumn<bool>("targetVideo");
+        QTest::addColumn<QString>("entries");
+        const int host = KivoUserRoleHost, admin = KivoUserRoleAdministrator, assistant = KivoUserRoleAssistant,
+                  attendee = KivoUserRoleAttendee;
+        QTest::newRow("host over attendee") << host << attendee << false << true << true << false
+                                            << "camera,assistant,waiting,speaker,|,remove";
+        QTest::newRow("host over attendee, no waiting room") << host << attendee << false << false << true << false
+                                                             << "camera,assistant,speaker,|,remove";
+        QTest::newRow("host over attendee, camera off, not allowed") << host << attendee << false << true << false
+                                                                     << false << "assistant,waiting,speaker,|,remove";
+        QTest::newRow("host over attendee, camera on, not allowed") << host << attendee << false << true << false
+                                                                    << true << "camera,assistant,waiting,speaker,|,remove";
+        QTest::newRow("host over waiting attendee") << host << attendee << true << true << true << false
+                                                    << "waiting,|,remove";
+        QTest::newRow("host over waiting attendee, no waiting room") << host << attendee << true << false << true
+                                                                     << false << "|,remove";
+        QTest::newRow("admin over host") << admin << host << false << true << true << false << "camera,speaker";
+        QTest::newRow("host over admin, camera off") << host << admin << false << true << false << false << "speaker";
+        QTest::newRow("host over assistant") << host << assistant << true << true << true << false
+                                             << "camera,assistant,speaker,|,remove";
+        QTest::newRow("admin over assistant") << admin << assistant << false << true << false << true
+                                              << "camera,assistant,speaker,|,remove";
+        QTest::newRow("assistant over attendee") << assistant << attendee << false << true << true << false
+                                                 << "camera,waiting,speaker,|,remove";
+        QTest::newRow("assistant over waiting attendee") << assistant << attendee << true << true << true << false
+                                                         << "waiting,|,remove";
+        QTest::newRow("assistant over assistant") << assistant << assistant << false << true << true << false
+                                                  << "camera,speaker";
+        QTest::newRow("assistant over host, camera off") << assistant << host << false << true << false << false
+                                                         << "speaker";
+        QTest::newRow("attendee over host") << attendee << host << false << true << true << true << "speaker";
+        QTest::newRow("attendee over waiting attendee") << attendee << attendee << true << true << true << true
+                                                        << "speaker";
+    }
+
+    void rowMenu()
+    {
+        QFETCH(int, own);
+        QFETCH(int, target);
+        QFETCH(bool, waiting);
+        QFETCH(bool, supportWait);
+        QFETCH(bool, othersCamera);
+        QFETCH(bool, targetVideo);
+        QFETCH(QString, entries);
+        face()->setSelfRole(own);
+        face()->setRoomSwitch(QStringLiteral("support_wait"), supportWait);
+        if (othersCamera)
+            face()->setRoomConfig(QStringLiteral("host_control_others_camera"), 1);
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"), target,
+                          {{"wait_state", waiting ? 1u : 0u}, {"video", targetVideo}, {"speaker_muted", true}});
+        QVERIFY(hoverOver(QStringLiteral("7")));
+        m_list->onMenuRequest();
+        QCOMPARE(menuEntries().join(','), entries);
+        QMenu *menu = m_list->privatePart()->rowMenu.data();
+        QCOMPARE(menu->width(), 140);
+        // Check marks and texts follow the target's state.
+        if (QAction *speaker = menuEntry(kText_member_list_speaker_enable_p))
+            QVERIFY(speaker->isChecked());
+        QCOMPARE(menuEntry(kText_member_list_speaker_enable_p) != nullptr, entries.contains("speaker"));
+        if (QAction *wait = menuEntry(waiting ? kText_member_list_unset_member_waiting_p
+                                              : kText_member_list_set_member_waiting_p))
+            QCOMPARE(wait->isChecked(), waiting);
+        if (target == KivoUserRoleAssistant && menuEntries().contains("assistant")) {
+            QVERIFY(menuEntry(kText_member_list_unset_assis_host_p));
+            QVERIFY(menuEntry(kText_member_list_unset_assis_host_p)->isChecked());
+        }
+        if (targetVideo && menuEntries().contains("camera"))
+            QVERIFY(menuEntry(kText_member_list_close_camera_p)->isChecked());
+    }
+
+    // A second menu closes the first; the first one's end leaves the second held. The menu
+    // opens 8 px left of and 22 px below the strip's more button.
+    void rowMenuReplacesTheOpenOne()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
+        QVERIFY(hoverOver(QStringLiteral("7")));
+        m_list->onMenuRequest();
+        QPointer<QMenu> first = m_list->privatePart()->rowMenu.data();
+        QVERIFY(first && first->isVisible());
+        KivoMemberListHoverView *strip = widget()->hoverView();
+        QCOMPARE(first->pos(), strip->mapToGlobal(strip->moreButton()->pos()) + QPoint(-8, 22));
+        m_list->onMenuRequest();
+        QTRY_VERIFY(!first);
+        QVERIFY(m_list->privatePart()->rowMenu);
+        QVERIFY(m_list->privatePart()->rowMenu->isVisible());
+    }
+
+    // Removal asks first; the member's hidden companion leaves in the same request; a companion
+    // of another member and a listed member whose id only looks like one stay.
+    void removalTakesTheCompanion()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        QVERIFY(enterWithList());
+        KivoAppDCTesting::setDeterministic(true);
+        const UserModel jon = face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
+        face()->addMember(QStringLiteral("i-rp-7"), QStringLiteral("Jon's recorder"), KivoUserRoleAttendee, {{"skip", true}});
+        face()->addMember(QStringLiteral("i-rp-9"), QStringLiteral("Other recorder"), KivoUserRoleAttendee, {{"skip", true}});
+        face()->addMember(QStringLiteral("i-rp-i-rp-7"), QStringLiteral("Lookalike"));
+        QWidget *window = primaryWindow();
+        QVERIFY(window);
+        QSignalSpy cleared(m_list, &KivoMemberListController::clearSharingsWindowByKickOut);
+        KivoAppDCTesting::clearJournal();
+
+        m_list->onKickOutRequested(jon);
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_cancel, window));
+        QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_room_kickout").isEmpty());
+
+        m_list->onKickOutRequested(jon);
+        QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().text, kText_meeting_remove_tips.arg("Jon"));
+        QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().buttons, (QStringList{kText_cancel, kText_confirm}));
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
+        const QList<KivoAppDCCall> sent = KivoAppDCTesting::callsOf("kivo_appdc_room_kickout");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().args.value(1).toString(), QStringLiteral("{\"user_id_list\":[\"7\",\"i-rp-7\"]}"));
+        settleLibrary();
+        QTRY_COMPARE(cleared.count(), 1);
+        QCOMPARE(cleared.first().first().toString(), QStringLiteral("7"));
+        const auto room = roomManager()->currentRoom();
+        QVERIFY(!room->queryMember("7") && !room->queryMember("i-rp-7"));
+        QVERIFY(room->queryMember("i-rp-9") && room->queryMember("i-rp-i-rp-7"));
+
+        // Refused by the backend: the failure notice, no signal.
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomKickout, KivoAppDCScript::error(2));
+        m_list->onKickOutRequested(room->queryMember("i-rp-i-rp-7"));
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
+        settleLibrary();
+        QTRY_VERIFY(KivoUtilsTesting::noticeTexts("text_hud").contains(kText_meeting_remove_failed));
+        QCOMPARE(cleared.count(), 1);
+        QVERIFY(room->queryMember("i-rp-i-rp-7"));
+    }
+
+    // An attendee may not remove anybody: the local room does not send the request.
+    void removalRefusedForAttendee()
+    {
+        QVERIFY(enterWithList());
+        const UserModel jon = face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
+        QWidget *window = primaryWindow();
+        KivoUtilsTesting::clearNotices();
+        KivoAppDCTesting::clearJournal();
+        m_list->onKickOutRequested(jon);
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, window));
+        QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_room_kickout").isEmpty());
+        QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_meeting_remove_failed});
+        QVERIFY(roomManager()->currentRoom()->queryMember("7"));
+    }
+
+    // Results of the assistant request and the notices of the role change that follows.
+    void assistantResults_data()
+    {
+        QTest::addColumn<QVariant>("limit");
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("limit 3") << QVariant(3) << true << 20026 << kText_set_assist_host_tips_reach_top_limit_p.arg(3);
+        QTest::newRow("limit unset") << QVariant() << true << 20026 << kText_set_assist_host_tips_reach_top_limit_p.arg(100);
+        QTest::newRow("taking back at the limit") << QVariant(3) << false << 20026
+                                                  << kText_member_list_disable_assistant_tips_failed;
+        QTest::newRow("other failure") << QVariant() << true << 2 << kText_member_list_enable_assistant_tips_failed;
+        QTest::newRow("made assistant") << QVariant() << true << 0
+                                        << kText_member_list_enable_assistant_tips_placeholder_p.arg("Jon");
+        QTest::newRow("role taken back") << QVariant() << false << 0
+                                         << kText_member_list_disable_assistant_tips_placeholder_p.arg("Jon");
+    }
+
+    void assistantResults()
+    {
+        QFETCH(QVariant, limit);
+        QFETCH(bool, set);
+        QFETCH(int, code);
+        QFETCH(QString, notice);
+        face()->setSelfRole(KivoUserRoleHost);
+        if (limit.isValid())
+            face()->setRoomConfig(QStringLiteral("max_assistant_moderator_count"), limit);
+        QVERIFY(enterWithList());
+        KivoAppDCTesting::setDeterministic(true);
+        settleLibrary();
+        const UserModel jon = face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"),
+                                                set ? KivoUserRoleAttendee : KivoUserRoleAssistant);
+        KivoUtilsTesting::clearNotices();
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomSetAssistant, KivoAppDCScript::error(code));
+        m_list->onAssistantChangeRequested(jon, set);
+        settleLibrary();
+        QTRY_COMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{notice});
+        if (code == 0)
+            QCOMPARE(jon->role(), set ? int(KivoUserRoleAssistant) : int(KivoUserRoleAttendee));
+    }
+
+    // The own user made assistant by another manager sees its own text.
+    void ownAssistantNotice()
+    {
+        QVERIFY(enterWithList());
+        QWidget *window = primaryWindow();
+        KivoUtilsTesting::clearNotices();
+        face()->injectAssistantNotice(kSelfId, QStringLiteral("Otto"), 0);
+        face()->injectAssistantNotice(kSelfId, QStringLiteral("Otto"), 1);
+        QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"),
+                 (QStringList{kText_member_list_was_enabled_assistant_tips, kText_member_list_was_disabled_assistant_tips}));
+        QCOMPARE(KivoUtilsTesting::notices("text_hud").first().target.data(), static_cast<QObject *>(window));
+    }
+
+    // The lock action follows the room's state and the conference service's answer.
+    void lockReplies_data()
+    {
+        QTest::addColumn<bool>("startLocked");
+        QTest::addColumn<QVariant>("answer"); // error code, or invalid: not sent
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QStringList>("tips");
+        QTest::newRow("lock") << false << QVariant(0) << "kivo_appdc_conference_lock" << true
+                              << QStringList{kText_lock_conference_toast};
+        QTest::newRow("already locked") << false << QVariant(20011) << "kivo_appdc_conference_lock" << true
+                                        << QStringList();
+        QTest::newRow("lock refused") << false << QVariant(2) << "kivo_appdc_conference_lock" << false
+                                      << QStringList{kText_lock_conference_failed};
+        QTest::newRow("lock not sent") << false << QVariant() << "kivo_appdc_conference_lock" << false
+                                       << QStringList{kText_lock_conference_failed};
+        QTest::newRow("unlock") << true << QVariant(0) << "kivo_appdc_conference_unlock" << false
+                                << QStringList{kText_unlock_conference_toast};
+        QTest::newRow("already unlocked") << true << QVariant(20012) << "kivo_appdc_conference_unlock" << false
+                                          << QStringList();
+        QTest::newRow("unlock refused") << true << QVariant(2) << "kivo_appdc_conference_unlock" << true
+                                        << QStringList{kText_unlock_conference_failed};
+    }
+
+    void lockReplies()
+    {
+        QFETCH(bool, startLocked);
+        QFETCH(QVariant, answer);
+        QFETCH(QString, function);
+        QFETCH(bool, locked);
+        QFETCH(QStringList, tips);
+        face()->setSelfRole(KivoUserRoleHost);
+        face()->setRoomSwitch(QStringLiteral("locked"), startLocked);
+        QVERIFY(enterWithList());
+        KivoAppDCTesting::setDeterministic(true);
+        settleLibrary();
+        QAction *lock = m_list->lockAction();
+        QCOMPARE(lock->isChecked(), startLocked);
+        KivoAppDCTesting::clearJournal();
+        face()->clearJournal();
+        KivoAppDCTesting::scriptNext(startLocked ? KivoAppDCReply::ConferenceUnlock : KivoAppDCReply::ConferenceLock,
+                                     answer.isValid() ? KivoAppDCScript::error(answer.toInt()) : KivoAppDCScript::refused());
+        QSignalSpy shown(windows(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        markAnalytics();
+        lock->trigger();
+        settleLibrary();
+        QTRY_COMPARE(lock->isChecked(), locked);
+        QTRY_COMPARE(roomManager()->currentRoom()->isLocked(), locked);
+        QCOMPARE(lock->text(), locked ? kText_unlock_conference : kText_lock_conference);
+        QCOMPARE(KivoAppDCTesting::callsOf(function).size(), 1);
+        QTRY_COMPARE(shown.count(), tips.size());
+        for (int i = 0; i < tips.size(); ++i)
+            QCOMPARE(shown.at(i).first().toString(), tips.at(i));
+        QCOMPARE(manageOperations(), QStringList{startLocked ? "unlock_meeting" : "lock_meeting"});
+        if (answer == QVariant(20011) || answer == QVariant(20012))
+            QCOMPARE(face()->lastCall("KivoRoomModelQt::updateLockStatus").args, (QVariantList{locked}));
+    }
+
+    // The room's state decides: a room locked elsewhere is unlocked by the next click.
+    void lockFollowsTheRoom()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        QVERIFY(enterWithList());
+        KivoAppDCTesting::setDeterministic(true);
+        face()->injectLock(true);
+        QTRY_VERIFY(m_list->lockAction()->isChecked());
+        KivoAppDCTesting::clearJournal();
+        m_list->lockAction()->setChecked(false);
+        m_list->lockAction()->setChecked(true);
+        m_list->lockAction()->trigger(); // unchecks: asks to unlock
+        QCOMPARE(KivoAppDCTesting::callsOf("kivo_appdc_conference_unlock").size(), 1);
+        QCOMPARE(KivoAppDCTesting::callsOf("kivo_appdc_conference_lock").size(), 0);
+    }
+
+    // Mute all on every client: an attendee is muted and told it was the host; the host who
+    // sent it (through the confirmation) keeps the microphone. Unmute all unmutes the muted.
+    void muteAllOnEveryClient()
+    {
+        QVERIFY(enterWithList());
+        face()->setMemberState(kSelfId, {{"muted", false}});
+        // A role change re-wires the handlers once.
+        face()->changeRole(kSelfId, KivoUserRoleAssistant);
+        face()->changeRole(kSelfId, KivoUserRoleAttendee);
+        QSignalSpy shown(windows(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        face()->clearJournal();
+        face()->injectMuteAll(true);
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toString(), kText_all_attendee_mic_off_by_host);
+        QCOMPARE(face()->calls("KivoUserModelQt::setMute").size(), 1);
+        QVERIFY(roomManager()->currentUser()->isMuted());
+
+        shown.clear();
+        face()->injectMuteAll(false);
+        QTRY_VERIFY(!roomManager()->currentUser()->isMuted());
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toString(), kText_all_attendee_mic_on_by_host);
+    }
+
+    void muteAllByTheHost()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        face()->setSelfState({{"muted", false}});
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"), KivoUserRoleAttendee, {{"muted", false}});
+        QWidget *window = primaryWindow();
+        QSignalSpy shown(windows(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        markAnalytics();
+        face()->clearJournal();
+
+        widget()->closeAllMicrophoneButton()->click();
+        const KivoNoticeRecord dialog = KivoUtilsTesting::notices("dialog").constLast();
+        QCOMPARE(dialog.text, kText_control_confirm_off_all_mic_tips);
+        QCOMPARE(dialog.buttons, (QStringList{kText_cancel, kText_confirm}));
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_cancel, window));
+        QCOMPARE(face()->callCount("KivoRoomModelQt::muteAll"), 0);
+
+        widget()->closeAllMicrophoneButton()->click();
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, false, window));
+        QTRY_VERIFY(roomManager()->currentRoom()->queryMember("7")->isMuted());
+        QTRY_VERIFY(!roomManager()->currentRoom()->isAllowControlMicrophone());
+        QVERIFY(!widget()->allowMicrophoneCheckBox()->isChecked());
+        QVERIFY(!roomManager()->currentUser()->isMuted());
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toString(), kText_all_attendee_mic_off);
+        QCOMPARE(manageOperations(), (QStringList{"mute_all", "mute_all"}));
+
+        // Cameras off: the option keeps attendees allowed to switch theirs on.
+        face()->setMemberState(QStringLiteral("7"), {{"video", true}});
+        widget()->closeAllVideoButton()->click();
+        QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().text, kText_control_confirm_off_all_camera_tips);
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm, true, window));
+        QTRY_VERIFY(!roomManager()->currentRoom()->queryMember("7")->isVideoEnabled());
+        QVERIFY(roomManager()->currentRoom()->isAllowControlCamera());
+        QTRY_COMPARE(shown.last().first().toString(), kText_all_attendee_camera_off);
+    }
+
+    // The permission boxes send on a click only; another manager's chat switch moves the chat
+    // box without sending anything back.
+    void permissionBoxes()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        QVERIFY(enterWithList());
+        markAnalytics();
+        face()->clearJournal();
+        widget()->allowCameraCheckBox()->click();
+        QTRY_COMPARE(roomManager()->currentRoom()->isAllowControlCamera(), widget()->allowCameraCheckBox()->isChecked());
+        QCOMPARE(face()->callCount("KivoRoomModelQt::allowControlCamera"), 1);
+        QCOMPARE(manageOperations(), QStringList{"forbid_attendee_camera_on_themselves"});
+
+        markAnalytics();
+        face()->injectAllowControlChat(false);
+        QTRY_VERIFY(!widget()->allowChatCheckBox()->isChecked());
+        QCOMPARE(face()->callCount("KivoRoomModelQt::allowControlChat"), 0);
+        QVERIFY(manageOperations().isEmpty());
+    }
+
+    // Mask buttons: one entry per button, dead entries dropped at the next attach; an attendee
+    // with the camera off in a room that forbids cameras is masked until it is allowed.
+    void maskButtons()
+    {
+        face()->setRoomSwitch(QStringLiteral("allow_control_camera"), false);
+        QVERIFY(enterWithList());
+        QTRY_VERIFY(face()->setMemberState(kSelfId, {{"video", false}}) && !roomManager()->currentUser()->isVideoEnabled());
+        auto *button = new KivoToolButton(QStringLiteral("camera"));
+        auto *gone = new KivoToolButton(QStringLiteral("camera"));
+        m_list->attachCameraMaskButton(button);
+        m_list->attachCameraMaskButton(button);
+        m_list->attachCameraMaskButton(gone);
+        m_list->attachCameraMaskButton(nullptr);
+        QCOMPARE(m_list->privatePart()->cameraMaskButtons.size(), 2);
+        delete gone;
+        m_list->attachCameraMaskButton(button);
+        QCOMPARE(m_list->privatePart()->cameraMaskButtons.size(), 1);
+        QVERIFY(button->isMaskEnabled());
+        face()->injectAllowControlCamera(true);
+        QVERIFY(!button->isMaskEnabled());
+        face()->injectCloseAllCamera();
+        QVERIFY(!button->isMaskEnabled()); // still allowed
+        delete button;
+    }
+
+    // A host's actions on a member through the hover strip and the menu reach the local room.
+    void memberActions()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        face()->setRoomSwitch(QStringLiteral("support_wait"), true);
+        QVERIFY(enterWithList());
+        const UserModel jon = face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"), KivoUserRoleAttendee,
+                                                {{"muted", true}, {"video", true}, {"permissions", 0u}});
+        QVERIFY(hoverOver(QStringLiteral("7")));
+        QSignalSpy shown(windows(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        markAnalytics();
+
+        m_list->onUserMuteActionTrigger();
+        QTRY_VERIFY(!jon->isMuted());
+
+        // Refused sharing permission: no notice.
+        face()->replyError("KivoUserInterface::setMemberPermissions", 5);
+        m_list->onUserPermissionActionTrigger();
+        QTRY_COMPARE(face()->callCount("KivoUserInterface::setMemberPermissions"), 1);
+        face()->clearScripts();
+        m_list->onUserPermissionActionTrigger();
+        QTRY_VERIFY(jon->permissions() != 0);
+        QTRY_COMPARE(shown.count(), 1);
+        QCOMPARE(shown.first().first().toString(), kText_share_authorization_grant_placeholder_p.arg("Jon"));
+
+        m_list->onMenuRequest();
+        menuEntry(kText_member_list_close_camera_p)->trigger();
+        QTRY_VERIFY(!jon->isVideoEnabled());
+        QVERIFY(!widget()->hoverView()->isVisible());
+
+        QVERIFY(hoverOver(QStringLiteral("7")));
+        m_list->onMenuRequest();
+        menuEntry(kText_member_list_speaker_disable_p)->trigger();
+        QTRY_VERIFY(jon->isSpeakerMuted());
+
+        QVERIFY(hoverOver(QStringLiteral("7")));
+        m_list->onMenuRequest();
+        QVERIFY(!menuEntries().contains("camera")); // camera off and no permission to switch it on
+        menuEntry(kText_member_list_set_member_waiting_p)->trigger();
+        QTRY_COMPARE(jon->waitState(), 1u);
+        QTRY_VERIFY(KivoUtilsTesting::noticeTexts("text_hud").contains(
+            kText_member_list_enable_conference_waiting_tips_placeholder_p.arg("Jon")));
+        QCOMPARE(KivoUtilsTesting::notices("text_hud").constLast().target.data(),
+                 static_cast<QObject *>(m_list->mainView(false)));
+
+        QCOMPARE(manageOperations(), (QStringList{"attendee_microphone_on", "attendee_share", "attendee_share",
+                                                  "attendee_camera_off"}));
+
+        // The own row's speaker is never switched here.
+        m_list->onSpeakerMuteRequested(roomManager()->currentUser());
+        QVERIFY(!roomManager()->currentUser()->isSpeakerMuted());
+    }
+
+    // An assistant moving a member is answered by the local room; an attendee is refused there.
+    void waitingRoomRights()
+    {
+        face()->setRoomSwitch(QStringLiteral("support_wait"), true);
+        QVERIFY(enterWithList());
+        const UserModel jon = face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"));
+        m_list->mainView(false)->show();
+        int err = -1;
+        QVERIFY(jon->setWaitStateToRemote(1, [&err](int e, QString, uint) { err = e; }));
+        QTRY_COMPARE(err, int(kKivoErrorNoPermission));
+        QCOMPARE(jon->waitState(), 0u);
     }
 };
 

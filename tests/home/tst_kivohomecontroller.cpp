@@ -39,9 +39,10 @@ void TestKivoHomeController::showCentredThenHideAndRaise()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
     QVERIFY(qAbs(view->frameGeometry().center().y() - area.center().y()) <= 1);
-    // Nobody is signed in: the sign-in screen shows, the home screen waits behind it.
+    // Nobody is signed in: the sign-in screen shows; the home screen comes with a sign-in.
+    QCOMPARE(view->objectName(), QStringLiteral("home_window"));
     QVERIFY(view->findChild<KivoHomeEntryWindow *>()->isVisible());
-    QVERIFY(view->findChild<KivoConferenceHomeWindow *>());
+    QVERIFY(!view->findChild<KivoConferenceHomeWindow *>());
 
     controller.showMainView(false, false);
     QCOMPARE(controller.mainView(), view);
@@ -73,6 +74,8 @@ void TestKivoHomeController::userCloseDestroysWindow()
     KivoHomeController controller;
     controller.showMainView(true, true);
     QPointer<QWidget> view = controller.mainView();
+    emit controller.findChild<KivoHomeEntryController *>()->scheduleShowRequest();
+    QTRY_VERIFY(view->findChild<KivoConferenceHomeWindow *>());
     // The home screen's own title bar closes the whole window.
     auto *bar = view->findChild<KivoConferenceHomeWindow *>()->findChild<KivoTitleBar *>("schedule_title");
     QVERIFY(bar);
@@ -130,7 +133,7 @@ void TestKivoHomeController::entryTitleBarClosesHomeWindow()
     controller.showMainView(true, true);
     QPointer<QWidget> view = controller.mainView();
     auto *entry = view->findChild<KivoHomeEntryWindow *>();
-    QCOMPARE(entry->parentWidget(), view.data());
+    QCOMPARE(entry->window(), view.data());
     // The sign-in page is shown.
     auto *entryController = controller.findChild<KivoHomeEntryController *>();
     QCOMPARE(entryController->currentPageType(), 0);

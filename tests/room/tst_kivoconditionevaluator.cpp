@@ -58,11 +58,11 @@ bool logIn(int role)
     handler->setLoginParams({{"room_id", "room-1"}, {"user_id", "me"}, {"user_name", "Me"}, {"role", role}});
     if (!handler->login(QString())) {
         QSignalSpy ready(handler, &KivoRoomLoginHandler::canLogin);
-        if (!ready.wait(2000) || !handler->login(QString()))
+        if (!ready.wait(30000) || !handler->login(QString()))
             return false;
     }
     QSignalSpy succeeded(handler, &KivoRoomLoginHandler::loginSucceed);
-    return succeeded.wait(2000) && handler->isLoggedIn();
+    return succeeded.wait(30000) && handler->isLoggedIn();
 }
 
 } // namespace

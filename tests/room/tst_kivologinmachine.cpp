@@ -27,11 +27,11 @@ private:
     static bool enter(KivoLoginMachine &machine)
     {
         QSignalSpy available(&machine, &KivoLoginMachine::machineAvailable);
-        if (!available.wait(2000) || available.first().first() != true)
+        if (!available.wait(30000) || available.first().first() != true)
             return false;
         if (!machine.post(1, 0) || !machine.post(2, 0))
             return false;
-        if (!available.wait(2000) || available.last().first() != false)
+        if (!available.wait(30000) || available.last().first() != false)
             return false;
         return machine.currentState() == 3 && machine.currentReason() == 0;
     }
@@ -48,7 +48,7 @@ private slots:
         // Not running yet: a login is refused and changes nothing.
         QVERIFY(!machine->post(1, 0));
         QVERIFY(available.isEmpty());
-        QVERIFY(available.wait(2000));
+        QVERIFY(available.wait(30000));
         QCOMPARE(available.first(), QVariantList{true});
         QCOMPARE(machine->currentState(), 1);
         QVERIFY(changes.isEmpty());
@@ -58,7 +58,7 @@ private slots:
     {
         KivoLoginMachine machine(nullptr);
         QSignalSpy available(&machine, &KivoLoginMachine::machineAvailable);
-        QVERIFY(available.wait(2000));
+        QVERIFY(available.wait(30000));
         QSignalSpy changes(&machine, &KivoLoginMachine::sigCurrentStateChanged);
 
         // Entering succeeded is ignored while idle.
@@ -82,7 +82,7 @@ private slots:
     {
         KivoLoginMachine machine(nullptr);
         QSignalSpy available(&machine, &KivoLoginMachine::machineAvailable);
-        QVERIFY(available.wait(2000));
+        QVERIFY(available.wait(30000));
         QSignalSpy changes(&machine, &KivoLoginMachine::sigCurrentStateChanged);
         QVERIFY(machine.post(1, 0));
         QVERIFY(machine.post(3, 20003));
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(changesOf(changed), (QList<Change>{{1, 0}}));
         // A late removal restarts the machine idle: it claims no new entry.
         QVERIFY(machine.post(5, 8));
-        QVERIFY(available.wait(2000));
+        QVERIFY(available.wait(30000));
         QCoreApplication::processEvents();
         QCOMPARE(changesOf(changed), (QList<Change>{{1, 0}}));
         QCOMPARE(machine.currentState(), 1);

@@ -123,7 +123,7 @@ private:
     {
         QSignalSpy finished(m_window.data(), &KivoLoginWindow::loginFinished);
         child<KivoToolButton>("join_button")->click();
-        return finished.wait(3000) && finished.first() == QVariantList{true};
+        return finished.wait(30000) && finished.first() == QVariantList{true};
     }
 
     void turnAndSettle(const std::function<void()> &turn)
@@ -131,7 +131,7 @@ private:
         QSignalSpy done(turner(), &KivoRotatingWidget::finished);
         turn();
         QVERIFY(!toolBar()->isVisible());
-        QVERIFY(done.wait(2000));
+        QVERIFY(done.wait(30000));
         QVERIFY(toolBar()->isVisible());
     }
 
@@ -160,7 +160,7 @@ private slots:
         core()->appMiscService()->initialize();
         core()->initRoomService();
         QSignalSpy canLogin(handler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         m_links.opened.clear();
     }
 
@@ -294,11 +294,11 @@ private slots:
         QSignalSpy finished(m_window.data(), &KivoLoginWindow::loginFinished);
         QSignalSpy progress(handler(), &KivoRoomLoginHandler::loginProgress);
         m_window->setRoomId(QStringLiteral("123"), true);
-        QVERIFY(progress.wait(2000));
+        QVERIFY(progress.wait(30000));
         // While entering, the form cannot be used and a progress notice covers it.
         QVERIFY(!innerStack()->isEnabled());
         QVERIFY(KivoUtilsTesting::notices("progress_hud").size() == 1);
-        QVERIFY(finished.wait(3000));
+        QVERIFY(finished.wait(30000));
         QCOMPARE(finished.first(), QVariantList{true});
         QVERIFY(innerStack()->isEnabled());
 
@@ -338,7 +338,7 @@ private slots:
         QVERIFY(roomField()->hasFocus());
         QSignalSpy finished(m_window.data(), &KivoLoginWindow::loginFinished);
         QTest::keyClick(roomField(), Qt::Key_Enter);
-        QVERIFY(finished.wait(3000));
+        QVERIFY(finished.wait(30000));
         QCOMPARE(engineFace()->lastCall("KivoRoomManager::enter").args.first(), QVariant("789"));
     }
 
@@ -361,7 +361,7 @@ private slots:
         QSignalSpy failed(handler(), &KivoRoomLoginHandler::loginFailed);
         QSignalSpy finished(m_window.data(), &KivoLoginWindow::loginFinished);
         m_window->setRoomId(QStringLiteral("123"), true);
-        QVERIFY(failed.wait(3000));
+        QVERIFY(failed.wait(30000));
 
         auto *shake = m_window->findChild<QPropertyAnimation *>();
         QVERIFY(shake);

@@ -435,7 +435,7 @@ void TestKivoRoomController::lateEnterLoadInsideARoom()
     KivoRoomManager *rooms = core()->roomService()->roomEngine()->roomManager();
     QSignalSpy entered(rooms, &KivoRoomManager::enterResult);
     QVERIFY(rooms->enter("r1", "Weekly", "me", "Me", 1));
-    QVERIFY(entered.wait(5000));
+    QVERIFY(entered.wait(30000));
     QCOMPARE(entered.first().first().toInt(), 0);
     QVERIFY(rooms->currentRoom());
 

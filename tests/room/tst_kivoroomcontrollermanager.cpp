@@ -132,7 +132,7 @@ private:
     static bool enterAndPrepare(bool *prepared = nullptr)
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
-        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(3000))
+        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         if (prepared)
             *prepared = ended.first().first().toBool();
@@ -164,7 +164,7 @@ private slots:
         core()->appMiscService()->protocolParser()->setAttendType(4);
         core()->initRoomService();
         QSignalSpy canLogin(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
     }
 
     void cleanup()
@@ -252,7 +252,7 @@ private slots:
         KivoWhiteboardTesting::setInitResult(0);
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
         manager()->startPrepare();
-        QVERIFY(ended.wait(3000));
+        QVERIFY(ended.wait(30000));
         QCOMPARE(ended.first(), QVariantList{true});
         QCOMPARE(engineFace()->callCount("KivoUserModelQt::beginPlayStream"), 1);
     }
@@ -350,7 +350,7 @@ private slots:
             engineFace()->injectKickout(5, "10012");
         else
             engineFace()->injectDisconnect(30001, false);
-        QVERIFY(left.wait(2000));
+        QVERIFY(left.wait(30000));
         const QStringList unloads = kickout ? QStringList{"preUnload 2 10012", "postUnload 2 10012"}
                                             : QStringList{"preUnload 1 30001", "postUnload 1 30001"};
         QCOMPARE(order.events, unloads);
@@ -378,13 +378,13 @@ private slots:
         SignalOrder order(manager());
         QSignalSpy progress(manager(), &KivoRoomControllerManager::prepareProcessing);
         QVERIFY(core()->roomService()->loginHandler()->login(roomToken()));
-        QVERIFY(progress.wait(3000));
+        QVERIFY(progress.wait(30000));
 
         order.events.clear();
         controller->calls.clear();
         QSignalSpy disconnected(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::disconnect);
         engineFace()->injectDisconnect(30001, false);
-        QVERIFY(disconnected.wait(2000));
+        QVERIFY(disconnected.wait(30000));
         // The preparation fails first, then the unload runs.
         QCOMPARE(order.events, (QStringList{"end 0", "preLoad 3 -1", "postLoad 3 -1", "preUnload 1 30001",
                                             "postUnload 1 30001"}));

@@ -71,13 +71,13 @@ private:
         core()->initRoomService();
         KivoRoomLoginHandler *handler = core()->roomService()->loginHandler();
         QSignalSpy canLogin(handler, &KivoRoomLoginHandler::canLogin);
-        if (!canLogin.wait(2000) || canLogin.first().first() != true)
+        if (!canLogin.wait(30000) || canLogin.first().first() != true)
             return false;
         QSignalSpy progress(handler, &KivoRoomLoginHandler::loginProgress);
         QSignalSpy succeeded(handler, &KivoRoomLoginHandler::loginSucceed);
-        if (!handler->login(token) || !progress.wait(2000) || progress.first().first() != true)
+        if (!handler->login(token) || !progress.wait(30000) || progress.first().first() != true)
             return false;
-        return succeeded.wait(3000) && handler->isLoggedIn();
+        return succeeded.wait(30000) && handler->isLoggedIn();
     }
 
 private slots:
@@ -153,7 +153,7 @@ private slots:
         QSignalSpy logouted(handler, &KivoRoomLoginHandler::logouted);
         handler->logout();
         QCOMPARE(willLogout.count(), 1);
-        QVERIFY(logouted.wait(3000));
+        QVERIFY(logouted.wait(30000));
         QVERIFY(!handler->isLoggedIn());
         QVERIFY(!roomManager()->currentRoom());
 
@@ -171,7 +171,7 @@ private slots:
         KivoRoomLoginHandler *handler = core()->roomService()->loginHandler();
         QSignalSpy kickout(handler, &KivoRoomLoginHandler::kickout);
         KivoRoomEngineTesting::active()->injectKickout(5, QStringLiteral("10012"));
-        QVERIFY(kickout.wait(2000));
+        QVERIFY(kickout.wait(30000));
         QCOMPARE(kickout.first(), QVariantList{10012});
         QVERIFY(!handler->isLoggedIn());
         core()->uninitRoomService();

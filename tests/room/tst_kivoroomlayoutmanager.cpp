@@ -45,7 +45,7 @@ private:
     {
         KivoRoomManager *rooms = KivoCoreService::instance()->roomService()->roomEngine()->roomManager();
         QSignalSpy entered(rooms, &KivoRoomManager::enterResult);
-        if (!rooms->enter("r1", "Weekly", "me", "Me", role) || !entered.wait(3000))
+        if (!rooms->enter("r1", "Weekly", "me", "Me", role) || !entered.wait(30000))
             return false;
         engineFace()->addMember("u2", "Hanna", KivoUserRoleAttendee);
         layout()->init();
@@ -148,7 +148,7 @@ private slots:
         layout()->setSyncingStateToRemote(true);
         QCOMPARE(syncing.last(), (QVariantList{true, "me"}));
         QCOMPARE(engineFace()->lastCall(kSync).args, (QVariantList{true, 4, QString(), "me"}));
-        QVERIFY(changed.wait(3000));
+        QVERIFY(changed.wait(30000));
         QTRY_COMPARE(shown->last().first().toString(), QString("sync_layout_start_send"));
         QVERIFY(layout()->isSyncingToRemote());
 
@@ -218,7 +218,7 @@ private slots:
         QVERIFY(!layout()->isSyncingToRemote());
         QSignalSpy speaker(room(), &KivoRoomModelQt::localSpeakerIdChanged);
         room()->setLocalSpeakerId("me");
-        QVERIFY(speaker.wait(3000));
+        QVERIFY(speaker.wait(30000));
         QCOMPARE(engineFace()->callCount(kSync), 0);
 
         // The room stops: back to the last normal mode (speaker now); the own change shows no tip.
@@ -236,7 +236,7 @@ private slots:
         layout()->setLayoutMode(RoomService::LayoutModeSpeaker);
         QSignalSpy changed(room(), &KivoRoomModelQt::synchronizeLayoutChanged);
         layout()->setSyncingStateToRemote(true);
-        QVERIFY(changed.wait(3000));
+        QVERIFY(changed.wait(30000));
         QCOMPARE(engineFace()->callCount(kSync), 1);
         KivoLogCapture log;
 

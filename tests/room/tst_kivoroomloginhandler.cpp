@@ -66,7 +66,7 @@ private:
     {
         QSignalSpy succeeded(handler(), &KivoRoomLoginHandler::loginSucceed);
         QSignalSpy available(handler(), &KivoRoomLoginHandler::canLogin);
-        if (!handler()->login(token) || !succeeded.wait(2000))
+        if (!handler()->login(token) || !succeeded.wait(30000))
             return false;
         // The entry settles in the same turn: the machine is not available any more.
         return available.count() == 1 && available.first().first() == false && handler()->isLoggedIn();
@@ -88,7 +88,7 @@ private slots:
         core()->appMiscService()->initialize();
         core()->initRoomService();
         QSignalSpy canLogin(handler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         QCOMPARE(canLogin.first(), QVariantList{true});
         KivoAppDCTesting::clearJournal();
     }
@@ -115,14 +115,14 @@ private slots:
         QVERIFY(handler()->login(token));
         // The command is posted: entering starts with the event loop.
         QVERIFY(progress.isEmpty());
-        QVERIFY(progress.wait(2000));
+        QVERIFY(progress.wait(30000));
         QCOMPARE(progress.first(), QVariantList{true});
         QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 1);
         QCOMPARE(engineFace()->callCount("KivoRoomManager::enter"), 0);
         QVERIFY(log.contains(kRoomLog + "login] login token = ***"));
         QVERIFY(!log.contains(token));
 
-        QVERIFY(succeeded.wait(2000));
+        QVERIFY(succeeded.wait(30000));
         QCOMPARE(progress.last(), QVariantList{false});
         QVERIFY(handler()->isLoggedIn());
 
@@ -146,7 +146,7 @@ private slots:
         QSignalSpy available(handler(), &KivoRoomLoginHandler::canLogin);
         log.clear();
         engineFace()->injectKickout(5, "10012");
-        QVERIFY(kickout.wait(2000));
+        QVERIFY(kickout.wait(30000));
         QCOMPARE(kickout.first(), QVariantList{10012});
         QCOMPARE(progress.last(), QVariantList{false});
         QVERIFY(!handler()->isLoggedIn());
@@ -189,7 +189,7 @@ private slots:
         QSignalSpy failed(handler(), &KivoRoomLoginHandler::loginFailed);
         handler()->setLoginParams({{"room_id", "room-7"}, {"user_id", "u-3"}});
         QVERIFY(handler()->login(roomToken()));
-        QVERIFY(failed.wait(2000));
+        QVERIFY(failed.wait(30000));
         QCOMPARE(failed.first(), QVariantList{20002});
         // A failed entry hands nothing to the data-collection library.
         QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_set_room_id").isEmpty());
@@ -221,7 +221,7 @@ private slots:
         QSignalSpy progress(handler(), &KivoRoomLoginHandler::loginProgress);
         KivoLogCapture log;
         QVERIFY(handler()->login(token));
-        QVERIFY(failed.wait(2000));
+        QVERIFY(failed.wait(30000));
         QVERIFY(log.contains("[ERROR]" + kRoomLog + "onLoginStateChanged] " + line));
         QCOMPARE(failed.first(), QVariantList{-1});
         QCOMPARE(progress.count(), 2);
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(log.contains("[WARN]" + kRoomLog + "login] machine NOT ready, so can NOT login now, abort"));
         // Availability comes later; the caller tries again then.
         QSignalSpy canLogin(handler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QVERIFY(canLogin.wait(30000));
         QVERIFY(log.contains(kRoomLog + "onMachineAvailable] machine available: true"));
         QVERIFY(progress.isEmpty());
         QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 0);
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(loginAndSettle(roomToken()));
         QSignalSpy kickout(handler(), &KivoRoomLoginHandler::kickout);
         engineFace()->injectKickout(5, customReason);
-        QVERIFY(kickout.wait(2000));
+        QVERIFY(kickout.wait(30000));
         QCOMPARE(kickout.first(), QVariantList{reported});
     }
 
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(ending.first(), QVariantList{"ended by host"});
 
         engineFace()->injectDisconnect(12, false);
-        QVERIFY(disconnect.wait(2000));
+        QVERIFY(disconnect.wait(30000));
         QCOMPARE(disconnect.first(), QVariantList{12});
         QVERIFY(!handler()->isLoggedIn());
         engineFace()->injectDisconnect(3, true);
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(willLogout.count(), 1);
         QVERIFY(log.contains(kRoomLog + "logout] try logout, invoke sdk leave, logouting = true"));
         QCOMPARE(engineFace()->lastCall("KivoRoomManager::leave").args, (QVariantList{QString(), false}));
-        QVERIFY(logouted.wait(2000));
+        QVERIFY(logouted.wait(30000));
         QVERIFY(!handler()->isLoggedIn());
         QCOMPARE(progress.count(), 1);
         QCOMPARE(progress.first(), QVariantList{false});

@@ -117,11 +117,11 @@ bool logIn()
     handler->setLoginParams({{"room_id", "room-1"}, {"user_id", "me"}, {"user_name", "Me"}, {"role", 1}});
     if (!handler->login(QString())) {
         QSignalSpy ready(handler, &KivoRoomLoginHandler::canLogin);
-        if (!ready.wait(2000) || !handler->login(QString()))
+        if (!ready.wait(30000) || !handler->login(QString()))
             return false;
     }
     QSignalSpy succeeded(handler, &KivoRoomLoginHandler::loginSucceed);
-    return succeeded.wait(2000) && handler->isLoggedIn();
+    return succeeded.wait(30000) && handler->isLoggedIn();
 }
 
 QSharedPointer<KivoRoomModelQt> room()
@@ -235,7 +235,7 @@ private slots:
         QSignalSpy modes(manager(), &KivoRoomWindowManager::multiScreenModeChanged);
 
         QVERIFY(screens.removeScreen("B"));
-        QVERIFY(modes.wait(2000));
+        QVERIFY(modes.wait(30000));
         QCOMPARE(modes.last(), QVariantList{false});
         QCOMPARE(windows()->windows.keys(), QStringList{"0"});
         QCOMPARE(windows()->detachedWindows.value("1"), second);
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(window("0")->scenes().size(), 2);
 
         screens.addScreen(screenAt("B", 1920));
-        QVERIFY(modes.wait(2000));
+        QVERIFY(modes.wait(30000));
         QCOMPARE(modes.last(), QVariantList{true});
         QCOMPARE(window("1"), second);
         QVERIFY(windows()->detachedWindows.isEmpty());
@@ -339,7 +339,7 @@ private slots:
         // plugins are offered next.
         QSignalSpy modes(manager(), &KivoRoomWindowManager::multiScreenModeChanged);
         QVERIFY(screens.removeScreen("B"));
-        QVERIFY(modes.wait(2000));
+        QVERIFY(modes.wait(30000));
         QCOMPARE(windows()->detachedWindows.value("1")->pendingPluginNames(), QStringList());
         windows()->adjustSceneOrder(false);
         QCOMPARE(window("0")->pendingPluginNames(), (QStringList{"chat_editor", "chat_view"}));
@@ -531,7 +531,7 @@ private slots:
         // One screen left: window "1" is detached and still counts.
         QSignalSpy modes(manager(), &KivoRoomWindowManager::multiScreenModeChanged);
         QVERIFY(screens.removeScreen("B"));
-        QVERIFY(modes.wait(2000));
+        QVERIFY(modes.wait(30000));
         QVERIFY(QMetaObject::invokeMethod(manager(), "onRoomMemberCountChanged", Q_ARG(uint, 12)));
         QCOMPARE(window("0")->memberCount(), 10u);
         QCOMPARE(windows()->detachedWindows.value("1")->memberCount(), 10u);

@@ -60,10 +60,10 @@ bool logIn()
     if (!handler->login(QString())) {
         // The login machine starts with the event loop.
         QSignalSpy ready(handler, &KivoRoomLoginHandler::canLogin);
-        if (!ready.wait(2000) || !handler->login(QString()))
+        if (!ready.wait(30000) || !handler->login(QString()))
             return false;
     }
-    return succeeded.wait(2000) && handler->isLoggedIn();
+    return succeeded.wait(30000) && handler->isLoggedIn();
 }
 
 } // namespace

@@ -1,34 +1,108 @@
-// The settings controller's core: one model for the whole run, the meeting hooks, the
-// position function, and the screen-count reaction; and the application's access to the
-// model through the app-misc service.
+// The settings controller: one model for the whole run, the meeting hooks, the position
+// function, the screen-count reaction and the application's access to the model through the
+// app-misc service; the settings configuration and the pages it gives the window; building,
+// placing, showing and hiding the window; tips and dialogs; what page changes start and stop.
 
+#include "app/kivouitexts.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoutils/kivoautorun.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosecurityinfomodel.h"
+#include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivofakescreens.h"
+#include "video/kivoobrinsourcemodel.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QtTest>
 
+// The configuration resources are switched by their registration functions, which must be
+// named from the global namespace.
+static void useProgramConfiguration()
+{
+    Q_CLEANUP_RESOURCE(tst_kivosettingscontroller_config);
+    Q_INIT_RESOURCE(kivosettingsconfig);
+}
+
+static void useTestConfiguration()
+{
+    Q_CLEANUP_RESOURCE(kivosettingsconfig);
+    Q_INIT_RESOURCE(tst_kivosettingscontroller_config);
+}
+
+namespace {
+
+QStringList pageIdsOf(const QList<KivoSettingsController::PageConfigEntry> &entries)
+{
+    QStringList ids;
+    for (const KivoSettingsController::PageConfigEntry &entry : entries)
+        ids << entry.id;
+    return ids;
+}
+
+// The page ids of the window's page list, top to bottom.
+QStringList listedPages(KivoSettingsController &controller)
+{
+    QStringList ids;
+    QListWidget *list = controller.container()->findChild<QListWidget *>();
+    for (int row = 0; row < list->count(); ++row)
+        ids << list->item(row)->data(Qt::UserRole).toString();
+    return ids;
+}
+
+} // namespace
+
 class TestKivoSettingsController : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void constructionModelAndDestruction();
     void meetingHooksAndPosition();
     void screenCountRebuildsScreenModes();
     void applicationModelThroughTheAppMiscService();
+    void pageEntriesOfConfiguration_data();
+    void pageEntriesOfConfiguration();
+    void pageVisibility_data();
+    void pageVisibility();
+    void windowPagesFromConfiguration();
+    void feedbackPageNeedsItsFeature();
+    void programConfigurationListsEveryPage();
+    void placement();
+    void showRefusedWhileRoomWindowsChange();
+    void pageChangesDriveThePreview();
+    void autoRunRegisteredOnFirstBuildOnly();
+    void tipsAndDialogs();
+    void uninitializeTwice();
 };
+
+void TestKivoSettingsController::initTestCase()
+{
+    initUiTexts();
+}
+
+void TestKivoSettingsController::init()
+{
+    useProgramConfiguration();
+    KivoUtilsTesting::reset();
+}
 
 void TestKivoSettingsController::constructionModelAndDestruction()
 {
@@ -120,6 +194,324 @@ void TestKivoSettingsController::applicationModelThroughTheAppMiscService()
     KivoCoreService::instance()->uninitAppMiscService();
     QVERIFY(!kivoSettingsModel());
     KivoAppDCTesting::reset();
+}
+
+void TestKivoSettingsController::pageEntriesOfConfiguration_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("pages");
+    QTest::addColumn<int>("elements");
+
+    QTest::newRow("index order, default last") << QByteArray(R"({"camera":{"index":2},"audio":{"index":1},"about":{}})")
+                                              << QStringList{"audio", "camera", "about"} << 1;
+    QTest::newRow("equal index keeps id order") << QByteArray(R"({"record":{"index":1},"network":{"index":1}})")
+                                                << QStringList{"network", "record"} << 1;
+    QTest::newRow("non-object members ignored") << QByteArray(R"({"camera":{},"flag":true,"name":"x","list":[1]})")
+                                                << QStringList{"camera"} << 1;
+    QTest::newRow("array: first element only") << QByteArray(R"([{"audio":{}},{"camera":{}}])")
+                                               << QStringList{"audio"} << 2;
+    QTest::newRow("empty array") << QByteArray("[]") << QStringList() << 0;
+    QTest::newRow("broken document") << QByteArray(R"({"camera":)") << QStringList() << 0;
+    QTest::newRow("bare number") << QByteArray("3") << QStringList() << 0;
+}
+
+void TestKivoSettingsController::pageEntriesOfConfiguration()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, pages);
+    QFETCH(int, elements);
+    const QVariantList config = KivoSettingsController::parseSettingsConfig(document);
+    QCOMPARE(config.size(), elements);
+    const QList<KivoSettingsController::PageConfigEntry> entries = KivoSettingsController::pageConfigsOf(config);
+    QCOMPARE(pageIdsOf(entries), pages);
+    for (const KivoSettingsController::PageConfigEntry &entry : entries) {
+        if (entry.id == "about") {
+            QCOMPARE(entry.index, 1000000);
+            QCOMPARE(entry.visible, QStringLiteral("true"));
+        }
+    }
+}
+
+void TestKivoSettingsController::pageVisibility_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("false") << QByteArray(R"({"visible":false})") << false;
+    QTest::newRow("\"0\"") << QByteArray(R"({"visible":"0"})") << false;
+    QTest::newRow("\"no\"") << QByteArray(R"({"visible":"no"})") << false;
+    QTest::newRow("\"True\"") << QByteArray(R"({"visible":"True"})") << false;
+    QTest::newRow("\"1\"") << QByteArray(R"({"visible":"1"})") << true;
+    QTest::newRow("true") << QByteArray(R"({"visible":true})") << true;
+    QTest::newRow("empty") << QByteArray(R"({"visible":""})") << true;
+    QTest::newRow("missing") << QByteArray(R"({})") << true;
+}
+
+void TestKivoSettingsController::pageVisibility()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, visible);
+    const QVariantList config = KivoSettingsController::parseSettingsConfig("{\"camera\":" + entry + "}");
+    const QList<KivoSettingsController::PageConfigEntry> entries = KivoSettingsController::pageConfigsOf(config);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(KivoSettingsController::isPageVisible(entries.first().visible), visible);
+}
+
+void TestKivoSettingsController::windowPagesFromConfiguration()
+{
+    useTestConfiguration();
+    KivoLogCapture log;
+    KivoSettingsController controller(nullptr);
+    controller.initialize();
+    controller.initialize();
+    QCOMPARE(pageIdsOf(controller.pageConfigs()),
+             (QStringList{"network", "statistics", "watermark", "audio", "camera", "unknown_page", "about",
+                          "accessibility", "feedback"}));
+    QVERIFY(!controller.container());
+
+    KivoWindow *window = controller.mainView();
+    QCOMPARE(controller.mainView(), window);
+    QCOMPARE(window->objectName(), QStringLiteral("settings"));
+    QCOMPARE(window->size(), QSize(502, 409));
+    QVERIFY(window->isHidden());
+    // Hidden entries are not created; without its feature the feedback page is left out; an id
+    // without a page class is reported.
+    QCOMPARE(listedPages(controller), (QStringList{"audio", "camera", "about", "accessibility"}));
+    QCOMPARE(controller.container()->currentPageId(), QStringLiteral("audio"));
+    QVERIFY(log.contains("[Settings][KivoSettingsController::connectUi] connect microphone page"));
+    QVERIFY(log.contains("[Settings][KivoSettingsController::connectUi] connect camera page"));
+    QVERIFY(log.contains("[Settings][KivoSettingsController::connectUi] connect information page"));
+    QVERIFY(log.contains("[Settings][KivoSettingsController::connectUi] connect accessibility page"));
+    QCOMPARE(log.matching("[ERROR][Settings][KivoSettingsController::connectUi] invalid params").size(), 1);
+    QVERIFY(window->findChild<KivoToolButton *>("close_button"));
+    QCOMPARE(window->findChild<QLabel *>("title_label")->text(), kText_setting);
+    controller.uninitialize();
+}
+
+void TestKivoSettingsController::feedbackPageNeedsItsFeature()
+{
+    KivoTestStart::startAppMiscService();
+    useTestConfiguration();
+    for (const bool enabled : {false, true}) {
+        KivoAppDCTesting::setFeatureBits(enabled ? 8 : 0);
+        KivoSettingsController controller(nullptr);
+        controller.loadSettingsConfig();
+        controller.mainView();
+        QCOMPARE(listedPages(controller).contains("feedback"), enabled);
+        controller.uninitialize();
+    }
+    KivoCoreService::instance()->uninitAppMiscService();
+    KivoAppDCTesting::reset();
+}
+
+void TestKivoSettingsController::programConfigurationListsEveryPage()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    const QStringList every{"camera", "audio", "video_quality", "network", "record", "accessibility",
+                            "statistics", "watermark", "feedback", "security", "about"};
+    QStringList configured = pageIdsOf(controller.pageConfigs());
+    QCOMPARE(configured.size(), every.size());
+    for (const QString &id : every)
+        QVERIFY2(configured.contains(id), qPrintable(id));
+    controller.mainView();
+    // Every listed page except feedback (its feature is off) exists and is wired.
+    QStringList expected = configured;
+    expected.removeAll("feedback");
+    QCOMPARE(listedPages(controller), expected);
+    controller.uninitialize();
+}
+
+void TestKivoSettingsController::placement()
+{
+    KivoFakeScreens screens({KivoFakeScreens::screen("A", QRect(0, 0, 1920, 1080)),
+                             KivoFakeScreens::screen("B", QRect(1920, 0, 1280, 1024))});
+    screens.setCursorPosition(QPoint(100, 100));
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+
+    // Centred on the cursor's screen (halves rounded up) and on top.
+    controller.showMainView(true);
+    KivoWindow *window = controller.mainView();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), QPoint(708, 334));
+    QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    // A visible window is left where it is.
+    screens.setCursorPosition(QPoint(2000, 100));
+    window->move(1, 2);
+    KivoLogCapture log;
+    controller.showMainView(true);
+    QCOMPARE(window->pos(), QPoint(1, 2));
+    QVERIFY(!log.contains("[Settings][KivoSettingsController::onShowRequest] entry"));
+
+    // The default position function has no preference: centred on the cursor's screen, on top.
+    controller.updateMainViewPosition(false);
+    QCOMPARE(window->pos(), QPoint(1920 + 639 - 251, 511 - 205));
+    QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    QSize asked;
+    controller.setMainViewPositionFunc([&asked](const QSize &size) {
+        asked = size;
+        return QPoint(10, 20);
+    });
+    controller.updateMainViewPosition(false);
+    QCOMPARE(asked, QSize(502, 409));
+    QCOMPARE(window->pos(), QPoint(10, 20));
+    QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
+
+    // The close button hides the window, and hiding reaches the controller.
+    log.clear();
+    window->findChild<KivoToolButton *>("close_button")->click();
+    QVERIFY(window->isHidden());
+    controller.uninitialize();
+}
+
+void TestKivoSettingsController::showRefusedWhileRoomWindowsChange()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    KivoLogCapture log;
+    controller.onRoomWindowChanging(true);
+    controller.showMainView(true);
+    QVERIFY(controller.mainView()->isHidden());
+    QVERIFY(log.contains("[Settings][KivoSettingsController::onShowRequest] room window is creating or destorying:true, "
+                         "ignore show request"));
+    QVERIFY(!log.contains("[Settings][KivoSettingsController::onShowRequest] entry"));
+    // Nothing was started for the settings.
+    QVERIFY(!controller.model()->streamManager());
+    QVERIFY(!controller.model()->deviceManager());
+
+    controller.onRoomWindowChanging(false);
+    controller.showMainView(true);
+    QVERIFY(controller.mainView()->isVisible());
+    QVERIFY(log.contains("[Settings][KivoSettingsController::onShowRequest] exit"));
+    controller.uninitialize();
+}
+
+void TestKivoSettingsController::pageChangesDriveThePreview()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    controller.mainView();
+    KivoSettingsContainer *container = controller.container();
+    container->setCurrentPage("camera");
+    KivoLogCapture log;
+    controller.showMainView(true);
+    // Without a meeting the settings work on managers of their own.
+    KivoStreamManager *streams = controller.model()->streamManager();
+    QVERIFY(streams);
+    QVERIFY(controller.model()->deviceManager());
+    const QSharedPointer<KivoStreamModelQt> preview = streams->localPreviewStream();
+    QVERIFY(preview);
+    // The show re-runs the current page's activity: the camera preview runs.
+    QVERIFY(log.contains("[Settings][KivoSettingsController::onCurrentPageChanged] from:camera, to:"));
+    QVERIFY(log.contains("[Settings][KivoSettingsController::onCurrentPageChanged] from:, to:camera"));
+    QVERIFY(preview->isVideoActive());
+    QVERIFY(controller.model()->selfPreviewSource()->isPresenting());
+    QVERIFY(streams->localPreviewNeedPresent());
+
+    // Camera to audio: the camera capture and the preview stop, audio capture runs again.
+    container->setCurrentPage("audio");
+    QVERIFY(log.contains("[Settings][KivoSettingsController::onCurrentPageChanged] from:camera, to:audio"));
+    QVERIFY(!preview->isVideoActive());
+    QVERIFY(preview->isAudioActive());
+    QVERIFY(!controller.model()->selfPreviewSource()->isPresenting());
+    QVERIFY(!streams->localPreviewNeedPresent());
+
+    // Hiding releases the managers of the settings.
+    controller.closeMainView();
+    QVERIFY(!controller.model()->streamManager());
+    QVERIFY(!controller.model()->deviceManager());
+    controller.uninitialize();
+}
+
+void TestKivoSettingsController::autoRunRegisteredOnFirstBuildOnly()
+{
+    KivoLogCapture log;
+    KivoAutoRun autoRun(QCoreApplication::applicationName());
+    QVERIFY(autoRun.enableAutoRun(false));
+    {
+        // A settings file that never had a window built.
+        KivoSettingsController controller(nullptr);
+        controller.model()->privateModel()->settings->clear();
+        controller.mainView();
+        QVERIFY(log.contains("[Settings][KivoSettingsController::mainView] auto run inited:false, info:"));
+        QVERIFY(log.contains("[Settings][KivoSettingsController::mainView] first auto run statue inited, enable auto run"));
+        QVERIFY(autoRun.isAutoRun());
+        controller.uninitialize();
+    }
+    QVERIFY(autoRun.enableAutoRun(false));
+    log.clear();
+    {
+        KivoSettingsController controller(nullptr);
+        controller.mainView();
+        QVERIFY(log.contains("[Settings][KivoSettingsController::mainView] auto run inited:true, info:"));
+        QVERIFY(!log.contains("first auto run statue inited"));
+        QVERIFY(!autoRun.isAutoRun());
+        controller.uninitialize();
+    }
+}
+
+void TestKivoSettingsController::tipsAndDialogs()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    KivoWindow *window = controller.mainView();
+    window->show();
+    KivoUtilsTesting::clearNotices();
+    controller.onShowTip("x");
+    controller.onShowTip("y", 2);
+    const QList<KivoNoticeRecord> tips = KivoUtilsTesting::notices("top_tip");
+    QCOMPARE(tips.size(), 2);
+    QCOMPARE(tips.at(0).text, QStringLiteral("x"));
+    QCOMPARE(tips.at(0).type, 3);
+    QCOMPARE(tips.at(0).duration, 3000);
+    QCOMPARE(tips.at(0).offset.y(), 30 + 16);
+    QCOMPARE(tips.at(0).target.data(), window);
+    QCOMPARE(tips.at(1).type, 2);
+
+    struct Case
+    {
+        QString button;
+        int confirmed;
+        int cancelled;
+    };
+    for (const Case &c : {Case{kText_confirm, 1, 0}, Case{kText_cancel, 0, 1}}) {
+        int confirmed = 0;
+        int cancelled = 0;
+        controller.showDialog("title", "text", "question", [&]() { ++confirmed; }, [&]() { ++cancelled; });
+        QWidget *dialog = KivoUtilsTesting::findDialog("question", window);
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->pos(), window->geometry().center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+        QVERIFY(KivoUtilsTesting::clickDialogButton("question", c.button, window));
+        QCOMPARE(confirmed, c.confirmed);
+        QCOMPARE(cancelled, c.cancelled);
+        QTRY_VERIFY(!KivoUtilsTesting::findDialog("question", window));
+    }
+    // Without a name the dialog is found by its style name.
+    controller.showDialog("title", "text", QString(), {}, {});
+    QVERIFY(KivoUtilsTesting::findDialog("dialog_common", window));
+    QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_common", kText_cancel, window));
+    controller.uninitialize();
+}
+
+void TestKivoSettingsController::uninitializeTwice()
+{
+    KivoSettingsController controller(nullptr);
+    controller.initialize();
+    QPointer<KivoWindow> window = controller.mainView();
+    QPointer<KivoSettingsContainer> container = controller.container();
+    KivoLogCapture log;
+    controller.uninitialize();
+    controller.uninitialize();
+    QCOMPARE(log.matching("[Settings][KivoSettingsController::uninitialize] exit").size(), 2);
+    QVERIFY(!controller.container());
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(container.isNull());
+    // connectUi of nothing is reported.
+    controller.connectUi(nullptr);
+    QVERIFY(log.contains("[ERROR][Settings][KivoSettingsController::connectUi] invalid params"));
 }
 
 QTEST_MAIN(TestKivoSettingsController)

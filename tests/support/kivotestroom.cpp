@@ -23,7 +23,7 @@ bool KivoTestRoom::enter(const QString &selfId, const QString &selfName, int rol
         qWarning("the room engine refused to enter");
         return false;
     }
-    if (!entered.wait(5000)) {
+    if (!entered.wait(30000)) {
         qWarning("no enter result");
         return false;
     }

@@ -24,6 +24,23 @@ bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
     return true;
 }
 
+bool KivoTestStart::useDeploymentValue(const QString &folder, const QString &key, const QString &value)
+{
+    // Read the program's own file, not one an earlier call put in its place.
+    qunsetenv("RILO_DEPLOYMENT_FILE");
+    kivoReloadDeployment();
+    QFile source(kivoDeploymentFile());
+    QByteArray content;
+    if (source.open(QIODevice::ReadOnly))
+        content = source.readAll();
+    const QByteArray name = key.toUtf8();
+    content.replace("\n" + name + "=", "\n" + name + "_unused=");
+    if (!content.contains("[deployment]"))
+        content.prepend("[deployment]\n");
+    content.append("\n" + name + "=" + value.toUtf8() + "\n");
+    return useDeployment(folder, content);
+}
+
 void KivoTestStart::dropDeployment()
 {
     qunsetenv("RILO_DEPLOYMENT_FILE");

@@ -13,6 +13,9 @@ public:
     // Writes `text` to "<folder>/deployment.ini", names it in RILO_DEPLOYMENT_FILE and reloads
     // the deployment settings. False when the file cannot be written.
     static bool useDeployment(const QString &folder, const QByteArray &text);
+    // The deployment settings beside the program with one key set to value (written to
+    // "<folder>/deployment.ini" as useDeployment does). False when the file cannot be written.
+    static bool useDeploymentValue(const QString &folder, const QString &key, const QString &value);
     // Back to the deployment settings beside the program.
     static void dropDeployment();
     // A deployment cipher text (hex) of `plain` under the deployment's "aes_key" and "aes_iv".

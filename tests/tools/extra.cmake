@@ -8,3 +8,9 @@ target_compile_definitions(tst_kivoerrorreport PRIVATE
 # The stored fuzz inputs are replayed through the fuzz targets' own entries.
 target_link_libraries(tst_kivofuzzcorpus PRIVATE rilofuzzentries)
 target_compile_definitions(tst_kivofuzzcorpus PRIVATE RILO_FUZZ_DIR="${PROJECT_SOURCE_DIR}/tools/fuzz")
+
+# One short recording through the recorder program as built; the test reads the file back with
+# FFmpeg's libraries.
+target_link_libraries(tst_kivorecordprogram PRIVATE PkgConfig::RILO_FFMPEG)
+add_dependencies(tst_kivorecordprogram KivoRecord)
+target_compile_definitions(tst_kivorecordprogram PRIVATE RILO_RECORDER="$<TARGET_FILE:KivoRecord>")

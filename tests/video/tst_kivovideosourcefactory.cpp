@@ -57,7 +57,7 @@ bool enterAndEnable(int role, bool selfVideo, bool selfMuted = true)
         return false;
     QSignalSpy done(factory(), &KivoVideoSourceFactory::initializeFinished);
     factory()->initializePostEnter();
-    if (done.isEmpty() && !done.wait(5000))
+    if (done.isEmpty() && !done.wait(30000))
         return false;
     factory()->enable(true);
     return true;

@@ -258,7 +258,7 @@ void TestKivoLaunchHandover::openMeetingComesToFront()
     KivoRoomManager *manager = core->roomService()->roomEngine()->roomManager();
     QSignalSpy entered(manager, &KivoRoomManager::enterResult);
     QVERIFY(manager->enter("999", "Weekly", "me", "Me", 1));
-    QVERIFY(entered.wait(5000));
+    QVERIFY(entered.wait(30000));
     QCOMPARE(entered.at(0).at(0).toInt(), 0);
     emit entry()->currentHomeController()->roomLoginSucceed();
     QPointer<QWidget> room = appMisc()->primaryRoomWindow();

@@ -119,6 +119,8 @@ void TestKivoAppDCConference::init()
     kivo_appdc_conference_reg_details_callback(textCb, &m_text);
     kivo_appdc_conference_reg_end_callback(statusCb, &m_status);
     kivo_appdc_conference_reg_delete_callback(statusCb, &m_status);
+    kivo_appdc_conference_reg_lock_callback(statusCb, &m_status);
+    kivo_appdc_conference_reg_unlock_callback(statusCb, &m_status);
     kivo_appdc_conference_reg_attend_callback(attendCb, &m_attend);
     kivo_appdc_conference_reg_query_status_callback(conferenceStatusCb, &m_state);
     kivo_appdc_conference_reg_room_history_callback(historyCb, &m_history);
@@ -207,6 +209,17 @@ void TestKivoAppDCConference::createListJoinEnd()
     const QJsonObject history = QJsonDocument::fromJson(m_history.text).object();
     QVERIFY(history.contains(number));
     QVERIFY(QJsonDocument::fromJson(history.value(number).toString().toUtf8()).object().contains("timestamp"));
+
+    // The host locks and unlocks; doing it twice is answered with the state it is already in.
+    const QList<QPair<bool, int>> locks{{true, 0}, {true, 20011}, {false, 0}, {false, 20012}};
+    for (const auto &step : locks) {
+        if (step.first)
+            kivo_appdc_conference_lock(id.toUtf8().constData());
+        else
+            kivo_appdc_conference_unlock(id.toUtf8().constData());
+        KivoAppDCTesting::pump();
+        QCOMPARE(m_status.error, step.second);
+    }
 
     kivo_appdc_conference_end(number.toUtf8().constData());
     KivoAppDCTesting::pump();

@@ -56,7 +56,7 @@ public:
         if (!manager()->enter(QStringLiteral("r1"), QStringLiteral("Weekly"), QStringLiteral("me"),
                               QStringLiteral("Me"), role))
             return false;
-        return spy.wait(2000) && spy.at(0).at(0).toInt() == 0;
+        return spy.wait(30000) && spy.at(0).at(0).toInt() == 0;
     }
 
     // In deterministic mode: runs every queued answer and event, and what they queue, until

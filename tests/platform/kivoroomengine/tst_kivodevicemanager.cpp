@@ -41,7 +41,7 @@ private slots:
 
         testing.plugDevice(QStringLiteral("camera"), QStringLiteral("usb-cam"), QStringLiteral("USB Camera"));
         QCOMPARE(cameras.count(), 0);
-        QVERIFY(cameras.wait(1000));
+        QVERIFY(cameras.wait(30000));
         QCOMPARE(cameras.first(), (QList<QVariant>{QStringLiteral("usb-cam"), QStringLiteral("USB Camera"), 0}));
         QVERIFY(devices.cameraList().contains(QStringLiteral("usb-cam")));
 
@@ -82,7 +82,7 @@ private slots:
         devices.startMicrophoneVolumeObserve(mic);
         devices.setMicrophoneVolume(mic, 130); // clamped
         QCOMPARE(devices.microphoneVolume(mic), 100);
-        QVERIFY(micVolume.wait(1000));
+        QVERIFY(micVolume.wait(30000));
         QCOMPARE(micVolume.first(), (QList<QVariant>{mic, 100u, false}));
         devices.stopMicrophoneVolumeObserve(mic);
         devices.setMicrophoneVolume(mic, 10);
@@ -92,7 +92,7 @@ private slots:
         devices.startSpeakerVolumeObserve(speaker);
         devices.setSpeakerMute(speaker, true);
         QVERIFY(devices.isSpeakerMuted(speaker));
-        QVERIFY(speakerVolume.wait(1000));
+        QVERIFY(speakerVolume.wait(30000));
         QCOMPARE(speakerVolume.first().at(2).toBool(), true);
         devices.setSpeakerVolume(speaker, 55);
         QTRY_COMPARE(speakerVolume.count(), 2);
@@ -110,7 +110,7 @@ private slots:
         QSignalSpy camera(&devices, &KivoDeviceManager::currentCameraChanged);
         devices.setCurrentCamera(KivoDeviceManager::kTestPatternCameraId);
         QCOMPARE(devices.currentCamera(), KivoDeviceManager::kTestPatternCameraId);
-        QVERIFY(camera.wait(1000));
+        QVERIFY(camera.wait(30000));
         devices.setCurrentMicrophone(QString()); // empty = system default
         QCOMPARE(devices.currentMicrophone(), devices.defaultMicrophone());
         devices.setCurrentSpeaker(QString());

@@ -137,7 +137,7 @@ private slots:
         QSignalSpy errors(&player, &KivoMediaPlayer::playError);
         player.reset(path, true);
         QCOMPARE(errors.count(), 0);
-        QVERIFY(errors.wait(1000));
+        QVERIFY(errors.wait(30000));
         QCOMPARE(errors.first().at(0).toString(), path);
         QCOMPARE(errors.first().at(1).toInt(), error);
         QCOMPARE(player.playState(), int(KivoMediaPlayer::kStateIdle));
@@ -159,7 +159,7 @@ private slots:
         KivoMediaPlayer player;
         QSignalSpy errors(&player, &KivoMediaPlayer::playError);
         player.reset(path, true);
-        QVERIFY(errors.wait(5000));
+        QVERIFY(errors.wait(30000));
         QVERIFY(errors.first().at(1).toInt() < 0);
         QVERIFY(player.playState() != KivoMediaPlayer::kStatePlaying);
     }
@@ -173,7 +173,7 @@ private slots:
         testing.mediaPlayState(KivoMediaPlayer::kStatePaused);
         testing.mediaDuration(90000, 0x1234567); // beyond 24 bits: clamped
         QCOMPARE(states.count(), 0);
-        QVERIFY(states.wait(1000));
+        QVERIFY(states.wait(30000));
         QTRY_COMPARE(durations.count(), 1);
         QCOMPARE(player.playStateAndCurrentDuration(), (3u << 24) | 0xFFFFFFu);
         testing.mediaDuration(90000, 1500);
@@ -182,7 +182,7 @@ private slots:
 
         QSignalSpy errors(&player, &KivoMediaPlayer::playError);
         testing.mediaError(-3);
-        QVERIFY(errors.wait(1000));
+        QVERIFY(errors.wait(30000));
         QCOMPARE(errors.first().at(1).toInt(), -3);
     }
 

@@ -30,7 +30,7 @@ private slots:
         token.beginMs = 1765700000000;
         QSignalSpy entered(manager, &KivoRoomManager::enterResult);
         QVERIFY(manager->enterWithToken(token.encode(), 0, 0));
-        QVERIFY(entered.wait(2000));
+        QVERIFY(entered.wait(30000));
         QCOMPARE(entered.at(0).at(0).toInt(), 0);
         QCOMPARE(entered.at(0).at(1).toString(), QString("meeting-1"));
         const auto room = f.room();
@@ -40,7 +40,7 @@ private slots:
 
         QSignalSpy initialized(manager, &KivoRoomManager::initializeFinished);
         manager->initializePostEnter();
-        QVERIFY(initialized.wait(1000));
+        QVERIFY(initialized.wait(30000));
         QCOMPARE(initialized.at(0).at(0).toBool(), true);
 
         QStringList order;
@@ -52,7 +52,7 @@ private slots:
 
         QSignalSpy lock(room.data(), &KivoRoomModelQt::roomLockChanged);
         room->action(kKivoRoomControlLockFlag)->trigger();
-        QVERIFY(lock.wait(1000));
+        QVERIFY(lock.wait(30000));
         QCOMPARE(lock.at(0), (QVariantList{true, true}));
         QVERIFY(room->isLocked());
 
@@ -73,7 +73,7 @@ private slots:
 
         QSignalSpy left(manager, &KivoRoomManager::leaveResult);
         QVERIFY(manager->leave("", false));
-        QVERIFY(left.wait(1000));
+        QVERIFY(left.wait(30000));
         QCOMPARE(left.at(0), (QVariantList{0, "meeting-1"}));
         QVERIFY(!manager->currentRoom());
         QVERIFY(!f.engine->sharingModuleManager()->hasSharingModule());

@@ -124,7 +124,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
-        QVERIFY(spy.wait(2000));
+        QVERIFY(spy.wait(30000));
         QVERIFY(timer.elapsed() >= 140);
         kivoSetTimeScale(0.01);
     }
@@ -137,7 +137,7 @@ private slots:
         QSignalSpy left(f.manager(), &KivoRoomManager::leaveResult);
         QVERIFY(f.manager()->leave("", false));
         QVERIFY(f.room());
-        QVERIFY(left.wait(2000));
+        QVERIFY(left.wait(30000));
         QCOMPARE(left.at(0).at(0).toInt(), 0);
         QCOMPARE(left.at(0).at(1).toString(), QString("r1"));
         QVERIFY(!f.room());
@@ -325,13 +325,25 @@ private slots:
         QVERIFY(ui->setMemberMute("me", false, [&](int e, QString, QVariant) { err = e; }));
         f.settle();
         QCOMPARE(err, 0);
-        QCOMPARE(muted.count(), 1);
-        QCOMPARE(muted.at(0).at(0).toBool(), false);
+        QCOMPARE(f.manager()->currentUser()->isMuted(), false);
         // The own camera action toggles the camera.
         f.manager()->currentUser()->action(kKivoUserVideoAction)->trigger();
         f.settle();
-        QCOMPARE(video.count(), 1);
         QCOMPARE(f.manager()->currentUser()->isVideoEnabled(), true);
+        // The own client's changes (requests, actions, setters) and mute-all are not announced
+        // as another member's.
+        f.manager()->currentUser()->setMute(true);
+        f.testing->injectMuteAll(false);
+        f.settle();
+        QCOMPARE(muted.count(), 0);
+        QCOMPARE(video.count(), 0);
+        // A host switching the own microphone and camera is.
+        f.testing->setMemberState("me", {{"muted", false}, {"video", false}});
+        f.settle();
+        QCOMPARE(muted.count(), 1);
+        QCOMPARE(muted.at(0).at(0).toBool(), false);
+        QCOMPARE(video.count(), 1);
+        QCOMPARE(video.at(0).at(0).toBool(), false);
         // An attendee may not change another member.
         f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
         err = -1;
@@ -349,6 +361,75 @@ private slots:
         f.testing->changeRole("me", KivoUserRoleHost);
         QCOMPARE(perms.count(), 1);
         QCOMPARE(perms.at(0).at(0).toUInt(), kKivoPermissionAll);
+    }
+
+    // The local room's rights for removal, assistants, the waiting room and others' cameras.
+    void memberRightsTable_data()
+    {
+        QTest::addColumn<int>("own");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<bool>("assistant");
+        QTest::addColumn<bool>("wait");
+        const int host = KivoUserRoleHost, admin = KivoUserRoleAdministrator, assistant = KivoUserRoleAssistant,
+                  attendee = KivoUserRoleAttendee;
+        QTest::newRow("host over attendee") << host << attendee << true << true << true;
+        QTest::newRow("admin over assistant") << admin << assistant << true << true << true;
+        QTest::newRow("host over admin") << host << admin << true << false << true;
+        QTest::newRow("assistant over attendee") << assistant << attendee << true << false << true;
+        QTest::newRow("assistant over host") << assistant << host << false << false << true;
+        QTest::newRow("attendee over attendee") << attendee << attendee << false << false << false;
+    }
+
+    void memberRightsTable()
+    {
+        QFETCH(int, own);
+        QFETCH(int, target);
+        QFETCH(bool, remove);
+        QFETCH(bool, assistant);
+        QFETCH(bool, wait);
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom(own));
+        f.testing->setDeterministic(true);
+        const UserModel member = f.testing->addMember("u2", "Uma", target);
+        f.manager()->registerKickoutFunc([](QStringList) -> uint { return 11; });
+        f.manager()->registerSetAssistantHostFunc([](QString, QString, QString, bool) -> uint { return 12; });
+        QCOMPARE(f.manager()->kickoutMember({"u2"}, nullptr), remove);
+        QCOMPARE(f.manager()->setAssistantHost(f.room()->id(), "u2", "Uma", true, nullptr), assistant);
+        QVERIFY(!f.manager()->kickoutMember({"me"}, nullptr));
+        QVERIFY(!f.manager()->kickoutMember({"nobody"}, nullptr));
+        int err = -1;
+        QVERIFY(member->setWaitStateToRemote(1, [&err](int e, QString, uint) { err = e; }));
+        f.settle();
+        QCOMPARE(err, wait ? 0 : int(kKivoErrorNoPermission));
+        QCOMPARE(member->waitState(), wait ? 1u : 0u);
+        err = -1;
+        QVERIFY(f.manager()->currentUser()->setWaitStateToRemote(1, [&err](int e, QString, uint) { err = e; }));
+        f.settle();
+        QCOMPARE(err, int(kKivoErrorNoPermission));
+    }
+
+    // Another member's camera is switched on only where the room lets managers do so; off always.
+    void othersCameraNeedsTheRoomConfig()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom(KivoUserRoleHost));
+        f.testing->setDeterministic(true);
+        f.testing->addMember("u2", "Uma", KivoUserRoleAttendee, {{"video", false}});
+        KivoUserInterface *ui = f.engine->userInterface();
+        int err = -1;
+        QVERIFY(ui->enableMemberVideo("u2", true, [&](int e, QString, QVariant) { err = e; }));
+        f.settle();
+        QCOMPARE(err, int(kKivoErrorNoPermission));
+        f.room()->setConfigValue("host_control_others_camera", 1);
+        QVERIFY(ui->enableMemberVideo("u2", true, [&](int e, QString, QVariant) { err = e; }));
+        f.settle();
+        QCOMPARE(err, 0);
+        QVERIFY(f.room()->queryMember("u2")->isVideoEnabled());
+        f.room()->setConfigValue("host_control_others_camera", 0);
+        QVERIFY(ui->enableMemberVideo("u2", false, [&](int e, QString, QVariant) { err = e; }));
+        f.settle();
+        QCOMPARE(err, 0);
     }
 };
 

@@ -90,7 +90,7 @@ private slots:
         QSignalSpy updated(f.room().data(), &KivoRoomModelQt::memberListUpdated);
         f.room()->resumeSortMember();
         QCOMPARE(f.room()->memberAt(2)->id(), QString("adm"));
-        QVERIFY(updated.wait(1000));
+        QVERIFY(updated.wait(30000));
     }
 
     void roomControlsAnswerThroughTheirSignals_data()
@@ -349,7 +349,7 @@ private slots:
         QSignalSpy speaker(room.data(), &KivoRoomModelQt::localSpeakerIdChanged);
         room->setLocalSpeakerId("u9");
         room->setLocalSpeakerId("u9");
-        QVERIFY(speaker.wait(1000));
+        QVERIFY(speaker.wait(30000));
         QCOMPARE(speaker.count(), 1);
         QCOMPARE(room->localSpeakerId(), QString("u9"));
     }

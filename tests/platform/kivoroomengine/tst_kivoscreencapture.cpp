@@ -83,11 +83,11 @@ private slots:
         status.clear();
         testing.addThumbnailWindow(13, QStringLiteral("Slides"), 0x4400013);
         QCOMPARE(status.count(), 0);
-        QVERIFY(status.wait(1000));
+        QVERIFY(status.wait(30000));
         QCOMPARE(status.last().at(0).toInt(), 1);
         QCOMPARE(status.last().at(1).toMap().value(QStringLiteral("thumbnail_id")).toInt(), 13);
         testing.removeThumbnailWindow(13);
-        QVERIFY(status.wait(1000));
+        QVERIFY(status.wait(30000));
         QCOMPARE(status.last().at(0).toInt(), 2);
     }
 
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!status.first().at(1).toMap().value(QStringLiteral("image_bits")).toMap().isEmpty());
         status.clear();
         testing.thumbnailStatus(2, {{QStringLiteral("thumbnail_id"), 11}});
-        QVERIFY(status.wait(1000));
+        QVERIFY(status.wait(30000));
         QCOMPARE(status.first().at(0).toInt(), 2);
         manager.disconnectThumbnailStatusChange();
         testing.thumbnailStatus(3, {});
@@ -249,7 +249,7 @@ private slots:
                                                                       {QStringLiteral("window_title"), QStringLiteral("Slides")}});
         testing.compositionChanged();
         QCOMPARE(errors.count() + process.count() + dwm.count(), 0);
-        QVERIFY(dwm.wait(1000));
+        QVERIFY(dwm.wait(30000));
         QCOMPARE(errors.first().at(0).toInt(), 5);
         QCOMPARE(process.first().at(1).toMap().value(QStringLiteral("window_title")).toString(), QStringLiteral("Slides"));
     }

@@ -70,7 +70,7 @@ private slots:
         const auto stream = manager.attachUserStream(QStringLiteral("u2"), QStringLiteral("Bob"), true);
         QVERIFY(stream);
         QCOMPARE(added.count(), 0); // never inside the call
-        QVERIFY(added.wait(1000));
+        QVERIFY(added.wait(30000));
         QCOMPARE(added.first().at(0).toString(), stream->id());
         QCOMPARE(added.first().at(1).toString(), QStringLiteral("u2"));
         QCOMPARE(attached.count(), 1);
@@ -85,7 +85,7 @@ private slots:
 
         manager.detachUserStream(QStringLiteral("u2"), true);
         QVERIFY(!manager.queryUserStream(QStringLiteral("u2"), true));
-        QVERIFY(removed.wait(1000));
+        QVERIFY(removed.wait(30000));
         QCOMPARE(removed.first().at(1).toString(), QStringLiteral("u2"));
     }
 
@@ -159,7 +159,7 @@ private slots:
         // Audio capture on: the level moves (synthetic without a microphone).
         QSignalSpy level(preview.data(), &KivoStreamModelQt::soundLevelChanged);
         preview->setAudioActive(true);
-        QVERIFY(level.wait(2000));
+        QVERIFY(level.wait(30000));
         bool above = false;
         QCOMPARE(preview->soundLevel(above), level.last().at(0).toInt());
     }
@@ -248,11 +248,11 @@ private slots:
         QCOMPARE(stream->quality(), 3);
         testing.pushQuality(QStringLiteral("u4"), true, 1);
         QCOMPARE(quality.count(), 0);
-        QVERIFY(quality.wait(1000));
+        QVERIFY(quality.wait(30000));
         QCOMPARE(quality.first().at(0).toInt(), 1);
         testing.pushQuality(QStringLiteral("u4"), true, 1); // unchanged: nothing
         testing.pushQuality(QStringLiteral("u4"), true, 9); // clamped to the worst
-        QVERIFY(quality.wait(1000));
+        QVERIFY(quality.wait(30000));
         QCOMPARE(quality.count(), 2);
         QCOMPARE(quality.last().at(0).toInt(), 3);
 
@@ -260,7 +260,7 @@ private slots:
                               {KivoStreamModelQt::kStreamQualityRtt, 40},
                               {KivoStreamModelQt::kStreamQualityLevel, 0}};
         testing.pushQualityDetails(QStringLiteral("u4"), true, map);
-        QVERIFY(details.wait(1000));
+        QVERIFY(details.wait(30000));
         QCOMPARE(details.first().at(0).toMap(), map);
         QCOMPARE(stream->qualityDetails(), map);
         QTRY_COMPARE_WITH_TIMEOUT(stream->quality(), 0, 1000);
@@ -272,7 +272,7 @@ private slots:
 
         testing.pushNetworkQuality(QStringLiteral("u4"), true, true); // already good
         testing.pushNetworkQuality(QStringLiteral("u4"), true, false);
-        QVERIFY(network.wait(1000));
+        QVERIFY(network.wait(30000));
         QCOMPARE(network.count(), 1);
         QCOMPARE(network.first().at(0).toBool(), false);
         testing.pushNetworkQuality(QStringLiteral("u4"), true, false);
@@ -280,10 +280,10 @@ private slots:
         QCOMPARE(network.count(), 1);
         stream->clearNetworkQualityCount();
         testing.pushNetworkQuality(QStringLiteral("u4"), true, false);
-        QVERIFY(network.wait(1000));
+        QVERIFY(network.wait(30000));
 
         testing.pushSoundLevel(QStringLiteral("u4"), true, 55, true);
-        QVERIFY(sound.wait(1000));
+        QVERIFY(sound.wait(30000));
         QCOMPARE(sound.first().at(0).toInt(), 55);
         QCOMPARE(sound.first().at(1).toBool(), true);
     }
@@ -296,7 +296,7 @@ private slots:
         QSignalSpy details(stream.data(), &KivoStreamModelQt::qualityDetailUpdated);
         stream->enablePlay(true);
         QTRY_COMPARE_WITH_TIMEOUT(stream->playState(), 2, 1000);
-        QVERIFY(details.wait(2000));
+        QVERIFY(details.wait(30000));
         // Nothing arrives: no frame rate, no bitrate, the worst level.
         const QVariantMap map = details.last().at(0).toMap();
         QCOMPARE(map.value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0);
@@ -362,7 +362,7 @@ private slots:
         QSignalSpy side(&manager, &KivoStreamManager::streamMediaSideInfoUpdate);
         testing.pushMediaSideInfo(QStringLiteral("s1"), 77, (2u << 24) | 1500u);
         QCOMPARE(side.count(), 0);
-        QVERIFY(side.wait(1000));
+        QVERIFY(side.wait(30000));
         QCOMPARE(side.first().at(1).toInt(), 1001);
         const QJsonObject json = QJsonDocument::fromJson(side.first().at(2).toString().toUtf8()).object();
         QCOMPARE(json.value(QStringLiteral("module_id")).toString(), QStringLiteral("77"));

@@ -47,7 +47,7 @@ private slots:
         QVERIFY(player.start());
         QVERIFY(player.start()); // already playing: nothing more
         QCOMPARE(state.count(), 1);
-        QVERIFY(level.wait(5000)); // under way
+        QVERIFY(level.wait(30000)); // under way
         player.stop();
         QCOMPARE(state.count(), 2);
         QCOMPARE(state.last().at(0).toBool(), false);

@@ -1,0 +1,8 @@
+#include "courseware/kivocoursewarepaginationmodel.h"
+
+KivoCoursewarePaginationModel::KivoCoursewarePaginationModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoCoursewarePaginationModel::~KivoCoursewarePaginationModel() = default;

@@ -1,0 +1,8 @@
+#include "roomwindow/kivorecordcontrollerprivate.h"
+
+KivoRecordControllerPrivate::KivoRecordControllerPrivate(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoRecordControllerPrivate::~KivoRecordControllerPrivate() = default;

@@ -1,0 +1,330 @@
+// The meeting detail panel: number grouping and copying, the buttons by status and rights, the
+// time line, the time-zone suffix of the invitation, copying the invitation (and refusing to
+// when the password cannot be read), the password button, pages, chips in batches, and the
+// recurring-meeting scope dialog.
+
+#include "app/kivotimezonesuffix.h"
+#include "app/kivouitexts.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoutils/kivoflowlayout.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "scheduling/kivoattendeeslabel.h"
+#include "scheduling/kivoconferencedetailtipwindow.h"
+#include "scheduling/kivoconferencedetailwindow.h"
+#include "services/kivocoreservice.h"
+#include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using ConferenceService::KivoConferenceAttendee;
+using ConferenceService::KivoConferenceModel;
+
+namespace {
+KivoConferenceModel meeting(int status, bool canModify)
+{
+    KivoConferenceModel m;
+    m.id = QStringLiteral("c1");
+    m.instanceId = QStringLiteral("i1");
+    m.tokenId = QStringLiteral("123456789");
+    m.status = status;
+    m.canModify = canModify;
+    m.subject = QStringLiteral("Review");
+    m.beginTime = QDateTime(QDate(2026, 12, 15), QTime(23, 30), Qt::OffsetFromUTC, 8 * 3600);
+    m.setDurationMinutes(60);
+    m.host.id = 7;
+    m.host.name = QStringLiteral("Host");
+    m.attendeeCount = 1;
+    return m;
+}
+
+template <typename T>
+T *child(const QWidget &window, const char *name)
+{
+    return window.findChild<T *>(QString::fromLatin1(name));
+}
+
+int chipCount(const KivoConferenceDetailWindow &window)
+{
+    return child<QWidget>(window, "conference_container_attendees")
+        ->findChildren<KivoAttendeesLabel *>(QString(), Qt::FindDirectChildrenOnly).size();
+}
+} // namespace
+
+class TestConferenceDetailWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initUiTexts();
+        QVERIFY(KivoTestStart::startAppMiscService());
+        KivoCoreService::instance()->initConferenceService();
+        m_home.resize(1000, 640);
+        m_home.show();
+    }
+
+    void cleanupTestCase()
+    {
+        KivoCoreService::instance()->uninitConferenceService();
+        kivoSetTimeScale(1.0);
+    }
+
+    void init()
+    {
+        KivoUtilsTesting::clearNotices();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+
+    void numberGrouping_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("9") << "123456789" << "123-456-789";
+        QTest::newRow("8") << "12345678" << "12345678";
+        QTest::newRow("12") << "123456789012" << "123-456-789012";
+    }
+
+    void numberGrouping()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, shown);
+        KivoConferenceModel info = meeting(1, true);
+        info.tokenId = number;
+        KivoConferenceDetailWindow window(&m_home, 0x25);
+        window.initByInfo(info);
+        KivoToolButton *button = child<KivoToolButton>(window, "conference_label_conferenceid_content");
+        QCOMPARE(button->text(), shown);
+        button->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), number);
+        QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("top_tip")), QStringList{kText_copy_succeeded});
+    }
+
+    void buttonsByStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("canModify");
+        QTest::addColumn<QString>("shown"); // j join, e edit, d delete, b bottom bar, c copy button
+        QTest::newRow("1, can modify") << 1 << true << "edbc";
+        QTest::newRow("1") << 1 << false << "c";
+        QTest::newRow("2") << 2 << false << "jbc";
+        QTest::newRow("2, can modify") << 2 << true << "jedbc";
+        QTest::newRow("4") << 4 << true << "";
+        QTest::newRow("8") << 8 << true << "";
+    }
+
+    void buttonsByStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, canModify);
+        QFETCH(QString, shown);
+        KivoConferenceDetailWindow window(&m_home, 0x25);
+        window.initByInfo(meeting(status, canModify));
+        window.switchPageIndex(2);
+        window.show();
+        const bool inProgress = status == 2 && canModify;
+        QWidget *edit = window.findChild<QWidget *>(inProgress ? QStringLiteral("conference_detail_btn_edit_inprogress")
+                                                               : QStringLiteral("conference_detail_btn_edit"));
+        QVERIFY(edit);
+        QString seen;
+        if (child<QWidget>(window, "conference_detail_btn_join")->isVisible())
+            seen += 'j';
+        if (edit->isVisible())
+            seen += 'e';
+        if (child<QWidget>(window, "conference_detail_btn_delete")->isVisible())
+            seen += 'd';
+        if (child<QWidget>(window, "container_bottom")->isVisible())
+            seen += 'b';
+        if (child<QWidget>(window, "btn_copy_conference_info")->isVisible())
+            seen += 'c';
+        QCOMPARE(seen, shown);
+    }
+
+    void timeLine()
+    {
+        const QDateTime late(QDate(2026, 12, 15), QTime(23, 30));
+        QCOMPARE(KivoConferenceDetailWindow::hourText(late, QTime(1, 0)),
+                 QStringLiteral("23:30 - 00:30 ") + kText_conference_date_next_day);
+        QCOMPARE(KivoConferenceDetailWindow::hourText(late, QTime(0, 0)), QStringLiteral("23:30 - 23:30"));
+        QCOMPARE(KivoConferenceDetailWindow::hourText(QDateTime(QDate(2026, 12, 15), QTime(9, 0)), QTime(1, 30)),
+                 QStringLiteral("09:00 - 10:30"));
+    }
+
+    void timeZoneSuffix_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("UTC+8") << 8 * 3600 << " (GMT+08:00)";
+        QTest::newRow("UTC-5") << -5 * 3600 << " (GMT-05:00)";
+        QTest::newRow("UTC") << 0 << " (GMT+00:00)";
+        // Half-hour zones keep their minutes.
+        QTest::newRow("UTC+5:30") << 5 * 3600 + 1800 << " (GMT+05:30)";
+        QTest::newRow("UTC-3:30") << -(3 * 3600 + 1800) << " (GMT-03:30)";
+    }
+
+    void timeZoneSuffix()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, suffix);
+        QCOMPARE(kivoTimeZoneSuffix(QDateTime(QDate(2026, 12, 15), QTime(9, 0), Qt::OffsetFromUTC, offset)), suffix);
+    }
+
+    void copyInvitation_data()
+    {
+        QTest::addColumn<int>("passwordError");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("with password") << 0 << "654321";
+        QTest::newRow("no password") << 0 << "";
+        QTest::newRow("password unreadable") << 10001 << "";
+    }
+
+    void copyInvitation()
+    {
+        QFETCH(int, passwordError);
+        QFETCH(QString, password);
+        KivoConferenceDetailWindow window(&m_home, 0x25);
+        KivoConferenceModel info = meeting(1, true);
+        window.initByInfo(info);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferencePassword,
+                                     KivoAppDCScript::payload(password.toUtf8(), passwordError));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ShareLink, KivoAppDCScript::payload("https://rilo.invalid/j/1"));
+        child<KivoToolButton>(window, "btn_copy_conference_info")->click();
+        deliver();
+        if (passwordError != 0) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+            QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("top_tip")),
+                     QStringList{kText_conference_detail_get_failed});
+            return;
+        }
+        const QString text = QGuiApplication::clipboard()->text();
+        QCOMPARE(text, KivoConferenceDetailWindow::invitationText(info, password, "https://rilo.invalid/j/1"));
+        QVERIFY(text.contains(QStringLiteral("2026-12-15 23:30 (GMT+08:00)\n")));
+        QCOMPARE(text.contains(kText_conference_pwd + QLatin1Char('\t')), !password.isEmpty());
+        QVERIFY(text.endsWith(QStringLiteral("\thttps://rilo.invalid/j/1\n")));
+        QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("top_tip")), QStringList{kText_copy_succeeded});
+    }
+
+    void passwordButton()
+    {
+        KivoConferenceDetailWindow window(&m_home, 0x25);
+        KivoConferenceModel info = meeting(1, true);
+        info.encrypted = true;
+        window.initByInfo(info);
+        QSignalSpy asked(&window, &KivoConferenceDetailWindow::queryPassword);
+        auto *button = child<QPushButton>(window, "conference_btn_passwordcontent");
+        window.setPassword(QString(), false);
+        button->click();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first(), (QVariantList{QStringLiteral("c1"), QStringLiteral("i1")}));
+        QVERIFY(!button->isEnabled());
+        window.setPassword(QString(), true); // nothing came back
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->text(), kText_conference_detail_show_pwd);
+        QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("top_tip")), QStringList{kText_conference_detail_get_failed});
+        window.setPassword(QStringLiteral("111222"), true);
+        QCOMPARE(button->text(), QStringLiteral("111222"));
+
+        KivoConferenceDetailWindow kept(&m_home, 0x25);
+        kept.initByInfo(info);
+        kept.setPassword(QStringLiteral("333444"), false);
+        QSignalSpy keptAsked(&kept, &KivoConferenceDetailWindow::queryPassword);
+        child<QPushButton>(kept, "conference_btn_passwordcontent")->click();
+        QCOMPARE(keptAsked.count(), 0);
+        QCOMPARE(child<QPushButton>(kept, "conference_btn_passwordcontent")->text(), QStringLiteral("333444"));
+    }
+
+    void pagesAndSliding()
+    {
+        QPointer<KivoConferenceDetailWindow> window = new KivoConferenceDetailWindow(&m_home, 0x25);
+        window->setDeleteOnClose(true);
+        QCOMPARE(window->currentPageIndex(), 0);
+        window->setConferenceId(QStringLiteral("c9"), QStringLiteral("i9"));
+        window->switchPageIndex(1);
+        QSignalSpy refresh(window.data(), &KivoConferenceDetailWindow::refreshRequest);
+        window->animationHide(); // hidden: nothing
+        QVERIFY(!window->isHiding());
+        window->animationShow();
+        QVERIFY(window->isVisible());
+        QTest::mouseClick(window->findChild<QLabel *>(QStringLiteral("label_error_tip"))->parentWidget(),
+                          Qt::LeftButton);
+        QCOMPARE(refresh.count(), 1);
+        QCOMPARE(refresh.first(), (QVariantList{QStringLiteral("c9"), QStringLiteral("i9")}));
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), QPoint(1000 - 390, 52), 5000);
+        window->animationHide();
+        QVERIFY(window->isHiding());
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
+    }
+
+    void chipsInBatches()
+    {
+        kivoSetTimeScale(0.05);
+        KivoConferenceModel info = meeting(1, true);
+        for (int i = 0; i < 122; ++i) {
+            KivoConferenceAttendee a;
+            a.id = 100 + i;
+            a.name = QStringLiteral("P%1").arg(i);
+            info.attendees.append(a);
+        }
+        info.attendees[3] = KivoConferenceAttendee(); // neither name nor mail
+        info.attendees[4].id = 7;                     // the host
+        info.attendeeCount = 122;
+        KivoConferenceDetailWindow window(&m_home, 0x25);
+        window.initByInfo(info);
+        QCOMPARE(chipCount(window), 1 + 48);
+        QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 98, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 120, 5000);
+        QCOMPARE(child<QLabel>(window, "conference_label_attendeesnum")->text(),
+                 kText_conference_detail_count_p.arg(122));
+        kivoSetTimeScale(1.0);
+    }
+
+    void scopeDialog_data()
+    {
+        QTest::addColumn<QList<int>>("clicks");
+        QTest::addColumn<bool>("current");
+        QTest::newRow("untouched") << QList<int>{} << true;
+        QTest::newRow("all") << QList<int>{1} << false;
+        QTest::newRow("all, then this one") << QList<int>{1, 0} << true;
+    }
+
+    void scopeDialog()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(bool, current);
+        QPointer<KivoConferenceDetailTipWindow> dialog = new KivoConferenceDetailTipWindow(true, nullptr, 2);
+        dialog->show();
+        QCOMPARE(dialog->findChild<QRadioButton *>(QStringLiteral("radiobutton_0"))->text(),
+                 kText_conference_detail_delete_current);
+        QVERIFY(dialog->findChild<QRadioButton *>(QStringLiteral("radiobutton_0"))->isChecked());
+        QSignalSpy accepted(dialog.data(), &KivoConferenceDetailTipWindow::operateAccept);
+        for (int option : clicks)
+            dialog->findChild<QRadioButton *>(QStringLiteral("radiobutton_%1").arg(option))->click();
+        dialog->findChild<KivoToolButton *>(QStringLiteral("conferencedeatil_btn_confirm"))->click();
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(accepted.first().first().toBool(), current);
+        QTRY_VERIFY(dialog.isNull());
+
+        QPointer<KivoConferenceDetailTipWindow> edit = new KivoConferenceDetailTipWindow(false, nullptr, 2);
+        edit->show();
+        QCOMPARE(edit->findChild<QRadioButton *>(QStringLiteral("radiobutton_1"))->text(),
+                 kText_conference_detail_edit_all);
+        QSignalSpy editAccepted(edit.data(), &KivoConferenceDetailTipWindow::operateAccept);
+        edit->findChild<KivoToolButton *>(QStringLiteral("conferencedeatil_btn_cancel"))->click();
+        QCOMPARE(editAccepted.count(), 0);
+        QTRY_VERIFY(edit.isNull());
+    }
+
+private:
+    QWidget m_home;
+};
+
+QTEST_MAIN(TestConferenceDetailWindow)
+#include "tst_kivoconferencedetailwindow.moc"
