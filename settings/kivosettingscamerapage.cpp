@@ -2,7 +2,27 @@
 
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
+#include "settings/kivodevicestringlistmodel.h"
+#include "video/kivovideosourcemodel.h"
+#include "video/kivovideosourceplayer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+const QSize kPreviewSize(248, 168);
+const QSize kTipsPopupSize(188, 48);
+constexpr int kDisplayModeFit = 1;
+constexpr int kDisplayModeFill = 2;
+} // namespace
 
 KivoSettingsCameraPage::KivoSettingsCameraPage(QWidget *parent)
     : KivoSettingsPage(kKivoSettingsPageCamera, parent)
@@ -14,32 +34,154 @@ KivoSettingsCameraPage::~KivoSettingsCameraPage()
     KIVO_LOG("Settings", "[%s][%s] [destruct] camera page");
 }
 
+void KivoSettingsCameraPage::setupUi()
+{
+    QWidget *content = createScrollContent();
+
+    m_previewLabel = new QLabel(content);
+    m_previewLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_previewLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+
+    auto *previewHolder = new QWidget(content);
+    previewHolder->setFixedSize(kPreviewSize);
+    m_previewPlayer = new KivoVideoSourcePlayer(previewHolder);
+    m_previewPlayer->setObjectName(QStringLiteral("camera_preview_player"));
+    m_previewPlayer->setFixedSize(kPreviewSize);
+    m_previewPlayer->setAdditiveComposition(true);
+    auto *previewLayout = new QHBoxLayout(previewHolder);
+    previewLayout->setSpacing(0);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    previewLayout->addStretch();
+    previewLayout->addWidget(m_previewPlayer);
+    previewLayout->addStretch();
+
+    m_cameraLabel = createFormLabel(content);
+    m_cameraCombo = createCombo(content, QSize(248, 30));
+    m_cameraCombo->setObjectName(QStringLiteral("camera_combo"));
+
+    auto *options = new QWidget(content);
+    m_flipCheck = new QCheckBox(options);
+    m_flipCheck->setObjectName(QStringLiteral("camera_flip"));
+    m_flipCheck->setFixedHeight(16);
+    auto *fillRow = new QWidget(options);
+    m_fillModeCheck = new QCheckBox(fillRow);
+    m_fillModeCheck->setObjectName(QStringLiteral("camera_fill_mode"));
+    m_fillModeCheck->setFixedHeight(16);
+    KivoToolButton *tips = createTipsButton(fillRow, QStringLiteral("fill_mode"), kText_video_fill_description,
+                                            TipsPlacementTop, kTipsPopupSize);
+    auto *fillLayout = new QHBoxLayout(fillRow);
+    fillLayout->setSpacing(0);
+    fillLayout->setContentsMargins(0, 0, 0, 0);
+    fillLayout->addWidget(m_fillModeCheck);
+    fillLayout->addSpacing(8);
+    fillLayout->addWidget(tips);
+    fillLayout->addStretch();
+    m_disableCameraCheck = new QCheckBox(options);
+    m_disableCameraCheck->setObjectName(QStringLiteral("camera_off_on_join"));
+    m_disableCameraCheck->setFixedHeight(16);
+    auto *optionsLayout = new QVBoxLayout(options);
+    optionsLayout->setSpacing(0);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    optionsLayout->addWidget(m_flipCheck);
+    optionsLayout->addSpacing(10);
+    optionsLayout->addWidget(fillRow);
+    optionsLayout->addSpacing(10);
+    optionsLayout->addWidget(m_disableCameraCheck);
+
+    QFormLayout *form = createForm();
+    form->addRow(m_previewLabel, previewHolder);
+    form->addRow(m_cameraLabel, m_cameraCombo);
+    form->addRow(options);
+
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(36, 20, 0, 0);
+    contentLayout->addLayout(form);
+    contentLayout->addStretch();
+
+    connect(m_flipCheck, &QCheckBox::clicked, this, &KivoSettingsCameraPage::onFlipClicked);
+    connect(m_fillModeCheck, &QCheckBox::clicked, this, &KivoSettingsCameraPage::onFillModeClicked);
+    if (m_disableCameraAction)
+        attachDisableCameraEnterRoomAction(m_disableCameraAction.data());
+}
+
 void KivoSettingsCameraPage::retranslate()
 {
     setTitle(kText_video_settings);
+    if (!m_previewLabel)
+        return;
+    m_previewLabel->setText(kText_camera_preview);
+    m_cameraLabel->setText(kText_camera);
+    if (m_sharpnessLabel)
+        m_sharpnessLabel->setText(kText_clarity);
+    m_flipCheck->setText(kText_system_settings_video_mirror);
+    m_fillModeCheck->setText(kText_system_settings_video_fill);
+    m_disableCameraCheck->setText(kText_join_conference_close_camera);
+}
+
+void KivoSettingsCameraPage::setCameraListModel(KivoDeviceStringListModel *model)
+{
+    bindDeviceListModel(m_cameraCombo, model, this, &KivoSettingsCameraPage::setCameraListIndex);
 }
 
 void KivoSettingsCameraPage::attachPreviewSource(QSharedPointer<KivoVideoSourceModel> source)
 {
-    Q_UNUSED(source);
+    if (!m_previewPlayer)
+        return;
+    m_previewPlayer->attach(source);
+    if (source)
+        source->setMirrored(m_flipCheck->isChecked());
+}
+
+KivoVideoSourcePlayer *KivoSettingsCameraPage::previewPlayer() const
+{
+    return m_previewPlayer;
 }
 
 void KivoSettingsCameraPage::attachDisableCameraEnterRoomAction(QAction *action)
 {
-    Q_UNUSED(action);
+    bindCheckBox(m_disableCameraCheck, m_disableCameraAction, action);
 }
 
 void KivoSettingsCameraPage::setSharpnessListIndex(int index)
 {
-    Q_UNUSED(index);
+    selectComboIndex(m_sharpnessCombo, index);
 }
 
 void KivoSettingsCameraPage::enableFlip(bool enabled)
 {
-    Q_UNUSED(enabled);
+    if (!m_flipCheck)
+        return;
+    const QSignalBlocker blocker(m_flipCheck);
+    m_flipCheck->setChecked(enabled);
 }
 
 void KivoSettingsCameraPage::enableVideoFillMode(bool enabled)
 {
-    Q_UNUSED(enabled);
+    if (!m_fillModeCheck)
+        return;
+    {
+        const QSignalBlocker blocker(m_fillModeCheck);
+        m_fillModeCheck->setChecked(enabled);
+    }
+    m_previewPlayer->setDisplayMode(enabled ? kDisplayModeFill : kDisplayModeFit);
+}
+
+void KivoSettingsCameraPage::setCameraListIndex(int index)
+{
+    selectComboIndex(m_cameraCombo, index);
+}
+
+void KivoSettingsCameraPage::onFlipClicked(bool clicked)
+{
+    if (m_previewPlayer && m_previewPlayer->source())
+        m_previewPlayer->source()->setMirrored(clicked);
+    emit flipEnabledChanged(clicked);
+}
+
+void KivoSettingsCameraPage::onFillModeClicked(bool clicked)
+{
+    if (m_previewPlayer)
+        m_previewPlayer->setDisplayMode(clicked ? kDisplayModeFill : kDisplayModeFit);
+    emit fillModeChanged(clicked);
 }

@@ -1,12 +1,21 @@
 #pragma once
-// Settings page for camera preview, mirror, fill mode and camera-off-on-join. For now the page has its id and title only; its widgets come
-// with the page's own work.
+// Settings page of the camera: a live preview of the chosen camera, the camera choice, mirroring,
+// fill or fit, and whether the camera stays off when joining a meeting. The page writes no
+// settings itself: every choice leaves as a signal, through the bound action or through the
+// bound device list model.
 
 #include "settings/kivosettingspage.h"
+
+#include <QPointer>
 #include <QSharedPointer>
 
+class KivoDeviceStringListModel;
 class KivoVideoSourceModel;
+class KivoVideoSourcePlayer;
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
 
 class KivoSettingsCameraPage : public KivoSettingsPage
 {
@@ -16,13 +25,19 @@ public:
     explicit KivoSettingsCameraPage(QWidget *parent);
     ~KivoSettingsCameraPage() override;
 
+    void setupUi() override;
     void retranslate() override;
 
+    // Binds the camera combo to a device list model (both directions, one connection each).
+    void setCameraListModel(KivoDeviceStringListModel *model);
     // The video source the preview shows.
     void attachPreviewSource(QSharedPointer<KivoVideoSourceModel> source);
+    KivoVideoSourcePlayer *previewPlayer() const;
+    // The camera-off-on-join box follows the checkable action and sets it when clicked.
     void attachDisableCameraEnterRoomAction(QAction *action);
 
 signals:
+    // Declared for a sharpness selector, which the page does not build.
     void sharpnessListIndexChanged(int index);
     void flipEnabledChanged(bool enabled);
     void fillModeChanged(bool enabled);
@@ -31,4 +46,21 @@ public slots:
     void setSharpnessListIndex(int index);
     void enableFlip(bool enabled);
     void enableVideoFillMode(bool enabled);
+
+private slots:
+    void setCameraListIndex(int index);
+    void onFlipClicked(bool clicked);
+    void onFillModeClicked(bool clicked);
+
+private:
+    QLabel *m_previewLabel = nullptr;
+    KivoVideoSourcePlayer *m_previewPlayer = nullptr;
+    QLabel *m_cameraLabel = nullptr;
+    QComboBox *m_cameraCombo = nullptr;
+    QLabel *m_sharpnessLabel = nullptr;
+    QComboBox *m_sharpnessCombo = nullptr;
+    QCheckBox *m_flipCheck = nullptr;
+    QCheckBox *m_fillModeCheck = nullptr;
+    QCheckBox *m_disableCameraCheck = nullptr;
+    QPointer<QAction> m_disableCameraAction;
 };

@@ -59,6 +59,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -389,6 +390,8 @@ bool KivoSettingsController::onShowRequest()
         settingsModel->setCurrentCamera_fromui(kReapplyStored);
         settingsModel->setCurrentMicrophone_fromui(kReapplyStored);
         settingsModel->setCurrentSpeaker_fromui(kReapplyStored);
+        priv->setQualityLevel_fromui(kReapplyStored);
+        settingsModel->setSelfMainStreamQuality(QVariantMap());
         settingsModel->microphoneAGCAction();
         m_deviceSelectionRestored = true;
     }
@@ -397,6 +400,10 @@ bool KivoSettingsController::onShowRequest()
         if (settingsModel->cameraListModel()->rowCount() == 1) {
             disconnect(settingsModel, &KivoSettingsModel::currentCameraSharpnessChanged, this,
                        &KivoSettingsController::onCurrentCameraSharpnessChanged);
+            priv->updateCameraSharpness(settingsModel->currentCameraId());
+            if (const QSharedPointer<KivoUserModelQt> user = inMeeting ? currentUser() : nullptr)
+                user->updateMainStreamParams();
+            priv->updatePreviewPlayParams();
             connect(settingsModel, &KivoSettingsModel::currentCameraSharpnessChanged, this,
                     &KivoSettingsController::onCurrentCameraSharpnessChanged);
         }
@@ -690,6 +697,8 @@ void KivoSettingsController::connectUi(QWidget *page)
         camera->enableVideoFillMode(settingsModel->isCameraFillModeEnabled());
         camera->attachDisableCameraEnterRoomAction(settingsModel->disableCameraEnterRoomAction());
         KivoDeviceStringListModel *cameras = settingsModel->cameraListModel();
+        connect(camera, &KivoSettingsCameraPage::sharpnessListIndexChanged, settingsModel,
+                &KivoSettingsModel::setCurrentCameraSharpness_fromui);
         connect(cameras, &KivoDeviceStringListModel::cameraSharpnessChanged_toui, camera,
                 &KivoSettingsCameraPage::setSharpnessListIndex);
         connect(settingsModel, &KivoSettingsModel::currentCameraSharpnessChanged, this,
@@ -734,7 +743,36 @@ void KivoSettingsController::connectUi(QWidget *page)
                 &KivoSettingsAudioPage::setSpeakerCaptureVolumeWave);
     } else if (auto *quality = qobject_cast<KivoSettingsVideoQualityPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect quality page");
-        Q_UNUSED(quality);
+        // One row per level tier; the page's row is a tier, the model takes a level-list position.
+        quality->setQualityLevelModel(priv->qualityLevelModel());
+        const QVector<QSize> resolutions = settingsModel->resolutionList();
+        const QVector<uint> bitrates = settingsModel->bitrateList();
+        const QVector<uint> framerates = settingsModel->framerateList();
+        quality->setResolutionRange(0, resolutions.size() - 1, 1);
+        if (!bitrates.isEmpty())
+            quality->setBitrateRange(int(bitrates.first()), int(bitrates.last()), 1024);
+        quality->setFramerateRange(0, framerates.size() - 1, 1);
+        QPointer<KivoSettingsModelPrivate> target(priv);
+        connect(quality, &KivoSettingsVideoQualityPage::qualityLevelChangedRequested, priv, [target](int tier) {
+            if (target)
+                target->setQualityLevel_fromui(target->levelPosition(tier));
+        });
+        connect(quality, &KivoSettingsVideoQualityPage::resolutionChangedRequested, priv,
+                &KivoSettingsModelPrivate::setResolution_fromui);
+        connect(quality, &KivoSettingsVideoQualityPage::bitrateChangedRequested, priv,
+                &KivoSettingsModelPrivate::setBitrate_fromui);
+        connect(quality, &KivoSettingsVideoQualityPage::framerateChangedRequested, priv, [target, framerates](int position) {
+            if (target && position >= 0 && position < framerates.size())
+                target->setFramerate_fromui(int(framerates.at(position)));
+        });
+        connect(priv, &KivoSettingsModelPrivate::currentVideoQualityLevelChanged_toui, quality,
+                [quality](int level, int) { quality->setCurrentQualityLevel(level); });
+        connect(priv, &KivoSettingsModelPrivate::currentResolutionChanged_toui, quality,
+                &KivoSettingsVideoQualityPage::setCurrentResolution);
+        connect(priv, &KivoSettingsModelPrivate::currentBitrateChanged_toui, quality,
+                [quality](uint bitrate, int) { quality->setCurrentBitrate(int(bitrate), int(bitrate)); });
+        connect(priv, &KivoSettingsModelPrivate::currentFramerateChanged_toui, quality,
+                [quality](uint framerate, int index) { quality->setCurrentFramerate(index, int(framerate)); });
     } else if (auto *network = qobject_cast<KivoSettingsNetworkQualityPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect network page");
         connect(priv, &KivoSettingsModelPrivate::selfMainStreamQualityChanged_toui, network,
@@ -916,6 +954,24 @@ void KivoSettingsController::onRoomSDKInitFinished(int errorCode)
 
 void KivoSettingsController::updateDeviceParams()
 {
+    if (!m_settingsModel) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid model");
+        return;
+    }
+    if (!m_container)
+        return;
+    for (const PageConfigEntry &entry : qAsConst(m_pageConfigs)) {
+        KivoSettingsPage *page = m_container->page(entry.id);
+        if (!page)
+            continue;
+        const QSignalBlocker blocker(page);
+        if (auto *camera = qobject_cast<KivoSettingsCameraPage *>(page)) {
+            camera->setCameraListModel(m_settingsModel->cameraListModel());
+        } else if (auto *audio = qobject_cast<KivoSettingsAudioPage *>(page)) {
+            audio->setMicrophoneListModel(m_settingsModel->microphoneListModel());
+            audio->setSpeakerListModel(m_settingsModel->speakerListModel());
+        }
+    }
 }
 
 void KivoSettingsController::enableStatisticsPage(bool enabled)
@@ -1028,6 +1084,9 @@ void KivoSettingsController::onAutoRunClicked(bool clicked)
 void KivoSettingsController::onCurrentCameraSharpnessChanged(int index)
 {
     Q_UNUSED(index);
+    if (const QSharedPointer<KivoUserModelQt> user = currentUser())
+        user->updateMainStreamParams();
+    model()->privateModel()->updatePreviewPlayParams();
 }
 
 void KivoSettingsController::onPreferenceUpdated(bool success)

@@ -911,3 +911,73 @@ QSharedPointer<KivoObrinSourceModel> KivoSettingsModel::selfPreviewSource()
     }
     return d->selfPreviewSource;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Video quality and camera sharpness
+
+QSize KivoSettingsModel::currentResolution(int *index) const
+{
+    if (index)
+        *index = d->resolutionList.indexOf(d->currentResolution);
+    return d->currentResolution;
+}
+
+uint KivoSettingsModel::currentBitrate(int *index) const
+{
+    if (index)
+        *index = d->bitrateList.indexOf(d->currentBitrate);
+    return d->currentBitrate;
+}
+
+uint KivoSettingsModel::currentFramerate(int *index) const
+{
+    if (index)
+        *index = d->framerateList.indexOf(d->currentFramerate);
+    return d->currentFramerate;
+}
+
+int KivoSettingsModel::currentVideoQualityLevel() const
+{
+    return d->currentLevel;
+}
+
+QVector<QSize> KivoSettingsModel::resolutionList() const
+{
+    return d->resolutionList;
+}
+
+QVector<uint> KivoSettingsModel::bitrateList() const
+{
+    return d->bitrateList;
+}
+
+QVector<uint> KivoSettingsModel::framerateList() const
+{
+    return d->framerateList;
+}
+
+QStringListModel *KivoSettingsModel::sharpnessListModel() const
+{
+    return d->sharpnessListModel;
+}
+
+void KivoSettingsModel::setCameraSharpness(int index)
+{
+    if (d->contains(kKivoSettingsCamera, kKivoSettingsSharpness)
+        && d->value(kKivoSettingsCamera, kKivoSettingsSharpness).toInt() == index)
+        return;
+    d->setValue(kKivoSettingsCamera, kKivoSettingsSharpness, index);
+    emit cameraListModel()->cameraSharpnessChanged_toui(index);
+    emit currentCameraSharpnessChanged(index);
+}
+
+void KivoSettingsModel::setCurrentCameraSharpness_fromui(int index)
+{
+    const QSignalBlocker blocker(d);
+    setCameraSharpness(index);
+}
+
+void KivoSettingsModel::setSelfMainStreamQuality(QVariantMap qualities)
+{
+    emit d->selfMainStreamQualityChanged_toui(qualities);
+}

@@ -12,6 +12,7 @@
 #include "settings/deviceentry.h"
 
 #include <QObject>
+#include <QSize>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariantMap>
@@ -25,7 +26,6 @@ class KivoSettingsModelPrivate;
 class KivoStreamInfoModel;
 class KivoStreamManager;
 class QAction;
-class QSize;
 class QStringListModel;
 
 class KivoSettingsModel : public QObject
@@ -114,6 +114,20 @@ public:
     // The own camera's capture size for the room configuration "camera_resolution" (row 2,
     // 1920x1080, outside a room or for a row outside the table).
     QSize currentCameraResolution() const;
+
+    // The published video's current values; index (when given) gets the position in its list,
+    // -1 when the value is not listed.
+    QSize currentResolution(int *index = nullptr) const;
+    uint currentBitrate(int *index = nullptr) const;
+    uint currentFramerate(int *index = nullptr) const;
+    // The tier of the current quality level (-1 before the first change, 3 for no level).
+    int currentVideoQualityLevel() const;
+    QVector<QSize> resolutionList() const;
+    QVector<uint> bitrateList() const;
+    QVector<uint> framerateList() const;
+    // One row per configured camera sharpness.
+    QStringListModel *sharpnessListModel() const;
+    void setCameraSharpness(int index);
 
     // Double-screen mode: offered (two screens listed) and selected.
     bool isMultiScreenMode() const;
@@ -205,6 +219,9 @@ public slots:
     void onUpdateScreenNamesRequest();
     void enableCameraFlip_fromui(bool enabled);
     void enableVideoFill_fromui(bool enabled);
+    void setCurrentCameraSharpness_fromui(int index);
+    // The own main stream's quality details, passed on to the network page.
+    void setSelfMainStreamQuality(QVariantMap qualities);
     void enableMicrophoneAGC_fromui(bool checked);
     // A position in the available list, or -10 to restore the stored choice.
     void setCurrentCamera_fromui(int index);

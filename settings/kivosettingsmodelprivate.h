@@ -81,6 +81,36 @@ public:
     // The three lists back to their default-device entry alone.
     void resetDeviceEntries();
 
+    // ---- video quality ----
+    struct SharpnessEntry
+    {
+        QString description;
+        int width = 0;
+        int height = 0;
+    };
+    struct QualityLevelEntry
+    {
+        QSize resolution;
+        uint bitrate = 0;
+        uint framerate = 0;
+        int tier = -1; // -1 none, 0 lowest, 1 middle, 2 highest
+    };
+    // Reads the lists, levels and defaults of the "video_quality" configuration.
+    void parseVideoQuality();
+    // The tier of the level matching the current values (3: none), announced when it changed.
+    void resetQualityLevel();
+    bool setResolutionIndex(int index);
+    bool setBitrate(uint bitrate);
+    bool setFramerate(uint framerate);
+    bool setVideoQualityLevel(int level);
+    // The position of the first level of that tier, -1 without one.
+    int levelPosition(int tier) const;
+    // The quality-level choices of the video page: one row per tier 0, 1, 2.
+    QStringListModel *qualityLevelModel();
+    void updateCameraSharpness(const QString &id);
+    // Applies the room's camera resolution to the local preview stream.
+    void updatePreviewPlayParams();
+
 signals:
     void currentResolutionChanged_toui(QSize resolution, int index);
     void currentBitrateChanged_toui(uint bitrate, int index);
@@ -97,6 +127,11 @@ private slots:
     void onSpeakerVolumeChanged_fromext(QString id, uint volume, bool muted);
 
 public slots:
+    void setResolution_fromui(int index);
+    void setBitrate_fromui(int br);
+    void setFramerate_fromui(int fps);
+    // A position in the level list, or -10 to restore the configured defaults.
+    void setQualityLevel_fromui(int index);
     void screenModeSelChanged_fromui(int index);
     void enableScreenAutoDetect_fromui(bool checked);
     void setCurrentRecordArea_fromui(int index);
@@ -136,6 +171,20 @@ public:
 
     // The "video_quality" object of the settings configuration.
     QVariantMap videoQualityConfig;
+    QVector<SharpnessEntry> sharpnessList;
+    QVector<SharpnessEntry> cameraSharpnessList;
+    QVector<QSize> resolutionList;
+    QVector<uint> bitrateList;
+    QVector<uint> framerateList;
+    QVector<QualityLevelEntry> levelList;
+    QSize defaultResolution = QSize(640, 360);
+    uint defaultBitrate = 614400;
+    uint defaultFramerate = 15;
+    QSize currentResolution = QSize(640, 360);
+    uint currentBitrate = 614400;
+    uint currentFramerate = 15;
+    int currentLevel = -1;
+    QStringListModel *qualityLevelListModel = nullptr;
 
     KivoSecurityInfoModel *securityInfoModel = nullptr;
     KivoStreamInfoModel *streamInfoModel = nullptr;

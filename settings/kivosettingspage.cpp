@@ -1,12 +1,19 @@
 #include "settings/kivosettingspage.h"
 
 #include "app/kivoiconnames.h"
+#include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowidget.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,6 +60,72 @@ void KivoSettingsPage::pageActivated()
 void KivoSettingsPage::setTitle(const QString &title)
 {
     m_title = title;
+}
+
+QWidget *KivoSettingsPage::createScrollContent()
+{
+    auto *area = new QScrollArea(this);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);
+    auto *bar = new KivoFloatScrollBar(Qt::Vertical, area, QStringLiteral("floatscrollbar"));
+    bar->setThickness(10);
+    auto *content = new QWidget(area);
+    area->setWidget(content);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    return content;
+}
+
+QLabel *KivoSettingsPage::createFormLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    return label;
+}
+
+QComboBox *KivoSettingsPage::createCombo(QWidget *parent, const QSize &size)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setFixedSize(size);
+    combo->setView(new QListView(combo));
+    return combo;
+}
+
+QFormLayout *KivoSettingsPage::createForm()
+{
+    auto *form = new QFormLayout();
+    form->setSpacing(0);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setHorizontalSpacing(18);
+    form->setVerticalSpacing(14);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return form;
+}
+
+void KivoSettingsPage::selectComboIndex(QComboBox *combo, int index)
+{
+    if (!combo || index < 0)
+        return;
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(index);
+}
+
+void KivoSettingsPage::bindCheckBox(QCheckBox *box, QPointer<QAction> &bound, QAction *action)
+{
+    if (box && bound) {
+        disconnect(box, nullptr, bound, nullptr);
+        disconnect(bound, nullptr, box, nullptr);
+    }
+    bound = action;
+    if (!box || !action)
+        return;
+    box->setChecked(action->isChecked());
+    connect(box, &QCheckBox::clicked, action, &QAction::setChecked);
+    connect(action, &QAction::toggled, box, &QCheckBox::setChecked);
 }
 
 KivoToolButton *KivoSettingsPage::createTipsButton(QWidget *parent, const QString &tipsType, const QString &text,

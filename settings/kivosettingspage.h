@@ -5,11 +5,19 @@
 // visible texts), the tipRequest signal through which a page asks the window for a short
 // notice, and info buttons that pop up a word-wrapped explanation.
 
+#include "settings/kivodevicestringlistmodel.h"
+
+#include <QComboBox>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 class KivoToolButton;
+class QAction;
+class QCheckBox;
+class QFormLayout;
+class QLabel;
 
 class KivoSettingsPage : public QWidget
 {
@@ -44,6 +52,42 @@ signals:
 
 protected:
     void setTitle(const QString &title);
+
+    // A scroll area filling the page (with a floating vertical scroll bar) and the content widget
+    // inside it, which takes the page's widgets.
+    QWidget *createScrollContent();
+    // A form label (minimum width, preferred height).
+    static QLabel *createFormLabel(QWidget *parent);
+    // A combo of that fixed size with a list view as its pop-up.
+    static QComboBox *createCombo(QWidget *parent, const QSize &size);
+    // A form of the pages' metrics: no margins, spacings 18 and 14, left and vertically centred.
+    static QFormLayout *createForm();
+    // Selects a non-negative index with the combo's signals blocked.
+    static void selectComboIndex(QComboBox *combo, int index);
+    // The box takes the action's checked state and follows it; a click on the box sets it. The
+    // previous action's connections are removed.
+    static void bindCheckBox(QCheckBox *box, QPointer<QAction> &bound, QAction *action);
+
+    // Binds a combo to a device list model both ways: the user's choice goes to the model, the
+    // model's index comes back to indexSlot. The previous model's connections are removed.
+    template <typename Page>
+    void bindDeviceListModel(QComboBox *combo, KivoDeviceStringListModel *model, Page *page,
+                             void (Page::*indexSlot)(int))
+    {
+        if (!combo || combo->model() == model)
+            return;
+        if (auto *previous = qobject_cast<KivoDeviceStringListModel *>(combo->model())) {
+            disconnect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), previous,
+                       &KivoDeviceStringListModel::selectedIndexChanged_fromUI);
+            disconnect(previous, &KivoDeviceStringListModel::updateIndex_toUI, page, indexSlot);
+        }
+        combo->setModel(model);
+        if (!model)
+            return;
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), model,
+                &KivoDeviceStringListModel::selectedIndexChanged_fromUI);
+        connect(model, &KivoDeviceStringListModel::updateIndex_toUI, page, indexSlot);
+    }
 
 private:
     QString m_pageId;

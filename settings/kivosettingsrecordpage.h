@@ -1,10 +1,16 @@
 #pragma once
-// Settings page for recording area, format, folder and open-folder choice. For now the page has its id and title only; its widgets come
-// with the page's own work.
+// Settings page of local recording: the recorded area, the file format, the folder that receives
+// the recordings (chosen through a folder dialog and checked for writing) and whether that folder
+// opens when a recording ends.
 
 #include "settings/kivosettingspage.h"
 
+class KivoToolButton;
 class QAbstractItemModel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 class KivoSettingsRecordPage : public KivoSettingsPage
 {
@@ -14,6 +20,7 @@ public:
     explicit KivoSettingsRecordPage(QWidget *parent);
     ~KivoSettingsRecordPage() override;
 
+    void setupUi() override;
     void retranslate() override;
 
     void setAreaModel(QAbstractItemModel *model);
@@ -28,4 +35,19 @@ signals:
     void formatIndexChanged(int index);
     void savedPathChanged(QString path);
     void openFolderEnableChanged(bool enabled);
+
+private slots:
+    void onChangePathClicked();
+    void onOpenPathClicked();
+
+private:
+    QLabel *m_areaLabel = nullptr;
+    QComboBox *m_areaCombo = nullptr;
+    QLabel *m_formatLabel = nullptr;
+    QComboBox *m_formatCombo = nullptr;
+    QLabel *m_pathLabel = nullptr;
+    QLineEdit *m_pathEdit = nullptr;
+    KivoToolButton *m_openButton = nullptr;
+    KivoToolButton *m_changeButton = nullptr;
+    QCheckBox *m_openFolderCheck = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
@@ -13,6 +15,8 @@
 #include "video/kivovideosourcefactoryprivate.h"
 
 #include <QAction>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -35,10 +39,18 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
-// The user data of a video-sharing window: the sharing member's id.
-QString windowUserData(uint, const QVariantMap &params)
+// The user data of a video-sharing window: the member it belongs to. A share names its creator
+// in the "sharing_params" of its extra information, a stage window carries the member id as title.
+QString windowUserData(uint subType, const QVariantMap &params)
 {
-    return params.value(QStringLiteral("user_id")).toString();
+    if (subType == kStageSubType)
+        return params.value(kKivoSharingModuleTitle).toString();
+    const QJsonObject extra =
+        QJsonDocument::fromJson(params.value(kKivoSharingModuleExtraInfo).toString().toUtf8()).object();
+    const QJsonValue sharing = extra.value(QStringLiteral("sharing_params"));
+    if (!sharing.isObject() || !sharing.toObject().contains(QStringLiteral("creator_id")))
+        return QString();
+    return sharing.toObject().value(QStringLiteral("creator_id")).toVariant().toString();
 }
 } // namespace
 
@@ -303,11 +315,128 @@ videoSourceVector KivoVideoSourceFactory::filterVideoSources(const videoSourceVe
     return kept;
 }
 
+VideoSourceModel KivoVideoSourceFactory::queryScreenSharingVideoSource(const QString &id) const
+{
+    return KivoVideoSourceFactoryPrivate::findSource(d->screenSharingSources, id);
+}
+
+bool KivoVideoSourceFactory::queryScreenSharingUser(QString &userId, QString &userName) const
+{
+    userId.clear();
+    for (const VideoSourceModel &source : qAsConst(d->screenSharingSources)) {
+        if (!source)
+            continue;
+        userId = source->id();
+        userName = source->name();
+        return true;
+    }
+    return false;
+}
+
 bool KivoVideoSourceFactory::isSelfScreenSharing() const
 {
+    QString userId;
+    QString userName;
     const UserModel self = kivoCurrentUser();
-    const VideoSourceModel first = d->screenSharingSources.value(0);
-    return self && first && first->id() == self->id();
+    return queryScreenSharingUser(userId, userName) && self && userId == self->id();
+}
+
+void KivoVideoSourceFactory::setScreenSharingVideoMetadata(int sharingTargetType, const QString &sharingTargetName,
+                                                           const QSize &size)
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    KivoSharingModuleWindowFactory *windows = d->videoSharingWindowFactory;
+    if (!engine || !windows || !windows->isInitialized())
+        return;
+    QJsonObject metadata;
+    metadata.insert(QStringLiteral("sharing_target_type"), sharingTargetType);
+    metadata.insert(QStringLiteral("sharing_target_name"), sharingTargetName);
+    metadata.insert(QStringLiteral("width"), size.width());
+    metadata.insert(QStringLiteral("height"), size.height());
+    const QJsonObject content{{QStringLiteral("video_metadata"), metadata}};
+    const QString text = QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact));
+    const UserModel self = kivoCurrentUser();
+    const SharingModuleModel module =
+        self ? windows->querySharingModuleOfUser(self->id(), kScreenSharingSubType) : SharingModuleModel();
+    if (module && engine->sharingModuleManager())
+        engine->sharingModuleManager()->setContent(module->id(), text, [](uint, int, quint64, QVariant) {});
+}
+
+VideoSourceModel KivoVideoSourceFactory::queryMediaFileVideoSource(const QString &windowId) const
+{
+    KivoSharingModuleWindowFactory *windows = d->videoSharingWindowFactory;
+    if (!windows || !windows->isInitialized())
+        return VideoSourceModel();
+    const WindowModel window = windows->queryWindowModel(windowId);
+    return window ? KivoVideoSourceFactoryPrivate::findSource(d->mediaFileSources, window->userData().toString())
+                  : VideoSourceModel();
+}
+
+bool KivoVideoSourceFactory::isMediaFileSharingExistsOfUser(const QString &userId) const
+{
+    KivoSharingModuleWindowFactory *windows = d->videoSharingWindowFactory;
+    if (!windows || !windows->isInitialized())
+        return false;
+    const QString mediaType = QString::number(kMediaFileSubType);
+    for (const WindowModel &window : windows->windowModels()) {
+        if (!window || window->subType() != mediaType)
+            continue;
+        if (userId.isEmpty())
+            return true;
+        if (window->userData().toString() == userId) {
+            KIVO_LOG(kModule, "[%s][%s] media sharing window is exists, id: %s, user: %s",
+                     utf8(window->id()).constData(), utf8(userId).constData());
+            return true;
+        }
+    }
+    return false;
+}
+
+unsigned int KivoVideoSourceFactory::mediaFileSharingCount() const
+{
+    KivoSharingModuleWindowFactory *windows = d->videoSharingWindowFactory;
+    if (!windows || !windows->isInitialized())
+        return 0;
+    const QString mediaType = QString::number(kMediaFileSubType);
+    unsigned int count = 0;
+    for (const WindowModel &window : windows->windowModels()) {
+        if (window && window->subType() == mediaType)
+            ++count;
+    }
+    return count;
+}
+
+bool KivoVideoSourceFactory::isMediaPlayerPlaying() const
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr;
+    return player && player->playState() == KivoMediaPlayer::kStatePlaying;
+}
+
+bool KivoVideoSourceFactory::isMediaPlayerPaused() const
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr;
+    return !player || player->playState() == KivoMediaPlayer::kStatePaused;
+}
+
+bool KivoVideoSourceFactory::toggleLocalMediaFilePlayAction()
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr;
+    const QSharedPointer<QAction> play = d->mediaPlayAction;
+    if (!player || player->playState() == KivoMediaPlayer::kStateIdle || !play)
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] toggle media play action, before checked state: %s", flagText(play->isChecked()));
+    play->toggle();
+    return true;
+}
+
+void KivoVideoSourceFactory::enablePublishMediaFileVideo(bool enable)
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    if (KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr)
+        player->enablePublishMediaFileVideoData(enable);
 }
 
 QSharedPointer<QAction> KivoVideoSourceFactory::streamEconomizeAction() const

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -49,8 +50,24 @@ public:
     // The sources (same order) without a member in the room or whose member is not muted; all
     // of them when all is set.
     videoSourceVector filterVideoSources(const videoSourceVector &sources, bool all) const;
-    // Whether the current screen-sharing source belongs to the own user.
+    // Screen sharing: the source of a sharer; the first sharer (false when nobody shares,
+    // userName then stays as it was); whether the own user shares the screen.
+    VideoSourceModel queryScreenSharingVideoSource(const QString &id) const;
+    bool queryScreenSharingUser(QString &userId, QString &userName) const;
     bool isSelfScreenSharing() const;
+    // Writes the own screen-sharing module's content (the shared target and its size).
+    void setScreenSharingVideoMetadata(int sharingTargetType, const QString &sharingTargetName, const QSize &size);
+
+    // Media-file sharing: the source of a media window; whether a member (any member for an
+    // empty id) shares a media file; how many media files are shared.
+    VideoSourceModel queryMediaFileVideoSource(const QString &windowId) const;
+    bool isMediaFileSharingExistsOfUser(const QString &userId) const;
+    unsigned int mediaFileSharingCount() const;
+    // The own media player.
+    bool isMediaPlayerPlaying() const;
+    bool isMediaPlayerPaused() const;
+    bool toggleLocalMediaFilePlayAction();
+    void enablePublishMediaFileVideo(bool enable);
     // The reduced-traffic switch shared by menus and views.
     QSharedPointer<QAction> streamEconomizeAction() const;
 

@@ -1,21 +1,31 @@
 #include "video/kivovideosourcefactoryprivate.h"
 
 #include "app/kivoroomconfigkeys.h"
+#include "courseware/kivocoursewarefactoryprivate.h"
+#include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomaccess.h"
+#include "sharing/kivosharingmodulewindowfactory.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalBlocker>
+#include <QTimerEvent>
 #include <QSize>
 #include <QVariant>
 
@@ -31,6 +41,24 @@ const QString kCameraActionName = QStringLiteral("camera");
 const QString kPermissionsActionName = QStringLiteral("permissions");
 const QString kFullscreenActionName = QStringLiteral("fullscreen");
 const int kSmallEncodePixels = 921600;
+const uint kScreenSharingSubType = 1;
+const uint kMediaFileSubType = 2;
+const int kReservedIntervalMs = 1000;
+const QString kVideoMetadataKey = QStringLiteral("video_metadata");
+const QString kSharingParamsKey = QStringLiteral("sharing_params");
+const QString kCreatorIdKey = QStringLiteral("creator_id");
+const QString kStreamIdKey = QStringLiteral("stream_id");
+
+// The media module's reserved value: play state in bits 24..31, position in bits 0..23.
+uint mediaPlayState(uint reserved)
+{
+    return (reserved >> 24) & 0xFF;
+}
+
+uint mediaPosition(uint reserved)
+{
+    return reserved & 0xFFFFFF;
+}
 
 const char *flagText(bool flag)
 {
@@ -280,14 +308,250 @@ void KivoVideoSourceFactoryPrivate::applyExtendLayer(const QString &userId, bool
         stream->setExtendLayer(extendLayer);
 }
 
-bool KivoVideoSourceFactoryPrivate::addScreenSharingVideoSource(UserModel, SharingModuleModel)
+VideoSourceModel KivoVideoSourceFactoryPrivate::findSource(const videoSourceVector &sources, const QString &id)
 {
+    for (int i = sources.size() - 1; i >= 0; --i) {
+        if (sources.at(i) && sources.at(i)->id() == id)
+            return sources.at(i);
+    }
+    return VideoSourceModel();
+}
+
+void KivoVideoSourceFactoryPrivate::installModuleParsers(const SharingModuleModel &module)
+{
+    if (!module)
+        return;
+    module->setParseContentParamsFunc([](const QString &text, QMap<QString, QVariantMap> &groups) {
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        if (document.isObject() && document.object().contains(kVideoMetadataKey))
+            groups.insert(kVideoMetadataKey, document.object().value(kVideoMetadataKey).toVariant().toMap());
+    });
+    module->setParseExtraInfoParamsFunc(&KivoCoursewareFactoryPrivate::parseExtraInfoToMap);
+}
+
+bool KivoVideoSourceFactoryPrivate::addScreenSharingVideoSource(UserModel member, SharingModuleModel module)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!member) {
+        KIVO_LOG(kModule, "[%s][%s] user is null");
+        return false;
+    }
+    if (findSource(screenSharingSources, member->id())) {
+        KIVO_LOG(kModule, "[%s][%s] same screen share user: %s exists", utf8(member->id()).constData());
+        return false;
+    }
+    const bool self = member->isCurrentUser();
+    if (!self && module) {
+        KIVO_LOG(kModule, "[%s][%s] connect screen sharing model: %llu for user: %s", module->id(),
+                 utf8(member->id()).constData());
+        disconnect(module.data(), nullptr, this, nullptr);
+        connect(module.data(), &KivoSharingModuleModelQt::contentChanged, this,
+                &KivoVideoSourceFactoryPrivate::onScreenSharingContentChanged);
+    }
+    const VideoSourceModel source(new KivoObrinSourceModel(member->id(), member->name(), nullptr, true, false));
+    source->setVideoState(1);
+    source->setBackgroundIcon(QStringLiteral("screen_share_disable"));
+    source->setStaticFrame(true, QImage());
+    if (QAction *close = source->closeAction())
+        close->setVisible(false);
+    if (!self) {
+        applyExtendLayer(member->id(), true, false);
+        connect(source.data(), &KivoVideoSourceModel::playLayerChangeRequst, this,
+                &KivoVideoSourceFactoryPrivate::onVideoSourceLayerChangeRequsted);
+    }
+    setVideoSourcePresentState(1, source, member->streamPlayState(false), self);
+    screenSharingSources.append(source);
+    KIVO_LOG(kModule, "[%s][%s] screen sharing list add, id:%s, name:%s", utf8(source->id()).constData(),
+             utf8(source->name()).constData());
+    return true;
+}
+
+bool KivoVideoSourceFactoryPrivate::removeScreenSharingVideoSource(const QString &userId)
+{
+    for (int i = screenSharingSources.size() - 1; i >= 0; --i) {
+        const VideoSourceModel source = screenSharingSources.at(i);
+        if (!source || source->id() != userId)
+            continue;
+        const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+        const UserModel member = room ? room->queryMember(userId) : UserModel();
+        if (member)
+            member->endPlayStream(false, 0);
+        screenSharingSources.removeAt(i);
+        KIVO_LOG(kModule, "[%s][%s] screen sharing list take, id:%s, name:%s", utf8(source->id()).constData(),
+                 utf8(source->name()).constData());
+        setVideoSourcePresentState(1, source, member ? member->streamPlayState(false) : -1,
+                                   member && member->isCurrentUser());
+        return true;
+    }
     return false;
 }
 
-bool KivoVideoSourceFactoryPrivate::addMediaSharingVideoSource(UserModel, SharingModuleModel)
+bool KivoVideoSourceFactoryPrivate::addMediaSharingVideoSource(UserModel member, SharingModuleModel module)
 {
+    if (!member || !module || !module->isValid()) {
+        KIVO_LOG(kModule, "[%s][%s] invalid params, user is null:%s, media model is null:%s", flagText(!member),
+                 flagText(!module));
+        return false;
+    }
+    if (findSource(mediaFileSources, member->id())) {
+        KIVO_LOG(kModule, "[%s][%s] same user: %s for share media file", utf8(member->id()).constData());
+        return false;
+    }
+    const bool self = member->isCurrentUser();
+    const VideoSourceModel source(new KivoObrinSourceModel(member->id(), member->name(), nullptr, true, false));
+    if (QAction *close = source->closeAction())
+        close->setVisible(false);
+    if (!self) {
+        applyExtendLayer(member->id(), false, false);
+        connect(source.data(), &KivoVideoSourceModel::playLayerChangeRequst, this,
+                &KivoVideoSourceFactoryPrivate::onVideoSourceLayerChangeRequsted);
+    }
+    setVideoSourcePresentState(2, source, member->streamPlayState(false), self);
+    installModuleParsers(module);
+
+    KivoRoomEngine *engine = kivoRoomEngine();
+    KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr;
+    if (self && player) {
+        KIVO_LOG(kModule, "[%s][%s] show first frame for self media");
+        source->setStaticFrame(true, player->firstFrame());
+        source->setDescription(QStringLiteral("%1 - %2").arg(player->currentMediaFileName(), member->name()));
+        const qint64 duration = player->duration();
+        source->setWeight(quint64(std::max<qint64>(duration, 0)));
+        source->setResolution(player->resolution());
+        {
+            const QSignalBlocker blocker(mediaPlayAction.data());
+            mediaPlayAction->setChecked(false);
+        }
+        mediaRepeatAction->setChecked(false);
+        {
+            const QSignalBlocker blocker(mediaVolumeAction.data());
+            mediaVolumeAction->setData(100);
+        }
+        onMediaVolumeValueChanged();
+        {
+            const QSignalBlocker blocker(mediaPosAction.data());
+            mediaPosAction->setData(0);
+        }
+        mediaDurationAction->setData(duration);
+        mediaFullscreenAction->setData(true);
+        source->setAction(QStringLiteral("media_play"), mediaPlayAction);
+        source->setAction(QStringLiteral("media_repeat"), mediaRepeatAction);
+        source->setAction(QStringLiteral("media_volume"), mediaVolumeAction);
+        source->setAction(QStringLiteral("media_pos"), mediaPosAction);
+        source->setAction(QStringLiteral("media_duration"), mediaDurationAction);
+        source->setAction(QStringLiteral("media_fullscreen"), mediaFullscreenAction);
+        player->setMediaSideInfoParam(QStringLiteral("module_id"), module->id());
+        player->enableMediaSideInfoSync(true);
+        source->setAudioOnly(player->isCurrentMediaFileAudioOnly());
+        if (reservedTimerId == 0)
+            reservedTimerId = startTimer(kivoScaledMs(kReservedIntervalMs), Qt::CoarseTimer);
+        const QSize resolution = player->resolution();
+        KIVO_LOG(kModule, "[%s][%s] module id: %llu, resolution: (%d * %d), duration: %ld, and enable sync media side info",
+                 module->id(), resolution.width(), resolution.height(), long(duration));
+    } else if (!self) {
+        const uint reserved = module->reserved();
+        KIVO_LOG(kModule,
+                 "[%s][%s] module id: %llu, try add media source from module, content: %s, extrainfo: %s, reserved: %u",
+                 module->id(), utf8(module->content()).constData(), utf8(module->extraInfo()).constData(), reserved);
+        source->setStaticFrame(true, QImage());
+        const QSharedPointer<QAction> play = source->ensureAction(QStringLiteral("media_play"));
+        play->setEnabled(false);
+        play->setCheckable(true);
+        play->setChecked(mediaPlayState(reserved) == KivoMediaPlayer::kStatePlaying);
+        const QSharedPointer<QAction> pos = source->ensureAction(QStringLiteral("media_pos"));
+        pos->setEnabled(false);
+        pos->setData(mediaPosition(reserved));
+        disconnect(module.data(), nullptr, this, nullptr);
+        connect(module.data(), &KivoSharingModuleModelQt::reservedChanged, this,
+                &KivoVideoSourceFactoryPrivate::onMediaSharingReservedChanged);
+        const QVariantMap metadata = module->contentParams(kVideoMetadataKey);
+        if (metadata.contains(QStringLiteral("file_name")))
+            source->setDescription(metadata.value(QStringLiteral("file_name")).toString());
+        if (metadata.contains(QStringLiteral("duration")))
+            source->setWeight(metadata.value(QStringLiteral("duration")).toUInt());
+        if (metadata.contains(QStringLiteral("audio_only")))
+            source->setAudioOnly(metadata.value(QStringLiteral("audio_only")).toInt() != 0);
+        const int width = metadata.value(QStringLiteral("width")).toInt();
+        const int height = metadata.value(QStringLiteral("height")).toInt();
+        if (metadata.contains(QStringLiteral("width")) && metadata.contains(QStringLiteral("height")) && width != 0 &&
+            height != 0)
+            source->setResolution(QSize(width, height));
+    }
+    mediaFileSources.append(source);
+    return true;
+}
+
+bool KivoVideoSourceFactoryPrivate::removeMediaSharingVideoSource(const QString &userId)
+{
+    for (int i = mediaFileSources.size() - 1; i >= 0; --i) {
+        const VideoSourceModel source = mediaFileSources.at(i);
+        if (!source || source->id() != userId)
+            continue;
+        const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+        const UserModel member = room ? room->queryMember(userId) : UserModel();
+        if (member) {
+            member->endPlayStream(false, 0);
+            KivoRoomEngine *engine = kivoRoomEngine();
+            KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr;
+            if (member->isCurrentUser() && player && player->playState() != KivoMediaPlayer::kStateIdle) {
+                player->reset(QString(), false);
+                if (reservedTimerId != 0)
+                    killTimer(reservedTimerId);
+                reservedTimerId = 0;
+            }
+        }
+        mediaFileSources.removeAt(i);
+        setVideoSourcePresentState(2, source, member ? member->streamPlayState(false) : -1,
+                                   member && member->isCurrentUser());
+        return true;
+    }
     return false;
+}
+
+void KivoVideoSourceFactoryPrivate::sendLocalMediaModuleReserved()
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    KivoSharingModuleWindowFactory *windows = videoSharingWindowFactory;
+    if (!engine || !windows || !windows->isInitialized())
+        return;
+    const UserModel self = kivoCurrentUser();
+    const SharingModuleModel module =
+        self ? windows->querySharingModuleOfUser(self->id(), kMediaFileSubType) : SharingModuleModel();
+    KivoMediaPlayer *player = engine->mediaPlayer();
+    KivoSharingModuleManager *modules = engine->sharingModuleManager();
+    if (!module || !player || !modules)
+        return;
+    const quint32 value = player->playStateAndCurrentDuration();
+    KIVO_LOG(kModule, "[%s][%s] try set %llu RESERVED value: %u, play state(HI8) = %u, duration(LO24) = %u",
+             module->id(), value, mediaPlayState(value), mediaPosition(value));
+    module->setReserved(value);
+    const QWeakPointer<KivoSharingModuleModelQt> weakModule = module;
+    modules->setReserved(module->id(), value, [weakModule, value](uint, int error, quint64 id, QVariant reply) {
+        if (error != 0) {
+            const SharingModuleModel alive = weakModule.toStrongRef();
+            if (!alive)
+                return;
+            const uint roomValue = reply.toUInt();
+            KIVO_LOG_ERROR(kModule,
+                           "[ERROR][%s][%s] [setReserved] set id: %llu RESERVED ERROR: %d, rollback to old value: %u",
+                           id, error, roomValue);
+            alive->setReserved(roomValue);
+            return;
+        }
+        KIVO_LOG(kModule,
+                 "[%s][%s] [setReserved] set id: %llu RESERVED: %u SUCCEED, play state(HI8) = %u, duration(LO24) = %u",
+                 id, value, mediaPlayState(value), mediaPosition(value));
+    });
+}
+
+void KivoVideoSourceFactoryPrivate::timerEvent(QTimerEvent *event)
+{
+    if (reservedTimerId == 0 || event->timerId() != reservedTimerId) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (localMediaPlaying)
+        sendLocalMediaModuleReserved();
 }
 
 void KivoVideoSourceFactoryPrivate::onMemberListUpdated()
@@ -370,7 +634,27 @@ void KivoVideoSourceFactoryPrivate::onMemberMainStreamPlayStateChanged(UserModel
     setVideoSourcePresentState(0, source, state, user->isCurrentUser());
 }
 
-void KivoVideoSourceFactoryPrivate::onMemberAuxStreamPlayStateChanged(UserModel, int, int) {}
+void KivoVideoSourceFactoryPrivate::onMemberAuxStreamPlayStateChanged(UserModel user, int state, int errorCode)
+{
+    if (!user)
+        return;
+    const bool self = user->isCurrentUser();
+    if (const VideoSourceModel screen = findSource(screenSharingSources, user->id())) {
+        KIVO_LOG(kModule,
+                 "[%s][%s] try to change screen share video source present state, user: %s, state: %d, error: %d",
+                 utf8(user->toString()).constData(), state, errorCode);
+        setVideoSourcePresentState(1, screen, state, self);
+    }
+    if (const VideoSourceModel media = findSource(mediaFileSources, user->id())) {
+        KIVO_LOG(kModule, "[%s][%s] try to change media video source present state, user: %s, state: %d, error: %d",
+                 utf8(user->toString()).constData(), state, errorCode);
+        setVideoSourcePresentState(2, media, state, self);
+        if (state == -1) {
+            KIVO_LOG(kModule, "[%s][%s] try begin play stream when media file is still sharing");
+            user->beginPlayStream(false);
+        }
+    }
+}
 
 void KivoVideoSourceFactoryPrivate::onMemberAVStateChanged(UserModel user, bool avAvailable)
 {
@@ -428,13 +712,164 @@ void KivoVideoSourceFactoryPrivate::onMemberRoleChanged(UserModel user, int)
     q->refresh(false, KivoVideoSourceFactory::AllAreas);
 }
 
-void KivoVideoSourceFactoryPrivate::onSharingVideoWindowAdded(uint, WindowModel) {}
+void KivoVideoSourceFactoryPrivate::onSharingVideoWindowAdded(uint createSeq, WindowModel window)
+{
+    if (!window) {
+        KIVO_LOG(kModule, "[%s][%s] window is null");
+        return;
+    }
+    const QString userId = window->userData().toString();
+    const int subType = window->subType().toInt();
+    KIVO_LOG(kModule, "[%s][%s] id:%s, title:%s, sub type:%d", utf8(window->id()).constData(),
+             utf8(window->title()).constData(), subType);
+    const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+    if (subType == int(kScreenSharingSubType) || subType == int(kMediaFileSubType)) {
+        const bool screen = subType == int(kScreenSharingSubType);
+        if (screen)
+            KIVO_LOG(kModule, "[%s][%s] seq: %u, add video source for screen sharing, user: %s", createSeq,
+                     utf8(userId).constData());
+        else
+            KIVO_LOG(kModule, "[%s][%s] seq: %u, add video source for media file sharing, user: %s", createSeq,
+                     utf8(userId).constData());
+        const UserModel member = room ? room->queryMember(userId) : UserModel();
+        KivoSharingModuleWindowFactory *windows = videoSharingWindowFactory;
+        const SharingModuleModel module = windows ? windows->querySharingModule(window->id()) : SharingModuleModel();
+        if (screen && addScreenSharingVideoSource(member, module)) {
+            if (createSeq != 0)
+                emit q->selfScreenSharingStateChanged(module ? module->idString() : window->id(), true);
+            KIVO_LOG(kModule, "[%s][%s] add screen sharing video source succeed, begin play aux stream");
+            member->beginPlayStream(false);
+        } else if (!screen && addMediaSharingVideoSource(member, module)) {
+            emit q->mediaFileSharingStateChanged(createSeq != 0, member->name(), module->idString(), module->title(),
+                                                 true);
+            KIVO_LOG(kModule, "[%s][%s] add media video source succeed, begin play aux stream");
+            member->beginPlayStream(false);
+        }
+    }
+    KIVO_LOG(kModule, "[%s][%s] seq: %u, refresh for sharing video window %s (user id: %s) added", createSeq,
+             utf8(window->id()).constData(), utf8(userId).constData());
+    q->refresh(false, KivoVideoSourceFactory::AllAreas);
+}
 
-void KivoVideoSourceFactoryPrivate::onSharingVideoWindowRemoved(uint, QString, WindowModel) {}
+void KivoVideoSourceFactoryPrivate::onSharingVideoWindowRemoved(uint destroySeq, QString, WindowModel window)
+{
+    if (!window) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] maybe add stage video window failed, force refresh to rollback");
+        q->refresh(true, KivoVideoSourceFactory::AllAreas);
+        return;
+    }
+    const QString userId = window->userData().toString();
+    const int subType = window->subType().toInt();
+    if (subType == int(kScreenSharingSubType)) {
+        KIVO_LOG(kModule, "[%s][%s] remove video source for screen sharing user: %s, destroy seq: %u",
+                 utf8(userId).constData(), destroySeq);
+        if (removeScreenSharingVideoSource(userId)) {
+            const UserModel self = kivoCurrentUser();
+            if (self && self->id() == userId) {
+                if (destroySeq == 0)
+                    emit q->selfScreenSharingStoppedByRemote();
+                emit q->selfScreenSharingStateChanged(window->id(), false);
+            }
+            emit q->screenSharingStopped(userId);
+        }
+    } else if (subType == int(kMediaFileSubType)) {
+        KIVO_LOG(kModule, "[%s][%s] remove video source for media play user: %s, destroy seq: %u",
+                 utf8(userId).constData(), destroySeq);
+        QString moduleId;
+        QString title = window->title();
+        KivoSharingModuleWindowFactory *windows = videoSharingWindowFactory;
+        if (const SharingModuleModel module = windows ? windows->querySharingModule(window->id()) : SharingModuleModel()) {
+            moduleId = module->idString();
+            title = module->title();
+            const QString streamId = module->extraInfoParams(kSharingParamsKey).value(kStreamIdKey).toString();
+            ignoredStreamIds.remove(streamId);
+            KIVO_LOG(kModule, "[%s][%s] try remove stream id: %s from ignored list", utf8(streamId).constData());
+        }
+        if (removeMediaSharingVideoSource(userId))
+            emit q->mediaFileSharingStateChanged(destroySeq != 0, QString(), moduleId, title, false);
+    }
+    KIVO_LOG(kModule, "[%s][%s] refresh for sharing video window %s (user id: %s) removed",
+             utf8(window->id()).constData(), utf8(userId).constData());
+    q->refresh(false, KivoVideoSourceFactory::AllAreas);
+}
 
-void KivoVideoSourceFactoryPrivate::onSharingVideoWindowUpdated(WindowModel) {}
+void KivoVideoSourceFactoryPrivate::onSharingVideoWindowUpdated(WindowModel window)
+{
+    KivoSharingModuleWindowFactory *windows = videoSharingWindowFactory;
+    if (!window || !windows || !windows->isInitialized())
+        return;
+    const SharingModuleModel module = windows->querySharingModule(window->id());
+    if (module && module->isValid())
+        installModuleParsers(module);
+    else
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] video sharing module is invalid, id: %s", utf8(window->id()).constData());
+}
 
-void KivoVideoSourceFactoryPrivate::onMediaSideInfoUpdated(QString, int, QString) {}
+void KivoVideoSourceFactoryPrivate::onScreenSharingContentChanged(SharingModuleModel, QString content)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8());
+    if (!document.isObject() || !document.object().contains(kVideoMetadataKey))
+        return;
+    emit q->screenSharingVideoMetadataChanged(document.object().value(kVideoMetadataKey).toVariant().toMap());
+}
+
+void KivoVideoSourceFactoryPrivate::onMediaSharingReservedChanged(SharingModuleModel module, uint reserved)
+{
+    if (mediaFileSources.isEmpty())
+        return;
+    if (!module || module->subType() != kMediaFileSubType) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] not the media sharing model, abort");
+        return;
+    }
+    const QVariantMap sharing = module->extraInfoParams(kSharingParamsKey);
+    if (!sharing.contains(kCreatorIdKey) || !sharing.contains(kStreamIdKey)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] media sharing model is lost creator id or stream id, abort");
+        return;
+    }
+    const VideoSourceModel source = findSource(mediaFileSources, sharing.value(kCreatorIdKey).toString());
+    if (!source)
+        return;
+    const uint position = mediaPosition(reserved);
+    KIVO_LOG(kModule, "[%s][%s] media pos(current duration) is changed: %u", position);
+    if (const QSharedPointer<QAction> pos = source->action(QStringLiteral("media_pos")))
+        pos->setData(position);
+    const QString streamId = sharing.value(kStreamIdKey).toString();
+    const bool playing = mediaPlayState(reserved) == KivoMediaPlayer::kStatePlaying;
+    if (playing) {
+        if (!ignoredStreamIds.isEmpty()) {
+            ignoredStreamIds.remove(streamId);
+            KIVO_LOG(kModule, "[%s][%s] try remove stream id: %s from ignored list", utf8(streamId).constData());
+        }
+    } else {
+        ignoredStreamIds.insert(streamId);
+        KIVO_LOG(kModule, "[%s][%s] try insert stream id: %s to ignored list", utf8(streamId).constData());
+    }
+    if (const QSharedPointer<QAction> play = source->action(QStringLiteral("media_play")))
+        play->setChecked(playing);
+}
+
+void KivoVideoSourceFactoryPrivate::onMediaSideInfoUpdated(QString streamId, int cmd, QString data)
+{
+    if (cmd != kKivoSideInfoCmdModule)
+        return;
+    const QJsonObject info = QJsonDocument::fromJson(data.toUtf8()).object();
+    if (!info.contains(QStringLiteral("module_id")) || !info.contains(QStringLiteral("reserved")))
+        return;
+    KivoSharingModuleWindowFactory *windows = videoSharingWindowFactory;
+    const quint64 moduleId = info.value(QStringLiteral("module_id")).toVariant().toULongLong();
+    const SharingModuleModel module = windows ? windows->querySharingModule(moduleId) : SharingModuleModel();
+    if (!module || module->subType() != kMediaFileSubType)
+        return;
+    if (ignoredStreamIds.contains(streamId)) {
+        KIVO_LOG(kModule, "[%s][%s] ignore this stream: %s, ignored list size: %u", utf8(streamId).constData(),
+                 uint(ignoredStreamIds.size()));
+        return;
+    }
+    // Only the sharer's own stream may move the module's position and play state.
+    if (module->extraInfoParams(kSharingParamsKey).value(kStreamIdKey).toString() != streamId)
+        return;
+    module->setReserved(info.value(QStringLiteral("reserved")).toVariant().toUInt());
+}
 
 void KivoVideoSourceFactoryPrivate::onStreamAdded(QString, QString userId)
 {
@@ -454,9 +889,28 @@ void KivoVideoSourceFactoryPrivate::onStreamAdded(QString, QString userId)
     pendingLayerRequests.remove(userId);
 }
 
-void KivoVideoSourceFactoryPrivate::onMediaPlayStateChanged(int) {}
+void KivoVideoSourceFactoryPrivate::onMediaPlayStateChanged(int state)
+{
+    KIVO_LOG(kModule, "[%s][%s] state: %d", state);
+    if (state == KivoMediaPlayer::kStateIdle || state == KivoMediaPlayer::kStateStopped) {
+        const QSignalBlocker blocker(mediaPlayAction.data());
+        mediaPlayAction->setChecked(false);
+    }
+    localMediaPlaying = state == KivoMediaPlayer::kStatePlaying;
+    sendLocalMediaModuleReserved();
+}
 
-void KivoVideoSourceFactoryPrivate::onMediaCurrentDurationChanged(QString, long, long) {}
+void KivoVideoSourceFactoryPrivate::onMediaCurrentDurationChanged(QString path, long total, long current)
+{
+    if (quint64(total) != mediaDurationAction->data().toULongLong()) {
+        KIVO_LOG(kModule, "[%s][%s] total duration changed: %ld for media file: %s", total, utf8(path).constData());
+        mediaDurationAction->setData(qint64(total));
+    }
+    disconnect(mediaPosAction.data(), &QAction::changed, this,
+               &KivoVideoSourceFactoryPrivate::onMediaProgressValueChanged);
+    mediaPosAction->setData(qint64(current));
+    connect(mediaPosAction.data(), &QAction::changed, this, &KivoVideoSourceFactoryPrivate::onMediaProgressValueChanged);
+}
 
 void KivoVideoSourceFactoryPrivate::onDeviceError(QString device, int errorCode)
 {
@@ -488,13 +942,39 @@ void KivoVideoSourceFactoryPrivate::onVideoSourceLayerChangeRequsted(bool extend
     applyExtendLayer(source->id(), extendLayer, source->isMainStream());
 }
 
-void KivoVideoSourceFactoryPrivate::onMediaPlayActionToggled(bool) {}
+void KivoVideoSourceFactoryPrivate::onMediaPlayActionToggled(bool checked)
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr;
+    if (!player)
+        return;
+    if (checked && player->playState() == KivoMediaPlayer::kStatePaused) {
+        KIVO_LOG(kModule, "[%s][%s] resume media play");
+        player->resume([](int) {});
+    } else if (checked) {
+        KIVO_LOG(kModule, "[%s][%s] start media play");
+        player->start([](int) {});
+    } else {
+        KIVO_LOG(kModule, "[%s][%s] pause media play");
+        player->pause([](int) {});
+    }
+}
 
 void KivoVideoSourceFactoryPrivate::onMediaRepeatActionToggled(bool) {}
 
-void KivoVideoSourceFactoryPrivate::onMediaVolumeValueChanged() {}
+void KivoVideoSourceFactoryPrivate::onMediaVolumeValueChanged()
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    if (KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr)
+        player->setVolume(mediaVolumeAction->data().toInt());
+}
 
-void KivoVideoSourceFactoryPrivate::onMediaProgressValueChanged() {}
+void KivoVideoSourceFactoryPrivate::onMediaProgressValueChanged()
+{
+    KivoRoomEngine *engine = kivoRoomEngine();
+    if (KivoMediaPlayer *player = engine ? engine->mediaPlayer() : nullptr)
+        player->seek(mediaPosAction->data().toInt());
+}
 
 void KivoVideoSourceFactoryPrivate::onStreamEconomizeTrigger(bool checked)
 {

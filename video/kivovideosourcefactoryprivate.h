@@ -21,6 +21,7 @@
 class KivoSharingModuleWindowFactory;
 class KivoVideoSourceFactory;
 class QAction;
+class QTimerEvent;
 
 class KivoVideoSourceFactoryPrivate : public QObject
 {
@@ -45,9 +46,17 @@ public:
     QVariantMap packSelfVideoParams();
     void applyExtendLayer(const QString &userId, bool extendLayer, bool mainStream);
 
-    // Sharing sources (filled by the screen and media sharing side).
+    // Sharing sources.
     bool addScreenSharingVideoSource(UserModel member, SharingModuleModel module);
+    bool removeScreenSharingVideoSource(const QString &userId);
     bool addMediaSharingVideoSource(UserModel member, SharingModuleModel module);
+    bool removeMediaSharingVideoSource(const QString &userId);
+    // The last source of the list with that id, or null.
+    static VideoSourceModel findSource(const videoSourceVector &sources, const QString &id);
+    // The content parser ("video_metadata") and the extra-info parser ("sharing_params").
+    static void installModuleParsers(const SharingModuleModel &module);
+    // Writes the own player's state and position into the own media module's reserved value.
+    void sendLocalMediaModuleReserved();
 
     bool enabled = false;
     KivoSharingModuleWindowFactory *videoSharingWindowFactory = nullptr;
@@ -76,6 +85,9 @@ public:
     // The connections made by enable(true) that enable(false) takes down again.
     QVector<QMetaObject::Connection> enableConnections;
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 public slots:
     void onMemberListUpdated();
     void onMemberMainStreamPlayStateChanged(UserModel user, int state, int errorCode);
@@ -86,6 +98,8 @@ public slots:
     void onSharingVideoWindowAdded(uint createSeq, WindowModel window);
     void onSharingVideoWindowRemoved(uint destroySeq, QString userId, WindowModel window);
     void onSharingVideoWindowUpdated(WindowModel window);
+    void onScreenSharingContentChanged(SharingModuleModel screenSharingModel, QString content);
+    void onMediaSharingReservedChanged(SharingModuleModel mediaSharingModel, uint reserved);
     void onMediaSideInfoUpdated(QString streamId, int cmd, QString data);
     void onStreamAdded(QString streamId, QString userId);
     void onMediaPlayStateChanged(int state);

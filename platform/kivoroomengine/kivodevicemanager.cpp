@@ -35,6 +35,7 @@ public:
     void postVolume(KivoDeviceManager *q, bool microphone, const QString &id);
 
     QMap<QString, QMap<QString, QString>> extra;     // kind -> id -> name (test face)
+    QSet<QString> systemHidden;                      // kinds without system devices (test face)
     QMap<QString, QMap<QString, QString>> known;     // last announced lists
     QMap<QString, QString> defaults;                  // kind -> default id (test face)
     QString currentCamera;
@@ -78,7 +79,7 @@ QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind)
 
 QMap<QString, QString> KivoDeviceManagerPrivate::list(const QString &kind) const
 {
-    QMap<QString, QString> result = systemList(kind);
+    QMap<QString, QString> result = systemHidden.contains(kind) ? QMap<QString, QString>() : systemList(kind);
     const auto added = extra.value(kind);
     for (auto it = added.cbegin(); it != added.cend(); ++it)
         result.insert(it.key(), it.value());
@@ -362,6 +363,15 @@ void KivoDeviceManager::addVirtualDevice(const QString &kind, const QString &id,
 void KivoDeviceManager::removeVirtualDevice(const QString &kind, const QString &id)
 {
     d->extra[kind].remove(id);
+    refreshDevices();
+}
+
+void KivoDeviceManager::setSystemDevicesHidden(const QString &kind, bool hidden)
+{
+    if (hidden)
+        d->systemHidden.insert(kind);
+    else
+        d->systemHidden.remove(kind);
     refreshDevices();
 }
 

@@ -74,6 +74,8 @@ public:
     // Extra devices besides the system's (test face): kind "camera", "microphone", "speaker".
     void addVirtualDevice(const QString &kind, const QString &id, const QString &name);
     void removeVirtualDevice(const QString &kind, const QString &id);
+    // Leaves the system's devices of a kind out of the lists (test face: a machine without them).
+    void setSystemDevicesHidden(const QString &kind, bool hidden);
     // The system default of a kind as the test face names it (an empty id: the system's own).
     void setDefaultDevice(const QString &kind, const QString &id);
     // Records an error and announces it (deviceError, queued).

@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivomediaplayer.h"
 
+#include "platform/kivoroomengine/kivomediajournal.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivovideoframesurface.h"
@@ -200,6 +201,7 @@ bool KivoMediaPlayer::isInitialized() const { return d->initialized; }
 
 void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
 {
+    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::reset"), {path, autoPlay});
     initialize();
     KIVO_LOG("RoomEngine", "[%s][%s] path: %s, auto play: %d", qUtf8Printable(path), int(autoPlay));
     d->player->stop();
@@ -233,19 +235,13 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
 
 void KivoMediaPlayer::start(Completion completion)
 {
-    initialize();
-    if (d->path.isEmpty() || !d->player->isAvailable()) {
-        if (!d->path.isEmpty())
-            d->fail(kKivoMediaErrorStreamNotSupported);
-        d->complete(completion, d->path.isEmpty() ? kKivoMediaErrorFile : kKivoMediaErrorStreamNotSupported);
-        return;
-    }
-    d->player->play();
-    d->complete(completion, 0);
+    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::start"));
+    play(std::move(completion));
 }
 
 void KivoMediaPlayer::pause(Completion completion)
 {
+    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::pause"));
     initialize();
     if (d->path.isEmpty()) {
         d->complete(completion, kKivoMediaErrorFile);
@@ -257,7 +253,21 @@ void KivoMediaPlayer::pause(Completion completion)
 
 void KivoMediaPlayer::resume(Completion completion)
 {
-    start(std::move(completion));
+    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::resume"));
+    play(std::move(completion));
+}
+
+void KivoMediaPlayer::play(Completion completion)
+{
+    initialize();
+    if (d->path.isEmpty() || !d->player->isAvailable()) {
+        if (!d->path.isEmpty())
+            d->fail(kKivoMediaErrorStreamNotSupported);
+        d->complete(completion, d->path.isEmpty() ? kKivoMediaErrorFile : kKivoMediaErrorStreamNotSupported);
+        return;
+    }
+    d->player->play();
+    d->complete(completion, 0);
 }
 
 void KivoMediaPlayer::stop(Completion completion)
@@ -269,6 +279,7 @@ void KivoMediaPlayer::stop(Completion completion)
 
 void KivoMediaPlayer::seek(int positionMs)
 {
+    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::seek"), {positionMs});
     initialize();
     if (d->path.isEmpty())
         return;
@@ -277,6 +288,7 @@ void KivoMediaPlayer::seek(int positionMs)
 
 void KivoMediaPlayer::setVolume(int volume)
 {
+    KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::setVolume"), {volume});
     d->volume = qBound(0, volume, 100);
     if (d->player)
         d->player->setVolume(d->volume);

@@ -76,6 +76,9 @@ signals:
     void playError(QString path, int error);
 
 private:
+    // Starts or resumes the loaded file.
+    void play(Completion completion);
+
     KivoMediaPlayerPrivate *d;
     friend class KivoMediaPlayerPrivate;
 };

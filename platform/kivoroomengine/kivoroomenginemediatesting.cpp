@@ -188,6 +188,12 @@ void KivoRoomEngineMediaTesting::unplugDevice(const QString &kind, const QString
         m_devices->removeVirtualDevice(kind, id);
 }
 
+void KivoRoomEngineMediaTesting::hideSystemDevices(const QString &kind, bool hidden)
+{
+    if (m_devices)
+        m_devices->setSystemDevicesHidden(kind, hidden);
+}
+
 void KivoRoomEngineMediaTesting::setDefaultDevice(const QString &kind, const QString &id)
 {
     if (m_devices)

@@ -67,6 +67,8 @@ public:
     // ---- devices ----
     void plugDevice(const QString &kind, const QString &id, const QString &name);
     void unplugDevice(const QString &kind, const QString &id);
+    // The machine's own devices of a kind disappear (true) or come back (false).
+    void hideSystemDevices(const QString &kind, bool hidden);
     // Names the system default of "microphone" or "speaker" (an empty id: the system's own).
     void setDefaultDevice(const QString &kind, const QString &id);
     void deviceError(const QString &device, int code);

@@ -28,6 +28,11 @@ bool KivoUtilsInterceptor::answerMessageBox(const KivoNoticeRecord &, int *)
     return false;
 }
 
+bool KivoUtilsInterceptor::answerFolderDialog(QWidget *, const QString &, const QString &, QString *)
+{
+    return false;
+}
+
 bool KivoUtilsInterceptor::resourceAvailable(KivoUtilsResource, const QString &)
 {
     return true;

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 class QObject;
+class QWidget;
 
 KIVO_UTILS_BEGIN_NAMESPACE
 
@@ -62,6 +63,9 @@ public:
     virtual int blurRadius(int radius);
     // The locale the system language is read from.
     virtual QLocale systemLocale();
+    // A folder dialog about to run its modal loop: true with *folder (empty: cancelled) to answer
+    // it without one.
+    virtual bool answerFolderDialog(QWidget *parent, const QString &caption, const QString &dir, QString *folder);
 };
 
 KIVO_UTILS_END_NAMESPACE

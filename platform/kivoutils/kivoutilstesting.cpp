@@ -57,6 +57,14 @@ public:
 
     QLocale systemLocale() override { return localeSet ? locale : KivoUtilsInterceptor::systemLocale(); }
 
+    bool answerFolderDialog(QWidget *, const QString &, const QString &, QString *folder) override
+    {
+        if (folderAnswers.isEmpty())
+            return false;
+        *folder = folderAnswers.dequeue();
+        return true;
+    }
+
     bool scripted = false;
     QQueue<int> answers;
     QList<KivoNoticeRecord> notices;
@@ -68,6 +76,7 @@ public:
     QString styleSheetFolder;
     QLocale locale;
     bool localeSet = false;
+    QQueue<QString> folderAnswers;
 };
 
 // Installed on first use, for the rest of the process.
@@ -95,6 +104,12 @@ void KivoUtilsTesting::reset()
     face.allStyleSheetsMissing = false;
     face.styleSheetFolder.clear();
     face.localeSet = false;
+    face.folderAnswers.clear();
+}
+
+void KivoUtilsTesting::enqueueFolderDialogAnswer(const QString &folder)
+{
+    state().folderAnswers.enqueue(folder);
 }
 
 void KivoUtilsTesting::setSystemLocale(const QLocale &locale)

@@ -29,6 +29,9 @@ public:
     static bool scriptedMessageBoxes();
     static void enqueueMessageBoxAnswer(int answer);
     static int pendingMessageBoxAnswers();
+    // Folder dialogs (KivoFileDialog): while answers are queued, the next dialog runs no modal
+    // loop and answers the next folder (empty: cancelled).
+    static void enqueueFolderDialogAnswer(const QString &folder);
 
     // Dialogs shown by KivoIndicatorWrapper::showDialog / showIndicator: find one by object
     // name or dialog name (optionally below a parent) and click its button with the caption.

@@ -210,8 +210,13 @@ void TestKivoDovanEntryAnalytics::endEventAtQuitAndRestartForNewLanguage()
     QVERIFY(!settings->languageSwitched());
     settings->setCurrentLanguage(2);
     m_log.clear();
+    // The quit waits for the uploads a bounded time; unscaled, so a loaded machine still sees
+    // them end before the kit is shut down.
+    const double scale = kivoTimeScale();
+    kivoSetTimeScale(1.0);
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     qApp->exec();
+    kivoSetTimeScale(scale);
 
     const auto tracked = SensorsAnalyticsTesting::tracked();
     QCOMPARE(tracked.constLast().event, QString("ClientEnd"));

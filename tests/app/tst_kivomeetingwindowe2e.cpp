@@ -160,10 +160,14 @@ private slots:
         QCOMPARE(window->currentScene()->sceneName(), QString("purevideo"));
         QCOMPARE(frame->roomView()->scene(), window->currentScene()->scene());
 
-        // The own seat and the simulated members' seats, over the scene the room view shows.
+        // The own seat and the simulated members' seats, on the scene the room view shows.
         KivoRoomVideoSeatController *seats = controllers()->controller<KivoRoomVideoSeatController>(false);
         QVERIFY(seats && seats->seatPage());
-        QCOMPARE(seats->seatPage()->parentWidget(), static_cast<QWidget *>(frame->roomView()));
+        QWidget *top = seats->seatPage();
+        while (top->parentWidget())
+            top = top->parentWidget();
+        QVERIFY(top->graphicsProxyWidget());
+        QCOMPARE(top->graphicsProxyWidget()->scene(), frame->roomView()->scene());
         KivoRoomManager *rooms = core()->roomService()->roomEngine()->roomManager();
         const QString selfId = rooms->currentUser()->id();
         QTRY_COMPARE_WITH_TIMEOUT(int(rooms->currentRoom()->memberCount()), 1 + kSimulatedMembers, 10000);
@@ -195,7 +199,7 @@ private slots:
 
         // The leave button of the top tool bar closes the meeting window and leaves the room.
         QPointer<QWidget> gone = view;
-        auto *leave = frame->findChild<QAbstractButton *>("btn_leave_room");
+        auto *leave = frame->findChild<QAbstractButton *>("quit_room_btn");
         QVERIFY(leave);
         leave->click();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000);

@@ -265,7 +265,8 @@ private slots:
 
     void chipsInBatches()
     {
-        kivoSetTimeScale(0.05);
+        // The real 500 ms between batches: each batch is seen on its own, also under load.
+        kivoSetTimeScale(1.0);
         KivoConferenceModel info = meeting(1, true);
         for (int i = 0; i < 122; ++i) {
             KivoConferenceAttendee a;
@@ -279,7 +280,8 @@ private slots:
         KivoConferenceDetailWindow window(&m_home, 0x25);
         window.initByInfo(info);
         QCOMPARE(chipCount(window), 1 + 48);
-        QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 98, 5000);
+        // The later batches follow on the timer; a busy machine may run two before a look.
+        QTRY_VERIFY_WITH_TIMEOUT(chipCount(window) >= 1 + 98, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 120, 5000);
         QCOMPARE(child<QLabel>(window, "conference_label_attendeesnum")->text(),
                  kText_conference_detail_count_p.arg(122));

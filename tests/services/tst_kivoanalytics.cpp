@@ -257,7 +257,10 @@ void TestKivoAnalytics::flushCounts()
         m_analytics->trackPlainEvent("Ev");
     m_analytics->flush(count);
     QTRY_COMPARE(SensorsAnalyticsTesting::flushCalls().size(), 1);
+    // The full 5000 ms: a loaded machine still ends the upload within it.
+    kivoSetTimeScale(1.0);
     m_analytics->waitAllFinish();
+    kivoSetTimeScale(0.01);
     QCOMPARE(SensorsAnalyticsTesting::flushCalls().at(0), kitCall);
     QCOMPARE(SensorsAnalyticsTesting::deliveredCount(), delivered);
     QCOMPARE(SensorsAnalyticsTesting::stagedCount(), 150 - delivered);

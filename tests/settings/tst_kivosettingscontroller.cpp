@@ -20,14 +20,18 @@
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivofakescreens.h"
 #include "video/kivoobrinsourcemodel.h"
+#include "video/kivovideosourceplayer.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStringListModel>
 #include <QtTest>
 
@@ -91,6 +95,8 @@ private slots:
     void autoRunRegisteredOnFirstBuildOnly();
     void tipsAndDialogs();
     void uninitializeTwice();
+    void qualityPageFollowsTheModel();
+    void devicePagesGetTheirLists();
 };
 
 void TestKivoSettingsController::initTestCase()
@@ -512,6 +518,73 @@ void TestKivoSettingsController::uninitializeTwice()
     // connectUi of nothing is reported.
     controller.connectUi(nullptr);
     QVERIFY(log.contains("[ERROR][Settings][KivoSettingsController::connectUi] invalid params"));
+}
+
+void TestKivoSettingsController::qualityPageFollowsTheModel()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    controller.mainView();
+    QWidget *page = controller.container()->page("video_quality");
+    QVERIFY(page);
+    auto *resolution = page->findChild<QSlider *>("resolution_slider");
+    auto *bitrate = page->findChild<QSlider *>("bitrate_slider");
+    auto *framerate = page->findChild<QSlider *>("framerate_slider");
+    auto *level = page->findChild<QComboBox *>("quality_level_combo");
+    KivoSettingsModel *model = controller.model();
+    // Slider ranges: list positions for resolution and frame rate, bitrates in steps of 1024.
+    QCOMPARE(resolution->maximum(), model->resolutionList().size() - 1);
+    QCOMPARE(bitrate->minimum(), int(model->bitrateList().first()));
+    QCOMPARE(bitrate->maximum(), int(model->bitrateList().last()));
+    QCOMPARE(bitrate->singleStep(), 1024);
+    QCOMPARE(framerate->maximum(), model->framerateList().size() - 1);
+    QCOMPARE(level->count(), 3);
+
+    // The first show restores the configured defaults, which are the lowest level.
+    controller.showMainView(true);
+    QCOMPARE(model->currentResolution(), QSize(640, 360));
+    QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("640*360"));
+    QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QStringLiteral("600k"));
+    QCOMPARE(bitrate->value(), 614400);
+    QCOMPARE(page->findChild<QLabel *>("framerate_value")->text(), QStringLiteral("15"));
+    QCOMPARE(framerate->value(), model->framerateList().indexOf(15));
+    QCOMPARE(model->currentVideoQualityLevel(), 0);
+    QCOMPARE(level->currentIndex(), 0);
+
+    // A frame-rate slider position is a list position.
+    framerate->setValue(2);
+    QCOMPARE(model->currentFramerate(), model->framerateList().at(2));
+    QCOMPARE(model->currentVideoQualityLevel(), 3);
+    // The level combo's row is a tier: the highest level sets its three values on the page.
+    level->setCurrentIndex(2);
+    QCOMPARE(model->currentVideoQualityLevel(), 2);
+    QCOMPARE(model->currentResolution(), QSize(1920, 1080));
+    QCOMPARE(resolution->value(), model->resolutionList().indexOf(QSize(1920, 1080)));
+    QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("1920*1080"));
+    QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QString("%1k").arg(model->currentBitrate() / 1024));
+    controller.uninitialize();
+}
+
+void TestKivoSettingsController::devicePagesGetTheirLists()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    controller.mainView();
+    controller.showMainView(true);
+    KivoSettingsModel *model = controller.model();
+    QWidget *camera = controller.container()->page("camera");
+    QWidget *audio = controller.container()->page("audio");
+    QCOMPARE(camera->findChild<QComboBox *>("camera_combo")->model(), model->cameraListModel());
+    QCOMPARE(audio->findChild<QComboBox *>("microphone_combo")->model(), model->microphoneListModel());
+    QCOMPARE(audio->findChild<QComboBox *>("speaker_combo")->model(), model->speakerListModel());
+    auto *player = camera->findChild<KivoVideoSourcePlayer *>("camera_preview_player");
+    QCOMPARE(player->source(), model->selfPreviewSource().staticCast<KivoVideoSourceModel>());
+    // The mirror box starts from the stored choice and reaches the model.
+    auto *mirror = camera->findChild<QCheckBox *>("camera_flip");
+    QCOMPARE(mirror->isChecked(), model->isCameraFlipEnabled());
+    mirror->click();
+    QCOMPARE(model->isCameraFlipEnabled(), mirror->isChecked());
+    controller.uninitialize();
 }
 
 QTEST_MAIN(TestKivoSettingsController)

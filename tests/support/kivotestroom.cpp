@@ -3,6 +3,7 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 
@@ -42,4 +43,17 @@ KivoRoomEngine *KivoTestRoom::engine()
 {
     KivoRoomService *service = KivoCoreService::instance()->roomService();
     return service ? service->roomEngine() : nullptr;
+}
+
+QString KivoTestRoom::token(const QString &userId, const QString &userName)
+{
+    KivoLocalRoomToken token;
+    token.meetingId = QStringLiteral("r1");
+    token.number = QStringLiteral("123456789");
+    token.title = QStringLiteral("Review");
+    token.hostId = 5;
+    token.hostName = QStringLiteral("Hanna");
+    token.userId = userId;
+    token.userName = userName;
+    return QString::fromLatin1(token.encode());
 }

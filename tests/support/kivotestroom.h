@@ -15,6 +15,9 @@ public:
     // Ends the room service and the test face.
     static void leave();
     static KivoRoomEngine *engine();
+    // A local room token for room "r1" (number 123456789, "Review", host 5 "Hanna") naming the
+    // given user, for entering through the room login handler.
+    static QString token(const QString &userId, const QString &userName);
 
     KivoTestRoom() = delete;
 };

@@ -1,0 +1,257 @@
+// The video-only scene controller, scene and page on the local room: a lone source is shown by
+// itself until a second one comes, the reduced-traffic view ignores refreshes, sharing tools
+// need the sharing permission, the camera menu sits higher in a full-screen window, the strip
+// follows the page height and a new scene gets a new reduced-traffic list.
+
+#include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
+#include "tests/support/kivoteststart.h"
+#include "video/kivocameramenucontroller.h"
+#include "video/kivopurevideopage.h"
+#include "video/kivopurevideoscene.h"
+#include "video/kivopurevideoscenecontroller.h"
+#include "video/kivoroomstreameconomizetablemodel.h"
+#include "video/kivoroomvideoseatcell.h"
+#include "video/kivovideosourcefactory.h"
+
+#include <QAction>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+KivoCoreService *core()
+{
+    return KivoCoreService::instance();
+}
+
+KivoRoomEngineTesting *face()
+{
+    return KivoRoomEngineTesting::instance();
+}
+
+KivoVideoSourceFactory *factory()
+{
+    return core()->roomService()->videoSourceFactory();
+}
+
+QString roomToken()
+{
+    return KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto"));
+}
+
+QVariantMap talking()
+{
+    return {{QStringLiteral("muted"), false}, {QStringLiteral("video"), true}};
+}
+
+} // namespace
+
+class TestKivoPureVideoScene : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<KivoPureVideoSceneController> m_controller;
+
+    KivoPureVideoScene *scene() const
+    {
+        return qobject_cast<KivoPureVideoScene *>(m_controller->scene());
+    }
+
+    KivoPureVideoPage *page() const
+    {
+        return scene() ? scene()->page() : nullptr;
+    }
+
+    // Enters, turns the factory on and loads a fresh controller's scene.
+    bool enterWithScene(uint permissions = 1)
+    {
+        face()->setSelfState(talking());
+        face()->setSelfPermissions(permissions);
+        KivoRoomControllerManager *manager = core()->roomService()->roomControllerManager();
+        QSignalSpy ended(manager, &KivoRoomControllerManager::endPrepareRoom);
+        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(5000))
+            return false;
+        if (!factory()->sharingModuleWindowFactory()) {
+            QSignalSpy done(factory(), &KivoVideoSourceFactory::initializeFinished);
+            factory()->initializePostEnter();
+            if (done.isEmpty() && !done.wait(5000))
+                return false;
+        }
+        factory()->applySync();
+        factory()->enable(true);
+        m_controller.reset(new KivoPureVideoSceneController(nullptr));
+        m_controller->onInitScene();
+        m_controller->onLoadScene(1);
+        m_controller->onLoadScene(3);
+        return page() != nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.05);
+        KivoRoomEngine::registerMetaType();
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\n"));
+        QVERIFY(KivoTestStart::startAppMiscService());
+        initUiTexts();
+    }
+
+    void init()
+    {
+        KivoRoomEngineTesting::instance();
+        core()->initRoomService();
+        QSignalSpy canLogin(core()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
+        QVERIFY(canLogin.wait(2000));
+    }
+
+    void cleanup()
+    {
+        if (m_controller)
+            m_controller->onUninitScene();
+        m_controller.reset();
+        core()->uninitRoomService();
+        core()->uninitDocumentService();
+        KivoRoomEngineTesting::destroy();
+    }
+
+    void loneSourceIsShownAlone()
+    {
+        QVERIFY(enterWithScene());
+        QVERIFY(face()->setMemberState(QStringLiteral("8"), {{"muted", true}, {"video", false}}));
+        QTRY_COMPARE(factory()->videoSources().size(), 0);
+        QTRY_COMPARE(page()->currentView(), int(KivoPureVideoPage::EmptyView));
+        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
+        QTRY_COMPARE(factory()->videoSources().size(), 1);
+        QTRY_COMPARE(page()->currentView(), int(KivoPureVideoPage::SeeHimOnlyView));
+        QCOMPARE(page()->seeHimOnlySource()->id(), QStringLiteral("a"));
+
+        // A second source ends it, since the count started it.
+        face()->addMember(QStringLiteral("b"), QStringLiteral("Ben"), KivoUserRoleAttendee, talking());
+        QTRY_COMPARE(page()->currentView(), int(KivoPureVideoPage::GalleryView));
+        QVERIFY(!page()->isSeeHimOnly());
+
+        // Speech layout: a speaker is chosen and shown in the large cell.
+        m_controller->onLayoutModeChanged(RoomService::LayoutModeSpeaker);
+        QCOMPARE(page()->currentView(), int(KivoPureVideoPage::SpeechView));
+        QVERIFY(page()->speakerSource());
+        QCOMPARE(page()->speakerCell()->source(), page()->speakerSource());
+    }
+
+    void reducedTrafficViewIgnoresRefreshes()
+    {
+        QVERIFY(enterWithScene());
+        QVERIFY(face()->setMemberState(QStringLiteral("8"), {{"muted", true}, {"video", false}}));
+        face()->addMember(QStringLiteral("a"), QStringLiteral("Ann"), KivoUserRoleAttendee, talking());
+        face()->addMember(QStringLiteral("b"), QStringLiteral("Ben"), KivoUserRoleAttendee, talking());
+        QTRY_COMPARE(page()->currentView(), int(KivoPureVideoPage::GalleryView));
+        factory()->streamEconomizeAction()->trigger();
+        QCOMPARE(page()->currentView(), int(KivoPureVideoPage::EconomizeView));
+        QTRY_COMPARE(m_controller->economizeModel()->rowCount(), 2);
+        QVERIFY(face()->removeMember(QStringLiteral("a")));
+        QVERIFY(face()->removeMember(QStringLiteral("b")));
+        QTRY_COMPARE(factory()->videoSources().size(), 0);
+        QCOMPARE(page()->currentView(), int(KivoPureVideoPage::EconomizeView));
+        // Back to video with no sources shows the placeholder.
+        factory()->streamEconomizeAction()->trigger();
+        QCOMPARE(page()->currentView(), int(KivoPureVideoPage::EmptyView));
+    }
+
+    void stripFollowsThePageHeight()
+    {
+        QVERIFY(enterWithScene());
+        KivoPureVideoPage standalone(nullptr);
+        QCOMPARE(standalone.stripWidget()->maximumHeight(), 89);
+        standalone.resize(1280, 960);
+        standalone.show();
+        QTRY_COMPARE(standalone.height(), 960);
+        QTRY_COMPARE(standalone.stripWidget()->maximumHeight(), 108);
+    }
+
+    void sharingNeedsThePermission_data()
+    {
+        QTest::addColumn<uint>("permissions");
+        QTest::newRow("no permission") << 0u;
+        QTest::newRow("permitted") << 1u;
+    }
+
+    void sharingNeedsThePermission()
+    {
+        QFETCH(uint, permissions);
+        QVERIFY(enterWithScene(permissions));
+        QSignalSpy screen(m_controller.get(), &KivoPureVideoSceneController::sharingScreenRequested);
+        QSignalSpy sharing(m_controller.get(), &KivoPureVideoSceneController::sharingRequested);
+        QSignalSpy switches(m_controller.get(), &KivoPureVideoSceneController::windowsSwitch);
+        KivoLogCapture log;
+        QVERIFY(m_controller->onToolTriggered(QStringLiteral("room_share__screen_share"), QPoint(), true));
+        QVERIFY(m_controller->onToolTriggered(QStringLiteral("room_share__canvas"), QPoint(), true));
+        QVERIFY(m_controller->onToolTriggered(QStringLiteral("window_switch"), QPoint(), true));
+        QCOMPARE(switches.count(), 1);
+        QCOMPARE(screen.count(), permissions ? 1 : 0);
+        QCOMPARE(sharing.count(), permissions ? 1 : 0);
+        QCOMPARE(log.contains(QStringLiteral("no permissions for sharing")), permissions == 0);
+        if (permissions)
+            QCOMPARE(sharing.first().first().toString(), QStringLiteral("room_share__canvas"));
+    }
+
+    void cameraMenuSitsHigherInFullScreen()
+    {
+        QVERIFY(enterWithScene());
+        QWidget window;
+        window.resize(1280, 720);
+        auto *view = new QGraphicsView(scene(), &window);
+        view->setGeometry(0, 0, 1280, 600);
+        window.show();
+        const QPoint button(640, 650);
+        m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, true);
+        QWidget *menu = scene()->cameraMenuView();
+        QVERIFY(menu && menu->graphicsProxyWidget());
+        const QPointF normal = menu->graphicsProxyWidget()->pos();
+        QCOMPARE(int(normal.x()), 640 - menu->width() / 2 - 68);
+        QCOMPARE(int(normal.y()), 600 - menu->height() - 4 - 56);
+        m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, false);
+        QVERIFY(!scene()->cameraMenuView());
+
+        window.setWindowState(Qt::WindowFullScreen);
+        QVERIFY(window.isFullScreen());
+        m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, true);
+        QCOMPARE(int(scene()->cameraMenuView()->graphicsProxyWidget()->pos().y()), int(normal.y()) - 40);
+        m_controller->onToolTriggered(QStringLiteral("camera_device_extern"), button, false);
+    }
+
+    void newSceneGetsNewList()
+    {
+        QVERIFY(enterWithScene());
+        KivoLogCapture log;
+        m_controller->onInitScene();
+        QVERIFY(log.contains(QStringLiteral("pure video scene is already exists")));
+        QPointer<KivoRoomStreamEconomizeTableModel> first = m_controller->economizeModel();
+        m_controller->onUninitScene();
+        QVERIFY(!m_controller->scene());
+        m_controller->onInitScene();
+        QVERIFY(!first);
+        QVERIFY(m_controller->economizeModel());
+    }
+};
+
+QTEST_MAIN(TestKivoPureVideoScene)
+#include "tst_kivopurevideoscene.moc"
