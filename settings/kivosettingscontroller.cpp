@@ -9,6 +9,8 @@
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivoroomusersorter.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
@@ -18,8 +20,12 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
+#include "platform/kivoutils/kivowindowsutils.h"
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
@@ -46,6 +52,7 @@
 #include "settings/kivosettingsvideoqualitypage.h"
 #include "settings/kivosettingswatermarkpage.h"
 #include "settings/kivostreaminfomodel.h"
+#include "sharing/kivosharingmodulewindowfactory.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
 
@@ -62,6 +69,7 @@
 #include <QJsonParseError>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QTimerEvent>
 #include <QStringListModel>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -80,6 +88,14 @@ constexpr int kLogUploadLimited = -10601;
 constexpr int kDefaultTipType = 3;
 constexpr int kReapplyStored = -10;
 constexpr int kFeedbackFeatureBit = 8;
+constexpr int kStatisticsIntervalMs = 3000;
+constexpr int kStreamPlaying = 2;
+constexpr int kBusinessType = 2;
+constexpr int kSignatureLength = 32;
+constexpr int kMicrophoneTestTickMs = 100;
+constexpr int kMicrophoneTestTicks = 70;
+constexpr int kDeviceErrorPrivacy = -3;
+constexpr int kDeviceErrorNoDevice = -6;
 const char kPageParamMultiScreenSupport[] = "kPageParamMultiScreenSupport";
 
 KivoAppMiscService *appMisc()
@@ -371,6 +387,12 @@ bool KivoSettingsController::onShowRequest()
     if (!inMeeting) {
         if (virtualInitSDK()) {
             KIVO_LOG(kModule, "[%s][%s] virtual init sdk success, waiting for callback");
+            return false;
+        }
+        if (m_baseStartFailed) {
+            // The engine did not start: nothing is attached as if it were ready.
+            m_baseStartFailed = false;
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] engine start failed, show request refused");
             return false;
         }
         priv->connectDeviceSignals(false);
@@ -947,19 +969,143 @@ void KivoSettingsController::onCurrentPageChanged(QString fromItem, QString toIt
 // Device tests, statistics, the media engine without a meeting and the settings actions: the
 // least these slots do until their own work is done.
 
+bool KivoSettingsController::baseInitialisedForSettings()
+{
+    KivoPreference *pref = preference();
+    return pref && pref->appId() != 0 && kivo_base_get_appid() == pref->appId();
+}
+
 bool KivoSettingsController::virtualInitSDK()
 {
-    return false;
+    if (roomService()) {
+        KIVO_LOG(kModule, "[%s][%s] room is available");
+        return false;
+    }
+    if (baseInitialisedForSettings()) {
+        KIVO_LOG(kModule, "[%s][%s] sdk had virtual inited.");
+        return false;
+    }
+    KivoPreference *pref = preference();
+    KivoAppMiscService *misc = appMisc();
+    const uint32_t appId = pref ? pref->appId() : 0;
+    if (appId == 0) {
+        // Without a configured application id the base cannot be started for this client.
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no application id configured");
+        return false;
+    }
+    KIVO_LOG(kModule, "[%s][%s] init by appid: %u, biz type: %d", appId, kBusinessType);
+    if (misc) {
+        disconnect(misc, &KivoAppMiscService::roomSDKInitFinished, this, &KivoSettingsController::onRoomSDKInitFinished);
+        connect(misc, &KivoAppMiscService::roomSDKInitFinished, this, &KivoSettingsController::onRoomSDKInitFinished);
+    }
+    kivo_video_external_render_enable(1, 0);
+    const int businessResult = kivo_base_set_business_type(kBusinessType);
+    // The signature is the deployment's, always handed over as its 32 bytes.
+    QByteArray signature = (pref ? pref->appSign() : QString()).toUtf8().left(kSignatureLength);
+    signature.append(QByteArray(kSignatureLength - signature.size(), '\0'));
+    const int initResult =
+        kivo_base_init(appId, reinterpret_cast<const unsigned char *>(signature.constData()), kSignatureLength);
+    KIVO_LOG(kModule, "[%s][%s] set business type result:%s, base init result:%s",
+             businessResult == 0 ? "true" : "false", initResult == 0 ? "true" : "false");
+    m_baseStartFailed = initResult != 0;
+    if (m_baseStartFailed)
+        m_warmUp = false;
+    return initResult == 0;
 }
 
 bool KivoSettingsController::virtualUnitSDK()
 {
-    return false;
+    if (KivoAppMiscService *misc = appMisc())
+        disconnect(misc, &KivoAppMiscService::roomSDKInitFinished, this, &KivoSettingsController::onRoomSDKInitFinished);
+    if (roomService()) {
+        KIVO_LOG(kModule, "[%s][%s] room service still available.");
+        return false;
+    }
+    KIVO_LOG(kModule, "[%s][%s] sdk app id:%u", kivo_base_get_appid());
+    if (!baseInitialisedForSettings()) {
+        KIVO_LOG(kModule, "[%s][%s] sdk had not virutal inited before");
+        return false;
+    }
+    const int businessResult = kivo_base_set_business_type(kBusinessType);
+    KIVO_LOG(kModule, "[%s][%s] set business type result:%s", businessResult == 0 ? "true" : "false");
+    KIVO_LOG(kModule, "[%s][%s] sdk ready to virtual uninit");
+    kivo_base_uninit();
+    return true;
 }
 
 void KivoSettingsController::onRoomSDKInitFinished(int errorCode)
 {
-    Q_UNUSED(errorCode);
+    if (KivoAppMiscService *misc = appMisc())
+        disconnect(misc, &KivoAppMiscService::roomSDKInitFinished, this, &KivoSettingsController::onRoomSDKInitFinished);
+    KIVO_LOG(kModule, "[%s][%s] error code: %d", errorCode);
+    if (errorCode == 0) {
+        const bool shown = onShowRequest();
+        KIVO_LOG(kModule, "[%s][%s] show request result:%s", shown ? "true" : "false");
+        if (m_warmUp) {
+            onMainViewHidden();
+            m_warmUp = false;
+        } else if (shown) {
+            if (m_settingsModel)
+                m_settingsModel->applyCurrentSettings();
+            updateMainViewPosition(false);
+            if (KivoWindow *window = mainView())
+                window->show();
+        }
+    } else {
+        // A failed start ends the warm-up; the next show of the window starts the engine again.
+        m_warmUp = false;
+    }
+    KIVO_LOG(kModule, "[%s][%s] exit");
+}
+
+void KivoSettingsController::onRoomLogin()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoSettingsModel *settingsModel = model();
+    KivoSettingsModelPrivate *priv = settingsModel->privateModel();
+    priv->connectDeviceSignals(false);
+    priv->unitVirtualDeviceManager();
+    priv->unitVirtualStreamManager();
+    priv->connectDeviceSignals(true);
+    if (KivoDeviceManager *devices = settingsModel->deviceManager())
+        devices->setCurrentCamera(settingsModel->currentCameraId());
+    settingsModel->applyCurrentSettings();
+    if (m_selfQualityConnection)
+        disconnect(m_selfQualityConnection);
+    m_selfQualityConnection = QMetaObject::Connection();
+    const QSharedPointer<KivoUserModelQt> user = currentUser();
+    if (const auto stream = user ? user->stream(true) : nullptr)
+        m_selfQualityConnection = connect(stream.data(), &KivoStreamModelQt::qualityDetailUpdated, settingsModel,
+                                          &KivoSettingsModel::setSelfMainStreamQuality);
+    priv->updatePreviewPlayParams();
+}
+
+QSharedPointer<KivoRoomModelQt> KivoSettingsController::currentRoom()
+{
+    KivoRoomService *room = roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    return manager ? manager->currentRoom() : nullptr;
+}
+
+void KivoSettingsController::onRoomPrepared()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    onMemberListUpdated();
+    if (const QSharedPointer<KivoRoomModelQt> room = currentRoom()) {
+        disconnect(room.data(), &KivoRoomModelQt::memberListUpdated, this, &KivoSettingsController::onMemberListUpdated);
+        connect(room.data(), &KivoRoomModelQt::memberListUpdated, this, &KivoSettingsController::onMemberListUpdated);
+    }
+}
+
+void KivoSettingsController::onRoomLogout()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (const QSharedPointer<KivoRoomModelQt> room = currentRoom())
+        disconnect(room.data(), &KivoRoomModelQt::memberListUpdated, this, &KivoSettingsController::onMemberListUpdated);
+    if (m_selfQualityConnection)
+        disconnect(m_selfQualityConnection);
+    m_selfQualityConnection = QMetaObject::Connection();
 }
 
 void KivoSettingsController::updateDeviceParams()
@@ -980,14 +1126,52 @@ void KivoSettingsController::updateDeviceParams()
         } else if (auto *audio = qobject_cast<KivoSettingsAudioPage *>(page)) {
             audio->setMicrophoneListModel(m_settingsModel->microphoneListModel());
             audio->setSpeakerListModel(m_settingsModel->speakerListModel());
+        } else if (auto *statistics = qobject_cast<KivoSettingsStatisticsPage *>(page)) {
+            if (roomService())
+                statistics->setSystemInfo(KivoWindowsUtils::getCpuInfo(), KivoWindowsUtils::getMemoryMBSize());
         }
     }
 }
 
 void KivoSettingsController::enableStatisticsPage(bool enabled)
 {
+    KIVO_LOG(kModule, "[%s][%s] enabled:%s, usage time id:%d", enabled ? "true" : "false", m_statisticsTimerId);
+    if (enabled && !m_statisticsTimerId) {
+        m_statisticsTimerId = startTimer(kivoScaledMs(kStatisticsIntervalMs), Qt::CoarseTimer);
+        KIVO_LOG(kModule, "[%s][%s] start usage timer: %d", m_statisticsTimerId);
+    } else if (!enabled && m_statisticsTimerId) {
+        KIVO_LOG(kModule, "[%s][%s] kill usage timer:%d", m_statisticsTimerId);
+        killTimer(m_statisticsTimerId);
+        m_statisticsTimerId = 0;
+    }
+    onMemberListUpdated();
     if (m_container)
         m_container->setPageVisible(kKivoSettingsPageStatistics, enabled);
+}
+
+void KivoSettingsController::onStatisticsTick()
+{
+    auto *page = m_container ? qobject_cast<KivoSettingsStatisticsPage *>(m_container->page(kKivoSettingsPageStatistics))
+                             : nullptr;
+    if (!page)
+        return;
+    page->updateUsage(KivoWindowsUtils::getCpuSelfUsage(), KivoWindowsUtils::getCpuTotalUsage() * 100,
+                      int(kivo_appdc_monitor_get_memory_usage()), KivoWindowsUtils::getUsedMemoryMBSize());
+    if (m_settingsModel)
+        m_settingsModel->streamInfoModel()->refresh();
+}
+
+void KivoSettingsController::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_statisticsTimerId && m_statisticsTimerId) {
+        onStatisticsTick();
+        return;
+    }
+    if (event->timerId() == m_microphoneTestTimerId && m_microphoneTestTimerId) {
+        onMicrophoneTestTick();
+        return;
+    }
+    QObject::timerEvent(event);
 }
 
 bool KivoSettingsController::updateDevicesInfo()
@@ -1010,22 +1194,81 @@ bool KivoSettingsController::updateDevicesInfo()
 
 void KivoSettingsController::onMemberListUpdated()
 {
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    for (const QMetaObject::Connection &connection : qAsConst(m_memberConnections))
+        disconnect(connection);
+    m_memberConnections.clear();
+    KivoRoomService *room = roomService();
+    if (!room || !m_settingsModel)
+        return;
+    auto memberCount = [room]() {
+        KivoRoomEngine *engine = room->roomEngine();
+        KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+        const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr;
+        return current ? current->memberListCount() : 0;
+    };
+    QVector<QSharedPointer<KivoUserModelQt>> members;
+    for (int i = 0; i < memberCount(); ++i) {
+        const QSharedPointer<KivoUserModelQt> member = room->roomEngine()->roomManager()->currentRoom()->memberAt(i);
+        if (!member)
+            continue;
+        m_memberConnections.append(connect(member.data(), &KivoUserModelQt::mainStreamPlayStateChanged, this,
+                                           &KivoSettingsController::onMemberMainStreamPlayStateChanged));
+        m_memberConnections.append(connect(member.data(), &KivoUserModelQt::auxStreamPlayStateChanged, this,
+                                           &KivoSettingsController::onMemberAuxStreamPlayStateChanged));
+        members.append(member);
+    }
+    m_settingsModel->streamInfoModel()->removeIfNotIn(members);
 }
 
 void KivoSettingsController::onMemberMainStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state,
                                                                 int errorCode)
 {
-    Q_UNUSED(user);
-    Q_UNUSED(state);
-    Q_UNUSED(errorCode);
+    onMemberStreamPlayStateChanged(user, state, errorCode, true);
 }
 
 void KivoSettingsController::onMemberAuxStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state,
                                                                int errorCode)
 {
-    Q_UNUSED(user);
-    Q_UNUSED(state);
-    Q_UNUSED(errorCode);
+    onMemberStreamPlayStateChanged(user, state, errorCode, false);
+}
+
+void KivoSettingsController::onMemberStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state,
+                                                            int errorCode, bool fromMainStream)
+{
+    if (!user) {
+        KIVO_LOG(kModule, "[%s][%s] user = null, state: %d, error: %d", state, errorCode);
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] user: %s, state: %d, error: %d", qPrintable(user->toString()), state, errorCode);
+    if (!m_settingsModel)
+        return;
+    KivoStreamInfoModel *streams = m_settingsModel->streamInfoModel();
+    bool changed = false;
+    if (state == kStreamPlaying) {
+        int kind = 0;
+        if (!fromMainStream) {
+            KivoRoomService *room = roomService();
+            KivoVideoSourceFactory *sources = room ? room->videoSourceFactory() : nullptr;
+            KivoSharingModuleWindowFactory *sharing = sources ? sources->sharingModuleWindowFactory() : nullptr;
+            if (sharing) {
+                if (sharing->querySharingModuleOfUser(user->id(), 1))
+                    kind = 1;
+                else if (sharing->querySharingModuleOfUser(user->id(), 2))
+                    kind = 2;
+            }
+        }
+        changed = streams->addUser(user, fromMainStream, kind);
+    } else {
+        changed = streams->removeUser(user, fromMainStream);
+    }
+    if (changed) {
+        const KivoRoomUserSorter sorter(true);
+        streams->sortUsers([&sorter](const QSharedPointer<KivoUserModelQt> &a, const QSharedPointer<KivoUserModelQt> &b) {
+            return sorter(a, b);
+        });
+        streams->refresh();
+    }
 }
 
 void KivoSettingsController::onCommitFeedback(int category, QString contact, QString content)
@@ -1088,24 +1331,150 @@ void KivoSettingsController::onKickOutDevice(QString deviceId)
 
 void KivoSettingsController::onMicrophoneAGCStateChanged(bool checked)
 {
-    Q_UNUSED(checked);
+    if (auto *audio = audioPage())
+        audio->enableMicrophoneVolumeSlider(!checked);
+}
+
+KivoSettingsAudioPage *KivoSettingsController::audioPage() const
+{
+    return m_container ? qobject_cast<KivoSettingsAudioPage *>(m_container->page(kKivoSettingsPageAudio)) : nullptr;
+}
+
+void KivoSettingsController::setTestActionChecked(QAction *action, bool checked)
+{
+    if (!action)
+        return;
+    const QSignalBlocker blocker(action);
+    action->setChecked(checked);
 }
 
 void KivoSettingsController::enableMicrophoneVolumeTest(bool enabled)
 {
-    m_microphoneTesting = enabled && m_microphoneTesting;
+    KivoSettingsModel *settingsModel = m_settingsModel;
+    bool result = enabled;
+    if (enabled && (!settingsModel || settingsModel->availableMicrophones().isEmpty())) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] has no available microphone, abort test");
+        result = false;
+    } else {
+        KIVO_LOG(kModule, "[%s][%s] enabled: %s", enabled ? "true" : "false");
+        KivoStreamManager *streams = settingsModel ? settingsModel->streamManager() : nullptr;
+        if (enabled) {
+            if (m_speakerTestPlayer)
+                m_speakerTestPlayer->stop();
+            settingsModel->speakerListModel()->speakerVolumeWave_toui(0);
+            setTestActionChecked(settingsModel->speakerTestAction(), false);
+            m_microphoneTesting = true;
+            if (streams)
+                streams->enableLoopback(true);
+            if (!m_microphoneTestTimerId)
+                m_microphoneTestTimerId = startTimer(kivoScaledMs(kMicrophoneTestTickMs), Qt::CoarseTimer);
+        } else {
+            if (m_microphoneTestTimerId) {
+                killTimer(m_microphoneTestTimerId);
+                m_microphoneTestTimerId = 0;
+            }
+            if (settingsModel)
+                settingsModel->microphoneListModel()->microphoneVolumeWave_toui(0);
+            m_microphoneTesting = false;
+            m_microphoneTestTicks = 0;
+            if (streams)
+                streams->enableLoopback(false);
+        }
+    }
+    if (settingsModel)
+        setTestActionChecked(settingsModel->microphoneTestAction(), result);
+    if (auto *audio = audioPage())
+        audio->updateTestButtonTexts();
+}
+
+void KivoSettingsController::onMicrophoneTestTick()
+{
+    ++m_microphoneTestTicks;
+    int level = 0;
+    KivoStreamManager *streams = m_settingsModel ? m_settingsModel->streamManager() : nullptr;
+    if (const QSharedPointer<KivoStreamModelQt> preview = streams ? streams->localPreviewStream() : nullptr) {
+        bool aboveThreshold = false;
+        level = preview->soundLevel(aboveThreshold);
+    }
+    if (m_microphoneTestTicks >= kMicrophoneTestTicks) {
+        enableMicrophoneVolumeTest(false);
+        level = 0;
+    }
+    if (m_settingsModel)
+        m_settingsModel->microphoneListModel()->microphoneVolumeWave_toui(level);
 }
 
 void KivoSettingsController::enableSpeakerVolumeTest(bool enabled)
 {
-    if (!enabled && m_speakerTestPlayer)
-        m_speakerTestPlayer->stop();
+    KivoSettingsModel *settingsModel = m_settingsModel;
+    bool result = enabled;
+    if (enabled && (!settingsModel || settingsModel->availableSpeakers().isEmpty())) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] has no available speaker, abort test");
+        result = false;
+    } else {
+        KIVO_LOG(kModule, "[%s][%s] enabled:%s", enabled ? "true" : "false");
+        if (enabled) {
+            enableMicrophoneVolumeTest(false);
+            setTestActionChecked(settingsModel->microphoneTestAction(), false);
+            if (m_speakerTestPlayer && !m_speakerTestPlayer->isPlaying())
+                m_speakerTestPlayer->start();
+        } else {
+            if (m_speakerTestPlayer)
+                m_speakerTestPlayer->stop();
+            if (settingsModel)
+                settingsModel->speakerListModel()->speakerVolumeWave_toui(0);
+        }
+    }
+    if (settingsModel)
+        setTestActionChecked(settingsModel->speakerTestAction(), result);
+    if (auto *audio = audioPage())
+        audio->updateTestButtonTexts();
 }
 
 void KivoSettingsController::onDeviceError(QString deviceName, int errorCode)
 {
-    Q_UNUSED(deviceName);
-    Q_UNUSED(errorCode);
+    KIVO_LOG(kModule, "[%s][%s] name:%s, error code:%d", qPrintable(deviceName), errorCode);
+    if (!m_container || (m_mainView && !m_mainView->isVisible())) {
+        KIVO_LOG(kModule, "[%s][%s] view is nullptr");
+        return;
+    }
+    const bool camera = deviceName == QLatin1String("camera");
+    if (camera && !m_deviceErrorShown && m_settingsModel) {
+        if (KivoDeviceManager *devices = m_settingsModel->deviceManager()) {
+            devices->setCurrentCamera(m_settingsModel->currentCameraId());
+            devices->startPreview(true);
+        }
+        m_deviceErrorShown = true;
+    }
+    if (errorCode == 0)
+        return;
+    const QString current = m_container->currentPageId();
+    const bool microphone = deviceName == QLatin1String("microphone");
+    const bool speaker = deviceName == QLatin1String("speaker");
+    const bool onOwnPage = (camera && current == kKivoSettingsPageCamera)
+        || ((microphone || speaker) && current == kKivoSettingsPageAudio);
+    if (!onOwnPage)
+        return;
+    if (errorCode == kDeviceErrorNoDevice) {
+        onShowTip(camera ? kText_device_camera_empty_tip
+                         : microphone ? kText_device_microphone_empty_tip : kText_device_speaker_empty_tip,
+                  kDefaultTipType);
+    } else if (errorCode == kDeviceErrorPrivacy) {
+        if (speaker)
+            return;
+        const QString name = camera ? QStringLiteral("setting_dialog_camera_privacy")
+                                    : QStringLiteral("setting_dialog_microphone_privacy");
+        if (KivoIndicatorWrapper::hasDialog(mainView(), name))
+            return;
+        // The system's privacy page exists only on Windows 10 and later; elsewhere confirming opens nothing.
+        showDialog(camera ? kText_device_camera_privacy_title : kText_device_microphone_privacy_title,
+                   camera ? kText_device_camera_privacy_tip_win : kText_device_microphone_privacy_tip_win, name,
+                   nullptr, nullptr);
+    } else {
+        const QString text = camera ? kText_camera_open_close_failed_p
+                                    : microphone ? kText_mic_open_close_failed_p : kText_speaker_open_close_failed_p;
+        onShowTip(text.arg(errorCode), kDefaultTipType);
+    }
 }
 
 void KivoSettingsController::onResetRequested()

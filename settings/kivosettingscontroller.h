@@ -19,6 +19,9 @@ class KivoSettingsContainer;
 class KivoSettingsModel;
 class KivoToolButton;
 class KivoUserModelQt;
+class KivoRoomModelQt;
+class KivoSettingsAudioPage;
+class QAction;
 class KivoWavPlayer;
 class KivoWindow;
 class QWidget;
@@ -99,6 +102,11 @@ public:
     // Starts the media engine for the settings when no meeting runs; true when its completion
     // will arrive later.
     bool virtualInitSDK();
+    // The meeting window's hooks: the user entered a room (the model follows the room's engine),
+    // the room is prepared (member statistics start), the user leaves.
+    void onRoomLogin();
+    void onRoomPrepared();
+    void onRoomLogout();
     bool virtualUnitSDK();
     // Asks for the devices signed in to the account; true when the request was sent.
     bool updateDevicesInfo();
@@ -114,6 +122,9 @@ protected slots:
     void onMemberListUpdated();
     void onMemberMainStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode);
     void onMemberAuxStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode);
+    // A member's stream started (state 2) or stopped playing: the statistics table follows.
+    void onMemberStreamPlayStateChanged(QSharedPointer<KivoUserModelQt> user, int state, int errorCode,
+                                        bool fromMainStream);
     void onRoomSDKInitFinished(int errorCode);
     // The number of screens changed: the screen-mode names are rebuilt and a shown settings
     // window comes to the front.
@@ -146,11 +157,22 @@ protected slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     void addPages();
     void updateDeviceParams();
     void enableStatisticsPage(bool enabled);
+    // One statistics refresh: processor and memory rows, then the stream table.
+    void onStatisticsTick();
+    // One microphone-test step: shows the captured level; the last step ends the test.
+    void onMicrophoneTestTick();
+    KivoSettingsAudioPage *audioPage() const;
+    // Checks or unchecks a test action without re-entering the test slots.
+    static void setTestActionChecked(QAction *action, bool checked);
+    // The meeting-room base runs with this client's application id.
+    static bool baseInitialisedForSettings();
+    static QSharedPointer<KivoRoomModelQt> currentRoom();
     void stopPreviewAndTests();
     // The outcome of a feedback: on the meeting windows when one is shown, else on the home window.
     static void showFeedbackResult(const QString &text);
@@ -178,6 +200,8 @@ private:
     MainViewPositionFunc m_positionFunc;
     bool m_roomWindowChanging = false;
     bool m_warmUp = false;
+    // The last start of the media engine without a meeting failed.
+    bool m_baseStartFailed = false;
 };
 
 // The application's settings model (the app-misc service's settings controller's model); null

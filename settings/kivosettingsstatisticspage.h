@@ -1,11 +1,15 @@
 #pragma once
-// Settings page for processor and memory use and the stream statistics table. For now the page has its id and title only; its widgets come
-// with the page's own work.
+// Settings page with the processor and memory use of the client and of the whole computer, and
+// the stream statistics table (one row per playing stream). Read-only; the controller refreshes it.
 
 #include "settings/kivosettingspage.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
+
+class QLabel;
+class QProgressBar;
+class QTableView;
 
 class KivoSettingsStatisticsPage : public KivoSettingsPage
 {
@@ -15,11 +19,42 @@ public:
     explicit KivoSettingsStatisticsPage(QWidget *parent);
     ~KivoSettingsStatisticsPage() override;
 
+    void setupUi() override;
     void retranslate() override;
+    // The name shown in the two application rows (elided to 120 px); refreshes them when built.
     void setAppName(const QString &name);
+    // Processor name (elided to 100 px, full name as tool tip) and total memory (shown in GB).
+    void setSystemInfo(const QString &processorName, int totalMemory);
+    // One refresh of the four usage rows: processor figures in percent, memory figures in the
+    // unit of the total.
+    void updateUsage(double applicationProcessor, double systemProcessor, int applicationMemory,
+                     int systemMemoryUsed);
     void setStreamInfoModel(QAbstractItemModel *model);
 
 private:
+    struct UsageRow
+    {
+        QLabel *name = nullptr;
+        QLabel *percent = nullptr;
+        QProgressBar *bar = nullptr;
+    };
+
+    QWidget *createTitleCell(QWidget *parent, QLabel *&title, QLabel *&value);
+    QWidget *createUsageCell(QWidget *parent, UsageRow &row, bool spaceBeforeStretch);
+    void showProcessorName();
+    void showTotalMemory();
+    void showAppName();
+    static void showUsage(UsageRow &row, double percent);
+
     QString m_appName;
     QPointer<QAbstractItemModel> m_streamInfoModel;
+    QLabel *m_cpuTitle = nullptr;
+    QLabel *m_cpuName = nullptr;
+    UsageRow m_appCpu;
+    UsageRow m_systemCpu;
+    QLabel *m_memoryTitle = nullptr;
+    QLabel *m_totalMemory = nullptr;
+    UsageRow m_appMemory;
+    UsageRow m_systemMemory;
+    QTableView *m_table = nullptr;
 };

@@ -1,0 +1,245 @@
+// Microphone and speaker tests of the settings window, the engine's device errors shown as tips
+// and dialogs, and the media engine the settings start and stop by themselves without a meeting.
+
+#include "app/kivouitexts.h"
+#include "platform/kivomeetingroom/kivomeetingroom.h"
+#include "platform/kivomeetingroom/kivomeetingroomtesting.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivowindow.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoplatformseam.h"
+#include "settings/kivodevicestringlistmodel.h"
+#include "settings/kivosettingscontainer.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kKey[] = "0123456789abcdef";
+const char kIv[] = "fedcba9876543210";
+
+QByteArray cipher(const QByteArray &plain)
+{
+    return KivoTestStart::deploymentCipher(plain, kKey, kIv);
+}
+
+// Sets the delays' time scale for the scope.
+class ScopedTimeScale
+{
+public:
+    explicit ScopedTimeScale(double scale)
+        : m_previous(kivoTimeScale())
+    {
+        kivoSetTimeScale(scale);
+    }
+    ~ScopedTimeScale() { kivoSetTimeScale(m_previous); }
+
+private:
+    double m_previous;
+};
+
+} // namespace
+
+// The window shown without a meeting, on the settings' own managers, with the media test face.
+class ShownSettings
+{
+public:
+    ShownSettings()
+    {
+        controller.loadSettingsConfig();
+        controller.mainView();
+        controller.container()->setCurrentPage(QStringLiteral("audio"));
+        controller.showMainView(true);
+        face = std::make_unique<KivoRoomEngineMediaTesting>(controller.model()->streamManager(),
+                                                            controller.model()->deviceManager(), nullptr);
+    }
+    ~ShownSettings()
+    {
+        face.reset();
+        controller.uninitialize();
+    }
+
+    bool plug(const QString &kind, const QString &id)
+    {
+        KivoSettingsModel *model = controller.model();
+        face->plugDevice(kind, id, id.toUpper());
+        return QTest::qWaitFor(
+            [&] {
+                return kind == QLatin1String("microphone") ? !model->availableMicrophones().isEmpty()
+                                                          : !model->availableSpeakers().isEmpty();
+            },
+            5000);
+    }
+
+    KivoSettingsController controller{nullptr};
+    std::unique_ptr<KivoRoomEngineMediaTesting> face;
+};
+
+class TestKivoSettingsDeviceTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initUiTexts(); }
+
+    void cleanup() { KivoTestStart::dropDeployment(); }
+
+    void init()
+    {
+        KivoUtilsTesting::reset();
+        KivoMeetingRoomTesting::reset();
+    }
+
+    void microphoneTestWithoutMicrophoneIsRefused()
+    {
+        KivoSettingsController controller(nullptr);
+        controller.loadSettingsConfig();
+        controller.mainView();
+        KivoLogCapture log;
+        QAction *action = controller.model()->microphoneTestAction();
+        action->trigger();
+        QVERIFY(!action->isChecked());
+        QVERIFY(log.contains("has no available microphone, abort test"));
+        controller.uninitialize();
+    }
+
+    void microphoneTestEndsAfterSeventyTicks()
+    {
+        ShownSettings shown;
+        QVERIFY(shown.plug(QStringLiteral("microphone"), QStringLiteral("mic-a")));
+        KivoSettingsModel *model = shown.controller.model();
+        KivoStreamManager *streams = model->streamManager();
+        QSignalSpy levels(model->microphoneListModel(), &KivoDeviceStringListModel::microphoneVolumeWave_toui);
+        const ScopedTimeScale fast(0.02);
+        model->microphoneTestAction()->trigger();
+        QVERIFY(model->microphoneTestAction()->isChecked());
+        QVERIFY(streams->isLoopbackEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->microphoneTestAction()->isChecked(), 20000);
+        QVERIFY(!streams->isLoopbackEnabled());
+        QVERIFY(levels.count() >= 70);
+        QCOMPARE(levels.last().at(0).toInt(), 0);
+        QVERIFY(shown.controller.model()->microphoneTestAction()->isEnabled());
+    }
+
+    void deviceErrorsOnTheirPage()
+    {
+        ShownSettings shown;
+        KivoSettingsController &controller = shown.controller;
+        KivoDeviceManager *devices = controller.model()->deviceManager();
+        auto tipsAfter = [&](const QString &page, const QString &device, int code) {
+            controller.container()->setCurrentPage(page);
+            KivoUtilsTesting::clearNotices();
+            QSignalSpy errors(devices, &KivoDeviceManager::deviceError);
+            shown.face->deviceError(device, code);
+            if (!QTest::qWaitFor([&] { return errors.count() > 0; }, 5000))
+                return QStringList{QStringLiteral("<no error reported>")};
+            QStringList texts;
+            for (const KivoNoticeRecord &tip : KivoUtilsTesting::notices("top_tip"))
+                texts << tip.text;
+            return texts;
+        };
+        QCOMPARE(tipsAfter("camera", "microphone", -6), QStringList());
+        QCOMPARE(tipsAfter("audio", "microphone", -6), QStringList{kText_device_microphone_empty_tip});
+        QCOMPARE(tipsAfter("audio", "speaker", 5), QStringList{kText_speaker_open_close_failed_p.arg(5)});
+        QCOMPARE(tipsAfter("audio", "speaker", 0), QStringList());
+        QCOMPARE(tipsAfter("camera", "camera", -6), QStringList{kText_device_camera_empty_tip});
+
+        // Access denied twice: one privacy dialog; confirming opens nothing on this system.
+        QCOMPARE(tipsAfter("camera", "camera", -3), QStringList());
+        QCOMPARE(tipsAfter("camera", "camera", -3), QStringList());
+        KivoWindow *window = controller.mainView();
+        QVERIFY(KivoIndicatorWrapper::hasDialog(window, "setting_dialog_camera_privacy"));
+        QCOMPARE(window->findChildren<QWidget *>("dialog_common").size(), 1);
+        QVERIFY(KivoUtilsTesting::clickDialogButton("setting_dialog_camera_privacy", kText_confirm, window));
+        QTRY_VERIFY(!KivoIndicatorWrapper::hasDialog(window, "setting_dialog_camera_privacy"));
+    }
+
+    void speakerTestStopsTheMicrophoneTest()
+    {
+        ShownSettings shown;
+        QVERIFY(shown.plug(QStringLiteral("microphone"), QStringLiteral("mic-a")));
+        QVERIFY(shown.plug(QStringLiteral("speaker"), QStringLiteral("spk-a")));
+        KivoSettingsModel *model = shown.controller.model();
+        model->microphoneTestAction()->trigger();
+        QVERIFY(model->streamManager()->isLoopbackEnabled());
+        model->speakerTestAction()->trigger();
+        QVERIFY(model->speakerTestAction()->isChecked());
+        QVERIFY(!model->microphoneTestAction()->isChecked());
+        QVERIFY(!model->streamManager()->isLoopbackEnabled());
+        model->speakerTestAction()->trigger();
+        QVERIFY(!model->speakerTestAction()->isChecked());
+    }
+
+    // Last: it starts the core service's app-misc service for the rest of the run.
+    void engineStartedAndStoppedWithoutAMeeting()
+    {
+        QTemporaryDir folder;
+        QVERIFY(KivoTestStart::useDeployment(folder.path(), "[deployment]\naes_key=" + QByteArray(kKey) + "\naes_iv=" + kIv
+                                                                + "\napp_id_cipher=" + cipher("1234567")
+                                                                + "\napp_sign_cipher=" + cipher("s1gn") + "\n"));
+        // The base's completion reaches the app-misc service as in the program.
+        KivoPlatformSeam::hooks().registerRoomInitCallback = &kivo_base_reg_init_callback;
+        QVERIFY(KivoTestStart::startAppMiscService());
+        KivoSettingsController controller(nullptr);
+        controller.loadSettingsConfig();
+        KivoWindow *window = controller.mainView();
+
+        // The warm-up starts the engine; its completion shows nothing and stops the engine again.
+        KivoMeetingRoomTesting::clearJournal();
+        controller.initialize();
+        QVERIFY(KivoMeetingRoomTesting::journal().contains("kivo_base_init(1234567,32)"));
+        QVERIFY(KivoMeetingRoomTesting::externalRenderEnabled());
+        QCOMPARE(KivoMeetingRoomTesting::businessType(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(KivoMeetingRoomTesting::journal().contains("kivo_base_uninit"), 10000);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(kivo_base_get_appid(), 0u);
+
+        // A show starts the engine and shows the window on its completion; hiding stops it.
+        KivoMeetingRoomTesting::clearJournal();
+        controller.showMainView(true);
+        QVERIFY(!window->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 10000);
+        QCOMPARE(kivo_base_get_appid(), 1234567u);
+        QVERIFY(controller.model()->deviceManager());
+        controller.closeMainView();
+        QVERIFY(KivoMeetingRoomTesting::journal().contains("kivo_base_uninit"));
+        QVERIFY(!controller.virtualUnitSDK()); // nothing left to stop
+
+        // A failed start leaves the window hidden; the next show starts again.
+        KivoMeetingRoomTesting::setInitResult(-1);
+        KivoMeetingRoomTesting::clearJournal();
+        controller.showMainView(true);
+        QVERIFY(KivoMeetingRoomTesting::waitIdle());
+        QCoreApplication::processEvents();
+        QVERIFY(!window->isVisible());
+        KivoMeetingRoomTesting::setInitResult(0);
+        controller.showMainView(true);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 10000);
+        controller.closeMainView();
+
+        // With a room service the base is left to the meeting.
+        KivoCoreService::instance()->initRoomService();
+        KivoMeetingRoomTesting::clearJournal();
+        QVERIFY(!controller.virtualInitSDK());
+        QVERIFY(!controller.virtualUnitSDK());
+        QVERIFY(KivoMeetingRoomTesting::journal().isEmpty());
+        KivoCoreService::instance()->uninitRoomService();
+        controller.uninitialize();
+        KivoTestStart::dropDeployment();
+    }
+};
+
+QTEST_MAIN(TestKivoSettingsDeviceTests)
+#include "tst_kivosettingsdevicetests.moc"

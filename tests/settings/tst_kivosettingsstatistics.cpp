@@ -1,0 +1,213 @@
+// The network quality and statistics pages of the settings window and the stream statistics
+// table: figures formatted from quality reports, processor and memory rows, and the table's
+// users and rows.
+#include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "settings/kivosettingsnetworkqualitypage.h"
+#include "settings/kivosettingsstatisticspage.h"
+#include "settings/kivostreaminfomodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+template <typename Page>
+std::unique_ptr<Page> makePage()
+{
+    auto page = std::make_unique<Page>(nullptr);
+    page->setupUi();
+    page->retranslate();
+    return page;
+}
+
+QString labelText(QWidget *page, const char *name)
+{
+    auto *label = page->findChild<QLabel *>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+QSharedPointer<KivoUserModelQt> makeUser(const QString &id)
+{
+    return QSharedPointer<KivoUserModelQt>::create(id, id.toUpper(), 0, false);
+}
+
+QStringList rowOf(const QAbstractItemModel &model, int row)
+{
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(); ++column)
+        cells << model.index(row, column).data().toString();
+    return cells;
+}
+} // namespace
+
+class TestKivoSettingsStatistics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void networkFiguresFromAReport_data()
+    {
+        QTest::addColumn<QVariantMap>("report");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("empty") << QVariantMap() << QStringList{"0.00 f/s", "0.00 kb/s", "0 ms", "0.00%"};
+        QTest::newRow("full") << QVariantMap{{KivoStreamModelQt::kStreamQualityAudioBitrate, 32.5},
+                                             {KivoStreamModelQt::kStreamQualityVideoBitrate, 600},
+                                             {KivoStreamModelQt::kStreamQualityVideoFramerate, 14.996},
+                                             {KivoStreamModelQt::kStreamQualityPkgLostRate, 0.5},
+                                             {KivoStreamModelQt::kStreamQualityRtt, 42}}
+                              << QStringList{"15.00 f/s", "632.50 kb/s", "42 ms", "0.50%"};
+    }
+
+    void networkFiguresFromAReport()
+    {
+        QFETCH(QVariantMap, report);
+        QFETCH(QStringList, shown);
+        auto page = makePage<KivoSettingsNetworkQualityPage>();
+        QCOMPARE(page->title(), kText_network_quality);
+        page->setDetail(report);
+        QCOMPARE((QStringList{labelText(page.get(), "framerate_value"), labelText(page.get(), "bitrate_value"),
+                              labelText(page.get(), "rtt_value"), labelText(page.get(), "pklostrate_value")}),
+                 shown);
+    }
+
+    void totalMemoryInGigabytes_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << 0 << "0GB";
+        QTest::newRow("16384") << 16384 << "16GB";
+        QTest::newRow("1499") << 1499 << "1GB";
+        QTest::newRow("1500") << 1500 << "2GB";
+    }
+
+    void totalMemoryInGigabytes()
+    {
+        QFETCH(int, total);
+        QFETCH(QString, shown);
+        auto page = makePage<KivoSettingsStatisticsPage>();
+        page->setSystemInfo(QStringLiteral("cpu"), total);
+        QCOMPARE(labelText(page.get(), "total_memory"), shown);
+        page->retranslate();
+        QCOMPARE(labelText(page.get(), "total_memory"), shown);
+    }
+
+    void longProcessorNameIsElided()
+    {
+        auto page = makePage<KivoSettingsStatisticsPage>();
+        QCOMPARE(labelText(page.get(), "cpu_name"), QString());
+        QCOMPARE(labelText(page.get(), "total_memory"), QStringLiteral("0GB"));
+        const QString name = QStringLiteral("Example Processor Family 9 Model 12345 with a long name @ 3.20GHz");
+        page->setSystemInfo(name, 8000);
+        auto *label = page->findChild<QLabel *>(QStringLiteral("cpu_name"));
+        QVERIFY(label->text() != name);
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QCOMPARE(label->toolTip(), name);
+        page->retranslate();
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QCOMPARE(label->toolTip(), name);
+    }
+
+    void usageRows()
+    {
+        auto page = makePage<KivoSettingsStatisticsPage>();
+        QCOMPARE(labelText(page.get(), "app_cpu_percent"), QString());
+        page->updateUsage(12.345, 57.06, 800, 4000);
+        QCOMPARE(labelText(page.get(), "app_cpu_percent"), QStringLiteral("12.3%"));
+        QCOMPARE(page->findChild<QProgressBar *>(QStringLiteral("app_cpu_bar"))->value(), 12);
+        QCOMPARE(labelText(page.get(), "system_cpu_percent"), QStringLiteral("57.1%"));
+        QCOMPARE(page->findChild<QProgressBar *>(QStringLiteral("system_cpu_bar"))->value(), 57);
+        // Without a total the memory rows show 0 %.
+        QCOMPARE(labelText(page.get(), "app_memory_percent"), QStringLiteral("0.0%"));
+        QCOMPARE(labelText(page.get(), "system_memory_percent"), QStringLiteral("0.0%"));
+
+        page->setSystemInfo(QStringLiteral("cpu"), 16000);
+        page->updateUsage(0, 0, 800, 4000);
+        QCOMPARE(labelText(page.get(), "app_memory_percent"), QStringLiteral("5.0%"));
+        QCOMPARE(page->findChild<QProgressBar *>(QStringLiteral("app_memory_bar"))->value(), 5);
+        QCOMPARE(labelText(page.get(), "system_memory_percent"), QStringLiteral("25.0%"));
+        QCOMPARE(page->findChild<QProgressBar *>(QStringLiteral("system_memory_bar"))->value(), 25);
+    }
+
+    void applicationNameOnABuiltPage()
+    {
+        const QString programName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("Rilo"));
+        auto page = makePage<KivoSettingsStatisticsPage>();
+        QCoreApplication::setApplicationName(programName);
+        QCOMPARE(labelText(page.get(), "app_cpu_name"), QStringLiteral("Rilo"));
+        page->setAppName(QStringLiteral("Meet"));
+        QCOMPARE(labelText(page.get(), "app_cpu_name"), QStringLiteral("Meet"));
+        QCOMPARE(labelText(page.get(), "app_memory_name"), QStringLiteral("Meet"));
+    }
+
+    void tableTakesTheModelsColumnWidths()
+    {
+        auto page = makePage<KivoSettingsStatisticsPage>();
+        KivoStreamInfoModel model;
+        model.clear();
+        page->setStreamInfoModel(&model);
+        auto *table = page->findChild<QTableView *>(QStringLiteral("stream_table"));
+        QCOMPARE(table->model(), &model);
+        for (int column = 0; column < 7; ++column)
+            QCOMPARE(table->columnWidth(column), KivoStreamInfoModel::columnWidth(column));
+        QCOMPARE(table->size(), QSize(318, 182));
+    }
+
+    void resolutionLabels_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("none") << QSize(0, 0) << "-";
+        QTest::newRow("90") << QSize(160, 90) << "90P";
+        QTest::newRow("180") << QSize(320, 180) << "180P";
+        QTest::newRow("480") << QSize(854, 480) << "480P";
+        QTest::newRow("below 480") << QSize(853, 480) << "360P";
+        QTest::newRow("720") << QSize(1280, 720) << "720P";
+        QTest::newRow("1080") << QSize(1920, 1080) << "1080P";
+        QTest::newRow("4K") << QSize(3840, 2160) << "4K";
+    }
+
+    void resolutionLabels()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, label);
+        QCOMPARE(KivoStreamInfoModel::resolutionLabel(size), label);
+    }
+
+    void usersWithoutPlayingStreamsShowThePlaceholder()
+    {
+        KivoStreamInfoModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.clear();
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(rowOf(model, 0).first(), kText_name);
+        QCOMPARE(rowOf(model, 1), QStringList(QVector<QString>(7, QStringLiteral("-")).toList()));
+        QCOMPARE(model.index(1, 0).data(Qt::TextAlignmentRole).toInt(), 132);
+
+        const auto a = makeUser(QStringLiteral("a"));
+        const auto b = makeUser(QStringLiteral("b"));
+        const auto c = makeUser(QStringLiteral("c"));
+        QVERIFY(!model.addUser(nullptr, true, 0));
+        QVERIFY(model.addUser(a, true, 0));
+        QVERIFY(!model.addUser(a, false, 1)); // already listed
+        QVERIFY(model.addUser(b, false, 0));
+        QVERIFY(model.addUser(c, true, 0));
+        model.refresh();
+        QCOMPARE(model.rowCount(), 2); // no stream plays
+
+        QVERIFY(!model.removeUser(makeUser(QStringLiteral("x")), true));
+        QVERIFY(model.removeUser(a, true));
+        QVERIFY(!model.removeUser(a, true));
+        // Several members leave at once, the last listed one included.
+        model.removeIfNotIn({a});
+        QVERIFY(model.addUser(b, true, 0));
+        QVERIFY(model.addUser(c, true, 0));
+    }
+};
+
+QTEST_MAIN(TestKivoSettingsStatistics)
+#include "tst_kivosettingsstatistics.moc"
