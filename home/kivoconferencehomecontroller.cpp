@@ -2,13 +2,20 @@
 
 #include "app/kivoupgradechecker.h"
 #include "app/kivouitexts.h"
+#include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehomecontrollerprivate.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivoweekcalendarmodel.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "personalcenter/kivopersonalcentercontroller.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/oscompat/kivolog.h"
+#include "scheduling/kivoconferencecontroller.h"
+#include "services/kivoroomservice.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivoconferenceservice.h"
@@ -19,21 +26,24 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QLabel>
 
 namespace {
 const char *const kModule = "ConferenceHome";
-// The meeting asks for its password.
-constexpr int kNeedsMeetingPassword = 20010;
 }
 
 KivoConferenceHomeController::KivoConferenceHomeController(QObject *parent)
     : KivoAccountController(QStringLiteral("conference_home"), parent)
     , d(new KivoConferenceHomeControllerPrivate(this))
 {
+    if (KivoAccountService *account = KivoCoreService::instance()->accountService())
+        m_messageConnection = connect(account, &KivoAccountService::appDCMessageNotify, d,
+                                      &KivoConferenceHomeControllerPrivate::onAppDCMessageNotify);
 }
 
 KivoConferenceHomeController::~KivoConferenceHomeController()
 {
+    disconnect(m_messageConnection);
     disconnectServices();
     delete d;
     d = nullptr;
@@ -62,6 +72,9 @@ void KivoConferenceHomeController::onInitView()
     });
     view->setupCentralWidget(window, true);
     d->wireWindow();
+    updateAccountDurationView();
+    connect(window, &KivoConferenceHomeWindow::accountMenuShow, this,
+            &KivoConferenceHomeController::updateAccountDurationView);
     if (KivoUpgradeChecker *checker = misc ? misc->upgradeChecker() : nullptr)
         window->setUpgradeRedDotAction(checker->redDotAction());
     connect(d->weekCalendarModel, &KivoWeekCalendarModel::selectedDateChanged, d, [this](const QDate &date) {
@@ -130,10 +143,22 @@ void KivoConferenceHomeController::connectServices()
     if (!d || !d->serviceConnections.isEmpty())
         return;
     KivoCoreService *core = KivoCoreService::instance();
-    if (KivoConferenceService *conference = core->conferenceService())
+    KivoConferenceService *conference = core->conferenceService();
+    KivoAccountService *account = core->accountService();
+    KivoAppMiscService *misc = core->appMiscService();
+    if (conference) {
         d->serviceConnections << connect(conference, &KivoConferenceService::conferenceChanged, d,
                                          &KivoConferenceHomeControllerPrivate::onServiceConferenceChanged);
-    if (KivoAccountService *account = core->accountService())
+        d->serviceConnections << connect(conference, &KivoConferenceService::conferenceStatusChanged, d,
+                                         &KivoConferenceHomeControllerPrivate::onServiceConferenceStatusChanged);
+    }
+    if (account)
+        d->serviceConnections << connect(account, &KivoAccountService::organizationStatucChange, d,
+                                         &KivoConferenceHomeControllerPrivate::onOrganizationStatueChange);
+    if (misc)
+        d->serviceConnections << connect(misc, &KivoAppMiscService::appdcErrorNotify, d,
+                                         &KivoConferenceHomeControllerPrivate::onAppDCErrorNotify);
+    if (account)
         d->serviceConnections << connect(account, &KivoAccountService::selfUpdated, d,
                                          &KivoConferenceHomeControllerPrivate::onCurrentAccountUpdated);
 }
@@ -176,50 +201,75 @@ void KivoConferenceHomeController::attachRoomHistoryModel(KivoConferenceHistoryL
         d->window->setHistoryModel(model);
 }
 
-void KivoConferenceHomeController::tryAttendConference(const QString &tokenId, const QString &password,
-                                                       bool recordHistory, std::function<void(int)> callback)
+void KivoConferenceHomeController::tryProtocolQuickJoin(const QString &roomNumber, bool autoTrigger)
 {
-    KivoConferenceService *service = KivoCoreService::instance()->conferenceService();
-    if (d->window)
-        d->window->showProgressTip(kText_joining_conference, true);
-    QPointer<KivoConferenceHomeController> self(this);
-    const bool sent = service && service->attendConference(
-        tokenId, password, recordHistory, d,
-        [self, tokenId, recordHistory, callback](int error, ConferenceService::KivoConferenceModel conference,
-                                                 QString roomToken) {
-            if (callback)
-                callback(error);
-            if (!self)
-                return;
-            KivoConferenceHomeWindow *window = self->d->window.data();
-            if (window && error != 0)
-                window->hideLoadingTip(true);
-            KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-            if (error == kNeedsMeetingPassword) {
-                if (window)
-                    window->showPasswordPrompt(tokenId, recordHistory, true);
-                return;
-            }
-            if (error != 0) {
-                self->showTip(kText_network_failure);
-                return;
-            }
-            if (misc && misc->primaryRoomWindow()) {
-                if (window)
-                    window->hideLoadingTip(true);
-                self->showTip(kText_in_another_conference_already);
-                return;
-            }
-            if (window)
-                window->showPasswordPrompt(tokenId, recordHistory, false);
-            emit self->enterRoomRequested(roomToken, conference.settings.enterMediaMode(conference.host.id));
-        });
-    if (!sent) {
-        if (d->window)
-            d->window->hideLoadingTip(true);
-        if (callback)
-            callback(-1);
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    if (misc && misc->primaryRoomWindow()) {
+        KivoRoomService *room = KivoCoreService::instance()->roomService();
+        KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+        KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+        const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr;
+        if (room && current && current->number() == roomNumber)
+            return;
+        showTip(kText_in_another_conference_already);
+        return;
     }
+    KivoIndicatorWrapper::hideAllMessageBox();
+    if (KivoSettingsController *settings = misc ? misc->settingsController() : nullptr)
+        settings->closeMainView();
+    if (KivoAccountControllerManager *manager = kivoAccountControllerManager()) {
+        if (auto *scheduling = manager->controller<KivoConferenceController>(true))
+            scheduling->closeAllWindows();
+        if (auto *center = manager->controller<KivoPersonalCenterController>(true))
+            center->closeMainView();
+    }
+    if (d->window)
+        d->window->fillJoinInput(roomNumber, autoTrigger);
+}
+
+void KivoConferenceHomeController::checkRoomChanged()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!d->roomDeletedPending)
+        return;
+    d->roomDeletedPending = false;
+    const QString content = d->roomDeletedName;
+    d->roomDeletedName.clear();
+    d->showRoomDeletedNotice(content);
+}
+
+void KivoConferenceHomeController::updateAccountDurationView()
+{
+    if (d->window) {
+        KivoSettingsModel *settings = kivoSettingsModel();
+        if (auto *hint = d->window->findChild<QLabel *>(QStringLiteral("label_account_name_red_hint")))
+            hint->setVisible(settings && settings->isTitleBarRedHintEnabled());
+        if (auto *hint = d->window->findChild<QLabel *>(QStringLiteral("label_account_account_red_hint")))
+            hint->setVisible(settings && settings->isAccountMenuRedHintEnabled());
+    }
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    if (!account)
+        return;
+    QPointer<KivoConferenceHomeController> self(this);
+    account->queryServiceData(this, [self](int error, QVariant data) {
+        if (!self || !self->d->window) {
+            KIVO_LOG(kModule, "[WARN][%s][%s] window is destoryed");
+            return;
+        }
+        KivoAccountService *account = KivoCoreService::instance()->accountService();
+        const auto current = account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+        qint32 minutes = current ? current->conferenceTime() : 0;
+        if (error != 0)
+            KIVO_LOG(kModule, "[ERROR][%s][%s] queryServiceData error err: %d", error);
+        const QVariantMap reply = data.toMap();
+        if (reply.contains(QStringLiteral("data"))) {
+            minutes = reply.value(QStringLiteral("data")).toMap().value(QStringLiteral("con_time")).toInt();
+            if (current)
+                current->setConferenceTime(minutes);
+        }
+        if (auto *line = self->d->window->findChild<QLabel *>(QStringLiteral("label_account_duration_hint")))
+            line->setText(kText_account_left_time_in_minutes_p.arg(qMax(minutes, 0)));
+    });
 }
 
 void KivoConferenceHomeController::onEnterRoomResponse(bool success)
@@ -242,8 +292,26 @@ void KivoConferenceHomeController::onRoomLoginSucceed()
 
 void KivoConferenceHomeController::onRoomLoginFailed(int errorCode)
 {
-    KIVO_LOG(kModule, "[%s][%s] error:%d", errorCode);
-    onRoomLoginSucceed();
+    KIVO_LOG(kModule, "[%s][%s] code:%d", errorCode);
+    if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
+        if (KivoSettingsController *settings = misc->settingsController())
+            settings->onRoomWindowChanging(false);
+    }
+    QString text;
+    switch (errorCode) {
+    case 10020001: text = kText_room_not_exist; break;
+    case 10020003: text = kText_pwd_error; break;
+    case 10020004: text = kText_token_error; break;
+    case 10020007: text = kText_room_is_cancel; break;
+    case 10020008: text = kText_conference_not_started; break;
+    case 52001105: text = kText_conference_room_out_limit; break;
+    default: text = kText_network_reconnect_failed_tips; break;
+    }
+    if (!d->window)
+        return;
+    KivoIndicatorWrapper::hideHUD(d->window.data());
+    d->window->setLoading(false, true);
+    d->window->showTip(text, false);
 }
 
 void KivoConferenceHomeController::onRoomKickout()

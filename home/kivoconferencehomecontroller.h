@@ -12,7 +12,6 @@
 #include <QModelIndex>
 #include <QString>
 
-#include <functional>
 
 class KivoConferenceHistoryListModel;
 class KivoConferenceHomeControllerPrivate;
@@ -38,9 +37,14 @@ public:
     KivoConferenceHomeWindow *homeWindow() const;
     void attachRoomHistoryModel(KivoConferenceHistoryListModel *model);
 
-    // Joins a meeting by its number (or token id); the outcome goes to callback (error code).
-    void tryAttendConference(const QString &tokenId, const QString &password, bool recordHistory,
-                             std::function<void(int)> callback);
+    // A quick-join launch URL while the home screen is shown: the number goes into the join
+    // box (and is joined at once with autoTrigger); nothing when the user is already in that
+    // meeting.
+    void tryProtocolQuickJoin(const QString &roomNumber, bool autoTrigger);
+    // The meeting window is gone: a room-deletion notice held back during the meeting shows.
+    void checkRoomChanged();
+    // The account menu's red hints and remaining-minutes line.
+    void updateAccountDurationView();
 
 signals:
     void enterRoomRequested(QString token, int attendType);
@@ -75,4 +79,5 @@ protected slots:
 private:
     friend class KivoConferenceHomeControllerPrivate;
     KivoConferenceHomeControllerPrivate *d;
+    QMetaObject::Connection m_messageConnection;
 };

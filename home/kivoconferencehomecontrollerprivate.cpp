@@ -7,15 +7,26 @@
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivohomeclock.h"
 #include "home/kivoweekcalendarmodel.h"
+#include "personalcenter/kivopaycontroller.h"
+#include "personalcenter/kivopersonalcentercontroller.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivomessagebox.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
-#include "platform/oscompat/kivotimescale.h"
+#include "platform/oscompat/kivomask.h"
+#include "room/kivoroomwindowmanager.h"
 #include "scheduling/kivoconferencecontroller.h"
+#include "services/kivoanalytics.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivopreference.h"
+#include "services/kivoroomservice.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
-#include "services/kivoanalytics.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingscontroller.h"
@@ -25,12 +36,20 @@
 #include <QActionGroup>
 #include <QFont>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QTimer>
 #include <QTimerEvent>
 
 namespace {
 const char *const kModule = "ConferenceHome";
 constexpr int kDebounceMs = 500;
 constexpr int kTooFrequent = -107;
+// Attend replies answered with a dialog or the password prompt.
+constexpr int kNeedsMeetingPassword = 20010;
+constexpr int kMeetingLocked = 20011;
+constexpr int kHostBalanceLow = 20019;
+// A minutes notice lights the red hints after this delay.
+constexpr int kMinutesHintDelayMs = 2500;
 const char *const kDayDateBegin = "day_date_begin";
 const char *const kDayFlipDateBegin = "day_flip_date_begin";
 const char *const kWeekDateBegin = "week_date_begin";
@@ -44,6 +63,62 @@ QDateTime startOf(const QDate &date)
 QDateTime endOf(const QDate &date)
 {
     return QDateTime(date.addDays(1), QTime(0, 0)).addMSecs(-1);
+}
+} // namespace
+
+namespace {
+KivoAppMiscService *appMisc()
+{
+    return KivoCoreService::instance()->appMiscService();
+}
+
+bool meetingWindowOpen()
+{
+    KivoAppMiscService *misc = appMisc();
+    return misc && misc->primaryRoomWindow();
+}
+
+KivoSettingsController *settingsController()
+{
+    KivoAppMiscService *misc = appMisc();
+    return misc ? misc->settingsController() : nullptr;
+}
+
+void roomWindowChanging(bool changing)
+{
+    if (KivoSettingsController *settings = settingsController())
+        settings->onRoomWindowChanging(changing);
+}
+
+QSharedPointer<AccountService::KivoAccountModel> signedInAccount()
+{
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    return account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+}
+
+KivoRoomWindowManager *roomWindowManager()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->roomWindowManager() : nullptr;
+}
+
+void forceCloseRoomWindows()
+{
+    if (KivoRoomWindowManager *manager = roomWindowManager())
+        manager->onForceCloseAllRoomWindow();
+}
+
+template<typename T>
+T *accountController()
+{
+    KivoAccountControllerManager *manager = kivoAccountControllerManager();
+    return manager ? manager->controller<T>(true) : nullptr;
+}
+
+// Remaining meeting minutes read from a notice: 0 when the content is not a number.
+qint32 minutesOf(const QString &content)
+{
+    return content.trimmed().toInt();
 }
 } // namespace
 
@@ -105,6 +180,11 @@ void KivoConferenceHomeControllerPrivate::createModelsAndActions()
 
     connect(refreshAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onRefreshConferenceTrigger);
     connect(joinAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onAttendHisotryConference);
+    connect(selfAccountAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onAccountPayTriggered);
+    connect(personalCenterAction, &QAction::triggered, this,
+            &KivoConferenceHomeControllerPrivate::onAccountCenterTriggered);
+    connect(settingsAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onSettingsTriggered);
+    connect(logoutAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onLogoutTriggered);
     connect(pageGroup, &QActionGroup::triggered, this, &KivoConferenceHomeControllerPrivate::onPageActionTriggered);
     connect(viewGroup, &QActionGroup::triggered, this, &KivoConferenceHomeControllerPrivate::onViewActionTriggered);
     connect(previousWeekAction, &QAction::triggered, this, [this]() { weekCalendarModel->flipWeek(false); });
@@ -173,9 +253,11 @@ void KivoConferenceHomeControllerPrivate::wireWindow()
     wireConferenceController();
     connect(w, &KivoConferenceHomeWindow::attendConferenceRequested, this,
             [this](const QString &tokenId, const QString &password, bool recordHistory) {
-                owner->tryAttendConference(tokenId, password, recordHistory, [](int) {});
+                tryAttendConference(tokenId, password, recordHistory, [](bool) {});
             },
             Qt::QueuedConnection);
+    connect(w, &KivoConferenceHomeWindow::accountBindMobileRequest, this,
+            &KivoConferenceHomeControllerPrivate::onAccountBindMobileRequest);
 }
 
 QString KivoConferenceHomeControllerPrivate::weekTitle()
@@ -483,10 +565,21 @@ void KivoConferenceHomeControllerPrivate::onViewActionTriggered(QAction *action)
     conferencePageAction->activate(QAction::Trigger);
 }
 
-void KivoConferenceHomeControllerPrivate::onAttendConferenceResponse(const QString &tokenId, const QString &, const QString &,
-                                                                     int)
+
+void KivoConferenceHomeControllerPrivate::trackJoin(const QString &currentPage, const QString &role)
 {
-    owner->tryAttendConference(tokenId, QString(), true, [](int) {});
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (!analytics)
+        return;
+    KivoSettingsModel *settings = kivoSettingsModel();
+    QVariantMap properties;
+    properties.insert(QStringLiteral("current_page"), currentPage);
+    properties.insert(QStringLiteral("role"), role);
+    properties.insert(QStringLiteral("is_microphone_join"), !(settings && settings->isMicrophoneAutoMutedEnterRoom()));
+    properties.insert(QStringLiteral("is_camera_join"), !(settings && settings->isDisableCameraEnterRoom()));
+    properties.insert(QStringLiteral("is_mirror_join"), settings && settings->isCameraFlipEnabled());
+    properties.insert(QStringLiteral("is_padding_join"), settings && settings->isCameraFillModeEnabled());
+    analytics->trackEventWithMap(QStringLiteral("Join"), properties);
 }
 
 void KivoConferenceHomeControllerPrivate::onAttendHisotryConference()
@@ -495,9 +588,363 @@ void KivoConferenceHomeControllerPrivate::onAttendHisotryConference()
         return;
     QString number = window->joinInputText();
     number.remove(QLatin1Char(' '));
-    if (number.isEmpty())
+    if (number.isEmpty()) {
+        window->showTip(kText_conference_id_empty, false);
         return;
-    owner->tryAttendConference(number, QString(), true, [](int) {});
+    }
+    const auto account = signedInAccount();
+    trackJoin(QStringLiteral("home_page_list_join"),
+              account && account->isAdmin() ? QStringLiteral("admin") : QStringLiteral("attendee"));
+    tryAttendConference(number, QString(), true, [](bool) {});
+}
+
+void KivoConferenceHomeControllerPrivate::onAttendConferenceResponse(const QString &tokenId, const QString &,
+                                                                     const QString &from, int hostId)
+{
+    const bool onConferencePage = window && window->currentStackedIndex() != KivoConferenceHomeWindow::HomePage;
+    QString page = QStringLiteral("home_page_list_join");
+    if (from == QLatin1String("page_list") && onConferencePage)
+        page = QStringLiteral("meeting_page_list_join");
+    else if (from == QLatin1String("page_detail"))
+        page = onConferencePage ? QStringLiteral("meeting_page_detail_join") : QStringLiteral("home_page_detail_join");
+    const auto account = signedInAccount();
+    QString role = QStringLiteral("attendee");
+    if (account && qint64(account->m_id) == qint64(hostId))
+        role = QStringLiteral("host");
+    else if (account && account->isAdmin())
+        role = QStringLiteral("admin");
+    trackJoin(page, role);
+    tryAttendConference(tokenId, QString(), false, [](bool) {});
+}
+
+void KivoConferenceHomeControllerPrivate::tryAttendConference(const QString &tokenId, const QString &password,
+                                                              bool recordHistory, std::function<void(bool)> callback)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!callback)
+        callback = [](bool) {};
+    if (!window) {
+        callback(false);
+        return;
+    }
+    QPointer<KivoConferenceHomeControllerPrivate> self(this);
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool sent = account && account->queryDeviceAttendStatus(
+        this, [self, tokenId, password, recordHistory, callback](int error, QVariant data) {
+            if (!self) {
+                callback(false);
+                return;
+            }
+            const QVariantMap map = data.toMap();
+            const int platform = map.value(QStringLiteral("platform")).toInt();
+            const QString otherToken = map.value(QStringLiteral("con_token_id")).toString();
+            if (error != 0 || platform == 1 || platform == 2 || otherToken.isEmpty()) {
+                callback(self->tryAttendConferenceImpl(tokenId, password, recordHistory));
+                return;
+            }
+            // The account is in a meeting on another kind of device.
+            const int answer = KivoIndicatorWrapper::showMessageBox(
+                self->window.data(), kText_device_manage_meeting_already_tip_p.arg(kText_device_manage_mobile),
+                QString(), QString());
+            if (answer == 0 && self)
+                callback(self->tryAttendConferenceImpl(tokenId, password, recordHistory));
+            else
+                callback(false);
+        });
+    if (!sent)
+        callback(tryAttendConferenceImpl(tokenId, password, recordHistory));
+}
+
+bool KivoConferenceHomeControllerPrivate::tryAttendConferenceImpl(const QString &tokenId, const QString &password,
+                                                                  bool recordHistory)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!window)
+        return false;
+    if (meetingWindowOpen()) {
+        window->showTip(kText_in_another_conference_already, false);
+        return false;
+    }
+    KIVO_LOG(kModule, "[%s][%s] token id:%s, record history:%d", kivoMask(tokenId).toUtf8().constData(),
+             int(recordHistory));
+    window->showProgressTip(kText_joining_conference, true);
+    QPointer<KivoConferenceHomeControllerPrivate> self(this);
+    KivoConferenceService *conference = KivoCoreService::instance()->conferenceService();
+    const bool sent = conference && conference->attendConference(
+        tokenId, password, recordHistory, this,
+        [self, tokenId, recordHistory](int error, ConferenceService::KivoConferenceModel record, QString roomToken) {
+            if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics()) {
+                QVariantMap properties;
+                properties.insert(QStringLiteral("meeting_id"), tokenId);
+                properties.insert(QStringLiteral("error_code"), QString::number(error));
+                analytics->trackEventWithMap(QStringLiteral("Join_Result"), properties);
+            }
+            if (!self || !self->window) {
+                roomWindowChanging(false);
+                KIVO_LOG(kModule, "[WARN][%s][%s] window is destoryed");
+                return;
+            }
+            const bool meetingOpen = meetingWindowOpen();
+            if (error != 0 || meetingOpen)
+                roomWindowChanging(false);
+            KIVO_LOG(kModule, "[%s][%s] code:%d", error);
+            KivoConferenceHomeWindow *w = self->window.data();
+            switch (error) {
+            case kMeetingLocked:
+            case kHostBalanceLow:
+                self->popMessageBox(error);
+                return;
+            case kNeedsMeetingPassword:
+                w->setLoading(false, true);
+                w->showPasswordPrompt(tokenId, recordHistory, true);
+                return;
+            case 0:
+                w->showPasswordPrompt(QString(), recordHistory, false);
+                if (meetingOpen) {
+                    w->setLoading(false, true);
+                    w->showTip(kText_in_another_conference_already, false);
+                    return;
+                }
+                emit self->owner->enterRoomRequested(roomToken, record.settings.enterMediaMode(record.host.id));
+                return;
+            default: {
+                w->setLoading(false, true);
+                QString text = KivoConferenceService::joinErrorMessage(error);
+                if (text.isEmpty())
+                    text = kText_join_conference_failed;
+                w->showTip(text, true);
+                return;
+            }
+            }
+        });
+    roomWindowChanging(sent);
+    if (sent)
+        return true;
+    if (window) {
+        window->setLoading(false, true);
+        window->showTip(kText_join_conference_failed, false);
+    }
+    return false;
+}
+
+void KivoConferenceHomeControllerPrivate::popMessageBox(int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (window)
+        window->setLoading(false, true);
+    if (errorCode == kMeetingLocked)
+        KivoIndicatorWrapper::showConfirmMessageBox(window.data(), kText_conference_locked_alert, QString());
+    else if (errorCode == kHostBalanceLow)
+        KivoIndicatorWrapper::showMessageBox(window.data(), kText_iap_low_balance_host_join_fail_alert_msg);
+}
+
+void KivoConferenceHomeControllerPrivate::showOverWindow(QWidget *view, const QPoint &offset)
+{
+    if (!view || !window)
+        return;
+    view->move(window->mapToGlobal(window->geometry().center() - offset));
+    view->show();
+}
+
+void KivoConferenceHomeControllerPrivate::onAccountPayTriggered(bool)
+{
+    if (!window)
+        return;
+    window->hidePopupMenus();
+    if (auto *hint = window->findChild<QLabel *>(QStringLiteral("label_account_account_red_hint")))
+        hint->hide();
+    if (KivoSettingsModel *settings = kivoSettingsModel())
+        settings->enableAccountMenuRedHint(false);
+    if (auto *pay = accountController<KivoPayController>()) {
+        QWidget *view = pay->mainView(true);
+        const QSize size = view->size();
+        showOverWindow(view, QPoint(qRound(size.width() * 0.5), qRound((size.height() + 126) * 0.5)));
+    }
+    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
+        analytics->trackEventWithText(QStringLiteral("Account_Page"), QStringLiteral("original_location"),
+                                      QStringLiteral("account_button"));
+}
+
+void KivoConferenceHomeControllerPrivate::onAccountCenterTriggered(bool)
+{
+    if (!window)
+        return;
+    window->hidePopupMenus();
+    if (KivoAccountService *account = KivoCoreService::instance()->accountService())
+        account->requestSelfUpdate();
+    if (auto *center = accountController<KivoPersonalCenterController>())
+        showOverWindow(center->mainView(true), QPoint(240, 180));
+}
+
+void KivoConferenceHomeControllerPrivate::onAccountBindMobileRequest()
+{
+    if (KivoAccountService *account = KivoCoreService::instance()->accountService())
+        account->requestSelfUpdate();
+    if (auto *center = accountController<KivoPersonalCenterController>()) {
+        showOverWindow(center->mainView(true), QPoint(240, 180));
+        center->showBindMobilePage();
+    }
+}
+
+void KivoConferenceHomeControllerPrivate::onSettingsTriggered()
+{
+    if (!window)
+        return;
+    if (KivoSettingsController *settings = settingsController())
+        settings->showMainView(true);
+    if (window)
+        window->hidePopupMenus();
+}
+
+void KivoConferenceHomeControllerPrivate::onLogoutTriggered()
+{
+    if (!window)
+        return;
+    window->hidePopupMenus();
+    const int answer = KivoIndicatorWrapper::showMessageBox(window.data(), kText_popup_logout, QString(), QString(), false);
+    if (answer != 0)
+        return;
+    if (meetingWindowOpen()) {
+        if (window)
+            window->showTip(kText_in_another_conference_already, false);
+        return;
+    }
+    logoutToEntry();
+}
+
+void KivoConferenceHomeControllerPrivate::logoutToEntry()
+{
+    if (KivoAccountService *account = KivoCoreService::instance()->accountService())
+        account->logout();
+    emit owner->homeEntryRequest();
+}
+
+void KivoConferenceHomeControllerPrivate::closeAccountWindows()
+{
+    stopTimers();
+    if (KivoSettingsController *settings = settingsController())
+        settings->closeMainView();
+    if (auto *scheduling = accountController<KivoConferenceController>()) {
+        KivoIndicatorWrapper::hideMessageBox(scheduling->mainView(true));
+        scheduling->closeAllWindows();
+    }
+    KivoIndicatorWrapper::hideMessageBox(window.data());
+    if (auto *center = accountController<KivoPersonalCenterController>()) {
+        KivoIndicatorWrapper::hideMessageBox(center->mainView(true));
+        center->closeMainView();
+    }
+    if (auto *pay = accountController<KivoPayController>())
+        pay->closeMainView();
+    if (meetingWindowOpen()) {
+        KIVO_LOG(kModule, "[%s][%s] try force close all room window.");
+        forceCloseRoomWindows();
+    }
+    KivoMessageBox::closeAllInstance();
+}
+
+void KivoConferenceHomeControllerPrivate::onAppDCErrorNotify(int errorCode, const QString &description)
+{
+    KIVO_LOG(kModule, "[%s][%s] error code:%d, description:%s", errorCode, description.toUtf8().constData());
+    if (errorCode != 1 && errorCode != 20 && errorCode != 21)
+        return;
+    closeAccountWindows();
+    const QString text = errorCode == 20 ? kText_logout_another_pc_login : kText_login_invalid_alert_msg;
+    KivoIndicatorWrapper::showConfirmMessageBox(window.data(), text, QString(), false);
+    // The session is already gone at the backend: the box only informs.
+    logoutToEntry();
+}
+
+void KivoConferenceHomeControllerPrivate::showRoomDeletedNotice(const QString &content)
+{
+    KivoIndicatorWrapper::showConfirmMessageBox(window.data(), kText_rearrange_meeting_for_mettingroom_delete_p.arg(content),
+                                                QString(), false);
+    if (window)
+        updateSchedule();
+}
+
+void KivoConferenceHomeControllerPrivate::onAppDCMessageNotify(int messageId, const QString &content)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KIVO_LOG(kModule, "[%s][%s] onAppDCMessageNotify: messgId: %d, content: %s", messageId,
+             content.toUtf8().constData());
+    switch (messageId) {
+    case 10004:
+        if (meetingWindowOpen()) {
+            KIVO_LOG(kModule, "[%s][%s] primaryRoomWindow is exist, set m_roomDeleteHint true");
+            roomDeletedPending = true;
+            roomDeletedName = content;
+        } else {
+            showRoomDeletedNotice(content);
+        }
+        return;
+    case 10007:
+    case 10008:
+        QTimer::singleShot(kivoScaledMs(kMinutesHintDelayMs), this, [this]() {
+            if (KivoSettingsModel *settings = kivoSettingsModel()) {
+                settings->enableTitleBarRedHint(true);
+                settings->enableAccountMenuRedHint(true);
+            }
+            owner->updateAccountDurationView();
+        });
+        Q_FALLTHROUGH();
+    case 10009:
+        if (const auto account = signedInAccount())
+            account->setConferenceTime(minutesOf(content));
+        return;
+    default:
+        return;
+    }
+}
+
+void KivoConferenceHomeControllerPrivate::onOrganizationStatueChange(int status, int type)
+{
+    if (!window)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] status: %d, type:%d", status, type);
+    if (status != 1 && status != 4)
+        return;
+    KivoAppMiscService *misc = appMisc();
+    const bool keep = misc && misc->preference() && misc->preference()->isFeatureEnabled(16);
+    if (type != 1) {
+        if (!keep && meetingWindowOpen())
+            forceCloseRoomWindows();
+        const auto account = signedInAccount();
+        const QString last = account ? account->m_lastCompanyName : QString();
+        const QString company = account ? account->m_companyName : QString();
+        QString message;
+        if (status == 1)
+            message = keep ? kText_company_enterprise_to_personal_p.arg(last) : kText_company_quit_by_host_alert_msg_p.arg(last);
+        else
+            message = (keep ? kText_company_personal_to_enterprise_p : kText_org_bind_change_only_biz_yes_p)
+                          .arg(company, kText_company_enterprise);
+        // The membership is already changed at the backend: the box only informs.
+        KivoIndicatorWrapper::showConfirmMessageBox(window.data(), message, QString(), false);
+    }
+    if (keep || status == 4) {
+        conferencePageAction->activate(QAction::Trigger);
+        if (window)
+            updateSchedule();
+        return;
+    }
+    logoutToEntry();
+}
+
+void KivoConferenceHomeControllerPrivate::onServiceConferenceStatusChanged(int status, int lockConference)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (status == 4 && meetingWindowOpen()) {
+        KivoRoomWindowManager *manager = roomWindowManager();
+        if (manager && !manager->isConferenceEnded()) {
+            manager->onForceCloseAllRoomWindow();
+            KivoIndicatorWrapper::showConfirmMessageBox(window.data(), kText_common_conference_ended_already, QString(),
+                                                        false);
+        }
+    }
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    KivoRoomManager *manager = engine ? engine->roomManager() : nullptr;
+    if (const QSharedPointer<KivoRoomModelQt> current = manager ? manager->currentRoom() : nullptr)
+        current->updateLockStatus(lockConference == 1);
 }
 
 void KivoConferenceHomeControllerPrivate::wireConferenceController()

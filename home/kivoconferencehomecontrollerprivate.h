@@ -40,6 +40,22 @@ public:
     void wireWindow();
     QString weekTitle();
 
+    // Joining: every path ends in tryAttendConference (device check, then the attend request).
+    void tryAttendConference(const QString &tokenId, const QString &password, bool recordHistory,
+                             std::function<void(bool)> callback);
+    bool tryAttendConferenceImpl(const QString &tokenId, const QString &password, bool recordHistory);
+    void popMessageBox(int errorCode);
+    // The "Join" analytics event with the four device settings.
+    void trackJoin(const QString &currentPage, const QString &role);
+
+    // Places a sub-window centred on the home-screen window (minus offset) and shows it.
+    void showOverWindow(QWidget *view, const QPoint &offset);
+    // Signs out and returns to sign-in.
+    void logoutToEntry();
+    // The account is signed out elsewhere: every window of the signed-in screens goes.
+    void closeAccountWindows();
+    void showRoomDeletedNotice(const QString &content);
+
     void onUpdateTodayScheduleImpl();
     void onFlipTodaySchedulePageImpl();
     void onUpdateDayScheduleImpl(const QDate &begin);
@@ -92,6 +108,15 @@ public slots:
     void onAttendConferenceResponse(const QString &tokenId, const QString &instanceId, const QString &from,
                                     int hostId);
     void onAttendHisotryConference();
+    void onAccountPayTriggered(bool checked);
+    void onAccountCenterTriggered(bool checked);
+    void onAccountBindMobileRequest();
+    void onSettingsTriggered();
+    void onLogoutTriggered();
+    void onAppDCErrorNotify(int errorCode, const QString &description);
+    void onAppDCMessageNotify(int messageId, const QString &content);
+    void onOrganizationStatueChange(int status, int type);
+    void onServiceConferenceStatusChanged(int status, int lockConference);
     // Meeting detail from a list row, arranging, and following created or changed meetings.
     void onDisplayConferenceDetailByClick(int pageIndex, QModelIndex index);
     void onDisplayConferenceDetailById(QString conferenceId, QString instanceId);

@@ -1,309 +1,705 @@
 #include "home/kivohomecontroller.h"
 
-#include "app/kivouitexts.h"
-#include "home/kivoaccountcontrollermanager.h"
-#include "personalcenter/kivopersonalcentercontroller.h"
-#include "platform/oscompat/kivolog.h"
-#include "platform/oscompat/kivomask.h"
-#include "platform/oscompat/kivotimescale.h"
-#include "services/kivoappmiscservice.h"
-#include "services/kivoaccountservice.h"
-#include "services/kivocoreservice.h"
-#include "services/kivopreference.h"
-#include "services/kivoaccountmodel.h"
 #include "app/kivoprotocolparser.h"
+#include "app/kivouitexts.h"
+#include "app/kivoupgradechecker.h"
+#include "home/kivoaccountcontrollermanager.h"
+#include "home/kivoconferencehistorylistmodel.h"
 #include "home/kivoconferencehomecontroller.h"
 #include "home/kivoconferencehomewindow.h"
+#include "home/kivohomecontrollerprivate.h"
 #include "home/kivohomewindow.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoutils/kivoindicator.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
+#include "platform/oscompat/kivowindowing.h"
 #include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivoclientreport.h"
+#include "services/kivoconferenceservice.h"
+#include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "settings/kivosettingscontroller.h"
 #include "signin/kivohomeentrycontroller.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QScreen>
-#include <QStackedLayout>
-#include <QTimer>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <QWidget>
-#include <QWindow>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStyle>
 
 namespace {
 const char *const kModule = "HOME";
-// Screens of the home window.
 constexpr int kEntryScreen = 0;
-constexpr int kSignedInScreen = 1;
+constexpr int kHomeScreen = 1;
+// The entry controller's quick-join page.
+constexpr int kQuickJoinPage = 10;
+// The data-collection library asks for an upgrade check.
+constexpr int kUpgradeNeeded = 15;
+// The conference service reports the meeting ended.
+constexpr int kConferenceEnded = 4;
+constexpr int kFatalIndicatorLevel = 10000;
+
+KivoAppMiscService *appMisc()
+{
+    return KivoCoreService::instance()->appMiscService();
 }
 
-KivoHomeController::KivoHomeController(QObject *parent)
-    : QObject(parent)
-    , m_entry(new KivoHomeEntryController(this))
+KivoProtocolParser *protocolParser()
 {
-    connect(m_entry, &KivoHomeEntryController::autoLoginResponse, this, &KivoHomeController::autoLoginResponse,
+    KivoAppMiscService *misc = appMisc();
+    return misc ? misc->protocolParser() : nullptr;
+}
+
+bool meetingWindowOpen()
+{
+    KivoAppMiscService *misc = appMisc();
+    return misc && misc->primaryRoomWindow();
+}
+
+KivoSettingsController *settingsController()
+{
+    KivoAppMiscService *misc = appMisc();
+    return misc ? misc->settingsController() : nullptr;
+}
+
+KivoRoomWindowManager *roomWindowManager()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->roomWindowManager() : nullptr;
+}
+
+KivoRoomLoginHandler *loginHandler()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->loginHandler() : nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+KivoHomeControllerPrivate::KivoHomeControllerPrivate(KivoHomeController *owner)
+    : QObject(owner)
+    , owner(owner)
+{
+    entry = new KivoHomeEntryController(owner);
+    if (KivoAccountControllerManager *manager = kivoAccountControllerManager())
+        conferenceHome = manager->controller<KivoConferenceHomeController>(true);
+
+    KivoCoreService *core = KivoCoreService::instance();
+    if (KivoAccountService *account = core->accountService()) {
+        connect(account, &KivoAccountService::loginResponse, owner, &KivoHomeController::loginResponse);
+        connect(account, &KivoAccountService::logoutResponse, owner, &KivoHomeController::logoutResponse);
+        connect(account, &KivoAccountService::selfUpdated, this, &KivoHomeControllerPrivate::onCurrentAccountUpdated);
+    }
+    if (KivoAppMiscService *misc = core->appMiscService())
+        connect(misc, &KivoAppMiscService::appdcErrorNotify, this, &KivoHomeControllerPrivate::onAppDCErrorNotify);
+    if (KivoConferenceService *conference = core->conferenceService())
+        statusConnection = connect(conference, &KivoConferenceService::conferenceStatusChanged, this,
+                                   &KivoHomeControllerPrivate::onServiceConferenceStatusChanged);
+    connect(entry, &KivoHomeEntryController::autoLoginResponse, owner, &KivoHomeController::autoLoginResponse,
             Qt::QueuedConnection);
-    connect(m_entry, &KivoHomeEntryController::scheduleShowRequest, this, &KivoHomeController::showHomeScreen,
-            Qt::QueuedConnection);
-    if (KivoConferenceHomeController *home = conferenceHome())
-        connect(home, &KivoConferenceHomeController::enterRoomRequested, this,
-                &KivoHomeController::onScheduleEnterRoomRequested);
+    connect(entry, &KivoHomeEntryController::pageTypeChanged, owner, &KivoHomeController::homePageTypeChanged);
+    connect(entry, &KivoHomeEntryController::scheduleShowRequest, this,
+            &KivoHomeControllerPrivate::onScheduleShowResponse, Qt::QueuedConnection);
+    connect(entry, &KivoHomeEntryController::enterRoomRequested, this,
+            &KivoHomeControllerPrivate::onHomeEntryEnterRoomRequesed);
+    connect(entry, &KivoHomeEntryController::fatalIndicatorShowRequested, this,
+            &KivoHomeControllerPrivate::onFatalIndicatorShow);
+    if (conferenceHome) {
+        connect(conferenceHome, &KivoConferenceHomeController::homeEntryRequest, this,
+                &KivoHomeControllerPrivate::onHomeEntryRequest);
+        connect(conferenceHome, &KivoConferenceHomeController::enterRoomRequested, this,
+                &KivoHomeControllerPrivate::onScheduletEnterRoomRequesed);
+    }
+    connect(entry, &KivoHomeEntryController::historyRemoveRequest, this,
+            &KivoHomeControllerPrivate::onEntryHistoryRemoveRequest);
+    if (conferenceHome)
+        connect(conferenceHome, &KivoConferenceHomeController::historyRemoveRequest, this,
+                &KivoHomeControllerPrivate::onAccountHistoryRemoveRequest);
+
+    entryHistoryModel = new KivoConferenceHistoryListModel(owner);
+    accountHistoryModel = new KivoConferenceHistoryListModel(owner);
 }
 
-KivoHomeController::~KivoHomeController()
+KivoHomeControllerPrivate::~KivoHomeControllerPrivate()
 {
-    if (m_mainView)
-        delete m_mainView.data();
+    KivoCoreService *core = KivoCoreService::instance();
+    if (KivoAccountService *account = core->accountService())
+        QObject::disconnect(account, nullptr, this, nullptr);
+    if (KivoAppMiscService *misc = core->appMiscService())
+        QObject::disconnect(misc, nullptr, this, nullptr);
+    if (KivoConferenceService *conference = core->conferenceService())
+        QObject::disconnect(conference, nullptr, this, nullptr);
 }
 
-void KivoHomeController::buildMainView()
+bool KivoHomeControllerPrivate::homeScreenShown() const
 {
-    auto *window = new KivoHomeWindow(nullptr);
-    m_mainView = window;
-    if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService())
-        misc->setHomeWindow(window);
-    window->attachWindow(m_entry->window(window), kEntryScreen);
-    window->switchWindow(kEntryScreen);
-    connect(window, &QObject::destroyed, this, []() { KIVO_LOG(kModule, "[%s][%s] home window is destroyed !!!"); });
+    return homeWindow && homeWindow->currentIndex() == kHomeScreen;
+}
 
+void KivoHomeControllerPrivate::onCurrentAccountUpdated()
+{
     KivoAccountService *account = KivoCoreService::instance()->accountService();
-    if (account && account->isLogined())
-        showHomeScreen();
-
-    m_entry->showLoginPage();
-    m_entry->tryAutoLogin();
+    KivoConferenceHomeWindow *window = conferenceHome ? conferenceHome->homeWindow() : nullptr;
+    const auto current = account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    if (window && current)
+        window->showAccountBindTip(current->m_cellphone.isEmpty());
 }
 
-void KivoHomeController::attachSignedInScreen()
+void KivoHomeControllerPrivate::onAppDCErrorNotify(int errorCode, const QString &description)
 {
-    // The signed-in screen is the home-screen controller's main view; without an account
-    // service (no controller) a bare home-screen window stands in.
-    KivoHomeWindow *window = m_mainView;
-    QWidget *signedIn = nullptr;
-    if (KivoConferenceHomeController *home = conferenceHome()) {
-        signedIn = home->mainView(true, window);
-        m_home = home->homeWindow();
-    }
-    if (!signedIn || !m_home) {
-        if (!m_home) {
-            KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-            KivoPreference *preference = misc ? misc->preference() : nullptr;
-            // Feature 8: the account menu offers the account entry.
-            m_home = new KivoConferenceHomeWindow(preference && preference->isFeatureEnabled(8), window);
-        }
-        signedIn = m_home;
-    }
-    window->attachWindow(signedIn, kSignedInScreen);
-    if (signedIn->property("home_personal_center").toBool())
+    KIVO_LOG(kModule, "[%s][%s] error code:%d, description:%s", errorCode, description.toUtf8().constData());
+    if (errorCode != kUpgradeNeeded)
         return;
-    signedIn->setProperty("home_personal_center", true);
-    // Until the home-screen controller runs the account menu: its personal-centre entry, which
-    // shows the centre's main view centred on the home window.
-    KivoConferenceHomeWindow *homeWindow = m_home;
-    auto *personalCenter = new QAction(kText_user_center, homeWindow);
-    homeWindow->setPersonalCenterAction(personalCenter);
-    connect(personalCenter, &QAction::triggered, homeWindow, [homeWindow]() {
+    KivoAppMiscService *misc = appMisc();
+    if (KivoUpgradeChecker *checker = misc ? misc->upgradeChecker() : nullptr)
+        checker->checkUpgrade(false);
+}
+
+void KivoHomeControllerPrivate::onServiceConferenceStatusChanged(int status, int lockConference)
+{
+    Q_UNUSED(lockConference)
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (status != kConferenceEnded || !meetingWindowOpen())
+        return;
+    KivoRoomWindowManager *manager = roomWindowManager();
+    if (!manager || manager->isConferenceEnded())
+        return;
+    manager->onForceCloseAllRoomWindow();
+    endNotice = EndedByService;
+}
+
+void KivoHomeControllerPrivate::onScheduleShowResponse()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (homeWindow && conferenceHome) {
+        QObject::disconnect(statusConnection);
+        QObject::disconnect(owner, nullptr, conferenceHome, nullptr);
+        QObject::disconnect(conferenceHome, nullptr, owner, nullptr);
+        conferenceHome->connectServices();
+        homeWindow->attachWindow(conferenceHome->mainView(true, homeWindow), kHomeScreen);
         KivoAccountService *account = KivoCoreService::instance()->accountService();
-        KivoAccountControllerManager *manager = kivoAccountControllerManager();
-        if (!account || !manager)
-            return;
-        account->requestSelfUpdate();
-        if (auto *center = manager->controller<KivoPersonalCenterController>(true)) {
-            QWidget *view = center->mainView(true);
-            view->move(homeWindow->mapToGlobal(homeWindow->rect().center() - QPoint(240, 180)));
-            view->show();
+        const auto current = account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+        if (KivoConferenceHomeWindow *window = conferenceHome->homeWindow()) {
+            window->showAccountBindTip(current && current->m_cellphone.isEmpty());
+            window->clearJoinBox();
         }
-    });
-}
-
-bool KivoHomeController::isEntryShown() const
-{
-    return m_mainView && m_mainView->currentIndex() == kEntryScreen;
-}
-
-void KivoHomeController::showMainView(bool show, bool second)
-{
-    if (!m_mainView)
-        buildMainView();
-    if (!show) {
-        m_mainView->hide();
-        return;
+        onCurrentAccountUpdated();
+        homeWindow->switchWindow(kHomeScreen);
+        if (KivoAppMiscService *misc = appMisc())
+            misc->flushAppDcErrorAfterAccoutLogined();
     }
-    if (second)
-        showCentered();
-    else
-        raiseMainView();
+    if (conferenceHome)
+        conferenceHome->attachRoomHistoryModel(accountHistoryModel);
+    updateHistoryRecords();
 }
 
-void KivoHomeController::showCentered()
+void KivoHomeControllerPrivate::onHomeEntryRequest()
 {
-    m_mainView->showCentered();
-    raiseMainView();
-}
-
-QWidget *KivoHomeController::mainView() const
-{
-    return m_mainView.data();
-}
-
-void KivoHomeController::raiseMainView()
-{
-    if (!m_mainView)
-        return;
-    m_mainView->setWindowState((m_mainView->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    m_mainView->show();
-    m_mainView->raise();
-    m_mainView->activateWindow();
-    if (QWindow *handle = m_mainView->windowHandle())
-        handle->requestActivate();
-}
-
-void KivoHomeController::closeMainView()
-{
-    if (!m_mainView)
-        return;
-    QWidget *view = m_mainView.data();
-    m_mainView.clear();
-    view->close();
-}
-
-void KivoHomeController::showTip(const QString &text)
-{
-    if (!m_mainView)
-        return;
-    if (isEntryShown()) {
-        m_entry->showTip(text);
-        return;
+    if (homeWindow && conferenceHome)
+        homeWindow->removeWindow(conferenceHome->mainView(true, homeWindow));
+    if (conferenceHome) {
+        conferenceHome->disconnectServices();
+        conferenceHome->closeMainView();
     }
-    if (m_home)
-        m_home->showTip(text, true);
+    entry->showLoginPage();
+    updateHistoryRecords();
 }
 
-void KivoHomeController::showHomeScreen()
+void KivoHomeControllerPrivate::answerEntry(bool fromEntry, bool started)
 {
-    if (!m_mainView)
-        return;
-    attachSignedInScreen();
-    if (!m_home)
-        return;
-    KivoAccountService *account = KivoCoreService::instance()->accountService();
-    const QSharedPointer<AccountService::KivoAccountModel> signedIn =
-        account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
-    if (signedIn) {
-        m_home->setAccount(signedIn);
-        m_home->showAccountBindTip(signedIn->m_cellphone.isEmpty());
-    }
-    m_mainView->switchWindow(kSignedInScreen);
-    if (KivoConferenceHomeController *home = conferenceHome())
-        home->connectServices();
+    if (fromEntry)
+        entry->onEnterRoomResponse(started);
+    else if (conferenceHome)
+        conferenceHome->onEnterRoomResponse(started);
 }
 
-KivoConferenceHomeController *KivoHomeController::conferenceHome() const
-{
-    KivoAccountControllerManager *manager = kivoAccountControllerManager();
-    return manager ? manager->controller<KivoConferenceHomeController>(true) : nullptr;
-}
-
-void KivoHomeController::onHomeEntryEnterRoomRequested(const QString &token, int attendType)
+void KivoHomeControllerPrivate::onHomeEntryEnterRoomRequesed(const QString &token, int attendType)
 {
     KIVO_LOG(kModule, "[%s][%s] token:%s, attend type:%d", kivoMask(token).toUtf8().constData(), attendType);
-    m_entry->onEnterRoomResponse(onEnterRoomRequested(token, attendType));
+    answerEntry(true, onEnterRoomRequested(token, attendType));
 }
 
-void KivoHomeController::onScheduleEnterRoomRequested(const QString &token, int attendType)
+void KivoHomeControllerPrivate::onScheduletEnterRoomRequesed(const QString &token, int attendType)
 {
     KIVO_LOG(kModule, "[%s][%s] token:%s, attend type:%d", kivoMask(token).toUtf8().constData(), attendType);
-    const bool started = onEnterRoomRequested(token, attendType);
-    if (KivoConferenceHomeController *home = conferenceHome())
-        home->onEnterRoomResponse(started);
+    answerEntry(false, onEnterRoomRequested(token, attendType));
 }
 
-bool KivoHomeController::onEnterRoomRequested(const QString &token, int attendType)
+bool KivoHomeControllerPrivate::onEnterRoomRequested(const QString &token, int attendType)
 {
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    if (KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr) {
+    if (KivoProtocolParser *parser = protocolParser()) {
         parser->setToken(token);
         parser->setAttendType(attendType);
     }
-    if (misc && misc->primaryRoomWindow())
+    if (meetingWindowOpen())
         return false;
     return tryEnterNativeRoom();
 }
 
-bool KivoHomeController::tryEnterNativeRoom()
+bool KivoHomeControllerPrivate::tryEnterNativeRoom()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoCoreService *core = KivoCoreService::instance();
-    KivoAppMiscService *misc = core->appMiscService();
-    KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr;
+    KivoProtocolParser *parser = protocolParser();
     if (!parser || !parser->isValid()) {
         KIVO_LOG(kModule, "[%s][%s] protocol parser has not token");
         return false;
     }
+    KivoCoreService *core = KivoCoreService::instance();
     core->initRoomService();
     KivoRoomService *room = core->roomService();
-    KivoRoomLoginHandler *handler = room ? room->loginHandler() : nullptr;
-    if (!handler) {
+    KivoRoomLoginHandler *handler = loginHandler();
+    if (!room || !handler) {
         KIVO_LOG(kModule, "[%s][%s] room service is not available");
         return false;
     }
-    m_pendingEnter = !handler->login(parser->token());
-    disconnect(handler, nullptr, this, nullptr);
-    connect(handler, &KivoRoomLoginHandler::canLogin, this, &KivoHomeController::onRoomCanLogin);
-    connect(handler, &KivoRoomLoginHandler::loginSucceed, this, &KivoHomeController::onRoomLoginSucceed);
-    connect(handler, &KivoRoomLoginHandler::loginFailed, this, &KivoHomeController::onRoomLoginFailed);
+    if (KivoRoomEngine *engine = room->roomEngine()) {
+        if (KivoRoomManager *manager = engine->roomManager()) {
+            manager->registerClientReportFunctionCalled([](int operation, QString name) {
+                if (KivoClientReport *report = KivoCoreService::instance()->clientReport())
+                    report->startOperation(operation, name);
+            });
+            manager->registerClientReportFunctionFinished([](int operation, int code, QString first, QString second) {
+                if (KivoClientReport *report = KivoCoreService::instance()->clientReport())
+                    report->finishOperation(operation, code, first, second, {});
+            });
+        }
+    }
+    // Wired before the call, so that a failure the handler reports during it is seen.
+    QObject::disconnect(handler, nullptr, this, nullptr);
+    connect(handler, &KivoRoomLoginHandler::canLogin, this, &KivoHomeControllerPrivate::onRoomCanLogin);
+    connect(handler, &KivoRoomLoginHandler::loginSucceed, this, &KivoHomeControllerPrivate::onRoomLoginSucceed);
+    connect(handler, &KivoRoomLoginHandler::loginFailed, this, &KivoHomeControllerPrivate::onRoomLoginFailed);
+    connect(handler, &KivoRoomLoginHandler::kickout, this, &KivoHomeControllerPrivate::onRoomKickout);
+    connect(handler, &KivoRoomLoginHandler::willLogout, this, &KivoHomeControllerPrivate::onRoomLeaving);
+    connect(handler, &KivoRoomLoginHandler::willEndConference, this, &KivoHomeControllerPrivate::onConferenceWillEnd);
+    connect(handler, &KivoRoomLoginHandler::conferenceEnded, this, &KivoHomeControllerPrivate::onConferenceEnded);
+    if (KivoRoomWindowManager *manager = room->roomWindowManager()) {
+        QObject::disconnect(manager, nullptr, this, nullptr);
+        connect(manager, &KivoRoomWindowManager::roomConferenceEnd, this,
+                &KivoHomeControllerPrivate::onRoomConferenceEnd);
+        connect(manager, &KivoRoomWindowManager::roomConferenceDeleted, this,
+                &KivoHomeControllerPrivate::onRoomConferenceDeleted);
+    }
+    // A handler whose login machine is still starting (always so right after the room service
+    // was created) refuses at once with a failure; the entry then waits for canLogin(true) like
+    // one refused while a previous meeting is being left.
+    inLoginCall = true;
+    const bool started = handler->login(parser->token());
+    inLoginCall = false;
+    pendingEnter = !started;
     return true;
 }
 
-void KivoHomeController::onRoomCanLogin(bool can)
+void KivoHomeControllerPrivate::onRoomCanLogin(bool can)
 {
-    if (m_pendingEnter && can) {
+    if (pendingEnter && can) {
         KIVO_LOG(kModule, "[%s][%s] try enter room when already pending...");
         tryEnterNativeRoom();
         return;
     }
-    KIVO_LOG(kModule, "[%s][%s] pending enter? %d, can? %d", int(m_pendingEnter), int(can));
+    KIVO_LOG(kModule, "[%s][%s] pending enter? %d, can? %d", int(pendingEnter), int(can));
 }
 
-void KivoHomeController::onRoomLoginSucceed()
+void KivoHomeControllerPrivate::onRoomLoginSucceed()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    m_pendingEnter = false;
-    if (isEntryShown())
-        m_entry->onRoomLoginSucceed();
-    else if (KivoConferenceHomeController *home = conferenceHome())
-        home->onRoomLoginSucceed();
-    emit roomLoginSucceed();
+    pendingEnter = false;
+    KIVO_LOG(kModule, "[%s][%s] disconnect from login handler");
+    if (KivoRoomLoginHandler *handler = loginHandler()) {
+        QObject::disconnect(handler, &KivoRoomLoginHandler::loginSucceed, this, &KivoHomeControllerPrivate::onRoomLoginSucceed);
+        QObject::disconnect(handler, &KivoRoomLoginHandler::loginFailed, this, &KivoHomeControllerPrivate::onRoomLoginFailed);
+    }
+    if (!homeWindow) {
+        KIVO_LOG(kModule, "[%s][%s] mainview is nullptr");
+        return;
+    }
+    if (homeScreenShown()) {
+        if (conferenceHome)
+            conferenceHome->onRoomLoginSucceed();
+    } else {
+        entry->onRoomLoginSucceed();
+    }
+    updateHistoryRecords();
+    emit owner->roomLoginSucceed();
 }
 
-void KivoHomeController::onRoomLoginFailed(int errorCode)
+void KivoHomeControllerPrivate::onRoomLoginFailed(int errorCode)
 {
-    KIVO_LOG(kModule, "[%s][%s] error:%d", errorCode);
-    m_pendingEnter = false;
-    if (isEntryShown())
-        m_entry->onRoomLoginFailed(errorCode);
-    else if (KivoConferenceHomeController *home = conferenceHome())
-        home->onRoomLoginFailed(errorCode);
-    // The room service goes once the handler has finished reporting.
-    QMetaObject::invokeMethod(this, []() { KivoCoreService::instance()->uninitRoomService(); }, Qt::QueuedConnection);
+    if (inLoginCall) {
+        KIVO_LOG(kModule, "[%s][%s] login refused for now, error code: %d", errorCode);
+        return;
+    }
+    KIVO_LOG(kModule, "[ERROR][%s][%s] error code: %d, disconnect from login handler", errorCode);
+    if (KivoSettingsController *settings = settingsController())
+        settings->onRoomWindowChanging(false);
+    pendingEnter = false;
+    if (KivoRoomLoginHandler *handler = loginHandler()) {
+        QObject::disconnect(handler, &KivoRoomLoginHandler::loginSucceed, this, &KivoHomeControllerPrivate::onRoomLoginSucceed);
+        QObject::disconnect(handler, &KivoRoomLoginHandler::loginFailed, this, &KivoHomeControllerPrivate::onRoomLoginFailed);
+        QObject::disconnect(handler, &KivoRoomLoginHandler::kickout, this, &KivoHomeControllerPrivate::onRoomKickout);
+    }
+    if (!homeWindow)
+        return;
+    if (homeScreenShown()) {
+        if (conferenceHome)
+            conferenceHome->onRoomLoginFailed(errorCode);
+    } else {
+        entry->onRoomLoginFailed(errorCode);
+    }
+    QObject::disconnect(this, &KivoHomeControllerPrivate::roomLoginFailFinished, this,
+                        &KivoHomeControllerPrivate::afterRoomLoginFailed);
+    connect(this, &KivoHomeControllerPrivate::roomLoginFailFinished, this,
+            &KivoHomeControllerPrivate::afterRoomLoginFailed, Qt::QueuedConnection);
+    emit roomLoginFailFinished();
+}
+
+void KivoHomeControllerPrivate::afterRoomLoginFailed()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    QObject::disconnect(this, &KivoHomeControllerPrivate::roomLoginFailFinished, this,
+                        &KivoHomeControllerPrivate::afterRoomLoginFailed);
+    KivoCoreService::instance()->uninitRoomService();
+}
+
+void KivoHomeControllerPrivate::onRoomKickout(int errorCode)
+{
+    KIVO_LOG(kModule, "[ERROR][%s][%s] error code: %d, disconnect from login handler", errorCode);
+    if (KivoSettingsController *settings = settingsController())
+        settings->closeMainView();
+    if (KivoRoomLoginHandler *handler = loginHandler())
+        QObject::disconnect(handler, &KivoRoomLoginHandler::kickout, this, &KivoHomeControllerPrivate::onRoomKickout);
+    if (!homeWindow)
+        return;
+    if (homeScreenShown()) {
+        if (conferenceHome)
+            conferenceHome->onRoomKickout();
+    } else {
+        entry->onRoomKickout();
+    }
+}
+
+void KivoHomeControllerPrivate::onRoomLeaving()
+{
+    if (KivoRoomLoginHandler *handler = loginHandler())
+        QObject::disconnect(handler, &KivoRoomLoginHandler::willLogout, this, &KivoHomeControllerPrivate::onRoomLeaving);
+    if (!homeWindow)
+        return;
+    if (homeScreenShown()) {
+        if (conferenceHome)
+            conferenceHome->onRoomLeaving();
+    } else {
+        entry->onRoomLeaving();
+    }
+}
+
+void KivoHomeControllerPrivate::onConferenceWillEnd()
+{
+    if (KivoRoomLoginHandler *handler = loginHandler())
+        QObject::disconnect(handler, &KivoRoomLoginHandler::willEndConference, this,
+                            &KivoHomeControllerPrivate::onConferenceWillEnd);
+    if (!homeWindow)
+        return;
+    if (homeScreenShown()) {
+        if (conferenceHome)
+            conferenceHome->onConferenceWillEnd();
+    } else {
+        entry->onConferenceWillEnd();
+    }
+}
+
+void KivoHomeControllerPrivate::onConferenceEnded(bool success)
+{
+    if (KivoRoomLoginHandler *handler = loginHandler())
+        QObject::disconnect(handler, &KivoRoomLoginHandler::conferenceEnded, this,
+                            &KivoHomeControllerPrivate::onConferenceEnded);
+    if (!homeWindow)
+        return;
+    if (homeScreenShown()) {
+        if (conferenceHome)
+            conferenceHome->onConferenceEnded(success);
+    } else {
+        entry->onConferenceEnded(success);
+    }
+}
+
+void KivoHomeControllerPrivate::onRoomConferenceEnd(const QString &name, const QString &id)
+{
+    Q_UNUSED(id)
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    endUser = name;
+    endNotice = EndedByMember;
+}
+
+void KivoHomeControllerPrivate::onRoomConferenceDeleted()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    endNotice = DeletedInUse;
+}
+
+void KivoHomeControllerPrivate::onFatalIndicatorShow(const QString &title, const QString &text,
+                                                     const QStringList &buttonsText,
+                                                     std::function<bool(QAction *)> func)
+{
+    if (fatalIndicator) {
+        QWidget *old = fatalIndicator.data();
+        QObject::disconnect(old, nullptr, this, nullptr);
+        fatalIndicator.clear();
+        old->close();
+    }
+    if (!homeWindow)
+        return;
+    homeWindow->setMaskVisible(true);
+    KivoIndicator *indicator =
+        KivoIndicatorWrapper::showIndicator(homeWindow.data(), kFatalIndicatorLevel, title, text, buttonsText, true);
+    if (!indicator)
+        return;
+    if (KivoTitleBar *bar = indicator->titleBar()) {
+        bar->setObjectName(QStringLiteral("web_tips"));
+        bar->setButtonsVisible(false, false, true);
+        bar->setCloseAction(1);
+        if (KivoToolButton *close = bar->getButton(KivoTitleBar::CloseButton))
+            close->setIconName(QStringLiteral("small_close"));
+        bar->setTitleOffset(10, false);
+        bar->setTitleColor(QColor(QStringLiteral("#333333")), QColor(QStringLiteral("#333333")));
+        bar->setTextHeight(16);
+        bar->setFixedHeight(40);
+        bar->style()->unpolish(bar);
+        bar->style()->polish(bar);
+    }
+    QPointer<KivoIndicator> shown(indicator);
+    connect(indicator->buttonsGroup(), &QActionGroup::triggered, this, [shown, func](QAction *action) {
+        if (func && func(action) && shown)
+            shown->close();
+    });
+    fatalIndicator = indicator;
+    connect(indicator, &QObject::destroyed, this, [this](QObject *gone) {
+        if (gone == fatalIndicator.data() || fatalIndicator.isNull())
+            fatalIndicator.clear();
+        if (homeWindow)
+            homeWindow->setMaskVisible(false);
+    });
+}
+
+void KivoHomeControllerPrivate::updateHistoryRecords()
+{
+    KivoConferenceService *conference = KivoCoreService::instance()->conferenceService();
+    if (!conference)
+        return;
+    QPointer<KivoHomeControllerPrivate> self(this);
+    const bool sent = conference->queryAttendHistoryRecord(
+        owner, [self](int error, QVector<QPair<QString, QString>> records) {
+            if (!self || !self->homeWindow) {
+                KIVO_LOG(kModule, "[WARN][%s][%s] window is destoryed");
+                return;
+            }
+            if (error != 0) {
+                KIVO_LOG(kModule, "[%s][%s] get global room history error:%d", error);
+                return;
+            }
+            const int shown = self->homeWindow->currentIndex();
+            if (shown == kEntryScreen)
+                self->entryHistoryModel->setRecords(records);
+            else if (shown == kHomeScreen)
+                self->accountHistoryModel->setRecords(records);
+        });
+    KIVO_LOG(kModule, "[%s][%s] result:%d", int(sent));
+}
+
+void KivoHomeControllerPrivate::removeHistory(KivoConferenceHistoryListModel *model, const QModelIndex &index)
+{
+    if (KivoConferenceService *conference = KivoCoreService::instance()->conferenceService())
+        conference->deleteAttendHistoryRecord(model->roomNumber(index));
+    updateHistoryRecords();
+}
+
+void KivoHomeControllerPrivate::onEntryHistoryRemoveRequest(const QModelIndex &index)
+{
+    removeHistory(entryHistoryModel, index);
+}
+
+void KivoHomeControllerPrivate::onAccountHistoryRemoveRequest(const QModelIndex &index)
+{
+    removeHistory(accountHistoryModel, index);
+}
+
+void KivoHomeControllerPrivate::enableHotKey(const QString &key)
+{
+    auto *shortcut = new QShortcut(QKeySequence(key), homeWindow.data());
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setEnabled(true);
+    connect(shortcut, &QShortcut::activated, this, &KivoHomeControllerPrivate::onHotKeyActivated);
+    KIVO_LOG(kModule, "[%s][%s] add a new shortcut: %s", key.toUtf8().constData());
+}
+
+void KivoHomeControllerPrivate::onHotKeyActivated()
+{
+    KivoAccountService *account = KivoCoreService::instance()->accountService();
+    const bool signedIn = account && account->currentAccount();
+    if (!signedIn && entry->currentPageType() != kQuickJoinPage)
+        return;
+    auto *shortcut = qobject_cast<QShortcut *>(sender());
+    KivoSettingsController *settings = settingsController();
+    if (!shortcut || !settings)
+        return;
+    const QString key = shortcut->key().toString();
+    if (key == QLatin1String("Q"))
+        settings->showMainView(true);
+    else if (key == QLatin1String("Ctrl+M"))
+        settings->showHotKeyWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+KivoHomeController::KivoHomeController(QObject *parent)
+    : QObject(parent)
+    , d(new KivoHomeControllerPrivate(this))
+{
+}
+
+KivoHomeController::~KivoHomeController()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (d->homeWindow)
+        delete d->homeWindow.data();
+    delete d;
+    d = nullptr;
+}
+
+void KivoHomeController::showMainView(bool visible, bool centred)
+{
+    if (!d->homeWindow) {
+        auto *window = new KivoHomeWindow(nullptr);
+        d->homeWindow = window;
+        if (KivoAppMiscService *misc = appMisc())
+            misc->setHomeWindow(window);
+        window->attachWindow(d->entry->window(window), kEntryScreen);
+        window->switchWindow(kEntryScreen);
+        window->installEventFilter(this);
+        connect(window, &QObject::destroyed, d, []() { KIVO_LOG(kModule, "[%s][%s] home window is destroyed !!!"); });
+        d->entry->attachRoomHistoryModel(d->entryHistoryModel);
+        d->entry->showLoginPage();
+        d->entry->tryAutoLogin();
+        d->updateHistoryRecords();
+        d->enableHotKey(QStringLiteral("Q"));
+        d->enableHotKey(QStringLiteral("Ctrl+M"));
+    }
+    if (!visible)
+        d->homeWindow->hide();
+    else if (centred)
+        d->homeWindow->showCentered();
+    else
+        raiseMainView();
+}
+
+QWidget *KivoHomeController::mainView() const
+{
+    return d->homeWindow.data();
+}
+
+void KivoHomeController::raiseMainView()
+{
+    if (d->homeWindow)
+        kivoBringToFront(d->homeWindow.data());
+}
+
+void KivoHomeController::closeMainView()
+{
+    if (!d->homeWindow)
+        return;
+    QWidget *window = d->homeWindow.data();
+    d->homeWindow.clear();
+    window->close();
+}
+
+void KivoHomeController::showTip(const QString &text)
+{
+    if (d->homeScreenShown()) {
+        if (d->conferenceHome)
+            d->conferenceHome->showTip(text);
+        return;
+    }
+    d->entry->showTip(text);
 }
 
 void KivoHomeController::tryProtocolQuickJoin(bool autoTrigger)
 {
     KIVO_LOG(kModule, "[%s][%s] auto trigger:%s", autoTrigger ? "true" : "false");
+    if (!d->homeWindow)
+        return;
+    KivoProtocolParser *parser = protocolParser();
+    const QString number = parser ? parser->roomNumber() : QString();
+    if (d->homeScreenShown()) {
+        if (d->conferenceHome)
+            d->conferenceHome->tryProtocolQuickJoin(number, autoTrigger);
+        return;
+    }
+    d->entry->tryAutoQuickJoin(number, autoTrigger);
 }
 
 void KivoHomeController::handleNativeRoomDestroyed()
 {
-    if (isEntryShown())
-        m_entry->handleNativeRoomDestroyed();
-    else if (KivoConferenceHomeController *home = conferenceHome())
-        home->handleNativeRoomDestroyed();
-    if (m_pendingEnter) {
-        KIVO_LOG(kModule, "[%s][%s] continue to enter room");
-        tryEnterNativeRoom();
+    if (d->homeWindow && d->conferenceHome) {
+        if (d->homeScreenShown())
+            d->conferenceHome->handleNativeRoomDestroyed();
+        else
+            d->entry->handleNativeRoomDestroyed();
+    } else if (d->homeWindow) {
+        d->entry->handleNativeRoomDestroyed();
     }
-    raiseMainView();
+    if (d->pendingEnter) {
+        KIVO_LOG(kModule, "[%s][%s] continue to enter room");
+        d->tryEnterNativeRoom();
+    } else {
+        KIVO_LOG(kModule, "[%s][%s] show main view (schedule view)");
+        raiseMainView();
+        if (d->conferenceHome)
+            d->conferenceHome->checkRoomChanged();
+        QWidget *parent = d->homeWindow.data();
+        switch (d->endNotice) {
+        case KivoHomeControllerPrivate::EndedByMember:
+            KivoIndicatorWrapper::showMessageBox(parent, kText_has_end_the_conference_p.arg(d->endUser), QString(),
+                                                 QString(), false);
+            break;
+        case KivoHomeControllerPrivate::EndedByService:
+            KivoIndicatorWrapper::showConfirmMessageBox(parent, kText_common_conference_ended_already, QString(), false);
+            break;
+        case KivoHomeControllerPrivate::DeletedInUse:
+            KivoIndicatorWrapper::showConfirmMessageBox(parent, kText_delete_conference_while_some_one_in, QString(),
+                                                        false);
+            break;
+        default:
+            break;
+        }
+    }
+    d->endNotice = KivoHomeControllerPrivate::NoNotice;
+    if (KivoConferenceService *conference = KivoCoreService::instance()->conferenceService())
+        conference->quitConference(this, [](int code) { KIVO_LOG(kModule, "[%s][%s] code:%d", code); });
+}
+
+bool KivoHomeController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && d->homeWindow && watched == d->homeWindow.data()) {
+        if (appMisc() && meetingWindowOpen()) {
+            event->ignore();
+            if (d->homeScreenShown()) {
+                if (d->conferenceHome)
+                    d->conferenceHome->showTip(kText_in_another_conference_already);
+            } else {
+                d->entry->showTip(kText_in_another_conference_already);
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

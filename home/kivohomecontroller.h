@@ -1,19 +1,15 @@
 #pragma once
-// Controller of the home window, the first window of the client.
-//
-// The home window holds two screens: the sign-in entry window of the entry controller while
-// nobody is signed in, and the signed-in home screen of the home-screen controller once a
-// sign-in succeeded. A room token from either screen enters the meeting through the room
-// service's login handler; the outcome goes back to the screen shown.
+// Top controller of everything outside a meeting: the home window with the sign-in entry
+// window (index 0) and the signed-in home screen (index 1), room entry through the room
+// service's login handler (with an entry that waits while a previous meeting is still being
+// left), the notices after a meeting ended, the joined-meeting history of both screens and two
+// hot keys. The application core creates one, shows it, hands it launch-URL quick joins and
+// tips and tells it when the meeting window is gone.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
-class KivoConferenceHomeController;
-class KivoConferenceHomeWindow;
-class KivoHomeEntryController;
-class KivoHomeWindow;
+class KivoHomeControllerPrivate;
 class QWidget;
 
 class KivoHomeController : public QObject
@@ -23,53 +19,32 @@ public:
     explicit KivoHomeController(QObject *parent = nullptr);
     ~KivoHomeController() override;
 
-    // Creates the home window on first call. show false hides it; show true with second
-    // true shows it centred, raised and activated; show true with second false raises it.
-    void showMainView(bool show, bool second);
+    // Builds the home window on first call. Not visible hides it; visible and centred shows it
+    // centred on its screen; visible and not centred raises it.
+    void showMainView(bool visible, bool centred);
     // The home window while it exists, else null.
     QWidget *mainView() const;
     void raiseMainView();
     // Closes the home window (it deletes itself on close) and forgets it.
     void closeMainView();
+    // A tip on the current screen (the entry controller's without a home window).
     void showTip(const QString &text);
+    // Joins the meeting of a quick-join launch URL on the current screen.
     void tryProtocolQuickJoin(bool autoTrigger);
-    // The primary meeting window is gone: the home window comes back to the front.
+    // The primary meeting window is gone.
     void handleNativeRoomDestroyed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
     void loginResponse(bool success);
-    void logoutResponse();
     void autoLoginResponse(bool success);
+    void logoutResponse();
+    void homePageTypeChanged(int previousPageType, int currentPageType);
     void roomLoginSucceed();
 
 private:
-    void buildMainView();
-    // Switches to the signed-in home screen with the signed-in account.
-    void showHomeScreen();
-    // Puts the signed-in screen at its index of the home window (once).
-    void attachSignedInScreen();
-    void showCentered();
-
-    // The entry screen is shown (index 0 of the home window).
-    bool isEntryShown() const;
-
-    // The signed-in home screen's controller, created and registered on first use; null
-    // without an account service.
-    KivoConferenceHomeController *conferenceHome() const;
-
-    // Entering a meeting with a room token: from the sign-in screens or the home screen. The
-    // answer (started or pending) goes back to the screen that asked.
-    void onHomeEntryEnterRoomRequested(const QString &token, int attendType);
-    void onScheduleEnterRoomRequested(const QString &token, int attendType);
-    bool onEnterRoomRequested(const QString &token, int attendType);
-    bool tryEnterNativeRoom();
-    void onRoomCanLogin(bool can);
-    void onRoomLoginSucceed();
-    void onRoomLoginFailed(int errorCode);
-
-    QPointer<KivoHomeWindow> m_mainView;
-    KivoHomeEntryController *m_entry = nullptr;
-    QPointer<KivoConferenceHomeWindow> m_home;
-    // An entry the room's login handler could not start yet.
-    bool m_pendingEnter = false;
+    friend class KivoHomeControllerPrivate;
+    KivoHomeControllerPrivate *d;
 };

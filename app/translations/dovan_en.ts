@@ -2096,6 +2096,10 @@
         <translation>The meeting is locked by the host. You cannot join it now.</translation>
     </message>
     <message>
+        <source>iap_low_balance_host_join_fail_alert_msg</source>
+        <translation>The host's account balance is too low. The meeting cannot be joined now.</translation>
+    </message>
+    <message>
         <source>has_end_the_conference</source>
         <translation>The host has ended the meeting</translation>
     </message>

@@ -2096,6 +2096,10 @@
         <translation>ホストが会議をロックしているため、現在参加できません。</translation>
     </message>
     <message>
+        <source>iap_low_balance_host_join_fail_alert_msg</source>
+        <translation>ホストのアカウント残高が不足しているため、現在この会議に参加できません。</translation>
+    </message>
+    <message>
         <source>has_end_the_conference</source>
         <translation>ホストが会議を終了しました</translation>
     </message>

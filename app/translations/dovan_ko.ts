@@ -2096,6 +2096,10 @@
         <translation>호스트가 회의를 잠가 지금은 참가할 수 없습니다.</translation>
     </message>
     <message>
+        <source>iap_low_balance_host_join_fail_alert_msg</source>
+        <translation>호스트의 계정 잔액이 부족하여 지금은 회의에 참가할 수 없습니다.</translation>
+    </message>
+    <message>
         <source>has_end_the_conference</source>
         <translation>호스트가 회의를 종료했습니다</translation>
     </message>

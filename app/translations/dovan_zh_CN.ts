@@ -2096,6 +2096,10 @@
         <translation>主持人已锁定会议，你暂时无法加入。</translation>
     </message>
     <message>
+        <source>iap_low_balance_host_join_fail_alert_msg</source>
+        <translation>主持人账户余额不足，暂时无法加入会议。</translation>
+    </message>
+    <message>
         <source>has_end_the_conference</source>
         <translation>主持人已结束会议</translation>
     </message>

@@ -2096,6 +2096,10 @@
         <translation>主持人已鎖定會議，您目前無法加入。</translation>
     </message>
     <message>
+        <source>iap_low_balance_host_join_fail_alert_msg</source>
+        <translation>主持人帳戶餘額不足，目前無法加入會議。</translation>
+    </message>
+    <message>
         <source>has_end_the_conference</source>
         <translation>主持人已結束會議</translation>
     </message>

@@ -256,8 +256,18 @@ bool migration6(QSqlDatabase &db)
                   {QStringLiteral("Professional plan"), 12000, 1200});
 }
 
+// Version 7: the demo account is invited to the two seeded meetings, so that its home screen
+// lists them by day and week.
+bool migration7(QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("INSERT INTO meeting_attendees (meeting_id, member_id, email, name)"
+                                  " SELECT m.id, 10001, '', '' FROM meetings m WHERE m.id IN ('c900000001', 'c900000002')"
+                                  " AND NOT EXISTS (SELECT 1 FROM meeting_attendees a"
+                                  " WHERE a.meeting_id = m.id AND a.member_id = 10001)"));
+}
+
 const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5,
-                                                           migration6};
+                                                           migration6, migration7};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.

@@ -85,8 +85,7 @@ private slots:
     void keysAreUniqueAndComplete()
     {
         const QVector<Entry> &entries = allEntries();
-        QCOMPARE(entries.size(), 1527);
-        QCOMPARE(kUiTextCount, 1527);
+        QCOMPARE(entries.size(), int(kUiTextCount));
         QSet<QString> keys;
         QSet<const QString *> objects;
         static const QRegularExpression validKey(QStringLiteral("^[A-Za-z0-9_]+$"));
@@ -96,8 +95,8 @@ private slots:
             keys.insert(key);
             objects.insert(e.text);
         }
-        QCOMPARE(keys.size(), 1527);
-        QCOMPARE(objects.size(), 1527);
+        QCOMPARE(keys.size(), int(kUiTextCount));
+        QCOMPARE(objects.size(), int(kUiTextCount));
         // Keys with capitals, and pairs that read alike, are entries of their own.
         for (const char *key : { "I", "copy_Invite_text", "meetingRoom_no_permission_tips",
                                  "file_tips_folder_cannot_modify_uploadFailed", "edit_beginTime_failed_inprogress" })

@@ -5,12 +5,17 @@
 #include "home/kivoconferencehomecontroller.h"
 #include "home/kivoconferencehomecontrollerprivate.h"
 #include "home/kivoconferencehomewindow.h"
+#include "home/kivoconferencepasswordwindow.h"
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivohomeclock.h"
 #include "home/kivoweekcalendarmodel.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoaccountserviceprivate.h"
+#include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
@@ -61,6 +66,33 @@ void answerList(const QByteArray &list = QByteArray("[]"), int error = 0)
     KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceScheduleQuery,
                                  KivoAppDCScript::payload("{\"conference_list\":" + list + "}", error));
 }
+
+KivoAppDCScript attendStatus(int platform, const QByteArray &token)
+{
+    return KivoAppDCScript::payload("{\"platform\":" + QByteArray::number(platform) + ",\"con_token_id\":\"" + token
+                                    + "\"}");
+}
+
+KivoAppDCScript attendReply(int error)
+{
+    KivoConferenceAttendInfo info = {};
+    qstrcpy(info.confId, "c-1");
+    qstrcpy(info.tokenId, "123456789");
+    info.hostId = 9;
+    KivoAppDCAnswer answer;
+    answer.error = error;
+    answer.record = KivoAppDCTesting::attendInfoToMap(info);
+    answer.text2 = "room-token";
+    return KivoAppDCScript::with(answer);
+}
+
+int calls(const char *function)
+{
+    return KivoAppDCTesting::callsOf(QString::fromLatin1(function)).size();
+}
+
+const char *const kAttendStatusCall = "kivo_appdc_conference_query_attend_status";
+const char *const kAttendCall = "kivo_appdc_conference_attend";
 
 } // namespace
 
@@ -292,6 +324,194 @@ private slots:
         settleOneQuery();
         emit m_window->skipToAllConferencePage();
         QCOMPARE(m_window->currentStackedIndex(), page);
+    }
+
+    // --- joining -------------------------------------------------------------------------------
+
+    void emptyJoinBoxOnlyTips()
+    {
+        m_window->clearJoinBox();
+        buttonAction("btn_attend_history")->trigger();
+        deliver();
+        QCOMPARE(KivoUtilsTesting::noticeTexts("top_tip"), QStringList{kText_conference_id_empty});
+        QCOMPARE(calls(kAttendStatusCall), 0);
+        QCOMPARE(calls(kAttendCall), 0);
+    }
+
+    void deviceElsewhereAsksFirst_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("platform 1") << 1 << QByteArray("t-1") << false;
+        QTest::newRow("platform 2") << 2 << QByteArray("t-1") << false;
+        QTest::newRow("no token") << 3 << QByteArray() << false;
+        QTest::newRow("platform 3 with a token") << 3 << QByteArray("t-1") << true;
+    }
+
+    void deviceElsewhereAsksFirst()
+    {
+        QFETCH(int, platform);
+        QFETCH(QByteArray, token);
+        QFETCH(bool, asked);
+        KivoUtilsTesting::setScriptedMessageBoxes(true);
+        KivoUtilsTesting::enqueueMessageBoxAnswer(1);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceAttendStatus, attendStatus(platform, token));
+        m_window->fillJoinInput(QStringLiteral("123456789"), false);
+        buttonAction("btn_attend_history")->trigger();
+        deliver();
+        KivoUtilsTesting::setScriptedMessageBoxes(false);
+        const QStringList boxes = KivoUtilsTesting::noticeTexts("message_box");
+        if (asked) {
+            QCOMPARE(boxes, QStringList{kText_device_manage_meeting_already_tip_p.arg(kText_device_manage_mobile)});
+            // Declined: nothing more is sent.
+            QCOMPARE(calls(kAttendCall), 0);
+        } else {
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(calls(kAttendCall), 1);
+        }
+    }
+
+    void attendReplies_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("password needed") << 20010 << QString();
+        QTest::newRow("unknown code") << 30000 << kText_join_conference_failed;
+        QTest::newRow("accepted") << 0 << QString();
+    }
+
+    void attendReplies()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, tip);
+        QSignalSpy enter(m_controller, &KivoConferenceHomeController::enterRoomRequested);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceAttendStatus, KivoAppDCScript::error(-1));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceAttend, attendReply(error));
+        m_window->fillJoinInput(QStringLiteral("123456789"), true);
+        deliver();
+        QCOMPARE(calls(kAttendCall), 1);
+        QCOMPARE(KivoAppDCTesting::callsOf(QString::fromLatin1(kAttendCall)).first().args.value(0).toString(),
+                 QStringLiteral("123456789"));
+        KivoConferencePasswordWindow *prompt = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<KivoConferencePasswordWindow *>(top))
+                prompt = found;
+        const bool promptShown = prompt && !prompt->isHidden();
+        QCOMPARE(promptShown, error == 20010);
+        if (promptShown)
+            QCOMPARE(prompt->tokenId(), QStringLiteral("123456789"));
+        if (!tip.isEmpty())
+            QVERIFY(KivoUtilsTesting::noticeTexts("top_tip").contains(tip));
+        QCOMPARE(enter.size(), error == 0 ? 1 : 0);
+        if (error == 0)
+            QCOMPARE(enter.first().first().toString(), QStringLiteral("room-token"));
+    }
+
+    void roomLoginFailureTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("wrong password") << 10020003 << kText_pwd_error;
+        QTest::newRow("room limit") << 52001105 << kText_conference_room_out_limit;
+        QTest::newRow("other") << 12345 << kText_network_reconnect_failed_tips;
+    }
+
+    void roomLoginFailureTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        m_controller->onRoomLoginFailed(code);
+        QCOMPARE(KivoUtilsTesting::noticeTexts("top_tip"), QStringList{text});
+    }
+
+    void quickJoinIntoTheMeetingAlreadyOpenTips()
+    {
+        QWidget meeting;
+        KivoCoreService::instance()->appMiscService()->setPrimaryRoomWindow(&meeting);
+        m_controller->tryProtocolQuickJoin(QStringLiteral("123456789"), true);
+        KivoCoreService::instance()->appMiscService()->setPrimaryRoomWindow(nullptr);
+        QCOMPARE(KivoUtilsTesting::noticeTexts("top_tip"), QStringList{kText_in_another_conference_already});
+        QCOMPARE(calls(kAttendStatusCall), 0);
+    }
+
+    // --- service notices -----------------------------------------------------------------------
+
+    void signedInElsewhereDuringAMeetingClosesEverythingAndSignsOut()
+    {
+        KivoLogCapture log;
+        QSignalSpy back(m_controller, &KivoConferenceHomeController::homeEntryRequest);
+        m_controller->connectServices();
+        QWidget meeting;
+        KivoCoreService::instance()->appMiscService()->setPrimaryRoomWindow(&meeting);
+        KivoUtilsTesting::setScriptedMessageBoxes(true);
+        KivoUtilsTesting::enqueueMessageBoxAnswer(1);
+        KivoAppDCTesting::injectAppError(7, QStringLiteral("other"));
+        deliver();
+        QVERIFY(KivoUtilsTesting::notices("confirm_message_box").isEmpty());
+        KivoAppDCTesting::injectAppError(20, QStringLiteral("elsewhere"));
+        deliver();
+        KivoUtilsTesting::setScriptedMessageBoxes(false);
+        KivoCoreService::instance()->appMiscService()->setPrimaryRoomWindow(nullptr);
+        m_controller->disconnectServices();
+        QVERIFY(log.contains("try force close all room window."));
+        QCOMPARE(KivoUtilsTesting::noticeTexts("confirm_message_box"), QStringList{kText_logout_another_pc_login});
+        // Not confirmed, but the session is gone anyway.
+        QCOMPARE(back.size(), 1);
+        for (int id : d()->timerIds)
+            QCOMPARE(id, -1);
+    }
+
+    void minutesNoticeUpdatesTheTimeAndLightsTheHints()
+    {
+        KivoAccountService *service = KivoCoreService::instance()->accountService();
+        service->findChild<KivoAccountServicePrivate *>()->parseAccount({{QStringLiteral("id"), 42}});
+        KivoSettingsModel *settings = kivoSettingsModel();
+        settings->enableTitleBarRedHint(false);
+        settings->enableAccountMenuRedHint(false);
+        KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
+        deliver();
+        auto account = service->currentAccount();
+        QVERIFY(account);
+        QCOMPARE(account->conferenceTime(), 30);
+        QVERIFY(!settings->isTitleBarRedHintEnabled());
+        QTRY_VERIFY(settings->isTitleBarRedHintEnabled());
+        QVERIFY(settings->isAccountMenuRedHintEnabled());
+
+        KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10009,"content":"many"}])");
+        deliver();
+        QCOMPARE(account->conferenceTime(), 0);
+        settings->enableTitleBarRedHint(false);
+        settings->enableAccountMenuRedHint(false);
+    }
+
+    void roomDeletedDuringAMeetingWaitsForTheMeetingWindow()
+    {
+        KivoUtilsTesting::setScriptedMessageBoxes(true);
+        QWidget meeting;
+        KivoCoreService::instance()->appMiscService()->setPrimaryRoomWindow(&meeting);
+        KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10004,"content":"Room A"}])");
+        deliver();
+        QVERIFY(KivoUtilsTesting::notices("confirm_message_box").isEmpty());
+        KivoCoreService::instance()->appMiscService()->setPrimaryRoomWindow(nullptr);
+        KivoAppDCTesting::clearJournal();
+        m_controller->checkRoomChanged();
+        m_controller->checkRoomChanged();
+        KivoUtilsTesting::setScriptedMessageBoxes(false);
+        QCOMPARE(KivoUtilsTesting::noticeTexts("confirm_message_box"),
+                 QStringList{kText_rearrange_meeting_for_mettingroom_delete_p.arg("Room A")});
+        // The list of the shown page is asked again.
+        QTRY_COMPARE(queries().size(), 1);
+    }
+
+    void leftTheOrganisationWithoutNoticeSignsOut()
+    {
+        QSignalSpy back(m_controller, &KivoConferenceHomeController::homeEntryRequest);
+        // Removed from the organisation by a sync (type 1), feature bit 16 off.
+        KivoAppDCTesting::setFeatureBits(0);
+        d()->onOrganizationStatueChange(1, 1);
+        QCOMPARE(back.size(), 1);
+        QVERIFY(KivoUtilsTesting::notices("confirm_message_box").isEmpty());
     }
 };
 

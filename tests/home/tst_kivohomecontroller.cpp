@@ -1,161 +1,314 @@
+// The home controller: its window and the two screens, room entry (pending entries, failures,
+// room events reaching the shown screen once), the notices after a meeting, the history lists,
+// the fatal indicator and launch-URL quick joins.
+#include "app/kivoprotocolparser.h"
+#include "app/kivouitexts.h"
+#include "home/kivoaccountcontrollermanager.h"
+#include "home/kivoconferencehistorylistmodel.h"
+#include "home/kivoconferencehomecontroller.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomecontroller.h"
+#include "home/kivohomewindow.h"
+#include "platform/kivoutils/kivoindicator.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
+#include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
-#include <QAbstractButton>
-#include <QLabel>
+#include <QActionGroup>
+#include <QCloseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+KivoCoreService *core()
+{
+    return KivoCoreService::instance();
+}
+
+KivoAppMiscService *misc()
+{
+    return core()->appMiscService();
+}
+} // namespace
+
 class TestKivoHomeController : public QObject
 {
     Q_OBJECT
+
+private:
+    KivoHomeController *m_home = nullptr;
+
+    KivoHomeEntryController *entry() const { return m_home->findChild<KivoHomeEntryController *>(); }
+    KivoHomeWindow *window() const { return qobject_cast<KivoHomeWindow *>(m_home->mainView()); }
+
+    void showHomeScreen()
+    {
+        emit entry()->scheduleShowRequest();
+        QTRY_COMPARE(window()->currentIndex(), 1);
+    }
+
+    // A room entry from the sign-in screen; the handler is wired afterwards.
+    KivoRoomLoginHandler *enterRoom(const QString &token = QStringLiteral("room-token"))
+    {
+        emit entry()->enterRoomRequested(token, 4);
+        KivoRoomService *room = core()->roomService();
+        return room ? room->loginHandler() : nullptr;
+    }
+
 private slots:
-    void showCentredThenHideAndRaise();
-    void closeForgetsWindow();
-    void userCloseDestroysWindow();
-    void automaticSignInAnsweredOnce();
-    void showTipIsPlainText();
-    void entryTitleBarClosesHomeWindow();
-    void quickJoinLogsTrigger();
+    void initTestCase()
+    {
+        initUiTexts();
+        QVERIFY(KivoTestStart::startAppMiscService());
+    }
+
+    void init()
+    {
+        startScriptedLibrary();
+        core()->initAccountService();
+        core()->initConferenceService();
+        KivoUtilsTesting::setScriptedMessageBoxes(true);
+        KivoUtilsTesting::clearNotices();
+        m_home = new KivoHomeController;
+    }
+
+    void cleanup()
+    {
+        delete m_home;
+        m_home = nullptr;
+        misc()->setPrimaryRoomWindow(nullptr);
+        core()->uninitRoomService();
+        core()->uninitConferenceService();
+        core()->uninitAccountService();
+        finishScriptedLibrary();
+        KivoUtilsTesting::setScriptedMessageBoxes(false);
+    }
+
+    void showCentredThenHideAndRaise()
+    {
+        QVERIFY(!m_home->mainView());
+        m_home->showMainView(true, true);
+        QWidget *view = m_home->mainView();
+        QVERIFY(window());
+        QCOMPARE(misc()->homeWindow(), view);
+        QVERIFY(view->isVisible());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(view->frameGeometry().center().y() - area.center().y()) <= 1);
+        // Nobody is signed in: the sign-in screen shows; the home screen comes with a sign-in.
+        QCOMPARE(window()->currentIndex(), 0);
+        QVERIFY(view->findChild<KivoHomeEntryWindow *>()->isVisible());
+
+        m_home->showMainView(false, true);
+        QCOMPARE(m_home->mainView(), view);
+        QVERIFY(!view->isVisible());
+        view->setWindowState(Qt::WindowMinimized);
+        m_home->showMainView(true, false);
+        QVERIFY(view->isVisible());
+        QVERIFY(!(view->windowState() & Qt::WindowMinimized));
+    }
+
+    void signInShowsTheHomeScreenAndSignOutBringsSignInBack()
+    {
+        m_home->showMainView(true, true);
+        showHomeScreen();
+        auto *home = window()->findChild<KivoConferenceHomeWindow *>();
+        QVERIFY(home && home->isVisible());
+        m_home->showTip(QStringLiteral("<b>tip</b>"));
+        QCOMPARE(KivoUtilsTesting::notices("top_tip").last().target.data(), home);
+
+        // The home screen asks to return to sign-in (as after a sign-out).
+        auto *conferenceHome = kivoAccountControllerManager()->controller<KivoConferenceHomeController>(true);
+        emit conferenceHome->homeEntryRequest();
+        QCOMPARE(window()->currentIndex(), 0);
+        QCOMPARE(entry()->currentPageType(), 0);
+        QVERIFY(window()->findChild<KivoHomeEntryWindow *>()->isVisible());
+        m_home->showTip(QStringLiteral("on sign-in"));
+        QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{"on sign-in"});
+    }
+
+    void closeForgetsWindowUnlessAMeetingWindowIsOpen()
+    {
+        m_home->showMainView(true, true);
+        QPointer<QWidget> view = m_home->mainView();
+        QWidget meeting;
+        misc()->setPrimaryRoomWindow(&meeting);
+        view->close();
+        QVERIFY(view->isVisible());
+        QVERIFY(KivoUtilsTesting::noticeTexts().contains(kText_in_another_conference_already));
+
+        misc()->setPrimaryRoomWindow(nullptr);
+        m_home->closeMainView();
+        QVERIFY(!m_home->mainView());
+        QTRY_VERIFY(view.isNull());
+        // Nothing left to close or raise.
+        m_home->closeMainView();
+        m_home->raiseMainView();
+        // A new window is built on the next show.
+        m_home->showMainView(true, true);
+        QVERIFY(m_home->mainView());
+    }
+
+    void automaticSignInAnsweredOnce()
+    {
+        QSignalSpy spy(m_home, &KivoHomeController::autoLoginResponse);
+        m_home->showMainView(true, true);
+        m_home->showMainView(true, false);
+        deliver();
+        QTRY_COMPARE(spy.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void entryRefusedForNowWaitsForTheMeetingWindowToGo()
+    {
+        KivoLogCapture log;
+        m_home->showMainView(true, true);
+        QWidget meeting;
+        // A fresh room service's login machine is still starting: the handler refuses for now.
+        KivoRoomLoginHandler *handler = enterRoom();
+        QVERIFY(handler);
+        QVERIFY(log.contains("machine NOT ready"));
+        QVERIFY(!KivoUtilsTesting::noticeTexts("top_tip").contains(kText_network_reconnect_failed_tips));
+        // The previous meeting ended meanwhile with a notice pending: it is dropped.
+        emit core()->roomService()->roomWindowManager()->roomConferenceEnd(QStringLiteral("Alice"), QStringLiteral("7"));
+        log.clear();
+        m_home->handleNativeRoomDestroyed();
+        QVERIFY(log.contains("[HOME][KivoHomeController::handleNativeRoomDestroyed] continue to enter room"));
+        QVERIFY(!log.contains("show main view (schedule view)"));
+        QVERIFY(KivoUtilsTesting::notices("message_box").isEmpty());
+    }
+
+    void canLoginRetriesOnlyAPendingEntry()
+    {
+        KivoLogCapture log;
+        m_home->showMainView(true, true);
+        KivoRoomLoginHandler *handler = enterRoom();
+        emit handler->canLogin(false);
+        QVERIFY(log.contains("pending enter? 1, can? 0"));
+        emit handler->loginSucceed();
+        log.clear();
+        emit handler->canLogin(true);
+        QVERIFY(log.contains("pending enter? 0, can? 1"));
+        QVERIFY(!log.contains("try enter room when already pending..."));
+    }
+
+    void noticeAfterTheMeetingWindowIsGone_data()
+    {
+        QTest::addColumn<int>("event");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ended by a member") << 1 << "message_box" << kText_has_end_the_conference_p.arg("Alice");
+        QTest::newRow("deleted in use") << 3 << "confirm_message_box" << kText_delete_conference_while_some_one_in;
+    }
+
+    void noticeAfterTheMeetingWindowIsGone()
+    {
+        QFETCH(int, event);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        m_home->showMainView(true, true);
+        QSignalSpy entered(m_home, &KivoHomeController::roomLoginSucceed);
+        KivoRoomLoginHandler *handler = enterRoom();
+        emit handler->loginSucceed();
+        QCOMPARE(entered.size(), 1);
+        KivoRoomWindowManager *manager = core()->roomService()->roomWindowManager();
+        if (event == 1)
+            emit manager->roomConferenceEnd(QStringLiteral("Alice"), QStringLiteral("7"));
+        else
+            emit manager->roomConferenceDeleted();
+        m_home->handleNativeRoomDestroyed();
+        const QList<KivoNoticeRecord> boxes = KivoUtilsTesting::notices(kind);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().text, text);
+        QCOMPARE(boxes.first().target.data(), m_home->mainView());
+        // Shown once.
+        m_home->handleNativeRoomDestroyed();
+        QCOMPARE(KivoUtilsTesting::notices(kind).size(), 1);
+    }
+
+    void twoEntriesDeliverEachRoomEventOnce()
+    {
+        KivoLogCapture log;
+        m_home->showMainView(true, true);
+        showHomeScreen();
+        enterRoom();
+        KivoRoomLoginHandler *handler = enterRoom();
+        emit handler->kickout(5);
+        QCOMPARE(log.matching("error code: 5, disconnect from login handler").size(), 1);
+        // The failure reaches the home screen once; the room service goes on the next turn.
+        emit handler->loginFailed(10020003);
+        QCOMPARE(KivoUtilsTesting::noticeTexts("top_tip").count(kText_pwd_error), 1);
+        QVERIFY(core()->roomService());
+        QTRY_VERIFY(!core()->roomService());
+    }
+
+    void historyFollowsTheShownScreenAndRemovalsRefreshIt()
+    {
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceRoomHistory,
+                                     KivoAppDCScript::payload("{\"123-456-789\":\"{\\\"timestamp\\\":2}\","
+                                                              "\"555\":\"{\\\"timestamp\\\":1}\"}"));
+        m_home->showMainView(true, true);
+        deliver();
+        const QList<KivoConferenceHistoryListModel *> models = m_home->findChildren<KivoConferenceHistoryListModel *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(models.size(), 2);
+        KivoConferenceHistoryListModel *entryModel = models.at(0);
+        QCOMPARE(entryModel->rowCount(), 2);
+        KivoAppDCTesting::clearJournal();
+        emit entry()->historyRemoveRequest(entryModel->index(0, 0));
+        const QList<KivoAppDCCall> removed = KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_conference_delete_room_history"));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().args.value(0).toString(), QStringLiteral("123456789"));
+        QCOMPARE(KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_conference_room_history")).size(), 1);
+    }
+
+    void fatalIndicatorMasksTheWindowUntilItCloses()
+    {
+        m_home->showMainView(true, true);
+        int pressed = 0;
+        emit entry()->fatalIndicatorShowRequested(QStringLiteral("title"), QStringLiteral("text"),
+                                                   {QStringLiteral("ok")}, [&pressed](QAction *) {
+                                                       ++pressed;
+                                                       return true;
+                                                   });
+        QPointer<KivoIndicator> indicator = KivoIndicator::instances().value(0);
+        QVERIFY(indicator);
+        QCOMPARE(indicator->titleBar()->objectName(), QStringLiteral("web_tips"));
+        QWidget *mask = nullptr;
+        for (QWidget *child : window()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->geometry() == window()->rect() && child->isVisible())
+                mask = child;
+        QVERIFY(mask);
+        indicator->buttonsGroup()->actions().first()->trigger();
+        QCOMPARE(pressed, 1);
+        QTRY_VERIFY(indicator.isNull());
+        QVERIFY(!mask->isVisible());
+    }
+
+    void quickJoinGoesToTheShownScreen()
+    {
+        KivoLogCapture log;
+        m_home->tryProtocolQuickJoin(true);
+        QVERIFY(log.contains("[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:true"));
+        QVERIFY(misc()->protocolParser()->parse(QUrl(QStringLiteral("rilo://quickjoin?rn=123456789"))) == 0);
+        m_home->showMainView(true, true);
+        showHomeScreen();
+        m_home->tryProtocolQuickJoin(false);
+        auto *home = window()->findChild<KivoConferenceHomeWindow *>();
+        QCOMPARE(home->joinInputText().remove(' '), QStringLiteral("123456789"));
+    }
 };
-
-void TestKivoHomeController::showCentredThenHideAndRaise()
-{
-    KivoHomeController controller;
-    QVERIFY(!controller.mainView());
-
-    controller.showMainView(true, true);
-    QWidget *view = controller.mainView();
-    QVERIFY(view);
-    QVERIFY(view->isVisible());
-    QVERIFY(view->windowFlags() & Qt::FramelessWindowHint);
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(qAbs(view->frameGeometry().center().x() - area.center().x()) <= 1);
-    QVERIFY(qAbs(view->frameGeometry().center().y() - area.center().y()) <= 1);
-    // Nobody is signed in: the sign-in screen shows; the home screen comes with a sign-in.
-    QCOMPARE(view->objectName(), QStringLiteral("home_window"));
-    QVERIFY(view->findChild<KivoHomeEntryWindow *>()->isVisible());
-    QVERIFY(!view->findChild<KivoConferenceHomeWindow *>());
-
-    controller.showMainView(false, false);
-    QCOMPARE(controller.mainView(), view);
-    QVERIFY(!view->isVisible());
-
-    view->setWindowState(Qt::WindowMinimized);
-    controller.showMainView(true, false);
-    QCOMPARE(controller.mainView(), view);
-    QVERIFY(view->isVisible());
-    QVERIFY(!(view->windowState() & Qt::WindowMinimized));
-}
-
-void TestKivoHomeController::closeForgetsWindow()
-{
-    KivoHomeController controller;
-    controller.showMainView(true, true);
-    QPointer<QWidget> view = controller.mainView();
-    controller.closeMainView();
-    QVERIFY(!controller.mainView());
-    QTRY_VERIFY(view.isNull());
-    // Nothing left to close or raise: no crash.
-    controller.closeMainView();
-    controller.raiseMainView();
-    controller.handleNativeRoomDestroyed();
-}
-
-void TestKivoHomeController::userCloseDestroysWindow()
-{
-    KivoHomeController controller;
-    controller.showMainView(true, true);
-    QPointer<QWidget> view = controller.mainView();
-    emit controller.findChild<KivoHomeEntryController *>()->scheduleShowRequest();
-    QTRY_VERIFY(view->findChild<KivoConferenceHomeWindow *>());
-    // The home screen's own title bar closes the whole window.
-    auto *bar = view->findChild<KivoConferenceHomeWindow *>()->findChild<KivoTitleBar *>("schedule_title");
-    QVERIFY(bar);
-    bar->getButton(KivoTitleBar::CloseButton)->click();
-    QTRY_VERIFY(view.isNull());
-    QVERIFY(!controller.mainView());
-
-    // A new window is built on the next show.
-    controller.showMainView(true, true);
-    QVERIFY(controller.mainView());
-}
-
-void TestKivoHomeController::automaticSignInAnsweredOnce()
-{
-    KivoHomeController controller;
-    QSignalSpy spy(&controller, &KivoHomeController::autoLoginResponse);
-    controller.showMainView(true, true);
-    controller.showMainView(true, false);
-    QTRY_COMPARE(spy.count(), 1);
-    QCoreApplication::processEvents();
-    QCOMPARE(spy.count(), 1);
-}
-
-void TestKivoHomeController::showTipIsPlainText()
-{
-    KivoUtilsTesting::clearNotices();
-    KivoHomeController controller;
-    controller.showTip("before window"); // no window: ignored
-    controller.showMainView(true, true);
-    // Nobody is signed in: the sign-in screen shows and takes the tip.
-    auto *entry = controller.mainView()->findChild<KivoHomeEntryWindow *>();
-    QVERIFY(entry);
-    QVERIFY(entry->isVisible());
-    controller.showTip("on sign-in");
-    QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{"on sign-in"});
-
-    // Once a sign-in succeeded the other screen shows.
-    auto *entryController = controller.findChild<KivoHomeEntryController *>();
-    QVERIFY(entryController);
-    emit entryController->scheduleShowRequest();
-    QTRY_VERIFY(!entry->isVisible());
-    auto *home = controller.mainView()->findChild<KivoConferenceHomeWindow *>();
-    QVERIFY(home->isVisible());
-    KivoUtilsTesting::clearNotices();
-    controller.showTip("<b>tip</b>");
-    const QList<KivoNoticeRecord> tips = KivoUtilsTesting::notices("top_tip");
-    QCOMPARE(tips.size(), 1);
-    QCOMPARE(tips.first().text, QString("<b>tip</b>"));
-    QCOMPARE(tips.first().target.data(), home);
-}
-
-void TestKivoHomeController::entryTitleBarClosesHomeWindow()
-{
-    KivoHomeController controller;
-    controller.showMainView(true, true);
-    QPointer<QWidget> view = controller.mainView();
-    auto *entry = view->findChild<KivoHomeEntryWindow *>();
-    QCOMPARE(entry->window(), view.data());
-    // The sign-in page is shown.
-    auto *entryController = controller.findChild<KivoHomeEntryController *>();
-    QCOMPARE(entryController->currentPageType(), 0);
-    auto *close = entry->findChild<KivoTitleBar *>("normal_style_titlebar")->closeButton();
-    close->click();
-    QTRY_VERIFY(view.isNull());
-    QVERIFY(!controller.mainView());
-    QCOMPARE(entryController->currentPageType(), -1);
-    // The next show builds the window and its sign-in screen again.
-    controller.showMainView(true, true);
-    QVERIFY(controller.mainView()->findChild<KivoHomeEntryWindow *>());
-}
-
-void TestKivoHomeController::quickJoinLogsTrigger()
-{
-    KivoLogCapture log;
-    KivoHomeController controller;
-    controller.tryProtocolQuickJoin(true);
-    controller.tryProtocolQuickJoin(false);
-    QVERIFY(log.contains("[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:true"));
-    QVERIFY(log.contains("[HOME][KivoHomeController::tryProtocolQuickJoin] auto trigger:false"));
-}
 
 QTEST_MAIN(TestKivoHomeController)
 #include "tst_kivohomecontroller.moc"

@@ -11,7 +11,9 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "room/kivoroomloginhandler.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
 #include "signin/kivoenterroompasswordpage.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
@@ -87,6 +89,15 @@ void TestKivoQuickJoinRoad::guestJoinsByNumber()
     QVERIFY(!open.hasPassword);
     // The seeded meeting lets attendees in with camera and microphone on.
     QCOMPARE(enter.at(0).at(1).toInt(), 8);
+    // The guest enters the meeting, then leaves it again.
+    QSignalSpy entered(&home, &KivoHomeController::roomLoginSucceed);
+    QVERIFY(entered.wait(5000));
+    KivoRoomLoginHandler *handler = KivoCoreService::instance()->roomService()->loginHandler();
+    QSignalSpy left(handler, &KivoRoomLoginHandler::logouted);
+    handler->logout();
+    QVERIFY(left.count() == 1 || left.wait(3000));
+    KivoCoreService::instance()->uninitRoomService();
+    home.handleNativeRoomDestroyed();
 
     // A meeting with a password: the password page asks for it.
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE meetings SET password = ? WHERE number = ?"),

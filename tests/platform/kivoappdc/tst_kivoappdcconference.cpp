@@ -2,6 +2,7 @@
 // repetition and attendance history.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "tests/support/kivoappdclastanswer.h"
 #include "tests/support/kivoteststart.h"
@@ -109,6 +110,9 @@ void TestKivoAppDCConference::init()
 {
     static int round = 0;
     QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc%1").arg(++round)), 1));
+    // The lists counted here are the demo account's own meetings: its invitations to the seeded
+    // meetings go.
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("DELETE FROM meeting_attendees WHERE member_id = 10001")));
     m_text = Last();
     m_status = Last();
     m_attend = Last();

@@ -3,6 +3,7 @@
 // the editing context's attendee selection and attendees.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/localbackend/kivolocalbackend.h"
 #include "tests/support/kivoappdclastanswer.h"
 #include "tests/support/kivoteststart.h"
 
@@ -120,6 +121,9 @@ private slots:
     {
         static int round = 0;
         QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc%1").arg(++round)), 1));
+        // The lists counted here are the demo account's own meetings: its invitations to the seeded
+        // meetings go.
+        QVERIFY(KivoLocalBackend::exec(QStringLiteral("DELETE FROM meeting_attendees WHERE member_id = 10001")));
         m_text = m_status = m_history = m_attend = m_members = Last();
         m_review = QDateTime(QDate::currentDate().addDays(1), QTime(9, 0));
         m_training = QDateTime(QDate::currentDate().addDays(2), QTime(15, 0));

@@ -23,7 +23,9 @@ private slots:
         QCOMPARE(booked.at(0).value("repeat_type").toInt(), 1);
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(booked.at(0).value("begin_ms").toLongLong()).time(), QTime(9, 0));
         QCOMPARE(booked.at(1).value("room_id").toInt(), 3);
-        QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT meeting_id FROM meeting_attendees")).size(), 2);
+        // One invited member each, and the demo account in both.
+        QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT meeting_id FROM meeting_attendees")).size(), 4);
+        QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT meeting_id FROM meeting_attendees WHERE member_id = 10001")).size(), 2);
     }
 
     void upgradeKeepsExistingMeetings()
@@ -44,7 +46,7 @@ private slots:
         QCOMPARE(KivoLocalBackend::row(QStringLiteral("SELECT title FROM meetings WHERE number = '900000001'")).value("title").toString(),
                  QStringLiteral("Mine"));
         QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM meetings")).size(), 2);
-        QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT meeting_id FROM meeting_attendees")).size(), 1);
+        QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT meeting_id FROM meeting_attendees")).size(), 2);
     }
 };
 
