@@ -7,6 +7,10 @@
 // The launch URL is delivered as the desktop delivers one to the running program (a file-open
 // event); acting on a quick-join URL by itself is not built yet, so the join goes on from the
 // home screen with the number the URL carried.
+#include "signin/kivoquickjoinpage.h"
+#include "signin/kivolistvieweditor.h"
+
+#include <QLineEdit>
 #include "app/kivodovanentry.h"
 #include "app/kivoprotocolparser.h"
 #include "home/kivoaccountcontrollermanager.h"
@@ -128,6 +132,16 @@ private slots:
         QVERIFY(!m_number.isEmpty());
     }
 
+    static KivoQuickJoinPage *findQuickJoinPage()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *page = top->findChild<KivoQuickJoinPage *>();
+            if (page && page->isVisible())
+                return page;
+        }
+        return nullptr;
+    }
+
     void quickJoinShowsTheMeetingWindow()
     {
         // The launch URL reaches the running program.
@@ -137,17 +151,20 @@ private slots:
         QCOMPARE(parser->type(), 1);
         QCOMPARE(parser->roomNumber(), m_number);
 
-        // Joined from the home screen with that number.
+        // Nobody is signed in: the quick-join page opens with the number; the guest joins.
         QVERIFY(entry()->currentHomeController());
-        KivoAccountControllerManager *accountControllers = kivoAccountControllerManager();
-        KivoConferenceHomeController *home =
-            accountControllers ? accountControllers->controller<KivoConferenceHomeController>(true) : nullptr;
-        QVERIFY(home);
-        int attended = -100;
-        home->tryAttendConference(parser->roomNumber(), QString(), true,
-                                                    [&](int error) { attended = error; });
-        QTRY_VERIFY_WITH_TIMEOUT(attended != -100, 5000);
-        QCOMPARE(attended, 0);
+        KivoQuickJoinPage *page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(page = findQuickJoinPage(), 15000);
+        QLineEdit *number = page->findChild<KivoListViewEditor *>("list_conference_history")->lineEdit();
+        QTRY_COMPARE_WITH_TIMEOUT(number->text().remove(' '), m_number, 15000);
+        QLineEdit *name = nullptr;
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+            if (edit != number && edit->isVisible())
+                name = edit;
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, "Guest Window");
+        QTest::keyClick(name, Qt::Key_Return);
 
         // The meeting window comes up and the room gets prepared.
         QTRY_VERIFY_WITH_TIMEOUT(primaryWindow() && primaryWindow()->isLoaded(3), 15000);
