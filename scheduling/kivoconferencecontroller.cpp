@@ -3,10 +3,14 @@
 #include "app/kivouitexts.h"
 #include "home/kivoconferencehomewindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "scheduling/kivoconferencecontrollerprivate.h"
 #include "scheduling/kivoconferencedetailtipwindow.h"
 #include "scheduling/kivoconferencedetailwindow.h"
+#include "scheduling/kivoconferenceroomdetailtable.h"
+#include "scheduling/kivoconferenceroomdetailtablemodel.h"
 #include "scheduling/kivoconferenceroommodel.h"
+#include "scheduling/kivoconferenceroomwindow.h"
 #include "scheduling/kivoconferenceselectmemberwindow.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "scheduling/kivodefaultpage.h"
@@ -30,6 +34,9 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -254,6 +261,11 @@ void KivoConferenceController::closeAllWindows()
         d->roomPicker->close();
     if (d->detail)
         d->detail->close();
+}
+
+KivoConferenceRoomWindow *KivoConferenceController::roomSelectWindow() const
+{
+    return d->roomPicker;
 }
 
 KivoConferenceDetailWindow *KivoConferenceController::conferenceDetailWindow() const
@@ -585,7 +597,205 @@ void KivoConferenceController::onSearchKeyWord(QString keyWord, bool)
 
 void KivoConferenceController::onOpenConferenceRoomSelectWindow()
 {
-    KIVO_LOG(kModule, "[%s][%s] entry");
+    auto *window = new KivoConferenceRoomWindow(nullptr, 2);
+    d->roomPicker = window;
+    initRoomSelectWindow();
+    initRoomDetailView();
+    if (!d->roomPicker)
+        return;
+    connect(window, &QObject::destroyed, d, &KivoConferenceControllerPrivate::onRoomPickerDestroyed);
+    connect(window, &KivoConferenceRoomWindow::selectRoomCanceled, this, [this] {
+        if (!d->form)
+            return;
+        d->form->blockSignals(true);
+        d->form->checkStartTime();
+        d->form->blockSignals(false);
+        const QString before = d->form->roomEditor() ? d->form->roomEditor()->text() : QString();
+        const QPointer<KivoConferenceWindow> form(d->form);
+        updateAvaliableRoomEditor(0, d->form->beginDateTime(), KivoConferenceControllerPrivate::formEnd(d->form),
+                                  [this, form, before](int) {
+                                      if (!form || !form->roomEditor() || !d->formRoomModel ||
+                                          d->formRoomModel->rooms().isEmpty())
+                                          return;
+                                      const int row = form->roomEditor()->findText(before);
+                                      if (row >= 0)
+                                          form->roomEditor()->setCurrentIndex(row);
+                                  });
+    });
+    connect(window, &KivoConferenceRoomWindow::selectRoomFinished, this, [this] {
+        KivoConferenceRoomWindow *picker = d->roomPicker;
+        if (!d->form || !picker)
+            return;
+        d->form->blockSignals(true);
+        d->form->setDateText(picker->dateText());
+        d->form->setStartTimeText(picker->startTimeText());
+        d->form->setDurationHourIndex(picker->durationHourIndex());
+        d->form->setDurationMinuteIndex(picker->durationMinuteIndex());
+        d->form->setRoomIndex(picker->roomIndex());
+        KivoListViewEditor *rooms = d->form->roomEditor();
+        const QString text = rooms ? rooms->text() : QString();
+        if (rooms)
+            rooms->lineEdit()->setStyleSheet(text == kText_no_available_room_p ? QStringLiteral("color: #ff2b2b")
+                                                                                : QStringLiteral("color: #0f0f0f"));
+        picker->close();
+        d->form->blockSignals(false);
+        if (d->form->saveButton())
+            d->form->saveButton()->setEnabled(!KivoConferenceControllerPrivate::isRoomPlaceholder(text));
+    });
+    connect(window, &KivoConferenceRoomWindow::conferenceTimeChanged, this, [this] {
+        if (!d->roomPicker)
+            return;
+        const QDateTime begin = d->roomPicker->startDateTime();
+        updateAvaliableRoomEditor(1, begin, KivoConferenceControllerPrivate::pickerEnd(d->roomPicker), [this](int) {
+            d->showRoomPickerRooms(!d->formRoomsEmpty());
+        });
+        updateRoomDetailView([] {});
+    });
+    connect(window, &KivoConferenceRoomWindow::updateView, this, [this] {
+        if (!d->roomPicker)
+            return;
+        const QDateTime begin = d->roomPicker->startDateTime();
+        updateAvaliableRoomEditor(1, begin, KivoConferenceControllerPrivate::pickerEnd(d->roomPicker),
+                                  [this](int error) {
+                                      if (!d->roomPicker || !d->roomPicker->roomEditor())
+                                          return;
+                                      d->showRoomPickerRooms(error == 0 && d->formRoomModel &&
+                                                             !d->formRoomModel->rooms().isEmpty());
+                                      updateRoomDetailView([] {});
+                                  });
+    });
+    KivoListViewEditor *rooms = window->roomEditor();
+    connect(rooms, &KivoListViewEditor::editTextChanged, this, [this](const QString &text) {
+        if (!d->roomPicker || !d->roomDetailModel)
+            return;
+        KivoListViewEditor *editor = d->roomPicker->roomEditor();
+        d->roomDetailModel->selectRoom(editor->itemData(editor->findText(text)).value(QStringLiteral("roomId")).toInt());
+    });
+    connect(window->roomListView(), &KivoConferenceRoomDetailTable::selectChanged, this,
+            [this](int, const QString &name, int capacity) {
+                if (!d->roomPicker)
+                    return;
+                ConferenceService::KivoConferenceRoom room;
+                room.name = name;
+                room.capacity = capacity;
+                KivoListViewEditor *editor = d->roomPicker->roomEditor();
+                const int row = editor->findText(KivoConferenceRoomModel::itemText(room));
+                if (row >= 0)
+                    editor->setCurrentIndex(row);
+            });
+    if (d->form)
+        window->move(centredOver(d->form, window->size()));
+    window->show();
+    window->raise();
+}
+
+void KivoConferenceController::initRoomSelectWindow()
+{
+    KivoConferenceRoomWindow *picker = d->roomPicker;
+    if (!picker || !d->form)
+        return;
+    picker->setDateText(d->form->dateText());
+    picker->setStartTime(d->form->startTimeText());
+    picker->setDurationHourIndex(d->form->durationHourIndex());
+    picker->setDurationMinuteIndex(d->form->durationMinuteIndex());
+    const QString before = d->form->roomEditor() ? d->form->roomEditor()->text() : QString();
+    if (!d->formRoomModel)
+        d->formRoomModel = new KivoConferenceRoomModel(d->form);
+    KivoListViewEditor *editor = picker->roomEditor();
+    editor->setModel(d->formRoomModel);
+    QTableView *view = editor->tableView();
+    view->horizontalHeader()->setMinimumSectionSize(0);
+    view->setColumnWidth(0, 248);
+    view->setMouseTracking(true);
+    const QDateTime begin = picker->startDateTime();
+    updateAvaliableRoomEditor(1, begin, KivoConferenceControllerPrivate::pickerEnd(picker), [this, before](int) {
+        if (!d->roomPicker || !d->roomPicker->roomEditor())
+            return;
+        if (d->formRoomsEmpty()) {
+            d->showRoomPickerRooms(false);
+            return;
+        }
+        const int row = d->roomPicker->roomEditor()->findText(before);
+        if (row >= 0)
+            d->roomPicker->roomEditor()->setCurrentIndex(row);
+    });
+}
+
+void KivoConferenceController::initRoomDetailView()
+{
+    KivoConferenceRoomWindow *picker = d->roomPicker;
+    if (!picker)
+        return;
+    if (!d->timeScaleModel)
+        d->timeScaleModel = new KivoConferenceRoomDetailTableModel(picker);
+    if (!d->roomDetailModel)
+        d->roomDetailModel = new KivoConferenceRoomDetailTableModel(picker);
+    // The picker gives the views their models and section sizes and couples the scroll bars.
+    picker->setGridModels(d->timeScaleModel, d->roomDetailModel);
+    updateRoomDetailView([] {});
+}
+
+void KivoConferenceController::updateRoomDetailView(std::function<void()> done)
+{
+    KivoConferenceRoomWindow *picker = d->roomPicker;
+    KivoConferenceService *conference = conferenceService();
+    if (!picker || !conference)
+        return;
+    const QDateTime begin = picker->startDateTime();
+    const QTime length = picker->duration();
+    const int hours = KivoConferenceRoomDetailTableModel::scaleHours(begin, length);
+    const QDateTime scaleStart(begin.date(), QTime(0, 0));
+    picker->updateGridScale(begin, length);
+    conference->queryRoomSchedule(
+        scaleStart, scaleStart.addSecs(qint64(hours) * 3600), this,
+        [this, done, begin, length](int error, QVector<ConferenceService::KivoConferenceRoomSchdule> rooms) {
+            if (done)
+                done();
+            KivoConferenceRoomWindow *window = d->roomPicker;
+            if (!window) {
+                KIVO_LOG(kModule, "[%s][%s] window is destoryed, select room window is %p",
+                         static_cast<void *>(window));
+                return;
+            }
+            if (error != 0) {
+                window->switchPageIndex(1);
+                return;
+            }
+            if (rooms.isEmpty()) {
+                window->switchPageIndex(2);
+                return;
+            }
+            window->switchPageIndex(0);
+            KivoListViewEditor *editor = window->roomEditor();
+            const int current = editor->itemData(editor->currentIndex()).value(QStringLiteral("roomId")).toInt();
+            int ownRoom = -1;
+            QDateTime ownBegin;
+            QDateTime ownEnd;
+            if (d->form) {
+                const ConferenceService::KivoConferenceModel record = d->form->conferenceInfo();
+                if (record.room.id > 0 && record.beginTime.isValid() && record.duration().isValid()) {
+                    ownRoom = record.room.id;
+                    ownBegin = record.beginTime;
+                    ownEnd = record.beginTime.addSecs(QTime(0, 0).secsTo(record.duration()));
+                }
+            }
+            const QVector<KivoRoomDetailItem> rows =
+                KivoConferenceRoomDetailTableModel::detailItems(rooms, begin, length, current, ownRoom, ownBegin, ownEnd);
+            window->updateGridRooms(rows, begin, length);
+        });
+    // The first scroll waits until the grid has been laid out.
+    const QPointer<KivoConferenceRoomWindow> weak(picker);
+    QTimer::singleShot(kivoScaledMs(1000), this, [this, weak, begin] {
+        if (!weak || !weak->occupancyView())
+            return;
+        weak->occupancyView()->setFocus();
+        const int hour = begin.time().hour();
+        weak->detailHorizontalScrollBar()->setValue(hour >= 9 && hour <= 16 ? 8 * 55 : qMax(hour - 1, 0) * 55);
+        KivoListViewEditor *editor = weak->roomEditor();
+        const int row = editor->currentIndex();
+        if (d->formRoomModel && d->formRoomModel->rooms().size() > 1 && row > 4)
+            weak->roomListView()->verticalScrollBar()->setValue((row - 1) * 52);
+    });
 }
 
 int KivoConferenceController::bestFitRoomIndex(const QVector<ConferenceService::KivoConferenceRoom> &rooms,

@@ -12,6 +12,7 @@
 
 class KivoConferenceControllerPrivate;
 class KivoConferenceDetailWindow;
+class KivoConferenceRoomWindow;
 class KivoConferenceSelectMemberWindow;
 class KivoConferenceWindow;
 
@@ -34,6 +35,7 @@ public:
     KivoConferenceDetailWindow *conferenceDetailWindow() const;
     KivoConferenceWindow *conferenceWindow() const;
     KivoConferenceSelectMemberWindow *memberSelectWindow() const;
+    KivoConferenceRoomWindow *roomSelectWindow() const;
 
     // x = left + (width - w) / 2, y = top + (height - lift - h) / 2 over the reference's global
     // top-left corner.
@@ -73,6 +75,10 @@ private:
     void updateSearchCheckStates(const QVector<ConferenceService::KivoConferenceAttendee> &list);
     void updateHierarchyCheckStates(const QVector<ConferenceService::KivoConferenceAttendee> &list);
     // target 0: the form's room drop-down, 1: the room picker's.
+    void initRoomSelectWindow();
+    void initRoomDetailView();
+    // Redraws the picker's time scale for its chosen time and asks for the rooms' bookings.
+    void updateRoomDetailView(std::function<void()> done);
     void updateAvaliableRoomEditor(int target, const QDateTime &begin, const QDateTime &end,
                                    std::function<void(int)> done = std::function<void(int)>());
 

@@ -7,7 +7,9 @@
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/oscompat/kivolog.h"
 #include "scheduling/kivoconferencecontroller.h"
+#include "scheduling/kivoconferenceroomdetailtablemodel.h"
 #include "scheduling/kivoconferenceroommodel.h"
+#include "scheduling/kivoconferenceroomwindow.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "scheduling/kivohierarchysearchtablemodel.h"
 #include "services/kivoconferenceservice.h"
@@ -33,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -312,6 +315,8 @@ KivoListViewEditor *KivoConferenceControllerPrivate::roomEditorOf(int target) co
 {
     if (target == 0)
         return form ? form->roomEditor() : nullptr;
+    if (target == 1)
+        return roomPicker ? roomPicker->roomEditor() : nullptr;
     return nullptr;
 }
 
@@ -319,7 +324,38 @@ QAbstractButton *KivoConferenceControllerPrivate::roomButtonOf(int target) const
 {
     if (target == 0)
         return form ? form->saveButton() : nullptr;
+    if (target == 1)
+        return roomPicker ? roomPicker->confirmButton() : nullptr;
     return nullptr;
+}
+
+void KivoConferenceControllerPrivate::onRoomPickerDestroyed(QObject *gone)
+{
+    if (roomPicker && roomPicker != gone)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] [destroyed] room select window");
+    if (timeScaleModel)
+        timeScaleModel->deleteLater();
+    if (roomDetailModel)
+        roomDetailModel->deleteLater();
+    timeScaleModel = nullptr;
+    roomDetailModel = nullptr;
+    roomPicker = nullptr;
+}
+
+bool KivoConferenceControllerPrivate::formRoomsEmpty() const
+{
+    if (!formRoomModel || formRoomModel->rooms().isEmpty())
+        return true;
+    return formRoomModel->rooms().first().name == kText_no_available_room_p;
+}
+
+void KivoConferenceControllerPrivate::showRoomPickerRooms(bool roomsShown)
+{
+    if (!roomPicker || !roomPicker->roomEditor())
+        return;
+    roomPicker->roomEditor()->setVisible(roomsShown);
+    roomPicker->emptyRoomLabel()->setVisible(!roomsShown);
 }
 
 bool KivoConferenceControllerPrivate::isRoomPlaceholder(const QString &text)
@@ -331,6 +367,12 @@ QDateTime KivoConferenceControllerPrivate::formEnd(const KivoConferenceWindow *w
 {
     const QTime length = window->duration();
     return window->beginDateTime().addSecs(length.hour() * 3600 + length.minute() * 60);
+}
+
+QDateTime KivoConferenceControllerPrivate::pickerEnd(const KivoConferenceRoomWindow *window)
+{
+    const QTime length = window->duration();
+    return window->startDateTime().addSecs(length.hour() * 3600 + length.minute() * 60);
 }
 
 void KivoConferenceControllerPrivate::connectRoomEditor()

@@ -18,7 +18,9 @@ class QWidget;
 class KivoConferenceDetailWindow;
 class KivoConferenceHomeController;
 class KivoConferenceHomeWindow;
+class KivoConferenceRoomDetailTableModel;
 class KivoConferenceRoomModel;
+class KivoConferenceRoomWindow;
 class KivoConferenceSelectMemberWindow;
 class KivoConferenceWindow;
 class KivoDefaultPage;
@@ -52,6 +54,10 @@ public:
     void onTreeCheck(const QString &treeId, const QString &email, bool isUser, bool checked);
     void onSelectedDelete(int id, const QString &email);
     void onPickerDestroyed(QObject *gone);
+    void onRoomPickerDestroyed(QObject *gone);
+    // Hides the room picker's drop-down and shows its empty-room label when no room is free.
+    void showRoomPickerRooms(bool roomsShown);
+    bool formRoomsEmpty() const;
     // Sends the add or reduce request of a person or a department.
     void sendSelectionChange(int id, const QString &email, bool add, bool isUser,
                              std::function<void(int, QVector<ConferenceService::KivoConferenceAttendee>)> answer);
@@ -62,6 +68,7 @@ public:
     QAbstractButton *roomButtonOf(int target) const;
     static bool isRoomPlaceholder(const QString &text);
     static QDateTime formEnd(const KivoConferenceWindow *window);
+    static QDateTime pickerEnd(const KivoConferenceRoomWindow *window);
     void connectRoomEditor();
     void onFormAttendeeCountChanged();
     // Saving: the attendee answer builds and sends the record; the answers close or keep the form.
@@ -94,6 +101,8 @@ public:
     QPointer<KivoHierarchySearchTableModel> searchModel;
     QPointer<KivoHierarchyTreeModel> treeModel;
     QPointer<KivoHierarchySearchTableModel> selectedModel;
-    QPointer<KivoWindow> roomPicker;
+    QPointer<KivoConferenceRoomWindow> roomPicker;
+    QPointer<KivoConferenceRoomDetailTableModel> timeScaleModel;
+    QPointer<KivoConferenceRoomDetailTableModel> roomDetailModel;
     QPointer<KivoConferenceDetailWindow> detail;
 };

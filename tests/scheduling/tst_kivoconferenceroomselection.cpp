@@ -1,10 +1,15 @@
 // The meeting form's room drop-down fed by the scheduling controller: the free rooms for the
 // form's time, the preselected best fit, the placeholder when none can be offered, and the
-// queries that follow time and attendee changes.
+// queries that follow time and attendee changes; the meeting-room picker opened from the form,
+// its occupancy grid, its first scroll, and confirm or cancel writing back to the form.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "scheduling/kivoconferenceroomdetailtable.h"
+#include "scheduling/kivoconferenceroomdetailtablemodel.h"
+#include "scheduling/kivoconferenceroomwindow.h"
 #include "scheduling/kivoconferencecontroller.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "services/kivoaccountservice.h"
@@ -15,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,10 +84,12 @@ private slots:
         deliver();
         QCOMPARE(error, 0);
         m_controller = new KivoConferenceController;
+        kivoSetTimeScale(0.01);
     }
 
     void cleanupTestCase()
     {
+        kivoSetTimeScale(1.0);
         delete m_controller;
         KivoCoreService *core = KivoCoreService::instance();
         core->uninitConferenceService();
@@ -101,6 +109,7 @@ private slots:
         m_controller->closeAllWindows();
         deliver();
         QTRY_VERIFY(!m_controller->conferenceWindow());
+        QTRY_VERIFY(!m_controller->roomSelectWindow());
     }
 
     void bestFit_data()
@@ -191,7 +200,105 @@ private slots:
         QVERIFY(form->saveButton()->isEnabled());
     }
 
+    void pickerConfirmWritesBackToTheForm()
+    {
+        KivoConferenceWindow *form = openForm();
+        KivoConferenceRoomWindow *picker = openPicker(form);
+        QCOMPARE(picker->dateText(), form->dateText());
+        QCOMPARE(picker->startTimeText(), form->startTimeText());
+        QCOMPARE(picker->durationHourIndex(), form->durationHourIndex());
+        QCOMPARE(picker->durationMinuteIndex(), form->durationMinuteIndex());
+        // Both drop-downs list the same rooms; the grid shows the seeded rooms with the form's
+        // choice (the best fit for one person) marked.
+        QCOMPARE(picker->roomEditor()->tableView()->model(), form->roomEditor()->tableView()->model());
+        QCOMPARE(picker->pageIndex(), 0);
+        auto *grid = qobject_cast<KivoConferenceRoomDetailTableModel *>(picker->roomListView()->model());
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->selectedRow(), 0);
+        QVERIFY(grid->index(0, 0).data(KivoConferenceRoomDetailTableModel::CheckRole).toBool());
+
+        // Tomorrow 09:30 for an hour: the seeded review keeps "Room Borealis" busy.
+        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+        picker->setStartTime(QStringLiteral("09:30"));
+        emit picker->conferenceTimeChanged();
+        deliver();
+        QVERIFY(grid->index(1, 0).data(KivoConferenceRoomDetailTableModel::ConflictRole).toBool());
+        QVERIFY(!grid->index(2, 0).data(KivoConferenceRoomDetailTableModel::ConflictRole).toBool());
+
+        // Choosing in the grid moves the drop-down, and the drop-down moves the grid's mark.
+        emit picker->roomListView()->selectChanged(3, QStringLiteral("Room Cirrus"), 20);
+        QCOMPARE(picker->roomEditor()->currentIndex(), 2);
+        QCOMPARE(grid->selectedRow(), 2);
+        picker->roomEditor()->setCurrentIndex(0);
+        QCOMPARE(grid->selectedRow(), 0);
+        picker->roomEditor()->setCurrentIndex(2);
+
+        const int queries = freeRoomQueries();
+        picker->confirmButton()->click();
+        deliver();
+        QTRY_VERIFY(!m_controller->roomSelectWindow());
+        QCOMPARE(form->dateText(), KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+        QCOMPARE(form->startTimeText(), QStringLiteral("09:30"));
+        QCOMPARE(form->roomEditor()->currentIndex(), 2);
+        QVERIFY(form->roomEditor()->text().startsWith(QStringLiteral("Room Cirrus(20")));
+        QCOMPARE(form->roomEditor()->lineEdit()->styleSheet(), QStringLiteral("color: #0f0f0f"));
+        QVERIFY(form->saveButton()->isEnabled());
+        QCOMPARE(freeRoomQueries(), queries);
+    }
+
+    void pickerCancelKeepsTheForm()
+    {
+        KivoConferenceWindow *form = openForm();
+        form->roomEditor()->setCurrentIndex(1);
+        const QString room = form->roomEditor()->text();
+        const QString date = form->dateText();
+        const QString start = form->startTimeText();
+        KivoConferenceRoomWindow *picker = openPicker(form);
+        QCOMPARE(picker->roomEditor()->text(), room);
+        picker->roomEditor()->setCurrentIndex(2);
+        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(2)));
+        picker->cancelButton()->click();
+        deliver();
+        QTRY_VERIFY(!m_controller->roomSelectWindow());
+        QCOMPARE(form->dateText(), date);
+        QCOMPARE(form->startTimeText(), start);
+        QCOMPARE(form->roomEditor()->text(), room);
+    }
+
+    void pickerFirstScroll_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("scroll");
+        QTest::newRow("working hours") << QStringLiteral("10:30") << 8 * 55;
+        QTest::newRow("evening") << QStringLiteral("18:00") << 17 * 55;
+    }
+
+    void pickerFirstScroll()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, scroll);
+        KivoConferenceRoomWindow *picker = openPicker(openForm());
+        QScrollBar *lanes = picker->detailHorizontalScrollBar();
+        // Only the first scroll moves the lanes; it follows the picker's time.
+        picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+        picker->setStartTime(start);
+        lanes->setValue(0);
+        emit picker->conferenceTimeChanged();
+        deliver();
+        // A late start asks for more than the lanes can scroll at this window size.
+        QTRY_COMPARE(lanes->value(), qMin(scroll, lanes->maximum()));
+        QVERIFY(lanes->value() > 0);
+    }
+
 private:
+    KivoConferenceRoomWindow *openPicker(KivoConferenceWindow *form)
+    {
+        emit form->openRoomSelectWindow();
+        deliver();
+        return m_controller->roomSelectWindow();
+    }
+
     KivoConferenceWindow *openForm()
     {
         m_controller->showConferenceWindow(ownMeeting(), 0, withRooms());
