@@ -7,10 +7,7 @@
 // The launch URL is delivered as the desktop delivers one to the running program (a file-open
 // event); acting on a quick-join URL by itself is not built yet, so the join goes on from the
 // home screen with the number the URL carried.
-#include "signin/kivoquickjoinpage.h"
-#include "signin/kivolistvieweditor.h"
 
-#include <QLineEdit>
 #include "app/kivodovanentry.h"
 #include "app/kivoprotocolparser.h"
 #include "home/kivoaccountcontrollermanager.h"
@@ -38,6 +35,7 @@
 #include "video/kivoroomvideoseatpage.h"
 #include "video/kivovideosourcemodel.h"
 
+#include <QLineEdit>
 #include <QAbstractButton>
 #include <QFileOpenEvent>
 #include <QGraphicsProxyWidget>
@@ -251,3 +249,5 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_kivomeetingwindowe2e.moc"
+#include "signin/kivolistvieweditor.h"
+#include "signin/kivoquickjoinpage.h"
