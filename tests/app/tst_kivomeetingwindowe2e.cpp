@@ -27,6 +27,8 @@
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "signin/kivolistvieweditor.h"
+#include "signin/kivoquickjoinpage.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 #include "video/kivoroomscenecontroller.h"
@@ -35,11 +37,11 @@
 #include "video/kivoroomvideoseatpage.h"
 #include "video/kivovideosourcemodel.h"
 
-#include <QLineEdit>
 #include <QAbstractButton>
 #include <QFileOpenEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QSet>
 #include <QtTest>
 
@@ -249,5 +251,3 @@ int main(int argc, char *argv[])
 }
 
 #include "tst_kivomeetingwindowe2e.moc"
-#include "signin/kivolistvieweditor.h"
-#include "signin/kivoquickjoinpage.h"
