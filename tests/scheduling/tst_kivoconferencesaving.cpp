@@ -90,16 +90,7 @@ private slots:
     {
         initUiTexts();
         KivoUtilsTesting::setScriptedMessageBoxes(true);
-        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nlocal_demo_password=test-pass-1\n"));
-        QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc")), 1));
-        KivoCoreService *core = KivoCoreService::instance();
-        core->initAccountService();
-        core->initConferenceService();
-        int error = -1;
-        QVERIFY(core->accountService()->loginWithMail(QStringLiteral("demo@rilo.invalid"), QStringLiteral("test-pass-1"),
-                                                      this, [&error](int e, QString, QString, QVariantMap, int) { error = e; }));
-        deliver();
-        QCOMPARE(error, 0);
+        QVERIFY(KivoTestStart::signInDemoAccount(m_dir.path()));
         m_home = kivoAccountControllerManager()->controller<KivoConferenceHomeController>(true);
         m_homeView = m_home->mainView(true);
         QVERIFY(m_home->homeWindow());

@@ -57,21 +57,14 @@ class TestHierarchyTree : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\nlocal_demo_password=test-pass-1\n"));
-        QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc")), 1));
-        KivoCoreService::instance()->initAccountService();
+        QVERIFY(KivoTestStart::signInDemoAccount(m_dir.path()));
         KivoAccountService *account = KivoCoreService::instance()->accountService();
-        int error = -1;
-        QVERIFY(account->loginWithMail(QStringLiteral("demo@rilo.invalid"), QStringLiteral("test-pass-1"), this,
-                                       [&error](int e, QString, QString, QVariantMap, int) { error = e; }));
-        deliver();
-        QCOMPARE(error, 0);
-        QVERIFY(account->currentAccount());
         QCOMPARE(int(account->currentAccount()->m_id), 10001);
     }
 
     void cleanupTestCase()
     {
+        KivoCoreService::instance()->uninitConferenceService();
         KivoCoreService::instance()->uninitAccountService();
         finishScriptedLibrary();
         KivoTestStart::dropDeployment();

@@ -5,8 +5,10 @@
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
+#include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "tests/services/kivoservicetestsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,4 +82,21 @@ KivoAppMiscService *KivoTestStart::startAppMiscService()
     misc->initialize();
     KivoAppDCTesting::pump();
     return misc;
+}
+
+bool KivoTestStart::signInDemoAccount(const QString &folder)
+{
+    if (!useDeployment(folder, "[deployment]\nlocal_demo_password=test-pass-1\n")
+        || !startLibrary(QDir(folder).filePath(QStringLiteral("misc")), 1))
+        return false;
+    KivoCoreService *core = KivoCoreService::instance();
+    core->initAccountService();
+    core->initConferenceService();
+    int error = -1;
+    QObject caller;
+    if (!core->accountService()->loginWithMail(QStringLiteral("demo@rilo.invalid"), QStringLiteral("test-pass-1"),
+                                               &caller, [&error](int e, QString, QString, QVariantMap, int) { error = e; }))
+        return false;
+    kivoPumpUntilIdle(&KivoAppDCTesting::pump);
+    return error == 0 && core->accountService()->currentAccount();
 }

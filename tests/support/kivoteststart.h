@@ -31,5 +31,10 @@ public:
     // placed where the application object places them.
     static KivoAppMiscService *startAppMiscService();
 
+    // A deployment file of its own with the local demo account's password, the library started on
+    // "<folder>/misc", the account and conference services created and the demo account
+    // ("demo@rilo.invalid") signed in. False when any step fails.
+    static bool signInDemoAccount(const QString &folder);
+
     KivoTestStart() = delete;
 };
