@@ -21,6 +21,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemView>
@@ -469,13 +470,17 @@ private slots:
         KivoSettingsModel *settings = kivoSettingsModel();
         settings->enableTitleBarRedHint(false);
         settings->enableAccountMenuRedHint(false);
-        KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
-        deliver();
+        {
+            // The hints' full delay, so that a slow delivery still looks before they light.
+            const KivoScopedTimeScale fullTime(1.0);
+            KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
+            deliver();
+        }
         auto account = service->currentAccount();
         QVERIFY(account);
         QCOMPARE(account->conferenceTime(), 30);
         QVERIFY(!settings->isTitleBarRedHintEnabled());
-        QTRY_VERIFY(settings->isTitleBarRedHintEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(settings->isTitleBarRedHintEnabled(), 10000);
         QVERIFY(settings->isAccountMenuRedHintEnabled());
 
         KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10009,"content":"many"}])");
