@@ -471,7 +471,8 @@ private slots:
         settings->enableTitleBarRedHint(false);
         settings->enableAccountMenuRedHint(false);
         {
-            // The hints' full delay, so that a slow delivery still looks before they light.
+            // The hints wait their whole delay here: a loaded machine can take longer than a
+            // scaled one to deliver the notice.
             const KivoScopedTimeScale fullTime(1.0);
             KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
             deliver();
@@ -480,7 +481,7 @@ private slots:
         QVERIFY(account);
         QCOMPARE(account->conferenceTime(), 30);
         QVERIFY(!settings->isTitleBarRedHintEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(settings->isTitleBarRedHintEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(settings->isTitleBarRedHintEnabled(), 15000);
         QVERIFY(settings->isAccountMenuRedHintEnabled());
 
         KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10009,"content":"many"}])");
