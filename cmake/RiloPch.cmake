@@ -10,8 +10,8 @@
 # which is slower but builds the same. Spare batches, generated files and files compiled on their
 # own do not use it: loading it costs about as much as an empty file compiles.
 #
-# Configure with -DRILO_PCH=OFF to build without (a file that misses an include the header
-# happens to provide fails there). Needs the unity batches and GCC.
+# On with -DRILO_PCH=ON (off by default). A build without them shows a file that misses an
+# include the header happens to provide. Needs the unity batches and GCC.
 #
 #   rilo_pch_use(<target> <lib|tests> <batch files...>)
 
