@@ -1,69 +1,551 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 
+#include "app/kivouitexts.h"
+#include "app/kivoviewparams.h"
 #include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "chat/kivosharechatwindow.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoconditionevaluator.h"
+#include "room/kivologinmaskview.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
+#include "roomwindow/kivorecordcontroller.h"
+#include "roomwindow/kivoroomhotkeycollection.h"
+#include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"
+#include "roomwindow/kivoroomwindowcontrollerprivate.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "services/kivoroomlinkparam.h"
 #include "services/kivoroomservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "sharing/kivosharingtoolcontroller.h"
+#include "video/kivovideosourcefactory.h"
+#include "roomwindow/kivoroomwindowlayout.h"
+#include "video/kivocameramenucontroller.h"
+#include "video/kivoroomscene.h"
 #include "video/kivoroomscenecontroller.h"
 
 #include <QCloseEvent>
+#include <QGraphicsView>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
-const char *const kModule = "RoomWindowCtrl";
-const char *const kPluginModule = "RoomWindow";
+const char *const kModule = "RoomWindow";
 constexpr int kReasonEntered = 1;
 constexpr int kReasonEnteredAgain = 2;
 constexpr int kReasonPrepared = 3;
+constexpr int kUnloadDisconnect = 1;
+constexpr int kUnloadKickout = 2;
+constexpr int kRoleHost = 1;
+constexpr int kRoleAttendee = 2;
+constexpr int kRoleAssistant = 4;
+constexpr int kRoleAdministrator = 32;
+// The meeting window: a title bar with minimise and maximise buttons, resizable by its borders.
+constexpr int kWindowFlags = KivoUtils::WindowTitleBar | KivoUtils::WindowMinMax | KivoUtils::WindowResizable;
+// The reconnect notice waits until the scenes have shown their own state.
+constexpr int kReconnectTipDelayMs = 20;
 
 const char *flagText(bool on)
 {
     return on ? "true" : "false";
 }
+
+KivoRoomService *roomService()
+{
+    return KivoCoreService::instance()->roomService();
+}
+
+KivoRoomManager *roomManager()
+{
+    KivoRoomService *room = roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    return engine ? engine->roomManager() : nullptr;
+}
+
+QSharedPointer<KivoRoomModelQt> currentRoom()
+{
+    KivoRoomManager *rooms = roomManager();
+    return rooms ? rooms->currentRoom() : nullptr;
+}
+
+QSharedPointer<KivoUserModelQt> currentUser()
+{
+    KivoRoomManager *rooms = roomManager();
+    return rooms ? rooms->currentUser() : nullptr;
+}
+
+KivoRoomControllerManager *controllerManager()
+{
+    KivoRoomService *room = roomService();
+    return room ? room->roomControllerManager() : nullptr;
+}
+
+KivoSettingsController *settingsController()
+{
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    return misc ? misc->settingsController() : nullptr;
+}
+
+KivoTitleBar *titleBarOf(QWidget *view)
+{
+    auto *window = qobject_cast<KivoWindow *>(view);
+    return window ? window->titleBar() : nullptr;
+}
+
+QWidget *centralWidgetOf(QWidget *view)
+{
+    auto *window = qobject_cast<KivoWindow *>(view);
+    return window ? window->centralWidget() : nullptr;
+}
+
+void setOwnStreamQualityIgnored(bool ignore)
+{
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    if (const StreamModel stream = self ? self->stream(true) : StreamModel())
+        stream->ignoreQualityUpdatedSignal(ignore);
+}
 } // namespace
 
-KivoRoomWindowController::KivoRoomWindowController(QObject *parent)
-    : KivoRoomController(QStringLiteral("main_window"), parent)
+// ---------------------------------------------------------------------------------------------
+// Private part
+
+KivoRoomWindowControllerPrivate::KivoRoomWindowControllerPrivate(KivoRoomWindowController *owner)
+    : q(owner)
 {
 }
 
-KivoRoomWindowController::~KivoRoomWindowController() = default;
+void KivoRoomWindowControllerPrivate::initMainView()
+{
+    auto *view = qobject_cast<KivoWindow *>(q->mainView(false));
+    if (!view)
+        return;
+    QPalette palette = view->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::black, Qt::SolidPattern));
+    view->setPalette(palette);
+    view->installEventFilter(q);
+    view->setDeleteOnClose(true);
+    if (!hotKeys) {
+        hotKeys = new KivoRoomHotKeyCollection(view);
+        QObject::connect(hotKeys, &KivoRoomHotKeyCollection::hotKeyRequested, q,
+                         &KivoRoomWindowController::onRoomHotKeyRequested);
+        QObject::connect(hotKeys, &QObject::destroyed, q, [this](QObject *gone) {
+            if (gone == hotKeys)
+                hotKeys = nullptr;
+        });
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(view, &KivoWindow::showRequest, view, [view, once]() {
+        QObject::disconnect(*once);
+        view->setFocus(Qt::OtherFocusReason);
+        view->raise();
+    });
+}
+
+void KivoRoomWindowControllerPrivate::initRoomWindow()
+{
+    auto *view = qobject_cast<KivoWindow *>(q->mainView(false));
+    if (!view || roomWindow)
+        return;
+    auto *window = new KivoRoomWindow(nullptr);
+    roomWindow = window;
+    view->setupCentralWidget(window, true);
+    KivoTitleBar *titleBar = view->titleBar();
+    if (titleBar) {
+        if (QAction *action = titleBar->maxOrFullScreenAction())
+            window->attachFullScreenAction(action);
+    }
+    QObject::connect(window, &KivoRoomWindow::leaveRoomRequest, q, [this]() { requestClose(); });
+    QObject::connect(window, &KivoRoomWindow::pluginViewMoveRequested, q,
+                     &KivoRoomWindowController::onPluginViewMoveRequested);
+    QObject::connect(window, &QObject::destroyed, q, [this](QObject *gone) {
+        KIVO_LOG(kModule, "[%s][%s] [destroyed] room window");
+        if (gone == roomWindow.data() || roomWindow.isNull())
+            roomWindow = nullptr;
+    });
+    auto showAudioSettings = [this]() {
+        if (roomWindow)
+            roomWindow->hideCentralToolMenu(QString());
+        if (KivoSettingsController *settings = settingsController())
+            settings->showMainView(true);
+    };
+    QObject::connect(window, &KivoRoomWindow::micSettingPageRequest, q, showAudioSettings);
+    QObject::connect(window, &KivoRoomWindow::speakerSettingPageRequest, q, showAudioSettings);
+    QObject::connect(window, &KivoRoomWindow::microphoneVolumeChangedRequested, q, [](int volume) {
+        if (KivoSettingsModel *model = kivoSettingsModel())
+            model->setCurrentMicrophoneVolume_fromui(volume);
+    });
+    QObject::connect(window, &KivoRoomWindow::speakerVolumeChangedRequested, q, [](int volume) {
+        if (KivoSettingsModel *model = kivoSettingsModel())
+            model->setCurrentSpeakerVolume_fromui(volume);
+    });
+    if (titleBar) {
+        QObject::connect(titleBar, &KivoTitleBar::readyMaxRestore, q, [this]() {
+            forEachScene([](KivoRoomSceneController *scene) { scene->onRoomWindowReadyMaxRestore(); });
+        });
+    }
+    if (KivoLoginMaskView *mask = window->loadingMask())
+        QObject::connect(mask, &KivoLoginMaskView::retryRequested, q, &KivoRoomWindowController::onRetryRequested);
+    window->setTitleBar(titleBar);
+}
+
+void KivoRoomWindowControllerPrivate::initTitleBar()
+{
+    QWidget *view = q->mainView(false);
+    KivoTitleBar *titleBar = titleBarOf(view);
+    if (!titleBar)
+        return;
+    titleBar->setClosableFunc([this]() {
+        requestClose();
+        return false;
+    });
+    if (!titleBar->findChild<KivoToolButton *>(QStringLiteral("btn_settings"))) {
+        KivoToolButton *settings = titleBar->addButton(QStringLiteral("settings"), Qt::RightDockWidgetArea);
+        settings->setObjectName(QStringLiteral("btn_settings"));
+        QObject::connect(settings, &KivoToolButton::clicked, q, []() {
+            if (KivoSettingsController *controller = settingsController())
+                controller->showMainView(true);
+        });
+    }
+    if (!titleBar->findChild<QWidget *>(QStringLiteral("btn_endup_room"))) {
+        KivoToolButton *end = titleBar->addButton(QString(), Qt::RightDockWidgetArea);
+        end->setObjectName(QStringLiteral("btn_endup_room"));
+        end->setText(kText_conference_end);
+        QObject::connect(end, &KivoToolButton::clicked, q, [this]() { endupRoom(); });
+        enableEndUpRoomButton(false);
+    }
+    initRecordView();
+    if (hotKeys) {
+        hotKeys->enableHotKey(QStringLiteral("Q"), true, false);
+        hotKeys->enableHotKey(QStringLiteral("Ctrl+M"), true, false);
+    }
+}
+
+void KivoRoomWindowControllerPrivate::initRecordView()
+{
+    KivoTitleBar *titleBar = titleBarOf(q->mainView(false));
+    if (!titleBar || titleBar->findChild<QWidget *>(QStringLiteral("record_view")))
+        return;
+    auto *indicator = new QWidget(titleBar);
+    indicator->setObjectName(QStringLiteral("record_view"));
+    indicator->hide();
+    recordView = indicator;
+}
+
+void KivoRoomWindowControllerPrivate::initToolbars() {}
+
+void KivoRoomWindowControllerPrivate::applyPreference()
+{
+    if (!q->mainView(false))
+        return;
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    const int role = self ? self->role() : 0;
+    if (role != kRoleAttendee) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] ignore preference for host or admin");
+        return;
+    }
+    if (roomWindow)
+        KIVO_LOG(kModule, "[%s][%s] apply for self role: %d", role);
+}
+
+void KivoRoomWindowControllerPrivate::forEachScene(const std::function<void(KivoRoomSceneController *)> &function) const
+{
+    if (!function)
+        return;
+    const QVector<KivoRoomSceneController *> listed = scenes;
+    for (KivoRoomSceneController *scene : listed) {
+        if (scene)
+            function(scene);
+    }
+}
+
+bool KivoRoomWindowControllerPrivate::sortSceneByOrder(bool force)
+{
+    KivoRoomSceneController *old = scenes.isEmpty() ? nullptr : scenes.first();
+    std::stable_sort(scenes.begin(), scenes.end(), [](KivoRoomSceneController *a, KivoRoomSceneController *b) {
+        if (!a || !b)
+            return a && !b;
+        return a->order() > b->order();
+    });
+    KivoRoomSceneController *current = scenes.isEmpty() ? nullptr : scenes.first();
+    QWidget *view = q->mainView(false);
+    const bool changed = !scenes.isEmpty() && (current != old || (current && !current->parentWindow()));
+    QGraphicsScene *graphics = current ? current->scene() : nullptr;
+    const QString name = current ? current->sceneName() : QString();
+
+    bool result = false;
+    if (roomWindow) {
+        if (changed) {
+            for (KivoRoomSceneController *each : {current, old}) {
+                QGraphicsScene *scene = each ? each->scene() : nullptr;
+                if (scene && scene->inherits("KivoSharingScene"))
+                    static_cast<KivoRoomScene *>(scene)->detachCameraMenu();
+            }
+        }
+        QGraphicsView *roomView = roomWindow->roomView();
+        if (QGraphicsScene *shown = roomView ? roomView->scene() : nullptr)
+            shown->removeEventFilter(q);
+        KIVO_LOG(kModule, "[%s][%s] after sort scene list, the current scene: %s, is changed? %s",
+                 name.toUtf8().constData(), flagText(changed));
+        result = roomWindow->attachRoomScene(graphics);
+        if (auto *roomScene = qobject_cast<KivoRoomScene *>(graphics)) {
+            QObject::connect(roomScene, &KivoRoomScene::fullScreenStateRequest, q,
+                             &KivoRoomWindowController::onFullScreenRequest, Qt::UniqueConnection);
+        }
+        syncWindowSceneState();
+        if (QGraphicsScene *shown = roomView ? roomView->scene() : nullptr)
+            shown->installEventFilter(q);
+        for (KivoRoomSceneController *each : qAsConst(scenes)) {
+            QGraphicsScene *scene = each ? each->scene() : nullptr;
+            if (scene && graphics && scene != graphics)
+                scene->setSceneRect(graphics->sceneRect());
+        }
+    }
+    KIVO_LOG(kModule, "[%s][%s] current scene is changed");
+    if (changed && old) {
+        old->setParentWindow(nullptr);
+        old->onSceneDeactivated();
+    }
+    if (current && (changed || (force && current->parentWindow() != view))) {
+        current->setParentWindow(view);
+        current->onSceneActivated();
+    }
+    if (roomWindow) {
+        KivoRoomControllerManager *controllers = controllerManager();
+        KivoRecordController *recorder = controllers ? controllers->controller<KivoRecordController>(true) : nullptr;
+        if (recorder && roomWindow->centralToolButton(QStringLiteral("record"))) {
+            if (KivoTitleBar *titleBar = titleBarOf(view)) {
+                if (QWidget *indicator = titleBar->findChild<QWidget *>(QStringLiteral("record_view")))
+                    indicator->setVisible(recorder->recordState() == 1);
+            }
+        }
+    }
+    if (force || changed) {
+        KIVO_LOG(kModule, "[%s][%s] emit sceneChanged signal, force: %s", flagText(force));
+        emit q->currentSceneChanged(q->objectName(), name);
+    }
+    return result;
+}
+
+void KivoRoomWindowControllerPrivate::syncWindowSceneState()
+{
+    if (!roomWindow)
+        return;
+    roomWindow->setIsMultiScreen(multiScreenMode);
+    KivoRoomSceneController *current = scenes.isEmpty() ? nullptr : scenes.first();
+    roomWindow->setSceneName(current ? current->sceneName() : QString());
+}
+
+void KivoRoomWindowControllerPrivate::onSceneDestroyed(QObject *scene, const QString &name)
+{
+    KIVO_LOG(kModule, "[%s][%s] scene: %s is destroyed", name.toUtf8().constData());
+    for (int i = 0; i < scenes.size(); ++i) {
+        if (static_cast<QObject *>(scenes.at(i)) == scene) {
+            scenes.remove(i);
+            sortSceneByOrder(scenes.size() < 2);
+            return;
+        }
+    }
+}
+
+void KivoRoomWindowControllerPrivate::requestClose()
+{
+    // Leaving asks no question yet: the window closes, which leaves the meeting.
+    QWidget *view = q->mainView(false);
+    if (!view)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    allowClose = true;
+    view->close();
+}
+
+void KivoRoomWindowControllerPrivate::endupRoom()
+{
+    // Ending for everybody asks first and comes with the end request; until then it leaves.
+    requestClose();
+}
+
+void KivoRoomWindowControllerPrivate::enableSettingsButton(bool enabled)
+{
+    KivoTitleBar *titleBar = titleBarOf(q->mainView(false));
+    if (!titleBar)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] enabled: %s", flagText(enabled));
+    if (auto *button = titleBar->findChild<KivoToolButton *>(QStringLiteral("btn_settings")))
+        button->setEnabled(enabled);
+    if (hotKeys) {
+        hotKeys->enableHotKey(QStringLiteral("Q"), enabled, !enabled);
+        hotKeys->enableHotKey(QStringLiteral("Ctrl+M"), enabled, !enabled);
+    }
+}
+
+void KivoRoomWindowControllerPrivate::enableEndUpRoomButton(bool enabled)
+{
+    KivoTitleBar *titleBar = titleBarOf(q->mainView(false));
+    if (!titleBar)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] enabled: %s", flagText(enabled));
+    if (auto *button = titleBar->findChild<QWidget *>(QStringLiteral("btn_endup_room")))
+        button->setVisible(enabled);
+}
+
+void KivoRoomWindowControllerPrivate::onSelfNeedEntryWaitState(bool wait)
+{
+    if (roomWindow)
+        roomWindow->setWaitingState(wait, !firstWaitState);
+    firstWaitState = false;
+}
+
+bool KivoRoomWindowControllerPrivate::isSelfManager() const
+{
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    const int role = self ? self->role() : 0;
+    return role == kRoleHost || role == kRoleAdministrator || role == kRoleAssistant;
+}
+
+int KivoRoomWindowControllerPrivate::memberCountToShow() const
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    return room ? int(room->memberCount()) - int(room->skipMemberListCount()) : 0;
+}
+
+void KivoRoomWindowControllerPrivate::setContentEnabled(bool enabled)
+{
+    if (QWidget *content = roomWindow ? roomWindow->contentWidget() : nullptr)
+        content->setEnabled(enabled);
+}
+
+void KivoRoomWindowControllerPrivate::showPrepareFailed()
+{
+    QWidget *view = q->mainView(false);
+    if (!view)
+        return;
+    const QString retry = kText_retry;
+    KivoIndicatorWrapper::showDialog(
+        view, kText_network_reconnect_failed_tips, {kText_cancel, retry}, [retry](KivoToolButton *clicked, bool) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] [showPrepareFailed] fatal, try start prepare again");
+            if (clicked && clicked->text() == retry) {
+                if (KivoRoomControllerManager *controllers = controllerManager())
+                    controllers->startPrepare();
+                return;
+            }
+            KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+            QWidget *primary = misc ? misc->primaryRoomWindow() : nullptr;
+            if (!primary)
+                return;
+            misc->activatePrimaryRoomWindow();
+            KivoRoomService *room = roomService();
+            if (KivoRoomWindowManager *windows = room ? room->roomWindowManager() : nullptr)
+                windows->onForceCloseAllRoomWindow();
+            if (QWidget *stillThere = misc->primaryRoomWindow())
+                stillThere->close();
+        });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controller
+
+KivoRoomWindowController::KivoRoomWindowController(QObject *parent)
+    : KivoRoomController(QStringLiteral("main_window"), parent)
+    , d(new KivoRoomWindowControllerPrivate(this))
+{
+    KIVO_LOG(kModule, "[%s][%s] [new controller] room window");
+    setViewParams({{kKivoViewParamShowTitle, true},
+                   {kKivoViewParamWindowFlags, kWindowFlags},
+                   {kKivoViewParamCustomLayout, true}},
+                  false);
+}
+
+KivoRoomWindowController::~KivoRoomWindowController()
+{
+    KIVO_LOG(kModule, "[%s][%s] [delete controller] room window");
+    if (d->roomWindow)
+        disconnect(d->roomWindow.data(), nullptr, this, nullptr);
+    delete d;
+    d = nullptr;
+}
 
 void KivoRoomWindowController::onInitView()
 {
     KivoRoomController::onInitView();
-    QWidget *view = mainView(false);
-    if (!view || m_roomWindow)
-        return;
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->installEventFilter(this);
-    view->resize(1024, 640);
-    m_roomWindow = new KivoRoomWindow(view);
-    connect(m_roomWindow.data(), &KivoRoomWindow::pluginViewMoveRequested, this,
-            &KivoRoomWindowController::onPluginViewMoveRequested);
-    if (auto *window = qobject_cast<KivoWindow *>(view))
-        window->setupCentralWidget(m_roomWindow);
+    d->initMainView();
+    d->initRoomWindow();
+    d->initTitleBar();
+    relayout();
+    connect(this, &KivoRoomWindowController::closeEventRequestClose, this,
+            &KivoRoomWindowController::onCloseEventRequestClose, Qt::UniqueConnection);
 }
 
-void KivoRoomWindowController::onUninitView()
+void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
 {
-    m_pendingPlugins.clear();
-    const QStringList created = m_plugins.keys();
-    for (const QString &name : created)
-        unregisterToolPlugin(name, true);
-    m_plugins.clear();
-    KivoRoomController::onUninitView();
+    QWidget *view = mainView(false);
+    KivoRoomService *room = roomService();
+    if (!view || !room)
+        return;
+    const QSharedPointer<KivoRoomModelQt> model = currentRoom();
+    if (reason == kReasonEntered && errorCode == 0) {
+        d->allowClose = false;
+        if (KivoSettingsController *settings = settingsController())
+            settings->onRoomLogin();
+        if (d->roomWindow) {
+            d->roomWindow->setIsMultiScreen(d->multiScreenMode);
+            KivoRoomSceneController *scene = currentScene();
+            d->roomWindow->setSceneName(scene ? scene->sceneName() : QString());
+        }
+        d->initToolbars();
+        d->applyPreference();
+        KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+        if (KivoPreference *preference = misc ? misc->preference() : nullptr; preference && model) {
+            KivoRoomLinkParam link;
+            link.duration = qint32(model->duration() / 60);
+            link.beginTime = QDateTime::fromMSecsSinceEpoch(model->beginTime());
+            link.subject = model->title();
+            link.conferenceId = model->number();
+            link.password = model->password();
+            link.host = model->hostName();
+            preference->updateRoomShareLink(link);
+        }
+    }
+    if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode == 0) {
+        if (KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr)
+            mask->onLoginSucceed();
+        if (model) {
+            d->titleText = model->title() + QLatin1Char(' ') + model->number();
+            if (KivoTitleBar *titleBar = titleBarOf(view))
+                titleBar->setTitle(d->titleText);
+        }
+    } else if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode != 0) {
+        if (KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr)
+            mask->onLoginFailed(errorCode);
+    } else if (reason == kReasonPrepared && errorCode == 0) {
+        if (KivoSettingsController *settings = settingsController())
+            settings->onRoomPrepared();
+        const QSharedPointer<KivoUserModelQt> self = currentUser();
+        if (d->roomWindow && self) {
+            d->roomWindow->updateMicButtonText(self, self->isMuted());
+            disconnect(self.data(), &KivoUserModelQt::muteStateChanged, d->roomWindow.data(),
+                       &KivoRoomWindow::updateMicButtonText);
+            connect(self.data(), &KivoUserModelQt::muteStateChanged, d->roomWindow.data(),
+                    &KivoRoomWindow::updateMicButtonText, Qt::QueuedConnection);
+        }
+    }
 }
 
 void KivoRoomWindowController::loadView(int reason, int errorCode)
@@ -73,180 +555,467 @@ void KivoRoomWindowController::loadView(int reason, int errorCode)
         flushPendingPlugins();
 }
 
+void KivoRoomWindowController::viewDidLoad(int reason, int errorCode)
+{
+    QWidget *view = mainView(false);
+    if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode != 0) {
+        if (KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] enter failed, show masker login failed");
+            mask->onLoginFailed(errorCode);
+        }
+    } else if (reason == kReasonEntered && errorCode == 0) {
+        KIVO_LOG(kModule, "[%s][%s] enter succeed, show preparing");
+        handleBeginPreparing();
+    } else if (reason == kReasonPrepared) {
+        queryConferenceStatus();
+        if (QWidget *central = centralWidgetOf(view))
+            KivoIndicatorWrapper::hideHUD(central);
+        d->setContentEnabled(errorCode == 0);
+        const QSharedPointer<KivoUserModelQt> self = currentUser();
+        if (d->roomWindow) {
+            d->roomWindow->onSelfPermissionsChanged(self, self ? self->permissions() : 0);
+            d->roomWindow->hideCentralToolMenu(QStringLiteral("room_share"));
+        }
+        if (view)
+            view->installEventFilter(this);
+        if (errorCode == 0) {
+            setMemberCount(d->memberCountToShow());
+            d->enableEndUpRoomButton(d->isSelfManager());
+            d->enableSettingsButton(true);
+            if (const QSharedPointer<KivoRoomModelQt> model = currentRoom()) {
+                disconnect(model.data(), &KivoRoomModelQt::currentUserRoleChanged, this,
+                           &KivoRoomWindowController::onCurrentUserRoleChanged);
+                connect(model.data(), &KivoRoomModelQt::currentUserRoleChanged, this,
+                        &KivoRoomWindowController::onCurrentUserRoleChanged);
+            }
+            KivoRoomManager *rooms = roomManager();
+            if (rooms && self) {
+                d->onSelfNeedEntryWaitState(self->waitState() != 0);
+                disconnect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, this, nullptr);
+                connect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, this,
+                        [this](bool wait) { d->onSelfNeedEntryWaitState(wait); });
+            }
+            KIVO_LOG(kModule, "[%s][%s] prepare succeed");
+        } else {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] suspend room engine for prepare failed: %d", errorCode);
+            KivoRoomService *room = roomService();
+            if (KivoRoomEngine *engine = room ? room->roomEngine() : nullptr)
+                engine->suspend();
+            d->showPrepareFailed();
+        }
+    }
+    if (errorCode == 0)
+        d->forEachScene([reason](KivoRoomSceneController *scene) { scene->onLoadScene(reason); });
+}
+
+void KivoRoomWindowController::handleBeginPreparing()
+{
+    if (KivoRoomService *room = roomService()) {
+        KIVO_LOG(kModule, "[%s][%s] resume room engine");
+        if (KivoRoomEngine *engine = room->roomEngine())
+            engine->resume();
+    }
+    QWidget *view = mainView(false);
+    if (!view)
+        return;
+    d->setContentEnabled(false);
+    if (QWidget *central = centralWidgetOf(view))
+        KivoIndicatorWrapper::showProgressHUD(central, kText_joining_conference, QString());
+    d->forEachScene([](KivoRoomSceneController *scene) { scene->handleBeginPreparing(); });
+}
+
+void KivoRoomWindowController::handleNetworkBroken(int errorCode)
+{
+    QWidget *view = mainView(false);
+    if (!view)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    QWidget *central = centralWidgetOf(view);
+    if (central)
+        KivoIndicatorWrapper::hideHUD(central);
+    if (d->roomWindow)
+        d->roomWindow->setMemberCount(0);
+    if (central)
+        KivoIndicatorWrapper::showProgressHUD(central, kText_joining_conference_network_reconnect, QString());
+    d->setContentEnabled(false);
+    setOwnStreamQualityIgnored(true);
+    d->forEachScene([errorCode](KivoRoomSceneController *scene) { scene->handleNetworkBroken(errorCode); });
+    d->enableSettingsButton(false);
+    d->enableEndUpRoomButton(false);
+}
+
+void KivoRoomWindowController::handleReconnect(int errorCode)
+{
+    QWidget *view = mainView(false);
+    if (!view)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (QWidget *central = centralWidgetOf(view))
+        KivoIndicatorWrapper::hideHUD(central);
+    setMemberCount(d->memberCountToShow());
+    d->setContentEnabled(true);
+    setOwnStreamQualityIgnored(false);
+    d->forEachScene([errorCode](KivoRoomSceneController *scene) { scene->handleReconnect(errorCode); });
+    d->enableSettingsButton(true);
+    d->enableEndUpRoomButton(d->isSelfManager());
+    QTimer::singleShot(kReconnectTipDelayMs, this,
+                       [this]() { showTextHUD(kText_network_reconnect_succeeded, false); });
+    queryConferenceStatus();
+}
+
+void KivoRoomWindowController::handlePreferenceUpdated()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    d->applyPreference();
+    d->forEachScene([](KivoRoomSceneController *scene) { scene->handlePreferenceUpdated(); });
+}
+
+void KivoRoomWindowController::viewWillUnload(int reason, int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (errorCode == 0)
+        d->forEachScene([reason](KivoRoomSceneController *scene) { scene->onUnloadScene(reason); });
+    if (QWidget *central = centralWidgetOf(mainView(false)))
+        KivoIndicatorWrapper::hideHUD(central);
+    KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr;
+    if (reason == kUnloadKickout) {
+        KivoRoomService *room = roomService();
+        KivoVideoSourceFactory *videos = room ? room->videoSourceFactory() : nullptr;
+        const bool someoneShares = videos && videos->isSelfScreenSharing();
+        if (mask && (d->roomWindow->isVisible() || someoneShares)) {
+            KIVO_LOG(kModule, "[%s][%s] show masker kickout");
+            d->allowClose = true;
+            mask->onKickOut(errorCode);
+        }
+    } else if (reason == kUnloadDisconnect) {
+        d->forEachScene([errorCode](KivoRoomSceneController *scene) { scene->handleDisconnect(errorCode); });
+        d->onSelfNeedEntryWaitState(false);
+        if (mask) {
+            KIVO_LOG(kModule, "[%s][%s] show masker disconnect");
+            mask->onDisconnect(errorCode);
+        }
+    }
+    if (KivoSettingsController *settings = settingsController())
+        settings->onRoomLogout();
+}
+
+void KivoRoomWindowController::viewWillUninit()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (KivoTitleBar *titleBar = titleBarOf(mainView(false))) {
+        disconnect(titleBar, nullptr, this, nullptr);
+        titleBar->setClosableFunc([]() { return true; });
+    }
+    d->pendingPlugins.clear();
+    const QStringList created = d->plugins.keys();
+    KIVO_LOG(kModule, "[%s][%s] unregister tool plugins: %d and close", int(created.size()));
+    for (const QString &name : created)
+        unregisterToolPlugin(name, true);
+    d->plugins.clear();
+    if (d->roomWindow) {
+        disconnect(d->roomWindow.data(), nullptr, this, nullptr);
+        if (KivoLoginMaskView *mask = d->roomWindow->loadingMask())
+            disconnect(mask, nullptr, this, nullptr);
+    }
+}
+
+void KivoRoomWindowController::onUninitView()
+{
+    KivoRoomController::onUninitView();
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (auto *view = qobject_cast<KivoWindow *>(mainView(false))) {
+        view->setupCentralWidget(nullptr, false);
+        view->removeEventFilter(this);
+    }
+    if (d->roomWindow) {
+        d->roomWindow->removeEventFilter(this);
+        if (QGraphicsView *roomView = d->roomWindow->roomView()) {
+            if (QGraphicsScene *scene = roomView->scene())
+                scene->removeEventFilter(this);
+        }
+        delete d->roomWindow.data();
+    }
+    d->forEachScene([](KivoRoomSceneController *scene) { scene->onUninitScene(); });
+}
+
 bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close && watched == mainView(false) && !m_allowClose) {
+    if (event->type() == QEvent::Close && watched == mainView(false) && !d->allowClose) {
         event->ignore();
+        emit closeEventRequestClose();
         return true;
     }
     return KivoRoomController::eventFilter(watched, event);
 }
 
+void KivoRoomWindowController::onCloseEventRequestClose()
+{
+    d->requestClose();
+}
+
+void KivoRoomWindowController::onRoomHotKeyRequested(QString keyString)
+{
+    if (KivoRoomSceneController *scene = currentScene()) {
+        const QSharedPointer<KivoUserModelQt> self = currentUser();
+        if (!self || self->waitState() == 0) {
+            if (scene->onRoomHotKeyRequested(keyString))
+                return;
+        }
+    }
+    if (keyString == QLatin1String("Q")) {
+        if (KivoSettingsController *settings = settingsController())
+            settings->showMainView(true);
+        return;
+    }
+    if (keyString == QLatin1String("Ctrl+M"))
+        return; // no hot-key list window yet
+    if (keyString != QLatin1String("Esc"))
+        return;
+    auto *view = qobject_cast<KivoWindow *>(mainView(false));
+    if (!view)
+        return;
+    KivoTitleBar *titleBar = view->titleBar();
+    if (view->isFullScreen() && titleBar) {
+        if (QAction *action = titleBar->maxOrFullScreenAction())
+            action->trigger();
+        KivoRoomControllerManager *controllers = controllerManager();
+        KivoCameraMenuController *menu = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr;
+        if (QWidget *menuView = menu ? menu->mainView(false) : nullptr)
+            menuView->hide();
+        return;
+    }
+    QWidget *central = view->centralWidget();
+    if (central && central->isEnabled()) {
+        KIVO_LOG(kModule, "[%s][%s] request close");
+        d->requestClose();
+    }
+}
+
 void KivoRoomWindowController::setMultiScreenMode(bool multiScreenMode)
 {
-    m_multiScreenMode = multiScreenMode;
-    for (KivoRoomSceneController *scene : qAsConst(m_scenes))
-        scene->setMultiScreenMode(multiScreenMode);
+    d->multiScreenMode = multiScreenMode;
+    d->forEachScene([multiScreenMode](KivoRoomSceneController *scene) { scene->setMultiScreenMode(multiScreenMode); });
 }
 
 bool KivoRoomWindowController::isMultiScreenMode() const
 {
-    return m_multiScreenMode;
+    return d->multiScreenMode;
 }
 
 void KivoRoomWindowController::setSecondaryWindow(bool secondary)
 {
-    m_secondary = secondary;
+    d->secondaryWindow = secondary;
 }
 
 bool KivoRoomWindowController::isSecondaryWindow() const
 {
-    return m_secondary;
+    return d->secondaryWindow;
 }
 
 void KivoRoomWindowController::attachToolController(KivoSharingToolController *controller)
 {
-    m_toolController = controller;
+    d->toolController = controller;
+    if (d->roomWindow)
+        d->roomWindow->attachToolController(controller);
 }
 
 KivoSharingToolController *KivoRoomWindowController::toolController() const
 {
-    return m_toolController;
+    return d->toolController;
 }
 
 bool KivoRoomWindowController::addScene(KivoRoomSceneController *scene, bool load)
 {
-    if (!scene || m_scenes.contains(scene))
+    if (!scene || !d->roomWindow)
         return false;
-    const bool firstOfName = !m_loadedSceneNames.contains(scene->sceneName());
-    m_scenes.append(scene);
-    scene->setMultiScreenMode(m_multiScreenMode);
-    if (QWidget *view = mainView(false))
-        scene->setParentWindow(view);
-    connect(scene, &KivoRoomSceneController::orderChanged, this, &KivoRoomWindowController::sortScenes,
-            Qt::UniqueConnection);
-    connect(scene, &QObject::destroyed, this, [this](QObject *gone) {
-        m_scenes.removeAll(static_cast<KivoRoomSceneController *>(gone));
-    });
-    if (firstOfName) {
-        m_loadedSceneNames.append(scene->sceneName());
-        scene->onInitScene();
-        if (load) {
-            if (isLoaded(kReasonEntered))
-                scene->onLoadScene(kReasonEntered);
-            if (isLoaded(kReasonPrepared))
-                scene->onLoadScene(kReasonPrepared);
+    const QString name = scene->sceneName();
+    for (KivoRoomSceneController *each : qAsConst(d->scenes)) {
+        if (each == scene || (each && each->sceneName() == name)) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] scene is exists, abort add");
+            return false;
         }
     }
-    sortScenes();
+    if (!scene->scene()) {
+        KIVO_LOG(kModule, "[%s][%s] scene NOT init yet, call onInitScene");
+        scene->onInitScene();
+    }
+    d->scenes.append(scene);
+    const bool firstOfName = !d->sceneNames.contains(name);
+    d->sceneNames.insert(name, true);
+    if (!d->sortSceneByOrder(true)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] attach the first order scene is failed, abort push");
+        // A refused scene is not kept: nothing would tell the list when it goes.
+        d->scenes.removeAll(scene);
+        d->sortSceneByOrder(true);
+        return false;
+    }
+    scene->setMultiScreenMode(d->multiScreenMode);
+    connect(scene, &KivoRoomSceneController::orderChanged, this, &KivoRoomWindowController::onSceneOrderChanged,
+            Qt::UniqueConnection);
+    connect(scene, &QObject::destroyed, this, [this, name](QObject *gone) { d->onSceneDestroyed(gone, name); });
+    if (load && firstOfName && isLoaded(kReasonEntered)) {
+        scene->onLoadScene(kReasonEntered);
+        KIVO_LOG(kModule, "[%s][%s] load scene for enter");
+        if (isLoaded(kReasonPrepared)) {
+            scene->onLoadScene(kReasonPrepared);
+            KIVO_LOG(kModule, "[%s][%s] load scene for prepared");
+        }
+    }
+    if (firstOfName) {
+        KIVO_LOG(kModule, "[%s][%s] force sceneRectChanged");
+        if (QGraphicsScene *graphics = scene->scene())
+            emit graphics->sceneRectChanged(graphics->sceneRect());
+    }
     return true;
-}
-
-void KivoRoomWindowController::detachScene(KivoRoomSceneController *scene)
-{
-    disconnect(scene, nullptr, this, nullptr);
-    m_scenes.removeAll(scene);
 }
 
 KivoRoomSceneController *KivoRoomWindowController::takeCurrentScene()
 {
-    if (m_scenes.isEmpty())
-        return nullptr;
-    KivoRoomSceneController *scene = m_scenes.first();
-    detachScene(scene);
-    sortScenes();
-    return scene;
+    KivoRoomSceneController *taken = nullptr;
+    if (!d->scenes.isEmpty()) {
+        taken = d->scenes.takeFirst();
+        if (taken) {
+            KIVO_LOG(kModule, "[%s][%s] take current scene: %s", taken->sceneName().toUtf8().constData());
+            disconnect(taken, nullptr, this, nullptr);
+        }
+    }
+    d->sortSceneByOrder(true);
+    return taken;
 }
 
-void KivoRoomWindowController::filterSceneForPreferredScreen(int index)
+bool KivoRoomWindowController::filterSceneForPreferredScreen(int index)
 {
-    const QList<KivoRoomSceneController *> scenes = m_scenes;
-    for (KivoRoomSceneController *scene : scenes) {
-        if (scene->preferredScreen() != index)
-            detachScene(scene);
+    bool erased = false;
+    for (int i = d->scenes.size() - 1; i >= 0; --i) {
+        KivoRoomSceneController *scene = d->scenes.at(i);
+        if (!scene || scene->preferredScreen() == index)
+            continue;
+        KIVO_LOG(kModule, "[%s][%s] remove scene for preferred index: %d", scene->preferredScreen());
+        d->scenes.remove(i);
+        if (auto *graphics = qobject_cast<KivoRoomScene *>(scene->scene()))
+            disconnect(graphics, &KivoRoomScene::fullScreenStateRequest, this,
+                       &KivoRoomWindowController::onFullScreenRequest);
+        erased = true;
     }
-    sortScenes();
+    return d->sortSceneByOrder(erased && d->scenes.size() <= 1);
 }
 
 bool KivoRoomWindowController::hasScene(KivoRoomSceneController *scene) const
 {
-    return m_scenes.contains(scene);
+    return d->scenes.contains(scene);
 }
 
 KivoRoomSceneController *KivoRoomWindowController::currentScene() const
 {
-    return m_scenes.isEmpty() ? nullptr : m_scenes.first();
+    return d->scenes.isEmpty() ? nullptr : d->scenes.first();
 }
 
-QList<KivoRoomSceneController *> KivoRoomWindowController::scenes() const
+QVector<KivoRoomSceneController *> KivoRoomWindowController::scenes() const
 {
-    return m_scenes;
+    return d->scenes;
 }
 
-void KivoRoomWindowController::sortScenes()
+void KivoRoomWindowController::onSceneOrderChanged(int)
 {
-    std::stable_sort(m_scenes.begin(), m_scenes.end(), [](KivoRoomSceneController *a, KivoRoomSceneController *b) {
-        return a->order() > b->order();
-    });
-    KivoRoomSceneController *first = currentScene();
-    if (first == m_current.data())
+    auto *scene = qobject_cast<KivoRoomSceneController *>(sender());
+    if (!scene)
         return;
-    if (m_current && m_scenes.contains(m_current.data()))
-        m_current->onSceneDeactivated();
-    m_current = first;
-    if (first)
-        first->onSceneActivated();
-    emit currentSceneChanged(objectName(), first ? first->sceneName() : QString());
+    KIVO_LOG(kModule, "[%s][%s] scene %s order changed", scene->sceneName().toUtf8().constData());
+    d->sortSceneByOrder(false);
+}
+
+void KivoRoomWindowController::onFullScreenRequest()
+{
+    QWidget *view = mainView(false);
+    KivoTitleBar *titleBar = titleBarOf(view);
+    if (!view || !view->isVisible() || !titleBar)
+        return;
+    if (QAction *action = titleBar->maxOrFullScreenAction())
+        action->trigger();
+}
+
+void KivoRoomWindowController::queryConferenceStatus()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoConferenceService *conferences = KivoCoreService::instance()->conferenceService();
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    if (conferences && room)
+        conferences->queryConferenceStatus(room->id());
+}
+
+KivoRoomHotKeyCollection *KivoRoomWindowController::hotKeyCollection() const
+{
+    return d->hotKeys;
+}
+
+void KivoRoomWindowController::onRetryRequested()
+{
+    KivoRoomService *room = roomService();
+    if (!room)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (KivoRoomLoginHandler *login = room->loginHandler())
+        login->login(QString());
+    if (KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr)
+        mask->startLoading();
+}
+
+void KivoRoomWindowController::onCurrentUserRoleChanged(int role)
+{
+    if (d->roomWindow)
+        d->roomWindow->onCurrentUserRoleChanged(role);
 }
 
 void KivoRoomWindowController::relayout()
 {
-    if (!mainView(false) || !m_roomWindow) {
+    if (!mainView(false) || !d->roomWindow) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no main view or room window");
         return;
     }
-    m_roomWindow->updateGeometry();
+    if (KivoRoomWindowLayout *layout = d->roomWindow->windowLayout())
+        QMetaObject::invokeMethod(layout, "relayout");
+    d->roomWindow->adjustToolbarSize();
 }
 
 bool KivoRoomWindowController::isPluginWanted(const KivoToolPluginConfig &config, const QString &sceneName) const
 {
     if (config.visibleCondition.isEmpty())
-        return false; // wanted while its tool is visible; there is no tool bar yet
+        return false; // wanted while its tool is visible; the tool bars carry no tools yet
     if (sceneName.isEmpty())
         return false;
     const QByteArray condition = config.visibleCondition.toUtf8();
-    return evaluateCondition(condition.constData(), buildConditionContext(sceneName, m_multiScreenMode)) != 0;
+    return evaluateCondition(condition.constData(), buildConditionContext(sceneName, d->multiScreenMode)) != 0;
 }
 
 void KivoRoomWindowController::updateToolElements()
 {
-    if (m_pendingPlugins.isEmpty() && m_plugins.isEmpty())
+    if (d->pendingPlugins.isEmpty() && d->plugins.isEmpty())
         return;
     KivoRoomSceneController *scene = currentScene();
     const QString sceneName = scene ? scene->sceneName() : QString();
 
-    for (auto it = m_pendingPlugins.begin(); it != m_pendingPlugins.end();) {
+    for (auto it = d->pendingPlugins.begin(); it != d->pendingPlugins.end();) {
         if (isPluginWanted(it.value(), sceneName)) {
             ++it;
             continue;
         }
         if (it.value().visibleCondition.isEmpty()) {
-            KIVO_LOG(kPluginModule, "[%s][%s] unused plugin: %s, erase from pending list", it.key().toUtf8().constData());
+            KIVO_LOG(kModule, "[%s][%s] unused plugin: %s, erase from pending list", it.key().toUtf8().constData());
         } else {
-            KIVO_LOG(kPluginModule, "[%s][%s] unused plugin: %s, erase from pending list, visible params: %s",
+            KIVO_LOG(kModule, "[%s][%s] unused plugin: %s, erase from pending list, visible params: %s",
                      it.key().toUtf8().constData(), it.value().visibleCondition.toUtf8().constData());
         }
-        it = m_pendingPlugins.erase(it);
+        it = d->pendingPlugins.erase(it);
     }
 
     QStringList unused;
-    for (auto it = m_plugins.cbegin(); it != m_plugins.cend(); ++it) {
+    for (auto it = d->plugins.cbegin(); it != d->plugins.cend(); ++it) {
         if (!isPluginWanted(it.value(), sceneName))
             unused.append(it.key());
     }
-    KIVO_LOG(kPluginModule, "[%s][%s] unused plugin count: %d from plugin list", int(unused.size()));
+    KIVO_LOG(kModule, "[%s][%s] unused plugin count: %d from plugin list", int(unused.size()));
     for (const QString &name : qAsConst(unused)) {
-        KIVO_LOG(kPluginModule, "[%s][%s] try unregister tool plugin: %s", name.toUtf8().constData());
+        KIVO_LOG(kModule, "[%s][%s] try unregister tool plugin: %s", name.toUtf8().constData());
         unregisterToolPlugin(name, false);
     }
 }
@@ -257,98 +1026,98 @@ bool KivoRoomWindowController::registerToolPlugin(QString toolName, KivoToolPlug
     KivoRoomSceneController *scene = currentScene();
     const bool wanted = isPluginWanted(config, scene ? scene->sceneName() : QString());
     if (!config.visibleCondition.isEmpty()) {
-        KIVO_LOG(kPluginModule, "[%s][%s] tool name: %s visible params: %s, is needed: %s", name.constData(),
+        KIVO_LOG(kModule, "[%s][%s] tool name: %s visible params: %s, is needed: %s", name.constData(),
                  config.visibleCondition.toUtf8().constData(), flagText(wanted));
         if (!wanted)
             return false;
     } else if (!wanted) {
-        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] tool: %s is NOT needed", name.constData());
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] tool: %s is NOT needed", name.constData());
         return false;
     }
     if (!config.createView) {
-        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] tool: %s invalid plugin config, abort", name.constData());
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] tool: %s invalid plugin config, abort", name.constData());
         return false;
     }
-    if (m_plugins.contains(toolName)) {
-        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] tool: %s is already exists, abort", name.constData());
+    if (d->plugins.contains(toolName)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] tool: %s is already exists, abort", name.constData());
         return true;
     }
     if (!isLoaded(kReasonEntered)) {
-        KIVO_LOG(kPluginModule, "[%s][%s] register plugin: %s to pending map", name.constData());
-        m_pendingPlugins.insert(toolName, config);
+        KIVO_LOG(kModule, "[%s][%s] register plugin: %s to pending map", name.constData());
+        d->pendingPlugins.insert(toolName, config);
         return true;
     }
     QWidget *view = config.createView(mainView(false));
     if (!view) {
-        KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
         return false;
     }
-    KIVO_LOG(kPluginModule, "[%s][%s] register and init plugin: %s", name.constData());
-    if (m_roomWindow)
-        m_roomWindow->attachPluginView(toolName, view, config.joinGroup, config.showOnAttach, config.filterEvents);
-    m_plugins.insert(toolName, config);
+    KIVO_LOG(kModule, "[%s][%s] register and init plugin: %s", name.constData());
+    if (d->roomWindow)
+        d->roomWindow->attachPluginView(toolName, view, config.joinGroup, config.showOnAttach, config.filterEvents);
+    d->plugins.insert(toolName, config);
     return true;
 }
 
 void KivoRoomWindowController::flushPendingPlugins()
 {
-    if (!m_roomWindow)
+    if (!d->roomWindow)
         return;
-    const QMap<QString, KivoToolPluginConfig> pending = m_pendingPlugins;
-    m_pendingPlugins.clear();
+    const QMap<QString, KivoToolPluginConfig> pending = d->pendingPlugins;
+    d->pendingPlugins.clear();
     for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
         const QByteArray name = it.key().toUtf8();
         QWidget *view = it.value().createView ? it.value().createView(mainView(false)) : nullptr;
         if (!view) {
-            KIVO_LOG_WARN(kPluginModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
             continue;
         }
-        KIVO_LOG(kPluginModule, "[%s][%s] register and init plugin: %s", name.constData());
-        if (m_roomWindow)
-            m_roomWindow->attachPluginView(it.key(), view, it.value().joinGroup, it.value().showOnAttach, false);
-        m_plugins.insert(it.key(), it.value());
+        KIVO_LOG(kModule, "[%s][%s] register and init plugin: %s", name.constData());
+        if (d->roomWindow)
+            d->roomWindow->attachPluginView(it.key(), view, it.value().joinGroup, it.value().showOnAttach, false);
+        d->plugins.insert(it.key(), it.value());
     }
 }
 
 void KivoRoomWindowController::unregisterToolPlugin(QString toolName, bool closeView)
 {
     const QByteArray name = toolName.toUtf8();
-    if (m_pendingPlugins.remove(toolName)) {
-        KIVO_LOG(kPluginModule, "[%s][%s] erase plugin: %s from pending", name.constData());
+    if (d->pendingPlugins.remove(toolName)) {
+        KIVO_LOG(kModule, "[%s][%s] erase plugin: %s from pending", name.constData());
         return;
     }
-    if (!m_plugins.contains(toolName) || !m_roomWindow)
+    if (!d->plugins.contains(toolName) || !d->roomWindow)
         return;
-    const KivoToolPluginConfig config = m_plugins.value(toolName);
-    QWidget *view = m_roomWindow->attachPluginView(toolName, nullptr, true, false, false);
+    const KivoToolPluginConfig config = d->plugins.value(toolName);
+    QWidget *view = d->roomWindow->attachPluginView(toolName, nullptr, true, false, false);
     if (config.uninitView) {
         const bool result = config.uninitView(view);
-        KIVO_LOG(kPluginModule, "[%s][%s] uninit plugin: %s, result: %s", name.constData(), flagText(result));
+        KIVO_LOG(kModule, "[%s][%s] uninit plugin: %s, result: %s", name.constData(), flagText(result));
     }
     if (view && closeView) {
-        KIVO_LOG(kPluginModule, "[%s][%s] close plugin view: %s", name.constData());
+        KIVO_LOG(kModule, "[%s][%s] close plugin view: %s", name.constData());
         view->close();
     }
     KivoRoomSceneController *scene = currentScene();
-    KIVO_LOG(kPluginModule, "[%s][%s] erase plugin: %s for current scene: %s", name.constData(),
+    KIVO_LOG(kModule, "[%s][%s] erase plugin: %s for current scene: %s", name.constData(),
              (scene ? scene->sceneName() : QString()).toUtf8().constData());
-    m_plugins.remove(toolName);
+    d->plugins.remove(toolName);
 }
 
 QStringList KivoRoomWindowController::pendingPluginNames() const
 {
-    return m_pendingPlugins.keys();
+    return d->pendingPlugins.keys();
 }
 
 QStringList KivoRoomWindowController::pluginNames() const
 {
-    return m_plugins.keys();
+    return d->plugins.keys();
 }
 
 void KivoRoomWindowController::requestUpdatePluginViewGeometry()
 {
-    if (m_roomWindow)
-        m_roomWindow->requestUpdatePluginViewGeometry();
+    if (d->roomWindow)
+        d->roomWindow->requestUpdatePluginViewGeometry();
 }
 
 void KivoRoomWindowController::onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect,
@@ -360,47 +1129,54 @@ void KivoRoomWindowController::onPluginViewMoveRequested(QString toolName, QWidg
 void KivoRoomWindowController::updatePluginViewGeometry(QString toolName, QWidget *view, QRect windowRect,
                                                         QRect mainViewRect)
 {
-    if (!m_roomWindow || !view)
+    if (!d->roomWindow || !view)
         return;
     const QByteArray name = toolName.toUtf8();
-    if (!m_plugins.contains(toolName)) {
-        KIVO_LOG_ERROR(kPluginModule, "[ERROR][%s][%s] lost plugin config for tool: %s, abort", name.constData());
+    if (!d->plugins.contains(toolName)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost plugin config for tool: %s, abort", name.constData());
         return;
     }
-    const KivoToolPluginConfig config = m_plugins.value(toolName);
+    const KivoToolPluginConfig config = d->plugins.value(toolName);
     if (!config.queryGeometry) {
-        KIVO_LOG_ERROR(kPluginModule, "[ERROR][%s][%s] lost plugin querGeometry func for tool: %s, abort",
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost plugin querGeometry func for tool: %s, abort",
                        name.constData());
         return;
     }
     const QRect rect = config.queryGeometry(windowRect, mainViewRect, view);
     if (rect.isNull() || rect.isEmpty()) {
-        KIVO_LOG_ERROR(kPluginModule, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
         return;
     }
     view->setGeometry(rect);
-    KIVO_LOG(kPluginModule, "[%s][%s] set plugin tool: %s geometry: (%d, %d), (%d * %d)", name.constData(), rect.left(),
+    KIVO_LOG(kModule, "[%s][%s] set plugin tool: %s geometry: (%d, %d), (%d * %d)", name.constData(), rect.left(),
              rect.top(), rect.width(), rect.height());
 }
 
 void KivoRoomWindowController::setAllowClose(bool allowClose)
 {
-    m_allowClose = allowClose;
+    d->allowClose = allowClose;
 }
 
 bool KivoRoomWindowController::isAllowClose() const
 {
-    return m_allowClose;
+    return d->allowClose;
 }
 
 void KivoRoomWindowController::showClosingMasker(bool show)
 {
-    m_closingMasker = show;
+    d->closingMasker = show;
+    KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr;
+    if (!mask)
+        return;
+    if (show)
+        mask->toBlank();
+    else
+        mask->hide();
 }
 
 bool KivoRoomWindowController::isClosingMaskerShown() const
 {
-    return m_closingMasker;
+    return d->closingMasker;
 }
 
 void KivoRoomWindowController::showTextHUD(QString tip, bool isErrorStyle)
@@ -415,37 +1191,70 @@ void KivoRoomWindowController::showTextHUD(QString tip, bool isErrorStyle)
 
 KivoRoomWindow *KivoRoomWindowController::roomWindow() const
 {
-    return m_roomWindow;
+    return d->roomWindow;
+}
+
+KivoRoomInviteWindow *KivoRoomWindowController::inviteWindow() const
+{
+    return d->roomWindow ? d->roomWindow->inviteWindow() : nullptr;
+}
+
+void KivoRoomWindowController::showInviteWindow(bool show, QScreen *screen)
+{
+    if (!d->roomWindow)
+        return;
+    QVariantMap content;
+    if (const QSharedPointer<KivoRoomModelQt> room = currentRoom()) {
+        const QSharedPointer<KivoUserModelQt> self = currentUser();
+        content.insert(QStringLiteral("self_name"), self ? self->name() : QString());
+        content.insert(QStringLiteral("conference_id"), room->number());
+        content.insert(QStringLiteral("password"), room->password());
+        content.insert(QStringLiteral("conference_subject"), room->title());
+        content.insert(QStringLiteral("host_name"), room->hostName());
+    }
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    content.insert(QStringLiteral("invite_url"), preference ? preference->roomShareLink() : QString());
+    d->roomWindow->showInviteWindow(show, content, screen);
 }
 
 void KivoRoomWindowController::endupRoom()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    if (KivoRoomLoginHandler *login = room ? room->loginHandler() : nullptr)
-        login->logout();
+    d->endupRoom();
 }
 
-void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool) {}
-
-void KivoRoomWindowController::onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt>, uint) {}
-
-void KivoRoomWindowController::setMemberCount(uint count)
+void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool)
 {
-    m_memberCount = count;
+    if (d->roomWindow)
+        d->roomWindow->hideCentralToolMenu(QStringLiteral("room_share"));
 }
 
-uint KivoRoomWindowController::memberCount() const
+void KivoRoomWindowController::onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions)
 {
-    return m_memberCount;
+    if (!d->roomWindow)
+        return;
+    d->roomWindow->onSelfPermissionsChanged(user, permissions);
+    d->roomWindow->hideCentralToolMenu(QStringLiteral("room_share"));
+}
+
+void KivoRoomWindowController::setMemberCount(int count)
+{
+    d->memberCount = count;
+    if (d->roomWindow)
+        d->roomWindow->setMemberCount(count);
+}
+
+int KivoRoomWindowController::memberCount() const
+{
+    return d->memberCount;
 }
 
 QPoint KivoRoomWindowController::floatingWindowPosition(QScreen *screen)
 {
     const QRect g = screen ? screen->geometry() : QRect();
     const QPoint first(g.x() + 32, g.y() + 178);
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
+    KivoRoomControllerManager *manager = controllerManager();
     KivoMemberListController *members = manager ? manager->controller<KivoMemberListController>(true) : nullptr;
     QWidget *memberView = members ? members->mainView(true) : nullptr;
     if (memberView && memberView->isVisible() && memberView->pos() == first)

@@ -1,28 +1,29 @@
 #pragma once
 // Controller of one meeting window (controller name "main_window"; object name "0" for the
-// primary window, "1" for the second window of multi-screen mode). It keeps the window's scenes
-// sorted by order, highest first, and shows the first (its current scene).
-//
-// Least form for now: the main view is a plain widget-library window holding an empty room
-// window; scenes are kept and ranked but not drawn; there are no tool bars and hot keys yet, so
-// only tool plugins with a condition are ever wanted. The meeting window subsystem completes it.
+// primary window, "1" for the second window of multi-screen mode). It owns the meeting window
+// frame inside its main view, the window's hot keys and its scenes, kept sorted by order,
+// highest first: the first is the current scene and is shown in the window's room view. It
+// follows the room's phases (enter, prepared, unload), network loss and reconnection and
+// preference updates, and forwards each to its scenes. GUI thread only.
 
 #include "room/kivoroomcontroller.h"
 #include "roomwindow/kivotoolpluginconfig.h"
 
 #include <QList>
-#include <QMap>
 #include <QPoint>
-#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+class KivoRoomHotKeyCollection;
+class KivoRoomInviteWindow;
 class KivoRoomSceneController;
-class QScreen;
 class KivoRoomWindow;
-class KivoUserModelQt;
+class KivoRoomWindowControllerPrivate;
 class KivoSharingToolController;
+class KivoUserModelQt;
+class QScreen;
 
 class KivoRoomWindowController : public KivoRoomController
 {
@@ -41,16 +42,21 @@ public:
     void attachToolController(KivoSharingToolController *controller);
     KivoSharingToolController *toolController() const;
 
-    // False for a scene the window already has. With load, a scene new to the window is loaded
-    // for the room phases (entered, prepared) the window has loaded.
+    // False for a null scene, without a window, for a scene already listed (also another
+    // object of the same name) and when the window cannot show it. With load, a scene whose
+    // name is new to the window is loaded for the phases (entered, then prepared) the window
+    // has passed.
     bool addScene(KivoRoomSceneController *scene, bool load);
     // Removes and returns the current scene; null without scenes.
     KivoRoomSceneController *takeCurrentScene();
-    // Removes every scene whose preferred screen differs from index.
-    void filterSceneForPreferredScreen(int index);
+    // Keeps only the scenes whose preferred screen is index.
+    bool filterSceneForPreferredScreen(int index);
     bool hasScene(KivoRoomSceneController *scene) const;
     KivoRoomSceneController *currentScene() const;
-    QList<KivoRoomSceneController *> scenes() const;
+    QVector<KivoRoomSceneController *> scenes() const;
+
+    void queryConferenceStatus();
+    KivoRoomHotKeyCollection *hotKeyCollection() const;
 
     void relayout();
     // Drops the pending and created tool plugins the window no longer wants (a created one is
@@ -63,7 +69,8 @@ public:
     QStringList pendingPluginNames() const;
     QStringList pluginNames() const;
     void requestUpdatePluginViewGeometry();
-    // Whether a close event of the main view may close the meeting window (true by default).
+    // Whether a close event of the main view may close the meeting window (true by default,
+    // false once the room is entered).
     void setAllowClose(bool allowClose);
     bool isAllowClose() const;
     void showClosingMasker(bool show);
@@ -71,11 +78,14 @@ public:
     // Through the current scene, else as a notice over the main view.
     void showTextHUD(QString tip, bool isErrorStyle);
     KivoRoomWindow *roomWindow() const;
+    KivoRoomInviteWindow *inviteWindow() const;
+    // Shows the invitation over the window with the current meeting's facts, or hides it.
+    void showInviteWindow(bool show, QScreen *screen);
     // The leave-or-end request of the meeting window.
     void endupRoom();
     // Members shown on the member tool.
-    void setMemberCount(uint count);
-    uint memberCount() const;
+    void setMemberCount(int count);
+    int memberCount() const;
     // Where a floating chat or participants window opens on that screen: 32 pixels from the
     // left edge and 178 below the top, or beside the floating participants or chat window
     // already standing there.
@@ -85,38 +95,44 @@ public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
     void onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
     void onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect, QRect mainViewRect);
+    void onRetryRequested();
+    void onCurrentUserRoleChanged(int role);
+    void onSceneOrderChanged(int order);
+    void onFullScreenRequest();
+    virtual void onRoomHotKeyRequested(QString keyString);
 
 signals:
     void closingStateChanged(bool allowClose, bool showMasker);
     void currentSceneChanged(QString windowName, QString curSceneName);
     void tipsRequest(QString tip);
+    // A close event of the main view that must ask first (delivered queued to the controller).
+    void closeEventRequestClose();
 
 protected:
-    void onInitView() override;
-    void onUninitView() override;
-    void loadView(int reason, int errorCode) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+protected slots:
+    void onInitView() override;
+    void onUninitView() override;
+    void viewWillUninit() override;
+    void loadView(int reason, int errorCode) override;
+    void viewWillLoad(int reason, int errorCode) override;
+    void viewDidLoad(int reason, int errorCode) override;
+    void viewWillUnload(int reason, int errorCode) override;
+    void handleBeginPreparing() override;
+    void handleNetworkBroken(int errorCode) override;
+    void handleReconnect(int errorCode) override;
+    void handlePreferenceUpdated() override;
+
+private slots:
+    void onCloseEventRequestClose();
+
 private:
-    // Sorts by order, highest first; announces a new current scene.
-    void sortScenes();
-    void detachScene(KivoRoomSceneController *scene);
+    friend class KivoRoomWindowControllerPrivate;
     // Whether the window wants the plugin in the scene of that name ("" without a scene).
     bool isPluginWanted(const KivoToolPluginConfig &config, const QString &sceneName) const;
     void flushPendingPlugins();
     void updatePluginViewGeometry(QString toolName, QWidget *view, QRect windowRect, QRect mainViewRect);
 
-    bool m_multiScreenMode = false;
-    bool m_secondary = false;
-    bool m_allowClose = true;
-    bool m_closingMasker = false;
-    uint m_memberCount = 0;
-    QPointer<KivoSharingToolController> m_toolController;
-    QList<KivoRoomSceneController *> m_scenes;
-    QList<QString> m_loadedSceneNames;
-    QPointer<KivoRoomSceneController> m_current;
-    QPointer<KivoRoomWindow> m_roomWindow;
-    // Tool plugins by tool name: registered before the enter load, and attached to the window.
-    QMap<QString, KivoToolPluginConfig> m_pendingPlugins;
-    QMap<QString, KivoToolPluginConfig> m_plugins;
+    KivoRoomWindowControllerPrivate *d;
 };

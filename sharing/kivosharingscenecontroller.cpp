@@ -1,6 +1,10 @@
 #include "sharing/kivosharingscenecontroller.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "screenshare/kivosharingvideocontroller.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivoroomscene.h"
 
@@ -36,9 +40,29 @@ bool KivoSharingSceneController::isVideoSeatsViewDeferred() const
     return m_videoSeatsDeferred;
 }
 
+namespace {
+KivoSharingVideoController *sharingVideoController(bool create)
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomControllerManager *controllers = room ? room->roomControllerManager() : nullptr;
+    return controllers ? controllers->controller<KivoSharingVideoController>(create) : nullptr;
+}
+} // namespace
+
+void KivoSharingSceneController::onLoadScene(int reason)
+{
+    KivoRoomSceneController::onLoadScene(reason);
+    if (reason == 1)
+        sharingVideoController(true);
+}
+
 void KivoSharingSceneController::showVideoSeatsView(bool show)
 {
     m_videoSeatsShown = show;
+    if (!show)
+        return;
+    if (KivoSharingVideoController *videos = sharingVideoController(false))
+        videos->mainView(true);
 }
 
 bool KivoSharingSceneController::isVideoSeatsViewShown() const
@@ -79,6 +103,8 @@ void KivoSharingSceneController::onSetRoomToSharingStateFinished(QString toolNam
 void KivoSharingSceneController::onLayoutModeChanged(RoomService::LayoutMode mode)
 {
     m_layoutMode = mode;
+    if (KivoSharingVideoController *videos = sharingVideoController(true))
+        videos->setLayoutMode(mode);
     const bool show = mode == RoomService::LayoutModeSideBySide;
     if (m_videoSeatsDeferred)
         return;

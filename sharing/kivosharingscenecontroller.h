@@ -27,6 +27,9 @@ public:
 
     QString sceneName() override;
     QGraphicsScene *scene() override;
+    // Entering the room readies the video beside the shared content (the sharing video
+    // controller).
+    void onLoadScene(int reason) override;
 
     // Showing or hiding the video-seats view waits until the room window is shown.
     void setVideoSeatsViewDeferred(bool deferred);

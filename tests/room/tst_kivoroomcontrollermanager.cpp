@@ -27,7 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The program's room features ("member_list_visible" and "whiteboard_enable" on) or none.
+// The program's room features ("member_list_visible", "whiteboard_enable" and "joinlive_window_visible" on) or none.
 static void useProgramFeatures(bool on)
 {
     if (on)
@@ -237,8 +237,8 @@ private slots:
         QVERIFY(enterAndPrepare(&prepared));
         QVERIFY(!prepared);
         QCOMPARE(order.events.mid(0, 4), (QStringList{"preLoad 1 0", "postLoad 1 0", "begin", "registerVideo"}));
-        QCOMPARE(order.events.mid(4), (QStringList{"progress 25", "progress 50", "progress 75", "end 0", "preLoad 3 -1",
-                                                   "postLoad 3 -1"}));
+        QCOMPARE(order.events.mid(4), (QStringList{"progress 20", "progress 40", "progress 60", "progress 80", "end 0",
+                                                   "preLoad 3 -1", "postLoad 3 -1"}));
         QCOMPARE(KivoWhiteboardTesting::journal(), QStringList{"initialize"});
         QCOMPARE(engineFace()->callCount("KivoRoomManager::initializePostEnter"), 1);
         QCOMPARE(engineFace()->callCount("KivoUserModelQt::beginPlayStream"), 0);

@@ -368,10 +368,11 @@ private slots:
         QCOMPARE(log.matching("is already exists, abort").size(), 2);
         QCOMPARE(room->pluginView("chat_editor"), static_cast<QWidget *>(chat->toolbar(false)));
 
-        // The editor sits on the last line of the main view rectangle's bottom edge.
+        // The editor sits on the last line of the main view rectangle, the area above the
+        // 66 pixels of the tool bar container.
         room->resize(800, 500);
         room->requestUpdatePluginViewGeometry();
-        QCOMPARE(chat->toolbar(false)->geometry(), QRect(0, 499, 244, 66));
+        QCOMPARE(chat->toolbar(false)->geometry(), QRect(0, 433, 244, 66));
 
         // The condition no longer holds: both are given back, not closed.
         QPointer<KivoChatEditToolBar> editor = chat->toolbar(false);

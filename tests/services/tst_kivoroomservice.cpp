@@ -212,7 +212,7 @@ private slots:
         QTest::newRow("whiteboard") << "whiteboard_enable" << false << false << true;
         QTest::newRow("member list") << "member_list_visible" << false << false << true;
         QTest::newRow("big room, default on") << "bigroom_message_enable" << true << true << false;
-        QTest::newRow("join live, default on") << "joinlive_window_visible" << true << true << false;
+        QTest::newRow("join live") << "joinlive_window_visible" << false << false << true;
         QTest::newRow("unknown, default off") << "no_such_feature" << false << false << false;
         QTest::newRow("unknown, default on") << "no_such_feature" << true << true << true;
     }

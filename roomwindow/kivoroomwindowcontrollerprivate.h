@@ -1,0 +1,81 @@
+#pragma once
+// Private part of KivoRoomWindowController: the window, its hot keys, its scenes and the state
+// of its tools and flows.
+
+#include "roomwindow/kivotoolpluginconfig.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class KivoRoomHotKeyCollection;
+class KivoRoomSceneController;
+class KivoRoomWindow;
+class KivoRoomWindowController;
+class KivoSharingToolController;
+class KivoToolElementList;
+class QWidget;
+
+class KivoRoomWindowControllerPrivate
+{
+public:
+    explicit KivoRoomWindowControllerPrivate(KivoRoomWindowController *owner);
+
+    void initMainView();
+    void initRoomWindow();
+    void initTitleBar();
+    void initRecordView();
+    // Builds the tool element lists of the two bottom tool bars (none configured yet).
+    void initToolbars();
+    void applyPreference();
+    // Calls the function for every scene of the list, in list order.
+    void forEachScene(const std::function<void(KivoRoomSceneController *)> &function) const;
+    // Sorts the scenes by descending order and shows the first; the result of attaching its
+    // graphics scene to the window, false without a window.
+    bool sortSceneByOrder(bool force);
+    void syncWindowSceneState();
+    // Removal of a destroyed scene whose name was kept when it was added.
+    void onSceneDestroyed(QObject *scene, const QString &name);
+    // The leave confirmation of every way of closing the window.
+    void requestClose();
+    void endupRoom();
+    void enableSettingsButton(bool enabled);
+    void enableEndUpRoomButton(bool enabled);
+    // The own user enters (true) or leaves (false) the waiting room.
+    void onSelfNeedEntryWaitState(bool wait);
+    // The own role may end the meeting (host, administrator) or help run it (assistant).
+    bool isSelfManager() const;
+    int memberCountToShow() const;
+    void setContentEnabled(bool enabled);
+    void showPrepareFailed();
+
+    QPointer<KivoRoomWindow> roomWindow;
+    KivoRoomHotKeyCollection *hotKeys = nullptr;
+    QVector<KivoRoomSceneController *> scenes;
+    QMap<QString, bool> sceneNames;
+    QString titleText;
+    KivoToolElementList *centralTools = nullptr;
+    KivoToolElementList *rightTools = nullptr;
+    QMap<QString, KivoToolPluginConfig> pendingPlugins;
+    QMap<QString, KivoToolPluginConfig> plugins;
+    QPointer<QWidget> recordView;
+    bool allowClose = true;
+    int swipeGestureType = 0;
+    bool fullScreenTipShown = false;
+    bool multiScreenMode = false;
+    bool secondaryWindow = false;
+    QDateTime recordStartTime;
+    QDateTime recordStopTime;
+    bool firstWaitState = true;
+    KivoRoomWindowController *q = nullptr;
+
+    // Not in the window's own state: the sharing tool controller handed to the window, the
+    // closing mask flag and the last member count.
+    QPointer<KivoSharingToolController> toolController;
+    bool closingMasker = false;
+    int memberCount = 0;
+};

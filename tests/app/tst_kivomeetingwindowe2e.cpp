@@ -1,0 +1,253 @@
+// End to end on the program's own application object and the embedded platform layers (local
+// backend, local room with simulated members, no test faces): a signed-in user gets a quick-join
+// launch URL for a scheduled meeting, joins it from the home screen and sees the real meeting
+// window with the own video seat and the simulated members' seats; an offscreen screenshot of
+// the window shows more than a blank frame. Then the user leaves and the window goes.
+//
+// The launch URL is delivered as the desktop delivers one to the running program (a file-open
+// event); acting on a quick-join URL by itself is not built yet, so the join goes on from the
+// home screen with the number the URL carried.
+
+#include "app/kivodovanentry.h"
+#include "app/kivoprotocolparser.h"
+#include "home/kivoaccountcontrollermanager.h"
+#include "home/kivoconferencehomecontroller.h"
+#include "home/kivohomecontroller.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivonoticeoverlay.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
+#include "roomwindow/kivoroomwindow.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivoconferenceservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "signin/kivolistvieweditor.h"
+#include "signin/kivoquickjoinpage.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
+#include "video/kivoroomscenecontroller.h"
+#include "video/kivoroomvideoseatcell.h"
+#include "video/kivoroomvideoseatcontroller.h"
+#include "video/kivoroomvideoseatpage.h"
+#include "video/kivovideosourcemodel.h"
+
+#include <QAbstractButton>
+#include <QFileOpenEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QSet>
+#include <QtTest>
+
+using namespace ConferenceService;
+
+namespace {
+
+const char *const kDemoMail = "demo@rilo.invalid";
+const char *const kDemoPassword = "e2e-pass-1";
+constexpr int kSimulatedMembers = 3;
+
+KivoCoreService *core()
+{
+    return KivoCoreService::instance();
+}
+
+KivoRoomControllerManager *controllers()
+{
+    KivoRoomService *room = core()->roomService();
+    return room ? room->roomControllerManager() : nullptr;
+}
+
+KivoRoomWindowController *primaryWindow()
+{
+    KivoRoomControllerManager *manager = controllers();
+    return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
+}
+
+// Distinct colours in the image, counted up to limit.
+int distinctColours(const QImage &image, int limit)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            colours.insert(image.pixel(x, y));
+            if (colours.size() >= limit)
+                return limit;
+        }
+    }
+    return colours.size();
+}
+
+} // namespace
+
+class TestKivoMeetingWindowE2e : public QObject
+{
+    Q_OBJECT
+
+private:
+    KivoLogCapture m_log;
+    QString m_number;
+
+private slots:
+    void initTestCase()
+    {
+        entry()->initialize(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 10000);
+        QObject caller;
+        int signedIn = -100;
+        QVERIFY(core()->accountService()->loginWithMail(kDemoMail, kDemoPassword, &caller,
+                                                        [&](int error, QString, QString, QVariantMap, int) {
+                                                            signedIn = error;
+                                                        }));
+        QTRY_VERIFY_WITH_TIMEOUT(signedIn != -100, 5000);
+        QCOMPARE(signedIn, 0);
+        QTRY_VERIFY(core()->accountService()->currentAccount());
+
+        const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
+            QStringLiteral("Window check"), QDateTime::currentDateTime().addSecs(300), 30, QString(),
+            KivoConferenceRecurrence(), {}, KivoConferenceSettings(), KivoConferenceRoom(),
+            core()->accountService()->currentAccount());
+        QString id;
+        int created = -100;
+        QVERIFY(core()->conferenceService()->createConference(model, &caller, [&](int error, QString made, QDateTime) {
+            created = error;
+            id = made;
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(created != -100, 5000);
+        QCOMPARE(created, 0);
+        int queried = -100;
+        QVERIFY(core()->conferenceService()->queryConference(id, QString(), &caller,
+                                                             [&](int error, KivoConferenceModel meeting) {
+                                                                 queried = error;
+                                                                 m_number = meeting.tokenId;
+                                                             }));
+        QTRY_VERIFY_WITH_TIMEOUT(queried != -100, 5000);
+        QCOMPARE(queried, 0);
+        QVERIFY(!m_number.isEmpty());
+    }
+
+    static KivoQuickJoinPage *findQuickJoinPage()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *page = top->findChild<KivoQuickJoinPage *>();
+            if (page && page->isVisible())
+                return page;
+        }
+        return nullptr;
+    }
+
+    void quickJoinShowsTheMeetingWindow()
+    {
+        // The launch URL reaches the running program.
+        QFileOpenEvent open(QUrl(QStringLiteral("rilo://quickjoin?rn=") + m_number));
+        QCoreApplication::sendEvent(entry(), &open);
+        KivoProtocolParser *parser = core()->appMiscService()->protocolParser();
+        QCOMPARE(parser->type(), 1);
+        QCOMPARE(parser->roomNumber(), m_number);
+
+        // Nobody is signed in: the quick-join page opens with the number; the guest joins.
+        QVERIFY(entry()->currentHomeController());
+        KivoQuickJoinPage *page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(page = findQuickJoinPage(), 15000);
+        QLineEdit *number = page->findChild<KivoListViewEditor *>("list_conference_history")->lineEdit();
+        QTRY_COMPARE_WITH_TIMEOUT(number->text().remove(' '), m_number, 15000);
+        QLineEdit *name = nullptr;
+        for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+            if (edit != number && edit->isVisible())
+                name = edit;
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, "Guest Window");
+        QTest::keyClick(name, Qt::Key_Return);
+
+        // The meeting window comes up and the room gets prepared.
+        QTRY_VERIFY_WITH_TIMEOUT(primaryWindow() && primaryWindow()->isLoaded(3), 15000);
+        KivoRoomWindowController *window = primaryWindow();
+        QWidget *view = window->mainView(false);
+        QCOMPARE(core()->appMiscService()->primaryRoomWindow(), view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), 5000);
+        KivoRoomWindow *frame = window->roomWindow();
+        QVERIFY(frame && frame->contentWidget()->isEnabled());
+        QCOMPARE(window->currentScene()->sceneName(), QString("purevideo"));
+        QCOMPARE(frame->roomView()->scene(), window->currentScene()->scene());
+
+        // The own seat and the simulated members' seats, on the scene the room view shows.
+        KivoRoomVideoSeatController *seats = controllers()->controller<KivoRoomVideoSeatController>(false);
+        QVERIFY(seats && seats->seatPage());
+        QWidget *top = seats->seatPage();
+        while (top->parentWidget())
+            top = top->parentWidget();
+        QVERIFY(top->graphicsProxyWidget());
+        QCOMPARE(top->graphicsProxyWidget()->scene(), frame->roomView()->scene());
+        KivoRoomManager *rooms = core()->roomService()->roomEngine()->roomManager();
+        const QString selfId = rooms->currentUser()->id();
+        QTRY_COMPARE_WITH_TIMEOUT(int(rooms->currentRoom()->memberCount()), 1 + kSimulatedMembers, 10000);
+        // Every member with a camera source has a seat: the own one and the simulated members
+        // whose camera is on ("sim-3" joins with the camera off).
+        const QStringList expected{selfId, "sim-1", "sim-2"};
+        auto seatIds = [seats]() {
+            QStringList ids;
+            for (KivoRoomVideoSeatCell *cell : seats->seatPage()->cells())
+                ids.append(cell->source() ? cell->source()->id() : QString());
+            return ids;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(seatIds(), expected, 10000);
+        for (KivoRoomVideoSeatCell *cell : seats->seatPage()->cells())
+            QVERIFY(cell->isVisible());
+
+        // The screenshot is more than a blank frame (taken once the joining notice has faded).
+        view->resize(1024, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(view->findChildren<KivoNoticeOverlay *>().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(view->grab().toImage(), 64) >= 64, 10000);
+        const QImage shot = view->grab().toImage();
+        const QString folder = QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"));
+        if (!folder.isEmpty())
+            shot.save(folder + "/meeting-window.png");
+        if (!qEnvironmentVariableIsEmpty("RILO_E2E_SHOT"))
+            shot.save(qEnvironmentVariable("RILO_E2E_SHOT"));
+        const QRect area = frame->roomView()->geometry().translated(frame->roomView()->parentWidget()->mapTo(view, QPoint()));
+        QVERIFY(distinctColours(shot.copy(area), 16) >= 16);
+
+        // The leave button of the top tool bar closes the meeting window and leaves the room.
+        QPointer<QWidget> gone = view;
+        auto *leave = frame->findChild<QAbstractButton *>("quit_room_btn");
+        QVERIFY(leave);
+        leave->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!core()->roomService(), 10000);
+        QVERIFY(!core()->appMiscService()->primaryRoomWindow());
+        // The frame found every part it places; the room entered and prepared without a failure.
+        QVERIFY(!m_log.contains("[ERROR][RoomWindow][KivoRoomWindow::"));
+        QVERIFY(!m_log.contains("[ERROR][RoomWindow][KivoRoomWindowController::viewDidLoad]"));
+    }
+
+private:
+    static KivoDovanEntry *entry() { return static_cast<KivoDovanEntry *>(QCoreApplication::instance()); }
+};
+
+int main(int argc, char *argv[])
+{
+    KivoDovanEntry::prepareEnvironment();
+    const QString folder = QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"));
+    if (folder.isEmpty()
+        || !KivoTestStart::useDeployment(folder, QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword
+                                                     + "\nroom_simulated_members=" + QByteArray::number(kSimulatedMembers)
+                                                     + "\n"))
+        return 1;
+    int appArgc = 1;
+    char *appArgv[] = {argv[0], nullptr};
+    KivoDovanEntry app(QStringLiteral("{rilo-test-meeting-window}"), appArgc, appArgv);
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &KivoDovanEntry::uninitialize,
+                     Qt::DirectConnection);
+    TestKivoMeetingWindowE2e test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kivomeetingwindowe2e.moc"
