@@ -2,7 +2,7 @@
 // keeps its order, drops work whose owner is gone, and gives up waiting when no window comes.
 
 #include "app/kivofirstwindowqueue.h"
-#include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivoscopedtimescale.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -22,7 +22,7 @@ private slots:
 void TestKivoFirstWindowQueue::workWaitsForFirstWindow()
 {
     // Time does not end this wait: the queue waits for the window however long it takes.
-    kivoSetTimeScale(1000);
+    const KivoScopedTimeScale scale(1000);
     KivoFirstWindowQueue queue;
     QVERIFY(!queue.isOpen());
     auto window = std::make_unique<QWidget>();
@@ -64,7 +64,7 @@ void TestKivoFirstWindowQueue::workAfterFirstWindowRunsOnNextTurn()
 
 void TestKivoFirstWindowQueue::noWindowEndsTheWait()
 {
-    kivoSetTimeScale(0.01);
+    const KivoScopedTimeScale scale(0.01);
     KivoFirstWindowQueue queue;
     QVERIFY(!queue.isOpen());
     int runs = 0;

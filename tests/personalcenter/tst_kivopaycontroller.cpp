@@ -546,8 +546,13 @@ void TestKivoPayController::twoBannersRotateAndCloseRecords()
     QCOMPARE(timers.at(0)->interval(), kivoScaledMs(3000));
     auto text = [this]() { return window()->findChild<QLabel *>("container_advertisement_html")->text(); };
     QCOMPARE(text(), QStringLiteral("First"));
-    QTRY_COMPARE(text(), QStringLiteral("Second"));
-    QTRY_COMPARE(text(), QStringLiteral("First"));
+    // Each tick is recorded as it happens: polling the label could miss a short interval on a
+    // loaded machine. The controller's own handler runs first, so the label is already turned.
+    QStringList shown;
+    const QMetaObject::Connection tick = connect(timers.at(0), &QTimer::timeout, this, [&] { shown << text(); });
+    QTRY_VERIFY(shown.size() >= 3);
+    disconnect(tick);
+    QCOMPARE(shown.mid(0, 3), (QStringList{"Second", "First", "Second"}));
     QTRY_COMPARE(text(), QStringLiteral("Second"));
 
     const qint64 before = QDateTime::currentSecsSinceEpoch();
