@@ -26,6 +26,12 @@ QString text(const QVariantMap &content, const char *key)
     return content.value(QLatin1String(key)).toString();
 }
 
+// "<name> invites you to a meeting".
+QString invitationLine(const QString &name)
+{
+    return QString(kText_conference_invite_placeholder_p).replace(QLatin1String("%1"), name);
+}
+
 QLabel *captionLabel(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
@@ -185,8 +191,7 @@ void KivoRoomInviteWindow::setContent(QVariantMap content)
     if (content.contains(QStringLiteral("password")))
         m_password = text(content, "password");
     const QFontMetrics numberFont(m_number->font());
-    m_contentTitle->setText(kText_conference_invite_placeholder_p.arg(
-        numberFont.elidedText(text(content, "self_name"), Qt::ElideMiddle, kSelfNameWidth)));
+    m_contentTitle->setText(invitationLine(numberFont.elidedText(text(content, "self_name"), Qt::ElideMiddle, kSelfNameWidth)));
     m_number->setText(groupedNumber(text(content, "conference_id")));
     const QFontMetrics subjectFont(m_subject->font());
     m_subject->setText(subjectFont.elidedText(text(content, "conference_subject"), Qt::ElideMiddle, kValueWidth));
@@ -208,7 +213,7 @@ QVariantMap KivoRoomInviteWindow::content() const
 QString KivoRoomInviteWindow::inviteText() const
 {
     // Built from the facts themselves: labels may show them shortened.
-    QString result = kText_conference_invite_placeholder_p.arg(text(m_content, "self_name")) + QStringLiteral("\n\n");
+    QString result = invitationLine(text(m_content, "self_name")) + QStringLiteral("\n\n");
     result += kText_conference_id + QStringLiteral("\t\t") + text(m_content, "conference_id") + QLatin1Char('\n');
     result += kText_conference_title + QLatin1Char('\t') + text(m_content, "conference_subject") + QLatin1Char('\n');
     if (!m_password.isEmpty())

@@ -444,7 +444,7 @@ void KivoRoomWindowControllerPrivate::updateTitle(QString title, QString number,
     auto *view = qobject_cast<KivoWindow *>(q->mainView(false));
     if (!view)
         return;
-    const QString numberText = kText_conference_id_placeholder_p.arg(number);
+    const QString numberText = QString(kText_conference_id_placeholder_p).replace(QLatin1String("%1"), number);
     if (setWindowTitle)
         view->setWindowTitle(QStringLiteral("%1(%2)").arg(title, numberText));
     const double maxWidth = view->width() * 4 / 5.0;
@@ -979,7 +979,9 @@ bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
         emit closeEventRequestClose();
         return true;
     }
-    QGraphicsView *roomView = d->roomWindow ? d->roomWindow->roomView() : nullptr;
+    // Only asked for the events that need it: the window may be half destroyed meanwhile.
+    const bool needsRoomView = event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::Resize;
+    QGraphicsView *roomView = needsRoomView && d->roomWindow ? d->roomWindow->roomView() : nullptr;
     if (event->type() == QEvent::GraphicsSceneMousePress && roomView && watched == roomView->scene()) {
         // A press outside the camera menu closes it.
         KivoRoomControllerManager *controllers = controllerManager();
