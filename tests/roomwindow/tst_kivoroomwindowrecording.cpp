@@ -211,10 +211,9 @@ private slots:
         QCOMPARE(ended.types.value("error_code"), QString("string"));
         QCOMPARE(ended.properties.value("error_code").toVariant().toString(), QString("0"));
 
-        // Ready again: the tool starts the next recording.
-        QSignalSpy released(recorder(), &KivoRecordController::processUninit);
-        QTRY_VERIFY_WITH_TIMEOUT(!released.isEmpty() || recorder()->recordState() == 0, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT((tool->trigger(), recorder()->recordState() == 1), kWaitMs);
+        // Ready again: the tool starts the next recording once the last recorder has gone (uses
+        // before that start nothing and send no start event).
+        QTRY_VERIFY_WITH_TIMEOUT(recorder()->recordState() == 1 || (tool->trigger(), false), kWaitMs);
         QCOMPARE(events("Meetingroom_Recording_Start").size(), 2);
     }
 
