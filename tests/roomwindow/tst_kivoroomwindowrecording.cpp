@@ -120,7 +120,12 @@ private slots:
         QVERIFY(m_dir.isValid());
         KivoRoomEngine::registerMetaType();
         initUiTexts();
-        QVERIFY(KivoTestStart::useDeploymentValue(m_dir.path(), "record_program_path", RILO_FAKE_RECORDER));
+        // A copy of its own: left-over recorders are ended by their program file, so tests running
+        // side by side must not share one.
+        const QString program = m_dir.filePath("KivoRecord");
+        QVERIFY(QFile::copy(RILO_FAKE_RECORDER, program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(KivoTestStart::useDeploymentValue(m_dir.path(), "record_program_path", program));
         QVERIFY(KivoTestStart::startAppMiscService());
         m_records = m_dir.filePath("records");
         QDir().mkpath(m_records);
