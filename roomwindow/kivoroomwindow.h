@@ -83,6 +83,9 @@ public:
 
     void setMemberCount(int count);
     int memberCount() const;
+    // The record mark drawn on the record tool.
+    void setRecording(bool recording);
+    bool isRecording() const;
     bool hasPermissions() const;
     // The microphone tool's text follows the own mute state.
     void updateMicButtonText(QSharedPointer<KivoUserModelQt> user, bool muted);
