@@ -29,8 +29,12 @@ public:
     void initRoomWindow();
     void initTitleBar();
     void initRecordView();
-    // Builds the tool element lists of the two bottom tool bars (none configured yet).
-    void initToolbars();
+    // Builds the tool element lists of the two bottom tool bars and hands the window what their
+    // menus show.
+    void initToolBar();
+    // A tool or plugin condition in the current scene; false without a scene.
+    bool evaluateToolCondition(const QString &condition) const;
+    QString currentSceneName() const;
     void applyPreference();
     // Calls the function for every scene of the list, in list order.
     void forEachScene(const std::function<void(KivoRoomSceneController *)> &function) const;
