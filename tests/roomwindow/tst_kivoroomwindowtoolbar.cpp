@@ -71,6 +71,7 @@ private:
 private slots:
     void initTestCase()
     {
+        initUiTexts();
         QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\n"));
         QVERIFY(KivoTestStart::startAppMiscService());
     }
