@@ -52,6 +52,7 @@
 #include <QPainterPath>
 #include <QPinchGesture>
 #include <QPushButton>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QSlider>
 #include <QStackedLayout>
@@ -94,6 +95,16 @@ constexpr int kSharingListEmptyHeight = 48;
 constexpr int kSharingListMaxHeight = 300;
 // Last device error: the system's privacy settings deny the device.
 constexpr int kDeviceErrorPrivacy = -3;
+
+// A device tool's mask covers the tool but its menu arrow, which still opens the menu.
+void fitMaskButton(KivoToolButton *tool, QWidget *mask, const QSize &size)
+{
+    mask->resize(size);
+    QRegion region(QRect(QPoint(0, 0), size));
+    if (tool && tool->isMenuArrowEnabled())
+        region -= tool->menuArrowRect();
+    mask->setMask(region);
+}
 
 // Style sheet rules on dynamic properties apply again.
 void repolish(QWidget *widget)
@@ -628,7 +639,7 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
         mask->setFlat(true);
         mask->setFocusPolicy(Qt::NoFocus);
         mask->setStyleSheet(QStringLiteral("QPushButton#mask_button { background: transparent; border: none; }"));
-        mask->resize(button->size());
+        fitMaskButton(button, mask, button->size());
         mask->show();
         button->installEventFilter(this);
         if (button == d->cameraToolButton)
@@ -1424,7 +1435,7 @@ bool KivoRoomWindow::eventFilter(QObject *watched, QEvent *event)
     const QString name = watched->objectName();
     if (name == QLatin1String("microphone_device") || name == QLatin1String("camera_device")) {
         if (auto *mask = watched->findChild<QPushButton *>(QStringLiteral("mask_button")))
-            mask->resize(static_cast<QResizeEvent *>(event)->size());
+            fitMaskButton(qobject_cast<KivoToolButton *>(watched), mask, static_cast<QResizeEvent *>(event)->size());
     }
     return result;
 }

@@ -36,6 +36,7 @@
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
+#include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivovideosourcefactory.h"
 #include "roomwindow/kivoroomwindowlayout.h"
@@ -664,6 +665,10 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
             connect(self.data(), &KivoUserModelQt::muteStateChanged, d->roomWindow.data(),
                     &KivoRoomWindow::updateMicButtonText, Qt::QueuedConnection);
         }
+        KivoRoomControllerManager *manager = controllerManager();
+        auto *modules = manager ? manager->controller<KivoCurrentSharingModuleController>(false) : nullptr;
+        if (d->roomWindow && modules && modules->listModel())
+            d->roomWindow->attachCurrentSharingListForCentralToolbar(modules->listModel());
     }
 }
 

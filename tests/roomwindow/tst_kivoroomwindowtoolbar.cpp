@@ -100,6 +100,15 @@ private slots:
         // The camera and microphone tools carry a mask that takes their clicks.
         for (const char *tool : {"camera_device", "microphone_device"})
             QVERIFY(window.centralToolButton(tool)->findChild<QPushButton *>("mask_button"));
+        // ... but the microphone's menu arrow, which opens its menu.
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        KivoToolButton *microphone = window.centralToolButton("microphone_device");
+        const QRegion covered = microphone->findChild<QPushButton *>("mask_button")->mask();
+        QVERIFY(!microphone->menuArrowRect().isEmpty());
+        QVERIFY(!covered.contains(microphone->menuArrowRect().center()));
+        QVERIFY(covered.contains(QPoint(2, 2)));
 
         // Lock button only when the checker agrees while the menu is built.
         auto *more = window.findChild<QWidget *>("room_more_menu_container");
