@@ -51,8 +51,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPinchGesture>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QRegion>
 #include <QResizeEvent>
 #include <QSlider>
 #include <QStackedLayout>
@@ -95,16 +95,6 @@ constexpr int kSharingListEmptyHeight = 48;
 constexpr int kSharingListMaxHeight = 300;
 // Last device error: the system's privacy settings deny the device.
 constexpr int kDeviceErrorPrivacy = -3;
-
-// A device tool's mask covers the tool but its menu arrow, which still opens the menu.
-void fitMaskButton(KivoToolButton *tool, QWidget *mask, const QSize &size)
-{
-    mask->resize(size);
-    QRegion region(QRect(QPoint(0, 0), size));
-    if (tool && tool->isMenuArrowEnabled())
-        region -= tool->menuArrowRect();
-    mask->setMask(region);
-}
 
 // Style sheet rules on dynamic properties apply again.
 void repolish(QWidget *widget)
@@ -639,8 +629,10 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
         mask->setFlat(true);
         mask->setFocusPolicy(Qt::NoFocus);
         mask->setStyleSheet(QStringLiteral("QPushButton#mask_button { background: transparent; border: none; }"));
-        fitMaskButton(button, mask, button->size());
+        mask->resize(button->size());
         mask->show();
+        // A press on the tool's menu arrow still opens the tool's menu.
+        mask->installEventFilter(this);
         button->installEventFilter(this);
         if (button == d->cameraToolButton)
             connect(mask, &QPushButton::clicked, this, &KivoRoomWindow::onCameraMaskClicked);
@@ -732,8 +724,6 @@ void KivoRoomWindow::attachStreamEconomizeAction(QSharedPointer<QAction> action)
 void KivoRoomWindow::setRecording(bool recording)
 {
     d->recording = recording;
-    if (d->centralToolbar)
-        d->centralToolbar->update();
     if (KivoToolButton *record = centralToolButton(QStringLiteral("record")))
         record->update();
 }
@@ -910,33 +900,34 @@ void KivoRoomWindow::onAutoMicVolumnCheckBoxClicked(bool clicked)
         emit model->enableMicrophoneAGC_fromui(clicked);
 }
 
-void KivoRoomWindow::attachMicrophoneSwitchAction(QSharedPointer<QAction> action)
+namespace {
+// The switch button takes the action; its text names what a click does next.
+void bindSwitchButton(KivoToolButton *button, const QSharedPointer<QAction> &action, const QString &checkedText,
+                      const QString &uncheckedText)
 {
-    auto *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch"));
     if (!button || !action)
         return;
-    // The button mirrors the action's own text when it changes: the state text goes on after.
+    // The button copies the action's own text on every change: the state text is set after it.
     button->attachAction(action);
     QAction *raw = action.data();
-    auto textFor = [](bool muted) { return muted ? kText_turn_on_mic_p : kText_turn_off_mic_p; };
-    disconnect(raw, nullptr, button, nullptr);
-    connect(raw, &QAction::triggered, button, [button, textFor](bool checked) { button->setText(textFor(checked)); });
-    connect(raw, &QAction::changed, button, [button, raw, textFor]() { button->setText(textFor(raw->isChecked())); });
+    auto textFor = [checkedText, uncheckedText](bool checked) { return checked ? checkedText : uncheckedText; };
+    QObject::disconnect(raw, nullptr, button, nullptr);
+    QObject::connect(raw, &QAction::triggered, button, [button, textFor](bool checked) { button->setText(textFor(checked)); });
+    QObject::connect(raw, &QAction::changed, button, [button, raw, textFor]() { button->setText(textFor(raw->isChecked())); });
     button->setText(textFor(raw->isChecked()));
+}
+} // namespace
+
+void KivoRoomWindow::attachMicrophoneSwitchAction(QSharedPointer<QAction> action)
+{
+    bindSwitchButton(findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch")), action, kText_turn_on_mic_p,
+                     kText_turn_off_mic_p);
 }
 
 void KivoRoomWindow::attachSpeakerSwitchAction(QSharedPointer<QAction> action)
 {
-    auto *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_speaker_switch"));
-    if (!button || !action)
-        return;
-    button->attachAction(action);
-    QAction *raw = action.data();
-    auto textFor = [](bool muted) { return muted ? kText_open_speaker : kText_close_speaker; };
-    disconnect(raw, nullptr, button, nullptr);
-    connect(raw, &QAction::triggered, button, [button, textFor](bool checked) { button->setText(textFor(checked)); });
-    connect(raw, &QAction::changed, button, [button, raw, textFor]() { button->setText(textFor(raw->isChecked())); });
-    button->setText(textFor(raw->isChecked()));
+    bindSwitchButton(findChild<KivoToolButton *>(QStringLiteral("menu_btn_speaker_switch")), action, kText_open_speaker,
+                     kText_close_speaker);
 }
 
 KivoToolButton *KivoRoomWindow::microphoneSwitchButton() const
@@ -1003,16 +994,7 @@ void KivoRoomWindow::onCameraMaskClicked(bool)
         KIVO_LOG(kModule, "[%s][%s] button is nullptr");
         return;
     }
-    if (!button->isChecked()) {
-        const int error = lastDeviceError(QStringLiteral("camera"));
-        if (error == kDeviceErrorPrivacy) {
-            emit customDeviceError(QStringLiteral("camera"), error);
-            return;
-        }
-        if (error != 0)
-            emit customDeviceError(QStringLiteral("camera"), error);
-    }
-    button->click();
+    d->clickDeviceTool(button, QStringLiteral("camera"), false);
 }
 
 void KivoRoomWindow::onMicrophoneMaskClicked(bool)
@@ -1027,14 +1009,17 @@ void KivoRoomWindow::onMicrophoneMaskClicked(bool)
         return;
     }
     // The microphone tool is checked while muted: the check runs before switching it on.
-    if (button->isChecked()) {
-        const int error = lastDeviceError(QStringLiteral("microphone"));
-        if (error == kDeviceErrorPrivacy) {
-            emit customDeviceError(QStringLiteral("microphone"), error);
-            return;
-        }
+    d->clickDeviceTool(button, QStringLiteral("microphone"), true);
+}
+
+void KivoRoomWindowPrivate::clickDeviceTool(KivoToolButton *button, const QString &device, bool checkWhenChecked)
+{
+    if (button->isChecked() == checkWhenChecked) {
+        const int error = lastDeviceError(device);
         if (error != 0)
-            emit customDeviceError(QStringLiteral("microphone"), error);
+            emit window->customDeviceError(device, error);
+        if (error == kDeviceErrorPrivacy)
+            return;
     }
     button->click();
 }
@@ -1410,6 +1395,14 @@ bool KivoRoomWindow::eventFilter(QObject *watched, QEvent *event)
             scene->setSceneRect(QRectF(d->roomView->rect()));
         }
     }
+    if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1String("mask_button")) {
+        auto *tool = qobject_cast<KivoToolButton *>(watched->parent());
+        const QPoint at = static_cast<QMouseEvent *>(event)->pos();
+        if (tool && tool->isMenuArrowEnabled() && tool->menuArrowRect().contains(at)) {
+            emit tool->menuArrowClicked();
+            return true;
+        }
+    }
     // The sharing list's menu goes with its tool button.
     if (auto *button = qobject_cast<KivoToolButton *>(watched); button && event->type() == QEvent::Hide
         && button->objectName() == QLatin1String("room_share__sharings") && d->centralToolbar) {
@@ -1435,7 +1428,7 @@ bool KivoRoomWindow::eventFilter(QObject *watched, QEvent *event)
     const QString name = watched->objectName();
     if (name == QLatin1String("microphone_device") || name == QLatin1String("camera_device")) {
         if (auto *mask = watched->findChild<QPushButton *>(QStringLiteral("mask_button")))
-            fitMaskButton(qobject_cast<KivoToolButton *>(watched), mask, static_cast<QResizeEvent *>(event)->size());
+            mask->resize(static_cast<QResizeEvent *>(event)->size());
     }
     return result;
 }

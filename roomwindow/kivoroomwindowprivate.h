@@ -45,6 +45,9 @@ public:
     void paintMemberMark(QPainter *painter, QIcon::Mode mode);
     void paintRecordMark(QPainter *painter) const;
     void paintDeviceError(QPainter *painter) const;
+    // A click on a device tool's mask: reports the device's last error when the tool is in the
+    // given check state (stopping at a privacy denial), then clicks the tool.
+    void clickDeviceTool(KivoToolButton *button, const QString &device, bool checkWhenChecked);
     // Text of the audio-only button for that state.
     static QString economizeText(bool on);
     // The member mark's text and rectangle for a member count.

@@ -105,10 +105,15 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         KivoToolButton *microphone = window.centralToolButton("microphone_device");
-        const QRegion covered = microphone->findChild<QPushButton *>("mask_button")->mask();
-        QVERIFY(!microphone->menuArrowRect().isEmpty());
-        QVERIFY(!covered.contains(microphone->menuArrowRect().center()));
-        QVERIFY(covered.contains(QPoint(2, 2)));
+        auto *mask = microphone->findChild<QPushButton *>("mask_button");
+        QCOMPARE(mask->size(), microphone->size());
+        QSignalSpy maskClicks(mask, &QPushButton::clicked);
+        QTest::mouseClick(mask, Qt::LeftButton, Qt::NoModifier, microphone->menuArrowRect().center());
+        QTRY_VERIFY(bar->isMenuVisible("microphone_device"));
+        QVERIFY(maskClicks.isEmpty());
+        bar->hideMenu(QString());
+        QTest::mouseClick(mask, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QCOMPARE(maskClicks.size(), 1);
 
         // Lock button only when the checker agrees while the menu is built.
         auto *more = window.findChild<QWidget *>("room_more_menu_container");
