@@ -619,6 +619,8 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
     const QSharedPointer<KivoRoomModelQt> model = currentRoom();
     if (reason == kReasonEntered && errorCode == 0) {
         d->allowClose = false;
+        if (KivoSettingsController *settings = settingsController())
+            settings->onRoomLogin();
         if (d->roomWindow) {
             d->roomWindow->setIsMultiScreen(d->multiScreenMode);
             KivoRoomSceneController *scene = currentScene();
@@ -657,6 +659,8 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
         if (KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr)
             mask->onLoginFailed(errorCode);
     } else if (reason == kReasonPrepared && errorCode == 0) {
+        if (KivoSettingsController *settings = settingsController())
+            settings->onRoomPrepared();
         const QSharedPointer<KivoUserModelQt> self = currentUser();
         if (d->roomWindow && self) {
             d->roomWindow->updateMicButtonText(self, self->isMuted());
@@ -819,6 +823,8 @@ void KivoRoomWindowController::viewWillUnload(int reason, int errorCode)
             mask->onDisconnect(errorCode);
         }
     }
+    if (KivoSettingsController *settings = settingsController())
+        settings->onRoomLogout();
 }
 
 void KivoRoomWindowController::viewWillUninit()

@@ -21,6 +21,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemView>
@@ -469,13 +470,18 @@ private slots:
         KivoSettingsModel *settings = kivoSettingsModel();
         settings->enableTitleBarRedHint(false);
         settings->enableAccountMenuRedHint(false);
-        KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
-        deliver();
+        {
+            // The hints wait their whole delay here: a loaded machine can take longer than a
+            // scaled one to deliver the notice.
+            const KivoScopedTimeScale fullTime(1.0);
+            KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
+            deliver();
+        }
         auto account = service->currentAccount();
         QVERIFY(account);
         QCOMPARE(account->conferenceTime(), 30);
         QVERIFY(!settings->isTitleBarRedHintEnabled());
-        QTRY_VERIFY(settings->isTitleBarRedHintEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(settings->isTitleBarRedHintEnabled(), 15000);
         QVERIFY(settings->isAccountMenuRedHintEnabled());
 
         KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10009,"content":"many"}])");

@@ -15,6 +15,7 @@
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "services/kivocoreservice.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QClipboard>
@@ -266,7 +267,7 @@ private slots:
     void chipsInBatches()
     {
         // The real 500 ms between batches: each batch is seen on its own, also under load.
-        kivoSetTimeScale(1.0);
+        const KivoScopedTimeScale fullTime(1.0);
         KivoConferenceModel info = meeting(1, true);
         for (int i = 0; i < 122; ++i) {
             KivoConferenceAttendee a;
@@ -285,7 +286,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 120, 5000);
         QCOMPARE(child<QLabel>(window, "conference_label_attendeesnum")->text(),
                  kText_conference_detail_count_p.arg(122));
-        kivoSetTimeScale(1.0);
     }
 
     void scopeDialog_data()

@@ -1,6 +1,7 @@
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
+#include "tests/support/kivoscopedtimescale.h"
 
 class TestKivoRoomManager : public QObject
 {
@@ -118,7 +119,7 @@ private slots:
     void delayedAnswerWaits()
     {
         KivoRoomEngineFixture f;
-        kivoSetTimeScale(1.0);
+        const KivoScopedTimeScale fullTime(1.0);
         f.testing->replyDelay("KivoRoomManager::enter", 150);
         QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
         QElapsedTimer timer;
@@ -126,7 +127,6 @@ private slots:
         QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
         QVERIFY(spy.wait(30000));
         QVERIFY(timer.elapsed() >= 140);
-        kivoSetTimeScale(0.01);
     }
 
     void secondEnterIsRefusedAndLeaveDropsTheRoom()
