@@ -12,14 +12,17 @@ private slots:
     {
         QTest::addColumn<QString>("userId");
         QTest::addColumn<int>("role");
-        QTest::newRow("joining account is the host") << QString("42") << int(KivoUserRoleHost);
-        QTest::newRow("token without account: host") << QString() << int(KivoUserRoleHost);
-        QTest::newRow("another account: attendee") << QString("77") << int(KivoUserRoleAttendee);
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::newRow("joining account is the host") << QString("42") << int(KivoUserRoleHost) << false;
+        QTest::newRow("token without account: host") << QString() << int(KivoUserRoleHost) << false;
+        QTest::newRow("another account: attendee") << QString("77") << int(KivoUserRoleAttendee) << false;
+        QTest::newRow("meeting with a waiting room") << QString("77") << int(KivoUserRoleAttendee) << true;
     }
     void enterWithTokenGivesTheMeetingFacts()
     {
         QFETCH(QString, userId);
         QFETCH(int, role);
+        QFETCH(bool, waitingRoom);
         KivoRoomEngineFixture f;
         f.testing->setDeterministic(true);
         KivoLocalRoomToken token;
@@ -33,6 +36,7 @@ private slots:
         token.userName = userId.isEmpty() ? QString() : QString("Guest");
         token.companyId = 7;
         token.companyName = "Rilo Demo Company";
+        token.waitingRoom = waitingRoom;
 
         QList<QString> reports;
         f.manager()->registerClientReportFunctionCalled([&](int op, QString name) {
@@ -65,6 +69,7 @@ private slots:
         QCOMPARE(room->title(), QString("Planning"));
         QCOMPARE(room->hostName(), QString("Hanna"));
         QCOMPARE(room->beginTime(), qint64(1700000000000));
+        QCOMPARE(room->supportAttendeeWait(), waitingRoom);
         QCOMPARE(f.manager()->currentUser(), self);
         QCOMPARE(reports, (QList<QString>{"called 0 kivo_room_enter_with_token", "finished 0 0 m-9"}));
         QCOMPARE(spy.count(), 1);
