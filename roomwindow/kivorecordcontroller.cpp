@@ -202,24 +202,25 @@ QString KivoRecordController::errorString(int code)
     return kText_record_error_occured.arg(code);
 }
 
-void KivoRecordController::startRecord(QWidget *window)
+bool KivoRecordController::startRecord(QWidget *window)
 {
     if (!window) {
         KIVO_LOG(kModule, "[%s][%s] window is nullptr");
-        return;
+        return false;
     }
     if (!d->ready)
-        return;
+        return false;
     if (d->process) {
         // The recorder of the last recording is still finishing its file.
         KIVO_LOG(kModule, "[%s][%s] last recorder still running, ignore");
-        return;
+        return false;
     }
     d->ready = false;
     d->window = window;
     KIVO_LOG(kModule, "[%s][%s] window name is %s", window->objectName().toUtf8().constData());
     initIPC();
     AsynCheckApp();
+    return true;
 }
 
 void KivoRecordController::initIPC()

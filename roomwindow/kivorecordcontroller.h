@@ -29,7 +29,9 @@ public:
     explicit KivoRecordController(QObject *parent = nullptr);
     ~KivoRecordController() override;
 
-    void startRecord(QWidget *window);
+    // False when the start is not taken: no window, the last finish not handled yet, or the
+    // last recorder still finishing its file.
+    bool startRecord(QWidget *window);
     void stopRecord();
     // 1 recording, 0 not, as last reported by the recorder.
     int recordState() const;

@@ -1,52 +1,226 @@
 #include "roomwindow/kivoroominvitewindow.h"
 
 #include "app/kivouitexts.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindowshadoweffect.h"
 
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kWidth = 480;
+constexpr int kHeight = 334;
+constexpr int kTitleHeight = 35;
+constexpr int kContentHeight = 221;
+constexpr int kBottomHeight = 78;
+constexpr int kSelfNameWidth = 230;
+constexpr int kValueWidth = 300;
+constexpr int kGroupFrom = 9;
+
+QString text(const QVariantMap &content, const char *key)
+{
+    return content.value(QLatin1String(key)).toString();
+}
+
+// "<name> invites you to a meeting".
+QString invitationLine(const QString &name)
+{
+    return QString(kText_conference_invite_placeholder_p).replace(QLatin1String("%1"), name);
+}
+
+QLabel *captionLabel(const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setFixedSize(78, 15);
+    return label;
+}
+
+QLabel *valueLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedHeight(15);
+    return label;
+}
+} // namespace
 
 KivoRoomInviteWindow::KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags flags)
     : KivoWindow(QStringLiteral("room_share_window"), flags, parent, 1)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFixedSize(480, 334);
+    setFixedSize(kWidth, kHeight);
+    setDragable(true);
+    setDeleteOnClose(true);
     setTitleHeight(0);
-    auto *container = new QWidget;
+
+    auto *central = new QWidget;
+    auto *outer = new QVBoxLayout(central);
+    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
+    outer->setSpacing(0);
+    outer->setContentsMargins(radius, radius, radius, radius);
+    auto *shadow = new KivoWindowShadowEffect(this, radius);
+    shadow->setShadowColor(QColor(QStringLiteral("#000000")), int(0.3 * 255));
+    shadow->setBackgroundColor(QColor(QStringLiteral("#27292b")));
+    if (radius > 0)
+        setAttribute(Qt::WA_TranslucentBackground);
+
+    auto *container = new QWidget(central);
     container->setObjectName(QStringLiteral("room_share_window_container"));
-    auto *layout = new QVBoxLayout(container);
-    m_title = new QLabel(kText_invite_attendees, container);
-    m_title->setObjectName(QStringLiteral("title_label"));
-    m_number = new QLabel(container);
-    m_subject = new QLabel(container);
-    m_host = new QLabel(container);
-    m_link = new QLabel(container);
-    auto *copyLink = new KivoToolButton(container);
+    outer->addWidget(container);
+    auto *sections = new QVBoxLayout(container);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(0);
+
+    // Title: the caption in the middle, the close button at the right.
+    auto *titleSection = new QWidget(container);
+    titleSection->setObjectName(QStringLiteral("title_container"));
+    titleSection->setFixedHeight(kTitleHeight);
+    auto *titleLayout = new QHBoxLayout(titleSection);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->setSpacing(0);
+    auto *title = new QLabel(kText_invite_attendees, titleSection);
+    title->setObjectName(QStringLiteral("title_label"));
+    title->setAlignment(Qt::AlignCenter);
+    auto *close = new KivoToolButton(QStringLiteral("general_close"), titleSection);
+    close->setObjectName(QStringLiteral("close_button"));
+    close->setFixedSize(30, 30);
+    connect(close, &KivoToolButton::clicked, this, &QWidget::hide);
+    titleLayout->addSpacing(30);
+    titleLayout->addStretch();
+    titleLayout->addWidget(title);
+    titleLayout->addStretch();
+    titleLayout->addWidget(close);
+
+    // Content: the invitation line and the facts.
+    auto *contentSection = new QWidget(container);
+    contentSection->setObjectName(QStringLiteral("content_container"));
+    contentSection->setFixedHeight(kContentHeight);
+    auto *contentLayout = new QVBoxLayout(contentSection);
+    contentLayout->setSpacing(0);
+    contentLayout->setContentsMargins(44, 0, 48, 0);
+    m_contentTitle = new QLabel(contentSection);
+    m_contentTitle->setObjectName(QStringLiteral("content_title"));
+    m_contentTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_contentTitle->setFixedHeight(64);
+    m_contentTitle->setWordWrap(true);
+    contentLayout->addWidget(m_contentTitle);
+
+    auto *form = new QFormLayout;
+    form->setSpacing(0);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setHorizontalSpacing(10);
+    form->setVerticalSpacing(14);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_number = valueLabel(contentSection);
+    m_subject = valueLabel(contentSection);
+    m_startTime = valueLabel(contentSection);
+    m_host = valueLabel(contentSection);
+    form->addRow(captionLabel(kText_conference_id, contentSection), m_number);
+    form->addRow(captionLabel(kText_conference_title, contentSection), m_subject);
+    form->addRow(captionLabel(kText_conference_start_time, contentSection), m_startTime);
+    form->addRow(captionLabel(kText_conference_detail_host_description_p, contentSection), m_host);
+    auto *linkRow = new QHBoxLayout;
+    linkRow->setSpacing(0);
+    linkRow->setContentsMargins(0, 8, 0, 0);
+    auto *linkCaption = new QLabel(kText_conference_link, contentSection);
+    linkCaption->setFixedSize(88, 35);
+    linkCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_link = new QLabel(contentSection);
+    m_link->setObjectName(QStringLiteral("url_textedit"));
+    m_link->setFixedHeight(35);
+    m_link->setFixedWidth(kValueWidth);
+    m_link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_link->setWordWrap(true);
+    linkRow->addWidget(linkCaption);
+    linkRow->addWidget(m_link);
+    form->addRow(linkRow);
+    contentLayout->addLayout(form);
+
+    // Buttons.
+    auto *bottomSection = new QWidget(container);
+    bottomSection->setObjectName(QStringLiteral("bottom_container"));
+    bottomSection->setFixedHeight(kBottomHeight);
+    auto *bottomLayout = new QHBoxLayout(bottomSection);
+    bottomLayout->setContentsMargins(0, 24, 0, 24);
+    bottomLayout->setSpacing(14);
+    auto *copyLink = new KivoToolButton(bottomSection);
     copyLink->setObjectName(QStringLiteral("copy_link_button"));
-    copyLink->setText(kText_copy);
-    connect(copyLink, &KivoToolButton::clicked, this,
-            [this]() { emit inviteMemberRequested(m_content.value(QStringLiteral("invite_url")).toString()); });
-    for (QWidget *each : {static_cast<QWidget *>(m_title), static_cast<QWidget *>(m_number),
-                          static_cast<QWidget *>(m_subject), static_cast<QWidget *>(m_host),
-                          static_cast<QWidget *>(m_link), static_cast<QWidget *>(copyLink)})
-        layout->addWidget(each);
-    setupCentralWidget(container, true);
+    copyLink->setFixedSize(120, 30);
+    copyLink->setText(kText_copy_shared_url);
+    auto *copyText = new KivoToolButton(bottomSection);
+    copyText->setObjectName(QStringLiteral("copy_text_button"));
+    copyText->setFixedSize(120, 30);
+    copyText->setText(kText_copy_Invite_text);
+    bottomLayout->addStretch();
+    bottomLayout->addWidget(copyLink);
+    bottomLayout->addWidget(copyText);
+    bottomLayout->addStretch();
+    connect(copyLink, &KivoToolButton::clicked, this, [this]() {
+        KivoIndicatorWrapper::showTextHUD(this, kText_copy_succeeded, QPoint(0, 35), false);
+        emit inviteMemberRequested(m_link->toolTip());
+    });
+    connect(copyText, &KivoToolButton::clicked, this, [this]() {
+        KivoIndicatorWrapper::showTextHUD(this, kText_copy_succeeded, QPoint(0, 35), false);
+        emit inviteMemberRequested(inviteText());
+    });
+
+    sections->addWidget(titleSection);
+    sections->addWidget(contentSection);
+    sections->addWidget(bottomSection);
+    setupCentralWidget(central, true);
 }
 
 KivoRoomInviteWindow::~KivoRoomInviteWindow() = default;
 
+QString KivoRoomInviteWindow::groupedNumber(const QString &number)
+{
+    if (number.size() < kGroupFrom)
+        return number;
+    return QStringLiteral("%1-%2-%3").arg(number.left(3), number.mid(3, 3), number.mid(6));
+}
+
 void KivoRoomInviteWindow::setContent(QVariantMap content)
 {
+    if (content.isEmpty())
+        return;
     m_content = content;
-    m_number->setText(content.value(QStringLiteral("conference_id")).toString());
-    m_subject->setText(content.value(QStringLiteral("conference_subject")).toString());
-    m_host->setText(content.value(QStringLiteral("host_name")).toString());
-    const QString link = content.value(QStringLiteral("invite_url")).toString();
-    m_link->setText(link);
+    if (content.contains(QStringLiteral("password")))
+        m_password = text(content, "password");
+    const QFontMetrics numberFont(m_number->font());
+    m_contentTitle->setText(invitationLine(numberFont.elidedText(text(content, "self_name"), Qt::ElideMiddle, kSelfNameWidth)));
+    m_number->setText(groupedNumber(text(content, "conference_id")));
+    const QFontMetrics subjectFont(m_subject->font());
+    m_subject->setText(subjectFont.elidedText(text(content, "conference_subject"), Qt::ElideMiddle, kValueWidth));
+    m_startTime->setText(text(content, "start_time"));
+    m_host->setText(subjectFont.elidedText(text(content, "host_name"), Qt::ElideMiddle, kValueWidth));
+    const QString link = text(content, "invite_url");
     m_link->setToolTip(link);
+    const QFontMetrics linkFont(m_link->font());
+    m_link->setText(linkFont.horizontalAdvance(link) > m_link->width()
+                        ? linkFont.elidedText(link, Qt::ElideMiddle, m_link->width())
+                        : link);
 }
 
 QVariantMap KivoRoomInviteWindow::content() const
 {
     return m_content;
+}
+
+QString KivoRoomInviteWindow::inviteText() const
+{
+    // Built from the facts themselves: labels may show them shortened.
+    QString result = invitationLine(text(m_content, "self_name")) + QStringLiteral("\n\n");
+    result += kText_conference_id + QStringLiteral("\t\t") + text(m_content, "conference_id") + QLatin1Char('\n');
+    result += kText_conference_title + QLatin1Char('\t') + text(m_content, "conference_subject") + QLatin1Char('\n');
+    if (!m_password.isEmpty())
+        result += kText_conference_pwd + QLatin1Char('\t') + m_password + QLatin1Char('\n');
+    result += kText_conference_start_time + QLatin1Char('\t') + text(m_content, "start_time") + QLatin1Char('\n');
+    result += kText_conference_detail_host_description_p + QStringLiteral("\t\t") + text(m_content, "host_name") +
+              QLatin1Char('\n');
+    result += kText_conference_link + QLatin1Char('\t') + m_link->toolTip() + QLatin1Char('\n');
+    return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The invitation window of a meeting: who invites, the meeting's number, subject, host and
-// link, with a button that hands out the link to copy.
+// The invitation window of a meeting: who invites, the meeting's number, subject, start time
+// and host, and the invitation link, with two buttons that hand out the link or a ready-made
+// invitation text (which also carries the meeting password) to copy. The meeting window owns
+// one, shows it over itself and puts what it hands out on the clipboard. GUI thread only.
 //
-// Least form for now: the labels show the content as given and the one button hands out the
-// invitation link; the invitation text, the number grouping, the start time and the eliding
-// come later.
+// Content keys (text values): "self_name", "conference_id", "password",
+// "conference_subject", "host_name", "invite_url", "start_time".
 
 #include "platform/kivoutils/kivowindow.h"
 
@@ -20,17 +21,27 @@ public:
     KivoRoomInviteWindow(QWidget *parent, KivoWindow::Flags flags);
     ~KivoRoomInviteWindow() override;
 
+    // Fills the labels; an empty map changes nothing, a map without "password" keeps the
+    // password received before.
     void setContent(QVariantMap content);
     QVariantMap content() const;
+    // The invitation text: the invitation line, then one "caption<tab>value" line per fact,
+    // the password line only when there is a password.
+    QString inviteText() const;
+    // "ABC-DEF-GHIJ" for numbers of 9 or more characters, others unchanged.
+    static QString groupedNumber(const QString &number);
 
 signals:
+    // The text to copy: the link, or the whole invitation text.
     void inviteMemberRequested(QString url);
 
 private:
     QVariantMap m_content;
-    QLabel *m_title = nullptr;
+    QString m_password;
+    QLabel *m_contentTitle = nullptr;
     QLabel *m_number = nullptr;
     QLabel *m_subject = nullptr;
+    QLabel *m_startTime = nullptr;
     QLabel *m_host = nullptr;
     QLabel *m_link = nullptr;
 };

@@ -525,6 +525,8 @@ void KivoRoomWindow::setWaitingState(bool waiting, bool notify)
 void KivoRoomWindow::showInviteWindow(bool visible, QVariantMap content, QScreen *)
 {
     KivoRoomInviteWindow *invite = d->inviteWindow;
+    if (!invite)
+        return;
     invite->setContent(content);
     invite->setVisible(visible);
     const QPoint origin = mapToGlobal(QPoint(0, 0));
@@ -548,6 +550,18 @@ void KivoRoomWindow::setMemberCount(int count)
 int KivoRoomWindow::memberCount() const
 {
     return d->memberCount;
+}
+
+void KivoRoomWindow::setRecording(bool recording)
+{
+    d->recording = recording;
+    if (KivoToolButton *record = centralToolButton(QStringLiteral("record")))
+        record->update();
+}
+
+bool KivoRoomWindow::isRecording() const
+{
+    return d->recording;
 }
 
 bool KivoRoomWindow::hasPermissions() const
@@ -719,18 +733,6 @@ void KivoRoomWindow::attachStreamEconomizeAction(QSharedPointer<QAction> action)
                                       {QStringLiteral("meeting_id"), room ? room->number() : QString()}});
     });
     button->setText(KivoRoomWindowPrivate::economizeText(action->isChecked()));
-}
-
-void KivoRoomWindow::setRecording(bool recording)
-{
-    d->recording = recording;
-    if (KivoToolButton *record = centralToolButton(QStringLiteral("record")))
-        record->update();
-}
-
-bool KivoRoomWindow::isRecording() const
-{
-    return d->recording;
 }
 
 void KivoRoomWindow::attachCurrentSharingListForCentralToolbar(KivoCurrentSharingModuleListModel *model)

@@ -79,8 +79,6 @@ public:
     void setLockRoomChecker(std::function<bool()> checker);
     void attachLockRoomAction(QAction *action);
     void attachStreamEconomizeAction(QSharedPointer<QAction> action);
-    void setRecording(bool recording);
-    bool isRecording() const;
 
     // Device panels of the microphone and speaker tools, and the device tools' error marks.
     void attachMicrophoneListModel(KivoDeviceStringListModel *model);
@@ -115,6 +113,9 @@ public:
 
     void setMemberCount(int count);
     int memberCount() const;
+    // The record mark drawn on the record tool.
+    void setRecording(bool recording);
+    bool isRecording() const;
     bool hasPermissions() const;
     // The microphone tool's text follows the own mute state.
     void updateMicButtonText(QSharedPointer<KivoUserModelQt> user, bool muted);

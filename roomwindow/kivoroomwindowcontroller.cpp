@@ -1,8 +1,10 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 
+#include "app/kivotimezonesuffix.h"
 #include "app/kivouitexts.h"
 #include "app/kivoviewparams.h"
 #include "chat/kivochatcontroller.h"
+#include "chat/kivomemberlisthoverview.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "chat/kivosharechatwindow.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -12,10 +14,16 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivoroomwindowfixedaspectratiolayout.h"
+#include "platform/kivoutils/kivoswipegesturerecognizer.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/oscompat/kivoscreens.h"
+#include "platform/oscompat/kivowindowing.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoconditionevaluator.h"
 #include "room/kivologinmaskview.h"
@@ -23,6 +31,7 @@
 #include "room/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
 #include "roomwindow/kivorecordcontroller.h"
+#include "roomwindow/kivorecordview.h"
 #include "roomwindow/kivoroomhotkeycollection.h"
 #include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"
@@ -44,9 +53,17 @@
 #include "video/kivoroomscene.h"
 #include "video/kivoroomscenecontroller.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QGestureRecognizer>
+#include <QGraphicsSceneMouseEvent>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QStorageInfo>
 #include <QGraphicsView>
 #include <QScreen>
 #include <QTimer>
@@ -68,6 +85,15 @@ constexpr int kRoleAdministrator = 32;
 constexpr int kWindowFlags = KivoUtils::WindowTitleBar | KivoUtils::WindowMinMax | KivoUtils::WindowResizable;
 // The reconnect notice waits until the scenes have shown their own state.
 constexpr int kReconnectTipDelayMs = 20;
+// Window size: the default, the margin kept from the screen's available area.
+constexpr int kDefaultWindowWidth = 1280;
+constexpr int kDefaultWindowHeight = 840;
+constexpr int kScreenMargin = 10;
+constexpr int kTitleBarHeight = 24;
+// The full-screen hint stands this far above the vertical middle.
+constexpr int kFullScreenTipRise = 40;
+constexpr int kRecording = 1;
+constexpr int kFinishDiskSpace = 100;
 
 const char *flagText(bool on)
 {
@@ -128,6 +154,83 @@ void setOwnStreamQualityIgnored(bool ignore)
     if (const StreamModel stream = self ? self->stream(true) : StreamModel())
         stream->ignoreQualityUpdatedSignal(ignore);
 }
+
+KivoRecordController *recordController(bool create)
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    return controllers ? controllers->controller<KivoRecordController>(create) : nullptr;
+}
+
+// What the analytics events call the record area and the own role.
+QString recordTypeName()
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->recordArea() == 0 ? QStringLiteral("screen_desktop")
+                                                   : QStringLiteral("software_window");
+}
+
+QString ownRoleName()
+{
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    switch (self ? self->role() : 0) {
+    case kRoleHost:
+        return QStringLiteral("host");
+    case kRoleAdministrator:
+        return QStringLiteral("admin");
+    case kRoleAssistant:
+        return QStringLiteral("assistant");
+    default:
+        return QStringLiteral("attendee");
+    }
+}
+
+QString currentRoomNumber()
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    return room ? room->number() : QString();
+}
+
+KivoAnalytics *analytics()
+{
+    return KivoCoreService::instance()->analytics();
+}
+
+// The title in the first colour and the bracketed meeting number at its end in the second.
+void paintTwoColourTitle(QPainter *painter, const QRect &rect, const QString &text, bool twoColours,
+                         const QColor &colour1, const QColor &colour2)
+{
+    if (!painter)
+        return;
+    painter->save();
+    if (!twoColours) {
+        painter->setPen(colour1);
+        painter->drawText(rect, Qt::AlignCenter, text);
+        painter->restore();
+        return;
+    }
+    const QFontMetrics metrics = painter->fontMetrics();
+    QRect box(0, rect.y(), metrics.horizontalAdvance(text), rect.height());
+    box.moveCenter(QPoint(rect.center().x(), box.center().y()));
+    const int split = text.lastIndexOf(QLatin1Char('('));
+    const QString left = split < 0 ? text : text.left(split);
+    const QString right = split < 0 ? QString() : text.mid(split);
+    const QRect leftBox(box.left(), box.top(), metrics.horizontalAdvance(left), box.height());
+    const int rightWidth = metrics.horizontalAdvance(right);
+    const QRect rightBox(box.left() + box.width() - rightWidth, box.top(), rightWidth, box.height());
+    painter->setPen(colour1);
+    painter->drawText(leftBox, Qt::AlignRight | Qt::AlignVCenter, left);
+    painter->setPen(colour2);
+    painter->drawText(rightBox, Qt::AlignLeft | Qt::AlignVCenter, right);
+    painter->restore();
+}
+
+void hideCameraMenu()
+{
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoCameraMenuController *menu = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr;
+    if (menu && menu->mainView(false))
+        menu->hideMainView();
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -175,16 +278,30 @@ void KivoRoomWindowControllerPrivate::initRoomWindow()
     view->setupCentralWidget(window, true);
     KivoTitleBar *titleBar = view->titleBar();
     if (titleBar) {
-        if (QAction *action = titleBar->maxOrFullScreenAction())
+        if (QAction *action = titleBar->maxOrFullScreenAction()) {
             window->attachFullScreenAction(action);
+            QObject::connect(action, &QAction::triggered, q, [this](bool checked) {
+                QWidget *view = q->mainView(false);
+                if (!checked || !view || fullScreenTipShown)
+                    return;
+                KivoIndicatorWrapper::showStateChangedHUD(view, kText_press_esc_key_exit_full_screen,
+                                                          QPoint(0, view->height() / 2 - kFullScreenTipRise));
+                fullScreenTipShown = true;
+            });
+        }
     }
     QObject::connect(window, &KivoRoomWindow::leaveRoomRequest, q, [this]() { requestClose(); });
     QObject::connect(window, &KivoRoomWindow::pluginViewMoveRequested, q,
                      &KivoRoomWindowController::onPluginViewMoveRequested);
+    QObject::connect(window, &KivoRoomWindow::pinchGestureStateChanged, q,
+                     &KivoRoomWindowController::onPinchGestureStateChanged);
     QObject::connect(window, &QObject::destroyed, q, [this](QObject *gone) {
         KIVO_LOG(kModule, "[%s][%s] [destroyed] room window");
-        if (gone == roomWindow.data() || roomWindow.isNull())
+        if (gone == roomWindow.data() || roomWindow.isNull()) {
+            // The window is going: only the swipe type is left to release.
             roomWindow = nullptr;
+            unregisterGesture();
+        }
     });
     auto showAudioSettings = [this]() {
         if (roomWindow)
@@ -222,6 +339,16 @@ void KivoRoomWindowControllerPrivate::initTitleBar()
         requestClose();
         return false;
     });
+    titleBar->setFixedHeight(kTitleBarHeight);
+    titleBar->setTitleColor(QColor(QStringLiteral("#edf1fa")), QColor(QStringLiteral("#b3b6ba")));
+    titleBar->setObjectName(QStringLiteral("main_view_titlebar"));
+    titleBar->setToolTip(kText_room_window_title_tooltip);
+    titleBar->setProperty("window_flag", QStringLiteral("main_window"));
+    titleBar->registerCustomTitlePainter(paintTwoColourTitle);
+    titleBar->update();
+    QObject::connect(titleBar, &KivoTitleBar::titleClicked, q, &KivoRoomWindowController::onTitleClicked,
+                     Qt::UniqueConnection);
+    titleBar->installEventFilter(q);
     if (!titleBar->findChild<KivoToolButton *>(QStringLiteral("btn_settings"))) {
         KivoToolButton *settings = titleBar->addButton(QStringLiteral("settings"), Qt::RightDockWidgetArea);
         settings->setObjectName(QStringLiteral("btn_settings"));
@@ -247,12 +374,22 @@ void KivoRoomWindowControllerPrivate::initTitleBar()
 void KivoRoomWindowControllerPrivate::initRecordView()
 {
     KivoTitleBar *titleBar = titleBarOf(q->mainView(false));
-    if (!titleBar || titleBar->findChild<QWidget *>(QStringLiteral("record_view")))
+    if (!titleBar || recordView)
         return;
-    auto *indicator = new QWidget(titleBar);
+    auto *indicator = new KivoRecordView(titleBar);
     indicator->setObjectName(QStringLiteral("record_view"));
-    indicator->hide();
     recordView = indicator;
+    titleBar->addWidget(indicator, Qt::RightDockWidgetArea);
+    indicator->hide();
+    KivoRecordController *recorder = recordController(false);
+    if (!recorder || recorder->recordState() != kRecording)
+        return;
+    // A window made while a recording runs takes over the primary window's elapsed time.
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoTitleBar *primaryBar = titleBarOf(misc ? misc->primaryRoomWindow() : nullptr);
+    auto *primary = primaryBar ? primaryBar->findChild<KivoRecordView *>(QStringLiteral("record_view")) : nullptr;
+    if (primary)
+        indicator->start(primary->text());
 }
 
 void KivoRoomWindowControllerPrivate::initToolBar()
@@ -368,6 +505,87 @@ bool KivoRoomWindowControllerPrivate::evaluateToolCondition(const QString &condi
     return evaluateCondition(text.constData(), buildConditionContext(sceneName, multiScreenMode)) != 0;
 }
 
+KivoRecordView *KivoRoomWindowControllerPrivate::recordViewOf(KivoRoomWindowController *controller)
+{
+    KivoTitleBar *titleBar = controller ? titleBarOf(controller->mainView(false)) : nullptr;
+    return titleBar ? titleBar->findChild<KivoRecordView *>(QStringLiteral("record_view")) : nullptr;
+}
+
+void KivoRoomWindowControllerPrivate::adjustWindowSize()
+{
+    QWidget *view = q->mainView(false);
+    if (!view)
+        return;
+    // The screen holding the main view, else the primary one.
+    const QRect avail = KivoScreens::screenOf(view->frameGeometry()).availableGeometry;
+    int width = kDefaultWindowWidth;
+    int height = kDefaultWindowHeight;
+    if (auto *layout = qobject_cast<KivoRoomWindowFixedAspectRatioLayout *>(view->layout())) {
+        const QSize ratio = layout->mainViewAspectRatio();
+        if (ratio.width() > 0) {
+            height = int(double(ratio.height()) / double(ratio.width()) * double(kDefaultWindowWidth) +
+                         double(layout->toolBarHeight()) + double(layout->titleBarHeight()));
+        }
+    }
+    // Shrink along the bound that does not fit, keeping the ratio, until both fit.
+    while (!avail.isEmpty() && width > 0 && height > 0 && (avail.width() < width || avail.height() < height)) {
+        if (avail.width() < width) {
+            const int newWidth = avail.width() - kScreenMargin;
+            height = int(double(height) / double(width) * double(newWidth));
+            width = newWidth;
+        } else {
+            const int newHeight = avail.height() - kScreenMargin;
+            width = int(double(width) / double(height) * double(newHeight));
+            height = newHeight;
+        }
+    }
+    view->setFixedSize(qMax(width, 0), qMax(height, 0));
+}
+
+void KivoRoomWindowControllerPrivate::updateTitle(QString title, QString number, bool setWindowTitle)
+{
+    auto *view = qobject_cast<KivoWindow *>(q->mainView(false));
+    if (!view)
+        return;
+    const QString numberText = QString(kText_conference_id_placeholder_p).replace(QLatin1String("%1"), number);
+    if (setWindowTitle)
+        view->setWindowTitle(QStringLiteral("%1(%2)").arg(title, numberText));
+    const double maxWidth = view->width() * 4 / 5.0;
+    KivoTitleBar *titleBar = view->titleBar();
+    const QFontMetrics metrics(titleBar ? titleBar->font() : view->font());
+    const QString elided = metrics.elidedText(title, Qt::ElideRight, int(maxWidth) - metrics.horizontalAdvance(numberText));
+    titleText = QStringLiteral("%1(%2)").arg(elided, numberText);
+    view->setTitle(titleText);
+}
+
+void KivoRoomWindowControllerPrivate::registerGesture()
+{
+    if (!roomWindow)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    roomWindow->grabGesture(Qt::PinchGesture);
+    // The recogniser is registered once for the whole program; windows only grab its type.
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const Qt::GestureType type = misc ? misc->swipeGestureType() : Qt::GestureType(0);
+    if (type == Qt::GestureType(0))
+        return;
+    swipeGestureType = int(type);
+    roomWindow->grabGesture(type);
+}
+
+void KivoRoomWindowControllerPrivate::unregisterGesture()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (roomWindow)
+        roomWindow->ungrabGesture(Qt::PinchGesture);
+    if (swipeGestureType != 0) {
+        KIVO_LOG(kModule, "[%s][%s] ungrab custom swipe gesture: %d", swipeGestureType);
+        if (roomWindow)
+            roomWindow->ungrabGesture(Qt::GestureType(swipeGestureType));
+        swipeGestureType = 0;
+    }
+}
+
 void KivoRoomWindowControllerPrivate::applyPreference()
 {
     if (!q->mainView(false))
@@ -452,6 +670,7 @@ bool KivoRoomWindowControllerPrivate::sortSceneByOrder(bool force)
                 if (QWidget *indicator = titleBar->findChild<QWidget *>(QStringLiteral("record_view")))
                     indicator->setVisible(recorder->recordState() == 1);
             }
+            q->updateToolbarRecordButton(recorder->recordState());
         }
     }
     if (force || changed) {
@@ -621,6 +840,7 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
         d->allowClose = false;
         if (KivoSettingsController *settings = settingsController())
             settings->onRoomLogin();
+        d->registerGesture();
         if (d->roomWindow) {
             d->roomWindow->setIsMultiScreen(d->multiScreenMode);
             KivoRoomSceneController *scene = currentScene();
@@ -650,11 +870,8 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
     if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode == 0) {
         if (KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr)
             mask->onLoginSucceed();
-        if (model) {
-            d->titleText = model->title() + QLatin1Char(' ') + model->number();
-            if (KivoTitleBar *titleBar = titleBarOf(view))
-                titleBar->setTitle(d->titleText);
-        }
+        if (model)
+            d->updateTitle(model->title(), model->number(), false);
     } else if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode != 0) {
         if (KivoLoginMaskView *mask = d->roomWindow ? d->roomWindow->loadingMask() : nullptr)
             mask->onLoginFailed(errorCode);
@@ -841,9 +1058,17 @@ void KivoRoomWindowController::viewWillUninit()
         unregisterToolPlugin(name, true);
     d->plugins.clear();
     if (d->roomWindow) {
+        d->unregisterGesture();
         disconnect(d->roomWindow.data(), nullptr, this, nullptr);
         if (KivoLoginMaskView *mask = d->roomWindow->loadingMask())
             disconnect(mask, nullptr, this, nullptr);
+    }
+    KivoRecordController *recorder = recordController(false);
+    if (recorder && recorder->recordState() == kRecording) {
+        disconnect(recorder, &KivoRecordController::recordStateChanged, this,
+                   &KivoRoomWindowController::onRecordStateChanged);
+        recorder->stopRecord();
+        openRecordFolder();
     }
 }
 
@@ -868,10 +1093,53 @@ void KivoRoomWindowController::onUninitView()
 
 bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close && watched == mainView(false) && !d->allowClose) {
+    QWidget *view = mainView(false);
+    if (event->type() == QEvent::Close && watched == view && !d->allowClose) {
         event->ignore();
         emit closeEventRequestClose();
         return true;
+    }
+    // Only asked for the events that need it: the window may be half destroyed meanwhile.
+    const bool needsRoomView = event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::Resize;
+    QGraphicsView *roomView = needsRoomView && d->roomWindow ? d->roomWindow->roomView() : nullptr;
+    if (event->type() == QEvent::GraphicsSceneMousePress && roomView && watched == roomView->scene()) {
+        // A press outside the camera menu closes it.
+        KivoRoomControllerManager *controllers = controllerManager();
+        KivoCameraMenuController *menu = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr;
+        QWidget *menuView = menu ? menu->mainView(false) : nullptr;
+        const QPoint pos = static_cast<QGraphicsSceneMouseEvent *>(event)->scenePos().toPoint();
+        if (menuView && !menuView->geometry().contains(pos))
+            menu->hideMainView();
+    } else if (view && watched == view) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::WindowDeactivate:
+            hideCameraMenu();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (!view->isFullScreen())
+                d->adjustWindowSize();
+            break;
+        case QEvent::Resize:
+            if (d->roomWindow && roomView) {
+                d->roomWindow->resize(view->size());
+                if (QWidget *parent = d->roomWindow->parentWidget())
+                    parent->resize(view->size());
+                const QRectF rect(0, 0, roomView->width(), roomView->height());
+                KivoRoomSceneController *current = currentScene();
+                d->forEachScene([current, rect](KivoRoomSceneController *scene) {
+                    if (scene != current && scene->scene())
+                        scene->scene()->setSceneRect(rect);
+                });
+                if (roomService()) {
+                    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+                    d->updateTitle(room ? room->title() : QString(), room ? room->number() : QString(), false);
+                }
+            }
+            break;
+        default:
+            break;
+        }
     }
     return KivoRoomController::eventFilter(watched, event);
 }
@@ -1097,9 +1365,10 @@ void KivoRoomWindowController::onCurrentUserRoleChanged(int role)
 void KivoRoomWindowController::relayout()
 {
     if (!mainView(false) || !d->roomWindow) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no main view or room window");
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] main view == null, abort relayout");
         return;
     }
+    d->adjustWindowSize();
     if (KivoRoomWindowLayout *layout = d->roomWindow->windowLayout())
         QMetaObject::invokeMethod(layout, "relayout");
     d->roomWindow->adjustToolbarSize();
@@ -1295,6 +1564,8 @@ void KivoRoomWindowController::onCenterToolTriggered(QString toolName, bool chec
     } else if (toolName == QLatin1String("room_more_settings")) {
         if (KivoSettingsController *settings = settingsController())
             settings->showMainView(true);
+    } else if (toolName == QLatin1String("record")) {
+        onRecordTrigger();
     } else if (microphone || toolName == QLatin1String("speaker_device")) {
         const QString device = microphone ? QStringLiteral("microphone") : QStringLiteral("speaker");
         properties.insert(QStringLiteral("meetingroom_device_operation"),
@@ -1458,6 +1729,9 @@ void KivoRoomWindowController::showInviteWindow(bool show, QScreen *screen)
         content.insert(QStringLiteral("password"), room->password());
         content.insert(QStringLiteral("conference_subject"), room->title());
         content.insert(QStringLiteral("host_name"), room->hostName());
+        const QDateTime begin = QDateTime::fromMSecsSinceEpoch(room->beginTime()).toLocalTime();
+        content.insert(QStringLiteral("start_time"),
+                       begin.toString(QStringLiteral("yyyy-MM-dd hh:mm")) + kivoTimeZoneSuffix(begin));
     }
     KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
     KivoPreference *preference = misc ? misc->preference() : nullptr;
@@ -1511,4 +1785,193 @@ QPoint KivoRoomWindowController::floatingWindowPosition(QScreen *screen)
     if (chatWindow && chatWindow->isVisible() && chatWindow->pos() == first)
         return QPoint(g.x() + chatWindow->width() + 48, first.y());
     return first;
+}
+
+QWidget *KivoRoomWindowController::showMemberListWindow(bool show, QScreen *screen)
+{
+    if (!d->roomWindow)
+        return nullptr;
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoMemberListController *members = controllers ? controllers->controller<KivoMemberListController>(true) : nullptr;
+    auto *view = qobject_cast<KivoWindow *>(members ? members->mainView(true) : nullptr);
+    if (!view)
+        return nullptr;
+    QWidget *popup = members->popupWidget();
+    if (show) {
+        view->setParent(nullptr);
+        view->setDragable(true);
+        view->setMovable(true);
+        view->move(floatingWindowPosition(screen ? screen : QGuiApplication::primaryScreen()));
+        view->setWindowFlags(view->windowFlags() | Qt::WindowStaysOnTopHint);
+        view->setWindowFlags(view->windowFlags() | Qt::Tool);
+        if (popup)
+            popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        view->show();
+        view->raise();
+    } else {
+        if (popup)
+            popup->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        view->setDragable(false);
+        view->setMovable(false);
+        view->hide();
+    }
+    return view;
+}
+
+void KivoRoomWindowController::onTitleClicked(bool clickedInText)
+{
+    if (!clickedInText || !roomService())
+        return;
+    QApplication::clipboard()->setText(currentRoomNumber());
+    showTextHUD(kText_copy_succeeded, false);
+}
+
+void KivoRoomWindowController::onPinchGestureStateChanged(bool finish)
+{
+    KIVO_LOG(kModule, "[%s][%s] finish: %d", int(finish));
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    if (KivoSwipeGestureRecognizer *swipe = misc ? misc->swipeGestureRecognizer() : nullptr)
+        swipe->ignore(!finish);
+}
+
+void KivoRoomWindowController::onRecordTrigger()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    QWidget *view = mainView(false);
+    if (!roomService() || !view) {
+        KIVO_LOG(kModule, "[%s][%s] room service is not available or mainview is nullptr");
+        return;
+    }
+    KivoRecordController *recorder = recordController(true);
+    if (!recorder) {
+        KIVO_LOG(kModule, "[%s][%s] controller is nullptr");
+        return;
+    }
+    if (recorder->recordState() != 0) {
+        const QString confirm = kText_confirm;
+        KivoIndicatorWrapper::showDialog(view, kText_close_record, {kText_cancel, confirm},
+                                         [confirm](KivoToolButton *clicked, bool) {
+                                             if (!clicked || clicked->text() != confirm)
+                                                 return;
+                                             if (KivoRecordController *running = recordController(false))
+                                                 running->stopRecord();
+                                         });
+        return;
+    }
+    disconnect(recorder, nullptr, this, nullptr);
+    connect(recorder, &KivoRecordController::recordStateChanged, this, &KivoRoomWindowController::onRecordStateChanged);
+    connect(recorder, &KivoRecordController::recordFinish, this, &KivoRoomWindowController::onRecordFinish);
+
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const QString folder = settings ? settings->recordSavePath() : QString();
+    if (!folder.isEmpty()) {
+        const QStorageInfo volume(folder);
+        if (!KivoRecordController::diskSpaceSufficient(volume.isValid(), volume.bytesAvailable())) {
+            emit tipsRequest(kText_disk_space_shortage);
+            return;
+        }
+    }
+    QWidget *recorded = nullptr;
+    if (settings && settings->recordArea() == 0) {
+        KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+        recorded = misc ? misc->primaryRoomWindow() : nullptr;
+    } else {
+        recorded = mainView(true);
+    }
+    // Only a start the recording controller takes counts as a recording start.
+    if (!recorder->startRecord(recorded))
+        return;
+    if (KivoAnalytics *events = analytics()) {
+        events->trackEventWithMap(QStringLiteral("Meetingroom_Recording_Start"),
+                                  {{QStringLiteral("record_type"), recordTypeName()},
+                                   {QStringLiteral("role"), ownRoleName()},
+                                   {QStringLiteral("meeting_id"), currentRoomNumber()}});
+    }
+    d->recordStart = uint(QDateTime::currentSecsSinceEpoch());
+}
+
+void KivoRoomWindowController::onRecordStateChanged(int state)
+{
+    KIVO_LOG(kModule, "[%s][%s] recorder state: %d", state);
+    KivoRoomControllerManager *controllers = controllerManager();
+    for (const QString &name : {QStringLiteral("0"), QStringLiteral("1")}) {
+        auto *window = controllers ? controllers->controller<KivoRoomWindowController>(name, false) : nullptr;
+        if (!window || !titleBarOf(window->mainView(false)))
+            continue;
+        if (KivoRecordView *indicator = KivoRoomWindowControllerPrivate::recordViewOf(window)) {
+            indicator->setVisible(state == kRecording);
+            if (state == kRecording)
+                indicator->start(QString());
+            else
+                indicator->stop();
+        }
+        window->updateToolbarRecordButton(state);
+    }
+    if (state == kRecording)
+        emit tipsRequest(kText_start_record);
+}
+
+void KivoRoomWindowController::onRecordFinish(int err, QString savePath)
+{
+    Q_UNUSED(savePath)
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoRecordController *recorder = recordController(false);
+    if (!recorder)
+        return;
+    recorder->setReady(true);
+    d->recordEnd = uint(QDateTime::currentSecsSinceEpoch());
+    if (KivoAnalytics *events = analytics()) {
+        KivoSettingsModel *settings = kivoSettingsModel();
+        const QString format = settings && settings->recordFormat() == 0 ? QStringLiteral("mp4") : QStringLiteral("flv");
+        const QString text = QStringLiteral("string");
+        events->trackEvent(QStringLiteral("Meetingroom_Recording_End"),
+                           {{QStringLiteral("record_type"), text, recordTypeName()},
+                            {QStringLiteral("record_format"), text, format},
+                            {QStringLiteral("role"), text, ownRoleName()},
+                            {QStringLiteral("meeting_id"), text, currentRoomNumber()},
+                            {QStringLiteral("record_time"), QStringLiteral("number"), d->recordEnd - d->recordStart},
+                            {QStringLiteral("error_code"), text, err}});
+    }
+    if (err == 0) {
+        emit tipsRequest(kText_end_record);
+        openRecordFolder();
+        return;
+    }
+    recorder->stopRecord();
+    emit tipsRequest(recorder->errorString(err));
+    if (err == kFinishDiskSpace)
+        openRecordFolder();
+}
+
+void KivoRoomWindowController::updateToolbarRecordButton(int state)
+{
+    const bool recording = state == kRecording;
+    if (d->roomWindow)
+        d->roomWindow->setRecording(recording);
+    const QSharedPointer<QAction> action =
+        d->centralTools ? d->centralTools->action(QStringLiteral("record")) : QSharedPointer<QAction>();
+    if (!action)
+        return;
+    const QString text = recording ? kText_toolbar_stop_record : kText_toolbar_record;
+    action->setText(text);
+    action->setToolTip(text);
+    action->setChecked(recording);
+}
+
+void KivoRoomWindowController::setRecording(bool recording)
+{
+    if (d->roomWindow)
+        d->roomWindow->setRecording(recording);
+}
+
+void KivoRoomWindowController::openRecordFolder()
+{
+    KivoRecordController *recorder = recordController(false);
+    if (!recorder)
+        return;
+    const QString path = recorder->savePath();
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (path.isEmpty() || !settings || !settings->isRecordOpenFolderEnabled())
+        return;
+    showFileInFolder(path);
 }

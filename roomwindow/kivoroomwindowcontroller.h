@@ -95,6 +95,17 @@ public:
     // left edge and 178 below the top, or beside the floating participants or chat window
     // already standing there.
     QPoint floatingWindowPosition(QScreen *screen);
+    // Floats the member list as a stay-on-top panel on that screen (the primary screen when
+    // null), or docks and hides it again; the member list view, null without a window.
+    QWidget *showMemberListWindow(bool show, QScreen *screen);
+
+    // The record tool: starts a recording (the window or the screen, by the record-area
+    // setting) or, while one runs, asks before stopping it.
+    void onRecordTrigger();
+    // The record mark of the window's record tool.
+    void setRecording(bool recording);
+    // Shows the last recorded file in the file manager (when the setting allows it).
+    void openRecordFolder();
 
 public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
@@ -109,6 +120,14 @@ public slots:
     void onSceneOrderChanged(int order);
     void onFullScreenRequest();
     virtual void onRoomHotKeyRequested(QString keyString);
+    void onRecordStateChanged(int state);
+    void onRecordFinish(int err, QString savePath);
+    // Record mark, and the record tool's text, tool tip and check state, for the recorder state.
+    void updateToolbarRecordButton(int state);
+    // A click on the title: inside its text, copies the meeting number.
+    void onTitleClicked(bool clickedInText);
+    // Swipes are ignored while a pinch runs.
+    void onPinchGestureStateChanged(bool finish);
 
 signals:
     void closingStateChanged(bool allowClose, bool showMasker);

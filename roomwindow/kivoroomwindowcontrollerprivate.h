@@ -15,6 +15,7 @@
 class KivoRoomHotKeyCollection;
 class KivoRoomSceneController;
 class KivoRoomWindow;
+class KivoRecordView;
 class KivoRoomWindowController;
 class KivoSharingToolController;
 class KivoToolElementList;
@@ -29,6 +30,15 @@ public:
     void initRoomWindow();
     void initTitleBar();
     void initRecordView();
+    // Fixes the main view's size: the default size, shrunk by its aspect ratio until it fits
+    // the screen's available area less a margin.
+    void adjustWindowSize();
+    // The title bar shows the title, elided to leave room for the bracketed number.
+    void updateTitle(QString title, QString number, bool setWindowTitle);
+    void registerGesture();
+    void unregisterGesture();
+    // The indicator of the window controller of that name, null without one.
+    static KivoRecordView *recordViewOf(KivoRoomWindowController *controller);
     // Builds the tool element lists of the two bottom tool bars and hands the window what their
     // menus show.
     void initToolBar();
@@ -66,14 +76,16 @@ public:
     KivoToolElementList *rightTools = nullptr;
     QMap<QString, KivoToolPluginConfig> pendingPlugins;
     QMap<QString, KivoToolPluginConfig> plugins;
-    QPointer<QWidget> recordView;
+    QPointer<KivoRecordView> recordView;
     bool allowClose = true;
     int swipeGestureType = 0;
     bool fullScreenTipShown = false;
     bool multiScreenMode = false;
     bool secondaryWindow = false;
-    QDateTime recordStartTime;
-    QDateTime recordStopTime;
+    // Seconds since 1970 when the record tool last started a recording and when the last
+    // finish was handled.
+    uint recordStart = 0;
+    uint recordEnd = 0;
     bool firstWaitState = true;
     KivoRoomWindowController *q = nullptr;
 

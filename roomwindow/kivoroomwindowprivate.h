@@ -76,7 +76,7 @@ public:
     KivoLoginMaskView *loadingMask = nullptr;
     QMap<QString, QWidget *> pluginViews;
     KivoExclusiveWidgetGroup *exclusiveGroup = nullptr;
-    KivoRoomInviteWindow *inviteWindow = nullptr;
+    QPointer<KivoRoomInviteWindow> inviteWindow;
     QWidget *container = nullptr;
     QWidget *contentWidget = nullptr;
     KivoRoomWindowLayout *layout = nullptr;

@@ -75,8 +75,9 @@ KivoAppMiscService::~KivoAppMiscService()
 {
     delete d->renderHelper;
     d->renderHelper = nullptr;
-    // Never registered with Qt's gesture manager: the service owns it.
-    delete d->swipeGestureRecognizer;
+    // Once registered, Qt's gesture manager owns the recogniser.
+    if (d->swipeGestureType == Qt::GestureType(0))
+        delete d->swipeGestureRecognizer;
     d->swipeGestureRecognizer = nullptr;
     delete d->preference;
     d->preference = nullptr;
@@ -144,6 +145,13 @@ KivoRenderHelper *KivoAppMiscService::renderHelper() const
 KivoSwipeGestureRecognizer *KivoAppMiscService::swipeGestureRecognizer() const
 {
     return d->swipeGestureRecognizer;
+}
+
+Qt::GestureType KivoAppMiscService::swipeGestureType()
+{
+    if (d->swipeGestureType == Qt::GestureType(0) && d->swipeGestureRecognizer)
+        d->swipeGestureType = QGestureRecognizer::registerRecognizer(d->swipeGestureRecognizer);
+    return d->swipeGestureType;
 }
 
 void KivoAppMiscService::setHomeWindow(QWidget *window)

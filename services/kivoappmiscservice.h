@@ -41,6 +41,9 @@ public:
     KivoUpgradeChecker *upgradeChecker() const;
     KivoRenderHelper *renderHelper() const;
     KivoSwipeGestureRecognizer *swipeGestureRecognizer() const;
+    // The gesture type of the swipe recogniser, registered with Qt on the first call and kept
+    // for the rest of the program (Qt owns the recogniser from then on); 0 before initialize().
+    Qt::GestureType swipeGestureType();
 
     // Windows, kept weakly: the getters give null once a window is destroyed.
     void setHomeWindow(QWidget *window);

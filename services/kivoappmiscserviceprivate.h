@@ -62,6 +62,8 @@ public:
     KivoPreference *preference = nullptr;
     KivoRenderHelper *renderHelper = nullptr;
     KivoSwipeGestureRecognizer *swipeGestureRecognizer = nullptr;
+    // Set once the recogniser is registered: Qt owns it then.
+    Qt::GestureType swipeGestureType = Qt::GestureType(0);
     KivoSettingsController *settingsController = nullptr;
     KivoUpgradeChecker *upgradeChecker = nullptr;
     QMap<KivoSeq, std::function<void(int)>> uploadLogCallbacks;

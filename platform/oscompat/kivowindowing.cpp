@@ -1,12 +1,10 @@
 #include "platform/oscompat/kivowindowing.h"
 
+#include "platform/oscompat/kivodesktopinterceptor.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,24 +45,12 @@ bool kivoOpenExternalUrl(const QUrl &url)
 
 bool showFileInFolder(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return true;
-    return openFolder(info.absolutePath());
+    return KivoDesktopInterceptor::current()->showFileInFolder(path);
 }
 
 bool openFolder(const QString &dir)
 {
-    if (!QFileInfo(dir).isDir())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+    return KivoDesktopInterceptor::current()->openFolder(dir);
 }
 
 bool openPrivacySettings(int kind)
