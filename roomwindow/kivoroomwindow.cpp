@@ -1,13 +1,16 @@
 #include "roomwindow/kivoroomwindow.h"
 
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoexclusivewidgetgroup.h"
+#include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivoswipegestureutil.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolbarwidgetaction.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -28,17 +31,34 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "settings/kivodevicestringlistmodel.h"
+#include "sharing/kivocurrentsharingmodulelist.h"
+#include "sharing/kivocurrentsharingmodulelistmodel.h"
+#include "sharing/kivocurrentsharingmodulemenudelegate.h"
 #include "video/kivocameramenucontroller.h"
 #include "video/kivoroomscene.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGestureEvent>
 #include <QGraphicsView>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPinchGesture>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSlider>
+#include <QStackedLayout>
+#include <QStyle>
 #include <QSwipeGesture>
+#include <QTableView>
 #include <QWheelEvent>
 
 namespace {
@@ -69,10 +89,19 @@ KivoRoomScene *roomSceneOf(QGraphicsView *view)
     return view ? qobject_cast<KivoRoomScene *>(view->scene()) : nullptr;
 }
 
-// An empty menu widget: the central tool bar's menus are filled by the tools that own them.
-KivoToolBarWidgetAction *noMenuWidget(QAction *, QAction *, const QSize &)
+constexpr int kSharingListWidth = 220;
+constexpr int kSharingRowHeight = 36;
+constexpr int kSharingListEmptyHeight = 48;
+constexpr int kSharingListMaxHeight = 300;
+// Last device error: the system's privacy settings deny the device.
+constexpr int kDeviceErrorPrivacy = -3;
+
+// Style sheet rules on dynamic properties apply again.
+void repolish(QWidget *widget)
 {
-    return nullptr;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
 }
 } // namespace
 
@@ -168,8 +197,12 @@ KivoRoomWindow::KivoRoomWindow(QWidget *parent)
     d->centralToolbar = new KivoToolBar(d->toolbarContainer);
     d->centralToolbar->setObjectName(QStringLiteral("room_central_tool"));
     d->centralToolbar->setFixedHeight(kToolbarHeight);
-    for (const char *type : {"tableview", "more", "console"})
-        d->centralToolbar->registerCustomMenuWidetFunc(QString::fromLatin1(type), &noMenuWidget);
+    for (const char *type : {"tableview", "more", "console"}) {
+        const QString menuType = QString::fromLatin1(type);
+        d->centralToolbar->registerCustomMenuWidetFunc(menuType, [this, menuType](QAction *tool, QAction *, const QSize &) {
+            return d->makeMenuWidget(menuType, tool ? tool->objectName() : QString());
+        });
+    }
     d->rightToolbar = new KivoToolBar(d->toolbarContainer);
     d->rightToolbar->setObjectName(QStringLiteral("room_right_tool"));
     d->rightToolbar->setContentsMargins(0, 0, 16, 0);
@@ -536,12 +569,748 @@ bool KivoRoomWindow::hasPermissions() const
     return d->hasPermissions;
 }
 
-void KivoRoomWindow::updateMicButtonText(QSharedPointer<KivoUserModelQt>, bool)
+void KivoRoomWindow::updateMicButtonText(QSharedPointer<KivoUserModelQt>, bool muted)
 {
-    // The microphone tool's own menu draws the state; nothing to change while it has none.
+    if (auto *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch")))
+        button->setText(muted ? kText_turn_on_mic_p : kText_turn_off_mic_p);
 }
 
-void KivoRoomWindow::onCurrentSharingListRefresh() {}
+// ---------------------------------------------------------------------------------------------
+// Central tool bar: tools, menus and marks
+
+void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
+{
+    if (!d->centralToolbar)
+        return;
+    d->centralToolbar->setToolElements(elements);
+    d->cameraToolButton = d->centralToolbar->toToolButton(QStringLiteral("camera_device"));
+    d->speakerToolButton = d->centralToolbar->toToolButton(QStringLiteral("speaker_device"));
+    d->microphoneToolButton = d->centralToolbar->toToolButton(QStringLiteral("microphone_device"));
+
+    if (KivoToolButton *camera = d->cameraToolButton) {
+        disconnect(camera, nullptr, this, nullptr);
+        connect(camera, &QAbstractButton::toggled, this, [this](bool checked) {
+            QAction *action = d->cameraToolButton ? d->cameraToolButton->defaultAction() : nullptr;
+            if (!checked && action) {
+                d->cameraError = false;
+                action->setToolTip(kText_open_or_close_camera);
+            }
+            if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics()) {
+                analytics->trackEventWithMap(
+                    QStringLiteral("Meetingroom_Devices"),
+                    {{QStringLiteral("role"), analytics->selfRoleName()},
+                     {QStringLiteral("meetingroom_device_operation"),
+                      checked ? QStringLiteral("camera_on") : QStringLiteral("camera_off")}});
+            }
+        });
+    }
+
+    KivoThemer *themer = KivoThemer::instance();
+    d->markBorder = QColor(QStringLiteral("#242424"));
+    d->markNormal = QColor(themer->themeItem(QStringLiteral("$clr_normal")).toString());
+    d->markHover = QColor(themer->themeItem(QStringLiteral("$clr_highlight")).toString());
+    d->markPressed = QColor(themer->themeItem(QStringLiteral("$clr_toolbar_text_checked")).toString());
+    d->centralToolbar->registerPainterFunc(QStringLiteral("member"), this,
+                                           [this](QPainter *painter, const QSize &, QIcon::Mode mode) {
+                                               d->paintMemberMark(painter, mode);
+                                           });
+
+    // Device error marks: the camera's on its checked (camera on) icon, the others' on the
+    // normal one.
+    const struct {
+        const char *tool;
+        QIcon::Mode mode;
+        bool KivoRoomWindowPrivate::*error;
+    } marks[] = {{"camera_device", QIcon::Selected, &KivoRoomWindowPrivate::cameraError},
+                 {"microphone_device", QIcon::Normal, &KivoRoomWindowPrivate::microphoneError},
+                 {"speaker_device", QIcon::Normal, &KivoRoomWindowPrivate::speakerError}};
+    for (const auto &mark : marks) {
+        const QString tool = QString::fromLatin1(mark.tool);
+        const QIcon::Mode markMode = mark.mode;
+        bool KivoRoomWindowPrivate::*error = mark.error;
+        d->centralToolbar->registerPainterFunc(tool, this,
+                                               [this, tool, markMode, error](QPainter *painter, const QSize &,
+                                                                             QIcon::Mode mode) {
+                                                   if (mode == markMode && centralToolButton(tool) && d->*error)
+                                                       d->paintDeviceError(painter);
+                                               });
+    }
+    for (KivoToolButton *button : {d->cameraToolButton.data(), d->microphoneToolButton.data()}) {
+        if (!button || button->findChild<QPushButton *>(QStringLiteral("mask_button")))
+            continue;
+        auto *mask = new QPushButton(button);
+        mask->setObjectName(QStringLiteral("mask_button"));
+        mask->setFlat(true);
+        mask->setFocusPolicy(Qt::NoFocus);
+        mask->setStyleSheet(QStringLiteral("QPushButton#mask_button { background: transparent; border: none; }"));
+        mask->resize(button->size());
+        mask->show();
+        // A press on the tool's menu arrow still opens the tool's menu.
+        mask->installEventFilter(this);
+        button->installEventFilter(this);
+        if (button == d->cameraToolButton)
+            connect(mask, &QPushButton::clicked, this, &KivoRoomWindow::onCameraMaskClicked);
+        else
+            connect(mask, &QPushButton::clicked, this, &KivoRoomWindow::onMicrophoneMaskClicked);
+    }
+
+    d->centralToolbar->registerPainterFunc(QStringLiteral("record"), this,
+                                           [this](QPainter *painter, const QSize &, QIcon::Mode) {
+                                               d->paintRecordMark(painter);
+                                           });
+}
+
+void KivoRoomWindow::attachRightToolElements(KivoToolElementList *elements)
+{
+    if (d->rightToolbar)
+        d->rightToolbar->setToolElements(elements);
+}
+
+QPoint KivoRoomWindow::getCentralToolButtonPos(const QString &toolName) const
+{
+    if (!d->centralToolbar)
+        return QPoint(0, 0);
+    KivoToolButton *button = d->centralToolbar->toToolButton(toolName);
+    if (!button) {
+        KIVO_LOG(kModule, "[%s][%s] button is no exist:%s", toolName.toUtf8().constData());
+        return QPoint(0, 0);
+    }
+    return mapFromGlobal(button->mapToGlobal(button->pos()));
+}
+
+void KivoRoomWindow::setLockRoomChecker(std::function<bool()> checker)
+{
+    d->lockRoomChecker = std::move(checker);
+}
+
+void KivoRoomWindow::attachLockRoomAction(QAction *action)
+{
+    auto *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_lock_room"));
+    if (!button || !action || button->defaultAction() == action)
+        return;
+    button->setText(action->text());
+    button->attachAction(action);
+    button->setProperty("is_checked", action->isChecked());
+    repolish(button);
+    QPointer<QAction> guard(action);
+    connect(action, &QAction::changed, button, [this, button, guard]() {
+        if (!guard)
+            return;
+        button->setProperty("is_checked", guard->isChecked());
+        button->setText(guard->text());
+        repolish(button);
+        if (d->centralToolbar)
+            d->centralToolbar->hideMenu(QString());
+    });
+}
+
+void KivoRoomWindow::attachStreamEconomizeAction(QSharedPointer<QAction> action)
+{
+    auto *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_stream_economize"));
+    if (!button || !action || button->defaultAction() == action.data())
+        return;
+    button->attachAction(action);
+    connect(action.data(), &QAction::triggered, button, [this, button](bool checked) {
+        button->setProperty("is_checked", checked);
+        repolish(button);
+        button->setText(KivoRoomWindowPrivate::economizeText(checked));
+        if (d->centralToolbar)
+            d->centralToolbar->hideMenu(QString());
+        if (roomSceneOf(d->roomView))
+            showTextHUD(checked ? kText_audio_only_turn_on_tips : kText_audio_only_turn_off_tips, false);
+    });
+    connect(button, &QAbstractButton::clicked, this, [](bool checked) {
+        if (!checked)
+            return;
+        KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+        if (!analytics)
+            return;
+        KivoRoomManager *rooms = roomManager();
+        const QSharedPointer<KivoRoomModelQt> room = rooms ? rooms->currentRoom() : nullptr;
+        analytics->trackEventWithMap(QStringLiteral("Meetingroom_Audi_Only"),
+                                     {{QStringLiteral("audio_only_source"), QStringLiteral("audio_only_button_click")},
+                                      {QStringLiteral("role"), analytics->selfRoleName()},
+                                      {QStringLiteral("meeting_id"), room ? room->number() : QString()}});
+    });
+    button->setText(KivoRoomWindowPrivate::economizeText(action->isChecked()));
+}
+
+void KivoRoomWindow::attachCurrentSharingListForCentralToolbar(KivoCurrentSharingModuleListModel *model)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(d->sharingListView.data());
+    if (!view)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (QAbstractItemModel *old = view->model())
+        disconnect(old, nullptr, this, nullptr);
+    view->setModel(model);
+    if (auto *table = qobject_cast<QTableView *>(view))
+        table->setColumnWidth(0, kSharingListWidth);
+    if (auto *delegate = qobject_cast<KivoCurrentSharingModuleMenuDelegate *>(view->itemDelegate()))
+        delegate->setModel(model);
+    if (model) {
+        disconnect(model, nullptr, this, nullptr);
+        connect(model, &KivoCurrentSharingModuleListModel::refreshRequest, this,
+                &KivoRoomWindow::onCurrentSharingListRefresh);
+    }
+    onCurrentSharingListRefresh();
+}
+
+void KivoRoomWindow::onCurrentSharingListRefresh()
+{
+    auto *view = qobject_cast<QAbstractItemView *>(d->sharingListView.data());
+    QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model || !d->centralToolbar) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lost list menu view's list model");
+        return;
+    }
+    const int n = model->rowCount();
+    const QString tool = QStringLiteral("room_share__sharings");
+    QMenu *menu = d->centralToolbar->toolMenu(tool);
+    auto *container = d->centralToolbar->findChild<QWidget *>(QStringLiteral("container_sharings_list"));
+    auto *pages = container ? qobject_cast<QStackedLayout *>(container->layout()) : nullptr;
+    if (pages) {
+        bool visible = false;
+        if (n == 0) {
+            container->setFixedSize(kSharingListWidth, kSharingListEmptyHeight);
+            if (menu)
+                menu->setFixedHeight(kSharingListEmptyHeight);
+        } else {
+            visible = d->hasPermissions;
+        }
+        pages->setCurrentIndex(n > 0 ? 1 : 0);
+        d->centralToolbar->setToolElementVisible(tool, visible);
+        d->centralToolbar->setToolElementVisible(QStringLiteral("share_separator"), visible);
+    }
+    if (n == 0) {
+        if (KivoToolButton *button = centralToolButton(tool))
+            button->installEventFilter(this);
+        d->centralToolbar->hideMenu(tool);
+        return;
+    }
+    QWidget *listPage = view->parentWidget();
+    const QMargins margins = listPage && listPage->layout() ? listPage->layout()->contentsMargins() : QMargins();
+    const int height = qMin(kSharingListMaxHeight, margins.top() + kSharingRowHeight * n + margins.bottom());
+    if (listPage)
+        listPage->setFixedHeight(height);
+    if (container)
+        container->setFixedHeight(height);
+    if (menu)
+        menu->setFixedHeight(height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device panels and marks
+
+void KivoRoomWindow::attachMicrophoneListModel(KivoDeviceStringListModel *model)
+{
+    auto *combo = findChild<QComboBox *>(QStringLiteral("menu_combo_mic_list"));
+    if (!combo || !model || combo->model() == model)
+        return;
+    if (auto *old = qobject_cast<KivoDeviceStringListModel *>(combo->model())) {
+        disconnect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), old,
+                   &KivoDeviceStringListModel::selectedIndexChanged_fromUI);
+        disconnect(old, &KivoDeviceStringListModel::updateIndex_toUI, this, &KivoRoomWindow::setMicrophoneIndex);
+    }
+    combo->setModel(model);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), model,
+            &KivoDeviceStringListModel::selectedIndexChanged_fromUI);
+    connect(model, &KivoDeviceStringListModel::updateIndex_toUI, this, &KivoRoomWindow::setMicrophoneIndex);
+    connect(model, &KivoDeviceStringListModel::microphoneAGCEnableStateChanged_toui, this,
+            &KivoRoomWindow::setMicrophoneAGCChecked, Qt::UniqueConnection);
+    connect(model, &KivoDeviceStringListModel::currentMicrophoneVolumeChanged_toui, this,
+            &KivoRoomWindow::setMicrophoneDeviceVolume, Qt::UniqueConnection);
+}
+
+void KivoRoomWindow::attachSpeakerListModel(KivoDeviceStringListModel *model)
+{
+    auto *combo = findChild<QComboBox *>(QStringLiteral("menu_combo_speaker_list"));
+    if (!combo || !model || combo->model() == model)
+        return;
+    if (auto *old = qobject_cast<KivoDeviceStringListModel *>(combo->model())) {
+        disconnect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), old,
+                   &KivoDeviceStringListModel::selectedIndexChanged_fromUI);
+        disconnect(old, &KivoDeviceStringListModel::updateIndex_toUI, this, &KivoRoomWindow::setSpeakerListIndex);
+    }
+    combo->setModel(model);
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), model,
+            &KivoDeviceStringListModel::selectedIndexChanged_fromUI);
+    connect(model, &KivoDeviceStringListModel::updateIndex_toUI, this, &KivoRoomWindow::setSpeakerListIndex);
+    connect(model, &KivoDeviceStringListModel::currentSpeakerVolumeChanged_toui, this,
+            &KivoRoomWindow::setSpeakerDeviceVolume, Qt::UniqueConnection);
+}
+
+void KivoRoomWindow::setMicrophoneIndex(int index)
+{
+    auto *combo = findChild<QComboBox *>(QStringLiteral("menu_combo_mic_list"));
+    if (!combo || index < 0)
+        return;
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(index);
+}
+
+void KivoRoomWindow::setSpeakerListIndex(int index)
+{
+    auto *combo = findChild<QComboBox *>(QStringLiteral("menu_combo_speaker_list"));
+    if (!combo || index < 0)
+        return;
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(index);
+}
+
+namespace {
+void showVolume(QWidget *window, const char *sliderName, const char *labelName, int volume)
+{
+    auto *slider = window->findChild<QSlider *>(QLatin1String(sliderName));
+    if (!slider || volume < slider->minimum() || volume > slider->maximum())
+        return;
+    {
+        const QSignalBlocker blocker(slider);
+        slider->setValue(volume);
+    }
+    if (auto *label = window->findChild<QLabel *>(QLatin1String(labelName)))
+        label->setText(QString::number(volume));
+}
+} // namespace
+
+void KivoRoomWindow::setMicrophoneDeviceVolume(int volume)
+{
+    showVolume(this, "menu_mic_volumn_slider", "label_mic_slider_display", volume);
+}
+
+void KivoRoomWindow::setSpeakerDeviceVolume(int volume)
+{
+    showVolume(this, "menu_speaker_volumn_slider", "label_speaker_slider_display", volume);
+}
+
+void KivoRoomWindow::setMicrophoneAGCChecked(bool checked)
+{
+    if (auto *box = findChild<QCheckBox *>(QStringLiteral("menu_combox_mic_agc"))) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+    if (auto *slider = findChild<QSlider *>(QStringLiteral("menu_mic_volumn_slider")))
+        slider->setEnabled(!checked);
+}
+
+void KivoRoomWindow::onAutoMicVolumnCheckBoxClicked(bool clicked)
+{
+    if (auto *slider = findChild<QSlider *>(QStringLiteral("menu_mic_volumn_slider")))
+        slider->setEnabled(!clicked);
+    auto *combo = findChild<QComboBox *>(QStringLiteral("menu_combo_mic_list"));
+    if (auto *model = combo ? qobject_cast<KivoDeviceStringListModel *>(combo->model()) : nullptr)
+        emit model->enableMicrophoneAGC_fromui(clicked);
+}
+
+namespace {
+// The switch button takes the action; its text names what a click does next.
+void bindSwitchButton(KivoToolButton *button, const QSharedPointer<QAction> &action, const QString &checkedText,
+                      const QString &uncheckedText)
+{
+    if (!button || !action)
+        return;
+    // The button copies the action's own text on every change: the state text is set after it.
+    button->attachAction(action);
+    QAction *raw = action.data();
+    auto textFor = [checkedText, uncheckedText](bool checked) { return checked ? checkedText : uncheckedText; };
+    QObject::disconnect(raw, nullptr, button, nullptr);
+    QObject::connect(raw, &QAction::triggered, button, [button, textFor](bool checked) { button->setText(textFor(checked)); });
+    QObject::connect(raw, &QAction::changed, button, [button, raw, textFor]() { button->setText(textFor(raw->isChecked())); });
+    button->setText(textFor(raw->isChecked()));
+}
+} // namespace
+
+void KivoRoomWindow::attachMicrophoneSwitchAction(QSharedPointer<QAction> action)
+{
+    bindSwitchButton(findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch")), action, kText_turn_on_mic_p,
+                     kText_turn_off_mic_p);
+}
+
+void KivoRoomWindow::attachSpeakerSwitchAction(QSharedPointer<QAction> action)
+{
+    bindSwitchButton(findChild<KivoToolButton *>(QStringLiteral("menu_btn_speaker_switch")), action, kText_open_speaker,
+                     kText_close_speaker);
+}
+
+KivoToolButton *KivoRoomWindow::microphoneSwitchButton() const
+{
+    return d->microphoneSwitchButton;
+}
+
+namespace {
+// Sets the flag and the tool tip of a device tool; nothing without the button or its action.
+void setDeviceError(KivoToolButton *button, bool &flag, bool error, const QString &errorTip, const QString &normalTip)
+{
+    QAction *action = button ? button->defaultAction() : nullptr;
+    if (!action)
+        return;
+    flag = error;
+    action->setToolTip(error ? errorTip : normalTip);
+}
+} // namespace
+
+void KivoRoomWindow::setCameraDeviceError(bool error)
+{
+    setDeviceError(d->cameraToolButton, d->cameraError, error, kText_camera_error, kText_open_or_close_camera);
+}
+
+void KivoRoomWindow::setMicrophoneDeviceError(bool error)
+{
+    setDeviceError(d->microphoneToolButton, d->microphoneError, error, kText_microphone_error,
+                   kText_open_or_close_microphone);
+}
+
+void KivoRoomWindow::setSpeakerDeviceError(bool error)
+{
+    setDeviceError(d->speakerToolButton, d->speakerError, error, kText_speaker_error, kText_open_or_close_speaker);
+}
+
+bool KivoRoomWindow::cameraDeviceError() const
+{
+    return d->cameraError;
+}
+
+bool KivoRoomWindow::microphoneDeviceError() const
+{
+    return d->microphoneError;
+}
+
+namespace {
+int lastDeviceError(const QString &device)
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
+    KivoDeviceManager *devices = engine ? engine->deviceManager() : nullptr;
+    return devices ? devices->queryLastDeviceErrorState(device) : 0;
+}
+} // namespace
+
+void KivoRoomWindow::onCameraMaskClicked(bool)
+{
+    if (!d->centralToolbar) {
+        KIVO_LOG(kModule, "[%s][%s] toolbar is nullptr");
+        return;
+    }
+    KivoToolButton *button = d->centralToolbar->toToolButton(QStringLiteral("camera_device"));
+    if (!button) {
+        KIVO_LOG(kModule, "[%s][%s] button is nullptr");
+        return;
+    }
+    d->clickDeviceTool(button, QStringLiteral("camera"), false);
+}
+
+void KivoRoomWindow::onMicrophoneMaskClicked(bool)
+{
+    if (!d->centralToolbar) {
+        KIVO_LOG(kModule, "[%s][%s] toolbar is nullptr");
+        return;
+    }
+    KivoToolButton *button = d->centralToolbar->toToolButton(QStringLiteral("microphone_device"));
+    if (!button) {
+        KIVO_LOG(kModule, "[%s][%s] button is nullptr");
+        return;
+    }
+    // The microphone tool is checked while muted: the check runs before switching it on.
+    d->clickDeviceTool(button, QStringLiteral("microphone"), true);
+}
+
+void KivoRoomWindowPrivate::clickDeviceTool(KivoToolButton *button, const QString &device, bool checkWhenChecked)
+{
+    if (button->isChecked() == checkWhenChecked) {
+        const int error = lastDeviceError(device);
+        if (error != 0)
+            emit window->customDeviceError(device, error);
+        if (error == kDeviceErrorPrivacy)
+            return;
+    }
+    button->click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu widgets and marks of the central tool bar (private part)
+
+QString KivoRoomWindowPrivate::economizeText(bool on)
+{
+    return QStringLiteral("%1: %2").arg(kText_audio_only, on ? kText_on : kText_off);
+}
+
+KivoToolBarWidgetAction *KivoRoomWindowPrivate::makeMenuWidget(const QString &menuType, const QString &toolName)
+{
+    QWidget *parent = centralToolbar ? centralToolbar->centralWidget() : nullptr;
+    if (!parent)
+        return nullptr;
+    const bool microphone = toolName == QLatin1String("microphone_device");
+    const bool device = microphone || toolName == QLatin1String("speaker_device");
+    QWidget *panel = nullptr;
+    if (menuType == QLatin1String("tableview") && toolName == QLatin1String("room_share__sharings"))
+        panel = buildSharingListMenu(parent);
+    else if (menuType == QLatin1String("more") && toolName == QLatin1String("room_more"))
+        panel = buildRoomMoreMenu(parent);
+    else if (menuType == QLatin1String("more") && device)
+        panel = buildDeviceMore(parent, microphone);
+    else if (menuType == QLatin1String("console") && device)
+        panel = buildDeviceConsole(parent, microphone);
+    if (!panel)
+        return nullptr;
+    auto *action = new KivoToolBarWidgetAction(parent);
+    action->setDefaultWidget(panel);
+    return action;
+}
+
+QWidget *KivoRoomWindowPrivate::buildSharingListMenu(QWidget *parent)
+{
+    auto *container = new QWidget(parent);
+    container->setObjectName(QStringLiteral("container_sharings_list"));
+    container->setFixedWidth(kSharingListWidth);
+    auto *pages = new QStackedLayout(container);
+    pages->setSpacing(8);
+    pages->setContentsMargins(0, 0, 0, 0);
+
+    auto *emptyPage = new QWidget(container);
+    emptyPage->setFixedSize(kSharingListWidth, kSharingRowHeight);
+    auto *emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->setSpacing(0);
+    emptyLayout->setContentsMargins(0, 0, 0, 6);
+    auto *none = new KivoToolButton(emptyPage);
+    none->setObjectName(QStringLiteral("btn_sharings_list_empty"));
+    none->setCheckable(false);
+    none->setFixedSize(kSharingListWidth, kSharingRowHeight);
+    none->setText(kText_none);
+    emptyLayout->addWidget(none);
+
+    auto *listPage = new QWidget(container);
+    listPage->setFixedWidth(kSharingListWidth);
+    auto *listLayout = new QVBoxLayout(listPage);
+    listLayout->setSpacing(0);
+    listLayout->setContentsMargins(0, 0, 0, 12);
+    auto *list = new KivoCurrentSharingModuleList(listPage);
+    list->setContextMenuPolicy(Qt::NoContextMenu);
+    list->setFixedWidth(kSharingListWidth);
+    auto *scrollBar = new KivoFloatScrollBar(Qt::Vertical, list, QStringLiteral("floatscrollbar_room"));
+    scrollBar->setThickness(5);
+    list->setItemDelegate(new KivoCurrentSharingModuleMenuDelegate(list));
+    listLayout->addWidget(list);
+    sharingListView = list;
+
+    pages->addWidget(emptyPage);
+    pages->addWidget(listPage);
+    pages->setCurrentIndex(0);
+    return container;
+}
+
+namespace {
+// A row holding the widget centred.
+void addCentred(QBoxLayout *column, QWidget *widget)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    row->addWidget(widget);
+    row->addStretch();
+    column->addLayout(row);
+}
+
+QLabel *leftLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+} // namespace
+
+QWidget *KivoRoomWindowPrivate::buildRoomMoreMenu(QWidget *parent)
+{
+    auto *menu = new QWidget(parent);
+    menu->setObjectName(QStringLiteral("room_more_menu_container"));
+    auto *economize = new KivoToolButton(menu);
+    economize->setObjectName(QStringLiteral("menu_btn_stream_economize"));
+    economize->setFixedSize(158, 30);
+    economize->setCheckable(true);
+    economize->setChecked(false);
+    economize->setText(economizeText(false));
+    economize->setProperty("is_checked", false);
+    QObject::connect(economize, &QAbstractButton::clicked, economize, [economize](bool checked) {
+        economize->setProperty("is_checked", checked);
+        repolish(economize);
+    });
+    KivoToolButton *lock = nullptr;
+    if (lockRoomChecker && lockRoomChecker()) {
+        lock = new KivoToolButton(menu);
+        lock->setObjectName(QStringLiteral("menu_btn_lock_room"));
+        lock->setFixedSize(158, 30);
+        lock->setCheckable(true);
+    }
+    menu->setFixedSize(190, lock ? 102 : 62);
+    auto *column = new QVBoxLayout(menu);
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addSpacing(16);
+    addCentred(column, economize);
+    if (lock) {
+        column->addSpacing(10);
+        addCentred(column, lock);
+    }
+    column->addSpacing(16);
+    return menu;
+}
+
+QWidget *KivoRoomWindowPrivate::buildDeviceConsole(QWidget *parent, bool microphone)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("container_device_console"));
+    panel->setFixedWidth(240);
+    auto *column = new QVBoxLayout(panel);
+    column->setSpacing(0);
+    column->setContentsMargins(16, 6, 16, 0);
+    column->addWidget(leftLabel(microphone ? kText_microphone : kText_speaker, panel));
+    column->addSpacing(10);
+    auto *combo = new QComboBox(panel);
+    combo->setObjectName(microphone ? QStringLiteral("menu_combo_mic_list") : QStringLiteral("menu_combo_speaker_list"));
+    combo->setFixedSize(208, 30);
+    combo->setView(new QListView(combo));
+    column->addWidget(combo);
+    column->addSpacing(16);
+    if (microphone) {
+        auto *row = new QWidget(panel);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setSpacing(0);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->addWidget(leftLabel(kText_volume, row));
+        rowLayout->addStretch();
+        auto *agc = new QCheckBox(kText_microphone_autovolume, row);
+        agc->setObjectName(QStringLiteral("menu_combox_mic_agc"));
+        agc->setFixedHeight(16);
+        QObject::connect(agc, &QCheckBox::clicked, window, &KivoRoomWindow::onAutoMicVolumnCheckBoxClicked);
+        rowLayout->addWidget(agc);
+        column->addWidget(row);
+    } else {
+        column->addWidget(leftLabel(kText_volume, panel));
+    }
+    column->addSpacing(10);
+    auto *volumeRow = new QWidget(panel);
+    volumeRow->setFixedHeight(16);
+    auto *volumeLayout = new QHBoxLayout(volumeRow);
+    volumeLayout->setSpacing(8);
+    volumeLayout->setContentsMargins(0, 0, 0, 0);
+    auto *slider = new QSlider(Qt::Horizontal, volumeRow);
+    slider->setObjectName(microphone ? QStringLiteral("menu_mic_volumn_slider")
+                                     : QStringLiteral("menu_speaker_volumn_slider"));
+    slider->setFixedSize(180, 12);
+    slider->setRange(0, 100);
+    slider->setValue(0);
+    auto *display = new QLabel(QStringLiteral("0"), volumeRow);
+    display->setObjectName(microphone ? QStringLiteral("label_mic_slider_display")
+                                      : QStringLiteral("label_speaker_slider_display"));
+    display->setAlignment(Qt::AlignCenter);
+    volumeLayout->addWidget(slider);
+    volumeLayout->addWidget(display);
+    column->addWidget(volumeRow);
+    column->addSpacing(14);
+    if (microphone)
+        QObject::connect(slider, &QSlider::valueChanged, window, &KivoRoomWindow::microphoneVolumeChangedRequested);
+    else
+        QObject::connect(slider, &QSlider::valueChanged, window, &KivoRoomWindow::speakerVolumeChangedRequested);
+    return panel;
+}
+
+QWidget *KivoRoomWindowPrivate::buildDeviceMore(QWidget *parent, bool microphone)
+{
+    auto *panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("container_device_more"));
+    panel->setFixedSize(240, 62);
+    auto *row = new QHBoxLayout(panel);
+    row->setSpacing(0);
+    row->setContentsMargins(0, 16, 0, 16);
+    auto *more = new KivoToolButton(panel);
+    more->setObjectName(microphone ? QStringLiteral("menu_btn_mic_more") : QStringLiteral("menu_btn_speaker_more"));
+    more->setFixedSize(100, 30);
+    more->setText(kText_setting);
+    auto *switchButton = new KivoToolButton(panel);
+    switchButton->setObjectName(microphone ? QStringLiteral("menu_btn_mic_switch")
+                                           : QStringLiteral("menu_btn_speaker_switch"));
+    switchButton->setFixedSize(100, 30);
+    row->addStretch();
+    row->addWidget(more);
+    row->addSpacing(8);
+    row->addWidget(switchButton);
+    row->addStretch();
+    if (microphone) {
+        microphoneSwitchButton = switchButton;
+        QObject::connect(more, &QAbstractButton::clicked, window, &KivoRoomWindow::micSettingPageRequest);
+    } else {
+        QObject::connect(more, &QAbstractButton::clicked, window, &KivoRoomWindow::speakerSettingPageRequest);
+    }
+    return panel;
+}
+
+QString KivoRoomWindowPrivate::memberMarkLayout(int count, QRectF *rect)
+{
+    QRectF area(26, 19, 14, 10);
+    QString text = QString::number(count);
+    if (count >= 1000) {
+        area = QRectF(18, 19, 30, 10);
+        text = QStringLiteral("999+");
+    } else if (count >= 100) {
+        area = QRectF(22, 19, 22, 10);
+    } else if (count >= 10) {
+        area = QRectF(24, 19, 18, 10);
+    }
+    if (rect)
+        *rect = area;
+    return text;
+}
+
+void KivoRoomWindowPrivate::paintMemberMark(QPainter *painter, QIcon::Mode mode)
+{
+    if (memberCount == 0)
+        memberCount = 1;
+    QRectF area;
+    const QString text = memberMarkLayout(memberCount, &area);
+    QPen pen(markBorder, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QFont font = window->font();
+    font.setPixelSize(9);
+    font.setWeight(75);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    const QColor fill = mode == QIcon::Active ? markHover : mode == QIcon::Selected ? markPressed : markNormal;
+    QPainterPath path;
+    path.addRoundedRect(area, 5, 5);
+    painter->setPen(pen);
+    painter->setFont(font);
+    painter->drawPath(path);
+    painter->fillPath(path, fill);
+    painter->drawText(area, Qt::AlignCenter, text);
+}
+
+void KivoRoomWindowPrivate::paintRecordMark(QPainter *painter) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QBrush(QColor(QStringLiteral("#ff0101")), Qt::SolidPattern));
+    if (recording)
+        painter->drawRect(QRectF(23.5, 13, 8, 8));
+    else
+        painter->drawEllipse(QPointF(27.6, 17), 4, 4);
+    painter->restore();
+}
+
+void KivoRoomWindowPrivate::paintDeviceError(QPainter *painter) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    const QRect area(28, 20, 12, 12);
+    painter->setPen(QPen(QColor(36, 36, 36, 255), 2));
+    painter->setBrush(QBrush(QColor(235, 46, 31, 255), Qt::SolidPattern));
+    painter->drawEllipse(area);
+    const QPixmap icon = KivoThemer::instance()->truncateIcon(QStringLiteral("device_error"), QIcon::Normal, QSize(12, 12));
+    QRect iconArea(QPoint(0, 0), QSize(12, 12));
+    iconArea.moveCenter(area.center());
+    painter->drawPixmap(iconArea, icon);
+    painter->restore();
+}
 
 void KivoRoomWindow::onConferenceInfoRequested()
 {
@@ -626,6 +1395,14 @@ bool KivoRoomWindow::eventFilter(QObject *watched, QEvent *event)
         if (KivoRoomScene *scene = roomSceneOf(d->roomView)) {
             scene->onViewResize();
             scene->setSceneRect(QRectF(d->roomView->rect()));
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->objectName() == QLatin1String("mask_button")) {
+        auto *tool = qobject_cast<KivoToolButton *>(watched->parent());
+        const QPoint at = static_cast<QMouseEvent *>(event)->pos();
+        if (tool && tool->isMenuArrowEnabled() && tool->menuArrowRect().contains(at)) {
+            emit tool->menuArrowClicked();
+            return true;
         }
     }
     // The sharing list's menu goes with its tool button.

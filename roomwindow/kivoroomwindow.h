@@ -7,6 +7,7 @@
 // the mouse wheel into calls on the current scene. GUI thread only.
 
 #include <QFrame>
+#include <QPoint>
 #include <QRect>
 #include <QSharedPointer>
 #include <QString>
@@ -15,6 +16,8 @@
 
 #include <functional>
 
+class KivoCurrentSharingModuleListModel;
+class KivoDeviceStringListModel;
 class KivoLoginMaskView;
 class KivoRoomInviteWindow;
 class KivoRoomTopToolbar;
@@ -23,6 +26,7 @@ class KivoRoomWindowLayout;
 class KivoRoomWindowPrivate;
 class KivoToolBar;
 class KivoToolButton;
+class KivoToolElementList;
 class KivoUserModelQt;
 class QAction;
 class QGraphicsScene;
@@ -62,6 +66,32 @@ public:
     KivoToolButton *centralToolButton(const QString &toolName) const;
     // Hides the central tool bar's menu of that tool ("" hides every menu).
     void hideCentralToolMenu(const QString &toolName);
+    // The tools of the central tool bar, with the device marks and mask buttons and the member
+    // and record marks; the right tool bar's tools.
+    void attachCentralToolElements(KivoToolElementList *elements);
+    void attachRightToolElements(KivoToolElementList *elements);
+    // Where scenes place what a tool opens: the button's top-left corner in window coordinates
+    // plus the button's position inside its parent; (0, 0) without the button.
+    QPoint getCentralToolButtonPos(const QString &toolName) const;
+    // The modules listed by the sharing-list menu.
+    void attachCurrentSharingListForCentralToolbar(KivoCurrentSharingModuleListModel *model);
+    // Asked whenever the room's more menu is built: whether it offers the lock button.
+    void setLockRoomChecker(std::function<bool()> checker);
+    void attachLockRoomAction(QAction *action);
+    void attachStreamEconomizeAction(QSharedPointer<QAction> action);
+
+    // Device panels of the microphone and speaker tools, and the device tools' error marks.
+    void attachMicrophoneListModel(KivoDeviceStringListModel *model);
+    void attachSpeakerListModel(KivoDeviceStringListModel *model);
+    void attachMicrophoneSwitchAction(QSharedPointer<QAction> action);
+    void attachSpeakerSwitchAction(QSharedPointer<QAction> action);
+    // The switch button of the microphone's menu, null until that menu is built.
+    KivoToolButton *microphoneSwitchButton() const;
+    void setCameraDeviceError(bool error);
+    void setMicrophoneDeviceError(bool error);
+    void setSpeakerDeviceError(bool error);
+    bool cameraDeviceError() const;
+    bool microphoneDeviceError() const;
 
     // Registers view under the tool name (a null view removes the name) and returns the view
     // registered before, or null. The view becomes a child of the window (of the room view for
@@ -94,6 +124,16 @@ public slots:
     void onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
     // Sizes the sharing-list menu to the current sharing modules.
     void onCurrentSharingListRefresh();
+    void setMicrophoneIndex(int index);
+    void setSpeakerListIndex(int index);
+    void setMicrophoneDeviceVolume(int volume);
+    void setSpeakerDeviceVolume(int volume);
+    void setMicrophoneAGCChecked(bool checked);
+    void onAutoMicVolumnCheckBoxClicked(bool clicked);
+    // Clicks on the camera and microphone tools land here first: a device error is reported
+    // before the tool is clicked (a camera denied by the system's privacy settings stays off).
+    void onCameraMaskClicked(bool checked);
+    void onMicrophoneMaskClicked(bool checked);
 
 signals:
     void pluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect, QRect mainViewRect);

@@ -10,12 +10,14 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivoroomwindowfixedaspectratiolayout.h"
 #include "platform/kivoutils/kivoswipegesturerecognizer.h"
 #include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
@@ -43,6 +45,7 @@
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
+#include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivovideosourcefactory.h"
 #include "roomwindow/kivoroomwindowlayout.h"
@@ -53,6 +56,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QGestureRecognizer>
@@ -388,24 +392,123 @@ void KivoRoomWindowControllerPrivate::initRecordView()
         indicator->start(primary->text());
 }
 
+void KivoRoomWindowControllerPrivate::initToolBar()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    // Entered again (after a disconnection): the lists are made anew with the new user's actions.
+    delete centralTools;
+    centralTools = nullptr;
+    delete rightTools;
+    rightTools = nullptr;
+
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    const QSharedPointer<QAction> videoAction = self ? self->action(kKivoUserVideoAction) : nullptr;
+    const QSharedPointer<QAction> muteAction = self ? self->action(kKivoUserMuteAction) : nullptr;
+    const QSharedPointer<QAction> speakerAction = self ? self->action(kKivoUserSpeakerMuteAction) : nullptr;
+    const QWeakPointer<QAction> video = videoAction;
+    const QWeakPointer<QAction> mute = muteAction;
+    const QWeakPointer<QAction> speaker = speakerAction;
+    centralTools = new KivoToolElementList(
+        QStringLiteral("room_central_tool"), q, [video, mute, speaker](const QString &name) -> QSharedPointer<QAction> {
+            if (name == QLatin1String("camera_device"))
+                return video.toStrongRef();
+            if (name == QLatin1String("microphone_device"))
+                return mute.toStrongRef();
+            if (name == QLatin1String("speaker_device"))
+                return speaker.toStrongRef();
+            return QSharedPointer<QAction>::create(nullptr);
+        });
+
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    if (const QSharedPointer<QAction> record = centralTools->action(QStringLiteral("record"))) {
+        const bool allowed = isSelfManager()
+                             || (preference && preference->getRoomConfig(QStringLiteral("enable_local_recording"), 1).toBool());
+        record->setProperty("allow_use", allowed);
+    }
+    for (const char *tool : {"camera_device", "microphone_device", "record"})
+        centralTools->addNeedJudgeAllowUseAction(QString::fromLatin1(tool));
+    centralTools->attachEvalInterpreter([this, preference](const QString &tool, const QString &condition) {
+        if (tool == QLatin1String("invite"))
+            return preference && !preference->inviteDomain().isEmpty();
+        return evaluateToolCondition(condition);
+    });
+    if (roomWindow) {
+        roomWindow->setLockRoomChecker([this, preference]() {
+            return (!preference || preference->getRoomConfig(QStringLiteral("enable_lock_or_unlock_meeting"), 1).toBool())
+                   && isSelfManager();
+        });
+        roomWindow->attachCentralToolElements(centralTools);
+    }
+    centralTools->updateByEvalInterpreter();
+    centralTools->setTriggerValidate([this](const QString &tool, bool) {
+        if (tool != QLatin1String("room_share"))
+            return true;
+        KivoRoomService *room = roomService();
+        KivoVideoSourceFactory *factory = room ? room->videoSourceFactory() : nullptr;
+        QString userId;
+        QString userName;
+        if (!factory || !factory->queryScreenSharingUser(userId, userName))
+            return true;
+        q->showTextHUD(QStringLiteral("%1%2").arg(userName, kText_sb_sharing_screen_now_you_can_not_sharing), true);
+        return false;
+    });
+    QObject::connect(centralTools, &KivoToolElementList::triggered, q, &KivoRoomWindowController::onCenterToolTriggered);
+    QObject::connect(centralTools, &KivoToolElementList::menuVisibleChanged, q,
+                     &KivoRoomWindowController::onCenterToolMenuVisibleChanged);
+    KivoRoomControllerManager *manager = controllerManager();
+    if (manager)
+        manager->controller<KivoRecordController>(true);
+
+    if (roomWindow) {
+        if (KivoMemberListController *members = manager ? manager->controller<KivoMemberListController>(true) : nullptr)
+            roomWindow->attachLockRoomAction(members->lockAction());
+        KivoRoomService *room = roomService();
+        if (KivoVideoSourceFactory *factory = room ? room->videoSourceFactory() : nullptr)
+            roomWindow->attachStreamEconomizeAction(factory->streamEconomizeAction());
+        if (KivoSettingsModel *settings = kivoSettingsModel()) {
+            roomWindow->attachMicrophoneListModel(settings->microphoneListModel());
+            roomWindow->attachSpeakerListModel(settings->speakerListModel());
+            roomWindow->setMicrophoneAGCChecked(settings->microphoneAGCAction()->isChecked());
+            roomWindow->setMicrophoneDeviceVolume(settings->currentMicrophoneVolume());
+            roomWindow->setSpeakerDeviceVolume(settings->currentSpeakerVolume());
+        }
+        roomWindow->attachMicrophoneSwitchAction(muteAction);
+        roomWindow->attachSpeakerSwitchAction(speakerAction);
+    }
+    if (const QSharedPointer<QAction> member = centralTools->action(QStringLiteral("member")))
+        member->setToolTip(self && self->role() == kRoleAttendee ? kText_attendee : kText_manage_attendee);
+
+    rightTools = new KivoToolElementList(QStringLiteral("room_right_tool"), q, [](const QString &) {
+        return QSharedPointer<QAction>::create(nullptr);
+    });
+    rightTools->attachEvalInterpreter(
+        [this](const QString &, const QString &condition) { return evaluateToolCondition(condition); });
+    if (roomWindow)
+        roomWindow->attachRightToolElements(rightTools);
+    rightTools->updateByEvalInterpreter();
+    QObject::connect(rightTools, &KivoToolElementList::triggered, q, &KivoRoomWindowController::onRightToolTriggered);
+}
+
+QString KivoRoomWindowControllerPrivate::currentSceneName() const
+{
+    KivoRoomSceneController *scene = q->currentScene();
+    return scene ? scene->sceneName() : QString();
+}
+
+bool KivoRoomWindowControllerPrivate::evaluateToolCondition(const QString &condition) const
+{
+    const QString sceneName = currentSceneName();
+    if (sceneName.isEmpty())
+        return false;
+    const QByteArray text = condition.toUtf8();
+    return evaluateCondition(text.constData(), buildConditionContext(sceneName, multiScreenMode)) != 0;
+}
+
 KivoRecordView *KivoRoomWindowControllerPrivate::recordViewOf(KivoRoomWindowController *controller)
 {
     KivoTitleBar *titleBar = controller ? titleBarOf(controller->mainView(false)) : nullptr;
     return titleBar ? titleBar->findChild<KivoRecordView *>(QStringLiteral("record_view")) : nullptr;
-}
-
-void KivoRoomWindowControllerPrivate::initToolbars()
-{
-    // The central tool bar's tools; the record tool starts and stops recordings.
-    if (centralTools || !roomWindow || !roomWindow->centralToolbar())
-        return;
-    centralTools = new KivoToolElementList(QStringLiteral("room_central_tool"), q);
-    roomWindow->centralToolbar()->setToolElements(centralTools);
-    QObject::connect(centralTools, &KivoToolElementList::triggered, q, [this](const QString &name, bool) {
-        if (name == QLatin1String("record"))
-            q->onRecordTrigger();
-    });
-    recordController(true);
 }
 
 void KivoRoomWindowControllerPrivate::adjustWindowSize()
@@ -743,7 +846,7 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
             KivoRoomSceneController *scene = currentScene();
             d->roomWindow->setSceneName(scene ? scene->sceneName() : QString());
         }
-        d->initToolbars();
+        d->initToolBar();
         d->applyPreference();
         KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
         if (KivoPreference *preference = misc ? misc->preference() : nullptr; preference && model) {
@@ -755,6 +858,13 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
             link.password = model->password();
             link.host = model->hostName();
             preference->updateRoomShareLink(link);
+        }
+        KivoRoomEngine *engine = room->roomEngine();
+        if (KivoSharingModuleManager *modules = engine ? engine->sharingModuleManager() : nullptr) {
+            disconnect(modules, &KivoSharingModuleManager::listEmpty, this,
+                       &KivoRoomWindowController::onSharingModuleListEmpty);
+            connect(modules, &KivoSharingModuleManager::listEmpty, this,
+                    &KivoRoomWindowController::onSharingModuleListEmpty);
         }
     }
     if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode == 0) {
@@ -776,6 +886,10 @@ void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
             connect(self.data(), &KivoUserModelQt::muteStateChanged, d->roomWindow.data(),
                     &KivoRoomWindow::updateMicButtonText, Qt::QueuedConnection);
         }
+        KivoRoomControllerManager *manager = controllerManager();
+        auto *modules = manager ? manager->controller<KivoCurrentSharingModuleController>(false) : nullptr;
+        if (d->roomWindow && modules && modules->listModel())
+            d->roomWindow->attachCurrentSharingListForCentralToolbar(modules->listModel());
     }
 }
 
@@ -1260,25 +1374,39 @@ void KivoRoomWindowController::relayout()
     d->roomWindow->adjustToolbarSize();
 }
 
-bool KivoRoomWindowController::isPluginWanted(const KivoToolPluginConfig &config, const QString &sceneName) const
+bool KivoRoomWindowController::isPluginWanted(const QString &toolName, const KivoToolPluginConfig &config,
+                                              const QString &sceneName) const
 {
-    if (config.visibleCondition.isEmpty())
-        return false; // wanted while its tool is visible; the tool bars carry no tools yet
     if (sceneName.isEmpty())
         return false;
+    if (config.visibleCondition.isEmpty())
+        return d->centralTools && d->centralTools->isToolElementVisible(toolName);
     const QByteArray condition = config.visibleCondition.toUtf8();
     return evaluateCondition(condition.constData(), buildConditionContext(sceneName, d->multiScreenMode)) != 0;
 }
 
 void KivoRoomWindowController::updateToolElements()
 {
+    if (!d->centralTools)
+        return;
+    d->centralTools->updateByEvalInterpreter();
+    if (d->rightTools)
+        d->rightTools->updateByEvalInterpreter();
+    if (d->roomWindow)
+        d->roomWindow->adjustToolbarSize();
+    if (d->hotKeys) {
+        for (const QString &key : d->centralTools->availableHotKeys())
+            d->hotKeys->enableHotKey(key, true, false);
+        for (const QString &key : d->centralTools->invalidHotKeys())
+            d->hotKeys->enableHotKey(key, false, false);
+    }
     if (d->pendingPlugins.isEmpty() && d->plugins.isEmpty())
         return;
     KivoRoomSceneController *scene = currentScene();
     const QString sceneName = scene ? scene->sceneName() : QString();
 
     for (auto it = d->pendingPlugins.begin(); it != d->pendingPlugins.end();) {
-        if (isPluginWanted(it.value(), sceneName)) {
+        if (isPluginWanted(it.key(), it.value(), sceneName)) {
             ++it;
             continue;
         }
@@ -1293,7 +1421,7 @@ void KivoRoomWindowController::updateToolElements()
 
     QStringList unused;
     for (auto it = d->plugins.cbegin(); it != d->plugins.cend(); ++it) {
-        if (!isPluginWanted(it.value(), sceneName))
+        if (!isPluginWanted(it.key(), it.value(), sceneName))
             unused.append(it.key());
     }
     KIVO_LOG(kModule, "[%s][%s] unused plugin count: %d from plugin list", int(unused.size()));
@@ -1307,7 +1435,7 @@ bool KivoRoomWindowController::registerToolPlugin(QString toolName, KivoToolPlug
 {
     const QByteArray name = toolName.toUtf8();
     KivoRoomSceneController *scene = currentScene();
-    const bool wanted = isPluginWanted(config, scene ? scene->sceneName() : QString());
+    const bool wanted = isPluginWanted(toolName, config, scene ? scene->sceneName() : QString());
     if (!config.visibleCondition.isEmpty()) {
         KIVO_LOG(kModule, "[%s][%s] tool name: %s visible params: %s, is needed: %s", name.constData(),
                  config.visibleCondition.toUtf8().constData(), flagText(wanted));
@@ -1401,6 +1529,113 @@ void KivoRoomWindowController::requestUpdatePluginViewGeometry()
 {
     if (d->roomWindow)
         d->roomWindow->requestUpdatePluginViewGeometry();
+}
+
+void KivoRoomWindowController::setToolChecked(QString toolName, bool checked, bool trigger)
+{
+    if (d->centralTools)
+        d->centralTools->setToolChecked(toolName, checked, trigger);
+}
+
+KivoToolButton *KivoRoomWindowController::toolButton(QString toolName) const
+{
+    return d->roomWindow ? d->roomWindow->centralToolButton(toolName) : nullptr;
+}
+
+void KivoRoomWindowController::onCenterToolTriggered(QString toolName, bool checked)
+{
+    if (KivoRoomControllerManager *manager = controllerManager()) {
+        KivoCameraMenuController *cameraMenu = manager->controller<KivoCameraMenuController>(true);
+        if (cameraMenu && cameraMenu->mainView(false))
+            cameraMenu->hideMainView();
+    }
+    KIVO_LOG(kModule, "[%s][%s] name:%s, checked:%s", toolName.toUtf8().constData(), flagText(checked));
+    if (d->plugins.contains(toolName))
+        updatePluginViewVisibleState(toolName, checked);
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    QVariantMap properties{{QStringLiteral("role"), analytics ? analytics->selfRoleName() : QString()}};
+    const bool microphone = toolName == QLatin1String("microphone_device");
+    if (toolName == QLatin1String("invite")) {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen || !screens.contains(screen))
+            screen = QGuiApplication::primaryScreen();
+        showInviteWindow(checked, screen);
+    } else if (toolName == QLatin1String("room_more_settings")) {
+        if (KivoSettingsController *settings = settingsController())
+            settings->showMainView(true);
+    } else if (toolName == QLatin1String("record")) {
+        onRecordTrigger();
+    } else if (microphone || toolName == QLatin1String("speaker_device")) {
+        const QString device = microphone ? QStringLiteral("microphone") : QStringLiteral("speaker");
+        properties.insert(QStringLiteral("meetingroom_device_operation"),
+                          device + (checked ? QStringLiteral("_off") : QStringLiteral("_on")));
+        if (analytics)
+            analytics->trackEventWithMap(QStringLiteral("Meetingroom_Devices"), properties);
+        if (KivoSettingsModel *settings = kivoSettingsModel()) {
+            if (microphone)
+                settings->enableMicrophone(!checked);
+            else
+                settings->enableSpeaker(!checked);
+        }
+    }
+    if (KivoRoomSceneController *scene = currentScene())
+        scene->onToolTriggered(toolName, d->roomWindow ? d->roomWindow->getCentralToolButtonPos(toolName) : QPoint(),
+                               checked);
+}
+
+void KivoRoomWindowController::onRightToolTriggered(QString toolName, bool checked)
+{
+    KIVO_LOG(kModule, "[%s][%s] tool: %s triggered, check state: %s", toolName.toUtf8().constData(),
+             flagText(checked));
+    if (KivoRoomSceneController *scene = currentScene())
+        scene->onToolTriggered(toolName, QPoint(0, 0), checked);
+}
+
+void KivoRoomWindowController::onCenterToolMenuVisibleChanged(QString toolName, bool isVisible)
+{
+    if (KivoRoomSceneController *scene = currentScene())
+        scene->onToolStateChanged(toolName, isVisible);
+}
+
+void KivoRoomWindowController::onSharingModuleListEmpty()
+{
+    updateToolElements();
+}
+
+void KivoRoomWindowController::updatePluginViewVisibleState(QString toolName, bool visible)
+{
+    if (!d->roomWindow)
+        return;
+    const QByteArray name = toolName.toUtf8();
+    if (!d->plugins.contains(toolName)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost tool: %s plugin !!!", name.constData());
+        return;
+    }
+    QWidget *view = d->roomWindow->pluginView(toolName);
+    if (!view) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid view (null) for tool: %s plugin", name.constData());
+        return;
+    }
+    if (!visible) {
+        view->hide();
+        KIVO_LOG(kModule, "[%s][%s] hide tool: %s plugin", name.constData());
+        return;
+    }
+    const KivoToolPluginConfig config = d->plugins.value(toolName);
+    if (!config.queryGeometry)
+        return;
+    const QRect rect = config.queryGeometry(d->roomWindow->rect(),
+                                            d->roomWindow->roomView() ? d->roomWindow->roomView()->rect() : QRect(), view);
+    if (rect.isNull() || rect.isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
+        return;
+    }
+    view->setParent(d->roomWindow);
+    view->setGeometry(rect);
+    view->show();
+    view->raise();
+    KIVO_LOG(kModule, "[%s][%s] show tool: %s plugin", name.constData());
 }
 
 void KivoRoomWindowController::onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect,

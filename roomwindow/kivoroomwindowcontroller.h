@@ -22,6 +22,7 @@ class KivoRoomSceneController;
 class KivoRoomWindow;
 class KivoRoomWindowControllerPrivate;
 class KivoSharingToolController;
+class KivoToolButton;
 class KivoUserModelQt;
 class QScreen;
 
@@ -69,6 +70,10 @@ public:
     QStringList pendingPluginNames() const;
     QStringList pluginNames() const;
     void requestUpdatePluginViewGeometry();
+    // Checks or unchecks a tool of the central tool bar; with trigger it is reported as triggered.
+    void setToolChecked(QString toolName, bool checked, bool trigger);
+    // The central tool bar's button of that tool, null without a window.
+    KivoToolButton *toolButton(QString toolName) const;
     // Whether a close event of the main view may close the meeting window (true by default,
     // false once the room is entered).
     void setAllowClose(bool allowClose);
@@ -106,6 +111,10 @@ public slots:
     void onScreenSharingStateChanged(bool isSharing, bool isSelfScreenSharing);
     void onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
     void onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect, QRect mainViewRect);
+    void onCenterToolTriggered(QString toolName, bool checked);
+    void onRightToolTriggered(QString toolName, bool checked);
+    void onCenterToolMenuVisibleChanged(QString toolName, bool isVisible);
+    void onSharingModuleListEmpty();
     void onRetryRequested();
     void onCurrentUserRoleChanged(int role);
     void onSceneOrderChanged(int order);
@@ -149,8 +158,10 @@ private slots:
 private:
     friend class KivoRoomWindowControllerPrivate;
     // Whether the window wants the plugin in the scene of that name ("" without a scene).
-    bool isPluginWanted(const KivoToolPluginConfig &config, const QString &sceneName) const;
+    bool isPluginWanted(const QString &toolName, const KivoToolPluginConfig &config, const QString &sceneName) const;
     void flushPendingPlugins();
+    // Shows the plugin view of a checked tool where its plugin places it, hides it otherwise.
+    void updatePluginViewVisibleState(QString toolName, bool visible);
     void updatePluginViewGeometry(QString toolName, QWidget *view, QRect windowRect, QRect mainViewRect);
 
     KivoRoomWindowControllerPrivate *d;

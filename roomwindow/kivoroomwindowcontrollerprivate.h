@@ -39,8 +39,12 @@ public:
     void unregisterGesture();
     // The indicator of the window controller of that name, null without one.
     static KivoRecordView *recordViewOf(KivoRoomWindowController *controller);
-    // Builds the tool element lists of the two bottom tool bars (none configured yet).
-    void initToolbars();
+    // Builds the tool element lists of the two bottom tool bars and hands the window what their
+    // menus show.
+    void initToolBar();
+    // A tool or plugin condition in the current scene; false without a scene.
+    bool evaluateToolCondition(const QString &condition) const;
+    QString currentSceneName() const;
     void applyPreference();
     // Calls the function for every scene of the list, in list order.
     void forEachScene(const std::function<void(KivoRoomSceneController *)> &function) const;

@@ -2,8 +2,10 @@
 // Private part of KivoRoomWindow: the window's parts and the state drawn on its tools.
 
 #include <QColor>
+#include <QIcon>
 #include <QMap>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +19,8 @@ class KivoRoomWaitingView;
 class KivoRoomWindow;
 class KivoRoomWindowLayout;
 class KivoToolBar;
+class KivoToolBarWidgetAction;
+class QPainter;
 class KivoToolButton;
 class QGraphicsView;
 
@@ -32,11 +36,28 @@ public:
     bool hitsVisiblePluginView(const QVariantMap &points) const;
     void detachPluginView(QWidget *view);
 
+    // The central tool bar's menu widget of a menu type for a tool, or null.
+    KivoToolBarWidgetAction *makeMenuWidget(const QString &menuType, const QString &toolName);
+    QWidget *buildSharingListMenu(QWidget *parent);
+    QWidget *buildRoomMoreMenu(QWidget *parent);
+    QWidget *buildDeviceConsole(QWidget *parent, bool microphone);
+    QWidget *buildDeviceMore(QWidget *parent, bool microphone);
+    void paintMemberMark(QPainter *painter, QIcon::Mode mode);
+    void paintRecordMark(QPainter *painter) const;
+    void paintDeviceError(QPainter *painter) const;
+    // A click on a device tool's mask: reports the device's last error when the tool is in the
+    // given check state (stopping at a privacy denial), then clicks the tool.
+    void clickDeviceTool(KivoToolButton *button, const QString &device, bool checkWhenChecked);
+    // Text of the audio-only button for that state.
+    static QString economizeText(bool on);
+    // The member mark's text and rectangle for a member count.
+    static QString memberMarkLayout(int count, QRectF *rect);
+
     QPointer<QWidget> toolbarContainer;
     KivoToolBar *rightToolbar = nullptr;
     KivoToolBar *centralToolbar = nullptr;
     std::function<bool()> lockRoomChecker = []() { return true; };
-    QWidget *sharingListView = nullptr;
+    QPointer<QWidget> sharingListView;
     bool hasPermissions = false;
     int memberCount = 1;
     QColor markBorder;
@@ -45,12 +66,12 @@ public:
     QColor markPressed;
     bool recording = false;
     bool cameraError = false;
-    KivoToolButton *cameraToolButton = nullptr;
+    QPointer<KivoToolButton> cameraToolButton;
     bool microphoneError = false;
-    KivoToolButton *microphoneToolButton = nullptr;
-    KivoToolButton *microphoneSwitchButton = nullptr;
+    QPointer<KivoToolButton> microphoneToolButton;
+    QPointer<KivoToolButton> microphoneSwitchButton;
     bool speakerError = false;
-    KivoToolButton *speakerToolButton = nullptr;
+    QPointer<KivoToolButton> speakerToolButton;
     QPointer<QGraphicsView> roomView;
     KivoLoginMaskView *loadingMask = nullptr;
     QMap<QString, QWidget *> pluginViews;

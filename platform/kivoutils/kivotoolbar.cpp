@@ -25,9 +25,43 @@ KivoToolBar::KivoToolBar(QWidget *parent, Qt::Orientation orientation)
 
 KivoToolBar::~KivoToolBar()
 {
+    clearMenus();
+}
+
+void KivoToolBar::clearMenus()
+{
     for (auto &m : m_menus) {
         if (m)
             delete m.data();
+    }
+    m_menus.clear();
+    for (const QPointer<QAction> &a : qAsConst(m_menuWidgetActions))
+        delete a.data();
+    m_menuWidgetActions.clear();
+    m_separators.clear();
+}
+
+bool KivoToolBar::hasCustomMenuWidget(const QString &name) const
+{
+    if (!m_elements)
+        return false;
+    const KivoToolElement e = m_elements->element(name);
+    for (const QString &type : e.menuTypes) {
+        if (m_menuFuncs.contains(type))
+            return true;
+    }
+    for (const QString &child : e.children) {
+        if (child != name && hasCustomMenuWidget(child))
+            return true;
+    }
+    return false;
+}
+
+void KivoToolBar::buildCustomMenus()
+{
+    for (const QString &name : qAsConst(m_order)) {
+        if (hasCustomMenuWidget(name))
+            menuFor(name);
     }
 }
 
@@ -40,6 +74,8 @@ void KivoToolBar::setToolElements(KivoToolElementList *elements)
         connect(elements, &KivoToolElementList::elementVisibleChanged, this, [this](const QString &name, bool visible) {
             if (KivoToolButton *b = m_buttons.value(name))
                 b->setVisible(visible);
+            if (QAction *separator = m_separators.value(name))
+                separator->setVisible(visible);
         });
     }
     rebuild();
@@ -53,6 +89,7 @@ KivoToolElementList *KivoToolBar::toolElements() const
 void KivoToolBar::rebuild()
 {
     hideMenu();
+    clearMenus();
     for (KivoToolButton *b : qAsConst(m_buttons))
         delete b;
     m_buttons.clear();
@@ -84,8 +121,12 @@ void KivoToolBar::rebuild()
             b->enableMenuArrow(true);
             connect(b, &KivoToolButton::menuArrowClicked, this, [this, name]() { showMenu(name); });
         } else if (e.hasMenu()) {
+            // opened by the tool's trigger, so a trigger the list refuses opens nothing
             b->enableMenu(true);
-            connect(b, &QAbstractButton::clicked, this, [this, name]() { showMenu(name); });
+            connect(m_elements, &KivoToolElementList::triggered, b, [this, name](const QString &tool) {
+                if (tool == name)
+                    showMenu(name);
+            });
         }
         connect(b, &KivoToolButton::maskClicked, this, [this, name]() { emit buttonMaskClicked(name); });
         const auto painter = m_painters.constFind(name);
@@ -97,6 +138,7 @@ void KivoToolBar::rebuild()
         m_buttons.insert(name, b);
         m_order.append(name);
     }
+    buildCustomMenus();
 }
 
 KivoToolButton *KivoToolBar::toToolButton(const QString &name) const
@@ -116,28 +158,41 @@ QMenu *KivoToolBar::menuFor(const QString &name)
     const KivoToolElement e = m_elements->element(name);
     if (!e.hasMenu())
         return nullptr;
-    QPointer<QMenu> &menu = m_menus[name];
-    if (menu)
-        return menu;
-    menu = new KivoMenu(this);
+    if (QMenu *built = m_menus.value(name))
+        return built;
+    QMenu *menu = new KivoMenu(this);
+    m_menus.insert(name, menu);
     menu->setObjectName(name + QStringLiteral("_menu"));
     const QSharedPointer<QAction> toolAction = m_elements->action(name);
-    if (m_menuFuncs.contains(e.menuType)) {
+    for (const QString &type : e.menuTypes) {
+        if (!m_menuFuncs.contains(type))
+            continue;
         auto *holder = new QAction(menu);
-        KivoToolBarWidgetAction *wa = m_menuFuncs.value(e.menuType)(toolAction.data(), holder, QSize());
-        if (wa)
+        KivoToolBarWidgetAction *wa = m_menuFuncs.value(type)(toolAction.data(), holder, QSize());
+        if (wa) {
+            m_menuWidgetActions.append(wa);
             menu->addAction(wa);
+        }
     }
     for (const QString &child : e.children) {
-        if (m_removedEntries.contains(child))
+        if (m_removedEntries.contains(child) || child == name)
             continue;
         const KivoToolElement ce = m_elements->element(child);
         if (ce.isSeparator()) {
-            menu->addSeparator();
+            QAction *separator = menu->addSeparator();
+            separator->setObjectName(child);
+            separator->setVisible(ce.visible);
+            m_separators.insert(child, separator);
             continue;
         }
-        if (QSharedPointer<QAction> a = m_elements->action(child))
-            menu->addAction(a.data());
+        QSharedPointer<QAction> a = m_elements->action(child);
+        if (!a)
+            continue;
+        if (ce.hasMenu()) {
+            if (QMenu *sub = menuFor(child))
+                a->setMenu(sub);
+        }
+        menu->addAction(a.data());
     }
     connect(menu, &QMenu::aboutToShow, this, [this, name]() {
         if (m_elements)
@@ -159,6 +214,11 @@ void KivoToolBar::showMenu(const QString &name)
     const QPoint at = m_orientation == Qt::Horizontal ? b->mapToGlobal(QPoint(0, b->height()))
                                                       : b->mapToGlobal(QPoint(b->width(), 0));
     menu->popup(at);
+}
+
+QMenu *KivoToolBar::toolMenu(const QString &name)
+{
+    return menuFor(name);
 }
 
 void KivoToolBar::hideMenu(const QString &name)
@@ -186,15 +246,10 @@ void KivoToolBar::setToolElementVisible(const QString &name, bool visible)
 void KivoToolBar::registerCustomMenuWidetFunc(const QString &menuType, const MenuWidgetFunc &func)
 {
     m_menuFuncs.insert(menuType, func);
-    // menus of that type are built again on next use
-    if (!m_elements)
-        return;
-    for (auto it = m_menus.begin(); it != m_menus.end(); ++it) {
-        if (m_elements->element(it.key()).menuType == menuType && it.value()) {
-            it.value()->deleteLater();
-            it.value() = nullptr;
-        }
-    }
+    // the menus are built again with the new widget
+    hideMenu();
+    clearMenus();
+    buildCustomMenus();
 }
 
 void KivoToolBar::registerPainterFunc(const QString &toolName, QObject *guard, const PainterFunc &func)

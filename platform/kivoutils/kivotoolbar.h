@@ -1,6 +1,9 @@
 #pragma once
 // A bar of tool buttons built from a tool element list: one KivoToolButton per tool (named
-// after it), menus of menu entries or custom menu widgets, per-tool painters and masks.
+// after it), menus of menu entries or custom menu widgets, per-tool painters and masks. Menus
+// holding custom menu widgets are built as soon as the elements (or the widget function) are
+// set, so their widgets exist before the menu first opens; menu entries with a menu of their
+// own open it as a sub menu.
 
 #include "platform/kivoutils/kivowidget.h"
 
@@ -36,6 +39,8 @@ public:
     bool isMenuVisible(const QString &name) const;
     // Opens the menu of a tool below (or beside) its button.
     void showMenu(const QString &name);
+    // The menu of a tool or menu entry (built when missing); null when it has none.
+    QMenu *toolMenu(const QString &name);
     void setToolElementVisible(const QString &name, bool visible);
     // Custom menu widget for a menu type ("tableview", "more", "console").
     void registerCustomMenuWidetFunc(const QString &menuType, const MenuWidgetFunc &func);
@@ -54,6 +59,9 @@ signals:
 private:
     void rebuild();
     QMenu *menuFor(const QString &name);
+    bool hasCustomMenuWidget(const QString &name) const;
+    void clearMenus();
+    void buildCustomMenus();
 
     Qt::Orientation m_orientation;
     QPointer<KivoToolElementList> m_elements;
@@ -62,6 +70,8 @@ private:
     QHash<QString, KivoToolButton *> m_buttons;
     QStringList m_order;
     QHash<QString, QPointer<QMenu>> m_menus;
+    QList<QPointer<QAction>> m_menuWidgetActions;
+    QHash<QString, QPointer<QAction>> m_separators;
     QHash<QString, MenuWidgetFunc> m_menuFuncs;
     struct Painter {
         QPointer<QObject> guard;

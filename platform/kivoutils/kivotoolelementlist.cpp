@@ -104,13 +104,24 @@ bool KivoToolElementList::load()
         e.checked = o.value(QStringLiteral("checked")).toBool(false);
         e.hotKey = o.value(QStringLiteral("hotkey")).toString();
         e.condition = o.value(QStringLiteral("condition")).toString();
-        e.menuType = o.value(QStringLiteral("menu")).toString();
+        const QJsonValue menu = o.value(QStringLiteral("menu"));
+        if (menu.isArray()) {
+            for (const QJsonValue &type : menu.toArray()) {
+                if (!type.toString().isEmpty())
+                    e.menuTypes.append(type.toString());
+            }
+        } else if (!menu.toString().isEmpty()) {
+            e.menuTypes.append(menu.toString());
+        }
+        e.menuType = e.menuTypes.value(0);
         e.menuArrow = o.value(QStringLiteral("menu_arrow")).toBool(false);
         e.visible = o.value(QStringLiteral("visible")).toBool(true);
         for (const QJsonValue &c : o.value(QStringLiteral("children")).toArray())
             e.children.append(c.toString());
         const int sep = e.name.lastIndexOf(QLatin1String("__"));
-        if (sep > 0)
+        if (o.contains(QStringLiteral("parent")))
+            e.parentName = o.value(QStringLiteral("parent")).toString();
+        else if (sep > 0)
             e.parentName = e.name.left(sep);
         m_index.insert(e.name, m_elements.size());
         m_elements.append(e);
@@ -134,8 +145,10 @@ bool KivoToolElementList::load()
         KivoToolElement &parent = m_elements[m_index.value(e.parentName)];
         if (!parent.children.contains(e.name))
             parent.children.append(e.name);
-        if (parent.menuType.isEmpty())
+        if (parent.menuType.isEmpty()) {
             parent.menuType = QStringLiteral("list");
+            parent.menuTypes = QStringList{parent.menuType};
+        }
     }
     return true;
 }

@@ -13,8 +13,11 @@
 //     {"name": "member", "checkable": true, "hotkey": "P", "condition": "role == host",
 //      "menu_arrow": true, "visible": true}
 //   ]}
-// Names with two underscores are menu entries of the tool before them; names containing
-// "separator" are separators.
+// Names with two underscores are menu entries of the tool before them ("parent" names the
+// tool for other names, e.g. a separator inside a menu); names containing "separator" are
+// separators. "menu" may list several custom menu types, e.g. ["console",
+// "more"]: the menu then shows their widgets in that order, above the menu entries. A menu
+// entry with a menu of its own opens it as a sub menu.
 
 #include <QHash>
 #include <QObject>
@@ -34,6 +37,7 @@ struct KivoToolElement
     QString hotKey;
     QString condition;
     QString menuType;      // "", "list", or a custom menu widget type ("tableview", "more", "console")
+    QStringList menuTypes; // every menu type, in order (menuType is the first)
     bool menuArrow = false;
     bool visible = true;
     QStringList children;  // menu entries, in order

@@ -41,6 +41,17 @@
 
 namespace {
 
+// The sharing events tracked so far (the device tools track their own events beside them).
+QList<SensorsAnalyticsTesting::Record> shareStarts()
+{
+    QList<SensorsAnalyticsTesting::Record> starts;
+    for (const SensorsAnalyticsTesting::Record &record : SensorsAnalyticsTesting::tracked()) {
+        if (record.event == QLatin1String("Meetingroom_Share_Start"))
+            starts.append(record);
+    }
+    return starts;
+}
+
 KivoCoreService *core()
 {
     return KivoCoreService::instance();
@@ -335,12 +346,12 @@ private slots:
         // The panels follow their tool-bar tools, which the windows do not have yet.
         QVERIFY(log.contains("[WARN][RoomWindow][KivoRoomWindowController::registerToolPlugin] tool: member is NOT needed"));
 
-        // One screen left: the detached window "1" drops the chat; window "0" takes it when the
-        // plugins are offered next.
+        // One screen left: window "0" takes the chat when the plugins are offered next.
         QSignalSpy modes(manager(), &KivoRoomWindowManager::multiScreenModeChanged);
         QVERIFY(screens.removeScreen("B"));
         QVERIFY(modes.wait(30000));
-        QCOMPARE(windows()->detachedWindows.value("1")->pendingPluginNames(), QStringList());
+        // A window that was never loaded has no tool bars to judge its plugins by: it keeps them.
+        QCOMPARE(windows()->detachedWindows.value("1")->pendingPluginNames(), (QStringList{"chat_editor", "chat_view"}));
         windows()->adjustSceneOrder(false);
         QCOMPARE(window("0")->pendingPluginNames(), (QStringList{"chat_editor", "chat_view"}));
     }
@@ -352,7 +363,9 @@ private slots:
         QVERIFY(logIn());
         manager()->showRoomWindow();
         KivoRoomWindowController *primary = window("0");
-        QTRY_COMPARE(primary->pluginNames(), (QStringList{"chat_editor", "chat_view"}));
+        // The panels come with their visible tool-bar tools.
+        QTRY_COMPARE(primary->pluginNames(),
+                     (QStringList{"chat_editor", "chat_view", "member", "room_share__coursewares_disk"}));
         QVERIFY(primary->pendingPluginNames().isEmpty());
         KivoChatController *chat = roomController<KivoChatController>();
         KivoRoomWindow *room = primary->roomWindow();
@@ -365,7 +378,7 @@ private slots:
         // Offered again: nothing new is made.
         KivoLogCapture log;
         windows()->updateWindowTools();
-        QCOMPARE(log.matching("is already exists, abort").size(), 2);
+        QCOMPARE(log.matching("is already exists, abort").size(), 4);
         QCOMPARE(room->pluginView("chat_editor"), static_cast<QWidget *>(chat->toolbar(false)));
 
         // The editor sits on the last line of the main view rectangle, the area above the
@@ -378,7 +391,7 @@ private slots:
         QPointer<KivoChatEditToolBar> editor = chat->toolbar(false);
         primary->setMultiScreenMode(true);
         primary->updateToolElements();
-        QVERIFY(primary->pluginNames().isEmpty());
+        QCOMPARE(primary->pluginNames(), (QStringList{"member", "room_share__coursewares_disk"}));
         QVERIFY(editor && !editor->parent() && !editor->isVisible());
         QVERIFY(!chat->mainView(false)->parent());
         QVERIFY(!room->pluginView("chat_editor"));
@@ -560,7 +573,8 @@ private slots:
         QTRY_VERIFY(log.contains("start sharing failed"));
         QCOMPARE(finished.count(), 0);
         QCOMPARE(room()->sharingState(), 0);
-        const SensorsAnalyticsTesting::Record event = SensorsAnalyticsTesting::tracked().constLast();
+        QVERIFY(!shareStarts().isEmpty());
+        const SensorsAnalyticsTesting::Record event = shareStarts().constLast();
         QCOMPARE(event.event, QString("Meetingroom_Share_Start"));
         QCOMPARE(event.properties.value("share_type").toString(), QString("file"));
         QCOMPARE(event.properties.value("meeting_id").toString(), room()->number());
@@ -573,14 +587,13 @@ private slots:
         QCOMPARE(room()->sharingState(), 1);
         QCOMPARE(currentScene("0"), QString("sharing"));
         QVERIFY(sharing->isRoomSharingState());
-        QCOMPARE(SensorsAnalyticsTesting::tracked().constLast().properties.value("share_type").toString(),
-                 QString("whiteboard"));
+        QCOMPARE(shareStarts().constLast().properties.value("share_type").toString(), QString("whiteboard"));
 
         // Already sharing: at once, no new request.
-        const int tracked = SensorsAnalyticsTesting::tracked().size();
+        const int tracked = shareStarts().size();
         emit sharing->sharingRequested("room_share__media_share", {});
         QCOMPARE(finished.count(), 2);
-        QCOMPARE(SensorsAnalyticsTesting::tracked().size(), tracked);
+        QCOMPARE(shareStarts().size(), tracked);
 
         // Stopping through the room.
         emit sharing->requestQuitSharing(true);

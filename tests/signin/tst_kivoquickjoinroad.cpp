@@ -81,6 +81,8 @@ void TestKivoQuickJoinRoad::guestJoinsByNumber()
     QLineEdit *name = inner(page, "edit_user_name");
     QTest::keyClicks(number, kOpenMeeting);
     QTest::keyClicks(name, "Guest Ann");
+    // Watched from the start: under load the meeting may be entered while the request is checked.
+    QSignalSpy entered(&home, &KivoHomeController::roomLoginSucceed);
     QTest::keyClick(name, Qt::Key_Return);
     QTRY_COMPARE(enter.size(), 1);
     KivoLocalRoomToken open = tokenOf(enter, 0);
@@ -90,8 +92,7 @@ void TestKivoQuickJoinRoad::guestJoinsByNumber()
     // The seeded meeting lets attendees in with camera and microphone on.
     QCOMPARE(enter.at(0).at(1).toInt(), 8);
     // The guest enters the meeting, then leaves it again.
-    QSignalSpy entered(&home, &KivoHomeController::roomLoginSucceed);
-    QVERIFY(entered.wait(5000));
+    QVERIFY(entered.count() == 1 || entered.wait(30000));
     KivoRoomLoginHandler *handler = KivoCoreService::instance()->roomService()->loginHandler();
     QSignalSpy left(handler, &KivoRoomLoginHandler::logouted);
     handler->logout();

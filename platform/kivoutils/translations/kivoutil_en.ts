@@ -50,5 +50,73 @@
         <source>undo</source>
         <translation>Undo</translation>
     </message>
+    <message>
+        <source>microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>camera_options</source>
+        <translation>Camera options</translation>
+    </message>
+    <message>
+        <source>speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>invite</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source>participants</source>
+        <translation>Participants</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>share_screen</source>
+        <translation>Share screen</translation>
+    </message>
+    <message>
+        <source>share_media</source>
+        <translation>Share media file</translation>
+    </message>
+    <message>
+        <source>whiteboard</source>
+        <translation>Whiteboard</translation>
+    </message>
+    <message>
+        <source>documents</source>
+        <translation>Documents</translation>
+    </message>
+    <message>
+        <source>sharing_now</source>
+        <translation>Now sharing</translation>
+    </message>
+    <message>
+        <source>record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>more</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>back_to_sharing</source>
+        <translation>Back to sharing</translation>
+    </message>
+    <message>
+        <source>video_view</source>
+        <translation>Video view</translation>
+    </message>
+    <message>
+        <source>switch_windows</source>
+        <translation>Switch windows</translation>
+    </message>
 </context>
 </TS>

@@ -50,5 +50,73 @@
         <source>undo</source>
         <translation>실행 취소</translation>
     </message>
+    <message>
+        <source>microphone</source>
+        <translation>마이크</translation>
+    </message>
+    <message>
+        <source>camera</source>
+        <translation>카메라</translation>
+    </message>
+    <message>
+        <source>camera_options</source>
+        <translation>카메라 옵션</translation>
+    </message>
+    <message>
+        <source>speaker</source>
+        <translation>스피커</translation>
+    </message>
+    <message>
+        <source>invite</source>
+        <translation>초대</translation>
+    </message>
+    <message>
+        <source>participants</source>
+        <translation>참가자</translation>
+    </message>
+    <message>
+        <source>share</source>
+        <translation>공유</translation>
+    </message>
+    <message>
+        <source>share_screen</source>
+        <translation>화면 공유</translation>
+    </message>
+    <message>
+        <source>share_media</source>
+        <translation>미디어 파일 공유</translation>
+    </message>
+    <message>
+        <source>whiteboard</source>
+        <translation>화이트보드</translation>
+    </message>
+    <message>
+        <source>documents</source>
+        <translation>문서</translation>
+    </message>
+    <message>
+        <source>sharing_now</source>
+        <translation>공유 중</translation>
+    </message>
+    <message>
+        <source>record</source>
+        <translation>녹화</translation>
+    </message>
+    <message>
+        <source>more</source>
+        <translation>더보기</translation>
+    </message>
+    <message>
+        <source>back_to_sharing</source>
+        <translation>공유로 돌아가기</translation>
+    </message>
+    <message>
+        <source>video_view</source>
+        <translation>비디오 보기</translation>
+    </message>
+    <message>
+        <source>switch_windows</source>
+        <translation>창 전환</translation>
+    </message>
 </context>
 </TS>
