@@ -351,6 +351,7 @@ void KivoConferenceController::onOpenMemberSelectWindow()
     KIVO_LOG(kModule, "[%s][%s] entry");
     auto *picker = new KivoConferenceSelectMemberWindow(nullptr, 2);
     d->picker = picker;
+    d->pickerObject = picker;
     initMemberSelectWindow();
     if (!d->selectedModel) {
         d->selectedModel = new KivoHierarchySearchTableModel(picker);
@@ -599,6 +600,7 @@ void KivoConferenceController::onOpenConferenceRoomSelectWindow()
 {
     auto *window = new KivoConferenceRoomWindow(nullptr, 2);
     d->roomPicker = window;
+    d->roomPickerObject = window;
     initRoomSelectWindow();
     initRoomDetailView();
     if (!d->roomPicker)

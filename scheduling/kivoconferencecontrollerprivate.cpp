@@ -293,7 +293,7 @@ void KivoConferenceControllerPrivate::onSelectedDelete(int id, const QString &em
 
 void KivoConferenceControllerPrivate::onPickerDestroyed(QObject *gone)
 {
-    if (picker && picker != gone)
+    if (pickerObject != gone)
         return;
     KIVO_LOG(kModule, "[%s][%s] [destroyed] member select window");
     const QList<QPointer<QObject>> owned{noResultPage.data(), searchPage.data(), treePage.data(),
@@ -308,7 +308,8 @@ void KivoConferenceControllerPrivate::onPickerDestroyed(QObject *gone)
     searchModel = nullptr;
     treeModel = nullptr;
     selectedModel = nullptr;
-    picker = nullptr;
+    picker.clear();
+    pickerObject = nullptr;
 }
 
 KivoListViewEditor *KivoConferenceControllerPrivate::roomEditorOf(int target) const
@@ -331,7 +332,7 @@ QAbstractButton *KivoConferenceControllerPrivate::roomButtonOf(int target) const
 
 void KivoConferenceControllerPrivate::onRoomPickerDestroyed(QObject *gone)
 {
-    if (roomPicker && roomPicker != gone)
+    if (roomPickerObject != gone)
         return;
     KIVO_LOG(kModule, "[%s][%s] [destroyed] room select window");
     if (timeScaleModel)
@@ -340,7 +341,8 @@ void KivoConferenceControllerPrivate::onRoomPickerDestroyed(QObject *gone)
         roomDetailModel->deleteLater();
     timeScaleModel = nullptr;
     roomDetailModel = nullptr;
-    roomPicker = nullptr;
+    roomPicker.clear();
+    roomPickerObject = nullptr;
 }
 
 bool KivoConferenceControllerPrivate::formRoomsEmpty() const

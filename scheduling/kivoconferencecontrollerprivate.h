@@ -95,6 +95,10 @@ public:
     QPointer<KivoHierarchySearchTableModel> formAttendeeModel;
     QPointer<KivoConferenceRoomModel> formRoomModel;
     QPointer<KivoConferenceSelectMemberWindow> picker;
+    // The held windows as plain objects: a window reporting its destruction is no longer of its
+    // own class, so it is told apart by address, never through the typed pointer.
+    const QObject *pickerObject = nullptr;
+    const QObject *roomPickerObject = nullptr;
     QPointer<KivoDefaultPage> noResultPage;
     QPointer<KivoSearchMemberPage> searchPage;
     QPointer<KivoHierarchyPage> treePage;
