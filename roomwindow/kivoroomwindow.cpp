@@ -31,13 +31,16 @@
 #include "video/kivocameramenucontroller.h"
 #include "video/kivoroomscene.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGestureEvent>
 #include <QGraphicsView>
 #include <QPinchGesture>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSlider>
 #include <QSwipeGesture>
 #include <QWheelEvent>
 
@@ -528,6 +531,60 @@ void KivoRoomWindow::updateMicButtonText(QSharedPointer<KivoUserModelQt>, bool)
 }
 
 void KivoRoomWindow::onCurrentSharingListRefresh() {}
+
+namespace {
+// The tool tip of a device tool's action, when the tool has a button with an action.
+void setDeviceToolTip(KivoRoomWindow *window, const QString &toolName, const QString &tip)
+{
+    KivoToolButton *button = window->centralToolButton(toolName);
+    if (QAction *action = button ? button->defaultAction() : nullptr)
+        action->setToolTip(tip);
+}
+} // namespace
+
+void KivoRoomWindow::setCameraDeviceError(bool error)
+{
+    d->cameraError = error;
+    setDeviceToolTip(this, QStringLiteral("camera_device"), error ? kText_camera_error : kText_open_or_close_camera);
+}
+
+void KivoRoomWindow::setMicrophoneDeviceError(bool error)
+{
+    d->microphoneError = error;
+    setDeviceToolTip(this, QStringLiteral("microphone_device"),
+                     error ? kText_microphone_error : kText_open_or_close_microphone);
+}
+
+void KivoRoomWindow::setSpeakerDeviceError(bool error)
+{
+    d->speakerError = error;
+    setDeviceToolTip(this, QStringLiteral("speaker_device"), error ? kText_speaker_error : kText_open_or_close_speaker);
+}
+
+bool KivoRoomWindow::cameraDeviceError() const
+{
+    return d->cameraError;
+}
+
+bool KivoRoomWindow::microphoneDeviceError() const
+{
+    return d->microphoneError;
+}
+
+void KivoRoomWindow::setMicrophoneAGCChecked(bool checked)
+{
+    if (auto *box = findChild<QCheckBox *>(QStringLiteral("menu_combox_mic_agc"))) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+    if (auto *slider = findChild<QSlider *>(QStringLiteral("menu_mic_volumn_slider")))
+        slider->setEnabled(!checked);
+}
+
+KivoToolButton *KivoRoomWindow::microphoneSwitchButton() const
+{
+    return d->microphoneSwitchButton;
+}
 
 void KivoRoomWindow::onConferenceInfoRequested()
 {

@@ -87,6 +87,18 @@ public:
     // The microphone tool's text follows the own mute state.
     void updateMicButtonText(QSharedPointer<KivoUserModelQt> user, bool muted);
 
+    // Error marks of the device tools: the flag and the tool tip of the tool's action.
+    void setCameraDeviceError(bool error);
+    void setMicrophoneDeviceError(bool error);
+    void setSpeakerDeviceError(bool error);
+    bool cameraDeviceError() const;
+    bool microphoneDeviceError() const;
+    // The automatic volume box of the microphone panel takes the state; the volume slider is
+    // usable only without it.
+    void setMicrophoneAGCChecked(bool checked);
+    // The on/off switch of the microphone panel (null until the panel is built).
+    KivoToolButton *microphoneSwitchButton() const;
+
 public slots:
     void onSelfPermissionsChanged(QSharedPointer<KivoUserModelQt> user, uint permissions);
     // Sizes the sharing-list menu to the current sharing modules.
