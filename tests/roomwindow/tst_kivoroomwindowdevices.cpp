@@ -9,6 +9,7 @@
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
@@ -81,6 +82,11 @@ KivoRoomWindowController *enterWithDevices(int role)
     media->plugDevice(QStringLiteral("camera"), QStringLiteral("cam-1"), QStringLiteral("Desk camera"));
     media->plugDevice(QStringLiteral("microphone"), QStringLiteral("mic-1"), QStringLiteral("Desk microphone"));
     media->plugDevice(QStringLiteral("speaker"), QStringLiteral("spk-1"), QStringLiteral("Desk speaker"));
+    // A silent microphone: heard sound would clear a microphone mark at any moment.
+    if (const StreamModel own = self()->stream(true))
+        own->setAudioActive(false);
+    else
+        return nullptr;
     KivoRoomWindow *frame = window->roomWindow();
     if (!QTest::qWaitFor([frame]() { return !frame->cameraDeviceError() && !frame->microphoneDeviceError(); },
                          10000))
