@@ -535,7 +535,7 @@ void KivoRoomWindowControllerPrivate::endConference()
         if (!conferences || !conferences->endConference(roomId, owner.data(), done))
             owner->d->endFailed();
     };
-    const bool sent = rooms && rooms->setRoomControl(roomId, QStringLiteral("roomcontrol_end_flag"), true, ended);
+    const bool sent = rooms && rooms->setRoomControl(roomId, kKivoRoomControlEndFlag, true, ended);
     if (!sent)
         endFailed();
 }
