@@ -3,6 +3,7 @@
 #include "app/kivoanalyticsevents.h"
 #include "app/kivocachemanager.h"
 #include "app/kivoerrorreportcommand.h"
+#include "app/kivofirstwindowqueue.h"
 #include "app/kivointerfacelanguage.h"
 #include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
@@ -116,6 +117,7 @@ int settingsLanguage()
 
 KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
     : QApplication(argc, argv)
+    , firstWindowQueue(new KivoFirstWindowQueue(this))
 {
     sysInit(appId);
     if (argc > 1 && argv[1])
@@ -239,8 +241,9 @@ void KivoDovanEntry::processAfterAppDCFinished()
         }
     }
 
+    // The settings start the media engine and list the devices: that waits for the first window.
     if (KivoSettingsController *settings = settingsController())
-        settings->initialize();
+        firstWindowQueue->add(settings, [settings]() { settings->initialize(); });
 
     initTranslator();
     initCountryCodes();
@@ -292,8 +295,11 @@ void KivoDovanEntry::showEntryView()
 
     if (KivoSettingsController *settings = settingsController()) {
         settings->setMainViewPositionFunc([this](const QSize &size) { return settingsWindowPosition(size); });
-        if (QWidget *view = settings->mainView())
-            view->hide();
+        // The hidden settings window is built once the home window is on screen.
+        firstWindowQueue->add(settings, [settings]() {
+            if (QWidget *view = settings->mainView())
+                view->hide();
+        });
     }
 
     KIVO_LOG(kModule, "[%s][%s] exit");

@@ -15,6 +15,7 @@
 
 class QTranslator;
 class QWidget;
+class KivoFirstWindowQueue;
 class KivoHomeController;
 class KivoLocalPeer;
 
@@ -133,6 +134,8 @@ private:
     qint64 appEndTime = 0;
     QTranslator *mainTranslator = nullptr;
     KivoHomeController *homeController = nullptr;
+    // Start-up work that waits until the first window is on screen.
+    KivoFirstWindowQueue *firstWindowQueue = nullptr;
 
     // Upgrade hand-over: installed in the upgrade checker; true when the application object
     // takes over a triggered upgrade (asks in the settings window during a meeting).

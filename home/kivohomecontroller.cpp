@@ -583,7 +583,7 @@ void KivoHomeController::showMainView(bool visible, bool centred)
         d->homeWindow = window;
         if (KivoAppMiscService *misc = appMisc())
             misc->setHomeWindow(window);
-        window->attachWindow(d->entry->window(window), kEntryScreen);
+        window->attachWindow(d->entry->window(window->screenHost()), kEntryScreen);
         window->switchWindow(kEntryScreen);
         window->installEventFilter(this);
         connect(window, &QObject::destroyed, d, []() { KIVO_LOG(kModule, "[%s][%s] home window is destroyed !!!"); });

@@ -102,6 +102,11 @@ KivoHomeWindow::~KivoHomeWindow()
     delete d;
 }
 
+QWidget *KivoHomeWindow::screenHost() const
+{
+    return d->container;
+}
+
 void KivoHomeWindow::attachWindow(QWidget *window, int index)
 {
     KIVO_LOG(kModule, "[%s][%s] index:%d", index);

@@ -20,6 +20,9 @@ public:
     ~KivoHomeWindow() override;
 
     void attachWindow(QWidget *window, int index);
+    // The widget the screens live in. A screen made with it as parent is attached where it is;
+    // one made elsewhere is moved, and moving a built screen makes its style sheet apply over again.
+    QWidget *screenHost() const;
     void removeWindow(QWidget *window);
     void switchWindow(int index);
     // -1 without a stacked layout.

@@ -80,8 +80,10 @@ void KivoRenderHelper::renderTimeout()
         ++i;
         if (!widget->isVisible() || !widget->property("render_enable").toBool())
             continue;
-        // A seat paints its overlay and its video in one pass.
-        if (qobject_cast<KivoVideoSourcePlayer *>(widget)) {
+        // A player brings its placeholder and overlay up to date before it paints: painting
+        // itself changes no widget. A seat paints its overlay and its video in one pass.
+        if (auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget)) {
+            player->syncWithSource();
             if (auto *cell = qobject_cast<KivoRoomVideoSeatCell *>(widget->parent())) {
                 cell->repaint();
                 continue;

@@ -166,7 +166,7 @@ void KivoHomeEntryControllerPrivate::initLoginPages()
     KivoSettingsModel *settings = kivoSettingsModel();
     const QString loginName = settings ? settings->loginName() : QString();
 
-    KivoLoginPage *password = new KivoLoginPage(0, options, window);
+    KivoLoginPage *password = new KivoLoginPage(0, options, window->pageHost());
     loginPages[0] = password;
     password->attachLoginAction(loginAction);
     password->attachWeiXinLoginAction(weChatLoginAction);
@@ -196,7 +196,7 @@ void KivoHomeEntryControllerPrivate::initLoginPages()
         window->switchPage(PhoneRegisterPage);
     });
 
-    KivoLoginPage *code = new KivoLoginPage(1, options, window);
+    KivoLoginPage *code = new KivoLoginPage(1, options, window->pageHost());
     loginPages[1] = code;
     code->attachLoginAction(loginAction);
     code->attachVerificationCodeRequestAction(phoneCodeAction);
@@ -218,7 +218,7 @@ void KivoHomeEntryControllerPrivate::initLoginPages()
         window->switchPage(PasswordLoginPage);
     });
 
-    KivoLoginPage *verify = new KivoLoginPage(2, options, window);
+    KivoLoginPage *verify = new KivoLoginPage(2, options, window->pageHost());
     loginPages[2] = verify;
     verify->attachLoginAction(loginAction);
     verify->attachVerificationCodeRequestAction(phoneCodeAction);
@@ -243,7 +243,7 @@ void KivoHomeEntryControllerPrivate::initRegisterPages()
                 &KivoHomeEntryControllerPrivate::onThirdRegisterTriggered);
     }
     for (int mode = 0; mode < 3; ++mode) {
-        registerPages[mode] = new KivoRegisterPage(mode, window);
+        registerPages[mode] = new KivoRegisterPage(mode, window->pageHost());
         setLinks(registerPages[mode]);
     }
 
@@ -273,11 +273,11 @@ void KivoHomeEntryControllerPrivate::initResetPasswordPages()
         resetAction = newAction(this, kText_finish, true);
         connect(resetAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onResetPasswordTriggered);
     }
-    resetPages[0] = new KivoResetPasswordPage(0, window);
+    resetPages[0] = new KivoResetPasswordPage(0, window->pageHost());
     resetPages[0]->attachVerificationCodeRequestAction(phoneCodeAction);
     resetPages[0]->attachVerificationCodeVerifyAction(verifyAction);
     resetPages[0]->attachResetAction(resetAction);
-    resetPages[1] = new KivoResetPasswordPage(1, window);
+    resetPages[1] = new KivoResetPasswordPage(1, window->pageHost());
     resetPages[1]->attachVerificationCodeRequestAction(mailCodeAction);
     resetPages[1]->attachVerificationCodeVerifyAction(verifyAction);
     resetPages[1]->attachResetAction(resetAction);
@@ -286,9 +286,9 @@ void KivoHomeEntryControllerPrivate::initResetPasswordPages()
 void KivoHomeEntryControllerPrivate::initAccountActivePages()
 {
     // Page 8's code request action is attached when a sign-in asks for the activation.
-    activePages[1] = new KivoAccountActivePage(1, window);
+    activePages[1] = new KivoAccountActivePage(1, window->pageHost());
     activePages[1]->attachResetAction(resetAction);
-    activePages[0] = new KivoAccountActivePage(0, window);
+    activePages[0] = new KivoAccountActivePage(0, window->pageHost());
     activePages[0]->attachVerificationCodeVerifyAction(verifyAction);
     activePages[0]->attachResetAction(resetAction);
 }
@@ -299,7 +299,7 @@ void KivoHomeEntryControllerPrivate::initQuickJoinPages()
         quickJoinAction = newAction(this, kText_quick_join_p, false);
         connect(quickJoinAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onQuickJoinTriggered);
     }
-    quickJoinPage = new KivoQuickJoinPage(window);
+    quickJoinPage = new KivoQuickJoinPage(window->pageHost());
     if (KivoSettingsModel *settings = kivoSettingsModel()) {
         quickJoinPage->attachAutoMuteAction(settings->microphoneAutoMutedEnterRoomAction());
         quickJoinPage->attachDisableCameraAction(settings->disableCameraEnterRoomAction());
@@ -315,7 +315,7 @@ void KivoHomeEntryControllerPrivate::initQuickJoinPages()
     connect(quickJoinPage, &KivoQuickJoinPage::historyRemoveRequest, q,
             &KivoHomeEntryController::historyRemoveRequest);
 
-    roomPasswordPage = new KivoEnterRoomPasswordPage(window);
+    roomPasswordPage = new KivoEnterRoomPasswordPage(window->pageHost());
     roomPasswordPage->attachQuickJoinAction(quickJoinAction);
 }
 

@@ -88,7 +88,8 @@ void KivoHomeEntryWindowPrivate::build()
 void KivoHomeEntryWindowPrivate::buildTitleBar()
 {
     // The bar minimises and closes the window the entry window sits in.
-    titleBar = new KivoTitleBar(q, q->parentWidget(), false);
+    QWidget *host = q->parentWidget();
+    titleBar = new KivoTitleBar(q, host ? host->window() : nullptr, false);
     titleBar->setObjectName(QStringLiteral("normal_style_titlebar"));
     titleBar->setFixedSize(820, 52);
     titleBar->setMoveable(false);
@@ -315,6 +316,11 @@ KivoHomeEntryWindow::KivoHomeEntryWindow(QWidget *parent)
 KivoHomeEntryWindow::~KivoHomeEntryWindow()
 {
     delete d;
+}
+
+QWidget *KivoHomeEntryWindow::pageHost() const
+{
+    return d->pageContainer;
 }
 
 void KivoHomeEntryWindow::addPage(int type, QWidget *page, const QString &title)

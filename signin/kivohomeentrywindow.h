@@ -23,6 +23,9 @@ public:
 
     // Appends the page to the page stack under that type and header title.
     void addPage(int type, QWidget *page, const QString &title);
+    // The widget the pages live in. A page made with it as parent is added where it is; one made
+    // elsewhere is moved, and moving a built page makes its style sheet apply over again.
+    QWidget *pageHost() const;
     // Makes the page of that type current (a type without a page is logged and ignored).
     void switchPage(int type);
     // The current page; null when there is none or it is no sign-in page.

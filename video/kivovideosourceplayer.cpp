@@ -128,6 +128,7 @@ void KivoVideoSourcePlayer::attach(QSharedPointer<KivoVideoSourceModel> source)
         connect(source->privateModel(), &KivoVideoSourceModelPrivate::descriptionChanged_p, this,
                 &KivoVideoSourcePlayer::setSourceDisplayName);
     }
+    syncWithSource();
 }
 
 void KivoVideoSourcePlayer::dettach()
@@ -165,6 +166,7 @@ void KivoVideoSourcePlayer::dettach()
     m_frameRect = QRectF();
     m_iconRect = QRectF();
     m_icon = QPixmap();
+    forgetOverlayState();
     emit videoFrameRectFUpdated(QRectF());
 }
 
@@ -173,9 +175,11 @@ void KivoVideoSourcePlayer::setPlaceholderWidget(QWidget *widget)
     if (m_placeholder == widget)
         return;
     m_placeholder = widget;
+    m_placeholderOnTop = false;
     if (widget) {
         widget->setParent(this);
         widget->hide();
+        syncWithSource();
     }
 }
 
@@ -189,6 +193,8 @@ void KivoVideoSourcePlayer::setPlaceholderRaised(bool raised)
     if (m_placeholderRaised == raised)
         return;
     m_placeholderRaised = raised;
+    m_placeholderOnTop = false;
+    syncWithSource();
     viewport()->update();
 }
 
@@ -209,6 +215,7 @@ void KivoVideoSourcePlayer::setDisplayMode(int mode)
 {
     m_displayMode = mode;
     m_cachedViewRect = QRectF();
+    syncWithSource();
 }
 
 int KivoVideoSourcePlayer::displayMode() const
@@ -223,7 +230,10 @@ void KivoVideoSourcePlayer::setBackgroundIconPolicy(int policy)
 
 void KivoVideoSourcePlayer::setRenderEnabled(bool enabled)
 {
+    if (m_renderEnabled == enabled)
+        return;
     m_renderEnabled = enabled;
+    syncWithSource();
 }
 
 bool KivoVideoSourcePlayer::isRenderEnabled() const
@@ -305,24 +315,37 @@ bool KivoVideoSourcePlayer::updateFrameRect(const QRectF &viewRect, const QImage
     return true;
 }
 
-void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect)
+bool KivoVideoSourcePlayer::pullFrame(QImage &frame) const
 {
-    Q_UNUSED(rect);
-    const QRectF viewRect(viewport()->rect());
-    QImage frame;
     qint64 timestamp = 0;
-    const bool hasFrame = m_source && m_source->currentFrame(frame, timestamp);
-    const bool painted = m_renderEnabled && hasFrame;
+    return m_source && m_source->currentFrame(frame, timestamp);
+}
 
+void KivoVideoSourcePlayer::applyFrameState(const QRectF &viewRect, bool painted, const QImage &frame)
+{
     if (painted) {
-        if (m_placeholder)
-            m_placeholder->hide();
         if (!m_paintedSinceAttach) {
             m_paintedSinceAttach = true;
             m_cachedViewRect = QRectF();
         }
         const bool recomputed = updateFrameRect(viewRect, frame);
         updateRenderZoneFlag(false, recomputed);
+    } else {
+        updateFrameRect(viewRect, QImage());
+        // A player that shows no frame counts as small.
+        setRenderZoneFlag(true, false);
+    }
+}
+
+void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    Q_UNUSED(rect);
+    const QRectF viewRect(viewport()->rect());
+    QImage frame;
+    const bool painted = m_renderEnabled && pullFrame(frame);
+    applyFrameState(viewRect, painted, frame);
+
+    if (painted) {
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         if (m_additive)
@@ -333,34 +356,81 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
         else
             painter->drawImage(m_frameRect, frame);
         painter->restore();
-    } else {
-        painter->fillRect(viewRect, backgroundBrush());
-        updateFrameRect(viewRect, QImage());
-        if (!m_renderEnabled) {
-            painter->fillRect(m_frameRect, kNoFrameColor);
-        } else if (m_placeholder) {
-            m_placeholder->show();
-            if (m_placeholderRaised)
-                m_placeholder->raise();
+        return;
+    }
+    painter->fillRect(viewRect, backgroundBrush());
+    // With rendering on, the placeholder (shown by syncWithSource) stands for the frame.
+    if (!m_renderEnabled || !m_placeholder)
+        painter->fillRect(m_frameRect, kNoFrameColor);
+    drawIcon(painter);
+}
+
+void KivoVideoSourcePlayer::syncWithSource()
+{
+    // Only what is on screen is brought up to date (showing syncs again). Before the first
+    // resize the scene has no rectangle of its own: placing overlay items then would grow it.
+    if (!isVisible() || !m_sized)
+        return;
+    const QRectF viewRect(viewport()->rect());
+    QImage frame;
+    const bool painted = m_renderEnabled && pullFrame(frame);
+    applyFrameState(viewRect, painted, frame);
+
+    if (m_placeholder) {
+        if (painted || !m_renderEnabled) {
+            if (!m_placeholder->isHidden())
+                m_placeholder->hide();
+            m_placeholderOnTop = false;
         } else {
-            painter->fillRect(m_frameRect, kNoFrameColor);
+            if (m_placeholder->isHidden())
+                m_placeholder->show();
+            if (m_placeholderRaised && !m_placeholderOnTop) {
+                m_placeholder->raise();
+                m_placeholderOnTop = true;
+            }
         }
-        drawIcon(painter);
-        setRenderZoneFlag(true, false);
     }
 
-    if (m_source) {
-        if (KivoVideoSourcePlayerSurface *surface = overlay()) {
-            surface->setFrameShown(painted);
-            surface->setDeviceError(m_source->videoState() == 2);
-            surface->setSoundLevel(m_source->soundLevel(), m_source->isSoundAboveThreshold());
-            surface->setNetworkQuality(m_source->quality(), m_source->qualityDetail());
-            surface->setVideoRect(m_displayMode == 1 ? m_frameRect : viewRect);
-            surface->placeNetworkTip();
-            surface->placeUserDisplayer();
-            surface->placeButtonBar();
-        }
+    KivoVideoSourcePlayerSurface *surface = m_source ? overlay() : nullptr;
+    if (!surface)
+        return;
+    surface->setFrameShown(painted);
+    surface->setDeviceError(m_source->videoState() == 2);
+    OverlayState &last = m_overlayState;
+    const int level = m_source->soundLevel();
+    const bool above = m_source->isSoundAboveThreshold();
+    // The overlay shows or hides its hover buttons when it gets the level.
+    if (!last.valid || last.soundLevel != level || last.soundAbove != above || last.hovered != surface->isHovered()) {
+        surface->setSoundLevel(level, above);
+        last.soundLevel = level;
+        last.soundAbove = above;
+        last.hovered = surface->isHovered();
     }
+    const int quality = m_source->quality();
+    const QString detail = m_source->qualityDetail();
+    // The statistics view takes the quality when it becomes visible.
+    if (!last.valid || last.quality != quality || last.qualityDetail != detail
+        || last.statisticsVisible != surface->isStatisticsVisible()) {
+        surface->setNetworkQuality(quality, detail);
+        last.quality = quality;
+        last.qualityDetail = detail;
+        last.statisticsVisible = surface->isStatisticsVisible();
+    }
+    const QRectF videoRect = m_displayMode == 1 ? m_frameRect : viewRect;
+    if (!last.valid || last.videoRect != videoRect) {
+        surface->setVideoRect(videoRect);
+        last.videoRect = videoRect;
+    }
+    last.valid = true;
+    // Placement moves items only when their position changes.
+    surface->placeNetworkTip();
+    surface->placeUserDisplayer();
+    surface->placeButtonBar();
+}
+
+void KivoVideoSourcePlayer::forgetOverlayState()
+{
+    m_overlayState = OverlayState();
 }
 
 void KivoVideoSourcePlayer::drawIcon(QPainter *painter)
@@ -412,19 +482,23 @@ void KivoVideoSourcePlayer::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     scene()->setSceneRect(0, 0, width(), height());
+    m_sized = true;
     if (m_placeholder) {
         const QSize size(width() - 2, m_placeholder->height());
         m_placeholder->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, rect()));
         m_placeholder->lower();
+        m_placeholderOnTop = false;
     }
     viewport()->update();
     updateRenderZoneFlag(true, false);
+    syncWithSource();
 }
 
 void KivoVideoSourcePlayer::showEvent(QShowEvent *event)
 {
     QGraphicsView::showEvent(event);
     updateRenderZoneFlag(true, false);
+    syncWithSource();
 }
 
 void KivoVideoSourcePlayer::hideEvent(QHideEvent *event)

@@ -1,10 +1,12 @@
 #pragma once
 // The view that shows one video source: it paints the source's latest frame as its background,
 // fitted (bars) or filled (cropped), optionally mirrored; without a frame it paints a dark area,
-// a placeholder widget or the source's background icon. Its scene is normally the seat overlay,
-// which it brings up to date on every paint. It tells its source whether it is a small render
-// zone (at most 640 x 360 painted pixels; a hidden player counts as small) and offers the
-// seat's context menu. Frames are pulled when the render timer repaints it. GUI thread only.
+// a placeholder widget or the source's background icon. Its scene is normally the seat overlay.
+// It tells its source whether it is a small render zone (at most 640 x 360 painted pixels; a
+// hidden player counts as small) and offers the seat's context menu. Frames are pulled when the
+// render timer ticks: the tick first brings the placeholder and the overlay up to date
+// (syncWithSource), then repaints. Painting itself never touches widgets: a widget changed while
+// painting asks for the next paint, and inside a proxied page that never ends. GUI thread only.
 
 #include "video/kivovideosourcemodel.h"
 
@@ -45,6 +47,10 @@ public:
     bool isRenderEnabled() const;
     void setRenderZoneFlag(bool small, bool force);
     bool isSmallRenderZone() const;
+    // Shows or hides the placeholder and updates the overlay (frame shown, device error, sound
+    // level, network quality, video rectangle and placement) from the source; only values that
+    // changed are applied. Run by the render timer before each repaint and by the setters.
+    void syncWithSource();
 
     // The id by which sources record this player's render zone.
     quint64 playerId() const;
@@ -80,6 +86,9 @@ protected:
 private:
     KivoVideoSourcePlayerSurface *overlay() const;
     bool updateFrameRect(const QRectF &viewRect, const QImage &frame);
+    bool pullFrame(QImage &frame) const;
+    void applyFrameState(const QRectF &viewRect, bool painted, const QImage &frame);
+    void forgetOverlayState();
     void updateRenderZoneFlag(bool force, bool useFrameRect);
     void applyBackground();
     void drawIcon(QPainter *painter);
@@ -101,4 +110,21 @@ private:
     QPointer<KivoMenu> m_contextMenu;
     bool m_additive = false;
     bool m_placeholderRaised = false;
+    // Set once the shown placeholder has been raised; lowering it (resize) clears it.
+    bool m_placeholderOnTop = false;
+    // Set by the first resize, which gives the scene its rectangle.
+    bool m_sized = false;
+    // What the overlay was last given, so that unchanged values are not applied again.
+    struct OverlayState
+    {
+        bool valid = false;
+        int soundLevel = 0;
+        bool soundAbove = false;
+        int quality = 0;
+        QString qualityDetail;
+        bool hovered = false;
+        bool statisticsVisible = false;
+        QRectF videoRect;
+    };
+    OverlayState m_overlayState;
 };

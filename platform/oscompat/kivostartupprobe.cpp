@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -34,11 +33,20 @@ bool KivoStartupProbe::eventFilter(QObject *watched, QEvent *event)
         auto *window = qobject_cast<QWindow *>(watched);
         if (window && !window->parent() && window->isExposed()) {
             m_seen = true;
-            // The window paints while this event is handled; report once that is done.
-            QTimer::singleShot(0, this, &KivoStartupProbe::report);
+            // The window paints while this event is handled; report once that is done, ahead of
+            // the work the program queues for after its first window.
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
         }
     }
     return false;
+}
+
+bool KivoStartupProbe::event(QEvent *event)
+{
+    if (event->type() != QEvent::User)
+        return QObject::event(event);
+    report();
+    return true;
 }
 
 void KivoStartupProbe::report()

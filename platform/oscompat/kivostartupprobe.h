@@ -15,6 +15,7 @@ public:
     static void installIfAsked();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     explicit KivoStartupProbe(int fd);

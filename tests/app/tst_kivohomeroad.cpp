@@ -200,20 +200,9 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    KivoDovanEntry::prepareEnvironment();
-    const QString folder = QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"));
-    if (folder.isEmpty() || !KivoTestStart::useDeployment(folder, QByteArray("[deployment]\nlocal_demo_password=")
-                                                                       + kDemoPassword + "\n"))
-        return 1;
-    char url[] = "rilo://quickjoin?rn=900000001";
-    int appArgc = 2;
-    char *appArgv[] = {argv[0], url, nullptr};
-    KivoDovanEntry app(QStringLiteral("{rilo-test-home-road}"), appArgc, appArgv);
-    app.setQuitOnLastWindowClosed(false);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &KivoDovanEntry::uninitialize,
-                     Qt::DirectConnection);
     TestKivoHomeRoad test;
-    return QTest::qExec(&test, argc, argv);
+    return KivoTestStart::execOnProgram(&test, QStringLiteral("{rilo-test-home-road}"), kDemoPassword, argc, argv,
+                                        QByteArray("rilo://quickjoin?rn=") + kOpenMeeting);
 }
 
 #include "tst_kivohomeroad.moc"

@@ -469,13 +469,17 @@ private slots:
         KivoSettingsModel *settings = kivoSettingsModel();
         settings->enableTitleBarRedHint(false);
         settings->enableAccountMenuRedHint(false);
+        // The hints wait their whole delay here: a loaded machine can take longer than a scaled
+        // one to deliver the notice.
+        kivoSetTimeScale(1.0);
         KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
         deliver();
+        kivoSetTimeScale(0.02);
         auto account = service->currentAccount();
         QVERIFY(account);
         QCOMPARE(account->conferenceTime(), 30);
         QVERIFY(!settings->isTitleBarRedHintEnabled());
-        QTRY_VERIFY(settings->isTitleBarRedHintEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(settings->isTitleBarRedHintEnabled(), 15000);
         QVERIFY(settings->isAccountMenuRedHintEnabled());
 
         KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10009,"content":"many"}])");

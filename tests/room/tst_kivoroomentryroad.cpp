@@ -210,21 +210,9 @@ private:
 
 int main(int argc, char *argv[])
 {
-    KivoDovanEntry::prepareEnvironment();
-    const QString folder = QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"));
-    if (folder.isEmpty() || !KivoTestStart::useDeployment(folder, QByteArray("[deployment]\nlocal_demo_password=")
-                                                                       + kDemoPassword + "\n"))
-        return 1;
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
-    KivoDovanEntry app(QStringLiteral("{rilo-test-room-road}"), appArgc, appArgv);
-    app.setQuitOnLastWindowClosed(false);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &KivoDovanEntry::uninitialize,
-                     Qt::DirectConnection);
     TestKivoRoomEntryRoad test;
-    const int result = QTest::qExec(&test, argc, argv);
-    KivoRoomEngineTesting::destroy();
-    return result;
+    return KivoTestStart::execOnProgram(&test, QStringLiteral("{rilo-test-room-road}"), kDemoPassword, argc, argv,
+                                        QByteArray(), [] { KivoRoomEngineTesting::destroy(); });
 }
 
 #include "tst_kivoroomentryroad.moc"

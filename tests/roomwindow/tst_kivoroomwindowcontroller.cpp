@@ -185,6 +185,45 @@ private slots:
         QVERIFY(quiet->loads.isEmpty());
     }
 
+    void settingsFollowTheRoomPhases_data()
+    {
+        // Steps: "load R E" or "unload R E"; hooks: the settings controller's room hooks in order.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("hooks");
+        QTest::newRow("enter, prepare, leave")
+            << QStringList{"load 1 0", "load 3 0", "unload 0 0"}
+            << QStringList{"onRoomLogin", "onRoomPrepared", "onRoomLogout"};
+        QTest::newRow("entering failed") << QStringList{"load 1 -1"} << QStringList{};
+        QTest::newRow("preparation failed") << QStringList{"load 1 0", "load 3 5"} << QStringList{"onRoomLogin"};
+        QTest::newRow("disconnect, then entered again")
+            << QStringList{"load 1 0", "load 3 0", "unload 1 3", "load 2 0"}
+            << QStringList{"onRoomLogin", "onRoomPrepared", "onRoomLogout"};
+    }
+
+    void settingsFollowTheRoomPhases()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, hooks);
+        KivoRoomWindowController *window = enter(2);
+        QVERIFY(window);
+        KivoLogCapture log;
+        for (const QString &step : qAsConst(steps)) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            const int reason = parts.at(1).toInt();
+            const int errorCode = parts.at(2).toInt();
+            if (parts.first() == QLatin1String("load")) {
+                load(window, reason, errorCode);
+            } else {
+                for (int phase = 1; phase <= 3; ++phase)
+                    window->privateController()->unload(reason, errorCode, phase);
+            }
+        }
+        QStringList called;
+        for (const QString &line : log.matching("[Settings][KivoSettingsController::onRoom"))
+            called << line.section(QLatin1String("::"), 1).section(QLatin1Char(']'), 0, 0);
+        QCOMPARE(called, hooks);
+    }
+
     void preparationFailureSuspendsAndOffersRetry()
     {
         KivoRoomWindowController *window = enter(1);

@@ -7,6 +7,7 @@
 #include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehomecontroller.h"
 #include "home/kivoconferencehomewindow.h"
+#include "home/kivoconferencescheduletablemodel.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
@@ -21,6 +22,7 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -320,6 +322,38 @@ private slots:
         QCOMPARE(detail->currentPageIndex(), 1);
         QFETCH(QStringList, texts);
         QCOMPARE(KivoUtilsTesting::noticeTexts(QStringLiteral("top_tip")), texts);
+    }
+
+    void repeatedDetailOpeningsJoinOnce()
+    {
+        // The seeded weekly meeting the demo user is invited to, from the day list.
+        auto *table = m_home->homeWindow()->findChild<QAbstractItemView *>(QStringLiteral("table_day_schedule"));
+        QVERIFY(table);
+        QAbstractItemModel *day = table->model();
+        const QString id = QStringLiteral("c900000001");
+        const auto rowOf = [day, id] {
+            for (int row = 0; row < day->rowCount(); ++row) {
+                if (day->index(row, 0).data(KivoConferenceScheduleTableModel::ConferenceIdRole).toString() == id)
+                    return row;
+            }
+            return -1;
+        };
+        m_home->refreshSchedule();
+        QTRY_VERIFY_WITH_TIMEOUT((deliver(), rowOf() >= 0), 15000);
+
+        for (int opening = 0; opening < 5; ++opening) {
+            emit m_home->homeWindow()->requestDisplayConferenceDetail(KivoConferenceHomeWindow::DayPage,
+                                                                      day->index(rowOf(), 1));
+            deliver();
+            QVERIFY(m_controller->conferenceDetailWindow());
+            QCOMPARE(m_controller->conferenceDetailWindow()->conferenceInfo().id, id);
+        }
+        KivoAppDCTesting::clearJournal();
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceAttend, KivoAppDCScript::error(20001));
+        KivoConferenceDetailWindow *detail = m_controller->conferenceDetailWindow();
+        emit detail->enterConference(detail->conferenceInfo());
+        deliver();
+        QCOMPARE(KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_conference_attend")).size(), 1);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "tests/support/kivoteststart.h"
 
+#include "app/kivodovanentry.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivosecurity.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QtTest>
 
 bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
 {
@@ -99,4 +101,26 @@ bool KivoTestStart::signInDemoAccount(const QString &folder)
         return false;
     kivoPumpUntilIdle(&KivoAppDCTesting::pump);
     return error == 0 && core->accountService()->currentAccount();
+}
+
+int KivoTestStart::execOnProgram(QObject *test, const QString &key, const QByteArray &demoPassword, int argc,
+                                 char *argv[], const QByteArray &launchUrl, const std::function<void()> &finish)
+{
+    KivoDovanEntry::prepareEnvironment();
+    const QString folder = QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"));
+    if (folder.isEmpty()
+        || !useDeployment(folder, QByteArray("[deployment]\nlocal_demo_password=") + demoPassword + "\n"))
+        return 1;
+    // The test's own arguments stay with the test.
+    QByteArray url = launchUrl;
+    int appArgc = url.isEmpty() ? 1 : 2;
+    char *appArgv[] = {argv[0], url.isEmpty() ? nullptr : url.data(), nullptr};
+    KivoDovanEntry app(key, appArgc, appArgv);
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &KivoDovanEntry::uninitialize,
+                     Qt::DirectConnection);
+    const int result = QTest::qExec(test, argc, argv);
+    if (finish)
+        finish();
+    return result;
 }

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class KivoAppMiscService;
+class QObject;
 
 class KivoTestStart
 {
@@ -35,6 +38,15 @@ public:
     // "<folder>/misc", the account and conference services created and the demo account
     // ("demo@rilo.invalid") signed in. False when any step fails.
     static bool signInDemoAccount(const QString &folder);
+
+    // Runs the Qt Test object on the program's own application object (single-instance key
+    // `key`) started as the program starts it, with `launchUrl` as its one argument when given:
+    // the deployment file is one of its own in the test's folder (RILO_TEST_TMP) with the local
+    // demo account's password, the last window closed does not quit, and the application object
+    // uninitialises when it quits. `finish` runs after the test, while the application object
+    // still exists. The test's result, or 1 when the deployment file cannot be written.
+    static int execOnProgram(QObject *test, const QString &key, const QByteArray &demoPassword, int argc, char *argv[],
+                             const QByteArray &launchUrl = QByteArray(), const std::function<void()> &finish = {});
 
     KivoTestStart() = delete;
 };

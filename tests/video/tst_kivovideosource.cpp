@@ -18,6 +18,8 @@
 #include "video/kivovideosourceplayersurface.h"
 
 #include <QAction>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -388,6 +390,63 @@ private slots:
         QCOMPARE(!player.iconRect().isNull(), drawn);
         if (drawn)
             QVERIFY(QLineF(player.iconRect().center(), QPointF(100, 100)).length() < 1.5);
+    }
+
+    void placeholderAndOverlayFollowTheSourceOutsidePainting_data()
+    {
+        QTest::addColumn<bool>("withFrame");
+        QTest::addColumn<bool>("renderEnabled");
+        QTest::addColumn<bool>("placeholderShown");
+        QTest::newRow("frame") << true << true << false;
+        QTest::newRow("no frame yet") << false << true << true;
+        QTest::newRow("rendering off") << true << false << false;
+    }
+
+    void placeholderAndOverlayFollowTheSourceOutsidePainting()
+    {
+        QFETCH(bool, withFrame);
+        QFETCH(bool, renderEnabled);
+        QFETCH(bool, placeholderShown);
+        // Proxied into an outer scene, as seat pages sit in the meeting scene.
+        QGraphicsScene outer;
+        QGraphicsView outerView(&outer);
+        auto *surface = new KivoVideoSourcePlayerSurface(1);
+        auto *player = new KivoVideoSourcePlayer(nullptr, surface);
+        player->resize(400, 300);
+        auto *placeholder = new QWidget;
+        placeholder->resize(120, 60);
+        player->setPlaceholderWidget(placeholder);
+        player->setPlaceholderRaised(true);
+        player->setRenderEnabled(renderEnabled);
+        outer.addWidget(player);
+        outerView.resize(500, 400);
+        outerView.show();
+        auto source = presentingSource(withFrame ? frameOf(640, 360) : QImage());
+        source->updateSoundLevel(40, true);
+        player->attach(source);
+        QCOMPARE(placeholder->isVisible(), placeholderShown);
+        QVERIFY(surface->levelSteps() > 2);
+
+        // Painting changes no widget: once what the set-up posted has run, a paint asks for no
+        // further paint of either scene.
+        QSignalSpy innerChanges(surface, &QGraphicsScene::changed);
+        QSignalSpy outerChanges(&outer, &QGraphicsScene::changed);
+        int rounds = 0;
+        do {
+            innerChanges.clear();
+            outerChanges.clear();
+            outerView.viewport()->repaint();
+            QCoreApplication::processEvents();
+        } while ((!innerChanges.isEmpty() || !outerChanges.isEmpty()) && ++rounds < 8);
+        QVERIFY(rounds < 8);
+        QCOMPARE(placeholder->isVisible(), placeholderShown);
+
+        // The render tick brings a later frame and a silent source in.
+        source->setFrame(frameOf(640, 360), 1);
+        source->updateSoundLevel(0, false);
+        player->syncWithSource();
+        QVERIFY(!placeholder->isVisible());
+        QCOMPARE(surface->levelSteps(), 2);
     }
 
     void attachingTheSameSourceDoesNothing()
