@@ -291,13 +291,21 @@ bool KivoHomeControllerPrivate::tryEnterNativeRoom()
         connect(manager, &KivoRoomWindowManager::roomConferenceDeleted, this,
                 &KivoHomeControllerPrivate::onRoomConferenceDeleted);
     }
-    // A handler whose login machine is still starting (always so right after the room service
-    // was created) refuses at once with a failure; the entry then waits for canLogin(true) like
-    // one refused while a previous meeting is being left.
+    // The handler takes a login right after the room service was created, so a refusal (a
+    // previous meeting still being left, a machine that stopped) is a failed entry: the caller
+    // answers the requesting screen with it.
     inLoginCall = true;
+    failedInLoginCall = false;
     const bool started = handler->login(parser->token());
     inLoginCall = false;
-    pendingEnter = !started;
+    pendingEnter = false;
+    if (!started || failedInLoginCall) {
+        KIVO_LOG(kModule, "[ERROR][%s][%s] login refused, disconnect from login handler");
+        QObject::disconnect(handler, &KivoRoomLoginHandler::loginSucceed, this, &KivoHomeControllerPrivate::onRoomLoginSucceed);
+        QObject::disconnect(handler, &KivoRoomLoginHandler::loginFailed, this, &KivoHomeControllerPrivate::onRoomLoginFailed);
+        QObject::disconnect(handler, &KivoRoomLoginHandler::kickout, this, &KivoHomeControllerPrivate::onRoomKickout);
+        return false;
+    }
     return true;
 }
 
@@ -336,8 +344,10 @@ void KivoHomeControllerPrivate::onRoomLoginSucceed()
 
 void KivoHomeControllerPrivate::onRoomLoginFailed(int errorCode)
 {
+    // Reported during the login call: the entry attempt answers it.
     if (inLoginCall) {
-        KIVO_LOG(kModule, "[%s][%s] login refused for now, error code: %d", errorCode);
+        failedInLoginCall = true;
+        KIVO_LOG(kModule, "[%s][%s] login refused at once, error code: %d", errorCode);
         return;
     }
     KIVO_LOG(kModule, "[ERROR][%s][%s] error code: %d, disconnect from login handler", errorCode);

@@ -36,8 +36,9 @@ public:
 
     KivoHomeController *owner = nullptr;
     bool pendingEnter = false;
-    // Inside the login handler's login call.
+    // Inside the login handler's login call, and whether it reported a failure during it.
     bool inLoginCall = false;
+    bool failedInLoginCall = false;
     KivoConferenceHistoryListModel *entryHistoryModel = nullptr;
     KivoConferenceHistoryListModel *accountHistoryModel = nullptr;
     QPointer<KivoConferenceHomeController> conferenceHome;

@@ -43,6 +43,7 @@ KivoLoginMachine::KivoLoginMachine(QObject *parent)
 
     connect(m_machine, &QStateMachine::started, this, [this]() {
         m_starting = false;
+        m_startingUp = false;
         emit machineAvailable(true);
     });
     connect(m_machine, &QStateMachine::stopped, this, [this]() { emit machineAvailable(false); });
@@ -56,6 +57,10 @@ KivoLoginMachine::~KivoLoginMachine() = default;
 bool KivoLoginMachine::post(int command, int argument)
 {
     if (!m_machine->isRunning()) {
+        if (m_startingUp) {
+            postWhenStarted(command, argument);
+            return true;
+        }
         const bool restarting = command == KivoLoginCommandEvent::Disconnected
             || command == KivoLoginCommandEvent::KickedOut || command == KivoLoginCommandEvent::LoggedOut;
         if (!restarting)
@@ -69,11 +74,7 @@ bool KivoLoginMachine::post(int command, int argument)
             return true;
         }
         // The command waits for the run to begin (it begins in the state it finished in).
-        auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = connect(m_machine, &QStateMachine::started, this, [this, connection, command, argument]() {
-            QObject::disconnect(*connection);
-            m_machine->postEvent(new KivoLoginCommandEvent(command, argument), QStateMachine::NormalPriority);
-        });
+        postWhenStarted(command, argument);
         if (!m_starting) {
             m_starting = true;
             m_machine->start();
@@ -82,6 +83,20 @@ bool KivoLoginMachine::post(int command, int argument)
     }
     m_machine->postEvent(new KivoLoginCommandEvent(command, argument), QStateMachine::NormalPriority);
     return true;
+}
+
+bool KivoLoginMachine::isStartingUp() const
+{
+    return m_startingUp;
+}
+
+void KivoLoginMachine::postWhenStarted(int command, int argument)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(m_machine, &QStateMachine::started, this, [this, connection, command, argument]() {
+        QObject::disconnect(*connection);
+        m_machine->postEvent(new KivoLoginCommandEvent(command, argument), QStateMachine::NormalPriority);
+    });
 }
 
 int KivoLoginMachine::currentState() const

@@ -3,8 +3,10 @@
 // state, driven by posted command events (see KivoLoginCommandEvent).
 //
 // The machine runs from construction until a successful entry settles (command 7 moves it to
-// the final state and it stops, resuming in state 3 when restarted). A disconnect, removal or
-// leave that arrives while it is stopped restarts it, or, for a leave, is applied at once.
+// the final state and it stops, resuming in state 3 when restarted). Its first run begins on
+// the next turn of the event loop; a command posted before that waits for it, so a login can be
+// asked for right after construction. A disconnect, removal or leave that arrives while it is
+// stopped restarts it, or, for a leave, is applied at once.
 // Reason of the last state change: 0 none, 1 entering failed, 2 disconnected, 3 removed.
 // GUI thread only.
 
@@ -28,6 +30,8 @@ public:
 
     // Delivers a command; false when the state machine is not running and cannot take it.
     bool post(int command, int argument);
+    // True from construction until the first run begins: commands posted meanwhile wait for it.
+    bool isStartingUp() const;
 
     int currentState() const;
     int currentReason() const;
@@ -50,6 +54,8 @@ public slots:
 
 private:
     void setReason(int reason, int error);
+    // Posts the command as soon as the coming run has begun.
+    void postWhenStarted(int command, int argument);
 
     int m_currentState = Idle;
     int m_reason = NoReason;
@@ -59,4 +65,5 @@ private:
     KivoLoginState *m_loggedInState = nullptr;
     // start() was called and the run has not begun yet.
     bool m_starting = false;
+    bool m_startingUp = true;
 };

@@ -87,7 +87,8 @@ bool KivoRoomLoginHandler::login(const QString &token)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] already login, abort");
         return true;
     }
-    if (!m_canLogin) {
+    // A machine whose first run is about to begin takes the login: it waits for the run.
+    if (!m_canLogin && !m_machine->isStartingUp()) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] machine NOT ready, so can NOT login now, abort");
         emit loginFailed(-1);
         return false;

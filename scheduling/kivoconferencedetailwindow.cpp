@@ -676,9 +676,12 @@ void KivoConferenceDetailWindow::animationShow()
     KIVO_LOG(kModule, "[%s][%s] entry");
     setFocus(Qt::ActiveWindowFocusReason);
     const int w = parentWidget() ? parentWidget()->width() : 0;
+    // The panel is a window of its own: its position is on the desktop, so the slide is measured
+    // from the home-screen window's top left corner.
+    const QPoint origin = parentWidget() && isWindow() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint();
     auto *animation = new QPropertyAnimation(this, "pos", this);
-    animation->setStartValue(QPoint(w, 52));
-    animation->setEndValue(QPoint(w - 390, 52));
+    animation->setStartValue(origin + QPoint(w, 52));
+    animation->setEndValue(origin + QPoint(w - 390, 52));
     animation->setDuration(300);
     animation->setEasingCurve(QEasingCurve::Linear);
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -235,25 +235,9 @@ QWidget *KivoConferenceRoomWindow::buildEditorRow(QWidget *parent)
 
     m_startEditor = new KivoTimeSelectEditor(QString(), row);
     m_startEditor->setObjectName(QStringLiteral("conference_listedit_begintime"));
-    m_startEditor->setFixedSize(70, 34);
-    m_startEditor->setEditContentsMargins(0, 0, 8, 0);
-    m_startEditor->setMaxPopupHeight(152);
-    m_startEditor->setRowHeight(34);
-    m_startEditor->setPopupMargins(0, 10, 0, 10);
-    m_startEditor->setPopupWidth(70);
-    m_startEditor->lineEdit()->setMaxLength(5);
-    m_startEditor->setPopupFlags(KivoTimeSelectEditor::OpenOnMousePress);
     m_hourModel = new KivoConferenceTimeModel(this);
     m_minuteModel = new KivoConferenceTimeModel(this);
-    m_startEditor->setModels(m_hourModel, m_minuteModel);
-    auto *hourDelegate = new KivoConferenceTimeDelegate(m_startEditor);
-    auto *minuteDelegate = new KivoConferenceTimeDelegate(m_startEditor);
-    m_startEditor->hourListView()->setItemDelegate(hourDelegate);
-    m_startEditor->minuteListView()->setItemDelegate(minuteDelegate);
-    connect(m_startEditor, &KivoTimeSelectEditor::mainListViewHoverStateChanged, hourDelegate,
-            &KivoConferenceTimeDelegate::showHoverHighlight);
-    connect(m_startEditor, &KivoTimeSelectEditor::minorListViewHoverStateChanged, minuteDelegate,
-            &KivoConferenceTimeDelegate::showHoverHighlight);
+    KivoConferenceTimeDelegate::setUpStartEditor(m_startEditor, 70, m_hourModel, m_minuteModel);
     connect(m_startEditor, &KivoTimeSelectEditor::editTextFinished, this, &KivoConferenceRoomWindow::checkStartTime);
     connect(m_startEditor, &KivoTimeSelectEditor::focusChanged, this,
             [this](bool) { checkStartTime(m_startEditor->lineEdit()->text()); });

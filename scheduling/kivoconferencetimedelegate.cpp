@@ -1,13 +1,39 @@
 #include "scheduling/kivoconferencetimedelegate.h"
 
+#include "scheduling/kivotimeselecteditor.h"
+
 #include <QFont>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QStringList>
 
 KivoConferenceTimeDelegate::KivoConferenceTimeDelegate(QObject *parent)
     : QItemDelegate(parent)
 {
+}
+
+void KivoConferenceTimeDelegate::setUpStartEditor(KivoTimeSelectEditor *editor, int width,
+                                                  QAbstractItemModel *hours, QAbstractItemModel *minutes)
+{
+    editor->setFixedSize(width, 34);
+    editor->setEditContentsMargins(0, 0, 8, 0);
+    editor->setMaxPopupHeight(152);
+    editor->setRowHeight(34);
+    editor->setPopupMargins(0, 10, 0, 10);
+    editor->setPopupWidth(width);
+    editor->lineEdit()->setMaxLength(5);
+    editor->setPopupFlags(KivoTimeSelectEditor::OpenOnMousePress);
+    editor->setModels(hours, minutes);
+    auto *hourDelegate = new KivoConferenceTimeDelegate(editor);
+    auto *minuteDelegate = new KivoConferenceTimeDelegate(editor);
+    editor->hourListView()->setItemDelegate(hourDelegate);
+    editor->minuteListView()->setItemDelegate(minuteDelegate);
+    connect(editor, &KivoTimeSelectEditor::mainListViewHoverStateChanged, hourDelegate,
+            &KivoConferenceTimeDelegate::showHoverHighlight);
+    connect(editor, &KivoTimeSelectEditor::minorListViewHoverStateChanged, minuteDelegate,
+            &KivoConferenceTimeDelegate::showHoverHighlight);
 }
 
 void KivoConferenceTimeDelegate::showHoverHighlight(bool show)

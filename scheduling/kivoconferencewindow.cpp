@@ -929,17 +929,12 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
     m_startEditor = new KivoTimeSelectEditor(
         threshold > 0 ? QStringLiteral("home_editor_tips") : QStringLiteral(" "), row);
     m_startEditor->setObjectName(QStringLiteral("conference_listedit_begintime"));
-    const int w = m_options.serviceModeTwo ? 130 : 110;
-    m_startEditor->setFixedSize(w, 34);
-    m_startEditor->setEditContentsMargins(0, 0, 8, 0);
+    m_hourModel = new KivoConferenceTimeModel(m_startEditor);
+    m_minuteModel = new KivoConferenceTimeModel(m_startEditor);
+    KivoConferenceTimeDelegate::setUpStartEditor(m_startEditor, m_options.serviceModeTwo ? 130 : 110, m_hourModel,
+                                                 m_minuteModel);
     if (m_startEditor->defaultButton(1, -1))
         m_startEditor->defaultButton(1, -1)->setFixedSize(12, 12);
-    m_startEditor->setMaxPopupHeight(152);
-    m_startEditor->setRowHeight(34);
-    m_startEditor->setPopupMargins(0, 10, 0, 10);
-    m_startEditor->setPopupWidth(w);
-    m_startEditor->lineEdit()->setMaxLength(5);
-    m_startEditor->setPopupFlags(KivoTimeSelectEditor::OpenOnMousePress);
 
     if (threshold < 1) {
         if (m_startEditor->defaultButton(1, -1))
@@ -980,18 +975,6 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
             }
         });
     }
-
-    m_hourModel = new KivoConferenceTimeModel(m_startEditor);
-    m_minuteModel = new KivoConferenceTimeModel(m_startEditor);
-    m_startEditor->setModels(m_hourModel, m_minuteModel);
-    auto *hourDelegate = new KivoConferenceTimeDelegate(this);
-    auto *minuteDelegate = new KivoConferenceTimeDelegate(this);
-    m_startEditor->hourListView()->setItemDelegate(hourDelegate);
-    m_startEditor->minuteListView()->setItemDelegate(minuteDelegate);
-    connect(m_startEditor, &KivoTimeSelectEditor::mainListViewHoverStateChanged, hourDelegate,
-            &KivoConferenceTimeDelegate::showHoverHighlight);
-    connect(m_startEditor, &KivoTimeSelectEditor::minorListViewHoverStateChanged, minuteDelegate,
-            &KivoConferenceTimeDelegate::showHoverHighlight);
 
     refreshStartTimeLists(fieldDate() <= KivoHomeClock::today());
     const QString text = m_startEditor->lineEdit()->text();

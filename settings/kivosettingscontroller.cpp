@@ -1486,6 +1486,8 @@ void KivoSettingsController::onResetRequested()
     m_settingsModel->setCurrentCamera_fromui(kRestoreIndex);
     m_settingsModel->setCurrentMicrophone_fromui(kRestoreIndex);
     m_settingsModel->setCurrentSpeaker_fromui(kRestoreIndex);
+    if (KivoSettingsModelPrivate *priv = m_settingsModel->privateModel())
+        priv->setQualityLevel_fromui(kRestoreIndex);
     m_settingsModel->enableMicrophoneAGC(true);
 }
 

@@ -123,11 +123,13 @@ KivoWebView *KivoWeChatAuthorizationWindow::createWebView(QWidget *parent)
                 &KivoWeChatAuthorizationWindow::onCodeResponse);
         page->setNetworkAccessManager(m_pageManager);
         connect(page, &KivoWebPage::navigationRequest, this, &KivoWeChatAuthorizationWindow::onNavigationRequest);
-        // Handled after the engine returned to the event loop; a reply gone by then is skipped.
+        // Handled after the engine returned to the event loop. The engine may have deleted the
+        // reply by then: its URL and error are taken now, so the QR image is still fetched.
         connect(m_pageManager, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
-            QPointer<QNetworkReply> guard(reply);
+            const QUrl url = reply->url();
+            const int error = static_cast<int>(reply->error());
             QMetaObject::invokeMethod(
-                this, [this, guard]() { onWebLoadChanged(guard.data()); }, Qt::QueuedConnection);
+                this, [this, url, error]() { onWebLoadChanged(url, error); }, Qt::QueuedConnection);
         });
     }
     connect(m_webView, &KivoWebView::loadStarted, this, &KivoWeChatAuthorizationWindow::onWebLoadStarted,
@@ -343,11 +345,14 @@ void KivoWeChatAuthorizationWindow::onWebLoadChanged(QNetworkReply *reply)
 {
     if (!reply)
         return;
-    KIVO_LOG(kModule, "[%s][%s] url:%s, error:%d", qUtf8Printable(kivoMaskUrl(reply->url())),
-             static_cast<int>(reply->error()));
-    const QString address = reply->url().toString();
-    if (!reply->url().host().isEmpty() && address.startsWith(m_qrImageAddress))
-        m_imageManager->get(QNetworkRequest(reply->url()));
+    onWebLoadChanged(reply->url(), static_cast<int>(reply->error()));
+}
+
+void KivoWeChatAuthorizationWindow::onWebLoadChanged(const QUrl &url, int error)
+{
+    KIVO_LOG(kModule, "[%s][%s] url:%s, error:%d", qUtf8Printable(kivoMaskUrl(url)), error);
+    if (!url.host().isEmpty() && url.toString().startsWith(m_qrImageAddress))
+        m_imageManager->get(QNetworkRequest(url));
 }
 
 void KivoWeChatAuthorizationWindow::onImageReply(QNetworkReply *reply)

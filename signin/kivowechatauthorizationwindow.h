@@ -53,6 +53,8 @@ private:
     void onCodeResponse(int code);
     void onNavigationRequest(const QUrl &url);
     void onImageReply(QNetworkReply *reply);
+    // The same for a finished reply of the page given by its URL and error number.
+    void onWebLoadChanged(const QUrl &url, int error);
     void showQrArea(int entry);
     void showStatus(int entry);
 

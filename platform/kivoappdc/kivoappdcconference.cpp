@@ -833,6 +833,7 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
                                                    roomToken.companyId = host.value(QStringLiteral("company_id")).toUInt();
                                                    roomToken.companyName = host.value(QStringLiteral("company_name")).toString();
                                                    roomToken.beginMs = row.value(QStringLiteral("begin_ms")).toLongLong();
+                                                   roomToken.waitingRoom = settings.value(QStringLiteral("enable_wait")).toBool();
                                                    // The room decides the joining member's role from this.
                                                    if (me != 0) {
                                                        roomToken.userId = QString::number(me);

@@ -4,6 +4,8 @@
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/oscompat/kivocrashhandler.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -190,6 +192,10 @@ void KivoAppDCEngine::ensureWorkerLocked()
     // program that ends without uninit still lets a running handler finish before the static
     // objects (the SQL connections among them) go away.
     worker.detach();
+    // Deliveries post to objects of the GUI thread, whose event dispatcher goes with the
+    // application object: they end there, or when the process ends if there is none.
+    if (QCoreApplication::instance())
+        qAddPostRoutine([] { KivoAppDCEngine::instance().stopAtExit(); });
     std::atexit([] { KivoAppDCEngine::instance().stopAtExit(); });
 }
 
@@ -197,7 +203,16 @@ void KivoAppDCEngine::stopAtExit()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     haltLocked();
-    waitNotHandlingLocked(lock, kExitWaitMs);
+    // Handlers and deliveries under way finish; nothing new starts.
+    m_idleCv.wait_for(lock, std::chrono::milliseconds(kExitWaitMs), [this] {
+        if (m_handling > t_handlerDepth)
+            return false;
+        for (int i = 0; i < indexOf(KivoAppDCReply::Count); ++i) {
+            if (m_inFlight[i] != 0)
+                return inCallback();
+        }
+        return true;
+    });
 }
 
 void KivoAppDCEngine::haltLocked()

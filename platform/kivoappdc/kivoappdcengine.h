@@ -139,6 +139,8 @@ private:
     void endHandling();
     bool generationChanged(unsigned generation);
     void waitNotHandlingLocked(std::unique_lock<std::mutex> &lock, int timeoutMs);
+    // At the end of the application object or of the process: stops as stop() does, waiting a
+    // bounded time for the work under way.
     void stopAtExit();
     // Deliveries off, queue dropped, work of the run made stale.
     void haltLocked();

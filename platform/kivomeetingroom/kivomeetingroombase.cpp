@@ -15,6 +15,9 @@ namespace {
 constexpr const char *kSdkVersion = "2.9.1.1";
 constexpr const char *kEngineVersion = "1.4.0";
 
+// Set on the library thread while it runs the client's init callback.
+thread_local bool t_inCallback = false;
+
 } // namespace
 
 KivoMeetingRoomBase &KivoMeetingRoomBase::instance()
@@ -53,13 +56,20 @@ int KivoMeetingRoomBase::start(uint32_t appId, const QByteArray &sign)
             QMutexLocker lock(&m_mutex);
             callback = m_callback;
             userData = m_userData;
+            if (callback)
+                ++m_calling;
         }
         // No lock is held while the client's callback runs.
-        if (callback)
+        if (callback) {
+            t_inCallback = true;
             callback(code, userData);
+            t_inCallback = false;
+        }
         QMutexLocker lock(&m_mutex);
-        if (--m_running == 0)
-            m_idle.wakeAll();
+        if (callback)
+            --m_calling;
+        --m_running;
+        m_idle.wakeAll();
     });
     return 0;
 }
@@ -95,6 +105,9 @@ void KivoMeetingRoomBase::setBusinessType(int type)
 void KivoMeetingRoomBase::setInitCallback(kivo_base_init_callback callback, void *userData)
 {
     QMutexLocker lock(&m_mutex);
+    // A callback may replace itself; any other thread waits until the running ones are done.
+    while (m_calling > 0 && !t_inCallback)
+        m_idle.wait(&m_mutex);
     m_callback = callback;
     m_userData = callback ? userData : nullptr;
 }

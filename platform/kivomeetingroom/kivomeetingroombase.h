@@ -22,6 +22,8 @@ public:
     uint32_t appId() const;
     int businessType() const;
     void setBusinessType(int type);
+    // Also waits for a callback running on another thread, so that its user data may go away
+    // once this returns.
     void setInitCallback(kivo_base_init_callback callback, void *userData);
     bool externalRender() const;
     void setExternalRender(bool on);
@@ -44,5 +46,6 @@ private:
     kivo_base_init_callback m_callback = nullptr;
     void *m_userData = nullptr;
     int m_running = 0; // starts whose callback has not finished
+    int m_calling = 0; // callbacks running right now
     QWaitCondition m_idle;
 };

@@ -105,7 +105,10 @@ void KivoRoomEngineInterceptorTesting::completeEntry(KivoRoomEntryPlan *plan)
     plan->facts.password = facts.value(QStringLiteral("password")).toString();
     plan->facts.durationSeconds = facts.value(QStringLiteral("duration_s")).toLongLong();
     plan->config = testing->roomConfig();
-    plan->switches = testing->roomSwitches();
+    // The face's switches over the room's own (a meeting's waiting room).
+    const QMap<QString, bool> switches = testing->roomSwitches();
+    for (auto it = switches.begin(); it != switches.end(); ++it)
+        plan->switches.insert(it.key(), it.value());
     plan->selfState = testing->selfState();
     const QVariantMap extra = testing->enterExtraInfo();
     for (auto it = extra.begin(); it != extra.end(); ++it)

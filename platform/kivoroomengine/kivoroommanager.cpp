@@ -76,6 +76,7 @@ bool KivoRoomManager::enterWithToken(const QString &token, int flag1, int flag2)
     entry.beginMs = decoded.beginMs;
     entry.companyId = decoded.companyId;
     entry.companyName = decoded.companyName;
+    entry.waitingRoom = decoded.waitingRoom;
     if (decoded.userId.isEmpty()) {
         entry.userId = entry.hostId;
         entry.userName = decoded.hostName;
@@ -98,6 +99,9 @@ KivoRoomEntryPlan KivoRoomManager::entryPlan(const Entry &entry)
     plan.facts.hostName = entry.hostName;
     plan.facts.beginTime = entry.beginMs;
     plan.role = entry.role;
+    // A meeting arranged with a waiting room opens a room that supports attendee waiting.
+    if (entry.waitingRoom)
+        plan.switches.insert(QStringLiteral("support_wait"), true);
     return plan;
 }
 

@@ -129,6 +129,8 @@ private:
         int reportOp = -1;
         quint32 companyId = 0;
         QString companyName;
+        // The meeting has a waiting room (the room supports attendee waiting).
+        bool waitingRoom = false;
     };
     struct Pending
     {

@@ -1,4 +1,5 @@
 #include "platform/kivoutils/kivodialog.h"
+#include "platform/oscompat/kivoscreens.h"
 
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -74,10 +75,9 @@ KivoDialog::KivoDialog(QWidget *parent, bool embedded, const QString &objectName
     }
     layout->addLayout(row);
     adjustSize();
-    if (m_embedded) {
+    if (m_embedded)
         parent->installEventFilter(this);
-        placeInParent();
-    }
+    placeInParent();
     openDialogs().append(this);
 }
 
@@ -138,10 +138,19 @@ bool KivoDialog::clickButton(const QString &caption)
 
 void KivoDialog::placeInParent()
 {
-    if (!m_embedded || !parentWidget())
+    if (m_embedded) {
+        const QRect r = parentWidget()->rect();
+        move((r.width() - width()) / 2, (r.height() - height()) / 2);
         return;
-    const QRect r = parentWidget()->rect();
-    move((r.width() - width()) / 2, (r.height() - height()) / 2);
+    }
+    // A dialog of its own goes over the middle of its owner's window, or of the primary screen
+    // when it has no owner; left alone it would open in the top left corner of the desktop.
+    QRect area = parentWidget() ? parentWidget()->window()->frameGeometry() : QRect();
+    if (area.isEmpty())
+        area = KivoScreens::primaryScreen().availableGeometry;
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(area.center());
+    move(placed.topLeft());
 }
 
 QList<KivoDialog *> KivoDialog::instances()

@@ -37,7 +37,8 @@ public:
     bool isOptionChecked() const;
     // Clicks the button with that caption (as the user would). False when there is none.
     bool clickButton(const QString &caption);
-    // Keeps the dialog in the middle of its parent.
+    // Keeps the dialog in the middle of its parent (a dialog of its own: of its owner's window,
+    // or of the primary screen without one).
     void placeInParent();
 
     static QList<KivoDialog *> instances();

@@ -21,6 +21,8 @@ QByteArray KivoLocalRoomToken::encode() const
         o.insert(QStringLiteral("company_id"), static_cast<qint64>(companyId));
         o.insert(QStringLiteral("company_name"), companyName);
     }
+    if (waitingRoom)
+        o.insert(QStringLiteral("enable_wait"), true);
     return QJsonDocument(o).toJson(QJsonDocument::Compact)
         .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
@@ -61,6 +63,7 @@ bool KivoLocalRoomToken::decode(const QByteArray &token, KivoLocalRoomToken *out
     t.userName = o.value(QStringLiteral("user_name")).toString();
     t.companyId = static_cast<quint32>(companyId);
     t.companyName = o.value(QStringLiteral("company_name")).toString();
+    t.waitingRoom = o.value(QStringLiteral("enable_wait")).toBool();
     *out = t;
     return true;
 }
@@ -74,5 +77,6 @@ bool KivoLocalRoomToken::operator==(const KivoLocalRoomToken &o) const
 {
     return meetingId == o.meetingId && number == o.number && title == o.title && hostId == o.hostId
            && hostName == o.hostName && hasPassword == o.hasPassword && beginMs == o.beginMs && userId == o.userId
-           && userName == o.userName && companyId == o.companyId && companyName == o.companyName;
+           && userName == o.userName && companyId == o.companyId && companyName == o.companyName
+           && waitingRoom == o.waitingRoom;
 }

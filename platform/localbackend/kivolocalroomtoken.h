@@ -4,7 +4,8 @@
 //   {"meeting_id":text,"number":text,"title":text,"host_id":uint,"host_name":text,
 //    "has_password":bool,"begin_ms":int64}
 // and, when the joining account is known, "user_id":text and "user_name":text; when the meeting
-// belongs to a company, "company_id":uint and "company_name":text.
+// belongs to a company, "company_id":uint and "company_name":text; when the meeting was arranged
+// with a waiting room, "enable_wait":true.
 
 #include <QByteArray>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     // The company of the meeting's host (0: none).
     quint32 companyId = 0;
     QString companyName;
+    // The meeting was arranged with a waiting room.
+    bool waitingRoom = false;
 
     QByteArray encode() const;
     // False (and this record untouched) for text that is not such a token.

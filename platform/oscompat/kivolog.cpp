@@ -13,6 +13,9 @@ struct LogState
 {
     std::mutex mutex;
     KivoLogSink sinks[3] = {nullptr, nullptr, nullptr};
+    // Held while the observer runs, so that removing it waits for calls in flight on other
+    // threads (the observer's owner may go away right after). Recursive: an observer may log.
+    std::recursive_mutex observerMutex;
     KivoLogObserver observer;
     std::atomic<bool> toStderr{std::getenv("RILO_LOG_STDERR") != nullptr};
 };
@@ -47,7 +50,7 @@ void kivoSetLogSinks(KivoLogSink notice, KivoLogSink warn, KivoLogSink error)
 
 void kivoSetLogObserver(KivoLogObserver observer)
 {
-    std::lock_guard<std::mutex> lock(state().mutex);
+    std::lock_guard<std::recursive_mutex> lock(state().observerMutex);
     state().observer = std::move(observer);
 }
 
@@ -113,16 +116,17 @@ void kivoLogWrite(KivoLogLevel level, const char *format, ...)
     buffer[kKivoLogMaxChars] = '\0';
 
     KivoLogSink sink = nullptr;
-    KivoLogObserver observer;
     {
         std::lock_guard<std::mutex> lock(state().mutex);
         sink = state().sinks[static_cast<int>(level)];
-        observer = state().observer;
     }
     if (sink)
         sink(buffer);
-    if (observer)
-        observer(level, buffer);
+    {
+        std::lock_guard<std::recursive_mutex> lock(state().observerMutex);
+        if (state().observer)
+            state().observer(level, buffer);
+    }
     if (state().toStderr)
         std::fprintf(stderr, "%s\n", buffer);
 }

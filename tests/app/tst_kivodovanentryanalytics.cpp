@@ -19,6 +19,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -212,11 +213,11 @@ void TestKivoDovanEntryAnalytics::endEventAtQuitAndRestartForNewLanguage()
     m_log.clear();
     // The quit waits for the uploads a bounded time; unscaled, so a loaded machine still sees
     // them end before the kit is shut down.
-    const double scale = kivoTimeScale();
-    kivoSetTimeScale(1.0);
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    qApp->exec();
-    kivoSetTimeScale(scale);
+    {
+        const KivoScopedTimeScale fullTime(1.0);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+    }
 
     const auto tracked = SensorsAnalyticsTesting::tracked();
     QCOMPARE(tracked.constLast().event, QString("ClientEnd"));

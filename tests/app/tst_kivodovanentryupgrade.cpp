@@ -19,6 +19,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "tests/support/kivofakeprogramrecords.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QLabel>
@@ -196,11 +197,8 @@ void TestKivoDovanEntryUpgrade::installerFailsOutsideMeeting()
 {
     setInstaller(m_dir.filePath("missing-installer"));
     // The tip stays for its full time while this test looks at it.
-    kivoSetTimeScale(1.0);
-    auto restore = qScopeGuard([this]() {
-        kivoSetTimeScale(0.01);
-        setInstaller(RILO_FAKE_INSTALLER);
-    });
+    const KivoScopedTimeScale fullTime(1.0);
+    auto restore = qScopeGuard([this]() { setInstaller(RILO_FAKE_INSTALLER); });
     // The widget library's test face records notices from its first use on.
     KivoUtilsTesting::clearNotices();
     KivoAppDCTesting::setUpdateFeedReply(reply(0));

@@ -21,6 +21,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemView>
@@ -469,12 +470,13 @@ private slots:
         KivoSettingsModel *settings = kivoSettingsModel();
         settings->enableTitleBarRedHint(false);
         settings->enableAccountMenuRedHint(false);
-        // The hints wait their whole delay here: a loaded machine can take longer than a scaled
-        // one to deliver the notice.
-        kivoSetTimeScale(1.0);
-        KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
-        deliver();
-        kivoSetTimeScale(0.02);
+        {
+            // The hints wait their whole delay here: a loaded machine can take longer than a
+            // scaled one to deliver the notice.
+            const KivoScopedTimeScale fullTime(1.0);
+            KivoAppDCTesting::injectUserMessage(R"([{"msg_type":10008,"content":"30"}])");
+            deliver();
+        }
         auto account = service->currentAccount();
         QVERIFY(account);
         QCOMPARE(account->conferenceTime(), 30);

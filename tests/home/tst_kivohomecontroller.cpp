@@ -1,4 +1,4 @@
-// The home controller: its window and the two screens, room entry (pending entries, failures,
+// The home controller: its window and the two screens, room entry (refused entries, failures,
 // room events reaching the shown screen once), the notices after a meeting, the history lists,
 // the fatal indicator and launch-URL quick joins.
 #include "app/kivoprotocolparser.h"
@@ -9,6 +9,7 @@
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoutils/kivoindicator.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -22,6 +23,7 @@
 #include "signin/kivohomeentrywindow.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QActionGroup>
@@ -89,6 +91,7 @@ private slots:
         m_home = nullptr;
         misc()->setPrimaryRoomWindow(nullptr);
         core()->uninitRoomService();
+        KivoRoomEngineTesting::destroy();
         core()->uninitConferenceService();
         core()->uninitAccountService();
         finishScriptedLibrary();
@@ -171,37 +174,64 @@ private slots:
         QCOMPARE(spy.count(), 1);
     }
 
-    void entryRefusedForNowWaitsForTheMeetingWindowToGo()
+    // A fresh room service takes the entry at once: nothing is refused, nothing retried.
+    void entryRightAfterTheRoomServiceIsCreated()
     {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
         KivoLogCapture log;
         m_home->showMainView(true, true);
-        QWidget meeting;
-        // A fresh room service's login machine is still starting: the handler refuses for now.
-        KivoRoomLoginHandler *handler = enterRoom();
-        QVERIFY(handler);
-        QVERIFY(log.contains("machine NOT ready"));
-        QVERIFY(!KivoUtilsTesting::noticeTexts("top_tip").contains(kText_network_reconnect_failed_tips));
-        // The previous meeting ended meanwhile with a notice pending: it is dropped.
-        emit core()->roomService()->roomWindowManager()->roomConferenceEnd(QStringLiteral("Alice"), QStringLiteral("7"));
-        log.clear();
-        m_home->handleNativeRoomDestroyed();
-        QVERIFY(log.contains("[HOME][KivoHomeController::handleNativeRoomDestroyed] continue to enter room"));
-        QVERIFY(!log.contains("show main view (schedule view)"));
-        QVERIFY(KivoUtilsTesting::notices("message_box").isEmpty());
+        QSignalSpy entered(m_home, &KivoHomeController::roomLoginSucceed);
+        QVERIFY(enterRoom(KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto"))));
+        QVERIFY(!log.contains("machine NOT ready"));
+        QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 30000);
+        QCOMPARE(face->callCount(QStringLiteral("KivoRoomManager::enterWithToken")), 1);
+        QVERIFY(!log.contains("try enter room when already pending..."));
+        QCOMPARE(KivoUtilsTesting::noticeTexts("progress_hud"), QStringList{kText_joining_conference});
+        QVERIFY(KivoUtilsTesting::noticeTexts("text_hud").isEmpty());
     }
 
-    void canLoginRetriesOnlyAPendingEntry()
+    void refusedEntryFailsAtOnce_data()
     {
-        KivoLogCapture log;
+        QTest::addColumn<bool>("leaveAnswered");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("previous meeting still being left") << false << "login] logouting now, abort";
+        QTest::newRow("previous meeting left") << true << "login] machine NOT ready, so can NOT login now, abort";
+    }
+
+    // A login the handler refuses is a failed entry: the screen hears it once and nothing pends.
+    void refusedEntryFailsAtOnce()
+    {
+        QFETCH(bool, leaveAnswered);
+        QFETCH(QString, refusal);
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
         m_home->showMainView(true, true);
-        KivoRoomLoginHandler *handler = enterRoom();
-        emit handler->canLogin(false);
-        QVERIFY(log.contains("pending enter? 1, can? 0"));
-        emit handler->loginSucceed();
-        log.clear();
+        QSignalSpy entered(m_home, &KivoHomeController::roomLoginSucceed);
+        KivoRoomLoginHandler *handler = enterRoom(KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto")));
+        QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 1, 30000);
+        misc()->setPrimaryRoomWindow(nullptr);
+        if (!leaveAnswered)
+            face->replyNever(QStringLiteral("KivoRoomManager::leave"));
+        QSignalSpy logouted(handler, &KivoRoomLoginHandler::logouted);
+        handler->logout();
+        if (leaveAnswered)
+            QTRY_COMPARE_WITH_TIMEOUT(logouted.size(), 1, 30000);
+        KivoUtilsTesting::clearNotices();
+
+        KivoLogCapture log;
+        enterRoom(KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto")));
+        QVERIFY(log.contains(refusal));
+        QVERIFY(log.contains("[ERROR][HOME][KivoHomeControllerPrivate::tryEnterNativeRoom] login refused, disconnect from login handler"));
+        QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_network_reconnect_failed_tips});
+        // Nothing pends: neither availability nor the meeting window going starts it again.
         emit handler->canLogin(true);
         QVERIFY(log.contains("pending enter? 0, can? 1"));
-        QVERIFY(!log.contains("try enter room when already pending..."));
+        m_home->handleNativeRoomDestroyed();
+        QVERIFY(!log.contains("continue to enter room"));
+        QCOMPARE(face->callCount(QStringLiteral("KivoRoomManager::enterWithToken")), 1);
+        // A refusal is no login failure: the room service is not torn down for it.
+        QCoreApplication::processEvents();
+        QVERIFY(core()->roomService());
+        QCOMPARE(KivoUtilsTesting::noticeTexts("text_hud"), QStringList{kText_network_reconnect_failed_tips});
     }
 
     void noticeAfterTheMeetingWindowIsGone_data()

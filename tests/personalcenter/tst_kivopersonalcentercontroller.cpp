@@ -19,6 +19,7 @@
 #include "services/kivocoreservice.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QFile>
@@ -235,8 +236,7 @@ void TestKivoPersonalCenterController::codeCountdownAndClearing()
 {
     // Whole-second ticks: no tick can come between the answer and the first count's checks,
     // however slowly the answers are delivered.
-    kivoSetTimeScale(1.0);
-    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
+    const KivoScopedTimeScale wholeSeconds(1.0);
     m_window->showPage(1);
     QTest::keyClicks(field(1, "edit_account")->lineEdit(), "13911110001");
     requestCode(1);

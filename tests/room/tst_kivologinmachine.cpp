@@ -45,13 +45,26 @@ private slots:
         QSignalSpy changes(machine, &KivoLoginMachine::sigCurrentStateChanged);
         QCOMPARE(machine->parent(), &owner);
         QCOMPARE(machine->currentState(), 1);
-        // Not running yet: a login is refused and changes nothing.
-        QVERIFY(!machine->post(1, 0));
-        QVERIFY(available.isEmpty());
+        QVERIFY(machine->isStartingUp());
         QVERIFY(available.wait(30000));
         QCOMPARE(available.first(), QVariantList{true});
+        QVERIFY(!machine->isStartingUp());
         QCOMPARE(machine->currentState(), 1);
         QVERIFY(changes.isEmpty());
+    }
+
+    // Commands posted before the first run begins wait for it and then apply in order.
+    void loginRightAfterConstruction()
+    {
+        KivoLoginMachine machine(nullptr);
+        QSignalSpy available(&machine, &KivoLoginMachine::machineAvailable);
+        QSignalSpy changes(&machine, &KivoLoginMachine::sigCurrentStateChanged);
+        QVERIFY(machine.post(1, 0));
+        QVERIFY(machine.post(3, 9));
+        QVERIFY(changes.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(changesOf(changes), (QList<Change>{{2, 0}, {1, 1}}), 30000);
+        QCOMPARE(available.first(), QVariantList{true});
+        QCOMPARE(machine.lastError(), 9);
     }
 
     void entersAndSettles()

@@ -6,6 +6,7 @@
 #include "room/kivologinmaskpage.h"
 #include "room/kivologinmaskview.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 
 #include <QDesktopServices>
 #include <QGraphicsOpacityEffect>
@@ -175,9 +176,10 @@ private slots:
         window.show();
         KivoLoginMaskView mask(&window);
         mask.startLoading();
-        kivoSetTimeScale(1.0); // a fade long enough to be caught half-way
-        mask.fadeOut();
-        kivoSetTimeScale(0.05);
+        {
+            const KivoScopedTimeScale fullTime(1.0); // a fade long enough to be caught half-way
+            mask.fadeOut();
+        }
         QPointer<QPropertyAnimation> fade = mask.fadeAnimation();
         QVERIFY(fade);
         QTRY_VERIFY(mask.opacityEffect()->opacity() < 1.0);

@@ -230,10 +230,35 @@ private slots:
         QVERIFY(log.contains(kRoomLog + "notifyUi] room state:1, room reason:1, error code:-1"));
     }
 
-    void loginBeforeTheMachineIsReady()
+    // Right after the room service is created the login is taken; it starts once the machine runs.
+    void loginRightAfterCreation()
     {
         core()->uninitRoomService();
         core()->initRoomService();
+        QSignalSpy failed(handler(), &KivoRoomLoginHandler::loginFailed);
+        QSignalSpy succeeded(handler(), &KivoRoomLoginHandler::loginSucceed);
+        QSignalSpy available(handler(), &KivoRoomLoginHandler::canLogin);
+        KivoLogCapture log;
+        QVERIFY(handler()->login(roomToken()));
+        QVERIFY(failed.isEmpty());
+        QVERIFY(!log.contains("machine NOT ready"));
+        QVERIFY(succeeded.wait(30000));
+        QVERIFY(handler()->isLoggedIn());
+        // The machine came up, then the settled entry stopped it.
+        QCOMPARE(available.count(), 2);
+        QCOMPARE(available.first(), QVariantList{true});
+        QCOMPARE(available.last(), QVariantList{false});
+        QVERIFY(failed.isEmpty());
+        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 1);
+    }
+
+    // After a meeting was left the machine stays stopped: a login is refused at once.
+    void loginAfterLeavingIsRefused()
+    {
+        QVERIFY(loginAndSettle(roomToken()));
+        QSignalSpy logouted(handler(), &KivoRoomLoginHandler::logouted);
+        handler()->logout();
+        QTRY_COMPARE_WITH_TIMEOUT(logouted.count(), 1, 30000);
         QSignalSpy failed(handler(), &KivoRoomLoginHandler::loginFailed);
         QSignalSpy progress(handler(), &KivoRoomLoginHandler::loginProgress);
         KivoLogCapture log;
@@ -241,13 +266,8 @@ private slots:
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first(), QVariantList{-1});
         QVERIFY(log.contains("[WARN]" + kRoomLog + "login] machine NOT ready, so can NOT login now, abort"));
-        // Availability comes later; the caller tries again then.
-        QSignalSpy canLogin(handler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(30000));
-        QVERIFY(log.contains(kRoomLog + "onMachineAvailable] machine available: true"));
         QVERIFY(progress.isEmpty());
-        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 0);
-        QVERIFY(loginAndSettle(roomToken()));
+        QCOMPARE(engineFace()->callCount("KivoRoomManager::enterWithToken"), 1);
     }
 
     void removalReasons_data()

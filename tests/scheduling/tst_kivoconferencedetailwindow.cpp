@@ -15,6 +15,7 @@
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "services/kivocoreservice.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QClipboard>
@@ -241,8 +242,22 @@ private slots:
         QCOMPARE(child<QPushButton>(kept, "conference_btn_passwordcontent")->text(), QStringLiteral("333444"));
     }
 
+    void pagesAndSliding_data()
+    {
+        QTest::addColumn<QPoint>("home");
+        QTest::newRow("home window in the corner") << QPoint(0, 0);
+        QTest::newRow("home window moved") << QPoint(130, 70);
+    }
+
     void pagesAndSliding()
     {
+        QFETCH(QPoint, home);
+        const QPoint before = m_home.pos();
+        m_home.move(home);
+        auto restore = qScopeGuard([&] { m_home.move(before); });
+        QTRY_VERIFY(m_home.pos() == home);
+        // Slides in beside the home window's right edge, wherever that window is on the desktop.
+        const QPoint corner = m_home.mapToGlobal(QPoint(0, 0));
         QPointer<KivoConferenceDetailWindow> window = new KivoConferenceDetailWindow(&m_home, 0x25);
         window->setDeleteOnClose(true);
         QCOMPARE(window->currentPageIndex(), 0);
@@ -257,7 +272,7 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(refresh.count(), 1);
         QCOMPARE(refresh.first(), (QVariantList{QStringLiteral("c9"), QStringLiteral("i9")}));
-        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), QPoint(1000 - 390, 52), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), corner + QPoint(1000 - 390, 52), 5000);
         window->animationHide();
         QVERIFY(window->isHiding());
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
@@ -266,7 +281,7 @@ private slots:
     void chipsInBatches()
     {
         // The real 500 ms between batches: each batch is seen on its own, also under load.
-        kivoSetTimeScale(1.0);
+        const KivoScopedTimeScale fullTime(1.0);
         KivoConferenceModel info = meeting(1, true);
         for (int i = 0; i < 122; ++i) {
             KivoConferenceAttendee a;
@@ -285,7 +300,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(chipCount(window), 1 + 120, 5000);
         QCOMPARE(child<QLabel>(window, "conference_label_attendeesnum")->text(),
                  kText_conference_detail_count_p.arg(122));
-        kivoSetTimeScale(1.0);
     }
 
     void scopeDialog_data()

@@ -371,10 +371,7 @@ private slots:
     void seededBookingsOnTheGrid()
     {
         KivoHomeClock::setSource({});
-        QVERIFY(KivoTestStart::startLibrary(m_dir.filePath(QStringLiteral("misc")), 1));
-        KivoCoreService::instance()->initConferenceService();
-        kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
-        kivoPumpUntilIdle([] { return KivoAppDCTesting::pump(); });
+        QVERIFY(KivoTestStart::signInDemoAccount(m_dir.path()));
         const QDateTime planned(QDate::currentDate().addDays(1), QTime(9, 30));
         const QDateTime dayStart(planned.date(), QTime(0, 0));
         QObject caller;

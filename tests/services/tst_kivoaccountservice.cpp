@@ -10,6 +10,7 @@
 #include "services/kivopreference.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 
 #include <QtTest>
 
@@ -158,7 +159,7 @@ private slots:
 
     void twoRequestsWithinTheFirstDelaySendOne()
     {
-        kivoSetTimeScale(1.0);
+        const KivoScopedTimeScale fullTime(1.0);
         KivoAppDCTesting::scriptNext(KivoAppDCReply::UserSelfInfo, KivoAppDCScript::never());
         m_service->requestSelfUpdate();
         m_service->requestSelfUpdate();

@@ -8,6 +8,7 @@
 #include "services/kivoanalyticsclock.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QElapsedTimer>
@@ -257,10 +258,11 @@ void TestKivoAnalytics::flushCounts()
         m_analytics->trackPlainEvent("Ev");
     m_analytics->flush(count);
     QTRY_COMPARE(SensorsAnalyticsTesting::flushCalls().size(), 1);
-    // The full 5000 ms: a loaded machine still ends the upload within it.
-    kivoSetTimeScale(1.0);
-    m_analytics->waitAllFinish();
-    kivoSetTimeScale(0.01);
+    {
+        // The full 5000 ms: a loaded machine still ends the upload within it.
+        const KivoScopedTimeScale fullTime(1.0);
+        m_analytics->waitAllFinish();
+    }
     QCOMPARE(SensorsAnalyticsTesting::flushCalls().at(0), kitCall);
     QCOMPARE(SensorsAnalyticsTesting::deliveredCount(), delivered);
     QCOMPARE(SensorsAnalyticsTesting::stagedCount(), 150 - delivered);
@@ -275,10 +277,11 @@ void TestKivoAnalytics::twoFlushesAreWaitedForEach()
     m_analytics->flush(100);
     m_analytics->flush(100);
     QCOMPARE(m_log.matching("[AnalyticsWorkThread::AnalyticsWorkThread] entry").size(), 2);
-    // The full 5000 ms each: both uploads end well within it.
-    kivoSetTimeScale(1.0);
-    m_analytics->waitAllFinish();
-    kivoSetTimeScale(0.01);
+    {
+        // The full 5000 ms each: both uploads end well within it.
+        const KivoScopedTimeScale fullTime(1.0);
+        m_analytics->waitAllFinish();
+    }
     QCOMPARE(SensorsAnalyticsTesting::flushCalls().size(), 2);
     QCOMPARE(SensorsAnalyticsTesting::runningDeliveries(), 0);
     m_analytics->uninitialize();
@@ -312,9 +315,10 @@ void TestKivoAnalytics::disabledUninitializeStillWaits()
     m_analytics->flush(0);
     // Switched off while the upload runs: the worker is still waited for, the kit stays up.
     m_analytics->setEnabled(false);
-    kivoSetTimeScale(1.0);
-    m_analytics->uninitialize();
-    kivoSetTimeScale(0.01);
+    {
+        const KivoScopedTimeScale fullTime(1.0);
+        m_analytics->uninitialize();
+    }
     QCOMPARE(SensorsAnalyticsTesting::deliveredCount(), 3);
     QCOMPARE(SensorsAnalyticsTesting::shutdownCount(), 0);
     QVERIFY(m_log.contains("[Analytics][KivoAnalytics::waitAllFinish] entry"));

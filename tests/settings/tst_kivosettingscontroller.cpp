@@ -563,6 +563,17 @@ void TestKivoSettingsController::qualityPageFollowsTheModel()
     QCOMPARE(resolution->value(), model->resolutionList().indexOf(QSize(1920, 1080)));
     QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("1920*1080"));
     QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QString("%1k").arg(model->currentBitrate() / 1024));
+
+    // Restore defaults brings the configured defaults back, on the model and on the page.
+    QVERIFY(QMetaObject::invokeMethod(&controller, "onResetRequested"));
+    QCOMPARE(model->currentVideoQualityLevel(), 0);
+    QCOMPARE(model->currentResolution(), QSize(640, 360));
+    QCOMPARE(model->currentBitrate(), 614400u);
+    QCOMPARE(model->currentFramerate(), 15u);
+    QCOMPARE(level->currentIndex(), 0);
+    QCOMPARE(resolution->value(), model->resolutionList().indexOf(QSize(640, 360)));
+    QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("640*360"));
+    QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QStringLiteral("600k"));
     controller.uninitialize();
 }
 

@@ -18,6 +18,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAction>
@@ -34,21 +35,6 @@ QByteArray cipher(const QByteArray &plain)
 {
     return KivoTestStart::deploymentCipher(plain, kKey, kIv);
 }
-
-// Sets the delays' time scale for the scope.
-class ScopedTimeScale
-{
-public:
-    explicit ScopedTimeScale(double scale)
-        : m_previous(kivoTimeScale())
-    {
-        kivoSetTimeScale(scale);
-    }
-    ~ScopedTimeScale() { kivoSetTimeScale(m_previous); }
-
-private:
-    double m_previous;
-};
 
 } // namespace
 
@@ -122,7 +108,7 @@ private slots:
         KivoSettingsModel *model = shown.controller.model();
         KivoStreamManager *streams = model->streamManager();
         QSignalSpy levels(model->microphoneListModel(), &KivoDeviceStringListModel::microphoneVolumeWave_toui);
-        const ScopedTimeScale fast(0.02);
+        const KivoScopedTimeScale fast(0.02);
         model->microphoneTestAction()->trigger();
         QVERIFY(model->microphoneTestAction()->isChecked());
         QVERIFY(streams->isLoopbackEnabled());

@@ -20,6 +20,7 @@
 #include "signin/kivologinpage.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAction>
@@ -330,8 +331,7 @@ void TestKivoLoginSignIn::verificationAfterPasswordCountsDown()
 {
     // Whole-second ticks: the first must not come before the start text is read, however
     // slowly the answers are delivered.
-    kivoSetTimeScale(1.0);
-    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
+    const KivoScopedTimeScale wholeSeconds(1.0);
     KivoHomeEntryControllerPrivate *p = priv();
     KivoLoginPage *page = loginPage(0);
     edit(page, "edit_user_name")->setText("13800000000");
@@ -412,8 +412,7 @@ void TestKivoLoginSignIn::codeSignInChecksAndRefusals()
 void TestKivoLoginSignIn::activationAnswers()
 {
     // Whole-second ticks: the countdown's start text is read after the answers arrive.
-    kivoSetTimeScale(1.0);
-    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
+    const KivoScopedTimeScale wholeSeconds(1.0);
     KivoHomeEntryControllerPrivate *p = priv();
     // Password sign-in by phone answered 10013: page 8, the phone action counts down.
     KivoLoginPage *page = loginPage(0);
@@ -465,8 +464,7 @@ void TestKivoLoginSignIn::activationAnswers()
 void TestKivoLoginSignIn::codeRequests()
 {
     // Whole-second ticks: the countdown's start text is read after the answers arrive.
-    kivoSetTimeScale(1.0);
-    const auto restoreScale = qScopeGuard([] { kivoSetTimeScale(0.01); });
+    const KivoScopedTimeScale wholeSeconds(1.0);
     KivoHomeEntryControllerPrivate *p = priv();
     // A mail code on the code sign-in page only logs.
     entryWindow()->switchPage(1);

@@ -13,6 +13,7 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
 #include "signin/kivohomeentrywindow.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -145,8 +146,7 @@ void TestKivoSignInRoad::passwordCodeAndAutomaticSignIn()
         KivoLineEdit *code = field(entry, "edit_verification_code");
         QVERIFY(code);
         // The 60 s countdown runs at full length while this test looks at it.
-        kivoSetTimeScale(1.0);
-        auto restore = qScopeGuard([]() { kivoSetTimeScale(0.01); });
+        const KivoScopedTimeScale fullTime(1.0);
         code->normalButton()->click();
         QTRY_VERIFY(!lastCode(kDemoPhone).isEmpty());
         QTRY_VERIFY(code->normalButton()->text().startsWith(kText_veri_code_elapse_seconds));

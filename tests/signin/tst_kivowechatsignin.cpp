@@ -137,6 +137,7 @@ private slots:
     void codeCapture();
     void failedPageAndKeys();
     void windowOpensOnce();
+    void qrImageOfADeletedReply();
     void signInResults_data();
     void signInResults();
     void unboundAccountGoesToTheBindPage();
@@ -337,6 +338,27 @@ void TestKivoWeChatSignIn::windowOpensOnce()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.at(0).args, (QVariantList{"wxTEST", "ABC"}));
     QVERIFY(!first->findChild<KivoToolButton *>("btn_refresh")->isEnabled());
+}
+
+void TestKivoWeChatSignIn::qrImageOfADeletedReply()
+{
+    // The page's engine may delete a finished reply before the window handles it: the QR image
+    // is fetched all the same.
+    priv()->weChatLoginAction->trigger();
+    QPointer<KivoWeChatAuthorizationWindow> wechat = priv()->weChatAuthWindow;
+    QVERIFY(wechat);
+    auto *image = wechat->findChild<QLabel *>("label_qr_code");
+    QTRY_VERIFY_WITH_TIMEOUT(image->pixmap() && !image->pixmap()->isNull(), kPageWaitMs);
+    image->clear();
+    QNetworkAccessManager *pageManager = wechat->findChild<KivoWebView *>()->page()->networkAccessManager();
+    QVERIFY(pageManager);
+    QNetworkAccessManager other;
+    QNetworkReply *reply = other.get(QNetworkRequest(QUrl(m_server.address("/connect/qrcode/abc"))));
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    QVERIFY(done.wait(kPageWaitMs));
+    emit pageManager->finished(reply);
+    delete reply;
+    QTRY_VERIFY_WITH_TIMEOUT(image->pixmap() && !image->pixmap()->isNull(), kPageWaitMs);
 }
 
 void TestKivoWeChatSignIn::signInResults_data()

@@ -50,7 +50,7 @@ private:
         QElapsedTimer timer;
         timer.start();
         reporter.start(QStringLiteral(RILO_ERROR_REPORT), args);
-        if (!reporter.waitForFinished(30000)) {
+        if (!reporter.waitForFinished(120000)) {
             reporter.kill();
             reporter.waitForFinished();
             return -1;

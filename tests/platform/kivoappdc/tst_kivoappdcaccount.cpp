@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QCryptographicHash>
@@ -653,13 +654,14 @@ void TestKivoAppDCAccount::codesResistGuessingAndExpire()
     kivo_appdc_user_check_verification_code(seq, "135790");
     KivoAppDCTesting::pump();
     QCOMPARE(check.all().last().error, 0);
-    kivoSetTimeScale(0.000001); // codes are now valid for a millisecond
-    QTRY_COMPARE((kivo_appdc_user_check_verification_code(seq, "135790"), KivoAppDCTesting::pump(),
-                  check.all().last().error),
-                 10008);
-    kivo_appdc_user_sign_up(seq, "", "Late", "pass-1", "");
-    KivoAppDCTesting::pump();
-    kivoSetTimeScale(1.0);
+    {
+        const KivoScopedTimeScale expiring(0.000001); // codes are now valid for a millisecond
+        QTRY_COMPARE((kivo_appdc_user_check_verification_code(seq, "135790"), KivoAppDCTesting::pump(),
+                      check.all().last().error),
+                     10008);
+        kivo_appdc_user_sign_up(seq, "", "Late", "pass-1", "");
+        KivoAppDCTesting::pump();
+    }
     QCOMPARE(signUp.all().last().error, 10008);
     kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
     kivo_appdc_user_reg_check_verification_code_callback(nullptr, nullptr);

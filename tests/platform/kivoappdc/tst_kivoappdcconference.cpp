@@ -54,7 +54,7 @@ void historyCb(KivoSeq seq, const char *json, void *ud)
     ++l->calls;
 }
 
-QByteArray createBody(const QString &subject, qint64 beginMs, const QString &password, bool weekly)
+QByteArray createBody(const QString &subject, qint64 beginMs, const QString &password, bool weekly, bool waitingRoom)
 {
     QJsonObject o;
     o.insert("subject", subject);
@@ -64,7 +64,7 @@ QByteArray createBody(const QString &subject, qint64 beginMs, const QString &pas
     o.insert("host", QJsonObject{{"id", 10001}, {"email", ""}});
     o.insert("attendees", QJsonArray{QJsonObject{{"id", 10002}, {"email", ""}}});
     o.insert("settings", QJsonObject{{"enable_host_cam", true}, {"enable_host_mic", false}, {"enable_attendee_cam", true},
-                                     {"enable_attendee_mic", true}, {"enable_wait", false},
+                                     {"enable_attendee_mic", true}, {"enable_wait", waitingRoom},
                                      {"recording_policy", QJsonObject{{"automatic_recording", true}, {"allow_attendee_recording", false}}}});
     if (weekly)
         o.insert("recurrence", QJsonObject{{"freq", "weekly"}});
@@ -89,7 +89,8 @@ private slots:
     void passwordAndContactsByRole();
 
 private:
-    QString create(const QString &subject, qint64 begin, const QString &password, bool weekly, QString *number = nullptr);
+    QString create(const QString &subject, qint64 begin, const QString &password, bool weekly, QString *number = nullptr,
+                   bool waitingRoom = false);
 
     QTemporaryDir m_dir;
     Last m_text;
@@ -146,9 +147,9 @@ void TestKivoAppDCConference::cleanup()
 }
 
 QString TestKivoAppDCConference::create(const QString &subject, qint64 begin, const QString &password, bool weekly,
-                                        QString *number)
+                                        QString *number, bool waitingRoom)
 {
-    kivo_appdc_conference_create(createBody(subject, begin, password, weekly).constData());
+    kivo_appdc_conference_create(createBody(subject, begin, password, weekly, waitingRoom).constData());
     KivoAppDCTesting::pump();
     const QJsonObject reply = QJsonDocument::fromJson(m_text.text).object();
     if (number)
@@ -203,6 +204,7 @@ void TestKivoAppDCConference::createListJoinEnd()
     // The room reports the host's company on entering.
     QVERIFY(token.companyId != 0);
     QCOMPARE(token.companyName, QStringLiteral("Rilo Demo Company"));
+    QVERIFY(!token.waitingRoom);
 
     kivo_appdc_conference_query_status(number.toUtf8().constData());
     KivoAppDCTesting::pump();
@@ -251,7 +253,7 @@ void TestKivoAppDCConference::joinRules()
     QFETCH(QString, password);
     QFETCH(int, error);
     QString number;
-    create("Locked", QDateTime::currentMSecsSinceEpoch(), "1234", false, &number);
+    create("Locked", QDateTime::currentMSecsSinceEpoch(), "1234", false, &number, true);
     if (token == "-")
         number.clear();
     else if (!token.isEmpty())
@@ -263,6 +265,8 @@ void TestKivoAppDCConference::joinRules()
         KivoLocalRoomToken t;
         QVERIFY(t.decode(m_attend.token));
         QVERIFY(t.hasPassword);
+        // The room learns of the meeting's waiting room from the token.
+        QVERIFY(t.waitingRoom);
         QVERIFY(!m_attend.token.contains("1234"));
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivoappdclastanswer.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QtTest>
@@ -472,13 +473,14 @@ void TestKivoAppDCMisc::orderQueryWaitsAndCancels()
 
     // The answer waits for the payment (here stretched to minutes); cancelling the wait
     // ends it at once, unpaid.
-    kivoSetTimeScale(100.0);
-    kivo_appdc_order_query(order.value("order_id").toString().toUtf8().constData());
-    QTRY_COMPARE(KivoAppDCTesting::scheduledCount(), 1);
-    QCOMPARE(queried.calls, 0); // still waiting
-    kivo_appdc_order_query_cancel(0);
-    QTRY_COMPARE(queried.calls, 1);
-    kivoSetTimeScale(0.01);
+    {
+        const KivoScopedTimeScale stretched(100.0);
+        kivo_appdc_order_query(order.value("order_id").toString().toUtf8().constData());
+        QTRY_COMPARE(KivoAppDCTesting::scheduledCount(), 1);
+        QCOMPARE(queried.calls, 0); // still waiting
+        kivo_appdc_order_query_cancel(0);
+        QTRY_COMPARE(queried.calls, 1);
+    }
     QCOMPARE(queried.error, KIVO_APPDC_ERR_CANCELLED);
     kivo_appdc_order_reg_get_product_list_callback(nullptr, nullptr);
     kivo_appdc_order_reg_create_callback(nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QAtomicInt>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
@@ -57,7 +58,7 @@ private slots:
         QCOMPARE(kivo_base_set_business_type(2), 0);
         QCOMPARE(kivo_video_external_render_enable(1, 0), 0);
         QCOMPARE(kivo_base_init(1234, sign, 32), 0);
-        QCOMPARE(int(probe.calls), 0);
+        // The answer comes on a library thread (checked below), however soon it arrives.
         QTRY_COMPARE(int(probe.calls), 1);
         QCOMPARE(int(probe.code), code);
         QCOMPARE(int(probe.onGuiThread), 0);
@@ -69,6 +70,42 @@ private slots:
         kivo_base_reg_init_callback(nullptr, nullptr);
         QVERIFY(KivoMeetingRoomTesting::waitIdle());
         QCOMPARE(int(probe.calls), 1);
+    }
+
+    void unregisteringWaitsForARunningCallback()
+    {
+        // The registrant frees its user data once unregistered: a callback already running on
+        // the library thread ends first.
+        struct Gate
+        {
+            QSemaphore entered;
+            QSemaphore proceed;
+            QAtomicInt ended = 0;
+        } gate;
+        kivo_base_reg_init_callback(
+            [](int, void *userData) {
+                auto *g = static_cast<Gate *>(userData);
+                g->entered.release();
+                g->proceed.acquire();
+                g->ended = 1;
+            },
+            &gate);
+        QCOMPARE(kivo_base_init(5, nullptr, 0), 0);
+        QVERIFY(gate.entered.tryAcquire(1, 10000));
+        QAtomicInt unregistered = 0;
+        int endedFirst = 0;
+        QThread *other = QThread::create([&] {
+            kivo_base_reg_init_callback(nullptr, nullptr);
+            endedFirst = gate.ended;
+            unregistered = 1;
+        });
+        other->start();
+        QVERIFY(!QTest::qWaitFor([&] { return int(unregistered) == 1; }, 100));
+        gate.proceed.release();
+        QVERIFY(other->wait(10000));
+        delete other;
+        QCOMPARE(endedFirst, 1);
+        QVERIFY(KivoMeetingRoomTesting::waitIdle());
     }
 
     void neverAndUnregisteredCallbacks()

@@ -1,6 +1,7 @@
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
+#include "tests/support/kivoscopedtimescale.h"
 
 class TestKivoRoomManager : public QObject
 {
@@ -11,14 +12,17 @@ private slots:
     {
         QTest::addColumn<QString>("userId");
         QTest::addColumn<int>("role");
-        QTest::newRow("joining account is the host") << QString("42") << int(KivoUserRoleHost);
-        QTest::newRow("token without account: host") << QString() << int(KivoUserRoleHost);
-        QTest::newRow("another account: attendee") << QString("77") << int(KivoUserRoleAttendee);
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::newRow("joining account is the host") << QString("42") << int(KivoUserRoleHost) << false;
+        QTest::newRow("token without account: host") << QString() << int(KivoUserRoleHost) << false;
+        QTest::newRow("another account: attendee") << QString("77") << int(KivoUserRoleAttendee) << false;
+        QTest::newRow("meeting with a waiting room") << QString("77") << int(KivoUserRoleAttendee) << true;
     }
     void enterWithTokenGivesTheMeetingFacts()
     {
         QFETCH(QString, userId);
         QFETCH(int, role);
+        QFETCH(bool, waitingRoom);
         KivoRoomEngineFixture f;
         f.testing->setDeterministic(true);
         KivoLocalRoomToken token;
@@ -32,6 +36,7 @@ private slots:
         token.userName = userId.isEmpty() ? QString() : QString("Guest");
         token.companyId = 7;
         token.companyName = "Rilo Demo Company";
+        token.waitingRoom = waitingRoom;
 
         QList<QString> reports;
         f.manager()->registerClientReportFunctionCalled([&](int op, QString name) {
@@ -64,6 +69,7 @@ private slots:
         QCOMPARE(room->title(), QString("Planning"));
         QCOMPARE(room->hostName(), QString("Hanna"));
         QCOMPARE(room->beginTime(), qint64(1700000000000));
+        QCOMPARE(room->supportAttendeeWait(), waitingRoom);
         QCOMPARE(f.manager()->currentUser(), self);
         QCOMPARE(reports, (QList<QString>{"called 0 kivo_room_enter_with_token", "finished 0 0 m-9"}));
         QCOMPARE(spy.count(), 1);
@@ -118,7 +124,7 @@ private slots:
     void delayedAnswerWaits()
     {
         KivoRoomEngineFixture f;
-        kivoSetTimeScale(1.0);
+        const KivoScopedTimeScale fullTime(1.0);
         f.testing->replyDelay("KivoRoomManager::enter", 150);
         QSignalSpy spy(f.manager(), &KivoRoomManager::enterResult);
         QElapsedTimer timer;
@@ -126,7 +132,6 @@ private slots:
         QVERIFY(f.manager()->enter("r1", "T", "me", "Me", 1));
         QVERIFY(spy.wait(30000));
         QVERIFY(timer.elapsed() >= 140);
-        kivoSetTimeScale(0.01);
     }
 
     void secondEnterIsRefusedAndLeaveDropsTheRoom()

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QScreen>
 #include <QtTest>
 
 class TestKivoIndicatorWrapper : public QObject
@@ -109,6 +110,32 @@ private slots:
         QVERIFY(!KivoIndicatorWrapper::hasDialog(&parent));
         QCOMPARE(KivoUtilsTesting::notices("dialog").size(), 2);
         QCOMPARE(KivoUtilsTesting::notices("dialog").first().buttons, (QStringList{"Cancel", "Leave"}));
+    }
+
+    void dialogOfItsOwnOpensOverItsOwnerOrTheScreen_data()
+    {
+        QTest::addColumn<bool>("owned");
+        QTest::newRow("no owner: middle of the primary screen") << false;
+        QTest::newRow("owner: middle of the owner's window") << true;
+    }
+
+    void dialogOfItsOwnOpensOverItsOwnerOrTheScreen()
+    {
+        QFETCH(bool, owned);
+        QWidget owner;
+        owner.setGeometry(120, 90, 500, 300);
+        QWidget inner(&owner);
+        inner.setGeometry(10, 10, 50, 50);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        KivoIndicatorWrapper::DialogParam param;
+        param.embedded = false;
+        QWidget *dialog = KivoIndicatorWrapper::showDialog(owned ? &inner : nullptr, "Ready", {"OK"}, {}, param);
+        QVERIFY(dialog && dialog->isWindow());
+        const QRect area = owned ? owner.frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint offset = dialog->frameGeometry().center() - area.center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString("off by %1,%2").arg(offset.x()).arg(offset.y())));
+        delete dialog;
     }
 
     void noticesAreRecordedAndHudsFade()

@@ -1,7 +1,11 @@
 #include "platform/oscompat/kivolog.h"
 #include "tests/support/kivologcapture.h"
 
+#include <QSemaphore>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -82,6 +86,37 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(warns.first().startsWith("[WARN][A]"));
         QVERIFY(errors.first().startsWith("[ERROR][A]"));
+    }
+
+    void removingTheObserverWaitsForItsRunningCall()
+    {
+        // The observer's owner goes away right after removing it, while another thread may be
+        // inside the observer: the removal returns only once that call has ended.
+        QSemaphore entered;
+        QSemaphore proceed;
+        std::atomic<bool> callEnded{false};
+        kivoSetLogObserver([&](KivoLogLevel, const char *) {
+            entered.release();
+            proceed.acquire();
+            callEnded = true;
+        });
+        std::thread writer([] { KIVO_LOG("Worker", "[%s][%s] line from a worker"); });
+        QVERIFY(entered.tryAcquire(1, 10000));
+        std::atomic<bool> removed{false};
+        bool endedBeforeRemoval = false;
+        std::thread remover([&] {
+            kivoSetLogObserver({});
+            endedBeforeRemoval = callEnded;
+            removed = true;
+        });
+        QVERIFY(!QTest::qWaitFor([&] { return removed.load(); }, 100));
+        proceed.release();
+        remover.join();
+        writer.join();
+        QVERIFY(endedBeforeRemoval);
+        // The observer is gone: a later line reaches nobody.
+        KIVO_LOG("Worker", "[%s][%s] unobserved");
+        QCOMPARE(entered.available(), 0);
     }
 };
 
