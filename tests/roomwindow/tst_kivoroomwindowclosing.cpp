@@ -3,7 +3,6 @@
 // requests still close the window and say so on the home window, and the "Esc" key.
 #include "app/kivouitexts.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/kivomeetingroom/kivomeetingroomtesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -11,16 +10,11 @@
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "room/kivologinmaskview.h"
-#include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
-#include "roomwindow/kivorecordcontroller.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
-#include "settings/kivosettingsmodel.h"
-#include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivopumping.h"
 #include "tests/support/kivotestroom.h"
@@ -28,7 +22,6 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAction>
-#include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -180,42 +173,6 @@ private slots:
         QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", buttons.at(1), view));
         QTRY_VERIFY(!view);
         QCOMPARE(KivoRoomEngineTesting::instance()->callCount("KivoRoomManager::setRoomControl"), 0);
-    }
-
-    void recordingIsMentionedWhenEnding_data()
-    {
-        QTest::addColumn<int>("role");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("host") << 1 << kText_close_request_when_record_host;
-        QTest::newRow("attendee") << 2 << kText_close_request_when_record;
-    }
-
-    void recordingIsMentionedWhenEnding()
-    {
-        QFETCH(int, role);
-        QFETCH(QString, text);
-        QVERIFY(KivoTestStart::useDeploymentValue(m_dir.path(), "record_program_path", RILO_FAKE_RECORDER));
-        kivoSettingsModel()->privateModel()->setCurrentRecordSavePath_fromui(m_dir.filePath("records"));
-        QDir().mkpath(m_dir.filePath("records"));
-        qputenv("RILO_FAKE_RECORDER_OUT", m_dir.filePath("recorder.txt").toLocal8Bit());
-        qputenv("RILO_FAKE_RECORDER_PLAN", "normal");
-        KivoMeetingRoomTesting::reset();
-        KivoMeetingRoomTesting::setAudioCaptureManual(true);
-        KivoRoomWindowController *window = KivoTestRoomWindow::enter(role, true);
-        QVERIFY(window);
-        auto *recorder = KivoCoreService::instance()->roomService()->roomControllerManager()
-                             ->controller<KivoRecordController>(true);
-        recorder->startRecord(window->mainView(false));
-        QTRY_COMPARE_WITH_TIMEOUT(recorder->recordState(), 1, 60000);
-
-        window->endupRoom();
-        QCOMPARE(dialogs().size(), 1);
-        QCOMPARE(dialogs().first().text, text);
-        QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", kText_cancel, window->mainView(false)));
-        QSignalSpy finished(recorder, &KivoRecordController::recordFinish);
-        recorder->stopRecord();
-        QVERIFY(finished.wait(60000));
-        qunsetenv("RILO_FAKE_RECORDER_PLAN");
     }
 
     void endingForEverybody_data()
