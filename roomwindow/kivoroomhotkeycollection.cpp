@@ -14,6 +14,25 @@ QString portableText(const QShortcut *shortcut)
     return shortcut->key().toString(QKeySequence::PortableText);
 }
 
+// The page keys are "PageUp"/"PageDown" in the meeting's key texts, "PgUp"/"PgDown" to Qt.
+QString toQtKeyText(const QString &keyText)
+{
+    if (keyText == QLatin1String("PageUp"))
+        return QStringLiteral("PgUp");
+    if (keyText == QLatin1String("PageDown"))
+        return QStringLiteral("PgDown");
+    return keyText;
+}
+
+QString fromQtKeyText(const QString &keyText)
+{
+    if (keyText == QLatin1String("PgUp"))
+        return QStringLiteral("PageUp");
+    if (keyText == QLatin1String("PgDown"))
+        return QStringLiteral("PageDown");
+    return keyText;
+}
+
 const char *flagText(bool on)
 {
     return on ? "true" : "false";
@@ -37,10 +56,11 @@ KivoRoomHotKeyCollection::~KivoRoomHotKeyCollection()
 void KivoRoomHotKeyCollection::enableHotKey(QString keyText, bool enable, bool removeWhenDisabled)
 {
     const QByteArray key = keyText.toUtf8();
+    const QString qtKeyText = toQtKeyText(keyText);
     bool found = false;
     for (auto it = m_shortcuts.begin(); it != m_shortcuts.end();) {
         QShortcut *shortcut = *it;
-        if (portableText(shortcut) != keyText) {
+        if (portableText(shortcut) != qtKeyText) {
             ++it;
             continue;
         }
@@ -57,7 +77,7 @@ void KivoRoomHotKeyCollection::enableHotKey(QString keyText, bool enable, bool r
     auto *widget = qobject_cast<QWidget *>(parent());
     if (found || !widget)
         return;
-    auto *shortcut = new QShortcut(QKeySequence(keyText, QKeySequence::NativeText), widget, nullptr, nullptr,
+    auto *shortcut = new QShortcut(QKeySequence(qtKeyText, QKeySequence::NativeText), widget, nullptr, nullptr,
                                    Qt::WindowShortcut);
     shortcut->setEnabled(enable);
     connect(shortcut, &QShortcut::activated, this, &KivoRoomHotKeyCollection::onHotKeyActivated);
@@ -76,5 +96,5 @@ void KivoRoomHotKeyCollection::onHotKeyActivated()
     auto *shortcut = qobject_cast<QShortcut *>(sender());
     if (!shortcut)
         return;
-    emit hotKeyRequested(portableText(shortcut));
+    emit hotKeyRequested(fromQtKeyText(portableText(shortcut)));
 }

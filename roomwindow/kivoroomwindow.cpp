@@ -38,6 +38,7 @@
 #include "video/kivocameramenucontroller.h"
 #include "video/kivoroomscene.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -1311,6 +1312,7 @@ void KivoRoomWindowPrivate::paintDeviceError(QPainter *painter) const
     painter->drawPixmap(iconArea, icon);
     painter->restore();
 }
+
 
 void KivoRoomWindow::onConferenceInfoRequested()
 {

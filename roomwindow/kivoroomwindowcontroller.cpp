@@ -1,12 +1,14 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 
 #include "app/kivotimezonesuffix.h"
+#include "app/kivomeetingtools.h"
 #include "app/kivouitexts.h"
 #include "app/kivoviewparams.h"
 #include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlisthoverview.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "chat/kivosharechatwindow.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -17,6 +19,7 @@
 #include "platform/kivoutils/kivoroomwindowfixedaspectratiolayout.h"
 #include "platform/kivoutils/kivoswipegesturerecognizer.h"
 #include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolbar.h"
@@ -43,6 +46,7 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomlinkparam.h"
 #include "services/kivoroomservice.h"
+#include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
@@ -64,6 +68,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStorageInfo>
+#include <QAction>
+#include <QDesktopServices>
+#include <QOperatingSystemVersion>
+#include <QUrl>
 #include <QGraphicsView>
 #include <QScreen>
 #include <QTimer>
@@ -146,6 +154,25 @@ QWidget *centralWidgetOf(QWidget *view)
 {
     auto *window = qobject_cast<KivoWindow *>(view);
     return window ? window->centralWidget() : nullptr;
+}
+
+const QString kDeviceCamera = QStringLiteral("camera");
+const QString kDeviceMicrophone = QStringLiteral("microphone");
+const QString kDeviceSpeaker = QStringLiteral("speaker");
+// Device error codes of the device manager.
+constexpr int kErrorPrivacy = -3;
+constexpr int kErrorNoDevice = -6;
+
+KivoDeviceManager *deviceManager()
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    return settings ? settings->deviceManager() : nullptr;
+}
+
+int lastDeviceError(const QString &device)
+{
+    KivoDeviceManager *devices = deviceManager();
+    return devices ? devices->queryLastDeviceErrorState(device) : 0;
 }
 
 void setOwnStreamQualityIgnored(bool ignore)
@@ -488,6 +515,9 @@ void KivoRoomWindowControllerPrivate::initToolBar()
         roomWindow->attachRightToolElements(rightTools);
     rightTools->updateByEvalInterpreter();
     QObject::connect(rightTools, &KivoToolElementList::triggered, q, &KivoRoomWindowController::onRightToolTriggered);
+    // The device tools' error marks and host locks follow the devices from here on.
+    connectDeviceErrorStateForTool();
+    connectDeviceEnableStateForTool();
 }
 
 QString KivoRoomWindowControllerPrivate::currentSceneName() const
@@ -703,19 +733,142 @@ void KivoRoomWindowControllerPrivate::onSceneDestroyed(QObject *scene, const QSt
 
 void KivoRoomWindowControllerPrivate::requestClose()
 {
-    // Leaving asks no question yet: the window closes, which leaves the meeting.
     QWidget *view = q->mainView(false);
     if (!view)
         return;
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    allowClose = true;
-    view->close();
+    const bool saved = allowClose;
+    setContentEnabled(false);
+    view->setFocus(Qt::OtherFocusReason);
+    view->raise();
+    emit q->closingStateChanged(false, true);
+    const QString confirm = kText_confirm;
+    QPointer<KivoRoomWindowController> owner = q;
+    KivoIndicatorWrapper::showDialog(view, kText_exit_conference_alert_tips, {kText_cancel, confirm},
+                                     [this, owner, confirm, saved](KivoToolButton *clicked, bool) {
+                                         if (!owner)
+                                             return;
+                                         setContentEnabled(true);
+                                         if (clicked && clicked->text() == confirm) {
+                                             closeConfirmed();
+                                             return;
+                                         }
+                                         emit q->closingStateChanged(false, false);
+                                         allowClose = saved;
+                                     });
 }
 
 void KivoRoomWindowControllerPrivate::endupRoom()
 {
-    // Ending for everybody asks first and comes with the end request; until then it leaves.
-    requestClose();
+    QWidget *view = q->mainView(false);
+    if (!view)
+        return;
+    if (KivoIndicatorWrapper::hasDialog(view, QString())) {
+        KIVO_LOG(kModule, "[%s][%s] WARN!!! ????");
+        return;
+    }
+    const bool saved = allowClose;
+    view->setFocus(Qt::OtherFocusReason);
+    view->raise();
+    emit q->closingStateChanged(false, true);
+
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    const int role = self ? self->role() : 0;
+    const bool host = role == kRoleHost || role == kRoleAdministrator;
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoRecordController *recorder = controllers ? controllers->controller<KivoRecordController>(true) : nullptr;
+    QString text = host ? kText_end_of_conference_p : kText_exit_conference_alert_tips;
+    if (recorder && recorder->recordState() == 1)
+        text = host ? kText_close_request_when_record_host : kText_close_request_when_record;
+
+    const QString leave = kText_conference_leave;
+    const QString end = kText_after_the_end_of_title;
+    const QString confirm = kText_confirm;
+    const QStringList buttons = host ? QStringList{kText_cancel, leave, end} : QStringList{kText_cancel, confirm};
+    KivoIndicatorWrapper::DialogParam param;
+    param.titleText = host ? kText_conference_end : leave;
+    if (host) {
+        param.list = QVariantList{QVariant(QStringList{leave, end})};
+        param.text2 = QStringLiteral("  ");
+    }
+    QPointer<KivoRoomWindowController> owner = q;
+    KivoIndicatorWrapper::showDialog(
+        view, text, buttons,
+        [this, owner, leave, end, confirm, saved](KivoToolButton *clicked, bool) {
+            if (!owner)
+                return;
+            const QString caption = clicked ? clicked->text() : QString();
+            if (caption == end) {
+                endConference();
+                return;
+            }
+            if (caption == leave || caption == confirm) {
+                closeConfirmed();
+                return;
+            }
+            emit q->closingStateChanged(false, false);
+            allowClose = saved;
+        },
+        param);
+}
+
+void KivoRoomWindowControllerPrivate::endConference()
+{
+    if (QWidget *view = q->mainView(false))
+        view->hide();
+    KivoRoomService *room = roomService();
+    KivoRoomLoginHandler *login = room ? room->loginHandler() : nullptr;
+    if (login)
+        emit login->willEndConference();
+    const QSharedPointer<KivoRoomModelQt> model = currentRoom();
+    const QString roomId = model ? model->id() : QString();
+    KivoRoomManager *rooms = roomManager();
+    QPointer<KivoRoomWindowController> owner = q;
+    auto ended = [owner, roomId](int errorCode) {
+        if (!owner)
+            return;
+        KIVO_LOG(kModule, "[%s][%s] setRoomControl callback err: %d", errorCode);
+        if (errorCode != 0) {
+            owner->d->endFailed();
+            return;
+        }
+        KivoConferenceService *conferences = KivoCoreService::instance()->conferenceService();
+        auto done = [owner](int error) {
+            if (!owner)
+                return;
+            KIVO_LOG(kModule, "[%s][%s] endConference callback err: %d", error);
+            if (error != 0) {
+                owner->d->endFailed();
+                return;
+            }
+            owner->d->closeConfirmed();
+            KivoRoomService *service = roomService();
+            if (KivoRoomLoginHandler *handler = service ? service->loginHandler() : nullptr)
+                emit handler->conferenceEnded(true);
+        };
+        if (!conferences || !conferences->endConference(roomId, owner.data(), done))
+            owner->d->endFailed();
+    };
+    const bool sent = rooms && rooms->setRoomControl(roomId, kKivoRoomControlEndFlag, true, ended);
+    if (!sent)
+        endFailed();
+}
+
+void KivoRoomWindowControllerPrivate::closeConfirmed()
+{
+    allowClose = true;
+    if (QWidget *view = q->mainView(false))
+        view->close();
+}
+
+void KivoRoomWindowControllerPrivate::endFailed()
+{
+    closeConfirmed();
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoIndicatorWrapper::showTopTip(misc ? misc->homeWindow() : nullptr, 3, kText_failure_to_close_the_conference,
+                                     2000, 64);
+    KivoRoomService *room = roomService();
+    if (KivoRoomLoginHandler *login = room ? room->loginHandler() : nullptr)
+        emit login->conferenceEnded(false);
 }
 
 void KivoRoomWindowControllerPrivate::enableSettingsButton(bool enabled)
@@ -744,9 +897,260 @@ void KivoRoomWindowControllerPrivate::enableEndUpRoomButton(bool enabled)
 
 void KivoRoomWindowControllerPrivate::onSelfNeedEntryWaitState(bool wait)
 {
-    if (roomWindow)
+    if (!roomWindow)
+        return;
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    if (room && room->supportAttendeeWait() && self && self->role() == kRoleAttendee) {
         roomWindow->setWaitingState(wait, !firstWaitState);
-    firstWaitState = false;
+        firstWaitState = false;
+    }
+    // Access to the microphone was denied while waiting: ask once the user is let in.
+    if (!wait && self && !self->isMuted() && lastDeviceError(kDeviceMicrophone) == kErrorPrivacy)
+        q->onDeviceError(kDeviceMicrophone, kErrorPrivacy);
+}
+
+void KivoRoomWindowControllerPrivate::connectDeviceErrorStateForTool()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoSettingsModel *settings = kivoSettingsModel();
+    KivoDeviceManager *devices = deviceManager();
+    const auto queued = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+    if (settings) {
+        QObject::connect(settings, &KivoSettingsModel::currentCameraChanged, q,
+                         &KivoRoomWindowController::onCurrentCameraChanged, queued);
+        QObject::connect(settings, &KivoSettingsModel::currentMicrophoneChanged, q,
+                         &KivoRoomWindowController::onCurrentMicrophoneChanged, queued);
+    }
+    if (devices) {
+        QObject::connect(devices, &KivoDeviceManager::deviceErrorStateReset, q,
+                         &KivoRoomWindowController::onDeviceErrorStateReset, queued);
+        QObject::connect(devices, &KivoDeviceManager::deviceError, q, &KivoRoomWindowController::onDeviceError,
+                         queued);
+    }
+    if (roomWindow) {
+        QObject::connect(roomWindow.data(), &KivoRoomWindow::customDeviceError, q,
+                         &KivoRoomWindowController::onDeviceError, queued);
+    }
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    if (const StreamModel stream = self ? self->stream(true) : StreamModel()) {
+        QObject::connect(stream.data(), &KivoStreamModelQt::soundLevelChanged, q,
+                         &KivoRoomWindowController::onSelfSoundLevelChanged, Qt::UniqueConnection);
+    }
+
+    if (roomWindow && settings) {
+        roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty());
+        roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty());
+        roomWindow->setSpeakerDeviceError(settings->availableSpeakers().isEmpty());
+    }
+    if (devices) {
+        QObject::connect(devices, &KivoDeviceManager::cameraStateChanged, q,
+                         &KivoRoomWindowController::onCameraStateChanged, Qt::UniqueConnection);
+        QObject::connect(devices, &KivoDeviceManager::microphoneStateChanged, q,
+                         &KivoRoomWindowController::onMicrophoneStateChanged, Qt::UniqueConnection);
+        QObject::connect(devices, &KivoDeviceManager::speakerStateChanged, q,
+                         &KivoRoomWindowController::onSpeakerStateChanged, Qt::UniqueConnection);
+    }
+
+    if (!centralTools) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lost tool model now");
+        return;
+    }
+
+    if (const QSharedPointer<QAction> video = self ? self->action(kKivoUserVideoAction) : nullptr) {
+        QObject::disconnect(video.data(), nullptr, q, nullptr);
+        QObject::connect(video.data(), &QAction::toggled, q, [this](bool checked) {
+            if (lastDeviceError(kDeviceCamera) == kErrorPrivacy)
+                return;
+            q->showTextHUD(checked ? kText_turn_on_camera : kText_turn_off_camera, false);
+        });
+    }
+
+    if (const QSharedPointer<QAction> speaker = centralTools->action(kKivoToolSpeakerDevice)) {
+        QAction *action = speaker.data();
+        QObject::disconnect(action, nullptr, q, nullptr);
+        QObject::connect(action, &QAction::toggled, q, [this](bool checked) {
+            q->showTextHUD(checked ? kText_turn_off_speaker : kText_turn_on_speaker, false);
+        });
+        QObject::connect(action, &QAction::changed, q, [action]() {
+            KivoSettingsModel *model = kivoSettingsModel();
+            if (!model)
+                return;
+            const int volume = action->data().toInt();
+            const int current = model->currentSpeakerVolume();
+            if (volume == current || current == -1)
+                return;
+            const bool muted = volume <= 0;
+            const bool enabled = model->isSpeakerEnabled();
+            if (muted && enabled)
+                model->enableSpeaker(false);
+            else if (!muted && !enabled)
+                model->enableSpeaker(true);
+            model->setCurrentSpeakerVolume(volume);
+            if (action->isChecked() != muted)
+                action->setChecked(muted);
+        });
+        if (settings) {
+            QObject::disconnect(settings, &KivoSettingsModel::currentSpeakerVolumeChanged, q, nullptr);
+            QObject::connect(settings, &KivoSettingsModel::currentSpeakerVolumeChanged, q,
+                             [guard = QPointer<QAction>(action)](QString, int volume) {
+                                 if (guard && (guard->data().toInt() != volume || !guard->data().isValid()))
+                                     guard->setData(volume);
+                             });
+            action->setData(settings->currentSpeakerVolume());
+        }
+    }
+
+    if (const QSharedPointer<QAction> microphone = centralTools->action(kKivoToolMicrophoneDevice)) {
+        QAction *action = microphone.data();
+        QObject::disconnect(action, nullptr, q, nullptr);
+        QObject::connect(action, &QAction::toggled, q, [this](bool checked) {
+            if (lastDeviceError(kDeviceMicrophone) == kErrorPrivacy)
+                return;
+            q->showTextHUD(checked ? kText_turn_off_mic : kText_turn_on_mic, false);
+        });
+        QObject::connect(action, &QAction::changed, q, [action]() {
+            KivoSettingsModel *model = kivoSettingsModel();
+            if (!model)
+                return;
+            const int volume = action->data().toInt();
+            const int current = model->currentMicrophoneVolume();
+            if (volume == current || current == -1)
+                return;
+            const bool muted = volume <= 0;
+            // With automatic gain control the volume is only a preference: the switch stays.
+            const bool automatic = model->isMicrophoneAGCEnabled();
+            if (!automatic) {
+                const bool enabled = model->isMicrophoneEnabled();
+                if (muted && enabled)
+                    model->enableMicrophone(false);
+                else if (!muted && !enabled)
+                    model->enableMicrophone(true);
+            }
+            model->setCurrentMicrophoneVolume(volume);
+            if (!automatic && action->isChecked() != muted)
+                action->setChecked(muted);
+        });
+        if (settings) {
+            QObject::disconnect(settings, &KivoSettingsModel::currentMicrophoneVolumeChanged, q, nullptr);
+            QObject::connect(settings, &KivoSettingsModel::currentMicrophoneVolumeChanged, q,
+                             [guard = QPointer<QAction>(action)](QString, int volume) {
+                                 if (guard && (guard->data().toInt() != volume || !guard->data().isValid()))
+                                     guard->setData(volume);
+                             });
+            QObject::disconnect(settings, &KivoSettingsModel::microphoneAGCStateChanged, q, nullptr);
+            QObject::connect(settings, &KivoSettingsModel::microphoneAGCStateChanged, q,
+                             [this, guard = QPointer<QAction>(action)](bool agc) {
+                if (guard)
+                    guard->setProperty("menu_hover_detected_enabled", !agc);
+                if (roomWindow)
+                    roomWindow->setMicrophoneAGCChecked(agc);
+            });
+            action->setData(settings->currentMicrophoneVolume());
+            action->setProperty("menu_hover_detected_enabled", !settings->microphoneAGCAction()->isChecked());
+        }
+    }
+}
+
+void KivoRoomWindowControllerPrivate::connectDeviceEnableStateForTool()
+{
+    const QSharedPointer<KivoUserModelQt> self = currentUser();
+    const int role = self ? self->role() : 0;
+    if (role == kRoleHost || role == kRoleAdministrator) {
+        KIVO_LOG(kModule, "[%s][%s] host or admin always can control av device, ignore");
+        return;
+    }
+    KivoRoomControllerManager *controllers = controllerManager();
+    KivoMemberListController *members = controllers ? controllers->controller<KivoMemberListController>(true) : nullptr;
+    if (!members || !roomWindow)
+        return;
+    // An assistant's click goes through; anybody else hears that the host keeps the device off.
+    auto maskHandler = [this](const QString &actionName, const QString &notice) {
+        return [this, actionName, notice]() {
+            const QSharedPointer<KivoUserModelQt> user = currentUser();
+            if (user && user->role() == kRoleAssistant) {
+                if (const QSharedPointer<QAction> action = user->action(actionName))
+                    action->trigger();
+                return;
+            }
+            q->showTextHUD(notice, false);
+        };
+    };
+    if (KivoToolButton *camera = roomWindow->centralToolButton(kKivoToolCameraDevice)) {
+        members->attachCameraMaskButton(camera);
+        QObject::disconnect(camera, nullptr, q, nullptr);
+        QObject::connect(camera, &KivoToolButton::maskClicked, q,
+                         maskHandler(kKivoUserVideoAction, kText_all_attendee_not_allow_camera_on_by_host));
+    }
+    for (KivoToolButton *microphone :
+         {roomWindow->centralToolButton(kKivoToolMicrophoneDevice), roomWindow->microphoneSwitchButton()}) {
+        if (!microphone)
+            continue;
+        members->attachMicrophoneMaskButton(microphone);
+        QObject::disconnect(microphone, nullptr, q, nullptr);
+        QObject::connect(microphone, &KivoToolButton::maskClicked, q,
+                         maskHandler(kKivoUserMuteAction, kText_all_attendee_not_allow_mic_on_by_host));
+    }
+}
+
+void KivoRoomWindowControllerPrivate::showDevicePrivacyDialog(QString dialogName, QString title, QString text,
+                                                              std::function<void(bool settingsPressed)> callback)
+{
+    QWidget *view = q->mainView(false);
+    if (!view)
+        return;
+    KivoSettingsController *settings = settingsController();
+    // The settings window exists once its pages are built; it is not built here.
+    QWidget *settingsView = settings && settings->container() ? settings->mainView() : nullptr;
+    if ((settingsView && settingsView->isVisible()) || KivoIndicatorWrapper::hasDialog(view, dialogName))
+        return;
+    KivoIndicatorWrapper::DialogParam param;
+    param.titleText = title;
+    param.dialogName = dialogName;
+    const QString settingsButton = kText_device_privacy_setting_button;
+    KivoIndicatorWrapper::showDialog(
+        view, text, {kText_cancel, settingsButton},
+        [callback, settingsButton](KivoToolButton *clicked, bool) {
+            if (callback)
+                callback(clicked && clicked->text() == settingsButton);
+        },
+        param);
+}
+
+void KivoRoomWindowControllerPrivate::onCameraMenuVisibleChanged(bool visible)
+{
+    KivoToolButton *button = roomWindow ? roomWindow->centralToolButton(kKivoToolCameraDeviceExtern) : nullptr;
+    if (!button)
+        return;
+    if (QAction *action = button->defaultAction()) {
+        const QSignalBlocker blocker(action);
+        action->setChecked(visible);
+    }
+    button->setIconName(visible ? QStringLiteral("general_down_arrow") : QStringLiteral("general_up_arrow"));
+}
+
+void KivoRoomWindowControllerPrivate::connectAllowControlSignals(bool connect)
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    if (!room)
+        return;
+    KivoRoomModelQt *model = room.data();
+    QObject::disconnect(model, &KivoRoomModelQt::allowControlMicrphoneFailed, q,
+                        &KivoRoomWindowController::onAllowControlMicrphoneFailed);
+    QObject::disconnect(model, &KivoRoomModelQt::allowControlCameraFailed, q,
+                        &KivoRoomWindowController::onAllowControlCameraFailed);
+    QObject::disconnect(model, &KivoRoomModelQt::allowControlChatFailed, q,
+                        &KivoRoomWindowController::onAllowControlChatFailed);
+    QObject::disconnect(model, &KivoRoomModelQt::allowControlChat, q, &KivoRoomWindowController::onAllowControlChat);
+    if (!connect)
+        return;
+    QObject::connect(model, &KivoRoomModelQt::allowControlMicrphoneFailed, q,
+                     &KivoRoomWindowController::onAllowControlMicrphoneFailed);
+    QObject::connect(model, &KivoRoomModelQt::allowControlCameraFailed, q,
+                     &KivoRoomWindowController::onAllowControlCameraFailed);
+    QObject::connect(model, &KivoRoomModelQt::allowControlChatFailed, q,
+                     &KivoRoomWindowController::onAllowControlChatFailed);
+    QObject::connect(model, &KivoRoomModelQt::allowControlChat, q, &KivoRoomWindowController::onAllowControlChat);
 }
 
 bool KivoRoomWindowControllerPrivate::isSelfManager() const
@@ -826,7 +1230,8 @@ void KivoRoomWindowController::onInitView()
     d->initTitleBar();
     relayout();
     connect(this, &KivoRoomWindowController::closeEventRequestClose, this,
-            &KivoRoomWindowController::onCloseEventRequestClose, Qt::UniqueConnection);
+            &KivoRoomWindowController::onCloseEventRequestClose,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 void KivoRoomWindowController::viewWillLoad(int reason, int errorCode)
@@ -927,6 +1332,10 @@ void KivoRoomWindowController::viewDidLoad(int reason, int errorCode)
             setMemberCount(d->memberCountToShow());
             d->enableEndUpRoomButton(d->isSelfManager());
             d->enableSettingsButton(true);
+            KivoRoomControllerManager *controllers = controllerManager();
+            if (auto *menu = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr)
+                menu->registerVisibleChangedFunc([this](bool visible) { d->onCameraMenuVisibleChanged(visible); });
+            d->connectAllowControlSignals(true);
             if (const QSharedPointer<KivoRoomModelQt> model = currentRoom()) {
                 disconnect(model.data(), &KivoRoomModelQt::currentUserRoleChanged, this,
                            &KivoRoomWindowController::onCurrentUserRoleChanged);
@@ -935,10 +1344,10 @@ void KivoRoomWindowController::viewDidLoad(int reason, int errorCode)
             }
             KivoRoomManager *rooms = roomManager();
             if (rooms && self) {
-                d->onSelfNeedEntryWaitState(self->waitState() != 0);
+                onSelfNeedEntryWaitState(self->waitState() != 0);
                 disconnect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, this, nullptr);
                 connect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, this,
-                        [this](bool wait) { d->onSelfNeedEntryWaitState(wait); });
+                        &KivoRoomWindowController::onSelfNeedEntryWaitState);
             }
             KIVO_LOG(kModule, "[%s][%s] prepare succeed");
         } else {
@@ -1040,6 +1449,7 @@ void KivoRoomWindowController::viewWillUnload(int reason, int errorCode)
             mask->onDisconnect(errorCode);
         }
     }
+    d->connectAllowControlSignals(false);
     if (KivoSettingsController *settings = settingsController())
         settings->onRoomLogout();
 }
@@ -1070,6 +1480,9 @@ void KivoRoomWindowController::viewWillUninit()
         recorder->stopRecord();
         openRecordFolder();
     }
+    KivoRoomControllerManager *controllers = controllerManager();
+    if (auto *menu = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr)
+        menu->registerVisibleChangedFunc([](bool) {});
 }
 
 void KivoRoomWindowController::onUninitView()
@@ -1094,10 +1507,23 @@ void KivoRoomWindowController::onUninitView()
 bool KivoRoomWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *view = mainView(false);
-    if (event->type() == QEvent::Close && watched == view && !d->allowClose) {
-        event->ignore();
-        emit closeEventRequestClose();
-        return true;
+    if (event->type() == QEvent::Close && watched == view) {
+        if (!d->allowClose) {
+            event->ignore();
+            emit closeEventRequestClose();
+            return true;
+        }
+        auto *window = qobject_cast<KivoWindow *>(view);
+        KIVO_LOG(kModule, "[%s][%s] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] !!!!!!!!!! FBI Warning: room window start to DESTROY !!!!!!!!!!");
+        KIVO_LOG(kModule, "[%s][%s] !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!");
+        if (window) {
+            window->removeEventFilter(this);
+            window->setupCentralWidget(nullptr, false);
+            window->hide();
+            emit window->destroyed(nullptr);
+        }
+        return false;
     }
     // Only asked for the events that need it: the window may be half destroyed meanwhile.
     const bool needsRoomView = event->type() == QEvent::GraphicsSceneMousePress || event->type() == QEvent::Resize;
@@ -1163,8 +1589,11 @@ void KivoRoomWindowController::onRoomHotKeyRequested(QString keyString)
             settings->showMainView(true);
         return;
     }
-    if (keyString == QLatin1String("Ctrl+M"))
-        return; // no hot-key list window yet
+    if (keyString == QLatin1String("Ctrl+M")) {
+        if (KivoSettingsController *settings = settingsController())
+            settings->showHotKeyWindow();
+        return;
+    }
     if (keyString != QLatin1String("Esc"))
         return;
     auto *view = qobject_cast<KivoWindow *>(mainView(false));
@@ -1743,6 +2172,170 @@ void KivoRoomWindowController::endupRoom()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     d->endupRoom();
+}
+
+void KivoRoomWindowController::leaveFromScreenShare(int dialogOption, std::function<void(int)> done)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoIndicatorWrapper::DialogParam param;
+    param.number = dialogOption;
+    const QString confirm = kText_confirm;
+    QPointer<KivoRoomWindowController> owner = this;
+    KivoIndicatorWrapper::showDialog(
+        nullptr, kText_exit_conference_alert_tips, {kText_cancel, confirm},
+        [owner, confirm, done](KivoToolButton *clicked, bool) {
+            if (!clicked || clicked->text() != confirm) {
+                if (done)
+                    done(-1);
+                return;
+            }
+            if (done)
+                done(0);
+            if (owner)
+                owner->d->closeConfirmed();
+        },
+        param);
+}
+
+void KivoRoomWindowController::onCurrentCameraChanged(QString)
+{
+    onDeviceError(kDeviceCamera, 0);
+}
+
+void KivoRoomWindowController::onCurrentMicrophoneChanged(QString)
+{
+    onDeviceError(kDeviceMicrophone, 0);
+}
+
+void KivoRoomWindowController::onDeviceErrorStateReset(QString deivceName)
+{
+    onDeviceError(deivceName, 0);
+}
+
+void KivoRoomWindowController::onDeviceError(QString deivceName, int errorCode)
+{
+    if (!d->roomWindow)
+        return;
+    const bool camera = deivceName == kDeviceCamera;
+    const bool microphone = deivceName == kDeviceMicrophone;
+    if (camera)
+        d->roomWindow->setCameraDeviceError(errorCode != 0);
+    else if (microphone)
+        d->roomWindow->setMicrophoneDeviceError(errorCode != 0);
+    if (errorCode == 0)
+        return;
+    if (errorCode == kErrorNoDevice) {
+        if (camera)
+            showTextHUD(kText_device_camera_empty_tip, true);
+        else if (microphone)
+            showTextHUD(kText_device_microphone_empty_tip, true);
+        else if (deivceName == kDeviceSpeaker)
+            showTextHUD(kText_device_speaker_empty_tip, true);
+        return;
+    }
+    if (errorCode == kErrorPrivacy) {
+        // The device goes off whatever the answer, so that the engine stops retrying it; the
+        // system's privacy page exists on Windows 10 and later only.
+        const bool systemPage = QOperatingSystemVersion::current() >= QOperatingSystemVersion::Windows10;
+        if (camera) {
+            d->showDevicePrivacyDialog(QStringLiteral("room_dialog_camera_privacy"), kText_device_camera_privacy_title,
+                                       kText_device_camera_privacy_tip_win, [systemPage](bool settingsPressed) {
+                                           const QSharedPointer<KivoUserModelQt> self = currentUser();
+                                           if (self && self->isVideoEnabled())
+                                               self->enableVideo(false);
+                                           if (settingsPressed && systemPage)
+                                               QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:privacy-webcam")));
+                                       });
+        } else if (microphone) {
+            d->showDevicePrivacyDialog(
+                QStringLiteral("room_dialog_microphone_privacy"), kText_device_microphone_privacy_title,
+                kText_device_microphone_privacy_tip_win, [systemPage](bool settingsPressed) {
+                    const QSharedPointer<KivoUserModelQt> self = currentUser();
+                    if (self && !self->isMuted())
+                        self->setMute(true);
+                    if (settingsPressed && systemPage)
+                        QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:privacy-microphone")));
+                });
+        }
+        return;
+    }
+    const QString code = QString::number(errorCode);
+    if (camera)
+        showTextHUD(kText_camera_open_close_failed_p.arg(code), true);
+    else if (microphone)
+        showTextHUD(kText_mic_open_close_failed_p.arg(code), true);
+    else if (deivceName == kDeviceSpeaker)
+        showTextHUD(kText_speaker_open_close_failed_p.arg(code), true);
+}
+
+void KivoRoomWindowController::onSelfSoundLevelChanged(int soundLevel, bool)
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (d->roomWindow && settings && soundLevel > 0 && !settings->availableSpeakers().isEmpty())
+        d->roomWindow->setMicrophoneDeviceError(false);
+}
+
+void KivoRoomWindowController::onCameraStateChanged(QString, QString, int)
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (d->roomWindow && settings)
+        d->roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty() || d->roomWindow->cameraDeviceError());
+}
+
+void KivoRoomWindowController::onMicrophoneStateChanged(QString, QString, int)
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (d->roomWindow && settings) {
+        d->roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty() ||
+                                                d->roomWindow->microphoneDeviceError());
+    }
+}
+
+void KivoRoomWindowController::onSpeakerStateChanged(QString, QString, int)
+{
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (d->roomWindow && settings)
+        d->roomWindow->setSpeakerDeviceError(settings->availableSpeakers().isEmpty());
+}
+
+void KivoRoomWindowController::onAllowControlCameraFailed(int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] error code:%d", errorCode);
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    showTextHUD(room && room->isAllowControlCamera() ? kText_control_cancel_allow_on_camera_failed
+                                                     : kText_control_allow_on_camera_failed,
+                false);
+}
+
+void KivoRoomWindowController::onAllowControlMicrphoneFailed(int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] error code:%d", errorCode);
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    showTextHUD(room && room->isAllowControlMicrophone() ? kText_control_cancel_allow_on_mic_failed
+                                                         : kText_control_allow_on_mic_failed,
+                false);
+}
+
+void KivoRoomWindowController::onAllowControlChatFailed(int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] error code:%d", errorCode);
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    showTextHUD(room && room->isAllowControlChat() ? kText_control_cancel_allow_on_chat_failed
+                                                   : kText_control_allow_on_chat_failed,
+                false);
+}
+
+void KivoRoomWindowController::onAllowControlChat(bool allowed, bool fromRemote)
+{
+    if (fromRemote)
+        showTextHUD(allowed ? kText_chat_enabled_by_host_tips : kText_chat_disabled_by_host_tips, false);
+    else
+        showTextHUD(allowed ? kText_control_allow_on_chat_enable_tips : kText_control_allow_on_chat_disable_tips, false);
+}
+
+void KivoRoomWindowController::onSelfNeedEntryWaitState(bool wait)
+{
+    d->onSelfNeedEntryWaitState(wait);
 }
 
 void KivoRoomWindowController::onScreenSharingStateChanged(bool, bool)

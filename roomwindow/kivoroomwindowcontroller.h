@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class KivoRoomHotKeyCollection;
 class KivoRoomInviteWindow;
 class KivoRoomSceneController;
@@ -88,6 +90,9 @@ public:
     void showInviteWindow(bool show, QScreen *screen);
     // The leave-or-end request of the meeting window.
     void endupRoom();
+    // The leave question of the desktop sharing tool bar (a top-level dialog; dialogOption goes
+    // into the dialog's number): done(0) before the window closes, done(-1) when cancelled.
+    void leaveFromScreenShare(int dialogOption, std::function<void(int)> done);
     // Members shown on the member tool.
     void setMemberCount(int count);
     int memberCount() const;
@@ -128,6 +133,21 @@ public slots:
     void onTitleClicked(bool clickedInText);
     // Swipes are ignored while a pinch runs.
     void onPinchGestureStateChanged(bool finish);
+    // Devices of the own user.
+    void onCurrentCameraChanged(QString id);
+    void onCurrentMicrophoneChanged(QString id);
+    void onDeviceErrorStateReset(QString deivceName);
+    void onDeviceError(QString deivceName, int errorCode);
+    void onSelfSoundLevelChanged(int soundLevel, bool aboveThreshold);
+    void onCameraStateChanged(QString deviceId, QString deviceName, int state);
+    void onMicrophoneStateChanged(QString deviceId, QString deviceName, int state);
+    void onSpeakerStateChanged(QString deviceId, QString deviceName, int state);
+    // Outcomes of the host's changes to what attendees may do.
+    void onAllowControlCameraFailed(int errorCode);
+    void onAllowControlMicrphoneFailed(int errorCode);
+    void onAllowControlChatFailed(int errorCode);
+    void onAllowControlChat(bool allowed, bool fromRemote);
+    void onSelfNeedEntryWaitState(bool wait);
 
 signals:
     void closingStateChanged(bool allowClose, bool showMasker);

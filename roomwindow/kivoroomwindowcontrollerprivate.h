@@ -67,6 +67,24 @@ public:
     void setContentEnabled(bool enabled);
     void showPrepareFailed();
 
+    // Device tools: error marks, notices and volumes follow the devices and the settings.
+    void connectDeviceErrorStateForTool();
+    // Attendees' device tools are masked while the host locks the devices.
+    void connectDeviceEnableStateForTool();
+    // The question that turns a device off after the system denied access to it; the callback
+    // learns whether the settings button was pressed.
+    void showDevicePrivacyDialog(QString dialogName, QString title, QString text,
+                                 std::function<void(bool settingsPressed)> callback);
+    // The camera menu's visibility, mirrored on the camera menu tool.
+    void onCameraMenuVisibleChanged(bool visible);
+    void connectAllowControlSignals(bool connect);
+    // Closes the main view after a confirmed leave or end.
+    void closeConfirmed();
+    // Ends the meeting for everybody: the room's end flag, then the end request.
+    void endConference();
+    // An end request that failed: the window closes and the home window tells so.
+    void endFailed();
+
     QPointer<KivoRoomWindow> roomWindow;
     KivoRoomHotKeyCollection *hotKeys = nullptr;
     QVector<KivoRoomSceneController *> scenes;

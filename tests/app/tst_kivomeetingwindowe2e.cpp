@@ -10,6 +10,7 @@
 
 #include "app/kivodovanentry.h"
 #include "app/kivoprotocolparser.h"
+#include "app/kivouitexts.h"
 #include "home/kivoaccountcontrollermanager.h"
 #include "home/kivoconferencehomecontroller.h"
 #include "home/kivohomecontroller.h"
@@ -82,6 +83,16 @@ int distinctColours(const QImage &image, int limit)
         }
     }
     return colours.size();
+}
+
+// A visible button below the widget with that text (a dialog's button), or null.
+QAbstractButton *buttonWithText(QWidget *widget, const QString &text)
+{
+    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->text() == text)
+            return button;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -214,11 +225,16 @@ private slots:
         const QRect area = frame->roomView()->geometry().translated(frame->roomView()->parentWidget()->mapTo(view, QPoint()));
         QVERIFY(distinctColours(shot.copy(area), 16) >= 16);
 
-        // The leave button of the top tool bar closes the meeting window and leaves the room.
+        // The leave button of the top tool bar asks first; confirmed, the meeting window closes
+        // and the room is left.
         QPointer<QWidget> gone = view;
         auto *leave = frame->findChild<QAbstractButton *>("quit_room_btn");
         QVERIFY(leave);
         leave->click();
+        QAbstractButton *confirm = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((confirm = buttonWithText(view, kText_confirm)), 10000);
+        QVERIFY(gone);
+        confirm->click();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!core()->roomService(), 10000);
         QVERIFY(!core()->appMiscService()->primaryRoomWindow());

@@ -62,6 +62,32 @@ private slots:
         QCOMPARE(requested.first().first().toString(), QString("Ctrl+M"));
     }
 
+    void pageKeysKeepTheirMeetingNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::newRow("PageUp") << "PageUp" << int(Qt::Key_PageUp);
+        QTest::newRow("PageDown") << "PageDown" << int(Qt::Key_PageDown);
+    }
+
+    void pageKeysKeepTheirMeetingNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QWidget window;
+        KivoRoomHotKeyCollection keys(&window);
+        keys.enableHotKey(text, true, false);
+        keys.enableHotKey(text, true, false);
+        QCOMPARE(keys.shortcuts().size(), 3);
+        QShortcut *shortcut = keys.shortcuts().constLast();
+        QCOMPARE(shortcut->key(), QKeySequence(key));
+        QSignalSpy requested(&keys, &KivoRoomHotKeyCollection::hotKeyRequested);
+        emit shortcut->activated();
+        QCOMPARE(requested.first().first().toString(), text);
+        keys.enableHotKey(text, false, true);
+        QCOMPARE(keys.shortcuts().size(), 2);
+    }
+
     void noShortcutsWithoutAWidget()
     {
         KivoRoomHotKeyCollection keys(nullptr);

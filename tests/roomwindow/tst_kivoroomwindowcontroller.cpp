@@ -303,7 +303,8 @@ private slots:
 
     void hotKeysGoToTheCurrentSceneFirst()
     {
-        KivoRoomWindowController *window = enter(1);
+        KivoRoomEngineTesting::instance()->setRoomSwitch(QStringLiteral("support_wait"), true);
+        KivoRoomWindowController *window = enter(2);
         QVERIFY(window);
         Scene video = scene("purevideo", 1);
         video->consumedKeys = QStringList{"Esc"};
