@@ -212,6 +212,10 @@ private slots:
         for (KivoRoomVideoSeatCell *cell : seats->seatPage()->cells())
             QVERIFY(cell->isVisible());
 
+        // The window comes up with a usable size of its own (a window without width is never mapped).
+        QVERIFY(view->isVisible());
+        QVERIFY(view->width() >= 640 && view->height() >= 400);
+
         // The screenshot is more than a blank frame (taken once the joining notice has faded).
         view->resize(1024, 700);
         QTRY_VERIFY_WITH_TIMEOUT(view->findChildren<KivoNoticeOverlay *>().isEmpty(), 10000);
