@@ -3193,7 +3193,7 @@
     </message>
     <message>
         <source>conference_end</source>
-        <translation>The meeting has ended</translation>
+        <translation>End meeting</translation>
     </message>
     <message>
         <source>invite_attendees</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>after_the_end_of_title</source>
-        <translation>Meeting ended</translation>
+        <translation>End meeting for all</translation>
     </message>
     <message>
         <source>after_the_end_of_conference</source>

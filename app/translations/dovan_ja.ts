@@ -3193,7 +3193,7 @@
     </message>
     <message>
         <source>conference_end</source>
-        <translation>会議は終了しました</translation>
+        <translation>会議を終了</translation>
     </message>
     <message>
         <source>invite_attendees</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>after_the_end_of_title</source>
-        <translation>会議終了</translation>
+        <translation>全員の会議を終了</translation>
     </message>
     <message>
         <source>after_the_end_of_conference</source>

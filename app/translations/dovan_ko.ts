@@ -3193,7 +3193,7 @@
     </message>
     <message>
         <source>conference_end</source>
-        <translation>회의가 종료되었습니다</translation>
+        <translation>회의 종료</translation>
     </message>
     <message>
         <source>invite_attendees</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>after_the_end_of_title</source>
-        <translation>회의 종료됨</translation>
+        <translation>모두에게 회의 종료</translation>
     </message>
     <message>
         <source>after_the_end_of_conference</source>

@@ -3193,7 +3193,7 @@
     </message>
     <message>
         <source>conference_end</source>
-        <translation>会议已结束</translation>
+        <translation>结束会议</translation>
     </message>
     <message>
         <source>invite_attendees</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>after_the_end_of_title</source>
-        <translation>会议已结束</translation>
+        <translation>全员结束会议</translation>
     </message>
     <message>
         <source>after_the_end_of_conference</source>

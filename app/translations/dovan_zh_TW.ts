@@ -3193,7 +3193,7 @@
     </message>
     <message>
         <source>conference_end</source>
-        <translation>會議已結束</translation>
+        <translation>結束會議</translation>
     </message>
     <message>
         <source>invite_attendees</source>
@@ -3209,7 +3209,7 @@
     </message>
     <message>
         <source>after_the_end_of_title</source>
-        <translation>會議已結束</translation>
+        <translation>全員結束會議</translation>
     </message>
     <message>
         <source>after_the_end_of_conference</source>
