@@ -17,7 +17,6 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
-#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -26,6 +25,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemModelTester>
@@ -70,15 +70,7 @@ KivoRoomControllerManager *manager()
 
 QString roomToken()
 {
-    KivoLocalRoomToken token;
-    token.meetingId = QStringLiteral("r1");
-    token.number = QStringLiteral("123456789");
-    token.title = QStringLiteral("Review");
-    token.hostId = 5;
-    token.hostName = QStringLiteral("Hanna");
-    token.userId = kSelfId;
-    token.userName = QStringLiteral("Otto");
-    return QString::fromLatin1(token.encode());
+    return KivoTestRoom::token(kSelfId, QStringLiteral("Otto"));
 }
 
 QString textOf(const Message &message)

@@ -20,7 +20,6 @@
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
-#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivohovertableview.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -33,6 +32,7 @@
 #include "services/kivoroomservice.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivopumping.h"
+#include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemModelTester>
@@ -82,15 +82,7 @@ KivoRoomManager *roomManager()
 
 QString roomToken()
 {
-    KivoLocalRoomToken token;
-    token.meetingId = QStringLiteral("r1");
-    token.number = QStringLiteral("123456789");
-    token.title = QStringLiteral("Review");
-    token.hostId = 5;
-    token.hostName = QStringLiteral("Hanna");
-    token.userId = kSelfId;
-    token.userName = QStringLiteral("Otto");
-    return QString::fromLatin1(token.encode());
+    return KivoTestRoom::token(kSelfId, QStringLiteral("Otto"));
 }
 
 // Rows that hold a clearly painted pixel of the sound-level colour.

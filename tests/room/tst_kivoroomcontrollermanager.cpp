@@ -9,7 +9,6 @@
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardtesting.h"
-#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontroller.h"
 #include "room/kivoroomcontrollerprivate.h"
@@ -21,6 +20,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAction>
@@ -78,15 +78,7 @@ const QString kSelfId = QStringLiteral("8");
 
 QString roomToken()
 {
-    KivoLocalRoomToken token;
-    token.meetingId = QStringLiteral("r1");
-    token.number = QStringLiteral("123456789");
-    token.title = QStringLiteral("Review");
-    token.hostId = 5;
-    token.hostName = QStringLiteral("Hanna");
-    token.userId = kSelfId;
-    token.userName = QStringLiteral("Otto");
-    return QString::fromLatin1(token.encode());
+    return KivoTestRoom::token(kSelfId, QStringLiteral("Otto"));
 }
 
 QSharedPointer<KivoUserModelQt> self()
