@@ -107,7 +107,9 @@ void TestKivoHomeEntryController::windowOnceWithTwelvePages()
 {
     QCOMPARE(m_controller->window(nullptr), m_window);
     QCOMPARE(m_window->parentWidget(), m_host);
-    QCOMPARE(m_window->findChildren<IKivoHomePage *>().size(), 12);
+    // The window opens with the three sign-in pages; the others are built when first asked for,
+    // each in the place its type reserved.
+    QCOMPARE(m_window->findChildren<IKivoHomePage *>().size(), 3);
     QCOMPARE(m_controller->currentPageType(), 0);
 
     auto *stack = qobject_cast<QStackedLayout *>(entryWindow()->currentPage()->parentWidget()->layout());
@@ -115,6 +117,9 @@ void TestKivoHomeEntryController::windowOnceWithTwelvePages()
     QCOMPARE(stack->count(), 12);
     for (int type = 0; type < 12; ++type)
         QCOMPARE(stack->indexOf(priv()->page(type)), type);
+    QCOMPARE(m_window->findChildren<IKivoHomePage *>().size(), 12);
+    QCOMPARE(stack->count(), 12);
+    QCOMPARE(m_controller->currentPageType(), 0);
     const int loginModes[] = {0, 1, 2};
     for (int type = 0; type < 3; ++type)
         QCOMPARE(qobject_cast<KivoLoginPage *>(priv()->page(type))->mode(), loginModes[type]);
@@ -141,7 +146,7 @@ void TestKivoHomeEntryController::windowOnceWithTwelvePages()
     m_host = new QWidget;
     QWidget *again = m_controller->window(m_host);
     QVERIFY(again);
-    QCOMPARE(again->findChildren<IKivoHomePage *>().size(), 12);
+    QCOMPARE(again->findChildren<IKivoHomePage *>().size(), 3);
 }
 
 void TestKivoHomeEntryController::nothingWithoutWindow()
@@ -383,7 +388,8 @@ void TestKivoHomeEntryController::quickJoinPageSignals()
     KivoHomeEntryController other;
     QWidget host;
     other.window(&host);
-    auto *page = host.findChild<KivoQuickJoinPage *>();
+    QVERIFY(!host.findChild<KivoQuickJoinPage *>());
+    auto *page = other.findChild<KivoHomeEntryControllerPrivate *>()->quickJoinPage();
     QCOMPARE(page->userName(), QString("Guest Li"));
     kivoSettingsModel()->setQuickJoinName(QString());
 }
