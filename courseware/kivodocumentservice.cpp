@@ -1,11 +1,16 @@
 #include "courseware/kivodocumentservice.h"
 
+#include "courseware/kivodocumentmodelqt.h"
+#include "courseware/kivodocumentnodeqt.h"
+
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 
 KivoDocumentService::KivoDocumentService(QObject *parent)
     : QObject(parent)
 {
+    qRegisterMetaType<DocumentModel>("DocumentModel");
+    qRegisterMetaType<DocumentNode>("DocumentNode");
 }
 
 KivoDocumentService::~KivoDocumentService() = default;
