@@ -69,8 +69,8 @@ void layOutTiles(KivoDocsStoredPage *page, const QSize &split, int *nextExtraId)
         return;
     }
     for (int at = 0; at < length; at += step) {
-        const int piece = qMin(step, length - at);
-        const QRect source = page->direction == 0 ? QRect(0, at, w, piece) : QRect(at, 0, piece, h);
+        const int span = qMin(step, length - at);
+        const QRect source = page->direction == 0 ? QRect(0, at, w, span) : QRect(at, 0, span, h);
         const int id = at == 0 ? page->virtualPage : (*nextExtraId)++;
         page->tiles.append(KivoDocsStoredTile{id, source});
     }
