@@ -14,6 +14,7 @@
 #include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivodocs/kivodocs.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -509,8 +510,7 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.engineVersion = &kivo_base_get_engine_version;
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
-    // The document library keeps no state of its own yet: there is nothing to end.
-    hooks.docsUninit = [] {};
+    hooks.docsUninit = &kivo_docs_uninit;
 }
 
 

@@ -22,7 +22,7 @@ add_library(riloclient SHARED ${client_sources})
 target_include_directories(riloclient PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(riloclient PUBLIC
   ${platform_libs}
-  Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Multimedia Qt5::Sql Qt5::Svg Qt5::Concurrent)
+  Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql Qt5::Svg Qt5::Concurrent)
 rilo_unity(riloclient)
 
 # UI text table (generated from app/kivouitexts.keys) and the embedded translations.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -72,7 +73,11 @@ KivoHomeWindow::KivoHomeWindow(QWidget *parent)
     setDragable(true);
     setBoundingRect(QRect());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowIcon(QIcon(QStringLiteral(":/icon/desktop")));
+    // Only an icon that is there: asking for a missing one costs the MIME database and a probe of
+    // every image format plugin while the first window comes up.
+    const QString icon = QStringLiteral(":/icon/desktop");
+    if (QFile::exists(icon))
+        setWindowIcon(QIcon(icon));
     KivoSettingsModel *settings = kivoSettingsModel();
     setWindowTitle(KivoResource().title(settings && settings->isLanguageChinese()));
     setFixedSize(kWindowSize);

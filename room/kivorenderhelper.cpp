@@ -81,11 +81,13 @@ void KivoRenderHelper::renderTimeout()
         if (!widget->isVisible() || !widget->property("render_enable").toBool())
             continue;
         // A player brings its placeholder and overlay up to date before it paints: painting
-        // itself changes no widget. A seat paints its overlay and its video in one pass.
+        // itself changes no widget. A seat paints its overlay and its video in one pass, at
+        // once. Both are painted in the player's viewport, which covers the seat: the viewport
+        // is opaque, so repainting the seat alone would leave it out.
         if (auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget)) {
             player->syncWithSource();
-            if (auto *cell = qobject_cast<KivoRoomVideoSeatCell *>(widget->parent())) {
-                cell->repaint();
+            if (qobject_cast<KivoRoomVideoSeatCell *>(widget->parent())) {
+                player->viewport()->repaint();
                 continue;
             }
         }

@@ -179,6 +179,11 @@ void KivoAppMiscService::setSecondaryRoomWindow(QWidget *window)
     d->secondaryRoomWindow = window;
 }
 
+QWidget *KivoAppMiscService::secondaryRoomWindow() const
+{
+    return d->secondaryRoomWindow.data();
+}
+
 void KivoAppMiscService::activatePrimaryRoomWindow()
 {
     QWidget *window = d->primaryRoomWindow.data();

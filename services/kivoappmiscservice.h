@@ -51,6 +51,7 @@ public:
     void setPrimaryRoomWindow(QWidget *window);
     QWidget *primaryRoomWindow() const;
     void setSecondaryRoomWindow(QWidget *window);
+    QWidget *secondaryRoomWindow() const;
     // Brings the primary meeting window to the front (keeps it maximised or full screen).
     void activatePrimaryRoomWindow();
     // The product translator of this run (null until the application object installed it).

@@ -235,6 +235,11 @@ KivoRoomControllerManager *KivoRoomService::roomControllerManager() const
     return m_roomControllerManager;
 }
 
+KivoRoomControllerManager *KivoRoomService::controllerManager() const
+{
+    return m_roomControllerManager;
+}
+
 KivoWhiteboardManager *KivoRoomService::whiteboardManager() const
 {
     return m_roomEngine ? KivoWhiteboardManager::instance() : nullptr;

@@ -45,6 +45,8 @@ public:
     KivoVideoSourceFactory *videoSourceFactory() const;
     KivoRoomWindowManager *roomWindowManager() const;
     KivoRoomControllerManager *roomControllerManager() const;
+    // The same manager, under the name the sharing and document code uses.
+    KivoRoomControllerManager *controllerManager() const;
     // Null while no room engine exists.
     KivoWhiteboardManager *whiteboardManager() const;
     QWidget *screenshotView() const;

@@ -31,8 +31,9 @@ QWidget *KivoHomeEntryController::window(QWidget *parent)
 
 void KivoHomeEntryController::attachRoomHistoryModel(KivoConferenceHistoryListModel *model)
 {
-    if (d->quickJoinPage)
-        d->quickJoinPage->attachRoomHistoryModel(model);
+    d->roomHistoryModel = model;
+    if (d->isPageBuilt(KivoHomeEntryControllerPrivate::QuickJoinPage))
+        d->quickJoinPage()->attachRoomHistoryModel(model);
 }
 
 void KivoHomeEntryController::showLoginPage()

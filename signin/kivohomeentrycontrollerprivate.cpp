@@ -107,10 +107,8 @@ void KivoHomeEntryControllerPrivate::createWindow(QWidget *parent)
 {
     window = new KivoHomeEntryWindow(parent);
     connect(window, &QObject::destroyed, this, [this](QObject *gone) {
-        if (gone == window) {
+        if (gone == window)
             window = nullptr;
-            clearPages();
-        }
     });
     connect(window, &KivoHomeEntryWindow::pageChanged, this, &KivoHomeEntryControllerPrivate::onPageChanged);
     connect(window, &KivoHomeEntryWindow::pageChanged, q, &KivoHomeEntryController::pageTypeChanged);
@@ -121,202 +119,217 @@ void KivoHomeEntryControllerPrivate::createWindow(QWidget *parent)
         connect(backAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onPageBackTriggered);
     }
     window->attachBackAction(backAction);
-
-    initLoginPages();
-    initRegisterPages();
-    initResetPasswordPages();
-    initAccountActivePages();
-    initQuickJoinPages();
+    createActions();
 
     window->switchPage(PasswordLoginPage);
-    window->addPage(PasswordLoginPage, loginPages[0], kText_login_by_account);
-    window->addPage(CodeLoginPage, loginPages[1], kText_login_via_verification_code);
-    if (!isFeatureEnabled(2))
-        loginPages[0]->enableSwitch(false);
-    window->addPage(AccountVerifyPage, loginPages[2], kText_account_veirfy);
-    window->addPage(PhoneRegisterPage, registerPages[0], kText_phone_register_p);
-    window->addPage(MailRegisterPage, registerPages[1], kText_mail_register_p);
-    window->addPage(BindPhonePage, registerPages[2], kText_bind_phone_alert_title);
-    window->addPage(PhoneResetPage, resetPages[0], kText_veri_phone_p);
-    window->addPage(MailResetPage, resetPages[1], kText_veri_email_p);
-    window->addPage(ActivateVerifyPage, activePages[0], kText_verify_account);
-    window->addPage(ActivatePasswordPage, activePages[1], kText_reset_password);
-    window->addPage(QuickJoinPage, quickJoinPage, kText_quick_join_p);
-    window->addPage(RoomPasswordPage, roomPasswordPage, kText_input_conference_pwd);
-    for (int type = 0; type < PageCount; ++type)
-        watchPageLoading(page(type));
+    initLoginPages();
+    reservePage(PhoneRegisterPage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 0, kText_phone_register_p);
+    reservePage(MailRegisterPage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 1, kText_mail_register_p);
+    reservePage(BindPhonePage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 2, kText_bind_phone_alert_title);
+    reservePage(PhoneResetPage, &KivoHomeEntryControllerPrivate::buildResetPasswordPage, 0, kText_veri_phone_p);
+    reservePage(MailResetPage, &KivoHomeEntryControllerPrivate::buildResetPasswordPage, 1, kText_veri_email_p);
+    reservePage(ActivateVerifyPage, &KivoHomeEntryControllerPrivate::buildAccountActivePage, 0, kText_verify_account);
+    reservePage(ActivatePasswordPage, &KivoHomeEntryControllerPrivate::buildAccountActivePage, 1,
+                kText_reset_password);
+    reservePage(QuickJoinPage, &KivoHomeEntryControllerPrivate::buildQuickJoinPage, 0, kText_quick_join_p);
+    reservePage(RoomPasswordPage, &KivoHomeEntryControllerPrivate::buildRoomPasswordPage, 0,
+                kText_input_conference_pwd);
+}
+
+void KivoHomeEntryControllerPrivate::createActions()
+{
+    if (loginAction)
+        return;
+    weChatLoginAction = new QAction(this);
+    connect(weChatLoginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onWeChatLoginTriggered);
+    loginAction = newAction(this, kText_login, false);
+    connect(loginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onLoginTriggered);
+    registerAction = newAction(this, kText_finish_register, false);
+    connect(registerAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onRegisterTriggered);
+    weChatRegisterAction = newAction(this, kText_finish_register, false);
+    connect(weChatRegisterAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onThirdRegisterTriggered);
+    resetAction = newAction(this, kText_finish, true);
+    connect(resetAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onResetPasswordTriggered);
+    quickJoinAction = newAction(this, kText_quick_join_p, false);
+    connect(quickJoinAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onQuickJoinTriggered);
+}
+
+void KivoHomeEntryControllerPrivate::reservePage(int type, IKivoHomePage *(KivoHomeEntryControllerPrivate::*build)(int),
+                                                 int mode, const QString &title)
+{
+    QPointer<KivoHomeEntryControllerPrivate> self(this);
+    window->reservePage(
+        type,
+        [self, build, mode]() -> QWidget * {
+            if (!self || !self->window)
+                return nullptr;
+            IKivoHomePage *built = (self.data()->*build)(mode);
+            self->watchPageLoading(built);
+            return built;
+        },
+        title);
 }
 
 void KivoHomeEntryControllerPrivate::initLoginPages()
 {
-    if (!weChatLoginAction) {
-        weChatLoginAction = new QAction(this);
-        connect(weChatLoginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onWeChatLoginTriggered);
-        loginAction = newAction(this, kText_login, false);
-        connect(loginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onLoginTriggered);
-    }
-
-    // The sign-in options the login pages offer, as far as the preferences allow them.
-    int options = 7;
-    for (int bit : {1, 2, 4}) {
-        if (!isFeatureEnabled(bit))
-            options &= ~bit;
-    }
-
+    auto *password = static_cast<KivoLoginPage *>(buildLoginPage(0));
     KivoSettingsModel *settings = kivoSettingsModel();
-    const QString loginName = settings ? settings->loginName() : QString();
-
-    KivoLoginPage *password = new KivoLoginPage(0, options, window->pageHost());
-    loginPages[0] = password;
-    password->attachLoginAction(loginAction);
-    password->attachWeiXinLoginAction(weChatLoginAction);
-    password->setAccount(loginName);
     KivoAccountService *account = KivoCoreService::instance()->accountService();
     const QString countryCode = settings ? settings->countryCode() : QString();
     if (account && !countryCode.isEmpty()) {
         if (QSharedPointer<QAction> codeAction = account->countryCodeAction())
             codeAction->setText(countryCode);
     }
-    connect(password, &KivoLoginPage::verificationCodeLoginRequest, this, [this]() {
-        loginAction->setEnabled(false);
-        verifyAction->setEnabled(false);
-        loginPages[0]->clearInput();
-        window->switchPage(CodeLoginPage);
-    });
-    connect(password, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
-        loginPages[0]->clearInput();
-        phoneCodeAction->setEnabled(true);
-        window->switchPage(PhoneResetPage);
-    });
-    connect(password, &KivoLoginPage::registerRequest, this, [this]() {
-        auto *current = qobject_cast<KivoLoginPage *>(currentPage());
-        if (current)
-            trackSignUp(current->accountKind() == 0 ? QStringLiteral("cellphone_pwd_login")
-                                                    : QStringLiteral("email_login"));
-        window->switchPage(PhoneRegisterPage);
-    });
+    window->addPage(PasswordLoginPage, password, kText_login_by_account);
+    watchPageLoading(password);
+    reservePage(CodeLoginPage, &KivoHomeEntryControllerPrivate::buildLoginPage, 1, kText_login_via_verification_code);
+    if (!isFeatureEnabled(2))
+        password->enableSwitch(false);
+    reservePage(AccountVerifyPage, &KivoHomeEntryControllerPrivate::buildLoginPage, 2, kText_account_veirfy);
+}
 
-    KivoLoginPage *code = new KivoLoginPage(1, options, window->pageHost());
-    loginPages[1] = code;
-    code->attachLoginAction(loginAction);
-    code->attachVerificationCodeRequestAction(phoneCodeAction);
-    code->attachWeiXinLoginAction(weChatLoginAction);
-    if (IKivoHomePage::inputRule(3).exactMatch(loginName))
-        code->setAccount(loginName);
-    connect(code, &KivoLoginPage::accountLoginRequest, this, [this]() {
-        loginPages[1]->clearInput();
-        window->switchPage(PasswordLoginPage);
-    });
-    connect(code, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
-        loginPages[1]->clearInput();
-        phoneCodeAction->setEnabled(true);
-        window->switchPage(PhoneResetPage);
-    });
-    connect(code, &KivoLoginPage::mailLoginRequest, this, [this]() {
-        loginPages[1]->clearInput();
-        loginPages[0]->switchToMail();
-        window->switchPage(PasswordLoginPage);
-    });
+IKivoHomePage *KivoHomeEntryControllerPrivate::buildLoginPage(int mode)
+{
+    // The sign-in options the login pages offer, as far as the preferences allow them.
+    int options = 7;
+    for (int bit : {1, 2, 4}) {
+        if (!isFeatureEnabled(bit))
+            options &= ~bit;
+    }
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const QString loginName = settings ? settings->loginName() : QString();
 
-    KivoLoginPage *verify = new KivoLoginPage(2, options, window->pageHost());
-    loginPages[2] = verify;
-    verify->attachLoginAction(loginAction);
-    verify->attachVerificationCodeRequestAction(phoneCodeAction);
-    verify->attachWeiXinLoginAction(weChatLoginAction);
-    verify->setAccount(loginName);
+    auto *page = new KivoLoginPage(mode, options, window->pageHost());
+    page->attachLoginAction(loginAction);
+    if (mode != 0)
+        page->attachVerificationCodeRequestAction(phoneCodeAction);
+    page->attachWeiXinLoginAction(weChatLoginAction);
+    if (mode != 1 || IKivoHomePage::inputRule(3).exactMatch(loginName))
+        page->setAccount(loginName);
 
-    for (KivoLoginPage *page : {code, verify}) {
-        connect(page, &KivoLoginPage::registerRequest, this, [this]() {
-            window->switchPage(PhoneRegisterPage);
-            trackSignUp(QStringLiteral("cellphone_code_login"));
+    switch (mode) {
+    case 0:
+        connect(page, &KivoLoginPage::verificationCodeLoginRequest, this, [this]() {
+            loginAction->setEnabled(false);
+            verifyAction->setEnabled(false);
+            loginPage(0)->clearInput();
+            window->switchPage(CodeLoginPage);
         });
+        connect(page, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
+            loginPage(0)->clearInput();
+            phoneCodeAction->setEnabled(true);
+            window->switchPage(PhoneResetPage);
+        });
+        connect(page, &KivoLoginPage::registerRequest, this, [this]() {
+            auto *current = qobject_cast<KivoLoginPage *>(currentPage());
+            if (current)
+                trackSignUp(current->accountKind() == 0 ? QStringLiteral("cellphone_pwd_login")
+                                                        : QStringLiteral("email_login"));
+            window->switchPage(PhoneRegisterPage);
+        });
+        return page;
+    case 1:
+        // The first account name after start reached the other sign-in pages before this one.
+        if (!firstAccount.isEmpty())
+            page->setAccount(firstAccount);
+        connect(page, &KivoLoginPage::accountLoginRequest, this, [this]() {
+            loginPage(1)->clearInput();
+            window->switchPage(PasswordLoginPage);
+        });
+        connect(page, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
+            loginPage(1)->clearInput();
+            phoneCodeAction->setEnabled(true);
+            window->switchPage(PhoneResetPage);
+        });
+        connect(page, &KivoLoginPage::mailLoginRequest, this, [this]() {
+            loginPage(1)->clearInput();
+            loginPage(0)->switchToMail();
+            window->switchPage(PasswordLoginPage);
+        });
+        break;
+    default:
+        break;
     }
+    connect(page, &KivoLoginPage::registerRequest, this, [this]() {
+        window->switchPage(PhoneRegisterPage);
+        trackSignUp(QStringLiteral("cellphone_code_login"));
+    });
+    return page;
 }
 
-void KivoHomeEntryControllerPrivate::initRegisterPages()
+IKivoHomePage *KivoHomeEntryControllerPrivate::buildRegisterPage(int mode)
 {
-    if (!registerAction) {
-        registerAction = newAction(this, kText_finish_register, false);
-        connect(registerAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onRegisterTriggered);
-        weChatRegisterAction = newAction(this, kText_finish_register, false);
-        connect(weChatRegisterAction, &QAction::triggered, this,
-                &KivoHomeEntryControllerPrivate::onThirdRegisterTriggered);
+    auto *page = new KivoRegisterPage(mode, window->pageHost());
+    setLinks(page);
+    switch (mode) {
+    case 0:
+        page->attachVerificationCodeRequestAction(phoneCodeAction);
+        page->attachVerificationCodeVerifyAction(verifyAction);
+        page->attachRegisterAction(registerAction);
+        break;
+    case 1:
+        page->attachVerificationCodeRequestAction(mailCodeAction);
+        page->attachVerificationCodeVerifyAction(verifyAction);
+        page->attachBindPhoneVerifyCodeRequestAction(phoneCodeAction);
+        page->attachBindPhoneConfirmAction(bindPhoneConfirmAction);
+        page->attachRegisterAction(registerAction);
+        connect(page, &KivoRegisterPage::bindRequest, this, &KivoHomeEntryControllerPrivate::onBindRequest);
+        break;
+    default:
+        page->attachVerificationCodeRequestAction(phoneCodeAction);
+        page->attachVerificationCodeVerifyAction(verifyAction);
+        page->attachRegisterAction(weChatRegisterAction);
+        connect(page, &KivoRegisterPage::skipBindMobile, this, &KivoHomeEntryControllerPrivate::onSkipBindMobile);
+        break;
     }
-    for (int mode = 0; mode < 3; ++mode) {
-        registerPages[mode] = new KivoRegisterPage(mode, window->pageHost());
-        setLinks(registerPages[mode]);
-    }
-
-    KivoRegisterPage *phone = registerPages[0];
-    phone->attachVerificationCodeRequestAction(phoneCodeAction);
-    phone->attachVerificationCodeVerifyAction(verifyAction);
-    phone->attachRegisterAction(registerAction);
-
-    KivoRegisterPage *mail = registerPages[1];
-    mail->attachVerificationCodeRequestAction(mailCodeAction);
-    mail->attachVerificationCodeVerifyAction(verifyAction);
-    mail->attachBindPhoneVerifyCodeRequestAction(phoneCodeAction);
-    mail->attachBindPhoneConfirmAction(bindPhoneConfirmAction);
-    mail->attachRegisterAction(registerAction);
-    connect(mail, &KivoRegisterPage::bindRequest, this, &KivoHomeEntryControllerPrivate::onBindRequest);
-
-    KivoRegisterPage *bind = registerPages[2];
-    bind->attachVerificationCodeRequestAction(phoneCodeAction);
-    bind->attachVerificationCodeVerifyAction(verifyAction);
-    bind->attachRegisterAction(weChatRegisterAction);
-    connect(bind, &KivoRegisterPage::skipBindMobile, this, &KivoHomeEntryControllerPrivate::onSkipBindMobile);
+    return page;
 }
 
-void KivoHomeEntryControllerPrivate::initResetPasswordPages()
+IKivoHomePage *KivoHomeEntryControllerPrivate::buildResetPasswordPage(int mode)
 {
-    if (!resetAction) {
-        resetAction = newAction(this, kText_finish, true);
-        connect(resetAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onResetPasswordTriggered);
-    }
-    resetPages[0] = new KivoResetPasswordPage(0, window->pageHost());
-    resetPages[0]->attachVerificationCodeRequestAction(phoneCodeAction);
-    resetPages[0]->attachVerificationCodeVerifyAction(verifyAction);
-    resetPages[0]->attachResetAction(resetAction);
-    resetPages[1] = new KivoResetPasswordPage(1, window->pageHost());
-    resetPages[1]->attachVerificationCodeRequestAction(mailCodeAction);
-    resetPages[1]->attachVerificationCodeVerifyAction(verifyAction);
-    resetPages[1]->attachResetAction(resetAction);
+    auto *page = new KivoResetPasswordPage(mode, window->pageHost());
+    page->attachVerificationCodeRequestAction(mode == 0 ? phoneCodeAction : mailCodeAction);
+    page->attachVerificationCodeVerifyAction(verifyAction);
+    page->attachResetAction(resetAction);
+    return page;
 }
 
-void KivoHomeEntryControllerPrivate::initAccountActivePages()
+IKivoHomePage *KivoHomeEntryControllerPrivate::buildAccountActivePage(int mode)
 {
     // Page 8's code request action is attached when a sign-in asks for the activation.
-    activePages[1] = new KivoAccountActivePage(1, window->pageHost());
-    activePages[1]->attachResetAction(resetAction);
-    activePages[0] = new KivoAccountActivePage(0, window->pageHost());
-    activePages[0]->attachVerificationCodeVerifyAction(verifyAction);
-    activePages[0]->attachResetAction(resetAction);
+    auto *page = new KivoAccountActivePage(mode, window->pageHost());
+    if (mode == 0)
+        page->attachVerificationCodeVerifyAction(verifyAction);
+    page->attachResetAction(resetAction);
+    return page;
 }
 
-void KivoHomeEntryControllerPrivate::initQuickJoinPages()
+IKivoHomePage *KivoHomeEntryControllerPrivate::buildQuickJoinPage(int)
 {
-    if (!quickJoinAction) {
-        quickJoinAction = newAction(this, kText_quick_join_p, false);
-        connect(quickJoinAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onQuickJoinTriggered);
+    auto *page = new KivoQuickJoinPage(window->pageHost());
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (settings) {
+        page->attachAutoMuteAction(settings->microphoneAutoMutedEnterRoomAction());
+        page->attachDisableCameraAction(settings->disableCameraEnterRoomAction());
     }
-    quickJoinPage = new KivoQuickJoinPage(window->pageHost());
-    if (KivoSettingsModel *settings = kivoSettingsModel()) {
-        quickJoinPage->attachAutoMuteAction(settings->microphoneAutoMutedEnterRoomAction());
-        quickJoinPage->attachDisableCameraAction(settings->disableCameraEnterRoomAction());
-    }
-    quickJoinPage->attachQuickJoinAction(quickJoinAction);
-    if (KivoSettingsModel *settings = kivoSettingsModel()) {
+    page->attachQuickJoinAction(quickJoinAction);
+    if (settings) {
         const QString name = settings->quickJoinName();
         if (!name.isEmpty())
-            quickJoinPage->setUserName(name);
+            page->setUserName(name);
     }
-    connect(quickJoinPage, &KivoQuickJoinPage::userNameUpdated, this,
-            &KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated);
-    connect(quickJoinPage, &KivoQuickJoinPage::historyRemoveRequest, q,
-            &KivoHomeEntryController::historyRemoveRequest);
+    connect(page, &KivoQuickJoinPage::userNameUpdated, this, &KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated);
+    connect(page, &KivoQuickJoinPage::historyRemoveRequest, q, &KivoHomeEntryController::historyRemoveRequest);
+    if (roomHistoryModel)
+        page->attachRoomHistoryModel(roomHistoryModel);
+    return page;
+}
 
-    roomPasswordPage = new KivoEnterRoomPasswordPage(window->pageHost());
-    roomPasswordPage->attachQuickJoinAction(quickJoinAction);
+IKivoHomePage *KivoHomeEntryControllerPrivate::buildRoomPasswordPage(int)
+{
+    auto *page = new KivoEnterRoomPasswordPage(window->pageHost());
+    page->attachQuickJoinAction(quickJoinAction);
+    return page;
 }
 
 void KivoHomeEntryControllerPrivate::watchPageLoading(IKivoHomePage *page)
@@ -325,44 +338,44 @@ void KivoHomeEntryControllerPrivate::watchPageLoading(IKivoHomePage *page)
         connect(page, &IKivoHomePage::loadingChanged, this, &KivoHomeEntryControllerPrivate::onPageLoadingChanged);
 }
 
-void KivoHomeEntryControllerPrivate::clearPages()
-{
-    for (auto &p : loginPages)
-        p = nullptr;
-    for (auto &p : registerPages)
-        p = nullptr;
-    for (auto &p : resetPages)
-        p = nullptr;
-    for (auto &p : activePages)
-        p = nullptr;
-    quickJoinPage = nullptr;
-    roomPasswordPage = nullptr;
-}
-
 IKivoHomePage *KivoHomeEntryControllerPrivate::page(int type) const
 {
-    switch (type) {
-    case PasswordLoginPage:
-    case CodeLoginPage:
-    case AccountVerifyPage:
-        return loginPages[type];
-    case PhoneRegisterPage:
-    case MailRegisterPage:
-    case BindPhonePage:
-        return registerPages[type - PhoneRegisterPage];
-    case PhoneResetPage:
-    case MailResetPage:
-        return resetPages[type - PhoneResetPage];
-    case ActivateVerifyPage:
-    case ActivatePasswordPage:
-        return activePages[type - ActivateVerifyPage];
-    case QuickJoinPage:
-        return quickJoinPage;
-    case RoomPasswordPage:
-        return roomPasswordPage;
-    default:
-        return nullptr;
-    }
+    return window ? qobject_cast<IKivoHomePage *>(window->page(type)) : nullptr;
+}
+
+KivoLoginPage *KivoHomeEntryControllerPrivate::loginPage(int mode) const
+{
+    return qobject_cast<KivoLoginPage *>(page(PasswordLoginPage + mode));
+}
+
+KivoRegisterPage *KivoHomeEntryControllerPrivate::registerPage(int mode) const
+{
+    return qobject_cast<KivoRegisterPage *>(page(PhoneRegisterPage + mode));
+}
+
+KivoResetPasswordPage *KivoHomeEntryControllerPrivate::resetPage(int mode) const
+{
+    return qobject_cast<KivoResetPasswordPage *>(page(PhoneResetPage + mode));
+}
+
+KivoAccountActivePage *KivoHomeEntryControllerPrivate::activePage(int mode) const
+{
+    return qobject_cast<KivoAccountActivePage *>(page(ActivateVerifyPage + mode));
+}
+
+KivoQuickJoinPage *KivoHomeEntryControllerPrivate::quickJoinPage() const
+{
+    return qobject_cast<KivoQuickJoinPage *>(page(QuickJoinPage));
+}
+
+KivoEnterRoomPasswordPage *KivoHomeEntryControllerPrivate::roomPasswordPage() const
+{
+    return qobject_cast<KivoEnterRoomPasswordPage *>(page(RoomPasswordPage));
+}
+
+bool KivoHomeEntryControllerPrivate::isPageBuilt(int type) const
+{
+    return window && window->isPageBuilt(type);
 }
 
 IKivoHomePage *KivoHomeEntryControllerPrivate::currentPage() const
@@ -506,22 +519,22 @@ void KivoHomeEntryControllerPrivate::onPageBackTriggered()
     switch (type) {
     case PhoneRegisterPage:
     case MailRegisterPage:
-        if (!registerPages[type - PhoneRegisterPage]->goBack())
+        if (!registerPage(type - PhoneRegisterPage)->goBack())
             window->switchPage(previousPageType);
         break;
     case BindPhonePage:
         // A step back inside the binding keeps the pending code request.
-        if (registerPages[2]->goBack())
+        if (registerPage(2)->goBack())
             return;
         window->switchPage(previousPageType);
         break;
     case PhoneResetPage:
     case MailResetPage:
-        if (!resetPages[type - PhoneResetPage]->goBack())
+        if (!resetPage(type - PhoneResetPage)->goBack())
             window->switchPage(PasswordLoginPage);
         break;
     case ActivateVerifyPage:
-        if (!activePages[0]->goBack())
+        if (!activePage(0)->goBack())
             window->switchPage(previousPageType);
         break;
     case ActivatePasswordPage:
@@ -551,9 +564,11 @@ void KivoHomeEntryControllerPrivate::onAccountChanged(const QString &account)
         return;
     if (auto *current = qobject_cast<KivoLoginPage *>(currentPage()))
         current->setAccount(account);
-    for (KivoLoginPage *page : {loginPages[0], loginPages[1]}) {
-        if (page)
-            page->setAccount(account);
+    // The code sign-in page takes it when it is built.
+    firstAccount = account;
+    for (int type : {PasswordLoginPage, CodeLoginPage}) {
+        if (isPageBuilt(type))
+            loginPage(type)->setAccount(account);
     }
 }
 
@@ -568,8 +583,11 @@ void KivoHomeEntryControllerPrivate::setLinks(KivoRegisterPage *page) const
 
 void KivoHomeEntryControllerPrivate::onPreferenceUpdated()
 {
-    for (KivoRegisterPage *page : registerPages)
-        setLinks(page);
+    // Pages built later take the links when they are built.
+    for (int type : {PhoneRegisterPage, MailRegisterPage, BindPhonePage}) {
+        if (isPageBuilt(type))
+            setLinks(registerPage(type - PhoneRegisterPage));
+    }
 }
 
 void KivoHomeEntryControllerPrivate::trackSignUp(const QString &currentPage) const
@@ -584,11 +602,12 @@ void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &roomNumber,
     if (!window)
         return;
     window->switchPage(QuickJoinPage);
-    if (!quickJoinPage)
+    KivoQuickJoinPage *quickJoin = quickJoinPage();
+    if (!quickJoin)
         return;
-    quickJoinPage->setTokenId(roomNumber);
-    if (quickJoinPage->userName().isEmpty())
-        quickJoinPage->showUserNameTips(kText_input_name);
+    quickJoin->setTokenId(roomNumber);
+    if (quickJoin->userName().isEmpty())
+        quickJoin->showUserNameTips(kText_input_name);
     // A launch link only fills the page: the user starts the join.
 }
 
@@ -875,12 +894,14 @@ void KivoHomeEntryControllerPrivate::onQuickJoinTriggeredImpl()
     QString roomNumber;
     QString password;
     if (type == QuickJoinPage) {
+        KivoQuickJoinPage *quickJoin = quickJoinPage();
         if (KivoPreference *p = preference())
-            p->setDefaultUserInfo(p->defaultUserId(), quickJoinPage->userName(), true);
-        roomNumber = quickJoinPage->tokenId();
+            p->setDefaultUserInfo(p->defaultUserId(), quickJoin->userName(), true);
+        roomNumber = quickJoin->tokenId();
     } else {
-        roomNumber = roomPasswordPage->pendingRoomId();
-        password = roomPasswordPage->password();
+        KivoEnterRoomPasswordPage *roomPassword = roomPasswordPage();
+        roomNumber = roomPassword->pendingRoomId();
+        password = roomPassword->password();
     }
 
     KivoConferenceService *conference = KivoCoreService::instance()->conferenceService();
@@ -921,7 +942,7 @@ void KivoHomeEntryControllerPrivate::onQuickJoinFinished(QPointer<IKivoHomePage>
         return;
     page->stopLoading();
     if (errorCode == kNeedsMeetingPassword) {
-        roomPasswordPage->setPendingRoomId(roomNumber);
+        roomPasswordPage()->setPendingRoomId(roomNumber);
         window->switchPage(RoomPasswordPage);
         return;
     }
@@ -1054,7 +1075,7 @@ void KivoHomeEntryControllerPrivate::onLoginFinished(QPointer<IKivoHomePage> pag
         }
         break;
     case 10010:
-        loginPages[2]->setSourceDisplay(account);
+        loginPage(2)->setSourceDisplay(account);
         window->switchPage(AccountVerifyPage);
         phoneCodeAction->setEnabled(false);
         onVerificationCodeRequestSuccess(false);
@@ -1062,19 +1083,19 @@ void KivoHomeEntryControllerPrivate::onLoginFinished(QPointer<IKivoHomePage> pag
     case 10013: {
         const int type = window->currentPageType();
         if (type == CodeLoginPage) {
-            activePages[1]->setVerificationCodeSource(account, QString());
+            activePage(1)->setVerificationCodeSource(account, QString());
             window->switchPage(ActivatePasswordPage);
             KivoIndicatorWrapper::showTopTip(window, KivoUtils::TopTipNormal, kText_modify_login_pwd_first_detailed,
                                              3000, 16);
             return;
         }
-        activePages[0]->setVerificationCodeSource(account, countryCode);
+        activePage(0)->setVerificationCodeSource(account, countryCode);
         window->switchPage(ActivateVerifyPage);
         KivoIndicatorWrapper::showTopTip(window, KivoUtils::TopTipNormal, kText_account_no_set_pwd_and_verify_mobile,
                                          3000, 16);
         const bool phone = QRegExp(QStringLiteral("^[0-9]{0,20}$")).exactMatch(account);
         QAction *codeAction = phone ? phoneCodeAction : mailCodeAction;
-        activePages[0]->attachVerificationCodeRequestAction(codeAction);
+        activePage(0)->attachVerificationCodeRequestAction(codeAction);
         codeAction->setEnabled(false);
         onVerificationCodeRequestSuccess(!phone);
         return;
@@ -1144,7 +1165,7 @@ QString KivoHomeEntryControllerPrivate::currentPageLabel() const
     case PhoneRegisterPage:
         return QStringLiteral("cellphone_signup");
     case MailRegisterPage:
-        return registerPages[1] && registerPages[1]->currentStage() == 2 ? QStringLiteral("email_signup_bind_cellphone")
+        return registerPage(1) && registerPage(1)->currentStage() == 2 ? QStringLiteral("email_signup_bind_cellphone")
                                                                          : QStringLiteral("email_signup");
     case BindPhonePage:
         return QStringLiteral("wechat_login_bind_cellphone");
@@ -1447,7 +1468,7 @@ void KivoHomeEntryControllerPrivate::onWeChatLoginFinished(int errorCode, const 
         break;
     case 17: {
         weChatAuthWindow->close();
-        if (KivoRegisterPage *bind = registerPages[2]) {
+        if (KivoRegisterPage *bind = registerPage(2)) {
             if (values.contains(QStringLiteral("skip_bind_cellphone")))
                 bind->enableSkipBind(values.value(QStringLiteral("skip_bind_cellphone")).toBool());
             bind->setUserName(name.left(40));

@@ -3,6 +3,7 @@
 // pages' buttons trigger, the verification-code countdown, page switching and the back action.
 // A child of the controller; the requests of the sign-in flows hold it weakly as their caller.
 
+#include "home/kivoconferencehistorylistmodel.h"
 #include "signin/ikivohomepage.h"
 
 #include <QMetaObject>
@@ -53,10 +54,22 @@ public:
     explicit KivoHomeEntryControllerPrivate(KivoHomeEntryController *controller);
     ~KivoHomeEntryControllerPrivate() override;
 
-    // Builds the window and the pages (first call of the controller's window()).
+    // Builds the window with the password sign-in page and reserves the places of the other
+    // pages, which are built when first shown or asked for (first call of the controller's
+    // window()).
     void createWindow(QWidget *parent);
-    // The page registered under a type; null before the window exists.
+    // The page registered under a type, built now when it was not yet; null before the window
+    // exists.
     IKivoHomePage *page(int type) const;
+    // The pages by kind, built now when they were not yet; null before the window exists.
+    KivoLoginPage *loginPage(int mode) const;           // types 0, 1, 2
+    KivoRegisterPage *registerPage(int mode) const;     // types 3, 4, 5
+    KivoResetPasswordPage *resetPage(int mode) const;   // types 6, 7
+    KivoAccountActivePage *activePage(int mode) const;  // types 8, 9
+    KivoQuickJoinPage *quickJoinPage() const;           // type 10
+    KivoEnterRoomPasswordPage *roomPasswordPage() const; // type 11
+    // Whether the page of that type has been built.
+    bool isPageBuilt(int type) const;
     // The window's current page; null without window or page.
     IKivoHomePage *currentPage() const;
 
@@ -83,12 +96,10 @@ public:
     // The page the back action returns to on several pages; -1 until a page was left.
     int previousPageType = -1;
 
-    KivoLoginPage *loginPages[3] = {nullptr, nullptr, nullptr};          // types 0, 1, 2
-    KivoRegisterPage *registerPages[3] = {nullptr, nullptr, nullptr};    // types 3, 4, 5
-    KivoResetPasswordPage *resetPages[2] = {nullptr, nullptr};           // types 6, 7
-    KivoAccountActivePage *activePages[2] = {nullptr, nullptr};          // types 8, 9
-    KivoQuickJoinPage *quickJoinPage = nullptr;                          // type 10
-    KivoEnterRoomPasswordPage *roomPasswordPage = nullptr;               // type 11
+    // The first account name after start, for the code sign-in page when it is built later.
+    QString firstAccount;
+    // The model of the quick-join page's room history, given to the page when it is built.
+    QPointer<KivoConferenceHistoryListModel> roomHistoryModel;
 
     // Counts a requested code down on the code action of "source_type" (1 phone, 0 mail).
     QTimer *countdownTimer = nullptr;
@@ -134,13 +145,22 @@ private slots:
     void onWeChatAuthorizeFinished(const QString &code);
 
 private:
+    void createActions();
+    // The password sign-in page, added to the window at once (it opens on it), and the places of
+    // the other two.
     void initLoginPages();
-    void initRegisterPages();
-    void initResetPasswordPages();
-    void initAccountActivePages();
-    void initQuickJoinPages();
+    IKivoHomePage *buildLoginPage(int mode);
+    // Builders of the pages the window reserves; each returns the page made in the window's
+    // page host.
+    IKivoHomePage *buildRegisterPage(int mode);
+    IKivoHomePage *buildResetPasswordPage(int mode);
+    IKivoHomePage *buildAccountActivePage(int mode);
+    IKivoHomePage *buildQuickJoinPage(int mode);
+    IKivoHomePage *buildRoomPasswordPage(int mode);
+    // Reserves the place of a page of that type and title, built by `build` with that mode.
+    void reservePage(int type, IKivoHomePage *(KivoHomeEntryControllerPrivate::*build)(int), int mode,
+                     const QString &title);
     void watchPageLoading(IKivoHomePage *page);
-    void clearPages();
     // Stops the countdown; the verify action off, both code actions back to their first text.
     void resetCodeActions();
     // The request types the code actions send from the page of that type.

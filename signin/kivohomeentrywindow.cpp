@@ -245,6 +245,10 @@ void KivoHomeEntryWindowPrivate::setCurrentIndex(int index)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no page at index:%d", index);
         return;
     }
+    if (reservedPages.contains(index) && !buildReservedPage(index)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] page at index:%d could not be built", index);
+        return;
+    }
     static const int notRemembered[] = {8, 9, 10, 11, 6, 7};
     bool remember = true;
     for (int type : notRemembered) {
@@ -267,6 +271,43 @@ void KivoHomeEntryWindowPrivate::setCurrentIndex(int index)
     emit q->pageChanged(typeOfIndex(previousIndex), typeOfIndex(index));
     titleButton->setText(titleOfIndex(index));
     enableSettingsButton(index == indexOfPageType(kTypeQuickJoin));
+}
+
+bool KivoHomeEntryWindowPrivate::buildReservedPage(int index)
+{
+    const auto reserved = reservedPages.find(index);
+    if (reserved == reservedPages.end())
+        return false;
+    const std::function<QWidget *()> buildPage = reserved.value();
+    reservedPages.erase(reserved);
+    QWidget *page = buildPage ? buildPage() : nullptr;
+    if (!page) {
+        reservedPages.insert(index, buildPage);
+        return false;
+    }
+    // Inserting before the stand-in and taking the stand-in out leaves the current index as it
+    // was, so no page change is signalled.
+    QWidget *standIn = pageStack->widget(index);
+    pageStack->insertWidget(index, page);
+    pageStack->removeWidget(standIn);
+    delete standIn;
+    watchPage(page);
+    return true;
+}
+
+void KivoHomeEntryWindowPrivate::watchPage(QWidget *page)
+{
+    auto *homePage = qobject_cast<IKivoHomePage *>(page);
+    if (!homePage)
+        return;
+    KivoToolButton *title = titleButton;
+    KivoToolButton *misc = miscButton;
+    QObject::connect(homePage, &IKivoHomePage::pageTitleChangeRequest, title, &KivoToolButton::setText);
+    QObject::connect(homePage, &IKivoHomePage::pageMiscTextChangeRequest, misc, [misc](const QString &text) {
+        misc->setText(text);
+        if (text.isEmpty())
+            misc->hide();
+    });
 }
 
 void KivoHomeEntryWindowPrivate::enableSettingsButton(bool enabled)
@@ -330,17 +371,35 @@ void KivoHomeEntryWindow::addPage(int type, QWidget *page, const QString &title)
     const int index = d->pageStack->addWidget(page);
     d->indexToType.insert(index, type);
     d->indexToTitle.insert(index, title);
-    auto *homePage = qobject_cast<IKivoHomePage *>(page);
-    if (!homePage)
+    d->watchPage(page);
+}
+
+void KivoHomeEntryWindow::reservePage(int type, const std::function<QWidget *()> &build, const QString &title)
+{
+    // The first page becomes current at once, so it is built at once.
+    if (d->pageStack->count() == 0) {
+        addPage(type, build ? build() : nullptr, title);
         return;
-    KivoToolButton *titleButton = d->titleButton;
-    KivoToolButton *miscButton = d->miscButton;
-    connect(homePage, &IKivoHomePage::pageTitleChangeRequest, titleButton, &KivoToolButton::setText);
-    connect(homePage, &IKivoHomePage::pageMiscTextChangeRequest, miscButton, [miscButton](const QString &text) {
-        miscButton->setText(text);
-        if (text.isEmpty())
-            miscButton->hide();
-    });
+    }
+    const int index = d->pageStack->addWidget(new QWidget(d->pageContainer));
+    d->indexToType.insert(index, type);
+    d->indexToTitle.insert(index, title);
+    d->reservedPages.insert(index, build);
+}
+
+QWidget *KivoHomeEntryWindow::page(int type)
+{
+    const int index = d->indexOfPageType(type);
+    if (index < 0)
+        return nullptr;
+    d->buildReservedPage(index);
+    return d->reservedPages.contains(index) ? nullptr : d->pageStack->widget(index);
+}
+
+bool KivoHomeEntryWindow::isPageBuilt(int type) const
+{
+    const int index = d->indexOfPageType(type);
+    return index >= 0 && !d->reservedPages.contains(index);
 }
 
 void KivoHomeEntryWindow::switchPage(int type)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class IKivoHomePage;
 class KivoHomeEntryWindowPrivate;
 class QAction;
@@ -23,6 +25,14 @@ public:
 
     // Appends the page to the page stack under that type and header title.
     void addPage(int type, QWidget *page, const QString &title);
+    // Reserves the next place of the page stack for a page of that type and header title, built
+    // by `build` (with pageHost() as parent) the first time it is switched to or asked for, so
+    // that pages a user may never open cost nothing while the window comes up.
+    void reservePage(int type, const std::function<QWidget *()> &build, const QString &title);
+    // The page of that type, built now when it was only reserved; null when none is registered.
+    QWidget *page(int type);
+    // Whether the page of that type exists (false while it is only reserved).
+    bool isPageBuilt(int type) const;
     // The widget the pages live in. A page made with it as parent is added where it is; one made
     // elsewhere is moved, and moving a built page makes its style sheet apply over again.
     QWidget *pageHost() const;

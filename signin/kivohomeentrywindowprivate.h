@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 class KivoHomeEntryWindow;
 class KivoTitleBar;
 class KivoToolButton;
@@ -26,6 +28,11 @@ public:
     QString titleOfIndex(int index) const;
     // Makes a stack index current: the only way pages change.
     void setCurrentIndex(int index);
+    // Builds the page reserved at a stack index and puts it in the stand-in's place; false when
+    // the index holds no reserved page or its builder gave none.
+    bool buildReservedPage(int index);
+    // Connects the header to a page that has just got its place in the stack.
+    void watchPage(QWidget *page);
     // The settings button of the title bar shows only on the quick-join page.
     void enableSettingsButton(bool enabled);
 
@@ -46,6 +53,8 @@ public:
     KivoToolButton *miscButton = nullptr;
     QMap<int, int> indexToType;
     QMap<int, QString> indexToTitle;
+    // Builders of the pages that are reserved but not built yet, by stack index.
+    QMap<int, std::function<QWidget *()>> reservedPages;
 
 private:
     QWidget *buildAdvertPanel();

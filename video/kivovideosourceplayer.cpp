@@ -348,8 +348,12 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     if (painted) {
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_additive)
+        if (m_additive) {
+            // Added onto black, the frame shows as it is whatever the view lies on (a light
+            // panel would otherwise turn it white).
+            painter->fillRect(m_frameRect, Qt::black);
             painter->setCompositionMode(QPainter::CompositionMode_Plus);
+        }
         // The frame is shared with the source; only a mirrored frame is copied.
         if (m_source->isMirrored())
             painter->drawImage(m_frameRect, frame.mirrored(true, false));

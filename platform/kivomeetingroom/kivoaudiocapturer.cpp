@@ -1,12 +1,13 @@
 #include "platform/kivomeetingroom/kivoaudiocapturer.h"
 
+#include "platform/kivomeetingroom/kivoaudiostream.h"
+#include "platform/kivomeetingroom/kivomediabackend.h"
 #include "platform/kivomeetingroom/kivopcmformat.h"
 #include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioInput>
 #include <QElapsedTimer>
+#include <QIODevice>
 #include <QThread>
 #include <QTimer>
 
@@ -87,24 +88,21 @@ bool KivoAudioCapturer::start(int sources, int sampleRate, int channels)
         clock->start();
         QObject::connect(worker, &QObject::destroyed, [clock] { delete clock; });
 
-        const QAudioFormat format = kivoPcm16Format(sampleRate, channels);
-        const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
-        if (wantMicrophone && !device.isNull() && device.isFormatSupported(format)) {
-            auto *input = new QAudioInput(device, format, worker);
-            QIODevice *io = input->start();
-            if (io && input->error() == QAudio::NoError) {
-                auto *pending = new QByteArray;
-                QObject::connect(worker, &QObject::destroyed, [pending] { delete pending; });
-                QObject::connect(io, &QIODevice::readyRead, worker, [this, io, pending, blockBytes, clock] {
-                    pending->append(io->readAll());
-                    while (pending->size() >= blockBytes) {
-                        deliver(pending->left(blockBytes), clock->elapsed());
-                        pending->remove(0, blockBytes);
-                    }
-                });
-                return;
-            }
-            delete input;
+        KivoAudioStream *input = wantMicrophone ? KivoMediaBackend::instance()->openAudio(
+                                                      true, QString(), kivoPcm16Format(sampleRate, channels), worker)
+                                                : nullptr;
+        if (input) {
+            QIODevice *io = input->device();
+            auto *pending = new QByteArray;
+            QObject::connect(worker, &QObject::destroyed, [pending] { delete pending; });
+            QObject::connect(io, &QIODevice::readyRead, worker, [this, io, pending, blockBytes, clock] {
+                pending->append(io->readAll());
+                while (pending->size() >= blockBytes) {
+                    deliver(pending->left(blockBytes), clock->elapsed());
+                    pending->remove(0, blockBytes);
+                }
+            });
+            return;
         }
         // No microphone: silence at the same pace, so the recording keeps its sound track.
         auto *timer = new QTimer(worker);

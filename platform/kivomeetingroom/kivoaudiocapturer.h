@@ -1,5 +1,5 @@
 #pragma once
-// The capture thread behind kivo_audio_record_*: reads the microphone through QAudioInput
+// The capture thread behind kivo_audio_record_*: reads the microphone of the media backend
 // when one can be opened, else makes silence, and hands 20 ms blocks to the registered
 // callback on its own thread.
 

@@ -1,11 +1,11 @@
 #include "platform/kivoroomengine/kivoaudioloopback.h"
 
+#include "platform/kivomeetingroom/kivoaudiostream.h"
+#include "platform/kivomeetingroom/kivomediabackend.h"
 #include "platform/kivomeetingroom/kivopcmformat.h"
 #include "platform/oscompat/kivolog.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioInput>
-#include <QAudioOutput>
+#include <QIODevice>
 
 KivoAudioLoopback::KivoAudioLoopback(QObject *parent)
     : QObject(parent)
@@ -22,16 +22,10 @@ bool KivoAudioLoopback::isActive() const { return m_input && m_output; }
 
 void KivoAudioLoopback::stopDevices()
 {
-    if (m_input) {
-        m_input->stop();
-        delete m_input;
-        m_input = nullptr;
-    }
-    if (m_output) {
-        m_output->stop();
-        delete m_output;
-        m_output = nullptr;
-    }
+    delete m_input;
+    m_input = nullptr;
+    delete m_output;
+    m_output = nullptr;
 }
 
 void KivoAudioLoopback::setRunning(bool running)
@@ -42,24 +36,21 @@ void KivoAudioLoopback::setRunning(bool running)
     stopDevices();
     if (!running)
         return;
-    const QAudioDeviceInfo in = QAudioDeviceInfo::defaultInputDevice();
-    const QAudioDeviceInfo out = QAudioDeviceInfo::defaultOutputDevice();
-    if (in.isNull() || out.isNull())
+    KivoMediaBackend *media = KivoMediaBackend::instance();
+    if (media->defaultAudioDevice(true).isEmpty() || media->defaultAudioDevice(false).isEmpty())
         return;
-    const QAudioFormat format = kivoPcm16Format(16000, 1);
-    if (!in.isFormatSupported(format) || !out.isFormatSupported(format))
+    const KivoPcmFormat format = kivoPcm16Format(16000, 1);
+    m_output = media->openAudio(false, QString(), format, this);
+    if (!m_output)
         return;
-    m_input = new QAudioInput(in, format, this);
-    m_output = new QAudioOutput(out, format, this);
-    QIODevice *sink = m_output->start();
-    if (!sink || m_output->error() != QAudio::NoError) {
-        stopDevices();
-        return;
-    }
-    // The output reads what the input writes, without a copy of our own.
-    m_input->start(sink);
-    if (m_input->error() != QAudio::NoError) {
+    m_input = media->openAudio(true, QString(), format, this);
+    if (!m_input) {
         KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] microphone could not be opened for the loopback");
         stopDevices();
+        return;
     }
+    // What the microphone gives goes straight to the speaker.
+    QIODevice *source = m_input->device();
+    QIODevice *sink = m_output->device();
+    connect(source, &QIODevice::readyRead, this, [source, sink] { sink->write(source->readAll()); });
 }

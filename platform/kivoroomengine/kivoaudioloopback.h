@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-class QAudioInput;
-class QAudioOutput;
+class KivoAudioStream;
 
 class KivoAudioLoopback : public QObject
 {
@@ -23,6 +22,6 @@ private:
     void stopDevices();
 
     bool m_running = false;
-    QAudioInput *m_input = nullptr;
-    QAudioOutput *m_output = nullptr;
+    KivoAudioStream *m_input = nullptr;
+    KivoAudioStream *m_output = nullptr;
 };

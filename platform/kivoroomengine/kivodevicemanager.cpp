@@ -1,13 +1,12 @@
 #include "platform/kivoroomengine/kivodevicemanager.h"
 
+#include "platform/kivomeetingroom/kivomediabackend.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivosoundlevelmeter.h"
 #include "platform/kivoroomengine/kivovideocapturesource.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
-#include <QAudioDeviceInfo>
-#include <QCameraInfo>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -58,16 +57,16 @@ QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind)
 {
     QMap<QString, QString> result;
     if (kind == kCamera) {
-        const auto cameras = QCameraInfo::availableCameras();
-        for (const QCameraInfo &info : cameras)
-            result.insert(info.deviceName(), info.description().isEmpty() ? info.deviceName() : info.description());
+        const auto cameras = KivoMediaBackend::instance()->cameras();
+        for (const auto &camera : cameras)
+            result.insert(camera.first, camera.second.isEmpty() ? camera.first : camera.second);
         result.insert(KivoDeviceManager::kTestPatternCameraId, QStringLiteral("Test pattern"));
         return result;
     }
     const bool input = kind == kMicrophone;
-    const auto devices = QAudioDeviceInfo::availableDevices(input ? QAudio::AudioInput : QAudio::AudioOutput);
-    for (const QAudioDeviceInfo &info : devices)
-        result.insert(info.deviceName(), info.deviceName());
+    const QStringList devices = KivoMediaBackend::instance()->audioDevices(input);
+    for (const QString &name : devices)
+        result.insert(name, name);
     if (result.isEmpty()) {
         if (input)
             result.insert(KivoDeviceManager::kVirtualMicrophoneId, QStringLiteral("Virtual microphone"));
@@ -129,17 +128,17 @@ QMap<QString, QString> KivoDeviceManager::speakerList() const { return d->list(k
 
 QString KivoDeviceManager::defaultCamera() const
 {
-    const QCameraInfo info = QCameraInfo::defaultCamera();
-    return info.isNull() ? kTestPatternCameraId : info.deviceName();
+    const QString camera = KivoMediaBackend::instance()->defaultCamera();
+    return camera.isEmpty() ? kTestPatternCameraId : camera;
 }
 
 QString KivoDeviceManager::defaultMicrophone() const
 {
     if (!d->defaults.value(kMicrophone).isEmpty())
         return d->defaults.value(kMicrophone);
-    const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
-    if (!info.isNull())
-        return info.deviceName();
+    const QString device = KivoMediaBackend::instance()->defaultAudioDevice(true);
+    if (!device.isEmpty())
+        return device;
     const auto list = microphoneList();
     return list.isEmpty() ? QString() : list.firstKey();
 }
@@ -148,9 +147,9 @@ QString KivoDeviceManager::defaultSpeaker() const
 {
     if (!d->defaults.value(kSpeaker).isEmpty())
         return d->defaults.value(kSpeaker);
-    const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
-    if (!info.isNull())
-        return info.deviceName();
+    const QString device = KivoMediaBackend::instance()->defaultAudioDevice(false);
+    if (!device.isEmpty())
+        return device;
     const auto list = speakerList();
     return list.isEmpty() ? QString() : list.firstKey();
 }

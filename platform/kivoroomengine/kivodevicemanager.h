@@ -2,7 +2,7 @@
 // Cameras, microphones and speakers of the computer, the current choice of each, volumes,
 // mute and enable switches (kept in memory), volume observation and device errors.
 //
-// Lists come from Qt Multimedia plus a virtual camera "Test pattern", and a virtual
+// Lists come from the media backend plus a virtual camera "Test pattern", and a virtual
 // microphone / speaker where the system has none. Device arrival and removal are found by
 // polling and announced through the state signals (state 0 = present, 1 = removed).
 // Signals come on the GUI thread; deviceError may also be emitted by client code.

@@ -1,19 +1,18 @@
 #include "platform/kivoroomengine/kivomediaplayer.h"
 
+#include "platform/kivomeetingroom/kivomediabackend.h"
+#include "platform/kivomeetingroom/kivomediadecoder.h"
 #include "platform/kivoroomengine/kivomediajournal.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
-#include "platform/kivoroomengine/kivovideoframesurface.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 constexpr int kSideInfoIntervalMs = 1000;
@@ -32,12 +31,11 @@ public:
     void complete(const KivoMediaPlayer::Completion &completion, int error);
     void fail(int error);
     void sendSideInfo();
-    int mapError(QMediaPlayer::Error error) const;
+    int mapError(int error) const;
 
     KivoMediaPlayer *q;
     QPointer<KivoStreamManager> streams;
-    QMediaPlayer *player = nullptr;
-    KivoVideoFrameSurface *surface = nullptr;
+    KivoMediaDecoder *player = nullptr;
     QTimer *sideInfoTimer = nullptr;
     bool initialized = false;
     QString path;
@@ -83,20 +81,18 @@ void KivoMediaPlayerPrivate::fail(int error)
     }, Qt::QueuedConnection);
 }
 
-int KivoMediaPlayerPrivate::mapError(QMediaPlayer::Error error) const
+int KivoMediaPlayerPrivate::mapError(int error) const
 {
     switch (error) {
-    case QMediaPlayer::ResourceError:
+    case KivoMediaDecoder::ResourceError:
         return QFileInfo::exists(path) ? kKivoMediaErrorDemux : kKivoMediaErrorFile;
-    case QMediaPlayer::FormatError:
+    case KivoMediaDecoder::FormatError:
         return kKivoMediaErrorCodec;
-    case QMediaPlayer::AccessDeniedError:
+    case KivoMediaDecoder::AccessDeniedError:
         return kKivoMediaErrorPath;
-    case QMediaPlayer::NetworkError:
-    case QMediaPlayer::ServiceMissingError:
-    case QMediaPlayer::MediaIsPlaylist:
+    case KivoMediaDecoder::UnsupportedError:
         return kKivoMediaErrorStreamNotSupported;
-    case QMediaPlayer::NoError:
+    default:
         break;
     }
     return kKivoMediaErrorDemux;
@@ -134,13 +130,11 @@ bool KivoMediaPlayer::initialize()
     if (d->initialized)
         return true;
     d->initialized = true;
-    d->player = new QMediaPlayer(this, QMediaPlayer::VideoSurface);
+    d->player = KivoMediaBackend::instance()->createDecoder(this);
     d->player->setNotifyInterval(kPositionIntervalMs);
-    d->surface = new KivoVideoFrameSurface(this);
-    d->player->setVideoOutput(d->surface);
     d->player->setVolume(d->volume);
 
-    connect(d->surface, &KivoVideoFrameSurface::frameReady, this, [this](const QImage &frame) {
+    connect(d->player, &KivoMediaDecoder::frameReady, this, [this](const QImage &frame) {
         if (d->firstFrame.isNull())
             d->firstFrame = frame;
         d->resolution = frame.size();
@@ -156,44 +150,43 @@ bool KivoMediaPlayer::initialize()
             aux->enablePlay(true);
         aux->deliverFrame(frame);
     });
-    connect(d->player, &QMediaPlayer::stateChanged, this, [this](QMediaPlayer::State state) {
+    connect(d->player, &KivoMediaDecoder::stateChanged, this, [this](int state) {
         switch (state) {
-        case QMediaPlayer::PlayingState:
+        case KivoMediaDecoder::Playing:
             d->setState(kStatePlaying);
             break;
-        case QMediaPlayer::PausedState:
+        case KivoMediaDecoder::Paused:
             d->setState(kStatePaused);
             break;
-        case QMediaPlayer::StoppedState:
+        default:
             d->setState(d->path.isEmpty() ? kStateIdle : kStateStopped);
             break;
         }
     });
-    connect(d->player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+    connect(d->player, &KivoMediaDecoder::durationChanged, this, [this](qint64 duration) {
         d->duration = duration;
         emit currentDurationChanged(d->path, long(d->duration), long(d->position));
     });
-    connect(d->player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+    connect(d->player, &KivoMediaDecoder::positionChanged, this, [this](qint64 position) {
         d->position = position;
         emit currentDurationChanged(d->path, long(d->duration), long(d->position));
     });
-    connect(d->player, &QMediaPlayer::videoAvailableChanged, this, [this](bool available) {
+    connect(d->player, &KivoMediaDecoder::videoAvailableChanged, this, [this](bool available) {
         d->videoAvailable = available;
     });
-    connect(d->player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia) {
+    connect(d->player, &KivoMediaDecoder::statusChanged, this, [this](int status) {
+        if (status == KivoMediaDecoder::EndOfMedia) {
             d->position = d->duration;
             emit currentDurationChanged(d->path, long(d->duration), long(d->position));
             d->setState(kStateStopped);
-        } else if (status == QMediaPlayer::InvalidMedia) {
+        } else if (status == KivoMediaDecoder::InvalidMedia) {
             d->fail(kKivoMediaErrorDemux);
-        } else if (status == QMediaPlayer::LoadedMedia && d->autoPlay) {
+        } else if (status == KivoMediaDecoder::Loaded && d->autoPlay) {
             d->autoPlay = false;
             d->player->play();
         }
     });
-    connect(d->player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
-            [this](QMediaPlayer::Error error) { d->fail(d->mapError(error)); });
+    connect(d->player, &KivoMediaDecoder::failed, this, [this](int error) { d->fail(d->mapError(error)); });
     return true;
 }
 
@@ -213,7 +206,7 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
     d->autoPlay = false;
     d->path = path;
     if (path.isEmpty()) {
-        d->player->setMedia(QMediaContent());
+        d->player->setSource(QString());
         d->setState(kStateIdle);
         return;
     }
@@ -229,7 +222,7 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
         return;
     }
     d->autoPlay = autoPlay;
-    d->player->setMedia(QUrl::fromLocalFile(info.absoluteFilePath()));
+    d->player->setSource(info.absoluteFilePath());
     d->setState(kStateStopped);
 }
 

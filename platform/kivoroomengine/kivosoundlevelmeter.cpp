@@ -1,9 +1,9 @@
 #include "platform/kivoroomengine/kivosoundlevelmeter.h"
 
+#include "platform/kivomeetingroom/kivoaudiostream.h"
+#include "platform/kivomeetingroom/kivomediabackend.h"
 #include "platform/kivomeetingroom/kivopcmformat.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioInput>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QTimer>
@@ -24,8 +24,7 @@ public:
     int level = 0;
     QTimer *timer = nullptr;
     QElapsedTimer clock;
-    QAudioInput *input = nullptr;
-    QIODevice *io = nullptr;
+    KivoAudioStream *input = nullptr;
 };
 
 KivoSoundLevelMeter::KivoSoundLevelMeter(QObject *parent)
@@ -47,8 +46,7 @@ KivoSoundLevelMeter::KivoSoundLevelMeter(QObject *parent)
 KivoSoundLevelMeter::~KivoSoundLevelMeter()
 {
     s_meters.removeAll(this);
-    if (d->input)
-        d->input->stop();
+    delete d->input;
     delete d;
 }
 
@@ -90,10 +88,8 @@ void KivoSoundLevelMeter::restart()
 {
     d->timer->stop();
     if (d->input) {
-        d->input->stop();
         d->input->deleteLater();
         d->input = nullptr;
-        d->io = nullptr;
     }
     if (!d->running) {
         if (d->level != 0) {
@@ -103,38 +99,23 @@ void KivoSoundLevelMeter::restart()
         return;
     }
 
-    QAudioDeviceInfo info;
-    for (const QAudioDeviceInfo &candidate : QAudioDeviceInfo::availableDevices(QAudio::AudioInput)) {
-        if (candidate.deviceName() == d->deviceName)
-            info = candidate;
-    }
-    if (info.isNull() && d->deviceName.isEmpty())
-        info = QAudioDeviceInfo::defaultInputDevice();
-    if (!info.isNull()) {
-        const QAudioFormat format = kivoPcm16Format(16000, 1);
-        if (info.isFormatSupported(format)) {
-            d->input = new QAudioInput(info, format, this);
-            d->io = d->input->start();
-            if (d->io && d->input->error() == QAudio::NoError) {
-                connect(d->io, &QIODevice::readyRead, this, [this] {
-                    const QByteArray data = d->io->readAll();
-                    const auto *samples = reinterpret_cast<const qint16 *>(data.constData());
-                    const int count = data.size() / 2;
-                    int peak = 0;
-                    for (int i = 0; i < count; ++i)
-                        peak = qMax(peak, qAbs(int(samples[i])));
-                    const int level = qBound(0, peak * 100 / 32767, 100);
-                    if (level != d->level) {
-                        d->level = level;
-                        emit levelChanged(level);
-                    }
-                });
-                return;
+    d->input = KivoMediaBackend::instance()->openAudio(true, d->deviceName, kivoPcm16Format(16000, 1), this);
+    if (d->input) {
+        QIODevice *io = d->input->device();
+        connect(io, &QIODevice::readyRead, this, [this, io] {
+            const QByteArray data = io->readAll();
+            const auto *samples = reinterpret_cast<const qint16 *>(data.constData());
+            const int count = data.size() / 2;
+            int peak = 0;
+            for (int i = 0; i < count; ++i)
+                peak = qMax(peak, qAbs(int(samples[i])));
+            const int level = qBound(0, peak * 100 / 32767, 100);
+            if (level != d->level) {
+                d->level = level;
+                emit levelChanged(level);
             }
-            d->input->deleteLater();
-            d->input = nullptr;
-            d->io = nullptr;
-        }
+        });
+        return;
     }
     d->clock.start();
     d->timer->start(kSyntheticIntervalMs);

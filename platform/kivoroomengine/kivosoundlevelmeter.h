@@ -1,5 +1,5 @@
 #pragma once
-// The level of the own microphone, 0..100: measured from QAudioInput when a microphone
+// The level of the own microphone, 0..100: measured from the microphone when one
 // exists, else a slow synthetic wave so that level bars still move.
 
 #include <QObject>
@@ -14,7 +14,7 @@ public:
     explicit KivoSoundLevelMeter(QObject *parent = nullptr);
     ~KivoSoundLevelMeter() override;
 
-    // A Qt Multimedia input device name; an unknown one (or empty without devices) gives
+    // A microphone name of the media backend; an unknown one (or empty without devices) gives
     // the synthetic level.
     void setDevice(const QString &deviceName);
     // The microphone every meter of the program uses (the device manager's choice).

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <atomic>
+
 namespace {
 constexpr int kDefaultMaxPlayStreamCount = 17;
 
@@ -47,6 +49,7 @@ public:
     int trafficStrategy = 3;
     bool noiseSuppress = true;
     QSharedPointer<KivoLocalStreamModel> preview;
+    std::atomic<bool> ownCameraOn{false}; // read by the capture thread
     std::function<bool()> needPresent;
     QHash<QString, QSharedPointer<KivoStreamModelQt>> streams;
     QHash<QString, KivoTestPictureSource *> pictures;
@@ -70,9 +73,9 @@ void KivoStreamManagerPrivate::updateCapture()
     if (needPresent && needPresent())
         run = true;
     const auto own = streams.value(streamKey(localUserId, true));
-    if (own && own->isVideoActive() && own->playState() == 2 && own->isPublishVideoEnabled() && !suspended)
-        run = true;
-    capture->setRunning(run);
+    const bool ownCamera = own && own->isVideoActive() && own->playState() == 2 && own->isPublishVideoEnabled() && !suspended;
+    ownCameraOn = ownCamera;
+    capture->setRunning(run || ownCamera);
 }
 
 void KivoStreamManagerPrivate::updateMeter()
@@ -107,9 +110,14 @@ void KivoStreamManagerPrivate::wireOwnStream(const QSharedPointer<KivoStreamMode
         if (fps > 0)
             capture->setFramerate(fps);
     });
-    if (raw->kind() == KivoStreamModelQt::Kind::OwnMain || raw->kind() == KivoStreamModelQt::Kind::Preview) {
+    if (raw->kind() == KivoStreamModelQt::Kind::OwnMain) {
         frameConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::frameReady, raw,
             [raw](const QImage &frame) { raw->deliverFrame(frame); }, Qt::DirectConnection));
+    } else if (raw->kind() == KivoStreamModelQt::Kind::Preview) {
+        // The local preview shows the camera while the own camera is on in a meeting, as well
+        // as while it is played itself.
+        frameConnections.insert(raw->id(), QObject::connect(capture, &KivoVideoCaptureSource::frameReady, raw,
+            [this, raw](const QImage &frame) { raw->deliverFrame(frame, ownCameraOn); }, Qt::DirectConnection));
     }
 }
 
@@ -151,6 +159,9 @@ KivoStreamManager::KivoStreamManager(QObject *parent)
     connect(d->screen, &KivoScreenCapture::captureError, this, &KivoStreamManager::screenCaptureWindowError);
     connect(d->screen, &KivoScreenCapture::windowStateChanged, this,
             &KivoStreamManager::screenCaptureWindowStateChanged);
+    connect(d->screen, &KivoScreenCapture::processWindowOpened, this, [this](const QVariantMap &params) {
+        emit screenProcessWindowChanged(KivoScreenCaptureWindowStatus6, params);
+    });
     connect(d->thumbnails, &KivoThumbnailList::statusChanged, this, &KivoStreamManager::thumbnailStatusChanged);
 
     d->preview = QSharedPointer<KivoLocalStreamModel>(new KivoLocalStreamModel(QString(), QString()));

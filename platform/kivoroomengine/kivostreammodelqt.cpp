@@ -312,9 +312,9 @@ QImage KivoStreamModelQt::latestFrame() const
 
 quint64 KivoStreamModelQt::deliveredFrameCount() const { return d->delivered; }
 
-void KivoStreamModelQt::deliverFrame(const QImage &frame)
+void KivoStreamModelQt::deliverFrame(const QImage &frame, bool shown)
 {
-    if (d->playState != 2 || !d->videoActive || frame.isNull())
+    if ((!shown && (d->playState != 2 || !d->videoActive)) || frame.isNull())
         return;
     {
         QMutexLocker locker(&d->frameMutex);

@@ -101,8 +101,9 @@ public:
 
     // ---- engine side (stream manager, room half, test face) ----
     // Hands a frame to the consumers; callable from any thread. Dropped while the stream
-    // does not play or its video is not active.
-    void deliverFrame(const QImage &frame);
+    // does not play or its video is not active, unless shown is set (the local preview shows
+    // the camera whenever the own camera is on).
+    void deliverFrame(const QImage &frame, bool shown = false);
     // Sets the sound level; emits soundLevelChanged (queued to the GUI thread).
     void updateSoundLevel(int level, bool aboveThreshold);
     void updateSoundLevel(int level);

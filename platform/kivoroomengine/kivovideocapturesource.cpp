@@ -1,15 +1,13 @@
 #include "platform/kivoroomengine/kivovideocapturesource.h"
 
+#include "platform/kivomeetingroom/kivocameracapture.h"
+#include "platform/kivomeetingroom/kivomediabackend.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivotestpicturesource.h"
-#include "platform/kivoroomengine/kivovideoframesurface.h"
 #include "platform/oscompat/kivolog.h"
 
-#include <QCamera>
-#include <QCameraInfo>
-#include <QCameraViewfinderSettings>
 
 namespace {
 // GUI thread only.
@@ -26,8 +24,7 @@ public:
     int fps = kKivoDefaultFramerate;
     bool running = false;
     KivoTestPictureSource *picture = nullptr;
-    QCamera *camera = nullptr;
-    KivoVideoFrameSurface *surface = nullptr;
+    KivoCameraCapture *camera = nullptr;
 };
 
 KivoVideoCaptureSource::KivoVideoCaptureSource(QObject *parent)
@@ -53,8 +50,7 @@ QString KivoVideoCaptureSource::selectedCamera()
 KivoVideoCaptureSource::~KivoVideoCaptureSource()
 {
     s_sources.removeAll(this);
-    if (d->camera)
-        d->camera->stop();
+    delete d->camera;
     if (d->picture) {
         // Frames may be on their way on the media thread: end them before going away.
         disconnect(d->picture, nullptr, this, nullptr);
@@ -117,7 +113,8 @@ bool KivoVideoCaptureSource::isRunning() const { return d->running; }
 void KivoVideoCaptureSource::restart()
 {
     if (d->camera) {
-        d->camera->stop();
+        // Frames may still come from its delivery thread until it is gone.
+        disconnect(d->camera, nullptr, this, nullptr);
         d->camera->deleteLater();
         d->camera = nullptr;
     }
@@ -126,29 +123,16 @@ void KivoVideoCaptureSource::restart()
     if (!d->running)
         return;
 
-    QCameraInfo info;
-    for (const QCameraInfo &candidate : QCameraInfo::availableCameras()) {
-        if (candidate.deviceName() == d->cameraId)
-            info = candidate;
-    }
-    if (!info.isNull()) {
-        if (!d->surface) {
-            d->surface = new KivoVideoFrameSurface(this);
-            connect(d->surface, &KivoVideoFrameSurface::frameReady, this, &KivoVideoCaptureSource::frameReady,
-                    Qt::DirectConnection);
-        }
-        d->camera = new QCamera(info, this);
-        connect(d->camera, QOverload<QCamera::Error>::of(&QCamera::error), this, [this](QCamera::Error error) {
-            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] camera error: %d", int(error));
-            const int code = error == QCamera::NotSupportedFeatureError ? kKivoDeviceErrorNoDevice : -1;
+    d->camera = KivoMediaBackend::instance()->openCamera(d->cameraId, d->size, d->fps, this);
+    if (d->camera) {
+        connect(d->camera, &KivoCameraCapture::frameReady, this, &KivoVideoCaptureSource::frameReady,
+                Qt::DirectConnection);
+        connect(d->camera, &KivoCameraCapture::failed, this, [this](int error, bool notSupported) {
+            KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] camera error: %d", error);
+            const int code = notSupported ? kKivoDeviceErrorNoDevice : -1;
             emit cameraError(code);
             KivoDeviceManager::reportDeviceErrorToAll(QStringLiteral("camera"), code);
         });
-        QCameraViewfinderSettings settings;
-        settings.setResolution(d->size);
-        settings.setMaximumFrameRate(d->fps);
-        d->camera->setViewfinderSettings(settings);
-        d->camera->setViewfinder(d->surface);
         d->camera->start();
         return;
     }

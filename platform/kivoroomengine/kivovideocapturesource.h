@@ -17,7 +17,7 @@ public:
     explicit KivoVideoCaptureSource(QObject *parent = nullptr);
     ~KivoVideoCaptureSource() override;
 
-    // A camera device name of Qt Multimedia; anything else gives the test picture.
+    // A camera name of the media backend; anything else gives the test picture.
     void setCamera(const QString &cameraId);
     QString camera() const;
     bool usesRealCamera() const;

@@ -1,9 +1,10 @@
 #include "platform/kivoroomengine/kivowavplayer.h"
 
+#include "platform/kivomeetingroom/kivoaudiostream.h"
+#include "platform/kivomeetingroom/kivomediabackend.h"
+#include "platform/kivomeetingroom/kivopcmformat.h"
 #include "platform/oscompat/kivolog.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioOutput>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIODevice>
@@ -16,7 +17,7 @@ constexpr int kTickMs = 50;
 
 struct WavData
 {
-    QAudioFormat format;
+    KivoPcmFormat format;
     QByteArray pcm;
     bool valid = false;
 };
@@ -49,12 +50,7 @@ WavData readWav(const QString &path)
             const quint16 bits = qFromLittleEndian<quint16>(all.constData() + body + 14);
             if (tag != 1 || channels == 0 || rate == 0 || (bits != 8 && bits != 16 && bits != 32))
                 return wav;
-            wav.format.setCodec(QStringLiteral("audio/pcm"));
-            wav.format.setChannelCount(channels);
-            wav.format.setSampleRate(int(rate));
-            wav.format.setSampleSize(bits);
-            wav.format.setSampleType(bits == 8 ? QAudioFormat::UnSignedInt : QAudioFormat::SignedInt);
-            wav.format.setByteOrder(QAudioFormat::LittleEndian);
+            wav.format = KivoPcmFormat{int(rate), int(channels), int(bits)};
             haveFormat = true;
         } else if (id == "data") {
             wav.pcm = all.mid(body, available);
@@ -66,10 +62,10 @@ WavData readWav(const QString &path)
     return wav;
 }
 
-int peakLevel(const QByteArray &chunk, const QAudioFormat &format)
+int peakLevel(const QByteArray &chunk, const KivoPcmFormat &format)
 {
     int peak = 0;
-    const int bytes = format.sampleSize() / 8;
+    const int bytes = format.sampleBits / 8;
     for (int i = 0; i + bytes <= chunk.size(); i += bytes) {
         int value = 0;
         if (bytes == 1)
@@ -94,8 +90,7 @@ public:
     qint64 played = 0;
     QTimer *timer = nullptr;
     QElapsedTimer clock;
-    QAudioOutput *output = nullptr;
-    QIODevice *io = nullptr;
+    KivoAudioStream *output = nullptr;
 };
 
 KivoWavPlayer::KivoWavPlayer(const QString &path, QObject *parent)
@@ -106,19 +101,19 @@ KivoWavPlayer::KivoWavPlayer(const QString &path, QObject *parent)
     d->timer = new QTimer(this);
     d->timer->setInterval(kTickMs);
     connect(d->timer, &QTimer::timeout, this, [this] {
-        const QAudioFormat &format = d->wav.format;
+        const KivoPcmFormat &format = d->wav.format;
         const int frameBytes = format.bytesPerFrame();
         // Sound goes out as fast as real time allows; the level follows what was sent.
         qint64 due = format.bytesForDuration(d->clock.elapsed() * 1000) / frameBytes * frameBytes;
         due = qMin<qint64>(due, d->wav.pcm.size());
-        if (d->io && d->output) {
+        if (d->output) {
             const qint64 room = d->output->bytesFree() / frameBytes * frameBytes;
             due = qMin(due, d->played + qMax<qint64>(0, room));
         }
         if (due > d->played) {
             const QByteArray chunk = d->wav.pcm.mid(int(d->played), int(due - d->played));
-            if (d->io)
-                d->io->write(chunk);
+            if (d->output)
+                d->output->device()->write(chunk);
             d->played = due;
             const int level = peakLevel(chunk, format);
             if (level != d->level) {
@@ -133,8 +128,7 @@ KivoWavPlayer::KivoWavPlayer(const QString &path, QObject *parent)
 
 KivoWavPlayer::~KivoWavPlayer()
 {
-    if (d->output)
-        d->output->stop();
+    delete d->output;
     delete d;
 }
 
@@ -151,16 +145,7 @@ bool KivoWavPlayer::start()
         return false;
     }
     d->played = 0;
-    const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-    if (!device.isNull() && device.isFormatSupported(d->wav.format)) {
-        d->output = new QAudioOutput(device, d->wav.format, this);
-        d->io = d->output->start();
-        if (!d->io || d->output->error() != QAudio::NoError) {
-            d->output->deleteLater();
-            d->output = nullptr;
-            d->io = nullptr;
-        }
-    }
+    d->output = KivoMediaBackend::instance()->openAudio(false, QString(), d->wav.format, this);
     // Without a speaker the file is still walked through in real time, levels included.
     d->playing = true;
     d->clock.start();
@@ -175,10 +160,8 @@ void KivoWavPlayer::stop()
         return;
     d->timer->stop();
     if (d->output) {
-        d->output->stop();
         d->output->deleteLater();
         d->output = nullptr;
-        d->io = nullptr;
     }
     d->playing = false;
     if (d->level != 0) {

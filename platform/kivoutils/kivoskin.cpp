@@ -492,6 +492,23 @@ void drawGlyph(QPainter &p, const QRectF &r, const QString &name, QIcon::Mode mo
         drawSignal(p, r, level, mode == QIcon::Disabled ? c : on, QColor(0xD5, 0xDB, 0xE3));
         return;
     }
+    // An arrow stays an arrow whatever panel its name belongs to ("synclayout_toolbar_down_arrow",
+    // "conference_arrow_up", "quick_attend_list_down"); only an arrow without a direction goes on
+    // to the words below.
+    {
+        const QStringList words = name.split(QLatin1Char('_'));
+        const bool arrow = words.contains(QLatin1String("arrow")) || words.last() == QLatin1String("up")
+                           || words.last() == QLatin1String("down");
+        const int direction = !arrow ? -1
+                            : words.contains(QLatin1String("up")) ? 0
+                            : words.contains(QLatin1String("down")) ? 1
+                            : words.contains(QLatin1String("left")) ? 2
+                            : words.contains(QLatin1String("right")) ? 3 : -1;
+        if (direction >= 0) {
+            drawChevron(p, r, direction);
+            return;
+        }
+    }
     if (name == QLatin1String("tip_success") || has(name, "tick") || has(name, "_check") || name == QLatin1String("checkbox_checked")
         || has(name, "_checked")) {
         if (has(name, "checkbox") || has(name, "checked")) {

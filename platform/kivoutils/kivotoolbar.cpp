@@ -116,6 +116,9 @@ void KivoToolBar::rebuild()
         b->setFontPixelSize(12);
         b->setButtonContentsMargins(6, 4, 6, 4);
         b->attachAction(m_elements->action(name));
+        // a small icon without text sits level with the middle of its neighbours' icons
+        if (e.iconOnly)
+            b->setButtonContentsMargins(0, 10, 0, 4);
         if (e.hasMenu() && e.menuArrow) {
             b->enableMenu(true);
             b->enableMenuArrow(true);
@@ -211,8 +214,16 @@ void KivoToolBar::showMenu(const QString &name)
     KivoToolButton *b = m_buttons.value(name);
     if (!menu || !b)
         return;
-    const QPoint at = m_orientation == Qt::Horizontal ? b->mapToGlobal(QPoint(0, b->height()))
-                                                      : b->mapToGlobal(QPoint(b->width(), 0));
+    QPoint at = m_orientation == Qt::Horizontal ? b->mapToGlobal(QPoint(0, b->height()))
+                                                : b->mapToGlobal(QPoint(b->width(), 0));
+    // A bar in the lower half of its window (the meeting window's bottom bars) opens its menus
+    // upwards, so that they never cover the bar itself.
+    if (m_orientation == Qt::Horizontal) {
+        const QWidget *top = window();
+        const int barMiddle = mapTo(top, QPoint(0, height() / 2)).y();
+        if (barMiddle > top->height() / 2)
+            at = b->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height());
+    }
     menu->popup(at);
 }
 

@@ -179,8 +179,13 @@ void KivoToolButton::syncFromAction()
     if (!m_action)
         return;
     m_syncing = true;
-    setText(m_action->text());
-    setToolTip(m_action->toolTip() == m_action->text() ? QString() : m_action->toolTip());
+    // An icon-only action shows its text as the tool tip.
+    const bool iconOnly = m_action->property("icon_only").toBool();
+    setText(iconOnly ? QString() : m_action->text());
+    if (iconOnly)
+        setToolTip(m_action->text());
+    else
+        setToolTip(m_action->toolTip() == m_action->text() ? QString() : m_action->toolTip());
     setEnabled(m_action->isEnabled());
     setCheckable(m_action->isCheckable());
     if (m_action->isCheckable())

@@ -29,6 +29,8 @@ KivoToolElementList::KivoToolElementList(const QString &configName, QObject *par
             a->setCheckable(true);
             a->setChecked(e.checked);
         }
+        if (e.iconOnly)
+            a->setProperty("icon_only", true);
         if (!a->property("icon_name").isValid())
             a->setProperty("icon_name", e.icon.isEmpty() ? e.name : e.icon);
         a->setVisible(e.visible);
@@ -115,6 +117,7 @@ bool KivoToolElementList::load()
         }
         e.menuType = e.menuTypes.value(0);
         e.menuArrow = o.value(QStringLiteral("menu_arrow")).toBool(false);
+        e.iconOnly = o.value(QStringLiteral("icon_only")).toBool(false);
         e.visible = o.value(QStringLiteral("visible")).toBool(true);
         for (const QJsonValue &c : o.value(QStringLiteral("children")).toArray())
             e.children.append(c.toString());

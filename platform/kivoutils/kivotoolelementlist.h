@@ -39,6 +39,7 @@ struct KivoToolElement
     QString menuType;      // "", "list", or a custom menu widget type ("tableview", "more", "console")
     QStringList menuTypes; // every menu type, in order (menuType is the first)
     bool menuArrow = false;
+    bool iconOnly = false; // drawn without its text, which becomes the tool tip
     bool visible = true;
     QStringList children;  // menu entries, in order
     QString parentName;    // the tool whose menu holds this entry

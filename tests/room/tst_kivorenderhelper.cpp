@@ -6,6 +6,7 @@
 #include "services/kivocoreservice.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
+#include "video/kivoroomvideoseatcell.h"
 #include "video/kivovideosourceplayer.h"
 
 #include <QGraphicsScene>
@@ -22,6 +23,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 void tick(KivoRenderHelper &helper)
@@ -111,6 +127,34 @@ private slots:
         QVERIFY(log.contains(QString("[VideoSource][KivoVideoSourcePlayer::KivoVideoSourcePlayer] @@@@@@ new playerId: %1")
                                  .arg(player.playerId())));
         QVERIFY(misc->renderHelper()->isTicking());
+    }
+
+    void aTickPaintsTheVideoOfEverySeat()
+    {
+        // The seat's video and overlay are painted in the player's viewport, which covers the
+        // seat: every tick must reach it, not only the seat around it.
+        KivoRenderHelper helper(nullptr);
+        QWidget page;
+        page.resize(640, 360);
+        auto *cell = new KivoRoomVideoSeatCell(0, &page);
+        cell->setGeometry(0, 0, 320, 180);
+        auto *other = new KivoRoomVideoSeatCell(0, &page);
+        other->setGeometry(320, 180, 320, 180);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        PaintCounter first;
+        PaintCounter second;
+        cell->player()->viewport()->installEventFilter(&first);
+        other->player()->viewport()->installEventFilter(&second);
+        helper.addWidget(cell->player());
+        helper.addWidget(other->player());
+        for (int round = 0; round < 3; ++round) {
+            const int before[] = {first.paints, second.paints};
+            tick(helper);
+            QVERIFY(first.paints > before[0]);
+            QVERIFY(second.paints > before[1]);
+        }
     }
 };
 

@@ -34,6 +34,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -53,6 +55,18 @@ KivoTitleBar *titleBar(KivoRoomWindowController *window)
 {
     auto *view = qobject_cast<KivoWindow *>(window->mainView(false));
     return view ? view->titleBar() : nullptr;
+}
+
+// Contrast ratio of two colours (1 for equal colours, 21 for black on white).
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 } // namespace
 
@@ -150,6 +164,15 @@ private slots:
         QCOMPARE(bar->objectName(), QString("main_view_titlebar"));
         QCOMPARE(bar->height(), 24);
         QCOMPARE(bar->property("window_flag").toString(), QString("main_window"));
+        // The light title and the title bar's buttons stand out against the bar.
+        bar->ensurePolished();
+        const QColor background = bar->palette().color(QPalette::Window);
+        QVERIFY2(contrastRatio(QColor("#edf1fa"), background) >= 4.5, qPrintable(background.name()));
+        QVERIFY2(contrastRatio(QColor("#b3b6ba"), background) >= 3.0, qPrintable(background.name()));
+        QWidget *end = bar->findChild<QWidget *>("btn_endup_room");
+        QVERIFY(end);
+        end->ensurePolished();
+        QVERIFY(contrastRatio(end->palette().color(QPalette::ButtonText), background) >= 4.5);
         const QString number = QString(kText_conference_id_placeholder_p).replace("%1", "123456789");
         QVERIFY(number.contains("123456789"));
         const QString shown = bar->title();

@@ -1,5 +1,6 @@
-// The sign-in entry window: pages by type, tabs and the page remembered by the sign-in tab,
-// header states, the settings button, titles and misc texts from pages, and the back action.
+// The sign-in entry window: pages by type, pages reserved and built on first use, tabs and the
+// page remembered by the sign-in tab, header states, the settings button, titles and misc texts
+// from pages, and the back action.
 
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -55,6 +56,9 @@ private slots:
     void typeWithoutPageChangesNothing();
     void pageTitleAndMiscRequests();
     void backActionOnBackAndTitle();
+    void reservedPageBuiltOnFirstUse_data();
+    void reservedPageBuiltOnFirstUse();
+    void reservedPageWithoutBuild();
 
 private:
     KivoToolButton *button(const char *name) const { return m_window->findChild<KivoToolButton *>(name); }
@@ -239,6 +243,100 @@ void TestKivoHomeEntryWindow::backActionOnBackAndTitle()
     QCOMPARE(triggered.count(), 2);
     QCOMPARE(button("btn_page_back")->defaultAction(), &back);
     QCOMPARE(button("btn_page_title")->defaultAction(), &back);
+}
+
+void TestKivoHomeEntryWindow::reservedPageBuiltOnFirstUse_data()
+{
+    QTest::addColumn<QString>("use");
+    QTest::addColumn<int>("type");
+    QTest::newRow("switch") << "switch" << 3;
+    QTest::newRow("asked for") << "page" << 6;
+    QTest::newRow("quick-join tab") << "tab" << 10;
+    QTest::newRow("last place") << "switch" << 11;
+}
+
+void TestKivoHomeEntryWindow::reservedPageBuiltOnFirstUse()
+{
+    QFETCH(QString, use);
+    QFETCH(int, type);
+    KivoHomeEntryWindow window;
+    QMap<int, int> builds;
+    QMap<int, TestPage *> built;
+    for (int t = 0; t < 12; ++t) {
+        const QString title = QStringLiteral("title %1").arg(t);
+        if (t > 0 && t < 3) {
+            window.addPage(t, new TestPage(window.pageHost()), title);
+            continue;
+        }
+        // The first page is reserved too: it becomes current at once, so it is built at once.
+        window.reservePage(
+            t,
+            [&, t]() -> QWidget * {
+                ++builds[t];
+                return built[t] = new TestPage(window.pageHost());
+            },
+            title);
+    }
+    window.show();
+    QCOMPARE(builds.value(0), 1);
+    QCOMPARE(window.currentPage(), built.value(0));
+    QCOMPARE(window.findChildren<IKivoHomePage *>().size(), 3);
+    window.switchPage(4);
+    QCOMPARE(builds.value(4), 1);
+    QVERIFY(!window.isPageBuilt(type));
+    QVERIFY(!builds.contains(type));
+
+    QSignalSpy changed(&window, &KivoHomeEntryWindow::pageChanged);
+    if (use == "switch")
+        window.switchPage(type);
+    else if (use == "tab")
+        window.findChild<KivoToolButton *>("btn_tab_quick_atttend")->click();
+    QWidget *page = window.page(type);
+    QCOMPARE(builds.value(type), 1);
+    QVERIFY(window.isPageBuilt(type));
+    QCOMPARE(page, built.value(type));
+    QCOMPARE(page->parentWidget(), window.pageHost());
+    auto *stack = qobject_cast<QStackedLayout *>(window.pageHost()->layout());
+    QCOMPARE(stack->count(), 12);
+    QCOMPARE(stack->indexOf(page), type);
+    QCOMPARE(stack->indexOf(built.value(4)), 4);
+    if (use == "page") {
+        // Asking builds the page without showing it.
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(window.currentPageType(), 4);
+        QCOMPARE(built.value(type)->activations, 0);
+    } else {
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 4);
+        QCOMPARE(changed.at(0).at(1).toInt(), type);
+        QCOMPARE(window.currentPage(), built.value(type));
+        QCOMPARE(built.value(type)->activations, 1);
+        QCOMPARE(window.findChild<KivoToolButton *>("btn_page_title")->text(), QStringLiteral("title %1").arg(type));
+        // The built page is watched like an added one.
+        emit built.value(type)->pageTitleChangeRequest("stage title");
+        QCOMPARE(window.findChild<KivoToolButton *>("btn_page_title")->text(), QString("stage title"));
+    }
+    // Built once: later uses find it.
+    window.switchPage(type);
+    QCOMPARE(window.page(type), page);
+    QCOMPARE(builds.value(type), 1);
+    QCOMPARE(window.currentPage(), built.value(type));
+}
+
+void TestKivoHomeEntryWindow::reservedPageWithoutBuild()
+{
+    // A builder that gives no page leaves the place reserved and the current page as it was.
+    int tries = 0;
+    m_window->reservePage(12, [&tries]() -> QWidget * { ++tries; return nullptr; }, QStringLiteral("title 12"));
+    m_window->switchPage(5);
+    QSignalSpy changed(m_window, &KivoHomeEntryWindow::pageChanged);
+    m_window->switchPage(12);
+    QVERIFY(!m_window->page(12));
+    QCOMPARE(tries, 2);
+    QVERIFY(!m_window->isPageBuilt(12));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_window->currentPage(), page(5));
+    QCOMPARE(m_window->currentPageType(), 5);
 }
 
 QTEST_MAIN(TestKivoHomeEntryWindow)

@@ -127,8 +127,8 @@ private slots:
 
 private:
     KivoHomeEntryControllerPrivate *priv() const { return m_controller->findChild<KivoHomeEntryControllerPrivate *>(); }
-    KivoQuickJoinPage *quickPage() const { return priv()->quickJoinPage; }
-    KivoEnterRoomPasswordPage *passwordPage() const { return priv()->roomPasswordPage; }
+    KivoQuickJoinPage *quickPage() const { return priv()->quickJoinPage(); }
+    KivoEnterRoomPasswordPage *passwordPage() const { return priv()->roomPasswordPage(); }
     KivoHomeEntryWindow *entryWindow() const { return static_cast<KivoHomeEntryWindow *>(m_window); }
     void fillAndJoin(const QString &number, const QString &name)
     {

@@ -29,6 +29,16 @@ bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
     return true;
 }
 
+bool KivoTestStart::useProgramCopy(const QString &folder, const QString &key, const QString &program,
+                                   const QString &name)
+{
+    const QString copy = QDir(folder).filePath(name);
+    QFile::remove(copy);
+    return QFile::copy(program, copy)
+           && QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+           && useDeploymentValue(folder, key, copy);
+}
+
 bool KivoTestStart::useDeploymentValue(const QString &folder, const QString &key, const QString &value)
 {
     // Read the program's own file, not one an earlier call put in its place.

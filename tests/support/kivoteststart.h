@@ -21,6 +21,12 @@ public:
     static bool useDeploymentValue(const QString &folder, const QString &key, const QString &value);
     // Back to the deployment settings beside the program.
     static void dropDeployment();
+    // Copies the program into the folder under `name`, executable by its owner, and makes it the
+    // program of the deployment key (as useDeploymentValue does). Code that ends left-over
+    // processes by their program file then never reaches a copy another test runs side by side.
+    // False when the copy or the settings cannot be written.
+    static bool useProgramCopy(const QString &folder, const QString &key, const QString &program,
+                               const QString &name);
     // A deployment cipher text (hex) of `plain` under the deployment's "aes_key" and "aes_iv".
     static QByteArray deploymentCipher(const QByteArray &plain, const char *key, const char *iv);
 

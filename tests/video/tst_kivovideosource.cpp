@@ -323,6 +323,27 @@ private slots:
         QVERIFY(rects.last().first().toRectF().isNull());
     }
 
+    void additiveFrameShowsOnALightPanel()
+    {
+        // The camera menu's preview adds its frames; on the menu's light panel the frame still
+        // shows as it is.
+        QWidget panel;
+        QPalette light = panel.palette();
+        light.setColor(QPalette::Base, Qt::white);
+        light.setColor(QPalette::Window, Qt::white);
+        panel.setPalette(light);
+        panel.resize(240, 160);
+        auto *player = new KivoVideoSourcePlayer(&panel);
+        player->setAdditiveComposition(true);
+        player->setDisplayMode(2);
+        player->setGeometry(16, 16, 208, 117);
+        panel.show();
+        auto source = presentingSource(frameOf(640, 360));
+        player->attach(source);
+        const QImage shot = player->grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::darkGreen));
+    }
+
     void renderZoneReports_data()
     {
         QTest::addColumn<QSize>("size");

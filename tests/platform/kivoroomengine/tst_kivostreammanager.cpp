@@ -128,6 +128,26 @@ private slots:
         QCOMPARE(sink.frames.size(), count);
     }
 
+    void localPreviewFollowsTheOwnCamera()
+    {
+        // The camera menu shows the local preview without switching it on while the own
+        // camera is on: the preview carries the camera's frames then, and stops with it.
+        KivoStreamManager manager;
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        const auto preview = manager.localPreviewStream();
+        FrameSink previewSink(preview.data());
+        const auto own = manager.attachUserStream(QStringLiteral("me"), QStringLiteral("Alice"), true);
+        QVERIFY(!preview->isVideoActive());
+        QTRY_VERIFY_WITH_TIMEOUT(previewSink.frames.size() >= 2, 5000);
+
+        own->setVideoActive(false);
+        KivoRoomEngineMediaTesting::settle();
+        QVERIFY(!capturing(manager));
+        const int count = previewSink.frames.size();
+        KivoRoomEngineMediaTesting::settle();
+        QCOMPARE(previewSink.frames.size(), count);
+    }
+
     void localPreviewShowsTestPicture()
     {
         KivoStreamManager manager;

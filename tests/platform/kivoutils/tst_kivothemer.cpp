@@ -110,6 +110,36 @@ private slots:
         QVERIFY(!t->truncateIcon(QStringLiteral("no_such_icon")).isNull());
     }
 
+    void arrowsLookLikeArrowsOfTheirDirection()
+    {
+        // An arrow named after its panel ("..._arrow_down", "..._list_down") is drawn like the
+        // plain arrow of its direction, not as the panel's own glyph (a layout grid, a list...).
+        int checked = 0;
+        for (const QString &name : KivoSkin::iconNames()) {
+            const QStringList words = name.split(QLatin1Char('_'));
+            if (words.first() == QLatin1String("emoji"))
+                continue;
+            if (!words.contains(QLatin1String("arrow")) && words.last() != QLatin1String("up")
+                && words.last() != QLatin1String("down"))
+                continue;
+            QString direction;
+            for (const char *d : {"up", "down", "left", "right"}) {
+                if (words.contains(QLatin1String(d)))
+                    direction = QLatin1String(d);
+            }
+            if (direction.isEmpty())
+                continue;
+            const QSize size = KivoSkin::iconSize(name);
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+                const QImage drawn = KivoSkin::paint(name, mode, size, 1.0).toImage();
+                const QImage plain = KivoSkin::paint(QStringLiteral("arrow_") + direction, mode, size, 1.0).toImage();
+                QVERIFY2(drawn == plain, qPrintable(name));
+            }
+            ++checked;
+        }
+        QVERIFY(checked >= 10);
+    }
+
     void iconTablesAndMissingSwitch()
     {
         KivoThemer *t = KivoThemer::instance();

@@ -197,6 +197,61 @@ private slots:
         QVERIFY(!modes.isEmpty());
         QCOMPARE(modes.last(), QIcon::Selected);
     }
+
+    void cameraOptionsAreAnArrowBesideTheCamera()
+    {
+        QWidget window;
+        window.resize(900, 80);
+        auto *bar = new KivoToolBar(&window);
+        KivoToolElementList list("room_central_tool", bar);
+        bar->setToolElements(&list);
+        bar->resize(bar->sizeHint());
+        window.show();
+        const QStringList names = bar->buttonNames();
+        QCOMPARE(names.indexOf("camera_device_extern"), names.indexOf("camera_device") + 1);
+        KivoToolButton *camera = bar->toToolButton("camera_device");
+        KivoToolButton *options = bar->toToolButton("camera_device_extern");
+        QVERIFY(camera && options);
+        // no text of its own: the tool's name becomes the tool tip, also after the action changes
+        QVERIFY(options->text().isEmpty());
+        QCOMPARE(options->toolTip(), list.action("camera_device_extern")->text());
+        QVERIFY(!options->toolTip().isEmpty());
+        list.setToolChecked("camera_device_extern", true, false);
+        QVERIFY(options->text().isEmpty());
+        QVERIFY(options->width() < camera->width());
+        QVERIFY(!camera->text().isEmpty());
+    }
+
+    void menusOpenAwayFromTheWindowEdge_data()
+    {
+        QTest::addColumn<bool>("barAtBottom");
+        QTest::newRow("bar at the top: below the button") << false;
+        QTest::newRow("bar at the bottom: above the button") << true;
+    }
+
+    void menusOpenAwayFromTheWindowEdge()
+    {
+        QFETCH(bool, barAtBottom);
+        QWidget window;
+        window.setGeometry(20, 20, 700, 500);
+        auto *bar = new KivoToolBar(&window);
+        bar->setGeometry(0, barAtBottom ? 420 : 0, 700, 80);
+        KivoToolElementList list("room_test_tool", bar);
+        bar->setToolElements(&list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        KivoToolButton *share = bar->toToolButton("room_share");
+        bar->showMenu("room_share");
+        QTRY_VERIFY(bar->isMenuVisible("room_share"));
+        const QRect menu = bar->findChild<QMenu *>("room_share_menu")->geometry();
+        const QRect button(share->mapToGlobal(QPoint(0, 0)), share->size());
+        if (barAtBottom)
+            QVERIFY2(menu.bottom() < button.top(), qPrintable(QString("%1 %2").arg(menu.bottom()).arg(button.top())));
+        else
+            QVERIFY(menu.top() > button.bottom());
+        QCOMPARE(menu.left(), button.left());
+        bar->hideMenu();
+    }
 };
 
 QTEST_MAIN(TestKivoToolBar)

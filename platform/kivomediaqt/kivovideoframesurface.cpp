@@ -1,4 +1,4 @@
-#include "platform/kivoroomengine/kivovideoframesurface.h"
+#include "platform/kivomediaqt/kivovideoframesurface.h"
 
 #include <QVideoFrame>
 

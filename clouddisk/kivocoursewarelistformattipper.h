@@ -1,0 +1,14 @@
+#pragma once
+// Pop-up content of a document list telling which file types can be uploaded: one row per kind
+// with its icon, name and suffixes.
+
+#include "platform/kivoutils/kivowidget.h"
+
+class KivoCoursewareListFormatTipper : public KivoWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KivoCoursewareListFormatTipper(QWidget *parent = nullptr);
+    ~KivoCoursewareListFormatTipper() override;
+};

@@ -1,0 +1,807 @@
+// The document library's C functions: set-up, operations and registrations. Operations check
+// their arguments, pass the seam (KivoDocsInterceptor) and queue their work for the library's
+// worker thread, which answers through the notifications.
+#include "platform/kivodocs/kivodocs.h"
+
+#include "platform/kivodocs/kivodocsengine.h"
+#include "platform/kivodocs/kivodocsinterceptor.h"
+#include "platform/kivodocs/kivodocsnotifier.h"
+#include "platform/kivodocs/kivodocsstore.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+#include <QSize>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kUploadChunk = 256 * 1024;
+
+using Flag = std::shared_ptr<std::atomic_bool>;
+
+struct CacheDownload
+{
+    QString docsId;
+    Flag cancelled;
+};
+
+struct Upload
+{
+    Flag cancelled;
+    int convertStatus = 0; // a status the seam chose for the conversion's end
+};
+
+// Everything the library keeps between calls.
+struct DocsState
+{
+    QMutex mutex{QMutex::Recursive};
+    bool stopped = false;
+    QString workingFolder;
+    QString storeRoot;
+    QString cacheFolder;
+    QString cacheRoot;
+    QString userId;
+    QString token;
+    QSize split{1334, 640};
+    QHash<KivoDocsSeq, Upload> uploads;
+    QHash<KivoDocsSeq, CacheDownload> cacheDownloads;
+    QHash<QString, std::shared_ptr<KivoDocsOpenDocument>> loaded;
+};
+
+DocsState &state()
+{
+    static DocsState s;
+    return s;
+}
+
+KivoDocsEngine &engine()
+{
+    return KivoDocsEngine::instance();
+}
+
+QString text(const char *value)
+{
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+void journal(const char *function, const QVariantList &args, KivoDocsSeq seq = 0)
+{
+    KivoDocsCall call;
+    call.function = QString::fromLatin1(function);
+    call.args = args;
+    call.seq = seq;
+    KivoDocsInterceptor::current()->called(call);
+}
+
+// The store's root, opened in the working folder (or the per-user data folder's "misc" before
+// the set-up named one); empty when it cannot be used.
+QString storeRoot()
+{
+    DocsState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.storeRoot.isEmpty()) {
+        const QString folder =
+            s.workingFolder.isEmpty() ? kivoUserDataFolder() + QStringLiteral("/misc") : s.workingFolder;
+        KivoDocsStore::openStore(folder, &s.storeRoot);
+    }
+    return s.storeRoot;
+}
+
+QString cacheRoot()
+{
+    DocsState &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.cacheRoot.isEmpty()) {
+        const QString root = storeRoot();
+        const QString folder = s.cacheFolder.isEmpty() ? (root.isEmpty() ? QString() : root + QStringLiteral("/cache"))
+                                                       : s.cacheFolder;
+        KivoDocsStore::openCache(folder, &s.cacheRoot);
+    }
+    return s.cacheRoot;
+}
+
+struct Accepted
+{
+    KivoDocsSeq seq = 0;
+    KivoDocsScript script;
+};
+
+// The common start of an operation: refused while stopped or by the seam; a scripted error or
+// "never" is answered here. *run is true when the embedded default is to do the work.
+Accepted accept(const char *function, const QVariantList &args, bool *run)
+{
+    *run = false;
+    Accepted a;
+    {
+        QMutexLocker lock(&state().mutex);
+        if (state().stopped) {
+            journal(function, args, 0);
+            return a;
+        }
+    }
+    const QString name = QString::fromLatin1(function);
+    KivoDocsInterceptor::current()->answer(name, &a.script);
+    if (a.script.answer == KivoDocsScript::Answer::Refuse) {
+        journal(function, args, 0);
+        return a;
+    }
+    a.seq = engine().allocateSeq();
+    journal(function, args, a.seq);
+    const int delay = kivoScaledMs(a.script.delayMs);
+    if (a.script.answer == KivoDocsScript::Answer::Error) {
+        const KivoDocsSeq seq = a.seq;
+        const KivoDocsErrorCode error = a.script.error;
+        engine().post([name, seq, error] { KivoDocsNotifier::failure(name, seq, error); }, delay);
+    } else if (a.script.answer == KivoDocsScript::Answer::Default) {
+        *run = true;
+    }
+    return a;
+}
+
+QByteArray sha1Of(const QString &path, bool *ok)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    *ok = file.open(QIODevice::ReadOnly) && hash.addData(&file);
+    return hash.result().toHex();
+}
+
+void finishUpload(KivoDocsSeq seq)
+{
+    QMutexLocker lock(&state().mutex);
+    state().uploads.remove(seq);
+}
+
+// Copies the file into the store with progress, then converts it.
+void runUpload(KivoDocsSeq seq, const QString &path, const Upload &upload)
+{
+    auto cancelled = [&upload] { return upload.cancelled->load(); };
+    const QString root = storeRoot();
+    const QString name = QFileInfo(path).fileName();
+    if (cancelled()) {
+        finishUpload(seq);
+        return;
+    }
+    bool readable = false;
+    const QByteArray hash = sha1Of(path, &readable);
+    QFile source(path);
+    if (!readable || !source.open(QIODevice::ReadOnly)) {
+        finishUpload(seq);
+        KivoDocsNotifier::uploading(seq, KIVO_DOCS_ERR_FILE_NOT_FOUND, QByteArray(), 0.0f, 0);
+        return;
+    }
+    const QString incoming = root.isEmpty() ? QString() : KivoDocsStore::newIncomingFile(root);
+    QFile target(incoming);
+    if (incoming.isEmpty() || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        finishUpload(seq);
+        KivoDocsNotifier::uploading(seq, KIVO_DOCS_ERR_IO, hash, 0.0f, 0);
+        return;
+    }
+    const qint64 total = source.size();
+    qint64 done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (cancelled()) {
+            target.close();
+            QFile::remove(incoming);
+            finishUpload(seq);
+            return;
+        }
+        const QByteArray chunk = source.read(kUploadChunk);
+        if (chunk.isEmpty())
+            break;
+        if (target.write(chunk) != chunk.size()) {
+            target.close();
+            QFile::remove(incoming);
+            finishUpload(seq);
+            KivoDocsNotifier::uploading(seq, KIVO_DOCS_ERR_IO, hash, total ? float(double(done) / total) : 0.0f, 0);
+            return;
+        }
+        done += chunk.size();
+        if (done < total) {
+            const qint64 expected = qint64(double(clock.elapsed()) * double(total - done) / double(done));
+            KivoDocsNotifier::uploading(seq, KIVO_DOCS_OK, hash, float(double(done) / total), expected);
+        }
+    }
+    target.close();
+    if (source.error() != QFile::NoError || done != total) {
+        QFile::remove(incoming);
+        finishUpload(seq);
+        KivoDocsNotifier::uploading(seq, KIVO_DOCS_ERR_FILE_NOT_FOUND, hash, 0.0f, 0);
+        return;
+    }
+    KivoDocsNotifier::uploading(seq, KIVO_DOCS_OK, hash, 1.0f, 0);
+
+    QString creator;
+    QSize split;
+    {
+        QMutexLocker lock(&state().mutex);
+        creator = state().userId;
+        split = state().split;
+    }
+    const int type = KivoDocsStore::typeOfSuffix(QFileInfo(name).suffix());
+    KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, KIVO_DOCS_CONVERT_WAITING, QString(), type, name, 0);
+    KivoDocsStoredDocument document;
+    const int status = KivoDocsStore::convert(root, incoming, name, creator, QString::fromLatin1(hash), split, &document,
+                                              [&](int step) {
+                                                  if (!cancelled())
+                                                      KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, step, QString(),
+                                                                                      type, name, 0);
+                                              });
+    finishUpload(seq);
+    if (cancelled()) {
+        if (status == KIVO_DOCS_CONVERT_DONE)
+            QDir(root + QStringLiteral("/docs/") + document.docsId).removeRecursively();
+        return;
+    }
+    if (upload.convertStatus != 0 && upload.convertStatus != KIVO_DOCS_CONVERT_DONE) {
+        // The seam chose how the conversion ends: the converted document goes away again.
+        if (status == KIVO_DOCS_CONVERT_DONE)
+            QDir(root + QStringLiteral("/docs/") + document.docsId).removeRecursively();
+        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, upload.convertStatus, QString(), type, name, 0);
+        return;
+    }
+    if (status == KIVO_DOCS_CONVERT_DONE)
+        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, status, document.docsId, type, name, document.pages.size());
+    else
+        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, status, QString(), type, name, 0);
+}
+
+QVector<KivoDocsLayoutSubFile> layoutOf(const KivoDocsStoredDocument &document)
+{
+    KivoDocsLayoutSubFile file;
+    file.name = QFileInfo(document.name).completeBaseName();
+    for (const KivoDocsStoredPage &p : document.pages) {
+        KivoDocsLayoutPage page;
+        page.virtualPage = p.virtualPage;
+        page.width = p.size.width();
+        page.height = p.size.height();
+        page.direction = p.direction;
+        for (const KivoDocsStoredTile &t : p.tiles)
+            page.tiles.append(KivoDocsLayoutTile{t.id, t.source.width(), t.source.height()});
+        file.pages.append(page);
+    }
+    return {file};
+}
+
+void runLoad(KivoDocsSeq seq, const QString &docsId, const QString &token)
+{
+    const QString root = storeRoot();
+    auto document = std::make_shared<KivoDocsOpenDocument>();
+    if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &document->stored)) {
+        KivoDocsNotifier::load(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND, KIVO_DOCS_TYPE_UNKNOWN, {});
+        return;
+    }
+    QString userId;
+    {
+        QMutexLocker lock(&state().mutex);
+        userId = state().userId;
+    }
+    const bool uploader = !userId.isEmpty() && userId == document->stored.creator;
+    const bool shared = !token.isEmpty() && KivoLocalBackend::isOpen()
+                        && KivoLocalBackend::resolveShareToken(token) == docsId;
+    if (!uploader && !shared) {
+        KivoDocsNotifier::load(seq, KIVO_DOCS_ERR_ACCESS_DENIED, KIVO_DOCS_TYPE_UNKNOWN, {});
+        return;
+    }
+    if (!KivoDocsStore::open(root, docsId, document.get())) {
+        KivoDocsNotifier::load(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND, KIVO_DOCS_TYPE_UNKNOWN, {});
+        return;
+    }
+    {
+        QMutexLocker lock(&state().mutex);
+        state().loaded.insert(docsId, document);
+    }
+    KivoDocsNotifier::load(seq, KIVO_DOCS_OK, KivoDocsType(document->stored.type), layoutOf(document->stored));
+}
+
+void runPageImage(KivoDocsSeq seq, const QString &docsId, int tileId, double scale)
+{
+    std::shared_ptr<KivoDocsOpenDocument> document;
+    {
+        QMutexLocker lock(&state().mutex);
+        document = state().loaded.value(docsId);
+    }
+    if (!document) {
+        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_get_page_image"), seq, KIVO_DOCS_ERR_NOT_LOADED);
+        return;
+    }
+    const QString root = storeRoot();
+    int pageIndex = -1;
+    QRect source;
+    document->stored.findTile(tileId, &pageIndex, &source);
+    if (document->stored.type == KIVO_DOCS_TYPE_IMAGE) {
+        const QString file = KivoDocsStore::pictureTileFile(root, document->stored, tileId);
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            KivoDocsNotifier::failure(QStringLiteral("kivo_docs_get_page_image"), seq, KIVO_DOCS_ERR_RENDER);
+            return;
+        }
+        KivoDocsNotifier::pageImage(seq, KIVO_DOCS_OK, KIVO_DOCS_IMAGE_KIND_PAGE, KIVO_DOCS_IMAGE_FILE, uint(tileId),
+                                    uint(source.width()), uint(source.height()), QByteArray(), docsId, file);
+        return;
+    }
+    const QImage image = KivoDocsStore::render(root, *document, tileId, scale);
+    if (image.isNull()) {
+        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_get_page_image"), seq, KIVO_DOCS_ERR_RENDER);
+        return;
+    }
+    QByteArray pixels;
+    pixels.reserve(image.width() * image.height() * 4);
+    for (int y = 0; y < image.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+    KivoDocsNotifier::pageImage(seq, KIVO_DOCS_OK, KIVO_DOCS_IMAGE_KIND_PAGE, KIVO_DOCS_IMAGE_PIXELS, uint(tileId),
+                                uint(image.width()), uint(image.height()), pixels, docsId, QString());
+}
+
+void finishCacheDownload(KivoDocsSeq seq)
+{
+    QMutexLocker lock(&state().mutex);
+    state().cacheDownloads.remove(seq);
+}
+
+// Draws every tile at its source size into the page cache, with progress.
+void runDownloadCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancelled)
+{
+    const QString root = storeRoot();
+    const QString cache = cacheRoot();
+    KivoDocsOpenDocument document;
+    if (root.isEmpty() || !KivoDocsStore::open(root, docsId, &document)) {
+        finishCacheDownload(seq);
+        KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        return;
+    }
+    if (cache.isEmpty()) {
+        finishCacheDownload(seq);
+        KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_IO);
+        return;
+    }
+    const int total = document.stored.tileCount();
+    int done = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (const KivoDocsStoredPage &page : document.stored.pages) {
+        for (const KivoDocsStoredTile &tile : page.tiles) {
+            if (cancelled->load()) {
+                KivoDocsStore::removeCache(cache, docsId);
+                finishCacheDownload(seq);
+                KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_CANCELLED);
+                return;
+            }
+            const QImage image = KivoDocsStore::render(root, document, tile.id, 1.0);
+            if (image.isNull() || !KivoDocsStore::writeCacheTile(cache, docsId, tile.id, image)) {
+                KivoDocsStore::removeCache(cache, docsId);
+                finishCacheDownload(seq);
+                KivoDocsNotifier::downloadCache(seq, image.isNull() ? KIVO_DOCS_ERR_RENDER : KIVO_DOCS_ERR_IO);
+                return;
+            }
+            ++done;
+            const qint64 expected = qint64(double(clock.elapsed()) * (total - done) / done);
+            KivoDocsNotifier::downloading(seq, KIVO_DOCS_OK, float(double(done) / total), expected);
+        }
+    }
+    if (cancelled->load() || !KivoDocsStore::markCacheComplete(cache, docsId)) {
+        const bool wasCancelled = cancelled->load();
+        KivoDocsStore::removeCache(cache, docsId);
+        finishCacheDownload(seq);
+        KivoDocsNotifier::downloadCache(seq, wasCancelled ? KIVO_DOCS_ERR_CANCELLED : KIVO_DOCS_ERR_IO);
+        return;
+    }
+    finishCacheDownload(seq);
+    KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_OK);
+}
+
+void runDownloadFile(KivoDocsSeq seq, const QString &docsId, const QString &target)
+{
+    const QString root = storeRoot();
+    KivoDocsStoredDocument document;
+    if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &document)) {
+        KivoDocsNotifier::fileSaveAs(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        return;
+    }
+    QFile source(KivoDocsStore::originalFile(root, document));
+    QSaveFile out(target);
+    if (!source.open(QIODevice::ReadOnly)) {
+        KivoDocsNotifier::fileSaveAs(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        return;
+    }
+    bool ok = out.open(QIODevice::WriteOnly);
+    while (ok && !source.atEnd()) {
+        const QByteArray chunk = source.read(kUploadChunk);
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    ok = ok && out.commit();
+    if (!ok)
+        out.cancelWriting();
+    KivoDocsNotifier::fileSaveAs(seq, ok ? KIVO_DOCS_OK : KIVO_DOCS_ERR_IO);
+}
+
+void runQueryFileInfo(KivoDocsSeq seq, const QString &docsId)
+{
+    const QString root = storeRoot();
+    KivoDocsStoredDocument d;
+    if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &d)) {
+        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_query_file_info"), seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        return;
+    }
+    const QSize first = d.pages.isEmpty() ? QSize() : d.pages.first().size;
+    KivoDocsNotifier::queryFileInfo(seq, KIVO_DOCS_OK, d.type, d.pages.size(), quint64(d.size), first.width(),
+                                    first.height(), d.name, QString(), d.hash);
+}
+
+} // namespace
+
+/* ---------- set-up ---------- */
+
+void kivo_docs_set_log_folder(const char *folder, int level)
+{
+    journal(__func__, {text(folder), level});
+}
+
+int kivo_docs_set_cache_directory(const char *folder)
+{
+    const QString f = text(folder);
+    journal(__func__, {f});
+    if (f.isEmpty())
+        return KIVO_DOCS_ERR_INVALID_ARGUMENT;
+    QString root;
+    if (!KivoDocsStore::openCache(f, &root))
+        return KIVO_DOCS_ERR_IO;
+    QMutexLocker lock(&state().mutex);
+    state().cacheFolder = f;
+    state().cacheRoot = root;
+    return KIVO_DOCS_OK;
+}
+
+void kivo_docs_set_user_id(const char *userId)
+{
+    journal(__func__, {text(userId)});
+    QMutexLocker lock(&state().mutex);
+    state().userId = text(userId);
+}
+
+void kivo_docs_set_extern_version(const char *sdkVersion, const char *engineVersion)
+{
+    journal(__func__, {text(sdkVersion), text(engineVersion)});
+}
+
+void kivo_docs_set_device_id(const char *deviceId)
+{
+    journal(__func__, {text(deviceId)});
+}
+
+int kivo_docs_init_with_token(const char *token, const char *folder)
+{
+    const QString f = text(folder);
+    // The launch token is a secret: the journal keeps only whether one was given.
+    journal(__func__, {token && *token ? QStringLiteral("***") : QString(), f});
+    if (f.isEmpty())
+        return KIVO_DOCS_ERR_INVALID_ARGUMENT;
+    QString root;
+    if (!KivoDocsStore::openStore(f, &root))
+        return KIVO_DOCS_ERR_IO;
+    {
+        QMutexLocker lock(&state().mutex);
+        state().workingFolder = f;
+        if (state().storeRoot != root) {
+            state().storeRoot = root;
+            if (state().cacheFolder.isEmpty())
+                state().cacheRoot.clear();
+        }
+        state().token = text(token);
+        state().stopped = false;
+    }
+    engine().start();
+    return KIVO_DOCS_OK;
+}
+
+int kivo_docs_set_split_size(uint32_t width, uint32_t height)
+{
+    journal(__func__, {qint64(width), qint64(height)});
+    if (width == 0 || height == 0)
+        return KIVO_DOCS_ERR_INVALID_ARGUMENT;
+    QMutexLocker lock(&state().mutex);
+    state().split = QSize(int(qMin<uint32_t>(width, 65535)), int(qMin<uint32_t>(height, 65535)));
+    return KIVO_DOCS_OK;
+}
+
+void kivo_docs_set_certificate_url(const char *url)
+{
+    journal(__func__, {text(url)});
+}
+
+void kivo_docs_uninit(void)
+{
+    journal(__func__, {});
+    {
+        QMutexLocker lock(&state().mutex);
+        state().stopped = true;
+        for (const Upload &u : qAsConst(state().uploads))
+            u.cancelled->store(true);
+        for (const CacheDownload &c : qAsConst(state().cacheDownloads))
+            c.cancelled->store(true);
+    }
+    engine().stop();
+    QMutexLocker lock(&state().mutex);
+    state().uploads.clear();
+    state().cacheDownloads.clear();
+    state().loaded.clear();
+    state().token.clear();
+}
+
+/* ---------- operations ---------- */
+
+KivoDocsSeq kivo_docs_upload(const char *localPath, const char *extra)
+{
+    const QString path = text(localPath);
+    const QVariantList args{path, text(extra)};
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute() || !info.isFile() || !info.isReadable()) {
+        journal(__func__, args, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, args, &run);
+    if (!a.seq || a.script.answer == KivoDocsScript::Answer::Error)
+        return a.seq;
+    Upload upload;
+    upload.cancelled = std::make_shared<std::atomic_bool>(false);
+    upload.convertStatus = a.script.convertStatus;
+    {
+        QMutexLocker lock(&state().mutex);
+        state().uploads.insert(a.seq, upload);
+    }
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        const QString absolute = info.absoluteFilePath();
+        engine().post([seq, absolute, upload] { runUpload(seq, absolute, upload); }, kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_cancel_upload(KivoDocsSeq uploadSeq)
+{
+    const QVariantList args{qint64(uploadSeq)};
+    Upload upload;
+    {
+        QMutexLocker lock(&state().mutex);
+        upload = state().uploads.value(uploadSeq);
+    }
+    if (!upload.cancelled || upload.cancelled->load()) {
+        journal(__func__, args, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, args, &run);
+    if (!a.seq)
+        return 0;
+    upload.cancelled->store(true);
+    {
+        QMutexLocker lock(&state().mutex);
+        state().uploads.remove(uploadSeq);
+    }
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        engine().post([seq] { KivoDocsNotifier::cancelUpload(seq, KIVO_DOCS_OK); }, kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_load(const char *docsId, const char *shareToken)
+{
+    const QString id = text(docsId);
+    const QString token = text(shareToken);
+    // Share tokens are secrets: the journal keeps only whether one was given.
+    const QVariantList args{id, token.isEmpty() ? QString() : QStringLiteral("***")};
+    if (id.isEmpty()) {
+        journal(__func__, args, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, args, &run);
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        engine().post([seq, id, token] { runLoad(seq, id, token); }, kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_unload(const char *docsId)
+{
+    const QString id = text(docsId);
+    if (id.isEmpty()) {
+        journal(__func__, {id}, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, {id}, &run);
+    if (a.seq) {
+        QMutexLocker lock(&state().mutex);
+        state().loaded.remove(id);
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_get_page_image(const char *docsId, const KivoDocsPageRequest *request)
+{
+    const QString id = text(docsId);
+    uint32_t tile = 0;
+    double scale = 0.0;
+    if (request) {
+        tile = request->virtual_page;
+        scale = request->scale;
+    }
+    const QVariantList args{id, qint64(tile), scale};
+    bool usable = !id.isEmpty() && request;
+    if (usable) {
+        QMutexLocker lock(&state().mutex);
+        const std::shared_ptr<KivoDocsOpenDocument> document = state().loaded.value(id);
+        int pageIndex = -1;
+        QRect source;
+        usable = document && document->stored.findTile(int(tile), &pageIndex, &source)
+                 && KivoDocsStore::renderSize(source, scale).isValid();
+    }
+    if (!usable) {
+        journal(__func__, args, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, args, &run);
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        engine().post([seq, id, tile, scale] { runPageImage(seq, id, int(tile), scale); },
+                      kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_download_cache(const char *docsId, const char *creatorId)
+{
+    const QString id = text(docsId);
+    const QVariantList args{id, text(creatorId)};
+    if (id.isEmpty()) {
+        journal(__func__, args, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, args, &run);
+    if (!a.seq || a.script.answer == KivoDocsScript::Answer::Error)
+        return a.seq;
+    const Flag cancelled = std::make_shared<std::atomic_bool>(false);
+    {
+        QMutexLocker lock(&state().mutex);
+        state().cacheDownloads.insert(a.seq, CacheDownload{id, cancelled});
+    }
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        engine().post([seq, id, cancelled] { runDownloadCache(seq, id, cancelled); }, kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_cancel_download_cache(const char *docsId)
+{
+    const QString id = text(docsId);
+    if (id.isEmpty()) {
+        journal(__func__, {id}, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, {id}, &run);
+    if (!a.seq)
+        return 0;
+    {
+        QMutexLocker lock(&state().mutex);
+        for (auto it = state().cacheDownloads.begin(); it != state().cacheDownloads.end(); ++it) {
+            if (it->docsId == id)
+                it->cancelled->store(true);
+        }
+    }
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        engine().post(
+            [seq, id] {
+                const QString cache = cacheRoot();
+                if (!cache.isEmpty())
+                    KivoDocsStore::removeCache(cache, id);
+                KivoDocsNotifier::cancelCache(seq, KIVO_DOCS_OK);
+            },
+            kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_cache_exist(const char *docsId, const char *creatorId)
+{
+    const QString id = text(docsId);
+    const QVariantList args{id, text(creatorId)};
+    if (id.isEmpty()) {
+        journal(__func__, args, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, args, &run);
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        engine().post(
+            [seq, id] {
+                const QString root = storeRoot();
+                KivoDocsStoredDocument document;
+                if (root.isEmpty() || !KivoDocsStore::find(root, id, &document)) {
+                    KivoDocsNotifier::cacheExist(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND, false);
+                    return;
+                }
+                const QString cache = cacheRoot();
+                KivoDocsNotifier::cacheExist(seq, KIVO_DOCS_OK, !cache.isEmpty() && KivoDocsStore::cacheComplete(cache, id));
+            },
+            kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_download_file(const char *docsId, const char *localPath, const char *creatorId)
+{
+    const QString id = text(docsId);
+    const QString path = text(localPath);
+    const QVariantList args{id, path, text(creatorId)};
+    if (id.isEmpty() || path.isEmpty() || !QFileInfo(path).isAbsolute() || QFileInfo(path).isDir()) {
+        journal(__func__, args, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, args, &run);
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        const QString target = QDir::cleanPath(path);
+        engine().post([seq, id, target] { runDownloadFile(seq, id, target); }, kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+KivoDocsSeq kivo_docs_query_file_info(const char *docsId)
+{
+    const QString id = text(docsId);
+    if (id.isEmpty()) {
+        journal(__func__, {id}, 0);
+        return 0;
+    }
+    bool run = false;
+    const Accepted a = accept(__func__, {id}, &run);
+    if (run) {
+        const KivoDocsSeq seq = a.seq;
+        engine().post([seq, id] { runQueryFileInfo(seq, id); }, kivoScaledMs(a.script.delayMs));
+    }
+    return a.seq;
+}
+
+/* ---------- registrations ---------- */
+
+#define KIVO_DOCS_DEFINE_REG(function, Type, kind) \
+    void function(Type callback, void *context) \
+    { \
+        journal(#function, {callback != nullptr}); \
+        engine().setReceiver(kind, reinterpret_cast<void *>(callback), context); \
+    }
+
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_uploading_notify, KivoDocsUploadingNotify, KivoDocsNotify::Uploading)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_cancel_upload_notify, KivoDocsCancelUploadNotify, KivoDocsNotify::CancelUpload)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_convert_status_notify, KivoDocsConvertStatusNotify, KivoDocsNotify::ConvertStatus)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_load_notify, KivoDocsLoadNotify, KivoDocsNotify::Load)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_get_page_image_notify, KivoDocsGetPageImageNotify, KivoDocsNotify::GetPageImage)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_download_cache_notify, KivoDocsStatusNotify, KivoDocsNotify::DownloadCache)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_cancel_cache_notify, KivoDocsStatusNotify, KivoDocsNotify::CancelCache)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_file_saveas_notify, KivoDocsStatusNotify, KivoDocsNotify::FileSaveAs)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_downloading_notify, KivoDocsDownloadingNotify, KivoDocsNotify::Downloading)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_cache_exist_notify, KivoDocsCacheExistNotify, KivoDocsNotify::CacheExist)
+KIVO_DOCS_DEFINE_REG(kivo_docs_reg_query_file_info_notify, KivoDocsQueryFileInfoNotify, KivoDocsNotify::QueryFileInfo)

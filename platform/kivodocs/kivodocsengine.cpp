@@ -1,0 +1,216 @@
+#include "platform/kivodocs/kivodocsengine.h"
+
+#include <chrono>
+
+namespace {
+// True on a thread while it runs a client notification.
+thread_local int t_notifying = 0;
+// True on a thread while it runs queued work.
+thread_local bool t_inTask = false;
+} // namespace
+
+KivoDocsEngine &KivoDocsEngine::instance()
+{
+    static KivoDocsEngine engine;
+    return engine;
+}
+
+KivoDocsEngine::KivoDocsEngine() = default;
+
+KivoDocsEngine::~KivoDocsEngine()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+        m_queue.clear();
+    }
+    m_workCv.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+long long KivoDocsEngine::nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+KivoDocsSeq KivoDocsEngine::allocateSeq()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const KivoDocsSeq seq = m_nextSeq++;
+    if (m_nextSeq == 0)
+        m_nextSeq = 1;
+    return seq;
+}
+
+void KivoDocsEngine::post(std::function<void()> task, int delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_quit)
+        return;
+    m_queue.emplace(Key(nowMs() + (delayMs > 0 ? delayMs : 0), m_order++), std::move(task));
+    if (!m_deterministic)
+        ensureWorkerLocked();
+    m_workCv.notify_all();
+}
+
+void KivoDocsEngine::setReceiver(KivoDocsNotify kind, void *function, void *context)
+{
+    const int k = static_cast<int>(kind);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_receivers[k] = Receiver{function, function ? context : nullptr};
+    if (t_notifying)
+        return;
+    m_idleCv.wait(lock, [this, k] { return m_inFlight[k] == 0; });
+}
+
+bool KivoDocsEngine::beginNotify(KivoDocsNotify kind, void **function, void **context)
+{
+    const int k = static_cast<int>(kind);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_running || !m_receivers[k].function)
+        return false;
+    *function = m_receivers[k].function;
+    *context = m_receivers[k].context;
+    ++m_inFlight[k];
+    ++t_notifying;
+    return true;
+}
+
+void KivoDocsEngine::endNotify(KivoDocsNotify kind)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_inFlight[static_cast<int>(kind)];
+    --t_notifying;
+    m_idleCv.notify_all();
+}
+
+void KivoDocsEngine::start()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running = true;
+}
+
+void KivoDocsEngine::stop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_running = false;
+    m_queue.clear();
+    if (t_inTask)
+        return;
+    m_idleCv.wait_for(lock, std::chrono::seconds(10), [this] { return m_busy == 0; });
+}
+
+bool KivoDocsEngine::running() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running;
+}
+
+void KivoDocsEngine::setDeterministic(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deterministic = on;
+    if (!on && !m_queue.empty())
+        ensureWorkerLocked();
+    m_workCv.notify_all();
+}
+
+bool KivoDocsEngine::deterministic() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_deterministic;
+}
+
+int KivoDocsEngine::pump()
+{
+    int ran = 0;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_deterministic || m_queue.empty())
+                return ran;
+            auto first = m_queue.begin();
+            task = std::move(first->second);
+            m_queue.erase(first);
+            ++m_busy;
+        }
+        runTask(task);
+        ++ran;
+    }
+}
+
+void KivoDocsEngine::runTask(std::function<void()> &task)
+{
+    t_inTask = true;
+    task();
+    t_inTask = false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_busy;
+    m_idleCv.notify_all();
+}
+
+bool KivoDocsEngine::waitIdle(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+        return m_busy == 0 && (m_queue.empty() || m_deterministic);
+    });
+}
+
+int KivoDocsEngine::pendingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_queue.size());
+}
+
+std::thread::id KivoDocsEngine::workerId() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_workerId;
+}
+
+void KivoDocsEngine::reset()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_queue.clear();
+    m_deterministic = false;
+    m_running = true;
+    m_idleCv.wait_for(lock, std::chrono::seconds(10), [this] { return m_busy == 0; });
+}
+
+void KivoDocsEngine::ensureWorkerLocked()
+{
+    if (m_worker.joinable())
+        return;
+    m_worker = std::thread([this] { workerLoop(); });
+    m_workerId = m_worker.get_id();
+}
+
+void KivoDocsEngine::workerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_quit)
+            return;
+        if (m_deterministic || m_queue.empty()) {
+            m_workCv.wait(lock);
+            continue;
+        }
+        auto first = m_queue.begin();
+        const long long wait = first->first.first - nowMs();
+        if (wait > 0) {
+            m_workCv.wait_for(lock, std::chrono::milliseconds(wait));
+            continue;
+        }
+        std::function<void()> task = std::move(first->second);
+        m_queue.erase(first);
+        ++m_busy;
+        lock.unlock();
+        runTask(task);
+        lock.lock();
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The document library's delivery framework: operation numbers, notification registrations and
+// the work queue with its worker thread.
+//
+// Rules it keeps: an accepted operation gets a non-zero number unique in the process run; work
+// runs on the worker thread (or inside pump() in deterministic mode), never inside the call
+// that queued it; no lock is held while a client notification runs; after a registration
+// change returns, no notification of the old registration is still running (except when the
+// change is made from inside a notification); stop() drops queued work and waits for the work
+// under way.
+
+#include "platform/kivodocs/kivodocs.h"
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+enum class KivoDocsNotify : int {
+    Uploading = 0,
+    CancelUpload,
+    ConvertStatus,
+    Load,
+    GetPageImage,
+    DownloadCache,
+    CancelCache,
+    FileSaveAs,
+    Downloading,
+    CacheExist,
+    QueryFileInfo,
+    Count
+};
+
+class KivoDocsEngine
+{
+public:
+    static KivoDocsEngine &instance();
+
+    KivoDocsSeq allocateSeq();
+
+    // Queues work for the worker thread (after delayMs, scaled by the caller).
+    void post(std::function<void()> task, int delayMs = 0);
+
+    // Registration of one notification kind: a null function clears it.
+    void setReceiver(KivoDocsNotify kind, void *function, void *context);
+
+    // Calls the registered function of the kind with the arguments followed by the context.
+    // Nothing happens without a registration or while deliveries are stopped.
+    template <typename Function, typename... Args>
+    void notify(KivoDocsNotify kind, Args... args)
+    {
+        void *function = nullptr;
+        void *context = nullptr;
+        if (!beginNotify(kind, &function, &context))
+            return;
+        reinterpret_cast<Function>(function)(args..., context);
+        endNotify(kind);
+    }
+
+    // Deliveries on (at init) and off (uninit: drops the queue, waits for the work under way
+    // unless called from it).
+    void start();
+    void stop();
+    bool running() const;
+
+    // Deterministic mode: queued work waits until pump() runs it on the calling thread, in order
+    // of due time (delays ignored), including work queued meanwhile. Returns the tasks run.
+    void setDeterministic(bool on);
+    bool deterministic() const;
+    int pump();
+    // Worker mode: waits until no work is queued or running (false on time-out).
+    bool waitIdle(int timeoutMs);
+    int pendingCount() const;
+    std::thread::id workerId() const;
+    // Back to the state at process start, keeping the registrations: worker mode, empty queue.
+    void reset();
+
+private:
+    KivoDocsEngine();
+    ~KivoDocsEngine();
+    bool beginNotify(KivoDocsNotify kind, void **function, void **context);
+    void endNotify(KivoDocsNotify kind);
+    void ensureWorkerLocked();
+    void workerLoop();
+    void runTask(std::function<void()> &task);
+    static long long nowMs();
+
+    struct Receiver
+    {
+        void *function = nullptr;
+        void *context = nullptr;
+    };
+    using Key = std::pair<long long, unsigned long long>; // due time, order
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workCv;
+    std::condition_variable m_idleCv;
+    Receiver m_receivers[static_cast<int>(KivoDocsNotify::Count)];
+    int m_inFlight[static_cast<int>(KivoDocsNotify::Count)] = {};
+    std::multimap<Key, std::function<void()>> m_queue;
+    unsigned long long m_order = 0;
+    KivoDocsSeq m_nextSeq = 1;
+    int m_busy = 0;
+    bool m_running = true;
+    bool m_deterministic = false;
+    bool m_quit = false;
+    std::thread m_worker;
+    std::thread::id m_workerId;
+};

@@ -1,0 +1,491 @@
+#include "platform/kivodocs/kivodocsstore.h"
+
+#include "platform/oscompat/kivopaths.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextCodec>
+#include <QTextDocument>
+#include <QUuid>
+
+#include <poppler-qt5.h>
+
+#include <cmath>
+
+namespace {
+
+const char kMetaFile[] = "meta.json";
+const char kConvertedPdf[] = "converted.pdf";
+const char kCompleteMark[] = "complete";
+
+QString docsFolderOf(const QString &storeRoot)
+{
+    return storeRoot + QStringLiteral("/docs");
+}
+
+QString folderOf(const QString &storeRoot, const QString &docsId)
+{
+    if (!KivoDocsStore::validDocsId(docsId))
+        return QString();
+    return kivoSafeChild(docsFolderOf(storeRoot), docsId);
+}
+
+QSize pointsToPixels(const QSizeF &points)
+{
+    return QSize(qMax(1, qRound(points.width() * 96.0 / 72.0)), qMax(1, qRound(points.height() * 96.0 / 72.0)));
+}
+
+// The tiles of a page: one, or strips of the split ratio along the long side.
+void layOutTiles(KivoDocsStoredPage *page, const QSize &split, int *nextExtraId)
+{
+    const int w = page->size.width();
+    const int h = page->size.height();
+    const double ratio = split.isValid() && !split.isEmpty()
+                             ? double(qMax(split.width(), split.height())) / qMin(split.width(), split.height())
+                             : 0.0;
+    page->tiles.clear();
+    page->direction = 0;
+    int step = 0;
+    int length = 0;
+    if (ratio >= 1.0 && h > w * ratio && w * ratio >= 64) {
+        step = int(w * ratio);
+        length = h;
+    } else if (ratio >= 1.0 && w > h * ratio && h * ratio >= 64) {
+        page->direction = 1;
+        step = int(h * ratio);
+        length = w;
+    }
+    if (step <= 0) {
+        page->tiles.append(KivoDocsStoredTile{page->virtualPage, QRect(0, 0, w, h)});
+        return;
+    }
+    for (int at = 0; at < length; at += step) {
+        const int span = qMin(step, length - at);
+        const QRect source = page->direction == 0 ? QRect(0, at, w, span) : QRect(at, 0, span, h);
+        const int id = at == 0 ? page->virtualPage : (*nextExtraId)++;
+        page->tiles.append(KivoDocsStoredTile{id, source});
+    }
+}
+
+void layOutDocument(QVector<KivoDocsStoredPage> *pages, const QSize &split)
+{
+    int nextExtraId = pages->size() + 1;
+    for (KivoDocsStoredPage &page : *pages)
+        layOutTiles(&page, split, &nextExtraId);
+}
+
+QJsonObject toJson(const KivoDocsStoredDocument &d)
+{
+    QJsonArray pages;
+    for (const KivoDocsStoredPage &p : d.pages) {
+        QJsonArray tiles;
+        for (const KivoDocsStoredTile &t : p.tiles)
+            tiles.append(QJsonArray{t.id, t.source.x(), t.source.y(), t.source.width(), t.source.height()});
+        pages.append(QJsonObject{{QStringLiteral("v"), p.virtualPage},
+                                 {QStringLiteral("w"), p.size.width()},
+                                 {QStringLiteral("h"), p.size.height()},
+                                 {QStringLiteral("d"), p.direction},
+                                 {QStringLiteral("tiles"), tiles}});
+    }
+    return QJsonObject{{QStringLiteral("docs_id"), d.docsId},   {QStringLiteral("name"), d.name},
+                       {QStringLiteral("creator"), d.creator},  {QStringLiteral("hash"), d.hash},
+                       {QStringLiteral("suffix"), d.suffix},    {QStringLiteral("type"), d.type},
+                       {QStringLiteral("size"), double(d.size)}, {QStringLiteral("pages"), pages}};
+}
+
+bool fromJson(const QJsonObject &o, KivoDocsStoredDocument *d)
+{
+    d->docsId = o.value(QStringLiteral("docs_id")).toString();
+    d->name = o.value(QStringLiteral("name")).toString();
+    d->creator = o.value(QStringLiteral("creator")).toString();
+    d->hash = o.value(QStringLiteral("hash")).toString();
+    d->suffix = o.value(QStringLiteral("suffix")).toString();
+    d->type = o.value(QStringLiteral("type")).toInt();
+    d->size = qint64(o.value(QStringLiteral("size")).toDouble());
+    d->pages.clear();
+    const QJsonArray pages = o.value(QStringLiteral("pages")).toArray();
+    for (const QJsonValue &pv : pages) {
+        const QJsonObject po = pv.toObject();
+        KivoDocsStoredPage page;
+        page.virtualPage = po.value(QStringLiteral("v")).toInt();
+        page.size = QSize(po.value(QStringLiteral("w")).toInt(), po.value(QStringLiteral("h")).toInt());
+        page.direction = po.value(QStringLiteral("d")).toInt();
+        const QJsonArray tiles = po.value(QStringLiteral("tiles")).toArray();
+        for (const QJsonValue &tv : tiles) {
+            const QJsonArray t = tv.toArray();
+            if (t.size() != 5)
+                return false;
+            page.tiles.append(KivoDocsStoredTile{t.at(0).toInt(), QRect(t.at(1).toInt(), t.at(2).toInt(),
+                                                                         t.at(3).toInt(), t.at(4).toInt())});
+        }
+        if (page.tiles.isEmpty() || !page.size.isValid())
+            return false;
+        d->pages.append(page);
+    }
+    return KivoDocsStore::validDocsId(d->docsId);
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return QByteArray();
+    return bytes;
+}
+
+std::shared_ptr<Poppler::Document> openPdf(const QString &file)
+{
+    std::shared_ptr<Poppler::Document> pdf(Poppler::Document::load(file));
+    if (pdf && !pdf->isLocked()) {
+        pdf->setRenderHint(Poppler::Document::Antialiasing, true);
+        pdf->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    }
+    return pdf;
+}
+
+// Plain text set into A4 pages of a PDF.
+bool textToPdf(const QString &textFile, const QString &pdfFile)
+{
+    QFile in(textFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"));
+    const QString text = codec->toUnicode(bytes);
+
+    if (!KivoDocsStore::writePrivateFile(pdfFile, QByteArray()))
+        return false;
+    QFile out(pdfFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QPdfWriter writer(&out);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    writer.setResolution(96);
+    QTextDocument document;
+    document.setPlainText(text);
+    document.print(&writer);
+    return out.error() == QFile::NoError;
+}
+
+int pdfPages(const std::shared_ptr<Poppler::Document> &pdf, QVector<KivoDocsStoredPage> *pages)
+{
+    if (!pdf)
+        return KIVO_DOCS_CONVERT_DAMAGED;
+    if (pdf->isLocked())
+        return KIVO_DOCS_CONVERT_ENCRYPTED;
+    const int count = pdf->numPages();
+    if (count <= 0)
+        return KIVO_DOCS_CONVERT_DAMAGED;
+    if (count > KivoDocsStore::kMaxPages)
+        return KIVO_DOCS_CONVERT_TOO_LARGE;
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<Poppler::Page> page(pdf->page(i));
+        if (!page)
+            return KIVO_DOCS_CONVERT_DAMAGED;
+        KivoDocsStoredPage stored;
+        stored.virtualPage = i + 1;
+        stored.size = pointsToPixels(page->pageSizeF());
+        pages->append(stored);
+    }
+    return KIVO_DOCS_CONVERT_DONE;
+}
+
+} // namespace
+
+int KivoDocsStoredDocument::tileCount() const
+{
+    int n = 0;
+    for (const KivoDocsStoredPage &p : pages)
+        n += p.tiles.size();
+    return n;
+}
+
+bool KivoDocsStoredDocument::findTile(int tileId, int *pageIndex, QRect *source) const
+{
+    for (int i = 0; i < pages.size(); ++i) {
+        for (const KivoDocsStoredTile &t : pages.at(i).tiles) {
+            if (t.id == tileId) {
+                *pageIndex = i;
+                *source = t.source;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+KivoDocsOpenDocument::~KivoDocsOpenDocument() = default;
+
+bool KivoDocsStore::validDocsId(const QString &docsId)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
+    return pattern.match(docsId).hasMatch();
+}
+
+int KivoDocsStore::typeOfSuffix(const QString &suffix)
+{
+    const QString s = suffix.toLower();
+    if (s == QLatin1String("ppt") || s == QLatin1String("pptx"))
+        return KIVO_DOCS_TYPE_PPT;
+    if (s == QLatin1String("doc") || s == QLatin1String("docx"))
+        return KIVO_DOCS_TYPE_DOC;
+    if (s == QLatin1String("xls") || s == QLatin1String("xlsx"))
+        return KIVO_DOCS_TYPE_XLS;
+    if (s == QLatin1String("pdf"))
+        return KIVO_DOCS_TYPE_PDF;
+    if (s == QLatin1String("jpg") || s == QLatin1String("jpeg") || s == QLatin1String("png") || s == QLatin1String("bmp"))
+        return KIVO_DOCS_TYPE_IMAGE;
+    if (s == QLatin1String("txt"))
+        return KIVO_DOCS_TYPE_TXT;
+    return KIVO_DOCS_TYPE_UNKNOWN;
+}
+
+bool KivoDocsStore::openStore(const QString &workingFolder, QString *root)
+{
+    if (workingFolder.isEmpty())
+        return false;
+    const QString r = QDir::cleanPath(workingFolder) + QStringLiteral("/kivodocs");
+    if (!kivoMakePrivateFolder(workingFolder) || !kivoMakePrivateFolder(r) || !kivoMakePrivateFolder(docsFolderOf(r))
+        || !kivoMakePrivateFolder(r + QStringLiteral("/incoming")))
+        return false;
+    *root = QFileInfo(r).canonicalFilePath();
+    return !root->isEmpty();
+}
+
+bool KivoDocsStore::openCache(const QString &cacheFolder, QString *root)
+{
+    if (cacheFolder.isEmpty())
+        return false;
+    const QString r = QDir::cleanPath(cacheFolder) + QStringLiteral("/kivodocs");
+    if (!kivoMakePrivateFolder(cacheFolder) || !kivoMakePrivateFolder(r))
+        return false;
+    *root = QFileInfo(r).canonicalFilePath();
+    return !root->isEmpty();
+}
+
+QString KivoDocsStore::newIncomingFile(const QString &storeRoot)
+{
+    const QString path = storeRoot + QStringLiteral("/incoming/") + QUuid::createUuid().toString(QUuid::Id128);
+    return writePrivateFile(path, QByteArray()) ? path : QString();
+}
+
+int KivoDocsStore::convert(const QString &storeRoot, const QString &incoming, const QString &fileName,
+                           const QString &creator, const QString &hash, const QSize &split,
+                           KivoDocsStoredDocument *document, const std::function<void(int)> &state)
+{
+    KivoDocsStoredDocument d;
+    d.name = fileName;
+    d.creator = creator;
+    d.hash = hash;
+    d.suffix = QFileInfo(fileName).suffix().toLower();
+    d.type = typeOfSuffix(d.suffix);
+    d.size = QFileInfo(incoming).size();
+    d.docsId = QUuid::createUuid().toString(QUuid::Id128);
+
+    state(KIVO_DOCS_CONVERT_OPENING);
+    if (d.type != KIVO_DOCS_TYPE_PDF && d.type != KIVO_DOCS_TYPE_IMAGE && d.type != KIVO_DOCS_TYPE_TXT) {
+        QFile::remove(incoming);
+        return KIVO_DOCS_CONVERT_FAILED;
+    }
+    const QString folder = docsFolderOf(storeRoot) + QLatin1Char('/') + d.docsId;
+    if (!kivoMakePrivateFolder(folder)) {
+        QFile::remove(incoming);
+        return KIVO_DOCS_CONVERT_FAILED;
+    }
+    auto fail = [&](int status) {
+        QDir(folder).removeRecursively();
+        QFile::remove(incoming);
+        return status;
+    };
+    const QString original = originalFile(storeRoot, d);
+    if (!QFile::rename(incoming, original))
+        return fail(KIVO_DOCS_CONVERT_FAILED);
+
+    if (d.type == KIVO_DOCS_TYPE_TXT) {
+        if (d.size > kMaxTextBytes)
+            return fail(KIVO_DOCS_CONVERT_TOO_LARGE);
+        if (!textToPdf(original, folder + QLatin1Char('/') + QLatin1String(kConvertedPdf)))
+            return fail(KIVO_DOCS_CONVERT_FAILED);
+    }
+    if (d.type == KIVO_DOCS_TYPE_PDF || d.type == KIVO_DOCS_TYPE_TXT) {
+        const QString pdfFile =
+            d.type == KIVO_DOCS_TYPE_PDF ? original : folder + QLatin1Char('/') + QLatin1String(kConvertedPdf);
+        const int result = pdfPages(openPdf(pdfFile), &d.pages);
+        if (result != KIVO_DOCS_CONVERT_DONE)
+            return fail(result);
+        state(KIVO_DOCS_CONVERT_RENDERING);
+        layOutDocument(&d.pages, split);
+    } else {
+        QImageReader reader(original);
+        reader.setAutoTransform(true);
+        const QSize announced = reader.size();
+        if (announced.isValid()
+            && (announced.width() > kMaxImageSide || announced.height() > kMaxImageSide
+                || qint64(announced.width()) * announced.height() > kMaxImagePixels))
+            return fail(KIVO_DOCS_CONVERT_TOO_LARGE);
+        const QImage image = reader.read();
+        if (image.isNull())
+            return fail(KIVO_DOCS_CONVERT_DAMAGED);
+        if (image.width() > kMaxImageSide || image.height() > kMaxImageSide)
+            return fail(KIVO_DOCS_CONVERT_TOO_LARGE);
+        KivoDocsStoredPage page;
+        page.virtualPage = 1;
+        page.size = image.size();
+        d.pages.append(page);
+        state(KIVO_DOCS_CONVERT_RENDERING);
+        layOutDocument(&d.pages, split);
+        for (const KivoDocsStoredTile &t : d.pages.first().tiles) {
+            const QByteArray png = pngOf(image.copy(t.source));
+            if (png.isEmpty() || !writePrivateFile(pictureTileFile(storeRoot, d, t.id), png))
+                return fail(KIVO_DOCS_CONVERT_FAILED);
+        }
+    }
+
+    state(KIVO_DOCS_CONVERT_STORING);
+    if (!writePrivateFile(folder + QLatin1Char('/') + QLatin1String(kMetaFile),
+                          QJsonDocument(toJson(d)).toJson(QJsonDocument::Compact)))
+        return fail(KIVO_DOCS_CONVERT_FAILED);
+    *document = d;
+    return KIVO_DOCS_CONVERT_DONE;
+}
+
+bool KivoDocsStore::find(const QString &storeRoot, const QString &docsId, KivoDocsStoredDocument *document)
+{
+    const QString folder = folderOf(storeRoot, docsId);
+    if (folder.isEmpty())
+        return false;
+    QFile meta(folder + QLatin1Char('/') + QLatin1String(kMetaFile));
+    if (!meta.open(QIODevice::ReadOnly))
+        return false;
+    KivoDocsStoredDocument d;
+    if (!fromJson(QJsonDocument::fromJson(meta.readAll()).object(), &d) || d.docsId != docsId)
+        return false;
+    *document = d;
+    return true;
+}
+
+QString KivoDocsStore::originalFile(const QString &storeRoot, const KivoDocsStoredDocument &document)
+{
+    QString name = QStringLiteral("original");
+    if (!document.suffix.isEmpty())
+        name += QLatin1Char('.') + document.suffix;
+    return docsFolderOf(storeRoot) + QLatin1Char('/') + document.docsId + QLatin1Char('/') + name;
+}
+
+bool KivoDocsStore::open(const QString &storeRoot, const QString &docsId, KivoDocsOpenDocument *open)
+{
+    if (!find(storeRoot, docsId, &open->stored))
+        return false;
+    if (open->stored.type == KIVO_DOCS_TYPE_IMAGE)
+        return true;
+    const QString pdfFile = open->stored.type == KIVO_DOCS_TYPE_PDF
+                                ? originalFile(storeRoot, open->stored)
+                                : folderOf(storeRoot, docsId) + QLatin1Char('/') + QLatin1String(kConvertedPdf);
+    open->pdf = openPdf(pdfFile);
+    return open->pdf && !open->pdf->isLocked() && open->pdf->numPages() == open->stored.pages.size();
+}
+
+QSize KivoDocsStore::renderSize(const QRect &source, double scale)
+{
+    if (!(scale > 0.0) || !std::isfinite(scale) || source.isEmpty())
+        return QSize();
+    const double w = std::round(source.width() * scale);
+    const double h = std::round(source.height() * scale);
+    if (w < 1 || h < 1 || w > kMaxRenderSide || h > kMaxRenderSide || w * h > double(kMaxRenderPixels))
+        return QSize();
+    return QSize(int(w), int(h));
+}
+
+QImage KivoDocsStore::render(const QString &storeRoot, const KivoDocsOpenDocument &document, int tileId, double scale)
+{
+    int pageIndex = -1;
+    QRect source;
+    if (!document.stored.findTile(tileId, &pageIndex, &source))
+        return QImage();
+    const QSize size = renderSize(source, scale);
+    if (!size.isValid())
+        return QImage();
+    if (document.stored.type == KIVO_DOCS_TYPE_IMAGE) {
+        QImage tile(pictureTileFile(storeRoot, document.stored, tileId));
+        if (tile.isNull())
+            return QImage();
+        if (tile.size() != size)
+            tile = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return tile.convertToFormat(QImage::Format_RGBA8888);
+    }
+    if (!document.pdf)
+        return QImage();
+    std::unique_ptr<Poppler::Page> page(document.pdf->page(pageIndex));
+    if (!page)
+        return QImage();
+    const double dpi = 96.0 * scale;
+    QImage image = page->renderToImage(dpi, dpi, int(std::round(source.x() * scale)),
+                                       int(std::round(source.y() * scale)), size.width(), size.height());
+    if (image.isNull())
+        return QImage();
+    return image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+QString KivoDocsStore::pictureTileFile(const QString &storeRoot, const KivoDocsStoredDocument &document, int tileId)
+{
+    if (document.type != KIVO_DOCS_TYPE_IMAGE || !validDocsId(document.docsId))
+        return QString();
+    return docsFolderOf(storeRoot) + QLatin1Char('/') + document.docsId + QStringLiteral("/tile-%1.png").arg(tileId);
+}
+
+QString KivoDocsStore::cacheFolderOf(const QString &cacheRoot, const QString &docsId)
+{
+    if (cacheRoot.isEmpty() || !validDocsId(docsId))
+        return QString();
+    return kivoSafeChild(cacheRoot, docsId);
+}
+
+bool KivoDocsStore::cacheComplete(const QString &cacheRoot, const QString &docsId)
+{
+    const QString folder = cacheFolderOf(cacheRoot, docsId);
+    return !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + QLatin1String(kCompleteMark)).isFile();
+}
+
+void KivoDocsStore::removeCache(const QString &cacheRoot, const QString &docsId)
+{
+    const QString folder = cacheFolderOf(cacheRoot, docsId);
+    if (!folder.isEmpty() && kivoIsOwnRealDirectory(folder))
+        QDir(folder).removeRecursively();
+}
+
+bool KivoDocsStore::writeCacheTile(const QString &cacheRoot, const QString &docsId, int tileId, const QImage &image)
+{
+    const QString folder = cacheFolderOf(cacheRoot, docsId);
+    if (folder.isEmpty() || !kivoMakePrivateFolder(folder))
+        return false;
+    const QByteArray png = pngOf(image);
+    return !png.isEmpty() && writePrivateFile(folder + QStringLiteral("/%1.png").arg(tileId), png);
+}
+
+bool KivoDocsStore::markCacheComplete(const QString &cacheRoot, const QString &docsId)
+{
+    const QString folder = cacheFolderOf(cacheRoot, docsId);
+    return !folder.isEmpty() && writePrivateFile(folder + QLatin1Char('/') + QLatin1String(kCompleteMark), QByteArray("1"));
+}
+
+bool KivoDocsStore::writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    if (!kivoMakePrivateFile(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size() && file.flush();
+}

@@ -1,0 +1,1 @@
+#include "platform/kivomeetingroom/kivoaudiostream.h"

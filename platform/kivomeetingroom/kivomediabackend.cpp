@@ -1,0 +1,67 @@
+#include "platform/kivomeetingroom/kivomediabackend.h"
+
+#include "platform/kivomeetingroom/kivomediadecoder.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <dlfcn.h>
+
+namespace {
+const char *const kModule = "MeetingRoom";
+
+// A decoder that can play nothing.
+class KivoSilentDecoder : public KivoMediaDecoder
+{
+public:
+    using KivoMediaDecoder::KivoMediaDecoder;
+    bool isAvailable() const override { return false; }
+    void setSource(const QString &) override {}
+    void play() override {}
+    void pause() override {}
+    void stop() override {}
+    void setPosition(qint64) override {}
+    void setVolume(int) override {}
+    void setNotifyInterval(int) override {}
+};
+
+// The backend of a machine without the media module: no devices, nothing plays.
+class KivoNoMediaBackend : public KivoMediaBackend
+{
+public:
+    QList<QPair<QString, QString>> cameras() override { return {}; }
+    QString defaultCamera() override { return QString(); }
+    QStringList audioDevices(bool) override { return {}; }
+    QString defaultAudioDevice(bool) override { return QString(); }
+    KivoAudioStream *openAudio(bool, const QString &, const KivoPcmFormat &, QObject *) override { return nullptr; }
+    KivoCameraCapture *openCamera(const QString &, const QSize &, int, QObject *) override { return nullptr; }
+    KivoMediaDecoder *createDecoder(QObject *parent) override { return new KivoSilentDecoder(parent); }
+};
+
+KivoMediaBackend *loadBackend()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&loadBackend), &info) && info.dli_fname) {
+        const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
+                             + QStringLiteral("/libKivoMediaQt.so");
+        QLibrary library(path);
+        if (auto create = reinterpret_cast<KivoMediaBackendCreate>(library.resolve(KIVO_MEDIA_BACKEND_CREATE))) {
+            if (KivoMediaBackend *backend = create()) {
+                KIVO_LOG(kModule, "[%s][%s] media backend loaded");
+                return backend;
+            }
+        }
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] no media backend: %s", library.errorString().toUtf8().constData());
+    }
+    return new KivoNoMediaBackend;
+}
+} // namespace
+
+KivoMediaBackend *KivoMediaBackend::instance()
+{
+    // Devices are listed from the GUI thread and opened from capture threads: the first call
+    // of any of them loads the module once.
+    static KivoMediaBackend *const backend = loadBackend();
+    return backend;
+}

@@ -1,0 +1,262 @@
+#include "screenshare/kivodesktoptoolbar.h"
+
+#include "app/kivoiconnames.h"
+#include "app/kivouitexts.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+const char kStopShareButtonName[] = "stopScreenShare";
+
+QHBoxLayout *desktopToolBarRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    return row;
+}
+
+} // namespace
+
+KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
+    : QWidget(parent)
+{
+    m_panel = new QWidget(this);
+    m_toolBar = new KivoToolBar(m_panel);
+    m_meetingIdButton = new KivoToolButton(kKivoIconCopyId, m_panel);
+    m_meetingIdButton->setObjectName(QStringLiteral("meetingId"));
+    m_stopShareButton = new KivoToolButton(QString(), m_panel);
+    m_stopShareButton->setObjectName(QString::fromLatin1(kStopShareButtonName));
+    m_noticeArea = new QWidget(m_panel);
+    m_noticeArea->setObjectName(QStringLiteral("toast"));
+    m_noticeArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_noticeArea->setAttribute(Qt::WA_TranslucentBackground);
+
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(windowFlags() | Qt::SubWindow);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setContentsMargins(0, 0, 0, 0);
+
+    m_meetingIdButton->setText(QString(kText_conference_id_placeholder_p).replace(QLatin1String("%1"), QString()));
+    m_meetingIdButton->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_meetingIdButton->setIconAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_meetingIdButton->setIconHorizontalOffset(60);
+    m_meetingIdButton->setFixedSize(278, 36);
+    m_meetingIdButton->setMaximumHeight(36);
+    m_meetingIdButton->setContentsMargins(0, 0, 0, 0);
+
+    m_stopShareButton->setText(kText_stop_screen_share);
+    m_stopShareButton->setFixedSize(202, 36);
+    m_stopShareButton->setMaximumHeight(36);
+    m_stopShareButton->setContentsMargins(0, 0, 0, 0);
+
+    m_noticeArea->setContentsMargins(0, 0, 0, 0);
+
+    QHBoxLayout *tools = desktopToolBarRow();
+    tools->addWidget(m_toolBar);
+    QHBoxLayout *buttons = desktopToolBarRow();
+    buttons->addStretch();
+    buttons->addWidget(m_meetingIdButton);
+    buttons->addSpacing(6);
+    buttons->addWidget(m_stopShareButton);
+    buttons->addStretch();
+    QHBoxLayout *notices = desktopToolBarRow();
+    notices->addStretch();
+    notices->addWidget(m_noticeArea);
+    notices->addStretch();
+
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(tools);
+    column->addSpacing(6);
+    column->addLayout(buttons);
+    column->addLayout(notices);
+    column->addStretch();
+    m_toolBar->setContentsMargins(0, 0, 0, 0);
+    m_panel->setContentsMargins(0, 0, 0, 0);
+
+    m_collapseAnimation = new QPropertyAnimation(m_panel, "pos", this);
+    m_collapseAnimation->setDuration(kivoScaledMs(1000));
+    m_expandAnimation = new QPropertyAnimation(m_panel, "pos", this);
+    m_expandAnimation->setDuration(kivoScaledMs(1000));
+    connect(m_collapseAnimation, &QPropertyAnimation::finished, this, [this]() {
+        m_collapsing = false;
+        m_collapsed = true;
+    });
+    connect(m_expandAnimation, &QPropertyAnimation::finished, this, [this]() {
+        m_expanding = false;
+        m_collapsed = false;
+    });
+    m_hideTimer = new QTimer(this);
+    m_hideTimer->setInterval(kivoScaledMs(5000));
+    connect(m_hideTimer, &QTimer::timeout, this, &KivoDesktopToolBar::collapse);
+
+    QString styleSheet;
+    if (KivoThemer::instance()->queryStyleSheet(QStringLiteral("screen_share_toolbar"), styleSheet))
+        setStyleSheet(styleSheet);
+
+    m_hideTimer->start();
+
+    connect(m_meetingIdButton, &KivoToolButton::clicked, this, &KivoDesktopToolBar::copyMeetingNumber);
+    connect(m_toolBar, &KivoToolBar::buttonMaskClicked, this, &KivoDesktopToolBar::toolBarButtonMaskClicked);
+    connect(m_stopShareButton, &KivoToolButton::maskClicked, this,
+            [this]() { emit toolBarButtonMaskClicked(m_stopShareButton->objectName()); });
+}
+
+KivoDesktopToolBar::~KivoDesktopToolBar() = default;
+
+void KivoDesktopToolBar::copyMeetingNumber()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->setText(m_meetingNumber, QClipboard::Clipboard);
+    showTextHUD(kText_copy_succeeded);
+}
+
+void KivoDesktopToolBar::setToolElements(KivoToolElementList *list)
+{
+    if (!list || !m_toolBar || m_toolBar->toolElements() == list)
+        return;
+    m_toolBar->setToolElements(list);
+    m_toolBar->setFixedHeight(62);
+    // The bar is not laid out before the window shows: its width is the one its buttons ask for.
+    m_toolBar->adjustSize();
+    QSize size(m_toolBar->width(),
+               m_toolBar->height() + m_meetingIdButton->height() + m_noticeArea->height() + 28);
+    m_noticeArea->setFixedSize(size.width(), 60);
+    size.rheight() += m_noticeArea->height();
+    m_panel->setFixedSize(size);
+    size.rheight() += 6;
+    setFixedSize(size);
+    m_panel->move(0, 6);
+    connect(list, &KivoToolElementList::triggered, this, &KivoDesktopToolBar::toolBarTriggered,
+            Qt::UniqueConnection);
+}
+
+void KivoDesktopToolBar::setStopShareAction(QAction *action)
+{
+    if (!action)
+        return;
+    m_stopShareButton->attachAction(action);
+    action->setText(kText_stop_screen_share);
+}
+
+void KivoDesktopToolBar::removeToolElementMenuAction(const QString &name)
+{
+    if (m_toolBar)
+        m_toolBar->removeToolElementMenuAction(name);
+}
+
+void KivoDesktopToolBar::setMeetingNumber(const QString &number)
+{
+    if (number == m_meetingNumber)
+        return;
+    m_meetingNumber = number;
+    // Groups of three digits; a short number gets no dangling or padded separator.
+    QString display = number;
+    for (int index : {3, 7}) {
+        if (index < display.size())
+            display.insert(index, QLatin1Char('-'));
+    }
+    m_meetingIdButton->setText(QString(kText_conference_id_placeholder_p).replace(QLatin1String("%1"), display));
+}
+
+void KivoDesktopToolBar::setScreen(QScreen *screen)
+{
+    if (QWindow *window = windowHandle())
+        window->setScreen(screen);
+}
+
+void KivoDesktopToolBar::showOnScreen()
+{
+    if (!windowHandle())
+        winId();
+    QWindow *window = windowHandle();
+    QScreen *remembered = window ? window->screen() : nullptr;
+    show();
+    if (window && remembered)
+        window->setScreen(remembered);
+    QScreen *screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignTop | Qt::AlignHCenter, size(), screen->geometry()));
+}
+
+void KivoDesktopToolBar::showTextHUD(const QString &text)
+{
+    KivoIndicatorWrapper::showTextHUD(m_noticeArea, text, QPoint(0, 0), false);
+}
+
+void KivoDesktopToolBar::enableButtonMask(bool masked)
+{
+    if (!m_toolBar)
+        return;
+    // The bar's master switch enables the buttons: masking is switching it off.
+    m_toolBar->enabledAllButtonMaster(!masked);
+    m_stopShareButton->enableMask(masked);
+}
+
+KivoToolButton *KivoDesktopToolBar::toolButton(const QString &name) const
+{
+    return m_toolBar ? m_toolBar->toToolButton(name) : nullptr;
+}
+
+void KivoDesktopToolBar::collapse()
+{
+    m_hideTimer->stop();
+    if (m_collapsing)
+        return;
+    m_collapseAnimation->setStartValue(m_panel->pos());
+    m_collapseAnimation->setEndValue(QPoint(0, m_toolBar ? -m_toolBar->height() : 0));
+    m_collapsing = true;
+    m_collapseAnimation->start();
+}
+
+void KivoDesktopToolBar::enterEvent(QEvent *event)
+{
+    QWidget::enterEvent(event);
+    if (m_hideTimer->isActive())
+        m_hideTimer->stop();
+    if (m_expanding)
+        return;
+    if (!m_collapsed && !m_collapsing)
+        return;
+    if (m_collapsing) {
+        m_collapseAnimation->stop();
+        m_collapsing = false;
+    }
+    m_expandAnimation->setStartValue(m_panel->pos());
+    m_expandAnimation->setEndValue(QPoint(0, 6));
+    m_expanding = true;
+    m_expandAnimation->start();
+}
+
+void KivoDesktopToolBar::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (m_hideTimer->isActive())
+        m_hideTimer->stop();
+    m_hideTimer->start();
+}

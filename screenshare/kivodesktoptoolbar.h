@@ -1,0 +1,60 @@
+#pragma once
+// The floating tool bar at the top centre of the screen while the own screen is shared: the
+// meeting's tool buttons, the meeting number (a click copies it), the stop-share button and a
+// notice area. Five seconds after the mouse has left, the tool part slides up out of sight; it
+// slides back down when the mouse comes over the window. It deletes itself on close.
+
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QPropertyAnimation;
+class QScreen;
+class QTimer;
+class KivoToolBar;
+class KivoToolButton;
+class KivoToolElementList;
+
+class KivoDesktopToolBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KivoDesktopToolBar(QWidget *parent = nullptr);
+    ~KivoDesktopToolBar() override;
+
+    void setToolElements(KivoToolElementList *list);
+    void setStopShareAction(QAction *action);
+    void removeToolElementMenuAction(const QString &name);
+    void setMeetingNumber(const QString &number);
+    void setScreen(QScreen *screen);
+    void showOnScreen();
+    void showTextHUD(const QString &text);
+    void enableButtonMask(bool masked);
+    KivoToolButton *toolButton(const QString &name) const;
+
+signals:
+    void toolBarTriggered(const QString &toolName, bool checked);
+    void toolBarButtonMaskClicked(const QString &toolName);
+
+protected:
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void collapse();
+    void copyMeetingNumber();
+
+    QPointer<KivoToolBar> m_toolBar;
+    KivoToolButton *m_meetingIdButton = nullptr;
+    KivoToolButton *m_stopShareButton = nullptr;
+    QWidget *m_panel = nullptr;
+    QWidget *m_noticeArea = nullptr;
+    QString m_meetingNumber;
+    QPropertyAnimation *m_collapseAnimation = nullptr;
+    QPropertyAnimation *m_expandAnimation = nullptr;
+    QTimer *m_hideTimer = nullptr;
+    bool m_collapsing = false;
+    bool m_expanding = false;
+    bool m_collapsed = false;
+};
