@@ -167,7 +167,7 @@ private slots:
             QTRY_COMPARE(bar.x(), moves.at(i));
             QCOMPARE(d->swapped, swapped.at(i));
             QCOMPARE(optionsOnTheLeft(bar), swapped.at(i));
-            QCOMPARE(d->centralLayout->itemAt(1)->spacerItem() != nullptr, true);
+            QVERIFY(d->centralLayout->itemAt(1)->spacerItem());
             // the columns change places on screen too, six pixels apart
             QTRY_COMPARE(d->optionsColumn->x() < d->toolColumn->x(), swapped.at(i));
             const QWidget *left = swapped.at(i) ? d->optionsColumn : d->toolColumn;
