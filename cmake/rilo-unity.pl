@@ -14,6 +14,12 @@
 # as long as no project header uses that name. Macros a .cpp defines are undefined after it,
 # and a file with a file-scope "using namespace" comes last in its batch, one per batch.
 #
+# Tests are wrapped instead: each test of a batch is compiled inside a namespace of its own, with
+# every header it includes included before at file scope, so the names of one test never meet
+# another's and most tests of a folder share one batch (and one executable). A test whose text
+# could mean something else inside a namespace (see scanIncludes and topLevelWrapCheck; the dump
+# command shows why) falls back to the rules above.
+#
 # A file opts out with a line "// unity-build: exclude" (and why): it then gets a batch of its
 # own. A file the scanner cannot follow (unbalanced braces) is kept alone the same way.
 #
@@ -63,6 +69,8 @@ my $size = $cfg{size} || 8;
 # Names used by any project header: a file's own kSomething is renamed only when no header
 # has that name (a header read inside the renamed file would otherwise be renamed too).
 my %headerWords;
+my %headerMacroWords;     # test mode: names that could be macros a header tests
+my %headerMacroBodies;    # test mode: what the headers' macros expand to
 sub scanHeaders {
     my ($dir) = @_;
     opendir(my $dh, $dir) or return;
@@ -78,17 +86,33 @@ sub scanHeaders {
             my $t = <$fh>;
             close $fh;
             $headerWords{$1} = 1 while $t =~ /\b(k[A-Z]\w*)/g;
+            if ($testMode) {
+                $headerMacroWords{$1} = 1 while $t =~ /\b([A-Z_][A-Z0-9_]+)\b/g;
+                (my $joined = $t) =~ s/\\\n/ /g;
+                $headerMacroBodies{$1} = $2 while $joined =~ /^[ \t]*#[ \t]*define[ \t]+(\w+)(.*)$/mg;
+            }
         }
     }
     closedir $dh;
 }
-# The plan takes every kSomething as renamed; the batch writer checks the headers.
-if ($command ne "plan") { scanHeaders($_) for @headerDirs; }
+# The plan of libraries takes every kSomething as renamed; the batch writer checks the headers.
+# Tests are planned with the headers read, as the batch writer places them.
+if ($command ne "plan" || $testMode) { scanHeaders($_) for @headerDirs; }
 
-my %scanCache;
-for my $u (@units) {
-    $u->{scan} = $scanCache{$u->{path}} //= scanFile("$root/$u->{path}");
+# Macros that put the name of the function they stand in into their text (log lines): inside a
+# namespace that name would change.
+my %functionNameMacros = map { $_ => 1 } qw(__PRETTY_FUNCTION__ __FUNCTION__ __func__ Q_FUNC_INFO);
+for (my $grew = 1; $grew;) {
+    $grew = 0;
+    for my $m (keys %headerMacroBodies) {
+        next if $functionNameMacros{$m};
+        my $body = $headerMacroBodies{$m};
+        while ($body =~ /\b(\w+)\b/g) {
+            if ($functionNameMacros{$1}) { $functionNameMacros{$m} = 1; $grew = 1; last; }
+        }
+    }
 }
+
 
 # --- scanning -------------------------------------------------------------------------------
 
@@ -209,16 +233,101 @@ sub declaredNames {
     return @names;
 }
 
+# Tests: each test of a batch is compiled inside a namespace of its own (see the batch writer),
+# so that the names it declares at file scope cannot meet another test's. That needs every
+# header it includes to be included before, at file scope: its #include lines are gathered here
+# (a quoted one relative to the test's folder made relative to the root). A test whose text
+# could mean something else inside a namespace is compiled at file scope as before; the first
+# reason found is kept in wrapBlock.
+sub scanIncludes {
+    my ($r, $path, $raw, $code) = @_;
+    my @rawLines = split /\n/, $raw, -1;
+    my @lines = split /\n/, $code, -1;
+    if (@rawLines != @lines) { $r->{wrapBlock} //= 'lines not followed'; return; }
+    (my $dir = $path) =~ s{/[^/]*$}{};
+    (my $relDir = $dir) =~ s{^\Q$root\E/?}{};
+    my ($depth, $conditions, $defines, $continued) = (0, 0, 0, 0);
+    for my $k (0 .. $#lines) {
+        my $line = $lines[$k];
+        if ($continued) { $continued = $line =~ /\\\s*$/; next; }
+        if ($line =~ /^\s*#\s*(\w+)/) {
+            my $d = $1;
+            $continued = $line =~ /\\\s*$/;
+            if ($d =~ /^if/) { $conditions++; }
+            elsif ($d eq 'endif') { $conditions-- if $conditions; }
+            elsif ($d eq 'define' || $d eq 'undef') { $defines = 1; }
+            elsif ($d eq 'include') {
+                my ($open, $target) = $rawLines[$k] =~ /^\s*#\s*include\s*([<"])([^>"]+)[>"]/
+                    or do { $r->{wrapBlock} //= 'an include it cannot follow'; next; };
+                next if $open eq '"' && $target =~ /\.moc$/;    # the test's own moc output, in place
+                if ($conditions || $depth || $defines || $target =~ /\.(c|cc|cpp|cxx|inc)$/) {
+                    $r->{wrapBlock} //= "an include of $target that depends on where it stands";
+                    next;
+                }
+                if ($open eq '"' && -f "$dir/$target") {
+                    $target = $relDir eq '' ? $target : "$relDir/$target";
+                }
+                push @{ $r->{includes} }, $open eq '<' ? "<$target>" : "\"$target\"";
+            }
+            next;
+        }
+        $depth += ($line =~ tr/{//) - ($line =~ tr/}//);
+    }
+}
+
+my %wrapSafeMacros = map { $_ => 1 } qw(QTEST_MAIN QTEST_GUILESS_MAIN QTEST_APPLESS_MAIN
+    Q_LOGGING_CATEGORY Q_GLOBAL_STATIC Q_GLOBAL_STATIC_WITH_ARGS);
+
+# A top-level declaration of a test that could mean something else inside a namespace:
+# specializations and overloads meant for templates of headers (found by argument-dependent
+# lookup), declarations of things defined elsewhere, and macros that declare things in Qt's
+# namespace.
+sub topLevelWrapCheck {
+    my ($head, $body, $block, $forwardTypes, $forwardFunctions, $bodies) = @_;
+    (my $h = $head) =~ s/^\s+|\s+$//g;
+    return if $h eq '';
+    if ($h =~ /^template\s*<\s*>/) { $block->('an explicit specialization'); return; }
+    if ($h =~ /^extern\b/) { $block->('an extern declaration'); return; }
+    if ($h =~ /\boperator\b/ && $h !~ /::\s*operator\b/) { $block->('an operator at file scope'); return; }
+    if ($h =~ /^([A-Z][A-Z0-9_]*)\s*\(/ && !$wrapSafeMacros{$1}) { $block->("the macro $1"); return; }
+    (my $plain = $h) =~ s/^(?:template\s*<(?:[^<>]|<[^<>]*>)*>\s*)?(?:(?:static|inline|constexpr)\s+)*//;
+    if (!defined $body && $plain =~ /^(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(\w+)\s*$/) {
+        $forwardTypes->{$1} = 1;
+        return;
+    }
+    my @names = declaredNames($head, $body);
+    for my $n (@names) {
+        if ($n =~ /^(qHash|toString|swap|begin|end|qt_\w+)$/) { $block->("a function $n at file scope"); return; }
+    }
+    if (defined $body) {
+        $bodies->{$_} = 1 for @names;
+    } elsif ($plain !~ /=/ && $plain =~ /^[\w:<>,\s*&]+?\b(\w+)\s*\(((?:[^()]|\([^()]*\))*)\)\s*(?:const|noexcept|\s)*$/s
+             && $plain !~ /^(?:typedef|using)\b/) {
+        my ($name, $inside) = ($1, $2);
+        # A variable initialized in parentheses has a literal or a call in them, a parameter
+        # list has neither.
+        $forwardFunctions->{$name} = 1 unless $inside =~ /\(|""|''|(?<![\w.])\d|\b(?:true|false|nullptr)\b/;
+    }
+}
+
 sub scanFile {
     my ($path) = @_;
     my %r = (locals => {}, globals => {}, renamed => {}, uses => {}, macros => [],
-             usingNamespace => 0, optOut => 0, unparsed => 0);
+             usingNamespace => 0, optOut => 0, unparsed => 0, includes => [], wrapBlock => undef);
     open(my $fh, '<', $path) or die "rilo-unity: cannot read $path: $!\n";
     local $/;
     my $raw = <$fh>;
     close $fh;
     $r{optOut} = 1 if $raw =~ m{^\s*//\s*unity-build:\s*exclude}m;
     my $code = stripCode($raw);
+    if ($testMode) {
+        scanIncludes(\%r, $path, $raw, $code);
+        # Q_INIT_RESOURCE declares the resource's function where it stands (see the batch writer).
+        my %seen;
+        $r{resources} = [grep { !$seen{$_}++ } $code =~ /\bQ_(?:INIT|CLEANUP)_RESOURCE\s*\(\s*(\w+)\s*\)/g];
+    }
+    my (%forwardTypes, %forwardFunctions, %bodies);
+    my $block = sub { $r{wrapBlock} //= $_[0]; };
 
     # Preprocessor lines: remember the macros the file defines, then drop the lines.
     $code =~ s/\\\n/ /g;
@@ -246,6 +355,7 @@ sub scanFile {
         }
         my $isStatic = $head =~ /^\s*(?:template\s*<[^{;]*>\s*)?(?:inline\s+)?static\b/;
         my $isType = $head =~ /^\s*(?:template\s*<[^{;]*>\s*)?(?:typedef|using|class|struct|union|enum)\b/;
+        topLevelWrapCheck($head, $body, $block, \%forwardTypes, \%forwardFunctions, \%bodies) if $testMode;
         for my $n (declaredNames($head, $body)) {
             if ($local || $isStatic) {
                 $r{locals}{$n} = 1;
@@ -270,8 +380,14 @@ sub scanFile {
         my $c = substr($code, $i, 1);
         if ($c eq '{') {
             if ($stmt =~ /^\s*namespace\s*$/) { push @scopes, 'anon'; $stmt = ''; $i++; next; }
-            if ($stmt =~ /^\s*(inline\s+)?namespace\s+[\w:]+\s*$/) { push @scopes, 'ns'; $stmt = ''; $i++; next; }
-            if ($stmt =~ /^\s*extern\s*""\s*$/) { push @scopes, 'extern'; $stmt = ''; $i++; next; }
+            if ($stmt =~ /^\s*(inline\s+)?namespace\s+[\w:]+\s*$/) {
+                $block->('a named namespace (may reopen one of a header)');
+                push @scopes, 'ns'; $stmt = ''; $i++; next;
+            }
+            if ($stmt =~ /^\s*extern\s*""\s*$/) {
+                $block->('an extern "C" block');
+                push @scopes, 'extern'; $stmt = ''; $i++; next;
+            }
             my $close = $matching->($i);
             if ($close < 0) { $r{unparsed} = 1; last; }
             my $body = substr($code, $i + 1, $close - $i - 1);
@@ -324,6 +440,17 @@ sub scanFile {
     }
     $r{unparsed} = 1 if @scopes;
     delete $r{globals}{main};           # renamed per test
+    if ($testMode) {
+        for my $n (sort keys %{ $r{uses} }) {
+            $block->("$n, which writes the function's name") if $functionNameMacros{$n};
+        }
+    }
+    for my $n (sort keys %forwardTypes) {
+        $block->("a declaration of $n, defined elsewhere") unless $r{locals}{$n} || $r{globals}{$n};
+    }
+    for my $n (sort keys %forwardFunctions) {
+        $block->("a declaration of $n(), defined elsewhere") unless $bodies{$n};
+    }
 
     # Constants named kSomething are renamed per file, unless a header uses the name.
     for my $n (keys %{ $r{locals} }) {
@@ -336,13 +463,36 @@ sub scanFile {
     return \%r;
 }
 
+my %scanCache;
+for my $u (@units) {
+    $u->{scan} = $scanCache{$u->{path}} //= scanFile("$root/$u->{path}");
+}
+
 # --- placing ----------------------------------------------------------------------------------
 
-# True when a and b must not share a translation unit.
+sub alone { my ($u) = @_; return $u->{scan}{optOut} || $u->{scan}{unparsed}; }
+
+# True when a test is compiled inside a namespace of its own. Its definitions for that test only
+# (extra.cmake) then come after the headers: none of them may be a name a header tests.
+sub wrapped {
+    my ($u) = @_;
+    return 0 unless $testMode && $u->{test};
+    return $u->{wrapped} if defined $u->{wrapped};
+    my $ok = !$u->{scan}{wrapBlock} && !alone($u);
+    for my $d (@{ $defines{$u->{name}} // [] }) {
+        my ($n) = $d =~ /^(\w+)/;
+        if ($n && $headerMacroWords{$n}) { $ok = 0; $u->{defineBlock} = $n; }
+    }
+    return $u->{wrapped} = $ok ? 1 : 0;
+}
+
+# True when a and b must not share a translation unit. A wrapped test comes before the other
+# tests of its batch, and what it declares stays in its namespace: it meets nothing.
 sub clash {
     my ($a, $b) = @_;
     my ($sa, $sb) = ($a->{scan}, $b->{scan});
-    return 1 if $a->{path} eq $b->{path};
+    return 1 if $a->{path} eq $b->{path} && !(wrapped($a) && wrapped($b));
+    return 0 if wrapped($a) || wrapped($b);
     return 1 if $sa->{usingNamespace} && $sb->{usingNamespace};
     for my $pair ([$sa, $sb], [$sb, $sa]) {
         my ($x, $y) = @$pair;
@@ -356,14 +506,13 @@ sub clash {
 # True when a and b must not share an executable (test mode): the same name with external linkage.
 sub clashGlobal {
     my ($a, $b) = @_;
+    return 0 if wrapped($a) || wrapped($b);
     return 1 if $a->{test} && $b->{test} && $a->{path} eq $b->{path};
     for my $n (keys %{ $a->{scan}{globals} }) {
         return 1 if $b->{scan}{globals}{$n};
     }
     return 0;
 }
-
-sub alone { my ($u) = @_; return $u->{scan}{optOut} || $u->{scan}{unparsed}; }
 
 sub fits {
     my ($u, $list, $cap) = @_;
@@ -408,7 +557,10 @@ if ($command eq 'dump') {
               " renamed=", join(',', sort keys %{ $s->{renamed} }),
               " macros=", join(',', @{ $s->{macros} }),
               ($s->{usingNamespace} ? ' using-namespace' : ''), ($s->{unparsed} ? ' UNPARSED' : ''),
-              ($s->{optOut} ? ' opt-out' : ''), "\n";
+              ($s->{optOut} ? ' opt-out' : ''),
+              ($u->{test} ? (wrapped($u) ? ' wrapped'
+                             : ' not-wrapped(' . ($s->{wrapBlock} // "the definition $u->{defineBlock}") . ')') : ''),
+              "\n";
     }
     exit 0;
 }
@@ -512,19 +664,29 @@ sub cString { my ($s) = @_; $s =~ s/\\/\\\\/g; $s =~ s/"/\\"/g; return "\"$s\"";
 
 for my $slot (@slots) {
     my @list = @{ $slot->{units} };
-    # The file with a file-scope "using namespace" comes last.
-    @list = ((grep { !$_->{scan}{usingNamespace} } @list), (grep { $_->{scan}{usingNamespace} } @list));
+    # Wrapped tests come first; a file with a file-scope "using namespace" comes last.
+    @list = ((grep { wrapped($_) } @list),
+             (grep { !wrapped($_) && !$_->{scan}{usingNamespace} } @list),
+             (grep { !wrapped($_) && $_->{scan}{usingNamespace} } @list));
     my $text = "// Generated by cmake/rilo-unity.pl: a unity batch. Do not edit.\n";
     if ($testMode && @list) {
         $text .= "int riloRegisterTest(const char *name, int (*main)(int, char **));\n"
                . "int riloRegisterTest(const char *name, int (*main)());\n";
+        # What the wrapped tests include, at file scope before them; inside their namespaces
+        # the same lines then include nothing.
+        my (%seen, @includes);
+        for my $u (grep { wrapped($_) } @list) {
+            push @includes, grep { !$seen{$_}++ } @{ $u->{scan}{includes} };
+        }
+        $text .= "\n" . join('', map { "#include $_\n" } @includes) if @includes;
     }
     for my $u (@list) {
         my $id = uniqueId($u->{name});
         my $s = $u->{scan};
+        my $wrap = wrapped($u);
         $text .= "\n// $u->{path}\n";
         my @undef;
-        for my $n (sort keys %{ $s->{renamed} }) {
+        for my $n ($wrap ? () : sort keys %{ $s->{renamed} }) {
             $text .= "#define $n ${n}_unity_$id\n";
             push @undef, $n;
         }
@@ -537,11 +699,29 @@ for my $slot (@slots) {
             $text .= "#define main rilo_test_main_$id\n";
             push @undef, 'main';
         }
-        $text .= "#include \"$u->{path}\"\n";
+        if ($wrap && @{ $s->{resources} // [] }) {
+            # Q_INIT_RESOURCE and Q_CLEANUP_RESOURCE declare the resource's function inside the
+            # function that uses them, which inside the namespace would be another function:
+            # they call the one declared here instead.
+            for my $r (@{ $s->{resources} }) {
+                $text .= "int QT_MANGLE_NAMESPACE(qInitResources_$r)();\n"
+                       . "int QT_MANGLE_NAMESPACE(qCleanupResources_$r)();\n";
+            }
+            my @m = qw(Q_INIT_RESOURCE Q_CLEANUP_RESOURCE);
+            $text .= join('', map { "#pragma push_macro(\"$_\")\n#undef $_\n" } @m)
+                   . "#define Q_INIT_RESOURCE(name) do { ::QT_MANGLE_NAMESPACE(qInitResources_ ## name)(); } while (false)\n"
+                   . "#define Q_CLEANUP_RESOURCE(name) do { ::QT_MANGLE_NAMESPACE(qCleanupResources_ ## name)(); } while (false)\n"
+                   . "namespace rilo_unity_$id {\n#include \"$u->{path}\"\n}\n"
+                   . join('', map { "#pragma pop_macro(\"$_\")\n" } @m);
+        } elsif ($wrap) {
+            $text .= "namespace rilo_unity_$id {\n#include \"$u->{path}\"\n}\n";
+        } else {
+            $text .= "#include \"$u->{path}\"\n";
+        }
         $text .= "#undef $_\n" for @undef, @{ $s->{macros} };
         if ($u->{test}) {
             $text .= "static const int rilo_test_registered_$id = riloRegisterTest(" . cString($u->{name})
-                   . ", &rilo_test_main_$id);\n";
+                   . ", &" . ($wrap ? "rilo_unity_$id\::" : '') . "rilo_test_main_$id);\n";
         }
     }
     my $path = "$cfg{out}/$slot->{file}";

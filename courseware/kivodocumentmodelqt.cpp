@@ -3,8 +3,6 @@
 #include "courseware/kivodocumentmodelqtprivate.h"
 #include "platform/oscompat/kivomask.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonValue>
 
 KivoDocumentModelQt::KivoDocumentModelQt()
@@ -176,12 +174,9 @@ void copyJsonValue(QVariantMap &map, const QJsonObject &object, const QString &k
     if (it == object.constEnd())
         return;
     const QJsonValue value = it.value();
+    // Only strings keep a text: true, false, null, arrays and objects give the empty text.
     if (value.isDouble())
         map.insert(key, value.toDouble());
-    else if (value.isObject())
-        map.insert(key, QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)));
-    else if (value.isArray())
-        map.insert(key, QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)));
     else
-        map.insert(key, value.toVariant().toString());
+        map.insert(key, value.toString());
 }

@@ -114,5 +114,6 @@ private:
 
 using DocumentModel = QSharedPointer<KivoDocumentModelQt>;
 
-// Copies object[key] into map[key] when present: numbers as doubles, anything else as text.
+// Copies object[key] into map[key] when present: a number as a double, a string as its text,
+// any other value as the empty text.
 void copyJsonValue(QVariantMap &map, const QJsonObject &object, const QString &key);

@@ -1,53 +1,278 @@
 #include "courseware/kivodocumentservice.h"
 
-#include "courseware/kivodocumentmodelqt.h"
-#include "courseware/kivodocumentnodeqt.h"
-
+#include "app/kivoprotocolparser.h"
+#include "courseware/kivodocumentserviceprivate.h"
+#include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
+#include "platform/oscompat/kivopaths.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoplatformseam.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+namespace {
+
+const char kModule[] = "Document";
+
+const QString kPersonalRoot = QStringLiteral("personal_root");
+const QString kFolderRoot = QStringLiteral("folder_root");
+
+void cpuidLeaf(unsigned leaf, quint32 &eax, quint32 &ebx, quint32 &ecx, quint32 &edx)
+{
+    eax = ebx = ecx = edx = 0;
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(leaf, &a, &b, &c, &d)) {
+        eax = a;
+        ebx = b;
+        ecx = c;
+        edx = d;
+    }
+#else
+    Q_UNUSED(leaf);
+#endif
+}
+
+QString hardwareAddressOfLastInterface()
+{
+    static const char *const kVirtual[] = {"vmware", "tunnel", "pseudo", "loopback"};
+    QString address;
+    for (const QNetworkInterface &item : QNetworkInterface::allInterfaces()) {
+        if (item.hardwareAddress().isEmpty() || (item.flags() & QNetworkInterface::IsLoopBack))
+            continue;
+        const QString names = item.name() + QLatin1Char('\n') + item.humanReadableName();
+        bool isVirtual = false;
+        for (const char *word : kVirtual)
+            isVirtual = isVirtual || names.contains(QLatin1String(word), Qt::CaseInsensitive);
+        if (!isVirtual)
+            address = item.hardwareAddress().toUpper();
+    }
+    return address;
+}
+
+QString computeDeviceId()
+{
+    quint32 a1, b1, c1, d1, a3, b3, c3, d3;
+    cpuidLeaf(1, a1, b1, c1, d1);
+    cpuidLeaf(3, a3, b3, c3, d3);
+    Q_UNUSED(b3);
+    auto hex8 = [](quint32 v) { return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper(); };
+    const QString signature = hex8(d1) + hex8(a1) + hex8(d3) + hex8(c3);
+    const quint32 summary = (((a1 * 16u + b1) * 16u + c1) * 16u) + d1;
+    const QString text = signature + QString::number(summary, 16).toUpper() + hardwareAddressOfLastInterface();
+    return QString::fromLatin1(QCryptographicHash::hash(text.toLatin1(), QCryptographicHash::Sha1).toHex());
+}
+
+QString deviceId()
+{
+    static const QString id = computeDeviceId();
+    return id;
+}
+
+} // namespace
 
 KivoDocumentService::KivoDocumentService(QObject *parent)
     : QObject(parent)
+    , d(new KivoDocumentServicePrivate(this))
 {
-    qRegisterMetaType<DocumentModel>("DocumentModel");
-    qRegisterMetaType<DocumentNode>("DocumentNode");
 }
 
-KivoDocumentService::~KivoDocumentService() = default;
+KivoDocumentService::~KivoDocumentService()
+{
+    delete d;
+}
 
 void KivoDocumentService::setCustomUploadTarget(const QString &url)
 {
     if (!url.isEmpty())
-        KIVO_LOG("Document", "[%s][%s] setCustomUploadTarget, url = %s", kivoMaskUrl(url).toUtf8().constData());
+        KIVO_LOG(kModule, "[%s][%s] setCustomUploadTarget, url = %s", kivoMaskUrl(url).toUtf8().constData());
 }
 
 void KivoDocumentService::reset()
 {
-    // Nothing is set up or cached yet.
-    KIVO_LOG("Document", "[%s][%s] entry");
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    d->initState = -1;
+    d->initBits = 0;
+    d->root->clear();
+    d->callbacks.clear();
+    d->personalListPending.clear();
+    // Create-folder, create-file, rename and delete requests join here once the disk can be
+    // changed from the client.
 }
 
 void KivoDocumentService::onSelfPermissionsChanged(uint permissions)
 {
-    KIVO_LOG("Document", "[%s][%s] permissions: %u", permissions);
+    KIVO_LOG(kModule, "[%s][%s] permissions: %u", permissions);
 }
 
 void KivoDocumentService::initialize()
 {
+    if (m_accountConnected)
+        return;
+    KivoAccountService *accounts = KivoCoreService::instance()->accountService();
+    if (!accounts)
+        return;
+    m_accountConnected = true;
+    connect(accounts, &KivoAccountService::loginResponse, this, &KivoDocumentService::onLoginResponse);
+    connect(accounts, &KivoAccountService::logoutResponse, this, &KivoDocumentService::onLogoutResponse);
+}
+
+void KivoDocumentService::onLoginResponse(bool success)
+{
+    if (!success)
+        return;
+    KivoAccountService *accounts = KivoCoreService::instance()->accountService();
+    const QSharedPointer<AccountService::KivoAccountModel> account = accounts ? accounts->currentAccount() : nullptr;
+    if (accounts && accounts->isLogined() && account)
+        setDocsUserId(QString::number(account->m_id));
+    else
+        setDocsUserId(KivoDocumentServicePrivate::defaultUserId());
+}
+
+void KivoDocumentService::onLogoutResponse()
+{
+    setDocsUserId(KivoDocumentServicePrivate::defaultUserId());
+    d->root->clear();
+}
+
+void KivoDocumentService::setDocsUserId(const QString &id)
+{
+    KIVO_LOG(kModule, "[%s][%s] set user id is: %s", id.toUtf8().constData());
+    kivo_docs_set_user_id(id.toUtf8().constData());
+}
+
+QString KivoDocumentService::appDataFolder()
+{
+    static const QString folder = [] {
+        const QString path = kivoUserDataFolder();
+        KIVO_LOG(kModule, "[%s][%s] %s", path.toUtf8().constData());
+        return path;
+    }();
+    return folder;
+}
+
+int KivoDocumentService::resizeDocsFileSplitSize(uint width, uint height)
+{
+    KIVO_LOG(kModule, "[%s][%s] new splite size(%u, %u)", width, height);
+    return kivo_docs_set_split_size(width, height);
 }
 
 void KivoDocumentService::initializePostEnter()
 {
-    KIVO_LOG("Document", "[%s][%s] entry");
-    QMetaObject::invokeMethod(this, [this]() { emit initializeFinished(true); }, Qt::QueuedConnection);
-}
+    KIVO_LOG(kModule, "[%s][%s] inited flag:%d", d->initState);
+    if (d->initState != -1)
+        return;
+    const QString workFolder = appDataFolder() + QLatin1Char('/') + QStringLiteral("misc") + QLatin1Char('/');
+    kivo_docs_set_extern_version(KivoPlatformSeam::sdkVersion(), KivoPlatformSeam::engineVersion());
+    kivo_docs_set_device_id(deviceId().toUtf8().constData());
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const QString token = misc && misc->protocolParser() ? misc->protocolParser()->token() : QString();
+    kivo_docs_init_with_token(token.toUtf8().constData(), workFolder.toUtf8().constData());
+    resizeDocsFileSplitSize(1334, 640);
+    const char *certificateUrl = kivo_appdc_get_certificate_url();
+    kivo_docs_set_certificate_url(certificateUrl ? certificateUrl : "");
 
-void KivoDocumentService::setLogFolder(const QString &folder)
-{
-    Q_UNUSED(folder);
+    d->initState = 0;
+    d->initBits = 0;
+    const bool sent = getListSharedFilesOnDisk(QString(), false, this, [this](int errorCode, const QVector<DocumentModel> &) {
+        if (d->initState == -1)
+            return; // reset meanwhile: this set-up is over
+        d->initState |= 1;
+        if (errorCode == 0)
+            d->initBits |= 1;
+        if (d->initState == 1) {
+            d->initState = -1;
+            emit initializeFinished(d->initBits == 1);
+        }
+    });
+    if (!sent) {
+        reset();
+        // Never inside the call: the room preparation connects after asking.
+        QMetaObject::invokeMethod(this, [this]() { emit initializeFinished(false); }, Qt::QueuedConnection);
+    }
+    KivoAccountService *accounts = KivoCoreService::instance()->accountService();
+    d->addVirtualShareFolder(!accounts || !accounts->currentAccount());
 }
 
 void KivoDocumentService::setCacheFolder(const QString &folder)
 {
-    Q_UNUSED(folder);
+    const int code = kivo_docs_set_cache_directory(folder.toUtf8().constData());
+    KIVO_LOG(kModule, "[%s][%s] code:%d, folder:%s", code, folder.toUtf8().constData());
+}
+
+void KivoDocumentService::setLogFolder(const QString &folder)
+{
+    kivo_docs_set_log_folder(folder.toUtf8().constData(), 3);
+}
+
+int KivoDocumentService::spaceType(bool isOrg) const
+{
+    if (isOrg)
+        return 1;
+    KivoAccountService *accounts = KivoCoreService::instance()->accountService();
+    if (accounts && accounts->isLogined() && accounts->currentAccount())
+        return 0;
+    return 2;
+}
+
+bool KivoDocumentService::getListSharedFilesOnDisk(const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                                                   ListCompletion completion)
+{
+    const QString mapped = (folderId == kPersonalRoot || folderId == kFolderRoot) ? QString() : folderId;
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file_id"), mapped}}).toJson(QJsonDocument::Compact);
+    const int space = spaceType(isOrg);
+    const uint seq = kivo_appdc_sharedfile_get_list_folder(space, json.constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    KivoDocumentServicePrivate::ListPending pending;
+    pending.caller = caller;
+    pending.completion = std::move(completion);
+    if (space == 1) {
+        pending.folderId = folderId.isEmpty() ? kFolderRoot : folderId;
+        d->orgListPending.insert(seq, pending);
+    } else {
+        pending.folderId = folderId.isEmpty() ? kPersonalRoot : folderId;
+        d->personalListPending.insert(seq, pending);
+    }
+    return true;
+}
+
+QVector<DocumentModel> KivoDocumentService::myList(const QString &folderId) const
+{
+    const DocumentNode space = d->spaceRoot(false);
+    const DocumentNode folder = space ? space->find(folderId.isEmpty() ? kPersonalRoot : folderId, true) : nullptr;
+    return folder ? folder->childModels() : QVector<DocumentModel>();
+}
+
+QVector<DocumentModel> KivoDocumentService::orgList(const QString &folderId) const
+{
+    const DocumentNode space = d->spaceRoot(true);
+    const DocumentNode folder = space ? space->find(folderId.isEmpty() ? kFolderRoot : folderId, true) : nullptr;
+    return folder ? folder->childModels() : QVector<DocumentModel>();
+}
+
+DocumentNode KivoDocumentService::findNode(const QString &id, bool isOrg, bool recursive) const
+{
+    const DocumentNode space = d->spaceRoot(isOrg);
+    return space ? space->find(id, recursive) : nullptr;
+}
+
+DocumentModel KivoDocumentService::findDocument(const QString &id) const
+{
+    const DocumentNode node = d->root->find(id, true);
+    return node ? node->model() : nullptr;
 }

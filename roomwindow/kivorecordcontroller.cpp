@@ -229,7 +229,10 @@ void KivoRecordController::initIPC()
         d->server = new KivoRecordServer(applicationName());
         d->serverThread = new QThread;
         d->serverThread->setObjectName(QStringLiteral("KivoRecordServer"));
-        connect(this, &KivoRecordController::serverInit, d->server, &KivoRecordServer::init);
+        // The recorder is started right after this and connects at once: the server must be
+        // listening before that, so the set-up waits for the server thread to have done it.
+        connect(this, &KivoRecordController::serverInit, d->server, &KivoRecordServer::init,
+                Qt::BlockingQueuedConnection);
         connect(this, &KivoRecordController::serverUnInit, d->server, &KivoRecordServer::uninit);
         connect(this, &KivoRecordController::audioData, d->server, &KivoRecordServer::sendData);
         d->server->moveToThread(d->serverThread);
@@ -371,6 +374,12 @@ void KivoRecordController::audioRecordCallback(const char *data, int length, int
 void KivoRecordController::onSocketData(QByteArray dataByte)
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!d->server || sender() != d->server) {
+        // Queued from a recorder link already released (the recorder ended before its last
+        // report was handled): the attempt is over, its state must not come back.
+        KIVO_LOG(kModule, "[%s][%s] data of a released recorder link ignored");
+        return;
+    }
     QDataStream stream(dataByte);
     stream.setVersion(QDataStream::Qt_4_0);
     qint32 type = 0;

@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,10 +23,12 @@ KivoRoomLayoutAutoSyncPage::KivoRoomLayoutAutoSyncPage(QWidget *parent)
     separator->setFixedHeight(1);
     separator->setObjectName(QStringLiteral("suto_sync_page_separator"));
     separator->setGeometry(0, 0, width(), 1);
+    m_separator = separator;
 
     auto *row = new QWidget(this);
     row->setFixedHeight(36);
     row->setGeometry(0, 7, width(), 36);
+    m_row = row;
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
@@ -56,6 +59,13 @@ KivoRoomLayoutAutoSyncPage::KivoRoomLayoutAutoSyncPage(QWidget *parent)
 }
 
 KivoRoomLayoutAutoSyncPage::~KivoRoomLayoutAutoSyncPage() = default;
+
+void KivoRoomLayoutAutoSyncPage::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_separator->resize(width(), 1);
+    m_row->resize(width(), 36);
+}
 
 void KivoRoomLayoutAutoSyncPage::setChecked(bool checked)
 {

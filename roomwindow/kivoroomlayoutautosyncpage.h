@@ -33,11 +33,17 @@ public slots:
 signals:
     void syncToRemote(bool sync);
 
+protected:
+    // The separator and the row span the page, whatever its width was at construction.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void ensureHoverTip();
 
     KivoSwitchButton *m_switch = nullptr;
     QLabel *m_title = nullptr;
     KivoToolButton *m_tipButton = nullptr;
+    QWidget *m_separator = nullptr;
+    QWidget *m_row = nullptr;
     QPointer<QWidget> m_hoverTip;
 };

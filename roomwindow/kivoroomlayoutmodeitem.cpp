@@ -44,6 +44,10 @@ KivoRoomLayoutModeItem::KivoRoomLayoutModeItem(const QString &title, RoomService
     m_title->setObjectName(QStringLiteral("layout_mode_item_title_label"));
     m_title->setFixedSize(68, 24);
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // a small caption, so that a five-character title fits the tile
+    QFont caption = m_title->font();
+    caption.setPixelSize(12);
+    m_title->setFont(caption);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

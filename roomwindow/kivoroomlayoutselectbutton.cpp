@@ -24,6 +24,10 @@ KivoRoomLayoutSelectButton::KivoRoomLayoutSelectButton(QWidget *parent)
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("top_toolbar_layout_select_button_title"));
     m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // a small caption, so that the longest mode title fits between the two buttons
+    QFont caption = m_title->font();
+    caption.setPixelSize(12);
+    m_title->setFont(caption);
 
     m_right = new KivoToolButton(QStringLiteral("synclayout_toolbar_down_arrow"), this);
     m_right->setObjectName(QStringLiteral("layout_select_button_right"));

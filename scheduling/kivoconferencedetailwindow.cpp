@@ -132,6 +132,11 @@ KivoWidget *makeTip(QWidget *parent, const QString &name, const QSize &size, con
 KivoConferenceDetailWindow::KivoConferenceDetailWindow(QWidget *parent, KivoWindow::Flags flags)
     : KivoWindow(QStringLiteral("conference_detail"), flags, parent, 1)
 {
+    // The panel lies inside the home-screen window, over its pages: a click on the home page's
+    // mask beside it reaches the home screen, which slides the panel out. Modality only takes
+    // effect on a panel without a parent, which is then a window of its own.
+    if (parent)
+        setWindowFlags(Qt::Widget);
     setFixedSize(390, 528);
     setTitleHeight(0);
     setDragable(false);
@@ -337,6 +342,8 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     QLabel *count = label(QStringLiteral("conference_label_attendeesnum"), QString(), attendeeRow);
     count->setFixedWidth(72);
     count->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A count too wide for the column goes on in a second line instead of being cut off.
+    count->setWordWrap(true);
     names->addWidget(attendeeLabel);
     names->addSpacing(8);
     names->addWidget(count);
@@ -434,6 +441,10 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
 
     findChild<QLabel *>(QStringLiteral("conference_label_conferenceid"))->setText(kText_conference_id + QStringLiteral(": "));
     m_number->setText(groupedNumber(info.tokenId));
+    // 100 px hold a grouped nine-digit number in narrow fonts; a wider font or a longer number
+    // widens the button so that no digit and not the copy icon is cut off.
+    m_number->ensurePolished();
+    m_number->setFixedWidth(qMax(100, m_number->sizeHint().width()));
     m_copyInvite->setVisible(status == 1 || status == 2);
 
     const QString hostName = dots(info.host.name, pixelFont(14), 260);
@@ -676,12 +687,10 @@ void KivoConferenceDetailWindow::animationShow()
     KIVO_LOG(kModule, "[%s][%s] entry");
     setFocus(Qt::ActiveWindowFocusReason);
     const int w = parentWidget() ? parentWidget()->width() : 0;
-    // The panel is a window of its own: its position is on the desktop, so the slide is measured
-    // from the home-screen window's top left corner.
-    const QPoint origin = parentWidget() && isWindow() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint();
+    // In the home-screen window's coordinates: along its right edge, below its title bar.
     auto *animation = new QPropertyAnimation(this, "pos", this);
-    animation->setStartValue(origin + QPoint(w, 52));
-    animation->setEndValue(origin + QPoint(w - 390, 52));
+    animation->setStartValue(QPoint(w, 52));
+    animation->setEndValue(QPoint(w - 390, 52));
     animation->setDuration(300);
     animation->setEasingCurve(QEasingCurve::Linear);
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -3,12 +3,15 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoutils/kivowindowmodel.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomaccess.h"
+#include "sharing/kivosharingmodulewindowfactoryprivate.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -17,6 +20,10 @@ namespace {
 const char *const kModule = "SharingModuleWindowFactory";
 const uint kNoRoomSeq = 4294967295u;
 const int kRetryIntervalMs = 1000;
+// Minimum window size at a parent width of 1280, and the longer side of a media file's.
+const QSize kMinimumBase(320, 180);
+const int kMediaMinimumSide = 400;
+const double kMinimumBaseParentWidth = 1280.0;
 
 KivoSharingModuleManager *moduleManager()
 {
@@ -28,26 +35,56 @@ const char *flagText(bool flag)
 {
     return flag ? "true" : "false";
 }
+
+quint64 windowModuleId(const WindowModel &window)
+{
+    return window->id().toULongLong(nullptr, 10);
+}
+
+QPoint scaledPoint(const QPoint &point, double scale)
+{
+    return QPoint(qRound(point.x() * scale), qRound(point.y() * scale));
+}
+
+QSize scaledSize(const QSize &size, double scale)
+{
+    return QSize(qRound(size.width() * scale), qRound(size.height() * scale));
+}
+
+// The minimum size of a window at a parent width of 1280: a media file keeps the aspect of its
+// previous minimum with 400 as the longer side.
+QSize minimumBase(const WindowModel &window)
+{
+    if (window->subType() != QString::number(kKivoSharingModuleSubTypeMediaFile))
+        return kMinimumBase;
+    const QSize m = window->minimumSize();
+    if (m.width() == 0 || m.height() == 0)
+        return QSize(kMediaMinimumSide, 225);
+    if (double(m.height()) / m.width() > 1.0)
+        return QSize(qRound(double(m.width()) * kMediaMinimumSide / m.height()), kMediaMinimumSide);
+    return QSize(kMediaMinimumSide, qRound(double(m.height()) / m.width() * kMediaMinimumSide));
+}
 } // namespace
 
 KivoSharingModuleWindowFactory::KivoSharingModuleWindowFactory(uint moduleType, bool syncWindows, QObject *parent)
     : KivoWindowManager(2, parent)
-    , m_moduleType(moduleType)
-    , m_syncWindows(syncWindows)
+    , d(new KivoSharingModuleWindowFactoryPrivate(this, moduleType, syncWindows))
 {
     qRegisterMetaType<WindowModel>("WindowModel");
 }
 
 KivoSharingModuleWindowFactory::~KivoSharingModuleWindowFactory()
 {
-    for (const QMetaObject::Connection &connection : qAsConst(m_roomConnections))
+    for (const QMetaObject::Connection &connection : qAsConst(d->roomConnections))
         disconnect(connection);
 }
 
 void KivoSharingModuleWindowFactory::registerUserDataFunc(UserDataFunc func)
 {
-    m_userDataFunc = std::move(func);
+    d->userDataFunc = std::move(func);
 }
+
+// --- lifecycle -------------------------------------------------------------------------------
 
 void KivoSharingModuleWindowFactory::initializePostEnter()
 {
@@ -57,64 +94,73 @@ void KivoSharingModuleWindowFactory::initializePostEnter()
         return;
     }
     KIVO_LOG(kModule, "[%s][%s] entry");
-    if (!m_initialized) {
-        m_roomConnections.append(
-            connect(modules, &KivoSharingModuleManager::added, this, &KivoSharingModuleWindowFactory::onAddedNotify));
-        m_roomConnections.append(connect(modules, &KivoSharingModuleManager::removed, this,
-                                         &KivoSharingModuleWindowFactory::onRemovedNotify));
+    if (!d->initialized) {
+        using F = KivoSharingModuleWindowFactory;
+        using M = KivoSharingModuleManager;
+        d->roomConnections.append(connect(modules, &M::added, this, &F::onAddedNotify));
+        d->roomConnections.append(connect(modules, &M::removed, this, &F::onRemovedNotify));
+        if (d->syncWindows) {
+            d->roomConnections.append(connect(modules, &M::posChanged, this, &F::onPosChangedNotify));
+            d->roomConnections.append(connect(modules, &M::sizeChanged, this, &F::onSizeChangedNotify));
+            d->roomConnections.append(connect(modules, &M::zOrderChanged, this, &F::onZOrderChangedNotify));
+            d->roomConnections.append(
+                connect(modules, &M::visibleStateChanged, this, &F::onVisibleStateChangedNotify));
+            d->roomConnections.append(connect(modules, &M::enableStateChanged, this, &F::onEnableStateChangedNotify));
+            d->roomConnections.append(connect(modules, &M::windowStateChanged, this, &F::onWindowStateChangedNotify));
+        }
     }
     QPointer<KivoSharingModuleWindowFactory> guard(this);
-    const bool sent = modules->getSharingModuleList(m_moduleType, [guard](int error, QList<QVariantMap> list) {
+    const bool sent = modules->getSharingModuleList(d->moduleType, [guard](int error, QList<QVariantMap> list) {
         if (guard)
             guard->onModuleList(error, list);
     });
-    m_initialModules.clear();
-    m_syncApplied = true;
+    d->initialModules.clear();
+    d->syncApplied = true;
     if (!sent)
         emit initializeFinished(false);
-    m_initialized = true;
+    d->initialized = true;
 }
 
 void KivoSharingModuleWindowFactory::onModuleList(int errorCode, const QList<QVariantMap> &modules)
 {
-    KIVO_LOG(kModule, "[%s][%s] [initializePostEnter] type: %u, error code: %d. size of window list: %u", m_moduleType,
+    KIVO_LOG(kModule, "[%s][%s] [initializePostEnter] type: %u, error code: %d. size of window list: %u", d->moduleType,
              errorCode, uint(modules.size()));
     if (errorCode != 0) {
         KIVO_LOG(kModule, "[%s][%s] [initializePostEnter] fail to getSharingModuleList code: %d", errorCode);
-    } else if (m_syncWindows) {
-        m_initialModules = modules;
-        m_syncApplied = false;
+    } else if (d->syncWindows) {
+        d->initialModules = modules.toVector();
+        d->syncApplied = false;
     }
     emit initializeFinished(errorCode == 0);
 }
 
 bool KivoSharingModuleWindowFactory::isInitialized() const
 {
-    return m_initialized;
+    return d->initialized;
 }
 
 void KivoSharingModuleWindowFactory::applySync()
 {
-    if (m_syncApplied)
+    if (d->syncApplied)
         return;
     const QList<WindowModel> snapshot = windowModels();
-    KIVO_LOG(kModule, "[%s][%s] remote window list size: %d, current window list: %d", int(m_initialModules.size()),
+    KIVO_LOG(kModule, "[%s][%s] remote window list size: %d, current window list: %d", int(d->initialModules.size()),
              int(snapshot.size()));
-    m_syncApplied = true;
-    if (m_initialModules.isEmpty() && snapshot.isEmpty())
+    if (d->initialModules.isEmpty() && snapshot.isEmpty()) {
+        d->syncApplied = true;
         return;
+    }
     QVector<WindowModel> models;
-    for (const QVariantMap &params : qAsConst(m_initialModules)) {
+    for (const QVariantMap &params : qAsConst(d->initialModules)) {
         if (const WindowModel model = parseWindowParams(params))
             models.append(model);
     }
     for (const WindowModel &model : qAsConst(models))
         addOrUpdateWindow(model, 0);
+    // Windows the room no longer names go, in ascending order of their id text.
     QStringList localOnly;
-    for (const WindowModel &window : snapshot) {
-        if (window)
-            localOnly.append(window->id());
-    }
+    for (const WindowModel &window : snapshot)
+        localOnly.append(window->id());
     for (const WindowModel &model : qAsConst(models))
         localOnly.removeAll(model->id());
     std::sort(localOnly.begin(), localOnly.end());
@@ -122,68 +168,31 @@ void KivoSharingModuleWindowFactory::applySync()
         if (const WindowModel removed = removeWindow(id, false))
             emit windowRemoved(0, removed->userData().toString(), removed);
     }
+    d->syncApplied = true;
+    for (const WindowModel &window : windowModels())
+        refreshWindowGeometry(window);
 }
 
 void KivoSharingModuleWindowFactory::uninitialize()
 {
-    if (m_initialized && moduleManager()) {
-        for (const QMetaObject::Connection &connection : qAsConst(m_roomConnections))
+    if (d->initialized && moduleManager()) {
+        for (const QMetaObject::Connection &connection : qAsConst(d->roomConnections))
             disconnect(connection);
-        m_roomConnections.clear();
+        d->roomConnections.clear();
     }
     KIVO_LOG(kModule, "[%s][%s] entry");
-    m_cancelledSeqs.clear();
-    m_pendingDestroyIds.clear();
-    if (m_retryTimerId != 0) {
-        killTimer(m_retryTimerId);
-        m_retryTimerId = 0;
+    d->cancelledSeqs.clear();
+    d->pendingDestroyIds.clear();
+    if (d->retryTimerId != 0) {
+        killTimer(d->retryTimerId);
+        d->retryTimerId = 0;
     }
     removeAllWindows(false);
-    m_syncApplied = true;
-    m_initialized = false;
+    d->syncApplied = true;
+    d->initialized = false;
 }
 
-void KivoSharingModuleWindowFactory::onAddedNotify(quint64 moduleId, const QVariantMap &params)
-{
-    if (params.contains(kKivoSharingModuleType) && params.value(kKivoSharingModuleType).toUInt() != m_moduleType)
-        return;
-    if (!m_syncApplied) {
-        KIVO_LOG(kModule, "[%s][%s] not apply sync yet, so add: %llu to init params list", moduleId);
-        m_initialModules.append(params);
-        return;
-    }
-    KIVO_LOG(kModule,
-             "[%s][%s] new sharing module: %llu add notify later then current sharing module changed, regard as "
-             "SHARING state",
-             moduleId);
-    if (const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom()) {
-        if (room->setSharingState(true)) {
-            KIVO_LOG(kModule, "[%s][%s] sharing state is changed");
-            emit room->sharingStateChangedByRemote(true);
-        }
-    }
-    const bool added = addWindowInner(params, 0);
-    KIVO_LOG(kModule, "[%s][%s] add window result: %s", flagText(added));
-}
-
-void KivoSharingModuleWindowFactory::onRemovedNotify(quint64 moduleId)
-{
-    if (m_syncApplied) {
-        const QString id = QString::number(moduleId);
-        if (!queryWindowModel(id))
-            return;
-        KIVO_LOG(kModule, "[%s][%s] window id: %llu.", moduleId);
-        if (const WindowModel removed = removeWindow(id, false))
-            emit windowRemoved(0, removed->userData().toString(), removed);
-        return;
-    }
-    for (int i = m_initialModules.size() - 1; i >= 0; --i) {
-        if (m_initialModules.at(i).value(kKivoSharingModuleId).toULongLong() == moduleId) {
-            KIVO_LOG(kModule, "[%s][%s] not apply sync yet, so remove: %llu from init params list", moduleId);
-            m_initialModules.removeAt(i);
-        }
-    }
-}
+// --- windows from module parameters ----------------------------------------------------------
 
 WindowModel KivoSharingModuleWindowFactory::parseWindowParams(const QVariantMap &params) const
 {
@@ -206,26 +215,26 @@ WindowModel KivoSharingModuleWindowFactory::parseWindowParams(const QVariantMap 
     WindowModel model(new KivoWindowModel(QString::number(id)));
     model->setSubType(QString::number(subType));
     model->setWindowState(params.value(kKivoSharingModuleWindowState).toInt(), false);
-    model->setPos(pos, false);
+    model->setPos(pos + d->windowOffset, false);
     model->setSize(size, false);
     model->setAnimationEnabled(false);
     model->setEnabled(params.value(kKivoSharingModuleEnable).toBool(), false);
     model->setVisible(params.value(kKivoSharingModuleVisible).toBool(), false);
     model->setZOrder(int(params.value(kKivoSharingModuleZOrder).toUInt()), false);
     model->setTitle(params.value(kKivoSharingModuleTitle).toString());
-    model->setUserData(m_userDataFunc ? m_userDataFunc(subType, params) : QString());
+    model->setUserData(d->userDataFunc ? d->userDataFunc(subType, params) : QString());
     return model;
 }
 
 bool KivoSharingModuleWindowFactory::addWindowInner(const QVariantMap &params, uint seq)
 {
-    if (!m_syncWindows)
+    if (!d->syncWindows)
         return false;
     const WindowModel model = parseWindowParams(params);
     return model && addOrUpdateWindow(model, seq);
 }
 
-bool KivoSharingModuleWindowFactory::addOrUpdateWindow(const WindowModel &model, uint seq)
+bool KivoSharingModuleWindowFactory::addOrUpdateWindow(WindowModel model, uint seq)
 {
     const bool existed = !queryWindowModel(model->id()).isNull();
     const WindowModel window = addWindow(model->id(), model->pos(), model->size(), false);
@@ -239,6 +248,7 @@ bool KivoSharingModuleWindowFactory::addOrUpdateWindow(const WindowModel &model,
     window->setZOrder(model->zOrder(), false);
     window->setTitle(model->title());
     window->setUserData(model->userData());
+    connectWindow(window);
     if (existed)
         emit windowUpdated(window);
     else
@@ -246,50 +256,326 @@ bool KivoSharingModuleWindowFactory::addOrUpdateWindow(const WindowModel &model,
     return !existed;
 }
 
+void KivoSharingModuleWindowFactory::connectWindow(WindowModel window)
+{
+    if (!window) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] window is null");
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] window id: %llu", (unsigned long long)windowModuleId(window));
+    // A window reconfigured by a second add keeps exactly one set of handlers.
+    disconnect(window.data(), nullptr, this, nullptr);
+    const WeakWindow weak = window.toWeakRef();
+    KivoWindowModel *model = window.data();
+    connect(model, &KivoWindowModel::closed, this, [this, weak]() { connectWindowClosed(weak); });
+    connect(model, &KivoWindowModel::dragMoved, this,
+            [this, weak](const QPoint &newPos, const QPoint &oldPos, bool unchanged) {
+        connectWindowPosChanged(weak, newPos, oldPos, unchanged);
+    });
+    connect(model, &KivoWindowModel::dragResized, this,
+            [this, weak](const QSize &size) { connectWindowSizeChanged(weak, size); });
+    connect(model, &KivoWindowModel::zOrderChanged, this,
+            [this, weak](int newZ, int oldZ) { connectWindowZOrderChanged(weak, newZ, oldZ); });
+    connect(model, &KivoWindowModel::visibleChanged, this,
+            [this, weak](bool visible) { connectWindowVisibleChanged(weak, visible); });
+    connect(model, &KivoWindowModel::enableChanged, this,
+            [this, weak](bool enabled) { connectWindowEnableChanged(weak, enabled); });
+    connect(model, &KivoWindowModel::windowStateChanged, this,
+            [this, weak](int newState, int oldState) { connectWindowStateChanged(weak, newState, oldState); });
+}
+
+// --- the user's changes go to the room --------------------------------------------------------
+
+void KivoSharingModuleWindowFactory::connectWindowClosed(const WeakWindow &weak)
+{
+    const WindowModel window = weak.toStrongRef();
+    if (!window || !moduleManager())
+        return;
+    const quint64 id = windowModuleId(window);
+    KIVO_LOG(kModule, "[%s][%s] [connectWindowClosed] window id: %llu", (unsigned long long)id);
+    forceDestroySharingModule(id);
+}
+
+void KivoSharingModuleWindowFactory::connectWindowPosChanged(const WeakWindow &weak, const QPoint &newPos,
+                                                             const QPoint &oldPos, bool unchanged)
+{
+    if (unchanged)
+        return;
+    const WindowModel window = weak.toStrongRef();
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!window || !modules)
+        return;
+    const quint64 id = windowModuleId(window);
+    KIVO_LOG(kModule, "[%s][%s] [connectWindowPosChanged] window id:%llu, pos:(%d, %d)", (unsigned long long)id,
+             newPos.x(), newPos.y());
+    QPointer<KivoSharingModuleWindowFactory> guard(this);
+    const bool sent = modules->move(id, newPos - d->windowOffset, [guard, weak](uint, int error, quint64, QVariant value) {
+        const WindowModel target = weak.toStrongRef();
+        if (error != 0 && target && guard)
+            target->setPos(value.toPoint() + guard->d->windowOffset, false);
+    });
+    if (!sent)
+        window->setPos(oldPos, false);
+}
+
+void KivoSharingModuleWindowFactory::connectWindowSizeChanged(const WeakWindow &weak, const QSize &size)
+{
+    const WindowModel window = weak.toStrongRef();
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!window || !modules)
+        return;
+    const quint64 id = windowModuleId(window);
+    KIVO_LOG(kModule, "[%s][%s] [connectWindowSizeChanged] window id: %llu, size:(%d * %d)", (unsigned long long)id,
+             size.width(), size.height());
+    modules->resize(id, size, [weak](uint, int error, quint64, QVariant value) {
+        const WindowModel target = weak.toStrongRef();
+        if (error != 0 && target)
+            target->setSize(value.toSize(), false);
+    });
+}
+
+void KivoSharingModuleWindowFactory::connectWindowZOrderChanged(const WeakWindow &weak, int newZ, int oldZ)
+{
+    const WindowModel window = weak.toStrongRef();
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!window || !modules)
+        return;
+    const quint64 id = windowModuleId(window);
+    KIVO_LOG(kModule, "[%s][%s] [connectWindowZOrderChanged] window id:%llu, zOrder:%d", (unsigned long long)id, newZ);
+    const bool sent = modules->setZOrder(id, uint(newZ), [weak](uint, int error, quint64, QVariant value) {
+        const WindowModel target = weak.toStrongRef();
+        if (error != 0 && target)
+            target->setZOrder(int(value.toUInt()), false);
+    });
+    if (!sent)
+        window->setZOrder(oldZ, false);
+}
+
+void KivoSharingModuleWindowFactory::connectWindowVisibleChanged(const WeakWindow &weak, bool visible)
+{
+    const WindowModel window = weak.toStrongRef();
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!window || !modules)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] [connectWindowVisibleChanged] window id: %s, visible: %s",
+             window->id().toUtf8().constData(), flagText(visible));
+    const bool sent = modules->setVisible(windowModuleId(window), visible,
+                                          [weak](uint, int error, quint64, QVariant value) {
+        const WindowModel target = weak.toStrongRef();
+        if (error != 0 && target)
+            target->setVisible(value.toBool(), false);
+    });
+    if (!sent)
+        window->setVisible(!visible, false);
+}
+
+void KivoSharingModuleWindowFactory::connectWindowEnableChanged(const WeakWindow &weak, bool enabled)
+{
+    const WindowModel window = weak.toStrongRef();
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!window || !modules)
+        return;
+    const quint64 id = windowModuleId(window);
+    KIVO_LOG(kModule, "[%s][%s] [connectWindowEnableChanged] window id: %llu, enable: %s", (unsigned long long)id,
+             flagText(enabled));
+    const bool sent = modules->setEnable(id, enabled, [weak](uint, int error, quint64, QVariant value) {
+        const WindowModel target = weak.toStrongRef();
+        if (error != 0 && target)
+            target->setEnabled(value.toBool(), false);
+    });
+    if (!sent)
+        window->setEnabled(!enabled, false);
+}
+
+void KivoSharingModuleWindowFactory::connectWindowStateChanged(const WeakWindow &weak, int newState, int oldState)
+{
+    const WindowModel window = weak.toStrongRef();
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!window || !modules)
+        return;
+    refreshWindowGeometry(window);
+    const quint64 id = windowModuleId(window);
+    KIVO_LOG(kModule, "[%s][%s] [connectWindowStateChanged] window id: %llu, state: %d", (unsigned long long)id,
+             newState);
+    const bool sent = modules->setWindowState(id, newState, [weak](uint, int error, quint64, QVariant value) {
+        const WindowModel target = weak.toStrongRef();
+        if (error != 0 && target)
+            target->setWindowState(value.toInt(), false);
+    });
+    if (!sent)
+        window->setWindowState(oldState, false);
+}
+
+// --- the room's changes go to the windows -----------------------------------------------------
+
+void KivoSharingModuleWindowFactory::onAddedNotify(quint64 moduleId, const QVariantMap &params)
+{
+    if (params.contains(kKivoSharingModuleType) && params.value(kKivoSharingModuleType).toUInt() != d->moduleType)
+        return;
+    if (!d->syncApplied) {
+        KIVO_LOG(kModule, "[%s][%s] not apply sync yet, so add: %llu to init params list", (unsigned long long)moduleId);
+        d->initialModules.append(params);
+        return;
+    }
+    KIVO_LOG(kModule,
+             "[%s][%s] new sharing module: %llu add notify later then current sharing module changed, regard as "
+             "SHARING state",
+             (unsigned long long)moduleId);
+    if (const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom()) {
+        if (room->setSharingState(true)) {
+            KIVO_LOG(kModule, "[%s][%s] sharing state is changed");
+            emit room->sharingStateChangedByRemote(true);
+        }
+    }
+    const bool added = addWindowInner(params, 0);
+    KIVO_LOG(kModule, "[%s][%s] add window result: %s", flagText(added));
+}
+
+void KivoSharingModuleWindowFactory::onRemovedNotify(quint64 moduleId)
+{
+    if (d->syncApplied) {
+        const QString id = QString::number(moduleId);
+        if (!queryWindowModel(id))
+            return;
+        KIVO_LOG(kModule, "[%s][%s] window id: %llu.", (unsigned long long)moduleId);
+        if (const WindowModel removed = removeWindow(id, false))
+            emit windowRemoved(0, removed->userData().toString(), removed);
+        return;
+    }
+    for (int i = 0; i < d->initialModules.size();) {
+        if (d->initialModules.at(i).value(kKivoSharingModuleId).toULongLong() == moduleId) {
+            KIVO_LOG(kModule, "[%s][%s] not apply sync yet, so remove: %llu from init params list",
+                     (unsigned long long)moduleId);
+            d->initialModules.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+WindowModel KivoSharingModuleWindowFactory::checkIfWindowAvailable(quint64 moduleId, const QString &key,
+                                                                   const QVariant &value)
+{
+    if (d->syncApplied)
+        return queryWindowModel(QString::number(moduleId));
+    for (QVariantMap &params : d->initialModules) {
+        if (params.value(kKivoSharingModuleId).toULongLong() != moduleId)
+            continue;
+        KIVO_LOG(kModule, "[%s][%s] not apply sync yet, so modify init params list, window id: %llu, type name: %s",
+                 (unsigned long long)moduleId, value.typeName());
+        params.insert(key, value);
+        break;
+    }
+    return WindowModel();
+}
+
+void KivoSharingModuleWindowFactory::onPosChangedNotify(quint64 moduleId, SharingModuleModel, const QPoint &pos)
+{
+    const WindowModel window = checkIfWindowAvailable(moduleId, kKivoSharingModulePosition, QVariant(pos));
+    if (!window)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] window id: %llu, pos: (%d, %d).", (unsigned long long)moduleId, pos.x(), pos.y());
+    window->setPos(pos + d->windowOffset, false);
+}
+
+void KivoSharingModuleWindowFactory::onSizeChangedNotify(quint64 moduleId, SharingModuleModel, const QSize &size)
+{
+    const WindowModel window = checkIfWindowAvailable(moduleId, kKivoSharingModuleSize, QVariant(size));
+    if (!window)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] window id: %llu, size: (%d * %d).", (unsigned long long)moduleId, size.width(),
+             size.height());
+    window->setSize(size, false);
+}
+
+void KivoSharingModuleWindowFactory::onZOrderChangedNotify(quint64 moduleId, SharingModuleModel, uint zOrder)
+{
+    const WindowModel window = checkIfWindowAvailable(moduleId, kKivoSharingModuleZOrder, QVariant(zOrder));
+    if (!window)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] window id: %llu, zOrder: %u.", (unsigned long long)moduleId, zOrder);
+    window->setZOrder(int(zOrder), false);
+}
+
+void KivoSharingModuleWindowFactory::onVisibleStateChangedNotify(quint64 moduleId, SharingModuleModel, bool visible)
+{
+    const WindowModel window = checkIfWindowAvailable(moduleId, kKivoSharingModuleVisible, QVariant(visible));
+    if (!window)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] window id: %llu, visible: %s.", (unsigned long long)moduleId, flagText(visible));
+    window->setVisible(visible, false);
+}
+
+void KivoSharingModuleWindowFactory::onEnableStateChangedNotify(quint64 moduleId, SharingModuleModel, bool enable)
+{
+    const WindowModel window = checkIfWindowAvailable(moduleId, kKivoSharingModuleEnable, QVariant(enable));
+    if (!window)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] window id: %llu, enable: %s.", (unsigned long long)moduleId, flagText(enable));
+    window->setEnabled(enable, false);
+}
+
+void KivoSharingModuleWindowFactory::onWindowStateChangedNotify(quint64 moduleId, SharingModuleModel, int state)
+{
+    const WindowModel window = checkIfWindowAvailable(moduleId, kKivoSharingModuleWindowState, QVariant(state));
+    if (!window)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] id:%llu, window state:%d.", (unsigned long long)moduleId, state);
+    window->setWindowState(state, false);
+    refreshWindowGeometry(window);
+}
+
+// --- creation ----------------------------------------------------------------------------------
+
 uint KivoSharingModuleWindowFactory::createSharingModule(const QString &sharingUserId, QVariantMap &params,
                                                          int deleteFlag, int uniqueFlag, ModuleWindowCallback callback)
 {
     KivoSharingModuleManager *modules = moduleManager();
     if (!modules)
         return kNoRoomSeq;
-    params.insert(kKivoSharingModuleType, m_moduleType);
+    params.insert(kKivoSharingModuleType, d->moduleType);
     const uint subType = params.value(kKivoSharingModuleSubType).toUInt();
     const QPoint pos = params.value(kKivoSharingModulePosition).toPoint();
-    const QSize size = params.value(kKivoSharingModuleSize).toSize();
+    const bool hasSize = params.contains(kKivoSharingModuleSize);
+    const QSize size = hasSize ? params.value(kKivoSharingModuleSize).toSize() : QSize(0, 0);
+    if (params.contains(kKivoSharingModulePosition) && hasSize)
+        params.insert(kKivoSharingModulePosition, pos - d->windowOffset);
     KIVO_LOG(kModule,
              "[%s][%s] sharing user id: %s, geometry: (%d, %d) (%d * %d), delete flag: %d, unique flag: %d",
-             sharingUserId.toUtf8().constData(), pos.x(), pos.y(), params.contains(kKivoSharingModuleSize) ? size.width() : 0,
-             params.contains(kKivoSharingModuleSize) ? size.height() : 0, deleteFlag, uniqueFlag);
+             sharingUserId.toUtf8().constData(), pos.x(), pos.y(), size.width(), size.height(), deleteFlag, uniqueFlag);
     QPointer<KivoSharingModuleWindowFactory> guard(this);
     return modules->create(params, deleteFlag, uniqueFlag,
                            [guard, subType, callback](uint seq, int error, quint64 id, QVariant value) {
-        if (!guard)
-            return;
-        KIVO_LOG(kModule, "[%s][%s] [createSharingModule] seq: %u, errorcode: %d, id: %llu, subtype: %u", seq, error,
-                 id, subType);
-        const bool cancelled = guard->m_cancelledSeqs.removeAll(seq) > 0;
-        if (cancelled)
-            KIVO_LOG(kModule, "[%s][%s] [createSharingModule] find out cancel request: %u", seq);
-        if (error != 0) {
-            if (cancelled)
-                KIVO_LOG(kModule, "[%s][%s] [createSharingModule] error but already cancel~ so...ignore");
-            else if (callback)
-                callback(seq, error, id, SharingModuleModel(), WindowModel());
-            return;
-        }
-        if (cancelled) {
-            KIVO_LOG(kModule, "[%s][%s] [createSharingModule] cancel this request, try destroy this module %llu", id);
-            guard->forceDestroySharingModule(id);
-            return;
-        }
-        if (!guard->addWindowInner(value.toMap(), seq))
-            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] [createSharingModule] addWindowInner failed");
-        if (callback) {
-            KivoSharingModuleManager *manager = moduleManager();
-            callback(seq, 0, id, manager ? manager->queryModule(id) : SharingModuleModel(),
-                     guard->queryWindowModel(QString::number(id)));
-        }
+        if (guard)
+            guard->onCreateReply(seq, error, id, value, subType, callback);
     });
+}
+
+void KivoSharingModuleWindowFactory::onCreateReply(uint seq, int errorCode, quint64 moduleId, const QVariant &value,
+                                                   uint subType, const ModuleWindowCallback &callback)
+{
+    KIVO_LOG(kModule, "[%s][%s] [createSharingModule] seq: %u, errorcode: %d, id: %llu, subtype: %u", seq, errorCode,
+             (unsigned long long)moduleId, subType);
+    const bool cancelled = d->cancelledSeqs.removeAll(seq) > 0;
+    if (cancelled)
+        KIVO_LOG(kModule, "[%s][%s] [createSharingModule] find out cancel request: %u", seq);
+    if (errorCode != 0) {
+        if (cancelled)
+            KIVO_LOG(kModule, "[%s][%s] [createSharingModule] error but already cancel~ so...ignore");
+        else if (callback)
+            callback(seq, errorCode, moduleId, SharingModuleModel(), WindowModel());
+        return;
+    }
+    if (cancelled) {
+        KIVO_LOG(kModule, "[%s][%s] [createSharingModule] cancel this request, try destroy this module %llu",
+                 (unsigned long long)moduleId);
+        forceDestroySharingModule(moduleId);
+        return;
+    }
+    if (!addWindowInner(value.toMap(), seq))
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] [createSharingModule] addWindowInner failed");
+    if (callback)
+        callback(seq, 0, moduleId, querySharingModule(moduleId), queryWindowModel(QString::number(moduleId)));
 }
 
 void KivoSharingModuleWindowFactory::cancelCreateRequest(uint seq)
@@ -297,34 +583,36 @@ void KivoSharingModuleWindowFactory::cancelCreateRequest(uint seq)
     if (seq == 0)
         return;
     KIVO_LOG(kModule, "[%s][%s] ### try cancel request: %d", int(seq));
-    if (m_cancelledSeqs.contains(seq)) {
+    if (d->cancelledSeqs.contains(seq)) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] ### already cancel, abort");
         return;
     }
-    m_cancelledSeqs.append(seq);
+    d->cancelledSeqs.append(seq);
 }
+
+// --- destruction -------------------------------------------------------------------------------
 
 uint KivoSharingModuleWindowFactory::destroySharingModule(quint64 moduleId, bool force, ModuleWindowCallback callback)
 {
-    KIVO_LOG(kModule, "[%s][%s] try destroy module id: %llu, force: %d", moduleId, int(force));
+    KIVO_LOG(kModule, "[%s][%s] try destroy module id: %llu, force: %d", (unsigned long long)moduleId, int(force));
     if (force) {
-        if (m_pendingDestroyIds.contains(moduleId))
+        if (d->pendingDestroyIds.count(moduleId) != 0)
             return 0;
-        KIVO_LOG(kModule, "[%s][%s] push module id: %llu to force pending list", moduleId);
-        m_pendingDestroyIds.insert(moduleId);
+        KIVO_LOG(kModule, "[%s][%s] push module id: %llu to force pending list", (unsigned long long)moduleId);
+        d->pendingDestroyIds.insert(moduleId);
     }
     return destroyWindowInner(moduleId, std::move(callback));
 }
 
 bool KivoSharingModuleWindowFactory::forceDestroySharingModule(quint64 moduleId)
 {
-    KIVO_LOG(kModule, "[%s][%s] force destroy: %llu", moduleId);
+    KIVO_LOG(kModule, "[%s][%s] force destroy: %llu", (unsigned long long)moduleId);
     return destroySharingModule(moduleId, true, nullptr) != 0;
 }
 
 uint KivoSharingModuleWindowFactory::destroyWindowInner(quint64 moduleId, ModuleWindowCallback callback)
 {
-    const bool forced = m_pendingDestroyIds.contains(moduleId);
+    const bool forced = d->pendingDestroyIds.count(moduleId) != 0;
     if (forced)
         checkIfPendingDestroy();
     KivoSharingModuleManager *modules = moduleManager();
@@ -334,72 +622,78 @@ uint KivoSharingModuleWindowFactory::destroyWindowInner(quint64 moduleId, Module
     }
     QPointer<KivoSharingModuleWindowFactory> guard(this);
     return modules->destroy(moduleId, [guard, forced, callback](uint seq, int error, quint64 id, QVariant) {
-        if (!guard)
-            return;
-        if (error != 0 && error != kKivoErrorModuleGone) {
-            if (forced) {
-                KIVO_LOG(kModule, "[%s][%s] [destroyWindowInner] destroy callback is failed, seq: %u, keep force to "
-                                  "destroy: %llu",
-                         seq, id);
-                guard->checkIfPendingDestroy();
-            } else {
-                KIVO_LOG(kModule, "[%s][%s] [destroyWindowInner] seq: %u, destroy %llu callback, error: %u", seq, id,
-                         uint(error));
-                if (callback)
-                    callback(seq, error, id, SharingModuleModel(), WindowModel());
-            }
-            return;
-        }
+        if (guard)
+            guard->onDestroyReply(seq, error, id, forced, callback);
+    });
+}
+
+void KivoSharingModuleWindowFactory::onDestroyReply(uint seq, int errorCode, quint64 moduleId, bool forced,
+                                                    const ModuleWindowCallback &callback)
+{
+    // "Already gone" counts as done.
+    if (errorCode != 0 && errorCode != kKivoErrorModuleGone) {
         if (forced) {
             KIVO_LOG(kModule,
-                     "[%s][%s] [destroyWindowInner] destroy callback succeed, seq: %u, remove from force destroy "
-                     "list: %llu",
-                     seq, id);
-            guard->m_pendingDestroyIds.remove(id);
-        }
-        const WindowModel removed = guard->removeWindow(QString::number(id), false);
-        if (removed)
-            QObject::disconnect(removed.data(), nullptr, guard.data(), nullptr);
-        if (forced) {
-            guard->checkIfPendingDestroy();
+                     "[%s][%s] [destroyWindowInner] destroy callback is failed, seq: %u, keep force to destroy: %llu",
+                     seq, (unsigned long long)moduleId);
+            checkIfPendingDestroy();
         } else {
-            KIVO_LOG(kModule, "[%s][%s] [destroyWindowInner] seq: %u, destroy %llu callback, error: %u", seq, id,
-                     uint(error));
+            KIVO_LOG(kModule, "[%s][%s] [destroyWindowInner] seq: %u, destroy %llu callback, error: %u", seq,
+                     (unsigned long long)moduleId, uint(errorCode));
             if (callback)
-                callback(seq, error, id, SharingModuleModel(), guard->m_syncWindows ? removed : WindowModel());
+                callback(seq, errorCode, moduleId, SharingModuleModel(), WindowModel());
         }
-        if (error == 0 && guard->m_syncWindows)
-            emit guard->windowRemoved(seq, removed ? removed->userData().toString() : QString(), removed);
-    });
+        return;
+    }
+    if (forced) {
+        KIVO_LOG(kModule,
+                 "[%s][%s] [destroyWindowInner] destroy callback succeed, seq: %u, remove from force destroy list: %llu",
+                 seq, (unsigned long long)moduleId);
+        d->pendingDestroyIds.erase(moduleId);
+    }
+    const WindowModel removed = removeWindow(QString::number(moduleId), false);
+    if (removed)
+        disconnect(removed.data(), nullptr, this, nullptr);
+    if (forced) {
+        checkIfPendingDestroy();
+    } else {
+        KIVO_LOG(kModule, "[%s][%s] [destroyWindowInner] seq: %u, destroy %llu callback, error: %u", seq,
+                 (unsigned long long)moduleId, uint(errorCode));
+        if (callback)
+            callback(seq, errorCode, moduleId, SharingModuleModel(), d->syncWindows ? removed : WindowModel());
+    }
+    if (errorCode == 0 && d->syncWindows)
+        emit windowRemoved(seq, removed ? removed->userData().toString() : QString(), removed);
 }
 
 void KivoSharingModuleWindowFactory::checkIfPendingDestroy()
 {
-    if (m_pendingDestroyIds.isEmpty() && m_retryTimerId > 0) {
-        killTimer(m_retryTimerId);
-        m_retryTimerId = 0;
+    if (d->pendingDestroyIds.empty() && d->retryTimerId > 0) {
+        killTimer(d->retryTimerId);
+        d->retryTimerId = 0;
         return;
     }
     if (!moduleManager())
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] room service is not avialable, but still check");
-    if (m_pendingDestroyIds.isEmpty() || m_retryTimerId != 0)
+    if (d->pendingDestroyIds.empty() || d->retryTimerId != 0)
         return;
-    m_retryTimerId = startTimer(kivoScaledMs(kRetryIntervalMs), Qt::CoarseTimer);
+    d->retryTimerId = startTimer(kivoScaledMs(kRetryIntervalMs), Qt::CoarseTimer);
 }
 
 void KivoSharingModuleWindowFactory::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != m_retryTimerId || m_retryTimerId == 0) {
+    if (d->retryTimerId == 0 || event->timerId() != d->retryTimerId) {
         KivoWindowManager::timerEvent(event);
         return;
     }
-    QList<quint64> ids = m_pendingDestroyIds.values();
-    std::sort(ids.begin(), ids.end());
-    for (quint64 id : qAsConst(ids)) {
-        KIVO_LOG(kModule, "[%s][%s] try destroy: %llu again", id);
+    const std::set<quint64> ids = d->pendingDestroyIds;
+    for (quint64 id : ids) {
+        KIVO_LOG(kModule, "[%s][%s] try destroy: %llu again", (unsigned long long)id);
         destroyWindowInner(id, nullptr);
     }
 }
+
+// --- queries -----------------------------------------------------------------------------------
 
 SharingModuleModel KivoSharingModuleWindowFactory::querySharingModule(const QString &moduleId) const
 {
@@ -428,4 +722,71 @@ SharingModuleModel KivoSharingModuleWindowFactory::querySharingModuleOfUser(cons
 {
     const WindowModel window = queryWindowOfUser(userId, subType);
     return window ? querySharingModule(window->id()) : SharingModuleModel();
+}
+
+// --- geometry ----------------------------------------------------------------------------------
+
+void KivoSharingModuleWindowFactory::setWindowOffset(QPoint offset)
+{
+    d->windowOffset = offset;
+}
+
+QPoint KivoSharingModuleWindowFactory::windowOffset() const
+{
+    return d->windowOffset;
+}
+
+void KivoSharingModuleWindowFactory::setParentWindowSize(QSize size, QRect area, QPoint point)
+{
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!modules)
+        return;
+    d->parentArea = area;
+    d->parentOffset = point;
+    const QPair<bool, QSize> previous = modules->queryParentWindowSize(0);
+    KIVO_LOG(kModule, "[%s][%s] parent size:(%d, %d), old parent size(%s,%d,%d)", size.width(), size.height(),
+             flagText(previous.first), previous.second.width(), previous.second.height());
+    modules->setParentWindowSize(0, size);
+    if (!previous.first)
+        return;
+    // Without a previous width there is nothing to scale from: the windows stay.
+    if (previous.second.width() <= 0)
+        return;
+    const double scale = double(size.width()) / double(previous.second.width());
+    const qint64 newArea = qint64(area.width()) * area.height();
+    const double minimumFactor = size.width() / kMinimumBaseParentWidth;
+    const QString screenSubType = QString::number(kKivoSharingModuleSubTypeScreen);
+    for (const WindowModel &window : windowModels()) {
+        // Shared screens keep their geometry.
+        if (window->subType() == screenSubType)
+            continue;
+        const QRect bounding = window->boundingRect();
+        const qint64 windowArea = qint64(bounding.width()) * bounding.height();
+        const bool fills = window->windowState() == 2 || window->windowState() == 4;
+        const QPoint targetPos = fills ? area.topLeft() : scaledPoint(window->pos(), scale);
+        const QSize targetSize = fills ? area.size() : scaledSize(window->size(), scale);
+        window->setRestoredPos(scaledPoint(window->restoredPos(), scale));
+        window->setRestoredSize(scaledSize(window->restoredSize(), scale));
+        // A growing area is set before the size changes, a shrinking one after it.
+        if (windowArea < newArea) {
+            window->setBoundingRect(area);
+            window->setPos(targetPos, false);
+        }
+        const QSize base = minimumBase(window);
+        window->setMinimumSize(QSize(int(base.width() * minimumFactor), int(base.height() * minimumFactor)));
+        window->setSize(targetSize, false);
+        if (windowArea >= newArea) {
+            window->setBoundingRect(area);
+            window->setPos(targetPos, false);
+        }
+    }
+}
+
+void KivoSharingModuleWindowFactory::refreshWindowGeometry(WindowModel window)
+{
+    KivoSharingModuleManager *modules = moduleManager();
+    if (!modules || !window)
+        return;
+    const QPair<uint, QSize> parent = modules->queryParentWindowSizeByModuleId(windowModuleId(window));
+    setParentWindowSize(parent.second, d->parentArea, d->parentOffset);
 }

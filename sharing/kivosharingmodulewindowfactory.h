@@ -1,23 +1,28 @@
 #pragma once
 // Mirrors the room's sharing modules of one module type into window models (one window per
-// module, the window id is the module id in decimal), and creates and destroys modules for its
-// owner.
+// module, the window id is the module id in decimal) and keeps both sides in step: the room's
+// notifications change the windows, the user's changes of a window go to the room as requests
+// and a window the room refuses to change is set back. It also creates modules (a creation can
+// be cancelled before its reply) and destroys them (a forced destruction is re-sent every second
+// until the room confirms it) for its owner.
 //
-// Least form for now: the module list after entering with applySync, the room's added and
-// removed notifications, creation and destruction (forced destruction retried every second)
-// and the window queries. Geometry (window offset, parent sizes), the room's property
-// notifications and the user's window changes are not followed yet.
+// Positions are converted between the room and the window area by the window offset; when the
+// local parent window size changes, the windows are rescaled to it.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoutils/kivowindowmanager.h"
 
-#include <QMetaObject>
-#include <QSet>
+#include <QPoint>
+#include <QRect>
+#include <QScopedPointer>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
-#include <QVector>
+#include <QWeakPointer>
 
 #include <functional>
+
+class KivoSharingModuleWindowFactoryPrivate;
 
 class KivoSharingModuleWindowFactory : public KivoWindowManager
 {
@@ -31,6 +36,7 @@ public:
     KivoSharingModuleWindowFactory(uint moduleType, bool syncWindows, QObject *parent);
     ~KivoSharingModuleWindowFactory() override;
 
+    // The user data of a module's window (owners: the id of the member who created it).
     void registerUserDataFunc(UserDataFunc func);
     // Follows the room's module notifications and asks for its modules of this type;
     // initializeFinished follows.
@@ -38,13 +44,14 @@ public:
     bool isInitialized() const;
     // Mirrors the received module list into windows.
     void applySync();
-    // Removes every window and stops following the room.
+    // Removes every window (without windowRemoved) and stops following the room.
     void uninitialize();
 
     // The sequence number of the create request, 4294967295 without a room. params gets the
-    // factory's module type.
+    // factory's module type and, with a size, the position in room coordinates.
     uint createSharingModule(const QString &sharingUserId, QVariantMap &params, int deleteFlag, int uniqueFlag,
                              ModuleWindowCallback callback);
+    // The reply of that create request will destroy the new module again instead of showing it.
     void cancelCreateRequest(uint seq);
     // The sequence number of the destroy request, 0 when nothing was sent.
     uint destroySharingModule(quint64 moduleId, bool force, ModuleWindowCallback callback);
@@ -57,6 +64,13 @@ public:
     WindowModel queryWindowOfUser(const QString &userId, uint subType) const;
     SharingModuleModel querySharingModuleOfUser(const QString &userId, uint subType) const;
 
+    // The room's origin inside the window area; windows shown already stay where they are.
+    void setWindowOffset(QPoint offset);
+    QPoint windowOffset() const;
+    // Registers the local parent window size and rescales the windows from the size registered
+    // before to it (windows that fill the parent take `area`).
+    void setParentWindowSize(QSize size, QRect area, QPoint point);
+
 signals:
     void windowAdded(uint createSeq, WindowModel window);
     void windowRemoved(uint destroySeq, QString userId, WindowModel window);
@@ -67,23 +81,40 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    using WeakWindow = QWeakPointer<KivoWindowModel>;
+
     void onModuleList(int errorCode, const QList<QVariantMap> &modules);
-    void onAddedNotify(quint64 moduleId, const QVariantMap &params);
-    void onRemovedNotify(quint64 moduleId);
+    void onCreateReply(uint seq, int errorCode, quint64 moduleId, const QVariant &value, uint subType,
+                       const ModuleWindowCallback &callback);
+    void onDestroyReply(uint seq, int errorCode, quint64 moduleId, bool forced, const ModuleWindowCallback &callback);
+
     WindowModel parseWindowParams(const QVariantMap &params) const;
     bool addWindowInner(const QVariantMap &params, uint seq);
-    bool addOrUpdateWindow(const WindowModel &model, uint seq);
+    bool addOrUpdateWindow(WindowModel model, uint seq);
+    void connectWindow(WindowModel window);
     uint destroyWindowInner(quint64 moduleId, ModuleWindowCallback callback);
     void checkIfPendingDestroy();
+    WindowModel checkIfWindowAvailable(quint64 moduleId, const QString &key, const QVariant &value);
+    void refreshWindowGeometry(WindowModel window);
 
-    uint m_moduleType;
-    bool m_syncWindows;
-    bool m_initialized = false;
-    QVector<uint> m_cancelledSeqs;
-    QSet<quint64> m_pendingDestroyIds;
-    int m_retryTimerId = 0;
-    QList<QVariantMap> m_initialModules;
-    bool m_syncApplied = true;
-    UserDataFunc m_userDataFunc;
-    QVector<QMetaObject::Connection> m_roomConnections;
+    // The room's notifications.
+    void onAddedNotify(quint64 moduleId, const QVariantMap &params);
+    void onRemovedNotify(quint64 moduleId);
+    void onPosChangedNotify(quint64 moduleId, SharingModuleModel module, const QPoint &pos);
+    void onSizeChangedNotify(quint64 moduleId, SharingModuleModel module, const QSize &size);
+    void onZOrderChangedNotify(quint64 moduleId, SharingModuleModel module, uint zOrder);
+    void onVisibleStateChangedNotify(quint64 moduleId, SharingModuleModel module, bool visible);
+    void onEnableStateChangedNotify(quint64 moduleId, SharingModuleModel module, bool enable);
+    void onWindowStateChangedNotify(quint64 moduleId, SharingModuleModel module, int state);
+
+    // The user's changes of a window.
+    void connectWindowClosed(const WeakWindow &window);
+    void connectWindowPosChanged(const WeakWindow &window, const QPoint &newPos, const QPoint &oldPos, bool unchanged);
+    void connectWindowSizeChanged(const WeakWindow &window, const QSize &size);
+    void connectWindowZOrderChanged(const WeakWindow &window, int newZ, int oldZ);
+    void connectWindowVisibleChanged(const WeakWindow &window, bool visible);
+    void connectWindowEnableChanged(const WeakWindow &window, bool enabled);
+    void connectWindowStateChanged(const WeakWindow &window, int newState, int oldState);
+
+    QScopedPointer<KivoSharingModuleWindowFactoryPrivate> d;
 };

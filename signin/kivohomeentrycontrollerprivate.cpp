@@ -172,86 +172,89 @@ void KivoHomeEntryControllerPrivate::reservePage(int type, IKivoHomePage *(KivoH
 
 void KivoHomeEntryControllerPrivate::initLoginPages()
 {
-    // The sign-in options the login pages offer, as far as the preferences allow them.
-    int options = 7;
-    for (int bit : {1, 2, 4}) {
-        if (!isFeatureEnabled(bit))
-            options &= ~bit;
-    }
-
+    auto *password = static_cast<KivoLoginPage *>(buildLoginPage(0));
     KivoSettingsModel *settings = kivoSettingsModel();
-    const QString loginName = settings ? settings->loginName() : QString();
-
-    KivoLoginPage *password = new KivoLoginPage(0, options, window->pageHost());
-    password->attachLoginAction(loginAction);
-    password->attachWeiXinLoginAction(weChatLoginAction);
-    password->setAccount(loginName);
     KivoAccountService *account = KivoCoreService::instance()->accountService();
     const QString countryCode = settings ? settings->countryCode() : QString();
     if (account && !countryCode.isEmpty()) {
         if (QSharedPointer<QAction> codeAction = account->countryCodeAction())
             codeAction->setText(countryCode);
     }
-    connect(password, &KivoLoginPage::verificationCodeLoginRequest, this, [this]() {
-        loginAction->setEnabled(false);
-        verifyAction->setEnabled(false);
-        loginPage(0)->clearInput();
-        window->switchPage(CodeLoginPage);
-    });
-    connect(password, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
-        loginPage(0)->clearInput();
-        phoneCodeAction->setEnabled(true);
-        window->switchPage(PhoneResetPage);
-    });
-    connect(password, &KivoLoginPage::registerRequest, this, [this]() {
-        auto *current = qobject_cast<KivoLoginPage *>(currentPage());
-        if (current)
-            trackSignUp(current->accountKind() == 0 ? QStringLiteral("cellphone_pwd_login")
-                                                    : QStringLiteral("email_login"));
-        window->switchPage(PhoneRegisterPage);
-    });
-
-    KivoLoginPage *code = new KivoLoginPage(1, options, window->pageHost());
-    code->attachLoginAction(loginAction);
-    code->attachVerificationCodeRequestAction(phoneCodeAction);
-    code->attachWeiXinLoginAction(weChatLoginAction);
-    if (IKivoHomePage::inputRule(3).exactMatch(loginName))
-        code->setAccount(loginName);
-    connect(code, &KivoLoginPage::accountLoginRequest, this, [this]() {
-        loginPage(1)->clearInput();
-        window->switchPage(PasswordLoginPage);
-    });
-    connect(code, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
-        loginPage(1)->clearInput();
-        phoneCodeAction->setEnabled(true);
-        window->switchPage(PhoneResetPage);
-    });
-    connect(code, &KivoLoginPage::mailLoginRequest, this, [this]() {
-        loginPage(1)->clearInput();
-        loginPage(0)->switchToMail();
-        window->switchPage(PasswordLoginPage);
-    });
-
-    KivoLoginPage *verify = new KivoLoginPage(2, options, window->pageHost());
-    verify->attachLoginAction(loginAction);
-    verify->attachVerificationCodeRequestAction(phoneCodeAction);
-    verify->attachWeiXinLoginAction(weChatLoginAction);
-    verify->setAccount(loginName);
-
-    for (KivoLoginPage *page : {code, verify}) {
-        connect(page, &KivoLoginPage::registerRequest, this, [this]() {
-            window->switchPage(PhoneRegisterPage);
-            trackSignUp(QStringLiteral("cellphone_code_login"));
-        });
-    }
-
     window->addPage(PasswordLoginPage, password, kText_login_by_account);
-    window->addPage(CodeLoginPage, code, kText_login_via_verification_code);
+    watchPageLoading(password);
+    reservePage(CodeLoginPage, &KivoHomeEntryControllerPrivate::buildLoginPage, 1, kText_login_via_verification_code);
     if (!isFeatureEnabled(2))
         password->enableSwitch(false);
-    window->addPage(AccountVerifyPage, verify, kText_account_veirfy);
-    for (KivoLoginPage *page : {password, code, verify})
-        watchPageLoading(page);
+    reservePage(AccountVerifyPage, &KivoHomeEntryControllerPrivate::buildLoginPage, 2, kText_account_veirfy);
+}
+
+IKivoHomePage *KivoHomeEntryControllerPrivate::buildLoginPage(int mode)
+{
+    // The sign-in options the login pages offer, as far as the preferences allow them.
+    int options = 7;
+    for (int bit : {1, 2, 4}) {
+        if (!isFeatureEnabled(bit))
+            options &= ~bit;
+    }
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const QString loginName = settings ? settings->loginName() : QString();
+
+    auto *page = new KivoLoginPage(mode, options, window->pageHost());
+    page->attachLoginAction(loginAction);
+    if (mode != 0)
+        page->attachVerificationCodeRequestAction(phoneCodeAction);
+    page->attachWeiXinLoginAction(weChatLoginAction);
+    if (mode != 1 || IKivoHomePage::inputRule(3).exactMatch(loginName))
+        page->setAccount(loginName);
+
+    switch (mode) {
+    case 0:
+        connect(page, &KivoLoginPage::verificationCodeLoginRequest, this, [this]() {
+            loginAction->setEnabled(false);
+            verifyAction->setEnabled(false);
+            loginPage(0)->clearInput();
+            window->switchPage(CodeLoginPage);
+        });
+        connect(page, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
+            loginPage(0)->clearInput();
+            phoneCodeAction->setEnabled(true);
+            window->switchPage(PhoneResetPage);
+        });
+        connect(page, &KivoLoginPage::registerRequest, this, [this]() {
+            auto *current = qobject_cast<KivoLoginPage *>(currentPage());
+            if (current)
+                trackSignUp(current->accountKind() == 0 ? QStringLiteral("cellphone_pwd_login")
+                                                        : QStringLiteral("email_login"));
+            window->switchPage(PhoneRegisterPage);
+        });
+        return page;
+    case 1:
+        // The first account name after start reached the other sign-in pages before this one.
+        if (!firstAccount.isEmpty())
+            page->setAccount(firstAccount);
+        connect(page, &KivoLoginPage::accountLoginRequest, this, [this]() {
+            loginPage(1)->clearInput();
+            window->switchPage(PasswordLoginPage);
+        });
+        connect(page, &KivoLoginPage::forgetPasswordRequest, this, [this]() {
+            loginPage(1)->clearInput();
+            phoneCodeAction->setEnabled(true);
+            window->switchPage(PhoneResetPage);
+        });
+        connect(page, &KivoLoginPage::mailLoginRequest, this, [this]() {
+            loginPage(1)->clearInput();
+            loginPage(0)->switchToMail();
+            window->switchPage(PasswordLoginPage);
+        });
+        break;
+    default:
+        break;
+    }
+    connect(page, &KivoLoginPage::registerRequest, this, [this]() {
+        window->switchPage(PhoneRegisterPage);
+        trackSignUp(QStringLiteral("cellphone_code_login"));
+    });
+    return page;
 }
 
 IKivoHomePage *KivoHomeEntryControllerPrivate::buildRegisterPage(int mode)
@@ -561,9 +564,11 @@ void KivoHomeEntryControllerPrivate::onAccountChanged(const QString &account)
         return;
     if (auto *current = qobject_cast<KivoLoginPage *>(currentPage()))
         current->setAccount(account);
-    for (KivoLoginPage *page : {loginPage(0), loginPage(1)}) {
-        if (page)
-            page->setAccount(account);
+    // The code sign-in page takes it when it is built.
+    firstAccount = account;
+    for (int type : {PasswordLoginPage, CodeLoginPage}) {
+        if (isPageBuilt(type))
+            loginPage(type)->setAccount(account);
     }
 }
 

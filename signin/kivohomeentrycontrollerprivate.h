@@ -54,8 +54,9 @@ public:
     explicit KivoHomeEntryControllerPrivate(KivoHomeEntryController *controller);
     ~KivoHomeEntryControllerPrivate() override;
 
-    // Builds the window with the sign-in pages and reserves the places of the other pages, which
-    // are built when first shown or asked for (first call of the controller's window()).
+    // Builds the window with the password sign-in page and reserves the places of the other
+    // pages, which are built when first shown or asked for (first call of the controller's
+    // window()).
     void createWindow(QWidget *parent);
     // The page registered under a type, built now when it was not yet; null before the window
     // exists.
@@ -95,6 +96,8 @@ public:
     // The page the back action returns to on several pages; -1 until a page was left.
     int previousPageType = -1;
 
+    // The first account name after start, for the code sign-in page when it is built later.
+    QString firstAccount;
     // The model of the quick-join page's room history, given to the page when it is built.
     QPointer<KivoConferenceHistoryListModel> roomHistoryModel;
 
@@ -143,8 +146,10 @@ private slots:
 
 private:
     void createActions();
-    // The three sign-in pages, added to the window at once (it opens on them).
+    // The password sign-in page, added to the window at once (it opens on it), and the places of
+    // the other two.
     void initLoginPages();
+    IKivoHomePage *buildLoginPage(int mode);
     // Builders of the pages the window reserves; each returns the page made in the window's
     // page host.
     IKivoHomePage *buildRegisterPage(int mode);

@@ -2557,7 +2557,7 @@
     </message>
     <message>
         <source>conference_id</source>
-        <translation>Meeting ID:</translation>
+        <translation>Meeting ID</translation>
     </message>
     <message>
         <source>conference_id_placeholder</source>

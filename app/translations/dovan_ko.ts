@@ -2557,7 +2557,7 @@
     </message>
     <message>
         <source>conference_id</source>
-        <translation>회의 ID:</translation>
+        <translation>회의 ID</translation>
     </message>
     <message>
         <source>conference_id_placeholder</source>

@@ -2557,7 +2557,7 @@
     </message>
     <message>
         <source>conference_id</source>
-        <translation>会议号：</translation>
+        <translation>会议号</translation>
     </message>
     <message>
         <source>conference_id_placeholder</source>

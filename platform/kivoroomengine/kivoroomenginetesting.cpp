@@ -389,6 +389,14 @@ bool KivoRoomEngineTesting::injectModuleChanged(quint64 id, const QString &key, 
     return m_engine && m_engine->sharingModuleManager()->changeRemoteModule(id, key, value);
 }
 
+bool KivoRoomEngineTesting::injectModuleParentSize(quint64 id, const QSize &size)
+{
+    if (!m_engine || !m_engine->sharingModuleManager()->queryModule(id))
+        return false;
+    m_engine->sharingModuleManager()->setModuleParentSize(id, size);
+    return true;
+}
+
 void KivoRoomEngineTesting::injectCurrentModule(const QString &moduleId, const QString &userId,
                                                 const QString &userName)
 {

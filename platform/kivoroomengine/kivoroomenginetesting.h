@@ -27,6 +27,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QVariant>
 
@@ -144,6 +145,9 @@ public:
     // key: one of the module parameter keys (position, size, z-order, visible, enable,
     // window state, reserved, content, title).
     bool injectModuleChanged(quint64 id, const QString &key, const QVariant &value);
+    // The parent window size the module's creator laid it out in (what the engine reports for
+    // it by queryParentWindowSizeByModuleId).
+    bool injectModuleParentSize(quint64 id, const QSize &size);
     void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
     void injectSharingState(bool sharing);
     // Chat and commands from another member.

@@ -85,6 +85,7 @@ constexpr int kKivoErrorNotInRoom = 10001;           // request made outside a r
 constexpr int kKivoErrorNoPermission = 10002;        // the own role may not do this
 constexpr int kKivoErrorNotFound = 10003;            // no such member
 constexpr int kKivoErrorNoSender = 10004;            // no sender function registered
+constexpr int kKivoErrorInvalidParam = 10005;        // a request's parameters make no sense
 
 // Chat.
 enum KivoMessageType : int { KivoMessageTypeText = 1 };

@@ -51,6 +51,7 @@ bool KivoScreenCapture::setScreen(const QString &screenName)
     }
     if (!screen)
         return false;
+    m_processWatch.stop();
     m_target = Target::Screen;
     m_screenName = screen->name();
     m_lastScreenSize = screen->size();
@@ -59,6 +60,7 @@ bool KivoScreenCapture::setScreen(const QString &screenName)
 
 void KivoScreenCapture::setRegion(const QRect &globalRect)
 {
+    m_processWatch.stop();
     m_target = Target::Region;
     m_region = globalRect.normalized();
 }
@@ -67,14 +69,17 @@ bool KivoScreenCapture::setWindow(KivoWindowHandle handle)
 {
     QWindow *window = ownWindow(handle);
     bool listed = false;
+    QList<KivoX11Window> windows;
     if (!window && handle != 0) {
         // Another program's window: only one the desktop lists (X11) can be captured.
-        const QList<KivoX11Window> windows = KivoX11WindowList::windows();
-        for (const KivoX11Window &candidate : windows)
+        windows = KivoX11WindowList::windows();
+        for (const KivoX11Window &candidate : qAsConst(windows))
             listed = listed || candidate.handle == handle;
     }
     if (!window && !listed)
         return false;
+    // The windows its program opens later are followed.
+    m_processWatch.start(handle, windows);
     m_target = Target::Window;
     m_window = handle;
     m_ownTarget = window != nullptr;
@@ -258,6 +263,8 @@ void KivoScreenCapture::watchWindow()
         if (++m_foreignChecks % 10 != 0 || m_lastWindowState == -2)
             return;
         const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+        for (const KivoX11Window &opened : m_processWatch.update(windows))
+            emit processWindowOpened(KivoProcessWindowWatch::describe(opened));
         for (const KivoX11Window &candidate : windows) {
             if (candidate.handle == m_window)
                 return;

@@ -4,6 +4,7 @@
 // transparent for the moment of the grab (best effort; other programs' windows stay).
 
 #include "platform/kivoroomengine/kivomediatypes.h"
+#include "platform/kivoroomengine/kivoprocesswindowwatch.h"
 
 #include <QImage>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
 #include <QWindow>
 
 class QScreen;
@@ -64,6 +66,9 @@ signals:
     void frameReady(const QImage &frame);
     void captureError(int error);
     void windowStateChanged(KivoScreenCaptureWindowStatus status, KivoWindowHandle handle, QRect rect);
+    // The program of the shared (other program's) window opened another window:
+    // {"process_path", "handle", "window_title"}.
+    void processWindowOpened(QVariantMap params);
 
 private:
     void tick();
@@ -86,4 +91,5 @@ private:
     int m_lastWindowState = -1;
     bool m_ownTarget = false;
     int m_foreignChecks = 0;
+    KivoProcessWindowWatch m_processWatch;
 };

@@ -22,6 +22,11 @@ KivoSharingModuleManager::~KivoSharingModuleManager() = default;
 
 void KivoSharingModuleManager::setRoomManager(KivoRoomManager *manager) { m_roomManager = manager; }
 
+bool KivoSharingModuleManager::inRoom() const
+{
+    return m_roomManager && m_roomManager->currentRoom();
+}
+
 QString KivoSharingModuleManager::selfId() const
 {
     const UserModel self = m_roomManager ? m_roomManager->currentUser() : UserModel();
@@ -37,8 +42,12 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
         if (!guard)
             return;
         int error = answer.error;
-        if (error == 0 && !(guard->m_roomManager && guard->m_roomManager->currentRoom()))
+        if (error == 0 && !guard->inRoom())
             error = kKivoErrorNotInRoom;
+        // The room keeps modules of the two known types only.
+        const uint type = params.value(kKivoSharingModuleType).toUInt();
+        if (error == 0 && type != kKivoSharingModuleTypeVideo && type != kKivoSharingModuleTypeCourseware)
+            error = kKivoErrorInvalidParam;
         if (error != 0) {
             if (reply)
                 reply(answer.seq, error, 0, answer.value);
@@ -46,7 +55,6 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
         }
         const QString creator = guard->selfId();
         if (uniqueFlag != 0) {
-            const uint type = params.value(kKivoSharingModuleType).toUInt();
             const uint subType = params.value(kKivoSharingModuleSubType).toUInt();
             const auto modules = guard->m_modules;
             for (const SharingModuleModel &m : modules) {
@@ -175,14 +183,15 @@ bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
         if (!guard || !reply)
             return;
         QList<QVariantMap> list;
+        const int error = (answer.error == 0 && !guard->inRoom()) ? kKivoErrorNotInRoom : answer.error;
         if (answer.scriptedValue) {
             for (const QVariant &v : answer.value.toList())
                 list.append(v.toMap());
-        } else if (answer.error == 0) {
+        } else if (error == 0) {
             for (const SharingModuleModel &m : guard->enumModuleList(type))
                 list.append(m->params());
         }
-        reply(answer.error, list);
+        reply(error, list);
     });
     return seq != 0;
 }
@@ -190,7 +199,9 @@ bool KivoSharingModuleManager::getSharingModuleList(uint type, ListReply reply)
 void KivoSharingModuleManager::setParentWindowSize(uint key, const QSize &size)
 {
     KivoEngineCalls::record(QStringLiteral("KivoSharingModuleManager::setParentWindowSize"), {key, size});
-    m_parentSizes.insert(key, size);
+    // A size with a negative side is no size: the last one stays.
+    if (size.isValid())
+        m_parentSizes.insert(key, size);
 }
 
 QPair<bool, QSize> KivoSharingModuleManager::queryParentWindowSize(uint key) const
@@ -203,8 +214,9 @@ QPair<bool, QSize> KivoSharingModuleManager::queryParentWindowSize(uint key) con
 
 QPair<uint, QSize> KivoSharingModuleManager::queryParentWindowSizeByModuleId(quint64 id) const
 {
+    // A module laid out before any parent size was known reports the current one.
     auto it = m_moduleParents.constFind(id);
-    if (it != m_moduleParents.constEnd())
+    if (it != m_moduleParents.constEnd() && it.value().second.isValid())
         return it.value();
     return {0u, m_parentSizes.value(0)};
 }
@@ -242,6 +254,12 @@ void KivoSharingModuleManager::eraseModule(quint64 id, bool announce)
     emit removed(id);
     if (m_modules.isEmpty())
         emit listEmpty();
+}
+
+void KivoSharingModuleManager::setModuleParentSize(quint64 id, const QSize &size)
+{
+    if (m_modules.contains(id))
+        m_moduleParents.insert(id, {0u, size});
 }
 
 quint64 KivoSharingModuleManager::addRemoteModule(const QVariantMap &params, const QString &creatorId)

@@ -30,6 +30,8 @@ public:
     ~KivoSharingModuleManager() override;
 
     // Returns the sequence number, 0 = not sent. Reply value: the new module's parameter map.
+    // Outside a room the reply is kKivoErrorNotInRoom; a type other than 1001 and 1002 is
+    // kKivoErrorInvalidParam.
     // deleteFlag non-zero: the module goes when its creator leaves. uniqueFlag non-zero: an
     // existing module of the same type and sub type created by the same member is replaced.
     uint create(const QVariantMap &params, int deleteFlag, int uniqueFlag, Reply reply);
@@ -62,6 +64,8 @@ public:
     quint64 addRemoteModule(const QVariantMap &params, const QString &creatorId);
     bool removeRemoteModule(quint64 id);
     bool changeRemoteModule(quint64 id, const QString &key, const QVariant &value);
+    // The parent window size the module was laid out in (by its creator).
+    void setModuleParentSize(quint64 id, const QSize &size);
     // Drops every module without signals (the room was left).
     void clear();
     // Removes the modules created by that member with the delete flag (the member left).
@@ -84,6 +88,7 @@ private:
     void eraseModule(quint64 id, bool announce);
     void emitPropertySignal(const SharingModuleModel &module, const QString &key, const QVariant &value);
     QString selfId() const;
+    bool inRoom() const;
 
     QMap<quint64, SharingModuleModel> m_modules;
     QMap<quint64, int> m_deleteFlags;

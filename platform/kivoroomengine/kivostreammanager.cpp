@@ -159,6 +159,9 @@ KivoStreamManager::KivoStreamManager(QObject *parent)
     connect(d->screen, &KivoScreenCapture::captureError, this, &KivoStreamManager::screenCaptureWindowError);
     connect(d->screen, &KivoScreenCapture::windowStateChanged, this,
             &KivoStreamManager::screenCaptureWindowStateChanged);
+    connect(d->screen, &KivoScreenCapture::processWindowOpened, this, [this](const QVariantMap &params) {
+        emit screenProcessWindowChanged(KivoScreenCaptureWindowStatus6, params);
+    });
     connect(d->thumbnails, &KivoThumbnailList::statusChanged, this, &KivoStreamManager::thumbnailStatusChanged);
 
     d->preview = QSharedPointer<KivoLocalStreamModel>(new KivoLocalStreamModel(QString(), QString()));

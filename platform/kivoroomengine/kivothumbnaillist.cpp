@@ -66,20 +66,57 @@ QVariantList KivoThumbnailList::enumerate()
     // Windows of the desktop where the platform lets us list them (X11), with ids from 10;
     // the same window keeps its id while the list lives.
     const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+    m_listedWindows.clear();
     for (const KivoX11Window &window : windows) {
-        int &id = m_windowIds[window.handle];
-        if (id == 0)
-            id = m_nextWindowId++;
-        m_entries.append(QVariantMap{{QStringLiteral("thumbnail_id"), id},
-                                     {QStringLiteral("handle"), qulonglong(window.handle)},
-                                     {QStringLiteral("window_title"), window.title},
-                                     {QStringLiteral("isScreen"), false},
-                                     {QStringLiteral("icon_bits"), QVariant()}});
+        m_listedWindows.insert(window.handle);
+        m_entries.append(windowEntry(window));
     }
     // Sources given by the test face.
     for (const QVariantMap &entry : qAsConst(m_windowSources))
         m_entries.append(entry);
     return m_entries;
+}
+
+QVariantMap KivoThumbnailList::windowEntry(const KivoX11Window &window)
+{
+    int &id = m_windowIds[window.handle];
+    if (id == 0)
+        id = m_nextWindowId++;
+    return QVariantMap{{QStringLiteral("thumbnail_id"), id},
+                       {QStringLiteral("handle"), qulonglong(window.handle)},
+                       {QStringLiteral("window_title"), window.title},
+                       {QStringLiteral("isScreen"), false},
+                       {QStringLiteral("icon_bits"), QVariant()}};
+}
+
+void KivoThumbnailList::pollWindows()
+{
+    if (!m_notifying)
+        return;
+    const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+    QSet<quint32> present;
+    for (const KivoX11Window &window : windows) {
+        present.insert(window.handle);
+        if (m_listedWindows.contains(window.handle))
+            continue;
+        const QVariantMap entry = windowEntry(window);
+        m_entries.append(entry);
+        emit statusChanged(kKivoThumbnailSourceAdded, entry);
+    }
+    const QSet<quint32> closed = m_listedWindows - present;
+    m_listedWindows = present;
+    for (const quint32 handle : closed) {
+        const int id = m_windowIds.value(handle);
+        for (int i = 0; i < m_entries.size(); ++i) {
+            const QVariantMap entry = m_entries.at(i).toMap();
+            if (entry.value(QStringLiteral("thumbnail_id")).toInt() != id)
+                continue;
+            m_entries.removeAt(i);
+            m_registered.remove(id);
+            emit statusChanged(kKivoThumbnailSourceClosed, entry);
+            break;
+        }
+    }
 }
 
 void KivoThumbnailList::notifyLater(int code, const QVariantMap &info)
@@ -156,8 +193,20 @@ void KivoThumbnailList::setNotifying(bool on)
     if (m_notifying == on)
         return;
     m_notifying = on;
-    if (!on)
+    if (!on) {
+        if (m_pollTimer)
+            m_pollTimer->stop();
         return;
+    }
+    // Desktop windows that open and close are announced where the platform lists them.
+    if (KivoX11WindowList::isAvailable()) {
+        if (!m_pollTimer) {
+            m_pollTimer = new QTimer(this);
+            m_pollTimer->setInterval(1000);
+            connect(m_pollTimer, &QTimer::timeout, this, &KivoThumbnailList::pollWindows);
+        }
+        m_pollTimer->start();
+    }
     // A fresh picture of every screen follows once notifications are on.
     QTimer::singleShot(0, this, [this] {
         if (!m_notifying)

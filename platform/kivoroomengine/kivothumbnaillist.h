@@ -7,10 +7,13 @@
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 
 class QScreen;
+class QTimer;
+struct KivoX11Window;
 
 class KivoThumbnailList : public QObject
 {
@@ -50,6 +53,10 @@ private:
     void notifyLater(int code, const QVariantMap &info);
     void onScreenAdded(QScreen *screen);
     void onScreenRemoved(QScreen *screen);
+    // The list entry of a desktop window; the same window keeps its id while the list lives.
+    QVariantMap windowEntry(const KivoX11Window &window);
+    // While notifications are on: desktop windows that opened (1) or closed (3) since the last look.
+    void pollWindows();
 
     QVariantList m_entries;
     QList<QVariantMap> m_windowSources;
@@ -57,4 +64,6 @@ private:
     int m_nextWindowId = 1000;
     QHash<int, QVariantMap> m_registered;
     bool m_notifying = false;
+    QSet<quint32> m_listedWindows;
+    QTimer *m_pollTimer = nullptr;
 };

@@ -122,6 +122,7 @@ Xcb &xcb()
 
 constexpr uint32_t kAtomWindow = 33;  // XCB_ATOM_WINDOW
 constexpr uint32_t kAtomString = 31;  // XCB_ATOM_STRING
+constexpr uint32_t kAtomCardinal = 6; // XCB_ATOM_CARDINAL
 } // namespace
 
 bool KivoX11WindowList::isAvailable()
@@ -148,6 +149,7 @@ QList<KivoX11Window> KivoX11WindowList::windows()
         const uint32_t clientList = x.atom(connection, "_NET_CLIENT_LIST");
         const uint32_t wmName = x.atom(connection, "_NET_WM_NAME");
         const uint32_t utf8 = x.atom(connection, "UTF8_STRING");
+        const uint32_t wmPid = x.atom(connection, "_NET_WM_PID");
         const QByteArray list = x.property(connection, root, clientList, kAtomWindow, 4096);
         const auto *ids = reinterpret_cast<const uint32_t *>(list.constData());
         for (int i = 0; i < list.size() / 4; ++i) {
@@ -157,6 +159,9 @@ QList<KivoX11Window> KivoX11WindowList::windows()
             if (title.isEmpty())
                 title = x.property(connection, ids[i], 39 /* WM_NAME */, kAtomString, 1024);
             window.title = QString::fromUtf8(title);
+            const QByteArray pid = x.property(connection, ids[i], wmPid, kAtomCardinal, 1);
+            if (pid.size() >= 4)
+                std::memcpy(&window.pid, pid.constData(), 4);
             if (!window.title.isEmpty())
                 result.append(window);
         }

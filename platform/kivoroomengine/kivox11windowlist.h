@@ -10,6 +10,7 @@ struct KivoX11Window
 {
     quint32 handle = 0;
     QString title;
+    quint32 pid = 0; // of the program that owns it (_NET_WM_PID); 0 when unknown
 };
 
 class KivoX11WindowList

@@ -88,7 +88,7 @@ bool KivoMovableAbility::handleMouseEvent(QMouseEvent *event)
         m_pressed = false;
         if (m_moved) {
             m_moved = false;
-            emit dragMoved(m_window->pos(), m_startPos, true);
+            emit dragMoved(m_window->pos(), m_startPos, m_window->pos() == m_startPos);
             return true;
         }
         return false;

@@ -33,7 +33,8 @@ public:
 
 signals:
     void dragMoving(const QPoint &pos);
-    void dragMoved(const QPoint &newPos, const QPoint &oldPos, bool byUser);
+    // unchanged: the move ended where it began (nothing to report).
+    void dragMoved(const QPoint &newPos, const QPoint &oldPos, bool unchanged);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -63,9 +63,9 @@ const SkinEntry kSkinTable[] = {
     {"calendar_widget_arrow_left", 16, 16, false}, {"calendar_widget_arrow_right", 16, 16, false},
     {"conference_refresh", 16, 16, false}, {"day_schedule_arrow_down", 12, 12, false},
     {"day_schedule_arrow_up", 12, 12, false}, {"history_editor_close", 16, 16, false},
-    {"home_all_conference", 24, 24, false}, {"home_conference_menu_down", 12, 12, false},
-    {"home_conference_menu_up", 12, 12, false}, {"home_part_arrange", 48, 48, false},
-    {"home_part_attend", 48, 48, false}, {"home_part_today_schedule", 24, 24, false},
+    {"home_all_conference", 8, 8, false}, {"home_conference_menu_down", 12, 12, false},
+    {"home_conference_menu_up", 12, 12, false}, {"home_part_arrange", 24, 24, false},
+    {"home_part_attend", 14, 14, false}, {"home_part_today_schedule", 14, 14, false},
     {"home_schedule_close", 20, 20, false}, {"home_schedule_minimum", 20, 20, false},
     {"quick_attend_list_down", 12, 12, false}, {"quick_attend_list_up", 12, 12, false},
     {"small_close", 12, 12, false}, {"week_calendar_left_arrow", 16, 16, false},
@@ -73,7 +73,7 @@ const SkinEntry kSkinTable[] = {
     // meeting scheduling
     {"advance_option_arrow_down", 12, 12, false}, {"advance_option_arrow_up", 12, 12, false},
     {"attendees_label_close", 12, 12, false}, {"conference_waiting_tip_info", 14, 14, false},
-    {"conferenceid_copy_icon", 16, 16, false}, {"home_editor_tips", 14, 14, false},
+    {"conferenceid_copy_icon", 12, 12, false}, {"home_editor_tips", 14, 14, false},
     {"list_editor_close", 16, 16, false}, {"search_editor_listview_mail", 16, 16, false},
     // personal centre and service plans
     {"account_banner_close", 12, 12, false}, {"duration_refresh", 16, 16, false},
@@ -759,7 +759,7 @@ void drawGlyph(QPainter &p, const QRectF &r, const QString &name, QIcon::Mode mo
         drawChevron(p, r, 2);
         return;
     }
-    if (has(name, "right") || has(name, "next") || has(name, "move_to")) {
+    if (has(name, "right") || has(name, "next") || has(name, "move_to") || name == QLatin1String("home_all_conference")) {
         drawChevron(p, r, 3);
         return;
     }

@@ -320,6 +320,16 @@ QRect KivoToolButton::menuArrowRect() const
     return computeLayout().arrow;
 }
 
+QRect KivoToolButton::iconRect() const
+{
+    return m_iconName.isEmpty() ? QRect() : computeLayout().icon;
+}
+
+QString KivoToolButton::shownText() const
+{
+    return computeLayout().shown;
+}
+
 KivoToolButton::Layout KivoToolButton::computeLayout() const
 {
     Layout l;
@@ -357,6 +367,11 @@ KivoToolButton::Layout KivoToolButton::computeLayout() const
         x = content.x();
     else if (!hasText && (m_iconAlignment & Qt::AlignRight))
         x = content.right() + 1 - placedW;
+    // A block wider than the content spreads into the margins but stays inside the button, so
+    // no icon and no first character is cut off at an edge; text that still does not fit is
+    // elided at its end (below).
+    if (!vertical)
+        x = qMax(0, qMin(x, width() - placedW));
     int y = content.y() + (content.height() - blockH) / 2;
     if (!hasText && (m_iconAlignment & Qt::AlignTop))
         y = content.y();
@@ -369,16 +384,19 @@ KivoToolButton::Layout KivoToolButton::computeLayout() const
         const QRect textR(content.x(), iconFirst ? y + is.height() + m_spacing : y, content.width(), ts.height());
         l.icon = iconR;
         l.text = textR;
+        l.shown = !hasText || ts.width() <= content.width() ? t : fm.elidedText(t, Qt::ElideRight, content.width());
     } else {
         const bool iconRight = m_iconAlignment & Qt::AlignRight && hasText;
-        if (iconRight) {
-            l.text = QRect(x, y + (blockH - ts.height()) / 2, ts.width(), ts.height());
-            l.icon = QRect(x + ts.width() + m_spacing, y + (blockH - is.height()) / 2, is.width(), is.height());
-        } else {
+        const int afterText = (iconRight ? is.width() + m_spacing : 0) + (m_keepTextPos ? 0 : arrowExtra);
+        const int textX = iconRight || !hasIcon ? x : x + is.width() + m_spacing;
+        const int room = qMax(0, width() - textX - afterText);
+        l.shown = !hasText || ts.width() <= room ? t : fm.elidedText(t, Qt::ElideRight, room);
+        const int shownW = l.shown == t ? ts.width() : fm.horizontalAdvance(l.shown);
+        l.text = QRect(textX, y + (blockH - ts.height()) / 2, shownW, ts.height());
+        if (iconRight)
+            l.icon = QRect(x + shownW + m_spacing, y + (blockH - is.height()) / 2, is.width(), is.height());
+        else
             l.icon = QRect(x, y + (blockH - is.height()) / 2, is.width(), is.height());
-            const int tx = hasIcon ? x + is.width() + m_spacing : x;
-            l.text = QRect(tx, y + (blockH - ts.height()) / 2, ts.width(), ts.height());
-        }
     }
     l.icon.translate(m_iconOffset);
     if (m_menuArrow) {
@@ -433,8 +451,7 @@ void KivoToolButton::paintEvent(QPaintEvent *)
             Qt::Alignment hAlign = Qt::AlignHCenter;
             if (l.text.width() < width() && !(m_iconAlignment & (Qt::AlignTop | Qt::AlignBottom)))
                 hAlign = Qt::AlignLeft;
-            const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, qMax(0, rect().marginsRemoved(m_margins).right() - l.text.left() + 1));
-            p.drawText(l.text.adjusted(0, 0, qMax(0, width() - l.text.right()), 0), int(hAlign | vAlign), shown);
+            p.drawText(l.text.adjusted(0, 0, qMax(0, width() - l.text.right()), 0), int(hAlign | vAlign), l.shown);
         }
         if (m_menuArrow) {
             const QPixmap pm = KivoThemer::instance()->truncateIcon(m_menuArrowIcon, isEnabled() ? QIcon::Normal : QIcon::Disabled);

@@ -78,6 +78,9 @@ public:
     void setMenuArrowOffset(const QSize &offset);
     void keepTextPosByMenu(bool keep);
     QRect menuArrowRect() const;
+    // Where the icon is painted, and the text as painted (elided when the button is too narrow).
+    QRect iconRect() const;
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -108,6 +111,7 @@ private:
         QRect icon;
         QRect text;
         QRect arrow;
+        QString shown;
     };
     Layout computeLayout() const;
 

@@ -69,8 +69,8 @@ KivoWindow::KivoWindow(const QString &skinOrName, Flags flags, QWidget *parent, 
         setStyleSheet(sheet);
 
     connect(KivoPowerWatcher::instance(), &KivoPowerWatcher::suspending, this, &KivoWindow::apmSuspend);
-    connect(this, &KivoWindow::dragMoved, this, [this](const QPoint &newPos, const QPoint &oldPos, bool byUser) {
-        if (m_model && byUser)
+    connect(this, &KivoWindow::dragMoved, this, [this](const QPoint &newPos, const QPoint &oldPos, bool unchanged) {
+        if (m_model && !unchanged)
             m_model->userMoved(newPos, oldPos);
     });
 }

@@ -79,7 +79,8 @@ signals:
     void apmSuspend(int event);
     void actived(const QPoint &globalPos);
     void dragMoving(const QPoint &pos);
-    void dragMoved(const QPoint &newPos, const QPoint &oldPos, bool byUser);
+    // unchanged: the move ended where it began (nothing to report).
+    void dragMoved(const QPoint &newPos, const QPoint &oldPos, bool unchanged);
 
 protected:
     void hideEvent(QHideEvent *event) override;

@@ -111,7 +111,7 @@ void KivoWindowModel::requestClose()
 void KivoWindowModel::userMoved(const QPoint &newPos, const QPoint &oldPos)
 {
     m_pos = newPos;
-    emit dragMoved(newPos, oldPos, true);
+    emit dragMoved(newPos, oldPos, newPos == oldPos);
 }
 
 void KivoWindowModel::userResized(const QSize &size)

@@ -75,7 +75,8 @@ public:
 
 signals:
     void closed();
-    void dragMoved(const QPoint &newPos, const QPoint &oldPos, bool byUser);
+    // unchanged: the move ended where it began (nothing to report).
+    void dragMoved(const QPoint &newPos, const QPoint &oldPos, bool unchanged);
     void dragResized(const QSize &size);
     void zOrderChanged(int newZ, int oldZ);
     void visibleChanged(bool visible);

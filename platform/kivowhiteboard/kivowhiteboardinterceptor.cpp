@@ -1,5 +1,9 @@
 #include "platform/kivowhiteboard/kivowhiteboardinterceptor.h"
 
+#include "platform/oscompat/kivotimescale.h"
+
+#include <QTimer>
+
 namespace {
 KivoWhiteboardInterceptor g_embedded;
 KivoWhiteboardInterceptor *g_current = &g_embedded;
@@ -24,4 +28,14 @@ void KivoWhiteboardInterceptor::called(const QString &)
 KivoWhiteboardInit KivoWhiteboardInterceptor::initializing(const KivoWhiteboardInit &init)
 {
     return init;
+}
+
+KivoWhiteboardReply KivoWhiteboardInterceptor::answering(const QString &, const KivoWhiteboardReply &reply)
+{
+    return reply;
+}
+
+void KivoWhiteboardInterceptor::deliver(QObject *context, std::function<void()> run, int delayMs)
+{
+    QTimer::singleShot(kivoScaledMs(qMax(0, delayMs)), context, std::move(run));
 }

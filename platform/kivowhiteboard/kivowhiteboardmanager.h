@@ -1,16 +1,43 @@
 #pragma once
 // The whiteboard manager of the whiteboard library: one per process, created on first use.
 //
-// It holds no board content yet: initialize() answers initializeFinished as the library's seam
-// says (success by default), clearGraphics() and uninitialize() only record the call.
+// initialize() answers initializeFinished as the library's seam says (success by default).
+// Canvases are kept by name: createCanvas and destroyCanvas answer once, later, on the GUI
+// thread, through their reply (error 0 = success; destroying a canvas that no longer exists
+// answers kKivoWhiteboardErrorCanvasGone). The drawing settings (operation mode, shape, colours,
+// sizes, whether the member may draw) apply to every canvas.
 
+#include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
+
+#include <QColor>
+#include <QMap>
 #include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+// Error codes of canvas requests.
+constexpr int kKivoWhiteboardErrorCanvasGone = 120001101; // the canvas no longer exists
+constexpr int kKivoWhiteboardErrorInvalidParam = 120001102; // no usable size or mode
+
+// Operation modes and shape types.
+constexpr uint kKivoWhiteboardModeSelect = 1;
+constexpr uint kKivoWhiteboardModeDraw = 2;
+constexpr uint kKivoWhiteboardModeErase = 3;
+constexpr uint kKivoWhiteboardGraphicNone = 0;
+constexpr uint kKivoWhiteboardGraphicPath = 1;
+constexpr uint kKivoWhiteboardGraphicText = 2;
+constexpr uint kKivoWhiteboardGraphicRect = 8;
+constexpr uint kKivoWhiteboardGraphicEllipse = 16;
 
 class KivoWhiteboardManager : public QObject
 {
     Q_OBJECT
 
 public:
+    using CanvasReply = std::function<void(int error, quint64 id, QString name)>;
+
     static KivoWhiteboardManager *instance();
 
     // Prepares the boards of the entered room; initializeFinished(error) follows once, after
@@ -18,12 +45,50 @@ public:
     void initialize();
     // Drops the drawn graphics of every board (the room connection was lost).
     void clearGraphics();
-    // Closes every board of the meeting; keepCache keeps the boards' local data.
+    // Closes every board of the meeting (the canvases go, without canvasRemoved); keepCache
+    // keeps the boards' local data.
     void uninitialize(bool keepCache);
+
+    // Starts creating the canvas `name` (mode 1; blank: a whiteboard, else a document's canvas);
+    // false when not started (empty name). A canvas of that name that exists already is
+    // answered with its id.
+    bool createCanvas(const QString &name, uint mode, const QSize &size, bool blank, CanvasReply reply);
+    // Starts destroying the canvas `name`; canvasRemoved(0, name) follows a success.
+    bool destroyCanvas(const QString &name, CanvasReply reply);
+    // Null while no canvas of that name exists.
+    WhiteboardCanvas queryCanvas(const QString &name) const;
+    QStringList canvasNames() const;
+
+    void setOperationMode(uint mode);
+    uint operationMode() const;
+    void setCurrentGraphic(uint graphic);
+    uint currentGraphic() const;
+    void setGraphicColor(uint graphic, const QColor &color);
+    QColor graphicColor(uint graphic) const;
+    void setGraphicSize(uint graphic, uint size);
+    uint graphicSize(uint graphic) const;
+    void enableOperate(bool enable);
+    bool isOperateEnabled() const;
+
+    // --- library side --------------------------------------------------------------------------
+    // A canvas created or removed by another member (canvasRemoved follows a removal).
+    WhiteboardCanvas addRemoteCanvas(const QString &name, const QSize &size, bool blank);
+    bool removeRemoteCanvas(const QString &name);
 
 signals:
     void initializeFinished(int error_code);
+    // A canvas was removed by any member (error 0).
+    void canvasRemoved(int error, QString name);
 
 private:
     KivoWhiteboardManager();
+    WhiteboardCanvas insertCanvas(const QString &name, const QSize &size, bool blank);
+
+    QMap<QString, WhiteboardCanvas> m_canvases;
+    quint64 m_nextId = 1;
+    uint m_operationMode = kKivoWhiteboardModeSelect;
+    uint m_currentGraphic = kKivoWhiteboardGraphicNone;
+    QMap<uint, QColor> m_colors;
+    QMap<uint, uint> m_sizes;
+    bool m_operateEnabled = true;
 };

@@ -50,7 +50,6 @@ using namespace ConferenceService;
 
 namespace {
 
-const char *const kDemoMail = "demo@rilo.invalid";
 const char *const kDemoPassword = "e2e-pass-1";
 constexpr int kSimulatedMembers = 3;
 
@@ -110,37 +109,8 @@ private slots:
     {
         entry()->initialize(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 10000);
-        QObject caller;
-        int signedIn = -100;
-        QVERIFY(core()->accountService()->loginWithMail(kDemoMail, kDemoPassword, &caller,
-                                                        [&](int error, QString, QString, QVariantMap, int) {
-                                                            signedIn = error;
-                                                        }));
-        QTRY_VERIFY_WITH_TIMEOUT(signedIn != -100, 5000);
-        QCOMPARE(signedIn, 0);
-        QTRY_VERIFY(core()->accountService()->currentAccount());
-
-        const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
-            QStringLiteral("Window check"), QDateTime::currentDateTime().addSecs(300), 30, QString(),
-            KivoConferenceRecurrence(), {}, KivoConferenceSettings(), KivoConferenceRoom(),
-            core()->accountService()->currentAccount());
         QString id;
-        int created = -100;
-        QVERIFY(core()->conferenceService()->createConference(model, &caller, [&](int error, QString made, QDateTime) {
-            created = error;
-            id = made;
-        }));
-        QTRY_VERIFY_WITH_TIMEOUT(created != -100, 5000);
-        QCOMPARE(created, 0);
-        int queried = -100;
-        QVERIFY(core()->conferenceService()->queryConference(id, QString(), &caller,
-                                                             [&](int error, KivoConferenceModel meeting) {
-                                                                 queried = error;
-                                                                 m_number = meeting.tokenId;
-                                                             }));
-        QTRY_VERIFY_WITH_TIMEOUT(queried != -100, 5000);
-        QCOMPARE(queried, 0);
-        QVERIFY(!m_number.isEmpty());
+        QVERIFY(KivoTestStart::signInAndSchedule(kDemoPassword, QStringLiteral("Window check"), 300, 30, &id, &m_number));
     }
 
     static KivoQuickJoinPage *findQuickJoinPage()
@@ -253,21 +223,10 @@ private:
 
 int main(int argc, char *argv[])
 {
-    KivoDovanEntry::prepareEnvironment();
-    const QString folder = QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"));
-    if (folder.isEmpty()
-        || !KivoTestStart::useDeployment(folder, QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword
-                                                     + "\nroom_simulated_members=" + QByteArray::number(kSimulatedMembers)
-                                                     + "\n"))
-        return 1;
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
-    KivoDovanEntry app(QStringLiteral("{rilo-test-meeting-window}"), appArgc, appArgv);
-    app.setQuitOnLastWindowClosed(false);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &KivoDovanEntry::uninitialize,
-                     Qt::DirectConnection);
     TestKivoMeetingWindowE2e test;
-    return QTest::qExec(&test, argc, argv);
+    return KivoTestStart::execOnProgram(&test, QStringLiteral("{rilo-test-meeting-window}"), kDemoPassword, argc, argv,
+                                        QByteArray(), {},
+                                        "room_simulated_members=" + QByteArray::number(kSimulatedMembers) + "\n");
 }
 
 #include "tst_kivomeetingwindowe2e.moc"

@@ -115,6 +115,7 @@ private:
     bool enterWithChat()
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
+        KivoTestRoom::answerDocumentListings();
         if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         return makeChat();
@@ -307,6 +308,7 @@ private slots:
     void historyPaging()
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
+        KivoTestRoom::answerDocumentListings();
         QVERIFY(core()->roomService()->loginHandler()->login(roomToken()));
         QVERIFY(ended.wait(30000));
         // Nothing stored yet: the first page is empty and the notice asks for nothing.

@@ -115,6 +115,7 @@ private:
     bool enterWithList()
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
+        KivoTestRoom::answerDocumentListings();
         if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         m_list = manager()->controller<KivoMemberListController>(true);

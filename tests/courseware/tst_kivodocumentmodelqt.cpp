@@ -195,8 +195,8 @@ private slots:
         QCOMPARE(map.value("n").userType(), int(QMetaType::Double));
         QCOMPARE(map.value("n").toDouble(), 3.0);
         QCOMPARE(map.value("s"), QVariant(QStringLiteral("abc")));
-        QCOMPARE(map.value("b"), QVariant(QStringLiteral("true")));
-        QCOMPARE(map.value("o"), QVariant(QStringLiteral("{\"w\":4}")));
+        QCOMPARE(map.value("b"), QVariant(QString()));
+        QCOMPARE(map.value("o"), QVariant(QString()));
         QCOMPARE(map.value("z"), QVariant(QString()));
         QVERIFY(!map.contains("missing"));
     }

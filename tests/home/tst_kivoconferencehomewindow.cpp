@@ -8,6 +8,7 @@
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivohomeclock.h"
 #include "home/kivoweekcalendarmodel.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
@@ -25,11 +26,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -57,6 +60,8 @@ private slots:
     void init();
     void cleanup();
     void pagesAndArrangeButton();
+    void homePageButtonsShowTextAndIcon_data();
+    void homePageButtonsShowTextAndIcon();
     void pasteIntoJoinBox_data();
     void pasteIntoJoinBox();
     void returnJoinsAtMostTwicePerSecond();
@@ -133,6 +138,51 @@ void TestKivoConferenceHomeWindow::pagesAndArrangeButton()
 
     arrange->click();
     QVERIFY(m_log.contains(kTrack + "Schedule, pro: current_page, value: meeting_page"));
+}
+
+void TestKivoConferenceHomeWindow::homePageButtonsShowTextAndIcon_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("zh_CN") << "zh_CN";
+    QTest::newRow("en") << "en";
+}
+
+void TestKivoConferenceHomeWindow::homePageButtonsShowTextAndIcon()
+{
+    // Built in the program's 16-px font, texts and style: the cards' titles, the arrange button and the
+    // all-meetings button show their whole text, and their icons are not cut at an edge.
+    QFETCH(QString, language);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":locale/dovan_") + language));
+    QCoreApplication::installTranslator(&translator);
+    initUiTexts();
+    auto untranslate = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&translator);
+        initUiTexts();
+    });
+    const QFont before = QApplication::font();
+    QFont programFont = before;
+    programFont.setPixelSize(16);
+    QApplication::setFont(programFont);
+    auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    KivoConferenceHomeWindow window(false);
+    window.setStyleSheet(KivoThemer::instance()->queryStyleSheet(QStringLiteral("home_window")));
+    window.resize(820, 580);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList names{QStringLiteral("btn_part_title"), QStringLiteral("btn_arrange_conference"),
+                            QStringLiteral("btn_all_conference")};
+    int seen = 0;
+    for (KivoToolButton *button : window.findChild<QWidget *>(QStringLiteral("home_page"))->findChildren<KivoToolButton *>()) {
+        if (!names.contains(button->objectName()))
+            continue;
+        ++seen;
+        const QString what = button->objectName() + QLatin1Char(' ') + button->text();
+        QVERIFY2(!button->text().isEmpty(), qPrintable(what));
+        QVERIFY2(button->shownText() == button->text(), qPrintable(what + QStringLiteral(" shows ") + button->shownText()));
+        QVERIFY2(button->rect().contains(button->iconRect()), qPrintable(what));
+    }
+    QCOMPARE(seen, 4);
 }
 
 void TestKivoConferenceHomeWindow::pasteIntoJoinBox_data()

@@ -124,6 +124,7 @@ private:
     static bool enterAndPrepare(bool *prepared = nullptr)
     {
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
+        KivoTestRoom::answerDocumentListings();
         if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         if (prepared)
@@ -197,6 +198,7 @@ private slots:
 
         // A retry while nothing runs prepares again; a second one while it runs only logs.
         order.events.clear();
+        KivoTestRoom::answerDocumentListings();
         manager()->startPrepare();
         manager()->startPrepare();
         QVERIFY(log.contains("[CtrlMgr][KivoRoomControllerManager::startPrepare] already preparing now... abort"));
@@ -243,6 +245,7 @@ private slots:
         // The retry succeeds once the whiteboard does.
         KivoWhiteboardTesting::setInitResult(0);
         QSignalSpy ended(manager(), &KivoRoomControllerManager::endPrepareRoom);
+        KivoTestRoom::answerDocumentListings();
         manager()->startPrepare();
         QVERIFY(ended.wait(30000));
         QCOMPARE(ended.first(), QVariantList{true});
@@ -369,6 +372,7 @@ private slots:
         QVERIFY(controller->mainView(true));
         SignalOrder order(manager());
         QSignalSpy progress(manager(), &KivoRoomControllerManager::prepareProcessing);
+        KivoTestRoom::answerDocumentListings();
         QVERIFY(core()->roomService()->loginHandler()->login(roomToken()));
         QVERIFY(progress.wait(30000));
 

@@ -25,7 +25,6 @@ using namespace ConferenceService;
 
 namespace {
 
-const char *const kDemoMail = "demo@rilo.invalid";
 const char *const kDemoPassword = "road-pass-1";
 
 KivoCoreService *core()
@@ -88,28 +87,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 10000);
         QVERIFY(core()->accountService() && core()->conferenceService());
 
-        QObject caller;
-        int signedIn = -100;
-        QVERIFY(core()->accountService()->loginWithMail(kDemoMail, kDemoPassword, &caller,
-                                                        [&](int error, QString, QString, QVariantMap, int) {
-                                                            signedIn = error;
-                                                        }));
-        QTRY_VERIFY_WITH_TIMEOUT(signedIn != -100, 5000);
-        QCOMPARE(signedIn, 0);
-        QTRY_VERIFY(core()->accountService()->currentAccount());
-
-        const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
-            QStringLiteral("Road review"), QDateTime::currentDateTime().addSecs(600), 45, QString(),
-            KivoConferenceRecurrence(), {}, KivoConferenceSettings(), KivoConferenceRoom(),
-            core()->accountService()->currentAccount());
-        int created = -100;
-        QVERIFY(core()->conferenceService()->createConference(model, &caller, [&](int error, QString id, QDateTime) {
-            created = error;
-            m_meetingId = id;
-        }));
-        QTRY_VERIFY_WITH_TIMEOUT(created != -100, 5000);
-        QCOMPARE(created, 0);
-        QVERIFY(!m_meetingId.isEmpty());
+        QVERIFY(KivoTestStart::signInAndSchedule(kDemoPassword, QStringLiteral("Road review"), 600, 45, &m_meetingId));
     }
 
     void joinEnterFollowAndLeave()

@@ -19,6 +19,7 @@
 #include "tests/support/kivofakescreens.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@ private:
     QList<QByteArray> stdinLines() const;
     QList<QList<int>> audioNotes() const;
     bool useRecorder(const QString &program);
+    bool useFakeRecorder();
 
     QTemporaryDir m_dir;
     QString m_out;
@@ -71,7 +73,7 @@ void TestKivoRecordController::initTestCase()
     QDir().mkpath(m_dir.filePath(QStringLiteral("records")));
     m_out = m_dir.filePath(QStringLiteral("recorder.txt"));
     qputenv("RILO_FAKE_RECORDER_OUT", m_out.toLocal8Bit());
-    QVERIFY(useRecorder(QStringLiteral(RILO_FAKE_RECORDER)));
+    QVERIFY(useFakeRecorder());
     KivoAppDCTesting::setThreshold(4321);
 }
 
@@ -95,6 +97,14 @@ void TestKivoRecordController::cleanup()
     delete m_window;
     m_window = nullptr;
     qunsetenv("RILO_FAKE_RECORDER_PLAN");
+}
+
+bool TestKivoRecordController::useFakeRecorder()
+{
+    // A copy of its own: left-over recorders are ended by their program file, so tests running
+    // side by side must not share one.
+    return KivoTestStart::useProgramCopy(m_dir.path(), QStringLiteral("record_program_path"),
+                                        QStringLiteral(RILO_FAKE_RECORDER), QStringLiteral("KivoRecord"));
 }
 
 bool TestKivoRecordController::useRecorder(const QString &program)
@@ -299,6 +309,13 @@ void TestKivoRecordController::finishCodes()
     }
     QCOMPARE(seen, codes);
     QCOMPARE(m_controller->recordState(), 0);
+    // A report of the released link handled only now (the recorder ended first) changes nothing.
+    QByteArray running;
+    QDataStream stream(&running, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << qint32(2) << qint32(1);
+    QVERIFY(QMetaObject::invokeMethod(m_controller, "onSocketData", Q_ARG(QByteArray, running)));
+    QCOMPARE(m_controller->recordState(), 0);
 }
 
 void TestKivoRecordController::launchFailureThenNewStart()
@@ -310,7 +327,7 @@ void TestKivoRecordController::launchFailureThenNewStart()
     QCOMPARE(finished.at(0).at(0).toInt(), 10000);
 
     // Released on the failure: the next start runs as the first one did.
-    QVERIFY(useRecorder(QStringLiteral(RILO_FAKE_RECORDER)));
+    QVERIFY(useFakeRecorder());
     qputenv("RILO_FAKE_RECORDER_PLAN", "normal");
     m_controller->setReady(true);
     m_controller->startRecord(m_window);

@@ -206,6 +206,36 @@ private slots:
         QCOMPARE(page.currentRow(), 0);
     }
 
+    void titlesFitTheirPlaces()
+    {
+        KivoRoomLayoutSelectPage page;
+        page.setCanSyncLayout(true);
+        page.show();
+        // The longest tile titles of the Chinese interface fit a tile.
+        for (int row = 0; row < 2; ++row) {
+            for (KivoRoomLayoutModeItem *tile : page.modePage(row)->items()) {
+                auto *title = tile->findChild<QLabel *>("layout_mode_item_title_label");
+                QVERIFY(title);
+                for (const QString &text : {QStringLiteral("演讲者视图"), QStringLiteral("仅共享内容")})
+                    QVERIFY2(title->fontMetrics().horizontalAdvance(text) <= title->width(), qPrintable(text));
+            }
+        }
+        // The button's title fits between its icon and its arrow.
+        KivoRoomLayoutSelectButton button(nullptr);
+        auto *caption = button.findChild<QLabel *>("top_toolbar_layout_select_button_title");
+        QVERIFY(caption);
+        QVERIFY(caption->fontMetrics().horizontalAdvance(QStringLiteral("演讲者视图")) <= button.width() - 12 - 6 - 12);
+        // The switch row and its separator span the page, also after a change of width.
+        for (bool sharing : {false, true}) {
+            page.setSharingLayouts(sharing);
+            auto *sync = page.findChild<KivoRoomLayoutAutoSyncPage *>();
+            QVERIFY(sync);
+            QTRY_COMPARE(sync->width(), page.width());
+            QCOMPARE(sync->findChild<QWidget *>("suto_sync_page_separator")->width(), page.width());
+            QCOMPARE(sync->findChild<QLabel *>("auto_sync_page_title")->parentWidget()->width(), page.width());
+        }
+    }
+
     void pickingAModeClosesThePage()
     {
         KivoRoomLayoutSelectPage page;

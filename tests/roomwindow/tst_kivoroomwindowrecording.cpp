@@ -122,10 +122,7 @@ private slots:
         initUiTexts();
         // A copy of its own: left-over recorders are ended by their program file, so tests running
         // side by side must not share one.
-        const QString program = m_dir.filePath("KivoRecord");
-        QVERIFY(QFile::copy(RILO_FAKE_RECORDER, program));
-        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(KivoTestStart::useDeploymentValue(m_dir.path(), "record_program_path", program));
+        QVERIFY(KivoTestStart::useProgramCopy(m_dir.path(), "record_program_path", RILO_FAKE_RECORDER, "KivoRecord"));
         QVERIFY(KivoTestStart::startAppMiscService());
         m_records = m_dir.filePath("records");
         QDir().mkpath(m_records);

@@ -24,6 +24,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QtTest>
 
 using ConferenceService::KivoConferenceAttendee;
@@ -256,9 +259,10 @@ private slots:
         m_home.move(home);
         auto restore = qScopeGuard([&] { m_home.move(before); });
         QTRY_VERIFY(m_home.pos() == home);
-        // Slides in beside the home window's right edge, wherever that window is on the desktop.
-        const QPoint corner = m_home.mapToGlobal(QPoint(0, 0));
+        // A panel inside the home window: slides in along its right edge, below its title bar,
+        // wherever that window is on the desktop.
         QPointer<KivoConferenceDetailWindow> window = new KivoConferenceDetailWindow(&m_home, 0x25);
+        QVERIFY(!window->isWindow());
         window->setDeleteOnClose(true);
         QCOMPARE(window->currentPageIndex(), 0);
         window->setConferenceId(QStringLiteral("c9"), QStringLiteral("i9"));
@@ -272,10 +276,79 @@ private slots:
                           Qt::LeftButton);
         QCOMPARE(refresh.count(), 1);
         QCOMPARE(refresh.first(), (QVariantList{QStringLiteral("c9"), QStringLiteral("i9")}));
-        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), corner + QPoint(1000 - 390, 52), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), QPoint(1000 - 390, 52), 5000);
+        QCOMPARE(window->mapTo(&m_home, QPoint(0, 0)), QPoint(1000 - 390, 52));
         window->animationHide();
         QVERIFY(window->isHiding());
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 5000);
+    }
+
+    void homeWindowStaysUsableBesideThePanel()
+    {
+        // The home page's mask beside the open panel takes clicks as they come from the window
+        // system (the home screen closes the panel on them).
+        QPushButton mask(&m_home);
+        mask.setGeometry(0, 52, 600, 500);
+        mask.show();
+        QPointer<KivoConferenceDetailWindow> window = new KivoConferenceDetailWindow(&m_home, 0x25);
+        window->setDeleteOnClose(true);
+        auto closeWindow = qScopeGuard([&] { delete window.data(); });
+        window->animationShow();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_home));
+        QSignalSpy pressed(&mask, &QPushButton::pressed);
+        QTest::mouseClick(m_home.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 200));
+        QTRY_COMPARE(pressed.count(), 1);
+    }
+
+    void detailTextsFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("attendees");
+        QTest::newRow("zh_CN, 1") << "zh_CN" << "893838796" << 1;
+        QTest::newRow("zh_CN, 1234, long number") << "zh_CN" << "893838796012" << 1234;
+        QTest::newRow("en, 12") << "en" << "893838796" << 12;
+        QTest::newRow("en, 1234") << "en" << "893838796" << 1234;
+    }
+
+    void detailTextsFit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, number);
+        QFETCH(int, attendees);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":locale/dovan_") + language));
+        QCoreApplication::installTranslator(&translator);
+        initUiTexts();
+        auto untranslate = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&translator);
+            initUiTexts();
+        });
+        KivoConferenceModel info = meeting(1, true);
+        info.tokenId = number;
+        info.attendeeCount = attendees;
+        KivoConferenceDetailWindow window(&m_home, 0x25);
+        window.initByInfo(info);
+        window.switchPageIndex(2);
+        window.show();
+        // One colon after the caption, whatever the translation brings.
+        const QString caption = child<QLabel>(window, "conference_label_conferenceid")->text();
+        QVERIFY2(!caption.contains(QRegularExpression(QStringLiteral("[:\\x{ff1a}]\\s*[:\\x{ff1a}]"))), qPrintable(caption));
+        // The whole grouped number and its copy icon.
+        KivoToolButton *numberButton = child<KivoToolButton>(window, "conference_label_conferenceid_content");
+        QCOMPARE(numberButton->shownText(), numberButton->text());
+        QVERIFY(numberButton->rect().contains(numberButton->iconRect()));
+        // The whole attendee count, in one line or more.
+        QLabel *count = child<QLabel>(window, "conference_label_attendeesnum");
+        QVERIFY(count->text().contains(QString::number(attendees)));
+        QTRY_VERIFY2(count->height() >= QFontMetrics(count->font())
+                                            .boundingRect(QRect(0, 0, count->width(), 1000),
+                                                          int(count->alignment()) | Qt::TextWordWrap, count->text())
+                                            .height(),
+                     qPrintable(count->text()));
+        const QStringList words = count->text().split(QLatin1Char(' '));
+        for (const QString &word : words)
+            QVERIFY2(QFontMetrics(count->font()).horizontalAdvance(word) <= count->width(), qPrintable(word));
     }
 
     void chipsInBatches()

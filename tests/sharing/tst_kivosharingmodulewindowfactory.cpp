@@ -5,6 +5,8 @@
 
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoutils/kivowindowmodel.h"
@@ -218,6 +220,436 @@ private slots:
         QVERIFY(m_windows->windowModels().isEmpty());
         QCOMPARE(removed.count(), 2);
         QVERIFY(!m_windows->isInitialized());
+    }
+    // The user's change of a window is sent to the room; a request the room refuses to take sets
+    // the window back, an error reply sets it to the room's value.
+    void userChangesGoToTheRoom_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("after");
+        QTest::addColumn<QVariant>("roomValue");
+        QTest::addColumn<bool>("setBackWhenRefused");
+        QTest::newRow("move") << "move" << kKivoSharingModulePosition << QVariant(QPoint(10, 20))
+                              << QVariant(QPoint(50, 60)) << QVariant(QPoint(7, 8)) << true;
+        QTest::newRow("resize") << "resize" << kKivoSharingModuleSize << QVariant(QSize(320, 180))
+                                << QVariant(QSize(640, 360)) << QVariant(QSize(100, 50)) << false;
+        QTest::newRow("z-order") << "setZOrder" << kKivoSharingModuleZOrder << QVariant(3u) << QVariant(9u)
+                                 << QVariant(5u) << true;
+        QTest::newRow("visible") << "setVisible" << kKivoSharingModuleVisible << QVariant(true) << QVariant(false)
+                                 << QVariant(true) << true;
+        QTest::newRow("enable") << "setEnable" << kKivoSharingModuleEnable << QVariant(true) << QVariant(false)
+                                << QVariant(true) << true;
+        QTest::newRow("window state") << "setWindowState" << kKivoSharingModuleWindowState << QVariant(0)
+                                      << QVariant(2) << QVariant(4) << true;
+    }
+
+    void userChangesGoToTheRoom()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, key);
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, after);
+        QFETCH(QVariant, roomValue);
+        QFETCH(bool, setBackWhenRefused);
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        QVariantMap params = module(1001, 2, QStringLiteral("a"));
+        params.insert(kKivoSharingModuleEnable, true);
+        params.insert(kKivoSharingModuleZOrder, 3u);
+        const quint64 id = face()->injectModuleAdded(params, QStringLiteral("a"));
+        const WindowModel window = m_windows->queryWindowModel(QString::number(id));
+        QVERIFY(window);
+        const QString op = QStringLiteral("KivoSharingModuleManager::") + operation;
+        const auto windowValue = [&]() -> QVariant {
+            if (key == kKivoSharingModulePosition)
+                return window->pos();
+            if (key == kKivoSharingModuleSize)
+                return window->size();
+            if (key == kKivoSharingModuleZOrder)
+                return uint(window->zOrder());
+            if (key == kKivoSharingModuleVisible)
+                return window->isVisible();
+            if (key == kKivoSharingModuleEnable)
+                return window->isEnabled();
+            return window->windowState();
+        };
+        // The user's action, as the bound window reports it.
+        const auto userChanges = [&](const QVariant &value) {
+            if (key == kKivoSharingModulePosition)
+                window->userMoved(value.toPoint(), windowValue().toPoint());
+            else if (key == kKivoSharingModuleSize)
+                window->userResized(value.toSize());
+            else if (key == kKivoSharingModuleZOrder)
+                window->setZOrder(int(value.toUInt()), true);
+            else if (key == kKivoSharingModuleVisible)
+                window->setVisible(value.toBool(), true);
+            else if (key == kKivoSharingModuleEnable)
+                window->setEnabled(value.toBool(), true);
+            else
+                window->setWindowState(value.toInt(), true);
+        };
+        QCOMPARE(windowValue(), before);
+
+        // Accepted: the room takes the value, the window keeps it.
+        face()->clearJournal();
+        userChanges(after);
+        QCOMPARE(face()->callCount(op), 1);
+        QCOMPARE(face()->lastCall(op).args.value(1), after);
+        QTRY_COMPARE(modules()->queryModule(id)->params().value(key), after);
+        QCOMPARE(windowValue(), after);
+
+        // An error reply: the window takes the value the room returned.
+        face()->replyError(op, 7, roomValue);
+        userChanges(before);
+        QCOMPARE(windowValue(), before);
+        QTRY_COMPARE(windowValue(), roomValue);
+        QCOMPARE(modules()->queryModule(id)->params().value(key), after);
+
+        // Not sent: the window goes back to what it was (a resize stays).
+        face()->refuse(op);
+        userChanges(after);
+        QCOMPARE(windowValue(), setBackWhenRefused ? roomValue : after);
+    }
+
+    void dragThatEndsWhereItBeganSendsNothing()
+    {
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        const quint64 id = face()->injectModuleAdded(module(1001, 2, QStringLiteral("a")), QStringLiteral("a"));
+        const WindowModel window = m_windows->queryWindowModel(QString::number(id));
+        face()->clearJournal();
+        emit window->dragMoved(QPoint(40, 40), QPoint(10, 20), true);
+        window->userMoved(window->pos(), window->pos());
+        QCOMPARE(face()->callCount(QStringLiteral("KivoSharingModuleManager::move")), 0);
+    }
+
+    void roomChangesReachTheWindows_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("position, by the window offset") << kKivoSharingModulePosition << QVariant(QPoint(10, 10))
+                                                        << QVariant(QPoint(10, 130));
+        QTest::newRow("size") << kKivoSharingModuleSize << QVariant(QSize(800, 450)) << QVariant(QSize(800, 450));
+        QTest::newRow("z-order") << kKivoSharingModuleZOrder << QVariant(77u) << QVariant(77);
+        QTest::newRow("visible") << kKivoSharingModuleVisible << QVariant(false) << QVariant(false);
+        QTest::newRow("enable") << kKivoSharingModuleEnable << QVariant(false) << QVariant(false);
+        QTest::newRow("window state") << kKivoSharingModuleWindowState << QVariant(2) << QVariant(2);
+    }
+
+    void roomChangesReachTheWindows()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
+        QVERIFY(enterAndInitialize());
+        m_windows->setWindowOffset(QPoint(0, 120));
+        m_windows->applySync();
+        QVariantMap params = module(1001, 2, QStringLiteral("a"));
+        params.insert(kKivoSharingModuleEnable, true);
+        const quint64 id = face()->injectModuleAdded(params, QStringLiteral("a"));
+        const WindowModel window = m_windows->queryWindowModel(QString::number(id));
+        QCOMPARE(window->pos(), QPoint(10, 140));
+        face()->clearJournal();
+        QSignalSpy moved(window.data(), &KivoWindowModel::dragMoved);
+        QSignalSpy stacked(window.data(), &KivoWindowModel::zOrderChanged);
+        QSignalSpy shown(window.data(), &KivoWindowModel::visibleChanged);
+        QVERIFY(face()->injectModuleChanged(id, key, value));
+        const QVariantMap now{{kKivoSharingModulePosition, window->pos()},
+                              {kKivoSharingModuleSize, window->size()},
+                              {kKivoSharingModuleZOrder, window->zOrder()},
+                              {kKivoSharingModuleVisible, window->isVisible()},
+                              {kKivoSharingModuleEnable, window->isEnabled()},
+                              {kKivoSharingModuleWindowState, window->windowState()}};
+        QCOMPARE(now.value(key), expected);
+        // The room's value is not sent back to the room.
+        QVERIFY(moved.isEmpty() && stacked.isEmpty() && shown.isEmpty());
+        for (const KivoEngineCall &call : face()->journal())
+            QVERIFY2(!call.operation.startsWith(QStringLiteral("KivoSharingModuleManager::set"))
+                         || call.operation == QStringLiteral("KivoSharingModuleManager::setParentWindowSize"),
+                     qPrintable(call.operation));
+    }
+
+    // Positions go to the room less the window offset and come back with it.
+    void windowOffsetConvertsPositions()
+    {
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        m_windows->setWindowOffset(QPoint(0, 120));
+        QVariantMap params = module(1001, 2, QStringLiteral("me"));
+        params.insert(kKivoSharingModulePosition, QPoint(10, 130));
+        SharingModuleModel created;
+        m_windows->createSharingModule(QStringLiteral("me"), params, 1, 0,
+                                       [&created](uint, int, quint64, SharingModuleModel module, WindowModel) {
+                                           created = module;
+                                       });
+        QCOMPARE(params.value(kKivoSharingModulePosition).toPoint(), QPoint(10, 10));
+        QTRY_VERIFY(created);
+        QCOMPARE(created->position(), QPoint(10, 10));
+        const WindowModel window = m_windows->queryWindowModel(created->idString());
+        QCOMPARE(window->pos(), QPoint(10, 130));
+
+        // Without a size the position is the caller's own.
+        QVariantMap unsized = module(1001, 2, QStringLiteral("me"));
+        unsized.remove(kKivoSharingModuleSize);
+        m_windows->createSharingModule(QStringLiteral("me"), unsized, 1, 0, nullptr);
+        QCOMPARE(unsized.value(kKivoSharingModulePosition).toPoint(), QPoint(10, 20));
+
+        window->userMoved(QPoint(50, 200), window->pos());
+        QTRY_COMPARE(created->position(), QPoint(50, 80));
+        // A refused move comes back from the room's value plus the offset.
+        face()->replyError(QStringLiteral("KivoSharingModuleManager::move"), 3, QPoint(50, 80));
+        window->userMoved(QPoint(0, 0), window->pos());
+        QTRY_COMPARE(window->pos(), QPoint(50, 200));
+    }
+
+    // The first parent size only registers; each later one rescales from the one before.
+    void parentSizeRescalesWindows_data()
+    {
+        QTest::addColumn<uint>("subType");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<int>("fromWidth");
+        QTest::addColumn<int>("toWidth");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("expectedMinimum");
+        const QRect area(5, 6, 1500, 844);
+        QTest::newRow("normal window") << 0u << 0 << QSize() << 1000 << 1500 << area << QPoint(152, 60)
+                                       << QSize(450, 302) << QSize(375, 210);
+        QTest::newRow("maximised fills the area") << 0u << 2 << QSize() << 1000 << 1500 << area << QPoint(5, 6)
+                                                  << QSize(1500, 844) << QSize(375, 210);
+        QTest::newRow("full screen fills the area") << 10u << 4 << QSize() << 1000 << 1500 << area << QPoint(5, 6)
+                                                    << QSize(1500, 844) << QSize(375, 210);
+        QTest::newRow("shared screen stays") << 1u << 0 << QSize(10, 10) << 1000 << 1500 << area << QPoint(101, 40)
+                                             << QSize(300, 201) << QSize(10, 10);
+        QTest::newRow("media file without minimum") << 2u << 0 << QSize(0, 0) << 1000 << 1280 << area
+                                                    << QPoint(129, 51) << QSize(384, 257) << QSize(400, 225);
+        QTest::newRow("media file, tall minimum") << 2u << 0 << QSize(200, 300) << 1000 << 1280 << area
+                                                  << QPoint(129, 51) << QSize(384, 257) << QSize(267, 400);
+        QTest::newRow("media file, wide minimum") << 2u << 0 << QSize(320, 180) << 1280 << 640 << area
+                                                  << QPoint(51, 20) << QSize(150, 101) << QSize(200, 112);
+        QTest::newRow("zero width") << 0u << 0 << QSize() << 1000 << 0 << QRect() << QPoint(0, 0) << QSize(0, 0)
+                                    << QSize(0, 0);
+    }
+
+    void parentSizeRescalesWindows()
+    {
+        QFETCH(uint, subType);
+        QFETCH(int, state);
+        QFETCH(QSize, minimum);
+        QFETCH(int, fromWidth);
+        QFETCH(int, toWidth);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, pos);
+        QFETCH(QSize, size);
+        QFETCH(QSize, expectedMinimum);
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        QVariantMap params = module(1001, subType, QStringLiteral("a"));
+        params.insert(kKivoSharingModulePosition, QPoint(101, 40));
+        params.insert(kKivoSharingModuleSize, QSize(300, 201));
+        params.insert(kKivoSharingModuleWindowState, state);
+        const quint64 id = face()->injectModuleAdded(params, QStringLiteral("a"));
+        const WindowModel window = m_windows->queryWindowModel(QString::number(id));
+        window->setMinimumSize(minimum);
+        window->setRestoredPos(QPoint(100, 100));
+        window->setRestoredSize(QSize(200, 100));
+
+        m_windows->setParentWindowSize(QSize(fromWidth, 600), QRect(0, 0, fromWidth, 600), QPoint());
+        QCOMPARE(window->pos(), QPoint(101, 40));
+        QCOMPARE(window->size(), QSize(300, 201));
+        QCOMPARE(window->minimumSize(), minimum);
+        QCOMPARE(modules()->queryParentWindowSize(0), qMakePair(true, QSize(fromWidth, 600)));
+
+        m_windows->setParentWindowSize(QSize(toWidth, 844), area, QPoint(3, 4));
+        QCOMPARE(modules()->queryParentWindowSize(0), qMakePair(true, QSize(toWidth, 844)));
+        QCOMPARE(window->pos(), pos);
+        QCOMPARE(window->size(), size);
+        QCOMPARE(window->minimumSize(), expectedMinimum);
+        if (subType != kKivoSharingModuleSubTypeScreen) {
+            const double scale = double(toWidth) / fromWidth;
+            QCOMPARE(window->restoredPos(), QPoint(qRound(100 * scale), qRound(100 * scale)));
+            QCOMPARE(window->restoredSize(), QSize(qRound(200 * scale), qRound(100 * scale)));
+            QCOMPARE(window->boundingRect(), area);
+        }
+    }
+
+    // A window-state change re-applies the parent size the module was laid out in first.
+    void windowStateChangeRefreshesGeometry()
+    {
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        QVariantMap params = module(1001, 2, QStringLiteral("a"));
+        params.insert(kKivoSharingModulePosition, QPoint(100, 50));
+        params.insert(kKivoSharingModuleSize, QSize(400, 200));
+        const quint64 id = face()->injectModuleAdded(params, QStringLiteral("a"));
+        QVERIFY(face()->injectModuleParentSize(id, QSize(2000, 1000)));
+        const WindowModel window = m_windows->queryWindowModel(QString::number(id));
+        m_windows->setParentWindowSize(QSize(1000, 500), QRect(0, 0, 1000, 500), QPoint());
+
+        // The room's state change, then the module's parent size (2000) over the local 1000.
+        QVERIFY(face()->injectModuleChanged(id, kKivoSharingModuleWindowState, 0));
+        QCOMPARE(window->pos(), QPoint(200, 100));
+        QCOMPARE(window->size(), QSize(800, 400));
+        QCOMPARE(modules()->queryParentWindowSize(0).second, QSize(2000, 1000));
+    }
+
+    // Closing a window forces the module's destruction once; a normal destruction of a pending id
+    // joins the forced one.
+    void closingAWindowForcesDestruction()
+    {
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        const quint64 id = face()->injectModuleAdded(module(1001, 2, QStringLiteral("a")), QStringLiteral("a"));
+        const WindowModel window = m_windows->queryWindowModel(QString::number(id));
+        face()->clearJournal();
+        face()->setDeterministic(true);
+        window->requestClose();
+        window->requestClose();
+        const QString destroy = QStringLiteral("KivoSharingModuleManager::destroy");
+        QCOMPARE(face()->callCount(destroy), 1);
+        bool calledBack = false;
+        const uint seq = m_windows->destroySharingModule(
+            id, false, [&calledBack](uint, int, quint64, SharingModuleModel, WindowModel) { calledBack = true; });
+        QVERIFY(seq != 0);
+        QSignalSpy removed(m_windows.get(), &KivoSharingModuleWindowFactory::windowRemoved);
+        face()->pump();
+        face()->setDeterministic(false);
+        QVERIFY(!m_windows->queryWindowModel(QString::number(id)));
+        QVERIFY(!calledBack);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(1).toString(), QStringLiteral("a"));
+    }
+
+    // Retries of a forced destruction go out in ascending id order until uninitialize.
+    void forcedDestructionRetriesUntilLeaving()
+    {
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        const quint64 first = face()->injectModuleAdded(module(1001, 2, QStringLiteral("a")), QStringLiteral("a"));
+        const quint64 second = face()->injectModuleAdded(module(1001, 2, QStringLiteral("b")), QStringLiteral("b"));
+        const QString destroy = QStringLiteral("KivoSharingModuleManager::destroy");
+        face()->replyError(destroy, 5);
+        QVERIFY(m_windows->forceDestroySharingModule(second));
+        QVERIFY(m_windows->forceDestroySharingModule(first));
+        QTRY_VERIFY(face()->callCount(destroy) >= 6);
+        QList<quint64> ids;
+        for (const KivoEngineCall &call : face()->calls(destroy))
+            ids.append(call.args.value(0).toULongLong());
+        QCOMPARE(ids.mid(2, 4), QList<quint64>({first, second, first, second}));
+        KivoLogCapture log;
+        QTRY_VERIFY(log.contains(QStringLiteral("try destroy: %1 again").arg(first)));
+        // Leaving forgets both: a later forced destruction of one of them retries that one only.
+        m_windows->uninitialize();
+        face()->clearScript(destroy);
+        QVERIFY(m_windows->forceDestroySharingModule(first));
+        QTRY_VERIFY(!modules()->queryModule(first));
+        QVERIFY(modules()->queryModule(second));
+    }
+
+    void createErrors()
+    {
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        const QString create = QStringLiteral("KivoSharingModuleManager::create");
+        face()->replyError(create, 9);
+        QList<int> errors;
+        const auto callback = [&errors](uint, int error, quint64, SharingModuleModel module, WindowModel window) {
+            errors.append(module || window ? -1 : error);
+        };
+        QVariantMap params = module(1001, 2, QStringLiteral("me"));
+        m_windows->createSharingModule(QStringLiteral("me"), params, 1, 0, callback);
+        const uint cancelled = m_windows->createSharingModule(QStringLiteral("me"), params, 1, 0, callback);
+        KivoLogCapture log;
+        m_windows->cancelCreateRequest(cancelled);
+        QTRY_VERIFY(log.contains(QStringLiteral("[createSharingModule] error but already cancel~ so...ignore")));
+        QCOMPARE(errors, QList<int>({9}));
+        QVERIFY(m_windows->windowModels().isEmpty());
+
+        // Outside a room nothing is sent.
+        m_windows->uninitialize();
+        m_windows.reset();
+        KivoTestRoom::leave();
+        KivoSharingModuleWindowFactory outside(kKivoSharingModuleTypeVideo, true, nullptr);
+        QSignalSpy done(&outside, &KivoSharingModuleWindowFactory::initializeFinished);
+        outside.initializePostEnter();
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(outside.createSharingModule(QStringLiteral("me"), params, 1, 0, callback), 4294967295u);
+        QCOMPARE(outside.destroySharingModule(1, false, callback), 0u);
+        QVERIFY(!outside.querySharingModule(1));
+    }
+
+    // A factory without windows keeps the room's sharing state but no windows.
+    void factoryWithoutWindows()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        m_windows.reset(new KivoSharingModuleWindowFactory(kKivoSharingModuleTypeCourseware, false, nullptr));
+        QSignalSpy done(m_windows.get(), &KivoSharingModuleWindowFactory::initializeFinished);
+        face()->clearJournal();
+        m_windows->initializePostEnter();
+        m_windows->initializePostEnter();
+        QTRY_COMPARE(done.count(), 2);
+        QCOMPARE(face()->callCount(QStringLiteral("KivoSharingModuleManager::getSharingModuleList")), 2);
+        QSignalSpy added(m_windows.get(), &KivoSharingModuleWindowFactory::windowAdded);
+        QSignalSpy removed(m_windows.get(), &KivoSharingModuleWindowFactory::windowRemoved);
+        QSignalSpy sharing(KivoTestRoom::engine()->roomManager()->currentRoom().data(),
+                           &KivoRoomModelQt::sharingStateChangedByRemote);
+        KivoLogCapture log;
+        face()->injectModuleAdded(module(1002, 10, QStringLiteral("doc")), QStringLiteral("a"));
+        QCOMPARE(sharing.count(), 1);
+        // Connected once: one notification is handled once.
+        QCOMPARE(log.matching(QStringLiteral("add window result: false")).size(), 1);
+
+        QVariantMap params = module(1002, 10, QStringLiteral("mine"));
+        QVariantList result;
+        m_windows->createSharingModule(QStringLiteral("me"), params, 1, 0,
+                                       [&result](uint, int error, quint64 id, SharingModuleModel module,
+                                                 WindowModel window) {
+                                           result = {error, id, !module.isNull(), !window.isNull()};
+                                       });
+        QTRY_VERIFY(!result.isEmpty());
+        QCOMPARE(result.value(2).toBool(), true);
+        QCOMPARE(result.value(3).toBool(), false);
+        QVERIFY(log.contains(QStringLiteral("[createSharingModule] addWindowInner failed")));
+        bool destroyed = false;
+        m_windows->destroySharingModule(result.value(1).toULongLong(), false,
+                                        [&destroyed](uint, int error, quint64, SharingModuleModel, WindowModel window) {
+                                            destroyed = error == 0 && !window;
+                                        });
+        QTRY_VERIFY(destroyed);
+        QVERIFY(m_windows->windowModels().isEmpty());
+        QVERIFY(added.isEmpty());
+        QVERIFY(removed.isEmpty());
+    }
+
+    // applySync drops windows the received list does not name, in ascending id order.
+    void applySyncDropsWindowsTheRoomForgot()
+    {
+        QVERIFY(enterAndInitialize());
+        // The list arrived before any window: a live module shows at once, then a re-entry's list
+        // no longer holds it.
+        m_windows->applySync();
+        const quint64 first = face()->injectModuleAdded(module(1001, 2, QStringLiteral("a")), QStringLiteral("a"));
+        const quint64 second = face()->injectModuleAdded(module(1001, 2, QStringLiteral("b")), QStringLiteral("b"));
+        face()->replyValue(QStringLiteral("KivoSharingModuleManager::getSharingModuleList"), QVariantList());
+        QSignalSpy done(m_windows.get(), &KivoSharingModuleWindowFactory::initializeFinished);
+        m_windows->initializePostEnter();
+        QVERIFY(done.wait(5000));
+        QCOMPARE(m_windows->windowModels().size(), 2);
+        QSignalSpy removed(m_windows.get(), &KivoSharingModuleWindowFactory::windowRemoved);
+        m_windows->applySync();
+        QCOMPARE(removed.count(), 2);
+        QStringList expected{QString::number(first), QString::number(second)};
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(idsOf({removed.at(0).at(2).value<WindowModel>(), removed.at(1).at(2).value<WindowModel>()}),
+                 expected);
+        QCOMPARE(removed.first().at(0).toUInt(), 0u);
+        QVERIFY(m_windows->windowModels().isEmpty());
     }
 };
 

@@ -107,9 +107,9 @@ void TestKivoHomeEntryController::windowOnceWithTwelvePages()
 {
     QCOMPARE(m_controller->window(nullptr), m_window);
     QCOMPARE(m_window->parentWidget(), m_host);
-    // The window opens with the three sign-in pages; the others are built when first asked for,
-    // each in the place its type reserved.
-    QCOMPARE(m_window->findChildren<IKivoHomePage *>().size(), 3);
+    // The window opens with the password sign-in page; the others are built when first asked
+    // for, each in the place its type reserved.
+    QCOMPARE(m_window->findChildren<IKivoHomePage *>().size(), 1);
     QCOMPARE(m_controller->currentPageType(), 0);
 
     auto *stack = qobject_cast<QStackedLayout *>(entryWindow()->currentPage()->parentWidget()->layout());
@@ -146,7 +146,7 @@ void TestKivoHomeEntryController::windowOnceWithTwelvePages()
     m_host = new QWidget;
     QWidget *again = m_controller->window(m_host);
     QVERIFY(again);
-    QCOMPARE(again->findChildren<IKivoHomePage *>().size(), 3);
+    QCOMPARE(again->findChildren<IKivoHomePage *>().size(), 1);
 }
 
 void TestKivoHomeEntryController::nothingWithoutWindow()
@@ -414,9 +414,10 @@ void TestKivoHomeEntryController::signInOptions()
     KivoHomeEntryController controller;
     QWidget host;
     controller.window(&host);
-    const QList<KivoLoginPage *> pages = host.findChildren<KivoLoginPage *>();
-    QCOMPARE(pages.size(), 3);
-    for (KivoLoginPage *page : pages) {
+    auto *p = controller.findChild<KivoHomeEntryControllerPrivate *>();
+    for (int type = 0; type < 3; ++type) {
+        auto *page = qobject_cast<KivoLoginPage *>(p->page(type));
+        QVERIFY(page);
         QCOMPARE(bool(page->findChild<QWidget *>("btn_to_register")), bool(options & 1));
         QCOMPARE(bool(page->findChild<QWidget *>("btn_weixin_login")), bool(options & 4));
         if (page->mode() == 2)

@@ -1,5 +1,6 @@
 #include "tests/support/kivotestroom.h"
 
+#include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -31,6 +32,14 @@ bool KivoTestRoom::enter(const QString &selfId, const QString &selfName, int rol
     if (entered.first().first().toInt() != 0)
         qWarning("enter result %d", entered.first().first().toInt());
     return entered.first().first().toInt() == 0 && rooms->currentRoom();
+}
+
+void KivoTestRoom::answerDocumentListings(int count)
+{
+    KivoAppDCAnswer answer;
+    answer.text = QByteArrayLiteral("{\"file_list\":[]}");
+    for (int i = 0; i < count; ++i)
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileListFolder, KivoAppDCScript::beforeReturn(answer));
 }
 
 void KivoTestRoom::leave()

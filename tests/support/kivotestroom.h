@@ -12,6 +12,10 @@ public:
     // Creates the room service when missing and enters room "r1" as (selfId, selfName, role).
     // False when the entry fails.
     static bool enter(const QString &selfId, const QString &selfName, int role);
+    // Scripts the data-collection library's test face to answer the document service's next
+    // `count` folder listings (an empty personal root) before the request returns, so that a
+    // room preparation's document set-up finishes without pumping the library.
+    static void answerDocumentListings(int count = 1);
     // Ends the room service and the test face.
     static void leave();
     static KivoRoomEngine *engine();

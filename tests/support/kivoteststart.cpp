@@ -8,6 +8,7 @@
 #include "platform/oscompat/kivopaths.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
+#include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "tests/services/kivoservicetestsupport.h"
 
@@ -26,6 +27,16 @@ bool KivoTestStart::useDeployment(const QString &folder, const QByteArray &text)
     qputenv("RILO_DEPLOYMENT_FILE", path.toLocal8Bit());
     kivoReloadDeployment();
     return true;
+}
+
+bool KivoTestStart::useProgramCopy(const QString &folder, const QString &key, const QString &program,
+                                   const QString &name)
+{
+    const QString copy = QDir(folder).filePath(name);
+    QFile::remove(copy);
+    return QFile::copy(program, copy)
+           && QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+           && useDeploymentValue(folder, key, copy);
 }
 
 bool KivoTestStart::useDeploymentValue(const QString &folder, const QString &key, const QString &value)
@@ -104,12 +115,14 @@ bool KivoTestStart::signInDemoAccount(const QString &folder)
 }
 
 int KivoTestStart::execOnProgram(QObject *test, const QString &key, const QByteArray &demoPassword, int argc,
-                                 char *argv[], const QByteArray &launchUrl, const std::function<void()> &finish)
+                                 char *argv[], const QByteArray &launchUrl, const std::function<void()> &finish,
+                                 const QByteArray &deploymentLines)
 {
     KivoDovanEntry::prepareEnvironment();
     const QString folder = QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"));
     if (folder.isEmpty()
-        || !useDeployment(folder, QByteArray("[deployment]\nlocal_demo_password=") + demoPassword + "\n"))
+        || !useDeployment(folder,
+                          QByteArray("[deployment]\nlocal_demo_password=") + demoPassword + "\n" + deploymentLines))
         return 1;
     // The test's own arguments stay with the test.
     QByteArray url = launchUrl;
@@ -123,4 +136,55 @@ int KivoTestStart::execOnProgram(QObject *test, const QString &key, const QByteA
     if (finish)
         finish();
     return result;
+}
+
+bool KivoTestStart::signInAndSchedule(const QByteArray &demoPassword, const QString &subject, int startsInSeconds,
+                                      int minutes, QString *meetingId, QString *number)
+{
+    using namespace ConferenceService;
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core->accountService();
+    KivoConferenceService *conference = core->conferenceService();
+    if (!account || !conference) {
+        qWarning("signInAndSchedule: the account or conference service is missing");
+        return false;
+    }
+    const auto answered = [](const int &code) { return QTest::qWaitFor([&code] { return code != -100; }, 5000); };
+    QObject caller;
+    int signedIn = -100;
+    if (!account->loginWithMail(QStringLiteral("demo@rilo.invalid"), QString::fromUtf8(demoPassword), &caller,
+                                [&](int error, QString, QString, QVariantMap, int) { signedIn = error; })
+        || !answered(signedIn) || signedIn != 0
+        || !QTest::qWaitFor([account] { return bool(account->currentAccount()); }, 5000)) {
+        qWarning("signInAndSchedule: sign-in failed (%d)", signedIn);
+        return false;
+    }
+    const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
+        subject, QDateTime::currentDateTime().addSecs(startsInSeconds), minutes, QString(), KivoConferenceRecurrence(),
+        {}, KivoConferenceSettings(), KivoConferenceRoom(), account->currentAccount());
+    int created = -100;
+    QString id;
+    if (!conference->createConference(model, &caller,
+                                      [&](int error, QString made, QDateTime) {
+                                          created = error;
+                                          id = made;
+                                      })
+        || !answered(created) || created != 0 || id.isEmpty()) {
+        qWarning("signInAndSchedule: scheduling failed (%d)", created);
+        return false;
+    }
+    *meetingId = id;
+    if (!number)
+        return true;
+    int queried = -100;
+    if (!conference->queryConference(id, QString(), &caller,
+                                     [&](int error, KivoConferenceModel meeting) {
+                                         queried = error;
+                                         *number = meeting.tokenId;
+                                     })
+        || !answered(queried) || queried != 0 || number->isEmpty()) {
+        qWarning("signInAndSchedule: the scheduled meeting cannot be read (%d)", queried);
+        return false;
+    }
+    return true;
 }

@@ -21,6 +21,12 @@ public:
     static bool useDeploymentValue(const QString &folder, const QString &key, const QString &value);
     // Back to the deployment settings beside the program.
     static void dropDeployment();
+    // Copies the program into the folder under `name`, executable by its owner, and makes it the
+    // program of the deployment key (as useDeploymentValue does). Code that ends left-over
+    // processes by their program file then never reaches a copy another test runs side by side.
+    // False when the copy or the settings cannot be written.
+    static bool useProgramCopy(const QString &folder, const QString &key, const QString &program,
+                               const QString &name);
     // A deployment cipher text (hex) of `plain` under the deployment's "aes_key" and "aes_iv".
     static QByteArray deploymentCipher(const QByteArray &plain, const char *key, const char *iv);
 
@@ -45,8 +51,19 @@ public:
     // demo account's password, the last window closed does not quit, and the application object
     // uninitialises when it quits. `finish` runs after the test, while the application object
     // still exists. The test's result, or 1 when the deployment file cannot be written.
+    // `deploymentLines` are added to the deployment file ("key=value" lines, each ending in a
+    // line feed).
     static int execOnProgram(QObject *test, const QString &key, const QByteArray &demoPassword, int argc, char *argv[],
-                             const QByteArray &launchUrl = QByteArray(), const std::function<void()> &finish = {});
+                             const QByteArray &launchUrl = QByteArray(), const std::function<void()> &finish = {},
+                             const QByteArray &deploymentLines = QByteArray());
+
+    // On the running program, once its library is ready: signs the local demo account in by mail
+    // with `demoPassword` and schedules the meeting `subject`, beginning `startsInSeconds` from
+    // now and lasting `minutes`, through the program's services. Gives the meeting's id, and its
+    // number when `number` is not null. False, with a warning naming the step, when a step fails
+    // or has no answer within 5 s.
+    static bool signInAndSchedule(const QByteArray &demoPassword, const QString &subject, int startsInSeconds,
+                                  int minutes, QString *meetingId, QString *number = nullptr);
 
     KivoTestStart() = delete;
 };

@@ -6,12 +6,17 @@ set(upgrader_test_support
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradehttpserver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradehttpserver.h)
 
+# Compiled once for all of them.
+add_library(riloupgradetestsupport STATIC ${upgrader_test_support})
+target_link_libraries(riloupgradetestsupport PUBLIC riloupgrader KivoUpgradeUtilsTesting KivoAppDCTesting
+  QuaZip::QuaZip Qt5::Test)
+
 file(GLOB upgrader_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/tst_*.cpp)
 list(SORT upgrader_tests)
 foreach(src IN LISTS upgrader_tests)
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src} ${upgrader_test_support})
-  target_link_libraries(${name} PRIVATE riloupgrader KivoUpgradeUtilsTesting KivoAppDCTesting QuaZip::QuaZip Qt5::Test)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE riloupgradetestsupport)
   # The start-up test runs the real program.
   if(TARGET RiloVideoConferenceUpgrade)
     add_dependencies(${name} RiloVideoConferenceUpgrade)

@@ -91,6 +91,7 @@ private:
         if (!m_menu->mainView(true))
             return false;
         QSignalSpy ended(manager, &KivoRoomControllerManager::endPrepareRoom);
+        KivoTestRoom::answerDocumentListings();
         if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(5000))
             return false;
         if (!self())

@@ -89,6 +89,7 @@ private:
         face()->setSelfPermissions(permissions);
         KivoRoomControllerManager *manager = core()->roomService()->roomControllerManager();
         QSignalSpy ended(manager, &KivoRoomControllerManager::endPrepareRoom);
+        KivoTestRoom::answerDocumentListings();
         if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(5000))
             return false;
         if (!factory()->sharingModuleWindowFactory()) {

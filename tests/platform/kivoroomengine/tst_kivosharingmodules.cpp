@@ -237,6 +237,37 @@ private slots:
         m->setParentWindowSize(0, QSize(1280, 720));
         QCOMPARE(m->queryParentWindowSize(0), qMakePair(true, QSize(1280, 720)));
         QCOMPARE(m->queryParentWindowSize(3).first, false);
+        // No size is no registration; a module laid out before any size reports the current one.
+        m->setParentWindowSize(0, QSize());
+        QCOMPARE(m->queryParentWindowSize(0).second, QSize(1280, 720));
+        QCOMPARE(m->queryParentWindowSizeByModuleId(first + 100000).second, QSize(1280, 720));
+        QVERIFY(f.testing->injectModuleParentSize(remote, QSize(1920, 1080)));
+        QCOMPARE(m->queryParentWindowSizeByModuleId(remote).second, QSize(1920, 1080));
+    }
+
+    // The room refuses requests that make no sense where it is.
+    void refusalsOfTheRoom()
+    {
+        KivoRoomEngineFixture f;
+        KivoSharingModuleManager *m = f.engine->sharingModuleManager();
+        QList<int> listErrors;
+        QVERIFY(m->getSharingModuleList(kKivoSharingModuleTypeVideo,
+                                        [&listErrors](int error, QList<QVariantMap>) { listErrors.append(error); }));
+        ReplyLog outside;
+        m->create({{kKivoSharingModuleType, kKivoSharingModuleTypeVideo}}, 0, 0, outside.reply());
+        QTRY_COMPARE(listErrors, QList<int>({kKivoErrorNotInRoom}));
+        QTRY_COMPARE(outside.replies.size(), 1);
+        QCOMPARE(outside.replies[0][1].toInt(), kKivoErrorNotInRoom);
+
+        QVERIFY(f.enterRoom());
+        QSignalSpy added(m, &KivoSharingModuleManager::added);
+        ReplyLog unknownType;
+        m->create({{kKivoSharingModuleType, 7u}}, 0, 0, unknownType.reply());
+        QTRY_COMPARE(unknownType.replies.size(), 1);
+        QCOMPARE(unknownType.replies[0][1].toInt(), kKivoErrorInvalidParam);
+        QCOMPARE(unknownType.replies[0][2].toULongLong(), 0u);
+        QVERIFY(added.isEmpty());
+        QVERIFY(!m->hasSharingModule());
     }
 };
 

@@ -179,6 +179,53 @@ private slots:
         QCOMPARE(hover.at(1).at(0).toBool(), false);
     }
 
+    void iconAndTextStayInsideTheButton_data()
+    {
+        QTest::addColumn<int>("iconSide"); // Qt::AlignLeft or Qt::AlignRight
+        QTest::addColumn<int>("textAlignment");
+        QTest::addColumn<QRect>("margins"); // left, top, right, bottom
+        QTest::addColumn<int>("spare"); // button width minus icon, spacing and text
+        QTest::addColumn<bool>("elided");
+        // Margins that leave only the text's width: the icon goes into the margin.
+        QTest::newRow("block wider than the contents") << int(Qt::AlignLeft) << int(Qt::AlignCenter)
+                                                       << QRect(30, 0, 40, 0) << 6 << false;
+        QTest::newRow("right-aligned, exact fit") << int(Qt::AlignLeft) << int(Qt::AlignRight | Qt::AlignVCenter)
+                                                  << QRect() << 0 << false;
+        QTest::newRow("right-aligned, too narrow") << int(Qt::AlignLeft) << int(Qt::AlignRight | Qt::AlignVCenter)
+                                                   << QRect() << -12 << true;
+        QTest::newRow("icon right, too narrow") << int(Qt::AlignRight) << int(Qt::AlignCenter)
+                                                << QRect(0, 2, 0, 0) << -12 << true;
+    }
+
+    void iconAndTextStayInsideTheButton()
+    {
+        QFETCH(int, iconSide);
+        QFETCH(int, textAlignment);
+        QFETCH(QRect, margins);
+        QFETCH(int, spare);
+        QFETCH(bool, elided);
+        KivoToolButton button(QStringLiteral("conferenceid_copy_icon"));
+        button.setText(QStringLiteral("893-838-796 meeting"));
+        button.setIconAlignment(Qt::Alignment(iconSide) | Qt::AlignVCenter);
+        button.setTextAlignment(Qt::Alignment(textAlignment));
+        button.setIconTextSpacing(6);
+        button.setButtonContentsMargins(margins.x(), margins.y(), margins.width(), margins.height());
+        const int textWidth = button.fontMetrics().horizontalAdvance(button.text());
+        const int block = button.effectiveIconSize().width() + 6 + textWidth;
+        button.setFixedSize(block + spare, 24);
+        const QRect icon = button.iconRect();
+        QVERIFY2(button.rect().contains(icon), qPrintable(QStringLiteral("icon at %1..%2 in a %3 px button")
+                                                               .arg(icon.left()).arg(icon.right()).arg(button.width())));
+        QCOMPARE(button.shownText() != button.text(), elided);
+        if (elided)
+            QVERIFY(button.shownText().endsWith(QChar(0x2026)));
+        const int shownWidth = button.fontMetrics().horizontalAdvance(button.shownText());
+        // Icon and text side by side, never on top of each other.
+        const int textLeft = iconSide == Qt::AlignRight ? icon.left() - 6 - shownWidth : icon.right() + 1 + 6;
+        QVERIFY(textLeft >= 0);
+        QVERIFY(textLeft + shownWidth <= button.width() || iconSide == Qt::AlignRight);
+    }
+
     void signalButtonUsesTheSignalTable()
     {
         KivoSignalButton button;

@@ -217,7 +217,7 @@ private slots:
         drag(window.titleBar(), QPoint(100, 20), QPoint(10, 10));
         QCOMPARE(dragMoved.count(), 1);
         QCOMPARE(dragMoved.at(0).at(0).toPoint(), QPoint(40, 50));
-        QCOMPARE(dragMoved.at(0).at(2).toBool(), true);
+        QCOMPARE(dragMoved.at(0).at(2).toBool(), false);
         QCOMPARE(model->pos(), QPoint(40, 50));
 
         QSignalSpy closed(model.data(), &KivoWindowModel::closed);

@@ -7,10 +7,11 @@ with --tests runs the suite. It prints the wall-clock and CPU time of each step 
 the whole build to the baseline: the baseline absorbs the speed and load of the machine, so the
 ratio compares runs on different machines or at different times.
 
-    tools/bench/build/benchbuild.py [--jobs N] [--cores 0,1] [--tests] [--plain] [--keep]
+    tools/bench/build/benchbuild.py [--jobs N] [--cores 0,1] [--tests] [--plain] [--keep] [-D NAME=VALUE]
 
 --cores pins every process to those CPUs (taskset), e.g. the 2-core CI machine; --plain also
-builds with -DRILO_UNITY=OFF (every file on its own) in the same run, for comparison.
+builds with -DRILO_UNITY=OFF (every file on its own) in the same run, for comparison; -D passes
+a cache entry to every configure (e.g. -D RILO_PCH=ON).
 """
 
 import argparse
@@ -89,17 +90,21 @@ def main():
     parser.add_argument("--tests", action="store_true", help="also run the test suite")
     parser.add_argument("--plain", action="store_true", help="also build without unity batches")
     parser.add_argument("--keep", action="store_true", help="keep the build folders")
+    parser.add_argument("-D", dest="defines", action="append", default=[], metavar="NAME=VALUE",
+                        help="a cache entry for every configure (repeatable)")
     args = parser.parse_args()
 
     source = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
     work = tempfile.mkdtemp(prefix="rilo-benchbuild.")
-    print("clean build of %s, %d jobs%s, compiler cache off; load average at start %.1f"
-          % (source, args.jobs, ", cores " + args.cores if args.cores else "", os.getloadavg()[0]))
+    extra = ["-D" + d for d in args.defines]
+    print("clean build of %s, %d jobs%s%s, compiler cache off; load average at start %.1f"
+          % (source, args.jobs, ", cores " + args.cores if args.cores else "",
+             "".join(" " + e for e in extra), os.getloadavg()[0]))
     sys.stdout.flush()
-    results = [run_variant("unity", source, work, args, [])]
+    results = [run_variant("unity", source, work, args, extra)]
     report(results[0])
     if args.plain:
-        results.append(run_variant("plain", source, work, args, ["-DRILO_UNITY=OFF"]))
+        results.append(run_variant("plain", source, work, args, extra + ["-DRILO_UNITY=OFF"]))
         report(results[1])
         print("unity / plain     wall %.2f    cpu %.2f" % (results[0]["build"][0] / results[1]["build"][0],
                                                          results[0]["build"][1] / results[1]["build"][1]))

@@ -1,0 +1,542 @@
+#include "courseware/kivodocumentserviceprivate.h"
+
+#include "courseware/kivodocumentservice.h"
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/oscompat/kivolog.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+const char kModule[] = "Document";
+const int kFolderType = KivoDocumentModelQt::TypeFolder;
+
+KivoDocumentServicePrivate *docsContext(void *context)
+{
+    return static_cast<KivoDocumentServicePrivate *>(context);
+}
+
+QVariantMap progressMap(const KivoDocsProgress *progress)
+{
+    QVariantMap map;
+    if (progress) {
+        map.insert(QStringLiteral("expected_time"), qint64(progress->expected_time));
+        map.insert(QStringLiteral("process"), progress->process);
+    }
+    return map;
+}
+
+QString boundedText(const char *text, size_t size)
+{
+    return QString::fromUtf8(text, int(qstrnlen(text, uint(size))));
+}
+
+} // namespace
+
+KivoDocumentServicePrivate::KivoDocumentServicePrivate(KivoDocumentService *service)
+    : QObject(service)
+    , q(service)
+{
+    qRegisterMetaType<DocumentModel>("DocumentModel");
+    qRegisterMetaType<DocumentNode>("DocumentNode");
+    qRegisterMetaType<KivoDocsErrorCode>("KivoDocsErrorCode");
+    qRegisterMetaType<const KivoDocsSubFile *>("KivoDocsSubFile*");
+    qRegisterMetaType<KivoDocsType>("KivoDocsType");
+
+    root = DocumentNode(new KivoDocumentNodeQt(createVirtualRootFolder()));
+
+    // Queued even when a library answers on the calling thread: a reply is handled only after
+    // the request that caused it has stored its pending entry.
+    connect(this, &KivoDocumentServicePrivate::docsUploadingNotify, this, &KivoDocumentServicePrivate::onDocsUploadingNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsLoadNotify, this, &KivoDocumentServicePrivate::onDocsLoadNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsConvertStatusNotify, this,
+            &KivoDocumentServicePrivate::onDocsConvertStatusNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsQueryFileInfoNotify, this,
+            &KivoDocumentServicePrivate::onDocsQueryFileInfoNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsCancelUploadNotify, this,
+            &KivoDocumentServicePrivate::onDocsCancelUploadNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsDownloadCacheNotify, this,
+            &KivoDocumentServicePrivate::onDocsDownloadCacheNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsQueryCacheNotify, this,
+            &KivoDocumentServicePrivate::onDocsQueryCacheNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsCancelCacheNotify, this,
+            &KivoDocumentServicePrivate::onDocsCancelCacheNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsDownloadProgressNotify, this,
+            &KivoDocumentServicePrivate::onDocsDownloadProgressNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsFileSaveAsNotify, this,
+            &KivoDocumentServicePrivate::onDocsFileSaveAsNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsGetListFolderNotify, this,
+            &KivoDocumentServicePrivate::onDocsGetListFolderNotify, Qt::QueuedConnection);
+
+    connectCallback();
+    kivo_docs_set_user_id(defaultUserId().toUtf8().constData());
+}
+
+QString KivoDocumentServicePrivate::defaultUserId()
+{
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    return preference ? preference->defaultUserId() : QString();
+}
+
+KivoDocumentServicePrivate::~KivoDocumentServicePrivate()
+{
+    disconnectCallback();
+}
+
+void KivoDocumentServicePrivate::connectCallback()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    // The other cloud-disk replies (move, whole tree, rename, create, delete, share) are
+    // registered with the requests that change the disk.
+    kivo_appdc_sharedfile_reg_get_list_folder_callback(&kivo_appdc_sharedfile_get_list_folder_callback, this);
+
+    kivo_docs_reg_uploading_notify(&kivo_docs_uploading_notify, this);
+    kivo_docs_reg_cancel_upload_notify(&kivo_docs_cancel_upload_notify, this);
+    kivo_docs_reg_load_notify(&kivo_docs_load_notify, this);
+    kivo_docs_reg_get_page_image_notify(&kivo_docs_get_page_image_notify, this);
+    kivo_docs_reg_convert_status_notify(&kivo_docs_convert_status_notify, this);
+    kivo_docs_reg_query_file_info_notify(&kivo_docs_query_file_info_notify, this);
+    kivo_docs_reg_download_cache_notify(&kivo_docs_download_cache_notify, this);
+    kivo_docs_reg_cancel_cache_notify(&kivo_docs_cancel_cache_notify, this);
+    kivo_docs_reg_cache_exist_notify(&kivo_docs_query_cache_notify, this);
+    kivo_docs_reg_downloading_notify(&kivo_docs_downloading_notify, this);
+    kivo_docs_reg_file_saveas_notify(&kivo_docs_file_save_as_notify, this);
+}
+
+void KivoDocumentServicePrivate::disconnectCallback()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    kivo_appdc_sharedfile_reg_get_list_folder_callback(nullptr, nullptr);
+
+    kivo_docs_reg_uploading_notify(nullptr, nullptr);
+    kivo_docs_reg_cancel_upload_notify(nullptr, nullptr);
+    kivo_docs_reg_load_notify(nullptr, nullptr);
+    kivo_docs_reg_get_page_image_notify(nullptr, nullptr);
+    kivo_docs_reg_convert_status_notify(nullptr, nullptr);
+    kivo_docs_reg_query_file_info_notify(nullptr, nullptr);
+    kivo_docs_reg_download_cache_notify(nullptr, nullptr);
+    kivo_docs_reg_cancel_cache_notify(nullptr, nullptr);
+    kivo_docs_reg_cache_exist_notify(nullptr, nullptr);
+    kivo_docs_reg_downloading_notify(nullptr, nullptr);
+    kivo_docs_reg_file_saveas_notify(nullptr, nullptr);
+}
+
+bool KivoDocumentServicePrivate::insertCallback(uint seq, QPointer<QObject> caller, onDocumentCallback cb)
+{
+    return callbacks.store(seq, caller.data(), std::move(cb));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Library callbacks: library threads; copy, emit, nothing else.
+
+void KivoDocumentServicePrivate::kivo_docs_uploading_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                            const char *hash, const KivoDocsProgress *progress,
+                                                            void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    QVariantMap map = progressMap(progress);
+    map.insert(QStringLiteral("hash"), QString::fromUtf8(hash ? hash : ""));
+    emit docsContext(context)->docsUploadingNotify(seq, error, map);
+}
+
+void KivoDocumentServicePrivate::kivo_docs_cancel_upload_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                                void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    emit docsContext(context)->docsCancelUploadNotify(seq, error, QVariantMap());
+}
+
+void KivoDocumentServicePrivate::kivo_docs_convert_status_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                                 const KivoDocsConvertInfo *info, void *context)
+{
+    if (!info) {
+        KIVO_LOG(kModule, "[%s][%s] info is empty");
+        return;
+    }
+    if (!context)
+        return;
+    QVariantMap map;
+    map.insert(QStringLiteral("file_docs_id"), boundedText(info->file_docs_id, sizeof(info->file_docs_id)));
+    map.insert(QStringLiteral("convert_status"), int(info->convert_status));
+    map.insert(QStringLiteral("file_type"), uint(info->file_type));
+    emit docsContext(context)->docsConvertStatusNotify(seq, error, map);
+}
+
+void KivoDocumentServicePrivate::kivo_docs_load_notify(KivoDocsSeq seq, KivoDocsErrorCode error, KivoDocsType type,
+                                                       const KivoDocsSubFile *files, int count, void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    KivoDocumentServicePrivate *self = docsContext(context);
+    emit self->docsLoadNotify(seq, error, QVariantMap{{QStringLiteral("file_type"), int(type)}});
+    QString docsId;
+    {
+        QMutexLocker locker(&self->mutex);
+        docsId = self->loadingDocsIds.take(seq);
+    }
+    // The sub-file array is the library's: receivers read it before this returns.
+    if (error == KIVO_DOCS_OK)
+        emit self->q->docsLoadDirectNotify(type, docsId, files, count);
+}
+
+void KivoDocumentServicePrivate::kivo_docs_get_page_image_notify(KivoDocsSeq seq, KivoDocsErrorCode error, int kind,
+                                                                 int form, const KivoDocsPageImage *image,
+                                                                 void *context)
+{
+    Q_UNUSED(seq);
+    if (!context || error != KIVO_DOCS_OK || kind != 1 || !image)
+        return;
+    KivoDocumentService *service = docsContext(context)->q;
+    const QString docsId = boundedText(image->docs_id, sizeof(image->docs_id));
+    if (form == 0) {
+        emit service->docsFilePageImageAvailable(docsId, image->page, image->width, image->height,
+                                                 const_cast<unsigned char *>(image->data));
+    } else if (form == 1 || form == 2) {
+        const QString path = QString::fromLatin1(image->file_path, int(qstrnlen(image->file_path, sizeof(image->file_path))));
+        emit service->docsFilePageImaegPathAvailable(docsId, image->page, image->width, image->height, path, form == 2);
+    }
+}
+
+void KivoDocumentServicePrivate::kivo_docs_download_cache_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                                 void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    emit docsContext(context)->docsDownloadCacheNotify(seq, error, QVariantMap());
+}
+
+void KivoDocumentServicePrivate::kivo_docs_downloading_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                              const KivoDocsProgress *progress, void *context)
+{
+    if (!context)
+        return;
+    emit docsContext(context)->docsDownloadProgressNotify(seq, error, progressMap(progress));
+}
+
+void KivoDocumentServicePrivate::kivo_docs_cancel_cache_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                               void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    emit docsContext(context)->docsCancelCacheNotify(seq, error, QVariantMap());
+}
+
+void KivoDocumentServicePrivate::kivo_docs_query_cache_notify(KivoDocsSeq seq, KivoDocsErrorCode error, bool exist,
+                                                              void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    emit docsContext(context)->docsQueryCacheNotify(seq, error, QVariantMap{{QStringLiteral("cache_exist"), exist}});
+}
+
+void KivoDocumentServicePrivate::kivo_docs_query_file_info_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                                  const KivoDocsFileInfo *info, void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    QVariantMap map;
+    if (info) {
+        map.insert(QStringLiteral("file_size"), qulonglong(info->file_size));
+        map.insert(QStringLiteral("file_name"), boundedText(info->file_name, sizeof(info->file_name)));
+        map.insert(QStringLiteral("hash"), boundedText(info->hash, sizeof(info->hash)));
+        map.insert(QStringLiteral("file_url"), boundedText(info->file_url, sizeof(info->file_url)));
+        map.insert(QStringLiteral("file_type"), uint(info->file_type));
+        map.insert(QStringLiteral("file_width"), uint(info->file_width));
+        map.insert(QStringLiteral("file_height"), uint(info->file_height));
+    }
+    emit docsContext(context)->docsQueryFileInfoNotify(seq, error, map);
+}
+
+void KivoDocumentServicePrivate::kivo_docs_file_save_as_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                               void *context)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!context)
+        return;
+    emit docsContext(context)->docsFileSaveAsNotify(seq, error, QVariantMap());
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_list_folder_callback(uint32_t seq, int error,
+                                                                                const char *json, void *userData)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!userData)
+        return;
+    QVariantList documents;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &parseError);
+    if (parseError.error == QJsonParseError::NoError) {
+        const QJsonObject object = document.object();
+        if (object.contains(QStringLiteral("file_list"))) {
+            for (const QJsonValue &record : object.value(QStringLiteral("file_list")).toArray())
+                documents.append(fileRecordToMap(record.toObject()));
+        }
+    }
+    emit static_cast<KivoDocumentServicePrivate *>(userData)->docsGetListFolderNotify(seq, error, documents);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notifications on the GUI thread. Transfers complete their callers here; the models' states
+// follow the notifications once uploads and caching are driven from the client.
+
+void KivoDocumentServicePrivate::onDocsUploadingNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    Q_UNUSED(params);
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+}
+
+void KivoDocumentServicePrivate::onDocsConvertStatusNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    Q_UNUSED(params);
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+}
+
+void KivoDocumentServicePrivate::onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code,
+                                                              QVariantMap params)
+{
+    Q_UNUSED(params);
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+}
+
+void KivoDocumentServicePrivate::onDocsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    Q_UNUSED(params);
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    documentsBySeq.remove(seq);
+}
+
+#define KIVO_DOCS_COMPLETE(table)                                                                          \
+    do {                                                                                                   \
+        KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));                  \
+        table.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);                        \
+    } while (false)
+
+void KivoDocumentServicePrivate::onDocsLoadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_DOCS_COMPLETE(loadPending);
+}
+
+void KivoDocumentServicePrivate::onDocsQueryFileInfoNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_DOCS_COMPLETE(fileInfoPending);
+}
+
+void KivoDocumentServicePrivate::onDocsCancelUploadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_DOCS_COMPLETE(cancelUploadPending);
+}
+
+void KivoDocumentServicePrivate::onDocsDownloadCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_DOCS_COMPLETE(downloadCachePending);
+    documentsBySeq.remove(seq);
+}
+
+void KivoDocumentServicePrivate::onDocsQueryCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_DOCS_COMPLETE(queryCachePending);
+    documentsBySeq.remove(seq);
+}
+
+void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_DOCS_COMPLETE(cancelCachePending);
+    documentsBySeq.remove(seq);
+}
+
+#undef KIVO_DOCS_COMPLETE
+
+// ---------------------------------------------------------------------------------------------
+// The cloud-disk mirror.
+
+DocumentModel KivoDocumentServicePrivate::createVirtualRootFolder()
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    DocumentModel model(new KivoDocumentModelQt);
+    model->fromMap({{QStringLiteral("id"), QStringLiteral("disk_root")},
+                    {QStringLiteral("name"), QStringLiteral("disk_root")},
+                    {QStringLiteral("type"), kFolderType}});
+    return model;
+}
+
+bool KivoDocumentServicePrivate::addVirtualShareFolder(bool personalOnly)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    QVariantMap map{{QStringLiteral("parent_id"), QStringLiteral("disk_root")},
+                    {QStringLiteral("name"), QString()},
+                    {QStringLiteral("type"), kFolderType},
+                    {QStringLiteral("timestamp"), 0}};
+    map.insert(QStringLiteral("id"), QStringLiteral("personal_root"));
+    DocumentModel personal(new KivoDocumentModelQt);
+    personal->fromMap(map);
+    bool added = addMyDocument(personal);
+    if (!personalOnly) {
+        map.insert(QStringLiteral("id"), QStringLiteral("folder_root"));
+        DocumentModel organisation(new KivoDocumentModelQt);
+        organisation->fromMap(map);
+        added = addMyDocument(organisation);
+    }
+    return added;
+}
+
+bool KivoDocumentServicePrivate::addMyDocument(const DocumentModel &document)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!document || document->id().isEmpty())
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] document:%s", document->toString().toUtf8().constData());
+    if (root->find(document->id(), false)) {
+        KIVO_LOG(kModule, "[%s][%s] document is exist");
+        return false;
+    }
+    return !root->append(document).isNull();
+}
+
+DocumentNode KivoDocumentServicePrivate::spaceRoot(bool isOrg) const
+{
+    return root->find(isOrg ? QStringLiteral("folder_root") : QStringLiteral("personal_root"), false);
+}
+
+DocumentModel KivoDocumentServicePrivate::removeDocument(const QString &id, bool isOrg, bool recursive)
+{
+    if (initBits != 1)
+        return nullptr;
+    KIVO_LOG(kModule, "[%s][%s] id: %s", id.toUtf8().constData());
+    const DocumentNode space = spaceRoot(isOrg);
+    const DocumentNode removed = space ? space->remove(id, recursive) : nullptr;
+    return removed ? removed->model() : nullptr;
+}
+
+DocumentModel KivoDocumentServicePrivate::removeDocument(const DocumentModel &document, bool isOrg, bool recursive)
+{
+    if (initBits != 1)
+        return nullptr;
+    KIVO_LOG(kModule, "[%s][%s] id: %s", document ? document->id().toUtf8().constData() : "");
+    const DocumentNode space = spaceRoot(isOrg);
+    const DocumentNode removed = space ? space->remove(document, recursive) : nullptr;
+    return removed ? removed->model() : nullptr;
+}
+
+QVariantMap KivoDocumentServicePrivate::fileRecordToMap(const QJsonObject &record)
+{
+    QVariantMap map;
+    const QJsonObject info = record.value(QStringLiteral("file_info")).toObject();
+    for (const char *key : {"parent_id", "id", "size", "type", "name", "timestamp"})
+        copyJsonValue(map, info, QString::fromLatin1(key));
+    const QJsonObject creator = record.value(QStringLiteral("creator")).toObject();
+    if (creator.contains(QStringLiteral("id")))
+        map.insert(QStringLiteral("creator_id"), creator.value(QStringLiteral("id")).toString());
+    copyJsonValue(map, record, QStringLiteral("kivodocs_file_id"));
+    return map;
+}
+
+void KivoDocumentServicePrivate::onDocsGetListFolderNotify(uint seq, int errorCode, QVariantList documents)
+{
+    onGetListEvent(seq, errorCode, documents);
+}
+
+void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVariantList documents)
+{
+    bool isOrg = true;
+    auto it = orgListPending.find(seq);
+    if (it == orgListPending.end()) {
+        isOrg = false;
+        it = personalListPending.find(seq);
+        if (it == personalListPending.end())
+            return;
+    }
+    const ListPending pending = it.value();
+    (isOrg ? orgListPending : personalListPending).erase(it);
+
+    auto deliver = [&pending](int code, const QVector<DocumentModel> &models) {
+        if (pending.caller.isNull() || !pending.completion) {
+            const QByteArray name = pending.caller.isNull() ? QByteArrayLiteral("nullptr")
+                                                            : pending.caller->objectName().toUtf8();
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] CALLBACK IS NOT VALID!!! caller is %s", name.constData());
+            return;
+        }
+        pending.completion(code, models);
+    };
+
+    if (errorCode != 0) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] seq: %d, error code: %d", int(seq), errorCode);
+        deliver(errorCode, {});
+        return;
+    }
+
+    const QString folderId = pending.folderId;
+    const DocumentNode folder = root->find(folderId, true);
+
+    // Latest record per id, in id order.
+    QMap<QString, QVariantMap> index;
+    for (const QVariant &entry : documents) {
+        if (entry.type() != QVariant::Map)
+            continue;
+        const QVariantMap map = entry.toMap();
+        index.insert(map.value(QStringLiteral("id")).toString(), map);
+    }
+
+    QVector<DocumentModel> result;
+    if (folder) {
+        for (const DocumentNode &child : folder->childNodes()) {
+            const DocumentModel model = child->model();
+            if (!model)
+                continue;
+            const auto found = index.find(model->id());
+            if (found == index.end()) {
+                // A file the disk does not know yet (a running upload) stays.
+                if (child->isFolder() || !model->docsId().isEmpty())
+                    folder->remove(model->id(), false);
+                continue;
+            }
+            model->fromMap(found.value());
+            result.append(model);
+            index.erase(found);
+            if (child->isFolder()) {
+                model->setCached(true);
+                model->setReady(true);
+            }
+            // Files: the local cache is asked once cache queries are driven from the client.
+        }
+    }
+
+    const int space = q->spaceType(isOrg);
+    for (auto entry = index.cbegin(); entry != index.cend(); ++entry) {
+        DocumentModel model(new KivoDocumentModelQt);
+        model->fromMap(entry.value());
+        model->setSharedFileType(space);
+        model->setParentId(folderId);
+        model->setState(KivoDocumentModelQt::StateNotCached);
+        model->setCached(false);
+        model->setReady(true);
+        if (model->isFolder())
+            model->setCached(true);
+        result.append(model);
+        if (folder)
+            folder->appendWithoutCheck(model);
+    }
+
+    deliver(0, result);
+    if (isOrg)
+        emit q->orgListChanged(folderId);
+    else
+        emit q->myListChanged(folderId);
+}

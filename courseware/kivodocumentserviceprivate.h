@@ -1,0 +1,135 @@
+#pragma once
+// Hidden part of the document service: the document library's and the cloud-disk requests'
+// C callbacks (run on the libraries' threads, they only copy their records into Qt values and
+// emit a signal of this object, which lives on the GUI thread and so receives them queued),
+// the pending completions by sequence number, the document tree and the set-up state.
+
+#include "courseware/kivodocumentmodelqt.h"
+#include "courseware/kivodocumentnodeqt.h"
+#include "platform/kivodocs/kivodocs.h"
+#include "services/kivopendingtable.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+
+#include <functional>
+
+class KivoDocumentService;
+
+Q_DECLARE_METATYPE(KivoDocsErrorCode)
+Q_DECLARE_METATYPE(KivoDocsType)
+Q_DECLARE_METATYPE(const KivoDocsSubFile *)
+
+class KivoDocumentServicePrivate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Completion of a document-library operation: (error code, notification values).
+    using onDocumentCallback = std::function<void(int errorCode, QVariantMap params)>;
+    // Completion of a folder-content request: (error code, models of the listed entries).
+    using ListCompletion = std::function<void(int errorCode, const QVector<DocumentModel> &models)>;
+
+    struct ListPending
+    {
+        QPointer<QObject> caller;
+        QString folderId; // the requested folder, or the space root for the top of a space
+        ListCompletion completion;
+    };
+
+    explicit KivoDocumentServicePrivate(KivoDocumentService *service);
+    ~KivoDocumentServicePrivate() override;
+
+    // Virtual folders of the tree.
+    DocumentModel createVirtualRootFolder();
+    bool addVirtualShareFolder(bool personalOnly);
+    bool addMyDocument(const DocumentModel &document);
+    DocumentModel removeDocument(const QString &id, bool isOrg, bool recursive);
+    DocumentModel removeDocument(const DocumentModel &document, bool isOrg, bool recursive);
+    // "folder_root" of the organisation space or "personal_root"; null before the set-up.
+    DocumentNode spaceRoot(bool isOrg) const;
+    // A backend file record as the map KivoDocumentModelQt::fromMap reads.
+    static QVariantMap fileRecordToMap(const QJsonObject &record);
+
+    // The guest user id of the data-collection library.
+    static QString defaultUserId();
+
+    void connectCallback();
+    void disconnectCallback();
+
+    KivoDocumentService *q = nullptr;
+    int initState = -1;
+    int initBits = 0;
+    DocumentNode root;
+    QMap<uint, DocumentModel> documentsBySeq;
+    KivoPendingTable<QVariantMap> callbacks;
+    QMap<uint, ListPending> personalListPending;
+    QMap<uint, ListPending> orgListPending;
+    KivoPendingTable<QVariantMap> fileInfoPending;
+    KivoPendingTable<QVariantMap> loadPending;
+    KivoPendingTable<QVariantMap> cancelUploadPending;
+    KivoPendingTable<QVariantMap> downloadCachePending;
+    KivoPendingTable<QVariantMap> queryCachePending;
+    KivoPendingTable<QVariantMap> cancelCachePending;
+    QHash<uint, QString> loadingDocsIds; // under mutex: read by the load callback
+    QVector<DocumentModel> cachingDocuments;
+    mutable QRecursiveMutex mutex;
+
+    // Library callbacks (libraries' threads); the context is this object.
+    static void kivo_docs_uploading_notify(KivoDocsSeq seq, KivoDocsErrorCode error, const char *hash,
+                                           const KivoDocsProgress *progress, void *context);
+    static void kivo_docs_cancel_upload_notify(KivoDocsSeq seq, KivoDocsErrorCode error, void *context);
+    static void kivo_docs_convert_status_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                const KivoDocsConvertInfo *info, void *context);
+    static void kivo_docs_load_notify(KivoDocsSeq seq, KivoDocsErrorCode error, KivoDocsType type,
+                                      const KivoDocsSubFile *files, int count, void *context);
+    static void kivo_docs_get_page_image_notify(KivoDocsSeq seq, KivoDocsErrorCode error, int kind, int form,
+                                                const KivoDocsPageImage *image, void *context);
+    static void kivo_docs_download_cache_notify(KivoDocsSeq seq, KivoDocsErrorCode error, void *context);
+    static void kivo_docs_downloading_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                             const KivoDocsProgress *progress, void *context);
+    static void kivo_docs_cancel_cache_notify(KivoDocsSeq seq, KivoDocsErrorCode error, void *context);
+    static void kivo_docs_query_cache_notify(KivoDocsSeq seq, KivoDocsErrorCode error, bool exist, void *context);
+    static void kivo_docs_query_file_info_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
+                                                 const KivoDocsFileInfo *info, void *context);
+    static void kivo_docs_file_save_as_notify(KivoDocsSeq seq, KivoDocsErrorCode error, void *context);
+    static void kivo_appdc_sharedfile_get_list_folder_callback(uint32_t seq, int error, const char *json,
+                                                               void *userData);
+
+signals:
+    void docsUploadingNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsLoadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsConvertStatusNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsQueryFileInfoNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsCancelUploadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsDownloadCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsQueryCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsGetListFolderNotify(uint seq, int errorCode, QVariantList documents);
+
+public slots:
+    bool insertCallback(uint seq, QPointer<QObject> caller, onDocumentCallback cb);
+
+    void onDocsUploadingNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsLoadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsConvertStatusNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsQueryFileInfoNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsCancelUploadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsDownloadCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsQueryCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void onDocsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+
+    void onGetListEvent(uint seq, int errorCode, QVariantList documents);
+    void onDocsGetListFolderNotify(uint seq, int errorCode, QVariantList documents);
+};
