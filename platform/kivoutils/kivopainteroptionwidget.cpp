@@ -49,14 +49,23 @@ private:
 
 KivoPainterOptionWidget::KivoPainterOptionWidget(KivoPainterOptionModel *model, QWidget *parent)
     : QWidget(parent)
-    , m_model(model)
 {
     setObjectName(model ? model->name() : QStringLiteral("painter_option"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(6);
+    setModel(model);
+}
+
+void KivoPainterOptionWidget::setModel(KivoPainterOptionModel *model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    clearRows();
+    m_model = model;
     if (!model)
         return;
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
     for (const QString &section : model->sections()) {
         auto *row = new QHBoxLayout();
         row->setSpacing(4);
@@ -77,6 +86,20 @@ KivoPainterOptionWidget::KivoPainterOptionWidget(KivoPainterOptionModel *model, 
     }
     connect(model, &KivoPainterOptionModel::sigCurSelUserDataChanged, this, &KivoPainterOptionWidget::refresh);
     refresh();
+}
+
+void KivoPainterOptionWidget::clearRows()
+{
+    QLayout *layout = this->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *cell = row->takeAt(0)) {
+                delete cell->widget();
+                delete cell;
+            }
+        }
+        delete item;
+    }
 }
 
 KivoPainterOptionWidget::~KivoPainterOptionWidget() = default;

@@ -16,11 +16,14 @@ public:
     ~KivoPainterOptionWidget() override;
 
     KivoPainterOptionModel *model() const;
+    // Binds the panel to another model (null leaves it empty) and rebuilds its rows.
+    void setModel(KivoPainterOptionModel *model);
     // The button of an item of a section (object name "<section>_<index>").
     QAbstractButton *itemButton(const QString &section, int index) const;
 
 private:
     void refresh();
+    void clearRows();
 
     QPointer<KivoPainterOptionModel> m_model;
 };
