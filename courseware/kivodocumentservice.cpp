@@ -276,3 +276,18 @@ DocumentModel KivoDocumentService::findDocument(const QString &id) const
     const DocumentNode node = d->root->find(id, true);
     return node ? node->model() : nullptr;
 }
+
+bool KivoDocumentService::queryCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq = kivo_docs_cache_exist(model->docsId().toUtf8().constData(), model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->queryCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}

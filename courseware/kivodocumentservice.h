@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 
 #include <functional>
@@ -23,6 +24,8 @@ class KivoDocumentService : public QObject
 
 public:
     using ListCompletion = std::function<void(int errorCode, const QVector<DocumentModel> &models)>;
+    // Completion of a document-library operation: (error code, notification values).
+    using onDocumentCallback = std::function<void(int errorCode, QVariantMap params)>;
 
     explicit KivoDocumentService(QObject *parent = nullptr);
     ~KivoDocumentService() override;
@@ -54,6 +57,10 @@ public:
     QVector<DocumentModel> orgList(const QString &folderId) const;
     DocumentNode findNode(const QString &id, bool isOrg, bool recursive) const;
     DocumentModel findDocument(const QString &id) const;
+
+    // Asks the document library whether the document's pages are in the local cache; the answer
+    // sets the model's state (not cached / cached). False when the library refused.
+    bool queryCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
 
 public slots:
     void onSelfPermissionsChanged(uint permissions);

@@ -95,9 +95,14 @@ KivoDocumentServicePrivate::~KivoDocumentServicePrivate()
 void KivoDocumentServicePrivate::connectCallback()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    // The other cloud-disk replies (move, whole tree, rename, create, delete, share) are
-    // registered with the requests that change the disk.
+    kivo_appdc_sharedfile_reg_move_callback(&kivo_appdc_sharedfile_move_callback, this);
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(&kivo_appdc_sharedfile_get_all_folder_callback, this);
+    kivo_appdc_sharedfile_reg_rename_callback(&kivo_appdc_sharedfile_rename_callback, this);
+    kivo_appdc_sharedfile_reg_create_folder_callback(&kivo_appdc_sharedfile_create_folder_callback, this);
+    kivo_appdc_sharedfile_reg_create_file_callback(&kivo_appdc_sharedfile_create_file_callback, this);
     kivo_appdc_sharedfile_reg_get_list_folder_callback(&kivo_appdc_sharedfile_get_list_folder_callback, this);
+    kivo_appdc_sharedfile_reg_delete_callback(&kivo_appdc_sharedfile_delete_callback, this);
+    kivo_appdc_sharedfile_reg_share_callback(&kivo_appdc_sharedfile_share_callback, this);
 
     kivo_docs_reg_uploading_notify(&kivo_docs_uploading_notify, this);
     kivo_docs_reg_cancel_upload_notify(&kivo_docs_cancel_upload_notify, this);
@@ -115,7 +120,14 @@ void KivoDocumentServicePrivate::connectCallback()
 void KivoDocumentServicePrivate::disconnectCallback()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    kivo_appdc_sharedfile_reg_move_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_rename_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_create_folder_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_create_file_callback(nullptr, nullptr);
     kivo_appdc_sharedfile_reg_get_list_folder_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_delete_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_share_callback(nullptr, nullptr);
 
     kivo_docs_reg_uploading_notify(nullptr, nullptr);
     kivo_docs_reg_cancel_upload_notify(nullptr, nullptr);
@@ -274,6 +286,80 @@ void KivoDocumentServicePrivate::kivo_docs_file_save_as_notify(KivoDocsSeq seq, 
     emit docsContext(context)->docsFileSaveAsNotify(seq, error, QVariantMap());
 }
 
+QVariantList KivoDocumentServicePrivate::recordListFromText(const char *json)
+{
+    QVariantList documents;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &parseError);
+    if (parseError.error == QJsonParseError::NoError && document.isObject())
+        documents.append(fileRecordToMap(document.object()));
+    return documents;
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_move_callback(uint32_t seq, int error, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsMoveToFolderNotify(seq, error);
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_all_folder_callback(uint32_t seq, int error,
+                                                                               const char *json, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsGetAllFolderNotify(seq, error, QByteArray(json ? json : ""));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_rename_callback(uint32_t seq, int error, const char *json,
+                                                                       void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsRenameNotify(seq, error, recordListFromText(json));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_create_folder_callback(uint32_t seq, int error,
+                                                                              const char *json, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsCreateFolderNotify(seq, error, recordListFromText(json));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_create_file_callback(uint32_t seq, int error,
+                                                                            const char *json, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsCreateFileNotify(seq, error, recordListFromText(json));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_delete_callback(uint32_t seq, int error, void *userData)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!userData)
+        return;
+    KivoDocumentServicePrivate *self = docsContext(userData);
+    QVariantList ids;
+    {
+        // A delete request sent meanwhile replaces the list as a whole, never while it is copied.
+        QMutexLocker locker(&self->mutex);
+        for (const QString &id : qAsConst(self->deleteIds))
+            ids.append(id);
+    }
+    emit self->docsDeleteFileNotify(seq, error, ids);
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_share_callback(uint32_t seq, int error,
+                                                                      const char *accessToken, void *userData)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsShareSharedFileNotify(seq, error, QString::fromUtf8(accessToken ? accessToken : ""));
+}
+
 void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_list_folder_callback(uint32_t seq, int error,
                                                                                 const char *json, void *userData)
 {
@@ -350,11 +436,6 @@ void KivoDocumentServicePrivate::onDocsDownloadCacheNotify(uint seq, KivoDocsErr
     documentsBySeq.remove(seq);
 }
 
-void KivoDocumentServicePrivate::onDocsQueryCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
-{
-    KIVO_DOCS_COMPLETE(queryCachePending);
-    documentsBySeq.remove(seq);
-}
 
 void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
@@ -363,6 +444,27 @@ void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsError
 }
 
 #undef KIVO_DOCS_COMPLETE
+
+// ---------------------------------------------------------------------------------------------
+// Local page cache.
+
+void KivoDocumentServicePrivate::onDocsQueryCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    if (const DocumentModel model = found.value()) {
+        const bool cached = error_code == KIVO_DOCS_OK && params.value(QStringLiteral("cache_exist")).toBool();
+        model->setState(cached ? KivoDocumentModelQt::StateCached : KivoDocumentModelQt::StateNotCached);
+        model->setCached(cached);
+        emit q->modelDataChange();
+    }
+    documentsBySeq.remove(seq);
+    queryCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The cloud-disk mirror.
@@ -513,8 +615,9 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
             if (child->isFolder()) {
                 model->setCached(true);
                 model->setReady(true);
+            } else {
+                q->queryCache(model, pending.caller, {});
             }
-            // Files: the local cache is asked once cache queries are driven from the client.
         }
     }
 
@@ -529,6 +632,8 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
         model->setReady(true);
         if (model->isFolder())
             model->setCached(true);
+        else
+            q->queryCache(model, pending.caller, {});
         result.append(model);
         if (folder)
             folder->appendWithoutCheck(model);

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
@@ -80,6 +81,9 @@ public:
     KivoPendingTable<QVariantMap> cancelCachePending;
     QHash<uint, QString> loadingDocsIds; // under mutex: read by the load callback
     QVector<DocumentModel> cachingDocuments;
+    // Entry ids of the most recent delete request: the delete reply names none, so its callback
+    // (library thread) reports these. Under mutex.
+    QStringList deleteIds;
     mutable QRecursiveMutex mutex;
 
     // Library callbacks (libraries' threads); the context is this object.
@@ -100,8 +104,21 @@ public:
     static void kivo_docs_query_file_info_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
                                                  const KivoDocsFileInfo *info, void *context);
     static void kivo_docs_file_save_as_notify(KivoDocsSeq seq, KivoDocsErrorCode error, void *context);
+    static void kivo_appdc_sharedfile_move_callback(uint32_t seq, int error, void *userData);
+    static void kivo_appdc_sharedfile_get_all_folder_callback(uint32_t seq, int error, const char *json,
+                                                              void *userData);
+    static void kivo_appdc_sharedfile_rename_callback(uint32_t seq, int error, const char *json, void *userData);
+    static void kivo_appdc_sharedfile_create_folder_callback(uint32_t seq, int error, const char *json,
+                                                             void *userData);
+    static void kivo_appdc_sharedfile_create_file_callback(uint32_t seq, int error, const char *json,
+                                                           void *userData);
     static void kivo_appdc_sharedfile_get_list_folder_callback(uint32_t seq, int error, const char *json,
                                                                void *userData);
+    static void kivo_appdc_sharedfile_delete_callback(uint32_t seq, int error, void *userData);
+    static void kivo_appdc_sharedfile_share_callback(uint32_t seq, int error, const char *accessToken,
+                                                     void *userData);
+    // One cloud-disk record of a reply text, as a one-element list (empty when it is no object).
+    static QVariantList recordListFromText(const char *json);
 
 signals:
     void docsUploadingNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
@@ -114,7 +131,14 @@ signals:
     void docsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void docsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void docsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsMoveToFolderNotify(uint seq, int errorCode);
+    void docsGetAllFolderNotify(uint seq, int errorCode, QByteArray json);
+    void docsRenameNotify(uint seq, int errorCode, QVariantList documents);
+    void docsCreateFolderNotify(uint seq, int errorCode, QVariantList documents);
+    void docsCreateFileNotify(uint seq, int errorCode, QVariantList documents);
     void docsGetListFolderNotify(uint seq, int errorCode, QVariantList documents);
+    void docsDeleteFileNotify(uint seq, int errorCode, QVariantList documents);
+    void docsShareSharedFileNotify(uint seq, int errorCode, QString accessToken);
 
 public slots:
     bool insertCallback(uint seq, QPointer<QObject> caller, onDocumentCallback cb);

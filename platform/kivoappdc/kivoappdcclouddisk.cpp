@@ -58,7 +58,9 @@ QJsonObject record(const QVariantMap &row)
     info.insert(QStringLiteral("timestamp"), row.value(QStringLiteral("timestamp_ms")).toLongLong());
     QJsonObject o;
     o.insert(QStringLiteral("file_info"), info);
-    o.insert(QStringLiteral("creator"), QJsonObject{{QStringLiteral("id"), row.value(QStringLiteral("creator_id")).toLongLong()}});
+    // The creator's member id travels as text, as the client reads it.
+    o.insert(QStringLiteral("creator"),
+             QJsonObject{{QStringLiteral("id"), QString::number(row.value(QStringLiteral("creator_id")).toLongLong())}});
     o.insert(QStringLiteral("kivodocs_file_id"), row.value(QStringLiteral("docs_id")).toString());
     return o;
 }
@@ -262,8 +264,8 @@ KivoSeq kivo_appdc_sharedfile_rename(int space, const char *json)
             return KivoAppDCResult::error(kErrNoFile);
         if (name.isEmpty())
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
-        KivoLocalBackend::exec(QStringLiteral("UPDATE files SET name = ?, timestamp_ms = ? WHERE id = ?"),
-                               {name, QDateTime::currentMSecsSinceEpoch(), id});
+        KivoLocalBackend::exec(QStringLiteral("UPDATE files SET name = ?, timestamp_ms = ? WHERE id = ? AND space = ? AND owner_id = ?"),
+                               {name, QDateTime::currentMSecsSinceEpoch(), id, space, owner});
         return KivoAppDCResult::text(kivoAppDCCompact(record(fileRow(space, owner, id))));
     });
 }

@@ -302,6 +302,7 @@ void TestKivoAppDCMisc::cloudDiskFolderFlow()
     QCOMPARE(file.error, 0);
     const QJsonObject created = QJsonDocument::fromJson(file.text).object();
     QCOMPARE(created.value("kivodocs_file_id").toString(), QStringLiteral("docs-77"));
+    QVERIFY(created.value("creator").toObject().value("id").isString()); // the client reads it as text
     const QString fileId = created.value("file_info").toObject().value("id").toString();
 
     kivo_appdc_sharedfile_get_list_folder(2, QJsonDocument(QJsonObject{{"file_id", folderId}}).toJson(QJsonDocument::Compact).constData());
