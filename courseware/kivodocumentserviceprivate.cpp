@@ -75,6 +75,20 @@ KivoDocumentServicePrivate::KivoDocumentServicePrivate(KivoDocumentService *serv
             &KivoDocumentServicePrivate::onDocsFileSaveAsNotify, Qt::QueuedConnection);
     connect(this, &KivoDocumentServicePrivate::docsGetListFolderNotify, this,
             &KivoDocumentServicePrivate::onDocsGetListFolderNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsMoveToFolderNotify, this,
+            &KivoDocumentServicePrivate::onDocsMoveToFolder, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsGetAllFolderNotify, this,
+            &KivoDocumentServicePrivate::onDocsGetAllFolder, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsRenameNotify, this,
+            &KivoDocumentServicePrivate::onDocsRenameNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsCreateFolderNotify, this,
+            &KivoDocumentServicePrivate::onDocsCreateFolderNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsCreateFileNotify, this,
+            &KivoDocumentServicePrivate::onDocsCreateFileNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsDeleteFileNotify, this,
+            &KivoDocumentServicePrivate::onDocsDeleteFileNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsShareSharedFileNotify, this,
+            &KivoDocumentServicePrivate::onDocsShareSharedFileNotify, Qt::QueuedConnection);
 
     connectCallback();
     kivo_docs_set_user_id(defaultUserId().toUtf8().constData());
@@ -568,14 +582,10 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
     const ListPending pending = it.value();
     (isOrg ? orgListPending : personalListPending).erase(it);
 
-    auto deliver = [&pending](int code, const QVector<DocumentModel> &models) {
-        if (pending.caller.isNull() || !pending.completion) {
-            const QByteArray name = pending.caller.isNull() ? QByteArrayLiteral("nullptr")
-                                                            : pending.caller->objectName().toUtf8();
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] CALLBACK IS NOT VALID!!! caller is %s", name.constData());
-            return;
-        }
-        pending.completion(code, models);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    auto deliver = [&pending, &site](int code, const QVector<DocumentModel> &models) {
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(code, models);
     };
 
     if (errorCode != 0) {
@@ -644,4 +654,176 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
         emit q->orgListChanged(folderId);
     else
         emit q->myListChanged(folderId);
+}
+
+bool KivoDocumentServicePrivate::mayDeliver(const KivoLogSite &site, const QPointer<QObject> &caller, bool hasCompletion)
+{
+    if (!caller.isNull() && hasCompletion)
+        return true;
+    const QByteArray name = caller.isNull() ? QByteArrayLiteral("nullptr") : caller->objectName().toUtf8();
+    kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT VALID!!! caller is %s", site.module,
+                 site.function.c_str(), name.constData());
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replies of the requests that change the disk.
+
+namespace {
+
+// Takes the pending entry of seq out of its table; "CALLBACK IS NOT FOUND" when there is none.
+template <typename Table>
+bool takePending(const KivoLogSite &site, Table &table, uint seq, typename Table::mapped_type *entry)
+{
+    const auto it = table.find(seq);
+    if (it == table.end()) {
+        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+        return false;
+    }
+    *entry = it.value();
+    table.erase(it);
+    return true;
+}
+
+} // namespace
+
+void KivoDocumentServicePrivate::onDocsCreateFolderNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    CreateFolderPending pending;
+    if (!takePending(site, createFolderPending, seq, &pending))
+        return;
+    const DocumentModel model = diskDocumentsBySeq.take(seq);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, DocumentModel(), QVariantMap());
+        return;
+    }
+    QVariantMap record;
+    if (!documents.isEmpty()) {
+        record = documents.first().toMap();
+        model->fromMap(record);
+    }
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, record);
+    if (pending.notify) {
+        if (model->sharedFileType() == 1)
+            emit q->orgListChanged(model->parentId());
+        else
+            emit q->myListChanged(model->parentId());
+    }
+}
+
+void KivoDocumentServicePrivate::onDocsCreateFileNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    CreateFilePending pending;
+    if (!takePending(site, createFilePending, seq, &pending))
+        return;
+    const DocumentModel model = documentsBySeq.take(pending.modelKey);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, DocumentModel(), QVariantMap());
+        return;
+    }
+    if (errorCode != 0)
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+    if (!documents.isEmpty())
+        model->fromMap(documents.first().toMap());
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, QVariantMap());
+}
+
+void KivoDocumentServicePrivate::onDocsRenameNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    RenamePending pending;
+    if (!takePending(site, renamePending, seq, &pending))
+        return;
+    const DocumentModel model = diskDocumentsBySeq.take(seq);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, DocumentModel(), QVariantMap());
+        return;
+    }
+    if (!documents.isEmpty())
+        model->fromMap(documents.first().toMap());
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, QVariantMap());
+    if (model->sharedFileType() == 1)
+        emit q->orgListChanged(model->parentId());
+    else
+        emit q->myListChanged(model->parentId());
+}
+
+void KivoDocumentServicePrivate::onDocsMoveToFolder(uint seq, int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    MovePending pending;
+    if (!takePending(site, movePending, seq, &pending))
+        return;
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode);
+}
+
+void KivoDocumentServicePrivate::onDocsDeleteFileNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    DeletePending pending;
+    if (!takePending(site, deletePending, seq, &pending))
+        return;
+    if (errorCode != 0) {
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, QStringList());
+        return;
+    }
+    QStringList ids;
+    for (const QVariant &id : qAsConst(documents))
+        ids << id.toString();
+    QString folderId;
+    bool removed = false;
+    for (const QString &id : qAsConst(ids)) {
+        if (const DocumentModel model = removeDocument(id, pending.isOrg, true)) {
+            folderId = model->parentId();
+            removed = true;
+        }
+    }
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(0, ids);
+    if (removed) {
+        if (pending.isOrg)
+            emit q->orgListChanged(folderId);
+        else
+            emit q->myListChanged(folderId);
+    }
+}
+
+void KivoDocumentServicePrivate::onDocsShareSharedFileNotify(uint seq, int errorCode, QString accessToken)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    SharePending pending;
+    if (!takePending(site, sharePending, seq, &pending))
+        return;
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, accessToken);
+}
+
+void KivoDocumentServicePrivate::onDocsGetAllFolder(uint seq, int errorCode, QByteArray json)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    FolderTreePending pending;
+    if (!takePending(site, folderTreePending, seq, &pending))
+        return;
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(KivoDocsErrorCode(errorCode), json);
 }

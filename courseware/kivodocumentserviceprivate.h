@@ -45,6 +45,46 @@ public:
         ListCompletion completion;
     };
 
+    // Pending cloud-disk requests that change the disk (GUI thread only).
+    struct CreateFolderPending
+    {
+        QPointer<QObject> caller;
+        bool notify = false;
+        std::function<void(int, const DocumentModel &, const QVariantMap &)> completion;
+    };
+    struct CreateFilePending
+    {
+        QPointer<QObject> caller;
+        uint modelKey = 0;
+        std::function<void(int, const DocumentModel &, const QVariantMap &)> completion;
+    };
+    struct RenamePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(int, const DocumentModel &, const QVariantMap &)> completion;
+    };
+    struct MovePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(int)> completion;
+    };
+    struct DeletePending
+    {
+        QPointer<QObject> caller;
+        bool isOrg = false;
+        std::function<void(int, const QStringList &)> completion;
+    };
+    struct FolderTreePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(KivoDocsErrorCode, const QByteArray &)> completion;
+    };
+    struct SharePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(int, const QString &)> completion;
+    };
+
     explicit KivoDocumentServicePrivate(KivoDocumentService *service);
     ~KivoDocumentServicePrivate() override;
 
@@ -56,6 +96,9 @@ public:
     DocumentModel removeDocument(const DocumentModel &document, bool isOrg, bool recursive);
     // "folder_root" of the organisation space or "personal_root"; null before the set-up.
     DocumentNode spaceRoot(bool isOrg) const;
+    // Whether a reply may be handed to its caller: false, with the "CALLBACK IS NOT VALID" line,
+    // when the caller is gone or there is no completion.
+    static bool mayDeliver(const KivoLogSite &site, const QPointer<QObject> &caller, bool hasCompletion);
     // A backend file record as the map KivoDocumentModelQt::fromMap reads.
     static QVariantMap fileRecordToMap(const QJsonObject &record);
 
@@ -73,6 +116,17 @@ public:
     KivoPendingTable<QVariantMap> callbacks;
     QMap<uint, ListPending> personalListPending;
     QMap<uint, ListPending> orgListPending;
+    QMap<uint, CreateFolderPending> createFolderPending;
+    QMap<uint, CreateFilePending> createFilePending;
+    QMap<uint, RenamePending> renamePending;
+    QMap<uint, MovePending> movePending;
+    QMap<uint, DeletePending> deletePending;
+    QMap<uint, FolderTreePending> folderTreePending;
+    QHash<uint, SharePending> sharePending;
+    // Models of create-folder and rename requests awaiting the disk's reply, by the cloud disk's
+    // request number. Kept apart from documentsBySeq, which the document library's numbers key:
+    // the two libraries number independently.
+    QMap<uint, DocumentModel> diskDocumentsBySeq;
     KivoPendingTable<QVariantMap> fileInfoPending;
     KivoPendingTable<QVariantMap> loadPending;
     KivoPendingTable<QVariantMap> cancelUploadPending;
@@ -153,6 +207,14 @@ public slots:
     void onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void onDocsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+
+    void onDocsCreateFolderNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsCreateFileNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsRenameNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsMoveToFolder(uint seq, int errorCode);
+    void onDocsDeleteFileNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsShareSharedFileNotify(uint seq, int errorCode, QString accessToken);
+    void onDocsGetAllFolder(uint seq, int errorCode, QByteArray json);
 
     void onGetListEvent(uint seq, int errorCode, QVariantList documents);
     void onDocsGetListFolderNotify(uint seq, int errorCode, QVariantList documents);

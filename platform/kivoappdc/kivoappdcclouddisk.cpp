@@ -8,10 +8,13 @@
 #include "platform/localbackend/kivolocalbackend.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -206,21 +209,52 @@ KivoSeq kivo_appdc_sharedfile_get_all_folder(int space, const char *json)
         const QString start = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_id")).toString();
         if (!validParent(space, owner, start))
             return KivoAppDCResult::error(kErrNoFile);
-        // Every folder below the start, parents before their children.
-        QJsonArray list;
+        // Everything below the start as a tree: each folder's record carries its content in
+        // "file_list", oldest first. Built without recursion: the walk lists parents before
+        // their children, so building in reverse order finds every child's tree ready.
+        struct Entry
+        {
+            QVariantMap row;
+            QStringList children;
+        };
+        QHash<QString, Entry> entries;
+        QStringList order;
+        QStringList topLevel;
         QStringList pending{rootOf(start)};
         QSet<QString> seen{rootOf(start)};
         while (!pending.isEmpty()) {
             const QString folder = pending.takeFirst();
-            for (const QVariantMap &row : children(space, owner, folder, true)) {
+            QList<QVariantMap> rows = children(space, owner, folder);
+            std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap &a, const QVariantMap &b) {
+                return a.value(QStringLiteral("timestamp_ms")).toLongLong() < b.value(QStringLiteral("timestamp_ms")).toLongLong();
+            });
+            for (const QVariantMap &row : qAsConst(rows)) {
                 const QString id = row.value(QStringLiteral("id")).toString();
                 if (seen.contains(id))
                     continue;
                 seen.insert(id);
-                list.append(record(row));
-                pending.append(id);
+                entries.insert(id, Entry{row, {}});
+                order.append(id);
+                (folder == rootOf(start) ? topLevel : entries[folder].children).append(id);
+                if (isFolder(row))
+                    pending.append(id);
             }
         }
+        QHash<QString, QJsonObject> built;
+        for (auto it = order.crbegin(); it != order.crend(); ++it) {
+            const Entry &entry = entries[*it];
+            QJsonObject item = record(entry.row);
+            if (isFolder(entry.row)) {
+                QJsonArray content;
+                for (const QString &child : entry.children)
+                    content.append(built.take(child));
+                item.insert(QStringLiteral("file_list"), content);
+            }
+            built.insert(*it, item);
+        }
+        QJsonArray list;
+        for (const QString &id : qAsConst(topLevel))
+            list.append(built.take(id));
         return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("file_list"), list}}));
     });
 }
