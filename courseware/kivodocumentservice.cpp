@@ -328,8 +328,7 @@ DocumentModel KivoDocumentService::createFolderUI(const QString &name, const QSt
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] cann't find the parent folder, parentId=%s", parentId.toUtf8().constData());
         return nullptr;
     }
-    parent->appendWithoutCheck(model);
-    return model;
+    return parent->appendWithoutCheck(model) ? model : nullptr;
 }
 
 DocumentModel KivoDocumentService::createFileUI(const QString &name, const QString &parentId, bool isOrg,
@@ -350,8 +349,7 @@ DocumentModel KivoDocumentService::createFileUI(const QString &name, const QStri
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] cann't find the parent folder, parentId=%s", parentId.toUtf8().constData());
         return nullptr;
     }
-    parent->appendWithoutCheck(model);
-    return model;
+    return parent->appendWithoutCheck(model) ? model : nullptr;
 }
 
 bool KivoDocumentService::createFolder(const QString &name, const QString &parentId, bool isOrg,
