@@ -507,6 +507,8 @@ bool KivoDocumentService::getFolderAllList(const QString &folderId, bool isOrg, 
     }
     d->folderTreePending.insert(seq, {caller, std::move(completion)});
     return true;
+}
+
 namespace {
 bool walkUploadState(const DocumentNode &node, bool *notReady, bool *caching)
 {
