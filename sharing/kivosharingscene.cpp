@@ -1335,10 +1335,10 @@ void KivoSharingScene::pinchGestureEvent(QPoint centre, double scale, bool finis
 
     WindowModel model = target->windowModel();
     const QPoint pos{int(x), int(y)};
-    model->setPos(pos, true);
+    model->setPos(pos);
     if (finished)
         emit model->dragMoved(pos, QPoint(0, 0), false);
-    model->setSize(QSize(width, height), true);
+    model->setSize(QSize(width, height));
     if (finished)
         emit model->dragResized(QSize(width, height));
 }
