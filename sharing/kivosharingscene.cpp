@@ -1019,6 +1019,8 @@ void KivoSharingScene::onStageVideoWindowClosed()
         }
         zoomWindow->window()->setParent(nullptr);
         d->screenShareZoomWindow = nullptr;
+        // Nothing else holds the emptied zoom window.
+        zoomWindow->deleteLater();
     }
     if (WindowModel model = window->windowModel()) {
         KIVO_LOG(kModule, "[%s][%s] stage video window: %s is closed", qUtf8Printable(model->id()));

@@ -92,7 +92,7 @@ private slots:
         KivoWindow *screen = scene.createStageVideoWindow(sceneSource("s1"), false, 30, 1, 0, false);
         QVERIFY(screen);
         QCOMPARE(screen->property("type").toString(), QStringLiteral("screen_sharing"));
-        KivoScreenShareWindowZoomAbility *zoom = scene.d_func()->screenShareZoomWindow;
+        QPointer<KivoScreenShareWindowZoomAbility> zoom = scene.d_func()->screenShareZoomWindow;
         QVERIFY(zoom);
         QCOMPARE(zoom->zoomAbility()->widget(), screen);
         QCOMPARE(zoom->graphicsProxyWidget()->zValue(), qreal(30));
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!scene.d_func()->screenShareZoomWindow);
         QVERIFY(scene.d_func()->desktopWindows.isEmpty());
         QVERIFY(!scene.onWidgetZoomResponse(2.0));
-        delete zoom;
+        QTRY_VERIFY(!zoom);
     }
 
     void closingByIds()
