@@ -14,8 +14,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QNetworkInterface>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -28,6 +30,17 @@ const char kModule[] = "Document";
 
 const QString kPersonalRoot = QStringLiteral("personal_root");
 const QString kFolderRoot = QStringLiteral("folder_root");
+
+// A folder id as the backend reads it: the space roots are the empty id (top of the space).
+QString backendFolderId(const QString &id)
+{
+    return (id == kPersonalRoot || id == kFolderRoot) ? QString() : id;
+}
+
+QByteArray compactJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 void cpuidLeaf(unsigned leaf, quint32 &eax, quint32 &ebx, quint32 &ecx, quint32 &edx)
 {
@@ -108,8 +121,10 @@ void KivoDocumentService::reset()
     d->root->clear();
     d->callbacks.clear();
     d->personalListPending.clear();
-    // Create-folder, create-file, rename and delete requests join here once the disk can be
-    // changed from the client.
+    d->createFolderPending.clear();
+    d->createFilePending.clear();
+    d->renamePending.clear();
+    d->deletePending.clear();
 }
 
 void KivoDocumentService::onSelfPermissionsChanged(uint permissions)
@@ -230,8 +245,7 @@ int KivoDocumentService::spaceType(bool isOrg) const
 bool KivoDocumentService::getListSharedFilesOnDisk(const QString &folderId, bool isOrg, QPointer<QObject> caller,
                                                    ListCompletion completion)
 {
-    const QString mapped = (folderId == kPersonalRoot || folderId == kFolderRoot) ? QString() : folderId;
-    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file_id"), mapped}}).toJson(QJsonDocument::Compact);
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_id"), backendFolderId(folderId)}});
     const int space = spaceType(isOrg);
     const uint seq = kivo_appdc_sharedfile_get_list_folder(space, json.constData());
     if (seq == 0) {
@@ -275,6 +289,224 @@ DocumentModel KivoDocumentService::findDocument(const QString &id) const
 {
     const DocumentNode node = d->root->find(id, true);
     return node ? node->model() : nullptr;
+}
+
+bool KivoDocumentService::queryCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq = kivo_docs_cache_exist(model->docsId().toUtf8().constData(), model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->queryCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests that change the disk.
+
+DocumentModel KivoDocumentService::createFolderUI(const QString &name, const QString &parentId, bool isOrg)
+{
+    KIVO_LOG(kModule, "[%s][%s] create folder UI, name=%s, parentId=%s, isOrg=%d", name.toUtf8().constData(),
+             parentId.toUtf8().constData(), int(isOrg));
+    if (parentId.isEmpty())
+        return nullptr;
+    DocumentModel model(new KivoDocumentModelQt);
+    model->setTitle(name);
+    model->setTimestamp(0);
+    model->setSharedFileType(spaceType(isOrg));
+    model->setParentId(parentId);
+    model->setType(KivoDocumentModelQt::TypeFolder);
+    model->setReady(true);
+    model->setCached(true);
+    const DocumentNode parent = findNode(parentId, isOrg, true);
+    if (!parent) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] cann't find the parent folder, parentId=%s", parentId.toUtf8().constData());
+        return nullptr;
+    }
+    return parent->appendWithoutCheck(model) ? model : nullptr;
+}
+
+DocumentModel KivoDocumentService::createFileUI(const QString &name, const QString &parentId, bool isOrg,
+                                                const QString &suffix)
+{
+    KIVO_LOG(kModule, "[%s][%s] create file UI, name=%s, parentId=%s, isOrg=%d", name.toUtf8().constData(),
+             parentId.toUtf8().constData(), int(isOrg));
+    if (parentId.isEmpty())
+        return nullptr;
+    DocumentModel model(new KivoDocumentModelQt);
+    model->setTitle(name);
+    model->setTimestamp(0);
+    model->setSharedFileType(spaceType(isOrg));
+    model->setParentId(parentId);
+    model->setTypeFromSuffix(suffix);
+    const DocumentNode parent = findNode(parentId, isOrg, true);
+    if (!parent) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] cann't find the parent folder, parentId=%s", parentId.toUtf8().constData());
+        return nullptr;
+    }
+    return parent->appendWithoutCheck(model) ? model : nullptr;
+}
+
+bool KivoDocumentService::createFolder(const QString &name, const QString &parentId, bool isOrg,
+                                       QPointer<QObject> caller, ModelCompletion completion, bool notify)
+{
+    if (name.isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] empty name");
+        return false;
+    }
+    const QString parent = parentId.isEmpty() ? (isOrg ? kFolderRoot : kPersonalRoot) : parentId;
+    const DocumentModel model = createFolderUI(name, parent, isOrg);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] create model failed, name=%s, parentId=%s, isOrg=%d",
+                       name.toUtf8().constData(), parentId.toUtf8().constData(), int(isOrg));
+        return false;
+    }
+    const QJsonObject info{{QStringLiteral("name"), name}, {QStringLiteral("parent_id"), backendFolderId(parentId)}};
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_info"), info}});
+    const uint seq = kivo_appdc_sharedfile_create_folder(spaceType(isOrg), json.constData());
+    if (seq == 0) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->createFolderPending.insert(seq, {caller, notify, std::move(completion)});
+    d->diskDocumentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::createSharedFileOnDisk(int sharedFileType, uint modelKey, const QVariantMap &info,
+                                                 QPointer<QObject> caller, ModelCompletion completion)
+{
+    if (!info.contains(QStringLiteral("kivodocs_file_id"))) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] docs id is empty...");
+        return false;
+    }
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_info"), QJsonObject::fromVariantMap(info)}});
+    const QByteArray docsId = info.value(QStringLiteral("kivodocs_file_id")).toString().toUtf8();
+    const uint seq = kivo_appdc_sharedfile_create_file(sharedFileType, docsId.constData(), json.constData());
+    if (seq == 0)
+        return false;
+    d->createFilePending.insert(seq, {caller, modelKey, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::renameSharedFileOnDisk(DocumentModel model, const QString &name, bool isOrg,
+                                                 QPointer<QObject> caller, ModelCompletion completion)
+{
+    if (!model) {
+        KIVO_LOG(kModule, "[%s][%s] [renameSharedFileOnDisk]  model failed");
+        return false;
+    }
+    const QJsonObject info{{QStringLiteral("id"), model->id()}, {QStringLiteral("name"), name}};
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_info"), info}});
+    const uint seq = kivo_appdc_sharedfile_rename(spaceType(isOrg), json.constData());
+    if (seq == 0)
+        return false;
+    if (completion)
+        d->renamePending.insert(seq, {caller, std::move(completion)});
+    d->diskDocumentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::moveToFolder(bool isOrg, const QString &targetFolderId, const QStringList &ids,
+                                       QPointer<QObject> caller, StatusCompletion completion)
+{
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_id_list"), QJsonArray::fromStringList(ids)}});
+    const uint seq = kivo_appdc_sharedfile_move(spaceType(isOrg), targetFolderId.toUtf8().constData(), json.constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->movePending.insert(seq, {caller, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::deleteMyDocuments(const QVector<DocumentModel> &documents, bool isOrg,
+                                            QPointer<QObject> caller, DeleteCompletion completion)
+{
+    if (documents.isEmpty())
+        return false;
+    QStringList ids;
+    QJsonArray fileList;
+    QVector<DocumentModel> localOnly;
+    QString folderId;
+    {
+        QMutexLocker locker(&d->mutex);
+        d->deleteIds.clear();
+    }
+    for (const DocumentModel &document : documents) {
+        if (!document)
+            continue;
+        folderId = document->parentId();
+        if (document->id().isEmpty()) {
+            localOnly.append(document);
+            continue;
+        }
+        fileList.append(QJsonObject{{QStringLiteral("file_id"), document->id()},
+                                    {QStringLiteral("parent_file_id"), backendFolderId(document->parentId())}});
+        ids << document->id();
+    }
+    for (const DocumentModel &document : qAsConst(localOnly)) {
+        d->removeDocument(document, isOrg, true);
+        if (document->state() == KivoDocumentModelQt::StateUploading)
+            kivo_docs_cancel_upload(document->uploadSeq());
+    }
+    if (fileList.isEmpty()) {
+        if (completion)
+            completion(0, QStringList());
+        if (isOrg)
+            emit orgListChanged(folderId);
+        else
+            emit myListChanged(folderId);
+        return true;
+    }
+    {
+        // The reply's callback reads the list on the library's thread.
+        QMutexLocker locker(&d->mutex);
+        d->deleteIds = ids;
+    }
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_list"), fileList}});
+    const uint seq = kivo_appdc_sharedfile_delete(spaceType(isOrg), json.constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        QMutexLocker locker(&d->mutex);
+        d->deleteIds.clear();
+        return false;
+    }
+    d->deletePending.insert(seq, {caller, isOrg, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::shareSharedfile(int sharedFileType, const QString &fileId, uint first, uint second,
+                                          QPointer<QObject> caller, ShareCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const uint seq = kivo_appdc_sharedfile_share(sharedFileType, fileId.toUtf8().constData(), first, second);
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->sharePending.insert(seq, {caller, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::getFolderAllList(const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                                           FolderTreeCompletion completion)
+{
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_id"), backendFolderId(folderId)},
+                                                    {QStringLiteral("sort_by"), QStringLiteral("timestamp")},
+                                                    {QStringLiteral("sort_order"), QStringLiteral("ascend")}});
+    const uint seq = kivo_appdc_sharedfile_get_all_folder(spaceType(isOrg), json.constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->folderTreePending.insert(seq, {caller, std::move(completion)});
+    return true;
 }
 
 namespace {
