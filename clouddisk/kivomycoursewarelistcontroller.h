@@ -24,6 +24,7 @@ class KivoCoursewareMoveToView;
 class KivoDocumentService;
 class KivoMyCoursewareListView;
 class QAction;
+class QJsonArray;
 
 class KivoMyCoursewareListController : public KivoRoomController
 {
@@ -55,6 +56,19 @@ public:
     KivoCoursewareMoveToView *moveToView() const;
     QModelIndex popupMenuIndex() const;
 
+    // Asks the document service whether the documents may be moved or saved (nothing uploading,
+    // failed or being cached, folders with everything below them); otherwise shows why and
+    // answers false.
+    bool filesModifyCheck(const QVector<DocumentModel> &documents);
+    // Asks for confirmation, then deletes the documents.
+    void deleteFiles(const QVector<DocumentModel> &documents);
+    // A path where nothing exists yet: "name(1)", "name(1)(2)" ... for folders, "base(1).suffix"
+    // ... for files; unchanged when nothing exists there.
+    static QString uniqueLocalPath(const QString &path, bool isFolder);
+    // The save records of a folder tree's items below base ("path", "type" "1" for folders, "0"
+    // with "docs_id" and "creator_id" for files), parents before their content.
+    static void flattenFolderTree(const QJsonArray &items, QJsonArray *records, const QString &base);
+
     // Records the analytics event of one operation on the documents ("upload_file", "delete",
     // "move_to", "reload" ...), with the local user's role and the meeting number.
     static void trackOperation(const QString &operation);
@@ -66,6 +80,16 @@ public slots:
     void onToggleSelection(QModelIndex index);
     void onAllCheckStateChanged(bool checked);
     void onItemOpenRequest(bool byClicked);
+    void onCreateFolderRequest();
+    void onPreRenameRequest();
+    void onRenameRequest(QModelIndex index, QString newName);
+    void onDeleteTriggered(bool checked);
+    void onMoveToFolderTriggered();
+    void onMoveToFolderConfirm(QString folderID);
+    void onFileSaveAsRequest();
+    void onCacheSaveRequest();
+    void onDownloadCacheRequest(QModelIndex index);
+    void onCancelCacheRequest(QModelIndex index);
     void onCoursewareUnload(QString docsid);
     void onFileWasDeletedWarning();
 
@@ -90,9 +114,15 @@ private:
     // Opens a folder entry, or hands a document on for sharing.
     void openEntry(const DocumentModel &document);
     void updateViewCount();
+    // Checked entries, else the entry under the context menu, else none.
+    QStringList targetIds() const;
+    QVector<DocumentModel> targetDocuments() const;
+    void confirmDelete(const QVector<DocumentModel> &documents);
+    void saveFolderTree(const DocumentModel &folder, const QString &directory, int error, const QByteArray &reply);
 
     bool m_isOrgList = false;
     bool m_openWithCanvas = true;
+    bool m_renamingNewFolder = false;
     QString m_currentFolderId;
     QString m_currentFolderName;
     QAction *m_uploadFilesAction = nullptr;

@@ -306,6 +306,65 @@ bool KivoDocumentService::queryCache(DocumentModel model, QPointer<QObject> call
     return true;
 }
 
+bool KivoDocumentService::downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq =
+        kivo_docs_download_cache(model->docsId().toUtf8().constData(), model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->downloadCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    d->cachingDocuments.append(model);
+    return true;
+}
+
+bool KivoDocumentService::cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq = kivo_docs_cancel_download_cache(model->docsId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->cancelCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath)
+{
+    if (docsId.isEmpty() || creatorId.isEmpty() || localPath.isEmpty())
+        return false;
+    const uint seq = kivo_docs_download_file(docsId.toUtf8().constData(), localPath.toUtf8().constData(),
+                                             creatorId.toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    return true;
+}
+
+bool KivoDocumentService::saveAsFile(DocumentModel model, const QString &localPath)
+{
+    if (!model || localPath.isEmpty())
+        return false;
+    const uint seq = kivo_docs_download_file(model->docsId().toUtf8().constData(), localPath.toUtf8().constData(),
+                                             model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Requests that change the disk.
 

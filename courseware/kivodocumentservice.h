@@ -99,6 +99,15 @@ public:
     // Asks the document library whether the document's pages are in the local cache; the answer
     // sets the model's state (not cached / cached). False when the library refused.
     bool queryCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Downloads the document's pages into the local cache; false for a null model or when the
+    // library refused.
+    bool downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Cancels a running download into the local cache.
+    bool cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Downloads an uploaded file to a local path (by library id and creator id, or of a model);
+    // true when the download started.
+    bool saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath);
+    bool saveAsFile(DocumentModel model, const QString &localPath);
 
 public slots:
     void onSelfPermissionsChanged(uint permissions);
