@@ -1,5 +1,6 @@
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 
+#include "app/kivodocumentsuffixes.h"
 #include "app/kivouitexts.h"
 #include "clouddisk/kivocoursewaredeletedialog.h"
 #include "clouddisk/kivocoursewarelistproxymodel.h"
@@ -23,6 +24,7 @@
 #include "services/kivoroomservice.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -36,6 +38,8 @@ const char *const kModule = "Courseware";
 const QString kPersonalRoot = QStringLiteral("personal_root");
 const QString kOrganisationRoot = QStringLiteral("folder_root");
 const qint64 kDefaultMaxFileSize = 104857600;
+// Upload answer: a file of that name exists in the folder already.
+const int kFileExisted = 60022;
 
 QVariant roomConfig(const QString &key, const QVariant &fallback)
 {
@@ -55,6 +59,8 @@ KivoMyCoursewareListController::KivoMyCoursewareListController(QObject *parent)
     : KivoRoomController(QStringLiteral("courseware_mylist"), parent)
 {
     KIVO_LOG(kModule, "[%s][%s] [new controller] mylist");
+    connect(this, &KivoMyCoursewareListController::createFolderFinsh, this,
+            &KivoMyCoursewareListController::onCreateFolderFinsh, Qt::QueuedConnection);
 }
 
 KivoMyCoursewareListController::~KivoMyCoursewareListController()
@@ -198,18 +204,28 @@ void KivoMyCoursewareListController::onInitView()
                 &KivoMyCoursewareListController::onCacheSaveRequest);
         connect(m_view, &KivoMyCoursewareListView::preRenameRequest, this,
                 &KivoMyCoursewareListController::onPreRenameRequest);
+        connect(m_view, &KivoMyCoursewareListView::uploadRequest, this,
+                &KivoMyCoursewareListController::onUploadRequest, Qt::QueuedConnection);
         connect(m_view, &KivoMyCoursewareListView::folderOpenByIDRequest, this,
                 [this](QString dirID, QString dirName) { openFolderByID(dirID, dirName); });
         connect(m_view, &KivoMyCoursewareListView::selectionChanged, this,
                 &KivoMyCoursewareListController::onSelectionChanged);
         connect(m_view, &KivoMyCoursewareListView::itemOpenRequest, this,
                 &KivoMyCoursewareListController::onItemOpenRequest);
+        connect(m_view, &KivoMyCoursewareListView::uploadFolderRequest, this,
+                &KivoMyCoursewareListController::onUploadFolderRequest, Qt::QueuedConnection);
         connect(m_view, &KivoMyCoursewareListView::cancelCacheRequest, this,
                 &KivoMyCoursewareListController::onCancelCacheRequest);
+        connect(m_view, &KivoMyCoursewareListView::reUploadRequest, this,
+                &KivoMyCoursewareListController::onReUploadRequest);
+        connect(m_view, &KivoMyCoursewareListView::cancelUploadRequest, this,
+                &KivoMyCoursewareListController::onCancelUploadRequest);
         connect(m_view, &KivoMyCoursewareListView::toggleSelection, this,
                 &KivoMyCoursewareListController::onToggleSelection);
         connect(m_view, &KivoMyCoursewareListView::allCheckStateChanged, this,
                 &KivoMyCoursewareListController::onAllCheckStateChanged);
+        connect(m_view, &KivoMyCoursewareListView::getUploadFolderId, this,
+                &KivoMyCoursewareListController::onViewUploadFolderId);
 
         // The factory's close and deletion notices (connected by name: the factory declares
         // them with its open and close support).
@@ -919,4 +935,241 @@ void KivoMyCoursewareListController::onCancelCacheRequest(QModelIndex index)
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] cancel cache failed");
         });
     }
+}
+
+
+
+void KivoMyCoursewareListController::trackUpload(const QString &filePath)
+{
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (!analytics)
+        return;
+    const QFileInfo file(filePath);
+    const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+    analytics->trackEventWithMap(QStringLiteral("Meetingroom_Files_Upload"),
+                                 {{QStringLiteral("file_format"), file.suffix()},
+                                  {QStringLiteral("meeting_id"), room ? room->number() : QString()},
+                                  {QStringLiteral("file_location"), file.absolutePath()},
+                                  {QStringLiteral("role"), analytics->selfRoleName()}});
+}
+
+void KivoMyCoursewareListController::showUploadAnswer(int error)
+{
+    if (!m_view || error == 0)
+        return;
+    if (error == kFileExisted)
+        m_view->showTextHUD(kText_file_existed, false);
+    else
+        m_view->showTextHUD(QStringLiteral("%1:%2").arg(kText_upload_file_failed, QString::number(error)), true);
+}
+
+void KivoMyCoursewareListController::onUploadRequest(QString filePath, QString parentId)
+{
+    if (filePath.isEmpty())
+        return;
+    trackUpload(filePath);
+    if (parentId.isEmpty())
+        parentId = m_currentFolderId;
+    KIVO_LOG(kModule, "[%s][%s] file path: %s", filePath.toUtf8().constData());
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->upload(
+        filePath, parentId, m_isOrgList, this,
+        [this, filePath](int error, const DocumentModel &document, const QVariantMap &extra) {
+            KIVO_LOG(kModule, "[%s][%s] [onUploadRequest] RSP, error code: %d, path: %s, document: %s", error,
+                     filePath.toUtf8().constData(), document ? document->toString().toUtf8().constData() : "null");
+            if (!m_view) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] [onUploadRequest] RSP, lost mylist view");
+                return;
+            }
+            m_view->uploadFinished();
+            m_view->hideProgressHUD();
+            if (error != 0 || !extra.isEmpty())
+                KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] [onUploadRequest] RSP, upload failed!");
+            if (m_model && document)
+                m_model->updateTexts(document, true);
+            showUploadAnswer(error);
+        },
+        parentId == m_currentFolderId);
+    if (!sent && m_view) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] upload failed");
+        m_view->uploadFinished();
+        m_view->hideProgressHUD();
+        m_view->showTextHUD(kText_upload_file_failed, true);
+    }
+}
+
+void KivoMyCoursewareListController::onReUploadRequest(QModelIndex index)
+{
+    if (!m_model || !m_proxy)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const DocumentModel document = m_model->documentAt(m_proxy->mapToSource(index));
+    if (!document || !documentService())
+        return;
+    documentService()->reUpload(document, this, [this](int error, const DocumentModel &uploaded, const QVariantMap &) {
+        if (error != 0)
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] reupload failed");
+        KIVO_LOG(kModule, "[%s][%s] [onReUploadRequest] RSP, error code: %d, document: %s", error,
+                 uploaded ? uploaded->toString().toUtf8().constData() : "null");
+        if (!m_view)
+            return;
+        if (m_model && uploaded)
+            m_model->updateTexts(uploaded, true);
+        showUploadAnswer(error);
+    });
+}
+
+void KivoMyCoursewareListController::onCancelUploadRequest(QModelIndex index)
+{
+    if (!m_model || !m_proxy)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const DocumentModel document = m_model->documentAt(m_proxy->mapToSource(index));
+    if (document && documentService()) {
+        documentService()->cancelUpload(document, m_isOrgList, this, [](int error, const QVariantMap &) {
+            if (error != 0)
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] cancel failed");
+        });
+    }
+    onListChanged(m_currentFolderId);
+}
+
+void KivoMyCoursewareListController::onViewUploadFolderId(QModelIndex)
+{
+    if (m_view)
+        m_view->setUploadFolderId(m_currentFolderId);
+}
+
+void KivoMyCoursewareListController::onUploadFolderRequest(QString dir, QString parentId)
+{
+    KIVO_LOG(kModule, "[%s][%s] upload folder: %s.", dir.toUtf8().constData());
+    if (spaceType() == 2)
+        return;
+    if (m_view)
+        m_view->showProgressHUD(kText_file_btn_folder_create);
+    if (parentId.isEmpty())
+        parentId = m_currentFolderId;
+    onCreateFolderFromLocalRequest(dir, parentId, QString());
+}
+
+void KivoMyCoursewareListController::onCreateFolderFromLocalRequest(QString dir, QString parentId)
+{
+    onCreateFolderFromLocalRequest(dir, parentId, QString());
+}
+
+void KivoMyCoursewareListController::onCreateFolderFromLocalRequest(QString dir, QString parentId, QString seq)
+{
+    const QDir local(dir);
+    if (!local.exists())
+        return;
+    // Keys name local folders by their absolute path, as the files found below them do.
+    dir = local.absolutePath();
+    if (seq.isEmpty() || !m_folderUploads.contains(seq)) {
+        // Two uploads started within one millisecond must not share their records.
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        while (m_folderUploads.contains(QString::number(now)))
+            ++now;
+        seq = QString::number(now);
+        m_folderUploads.insert(seq, FolderUpload{countLocalSubFolders(dir) + 1, true});
+        m_folderUploadPaths.insert(seq, dir);
+    }
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->createFolder(
+        local.dirName(), parentId, m_isOrgList, this,
+        [this, dir, seq](int error, const DocumentModel &document, const QVariantMap &extra) {
+            const auto upload = m_folderUploads.find(seq);
+            if (upload == m_folderUploads.end()) {
+                emit createFolderFinsh(seq, false);
+                return;
+            }
+            --upload->remaining;
+            if (error != 0) {
+                // The folders below a folder that was not created are not asked for (they would
+                // land elsewhere); they count as answered.
+                upload->ok = false;
+                upload->remaining -= countLocalSubFolders(dir);
+            } else {
+                const QString id = extra.value(QStringLiteral("id")).toString();
+                if (document)
+                    document->setId(id);
+                m_folderUploadPaths.insert(seq + dir, id);
+            }
+            if (upload->remaining > 0 && error == 0) {
+                const QString parent = document ? document->id() : QString();
+                for (const QFileInfo &sub : QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+                    onCreateFolderFromLocalRequest(sub.absoluteFilePath(), parent, seq);
+            } else if (upload->remaining <= 0) {
+                emit createFolderFinsh(seq, upload->ok);
+            }
+        },
+        false);
+    if (!sent && m_view) {
+        m_view->showTextHUD(kText_file_tips_folder_create_failed, true);
+        m_view->hideProgressHUD();
+    }
+}
+
+void KivoMyCoursewareListController::onCreateFolderFinsh(QString seq, bool success)
+{
+    if (!m_view)
+        return;
+    m_view->hideProgressHUD();
+    m_folderUploads.remove(seq);
+    const QString root = m_folderUploadPaths.value(seq);
+    if (seq.isEmpty() || !success || root.isEmpty()) {
+        m_view->showTextHUD(kText_file_tips_folder_create_failed, true);
+        forgetFolderUpload(seq);
+        return;
+    }
+    onListChanged(m_currentFolderId);
+    KivoDocumentService *service = documentService();
+    for (const QString &file : collectUploadFiles(root)) {
+        const QString folder = QFileInfo(file).absolutePath();
+        const QString folderId = m_folderUploadPaths.value(seq + folder);
+        if (folderId.isEmpty() || !service)
+            continue;
+        service->upload(
+            file, folderId, m_isOrgList, this,
+            [this, file](int error, const DocumentModel &document, const QVariantMap &) {
+                KIVO_LOG(kModule, "[%s][%s] [onUploadRequest] RSP, error code: %d, path: %s, document: %s", error,
+                         file.toUtf8().constData(), document ? document->toString().toUtf8().constData() : "null");
+                if (error == 0 && document && document->parentId() == m_currentFolderId && m_model)
+                    m_model->updateTexts(document, true);
+            },
+            false);
+    }
+    forgetFolderUpload(seq);
+}
+
+void KivoMyCoursewareListController::forgetFolderUpload(const QString &seq)
+{
+    if (seq.isEmpty())
+        return;
+    for (auto entry = m_folderUploadPaths.begin(); entry != m_folderUploadPaths.end();) {
+        if (entry.key().startsWith(seq))
+            entry = m_folderUploadPaths.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+int KivoMyCoursewareListController::countLocalSubFolders(const QString &path)
+{
+    int count = 0;
+    for (const QFileInfo &sub : QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+        count += 1 + countLocalSubFolders(sub.absoluteFilePath());
+    return count;
+}
+
+QStringList KivoMyCoursewareListController::collectUploadFiles(const QString &path)
+{
+    QStringList files;
+    const QDir folder(path);
+    for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::NoSort)) {
+        if (kKivoDocumentSuffixes.contains(file.suffix().toLower()))
+            files << file.filePath();
+    }
+    for (const QFileInfo &sub : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+        files << collectUploadFiles(sub.absoluteFilePath());
+    return files;
 }
