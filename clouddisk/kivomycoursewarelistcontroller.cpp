@@ -227,14 +227,11 @@ void KivoMyCoursewareListController::onInitView()
         connect(m_view, &KivoMyCoursewareListView::getUploadFolderId, this,
                 &KivoMyCoursewareListController::onViewUploadFolderId);
 
-        // The factory's close and deletion notices (connected by name: the factory declares
-        // them with its open and close support).
         if (KivoCoursewareFactory *factory = coursewareFactory()) {
-            const QMetaObject *meta = factory->metaObject();
-            if (meta->indexOfSignal("coursewareUnload(QString)") >= 0)
-                connect(factory, SIGNAL(coursewareUnload(QString)), this, SLOT(onCoursewareUnload(QString)));
-            if (meta->indexOfSignal("fileWasDeleted()") >= 0)
-                connect(factory, SIGNAL(fileWasDeleted()), this, SLOT(onFileWasDeletedWarning()));
+            connect(factory, &KivoCoursewareFactory::coursewareUnload, this,
+                    &KivoMyCoursewareListController::onCoursewareUnload);
+            connect(factory, &KivoCoursewareFactory::fileWasDeleted, this,
+                    &KivoMyCoursewareListController::onFileWasDeletedWarning);
         }
 
         connect(m_model, &KivoCoursewareListModel::checkStateChanged, this,
