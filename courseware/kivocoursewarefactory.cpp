@@ -68,3 +68,13 @@ void KivoCoursewareFactory::initializePostEnter()
     if (!sent)
         QMetaObject::invokeMethod(this, [this]() { emit initializeFinished(false); }, Qt::QueuedConnection);
 }
+
+QSharedPointer<KivoCoursewareModel> KivoCoursewareFactory::queryCourseware(const QString &) const
+{
+    return QSharedPointer<KivoCoursewareModel>();
+}
+
+bool KivoCoursewareFactory::setReserved(const QString &, uint)
+{
+    return false;
+}

@@ -5,6 +5,8 @@
 // timer, but opens nothing yet; the room service creates it and tears it down; the post-enter
 // initialisation only asks the room for its document modules.
 
+#include "courseware/kivocoursewaremodel.h"
+
 #include <QMap>
 #include <QObject>
 #include <QRecursiveMutex>
@@ -24,6 +26,11 @@ public:
     void uninitialize();
     // Prepares the room's coursewares after entering; initializeFinished follows once.
     void initializePostEnter();
+
+    // The open courseware with that id, or null.
+    QSharedPointer<KivoCoursewareModel> queryCourseware(const QString &id) const;
+    // Asks the room to store a courseware's new reserved value; false when not sent.
+    bool setReserved(const QString &coursewareId, uint value);
 
 signals:
     void initializeFinished(bool succeed);

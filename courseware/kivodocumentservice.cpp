@@ -276,3 +276,37 @@ DocumentModel KivoDocumentService::findDocument(const QString &id) const
     const DocumentNode node = d->root->find(id, true);
     return node ? node->model() : nullptr;
 }
+
+namespace {
+bool walkUploadState(const DocumentNode &node, bool *notReady, bool *caching)
+{
+    if (node->isFolder()) {
+        for (const DocumentNode &child : node->childNodes()) {
+            if (!walkUploadState(child, notReady, caching))
+                return false;
+        }
+        return true;
+    }
+    const DocumentModel model = node->model();
+    if (!model)
+        return true;
+    if (!model->isReady()) {
+        *notReady = true;
+        return false;
+    }
+    if (model->state() == KivoDocumentModelQt::StateCaching)
+        *caching = true;
+    return !*notReady && !*caching;
+}
+} // namespace
+
+bool KivoDocumentService::checkUploadState(const DocumentModel &model, bool isOrg, bool *notReady,
+                                           bool *caching) const
+{
+    *notReady = false;
+    *caching = false;
+    if (!model)
+        return false;
+    const DocumentNode node = findNode(model->id(), isOrg, true);
+    return node && walkUploadState(node, notReady, caching);
+}

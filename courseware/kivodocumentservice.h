@@ -54,6 +54,10 @@ public:
     QVector<DocumentModel> orgList(const QString &folderId) const;
     DocumentNode findNode(const QString &id, bool isOrg, bool recursive) const;
     DocumentModel findDocument(const QString &id) const;
+    // Walks the document's node (a folder with everything below it): false with *notReady set
+    // at the first file not complete on the cloud disk, or with *caching set at the first
+    // complete file being cached; true when neither. False when the document is unknown.
+    bool checkUploadState(const DocumentModel &model, bool isOrg, bool *notReady, bool *caching) const;
 
 public slots:
     void onSelfPermissionsChanged(uint permissions);

@@ -3,8 +3,10 @@
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivoscreencapture.h"
 #include "platform/kivoroomengine/kivox11windowlist.h"
+#include "platform/oscompat/kivoscreens.h"
 
 #include <QGuiApplication>
+#include <QColor>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -13,8 +15,8 @@ KivoThumbnailList::KivoThumbnailList(QObject *parent)
     : QObject(parent)
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(qApp, &QGuiApplication::screenAdded, this, &KivoThumbnailList::onScreenAdded);
-        connect(qApp, &QGuiApplication::screenRemoved, this, &KivoThumbnailList::onScreenRemoved);
+        connect(KivoScreens::instance(), &KivoScreens::screenAdded, this, &KivoThumbnailList::onScreenAdded);
+        connect(KivoScreens::instance(), &KivoScreens::screenRemoved, this, &KivoThumbnailList::onScreenRemoved);
     }
 }
 
@@ -32,21 +34,31 @@ QVariantMap KivoThumbnailList::pictureBits(const QImage &image)
             {QStringLiteral("bits"), bits}};
 }
 
-QImage KivoThumbnailList::screenPicture(QScreen *screen)
+QImage KivoThumbnailList::screenPicture(const KivoScreenInfo &screen)
 {
-    const QPixmap grabbed = screen->grabWindow(0);
-    const QImage image = grabbed.isNull() ? KivoScreenCapture::composeScreen(screen) : grabbed.toImage();
-    return image.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+    const auto screens = QGuiApplication::screens();
+    for (QScreen *system : screens) {
+        if (system->name() != screen.name)
+            continue;
+        const QPixmap grabbed = system->grabWindow(0);
+        const QImage image = grabbed.isNull() ? KivoScreenCapture::composeScreen(system) : grabbed.toImage();
+        return image.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+    }
+    // A screen the windowing system does not know (made up by a test): a plain picture of its shape.
+    QImage plain(screen.geometry.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    plain.fill(QColor(0x27, 0x29, 0x2b));
+    return plain.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
 }
 
-QVariantMap KivoThumbnailList::screenEntry(QScreen *screen, int index, bool withPicture)
+QVariantMap KivoThumbnailList::screenEntry(const KivoScreenInfo &screen, int index, bool withPicture)
 {
     QVariantMap entry;
     entry.insert(QStringLiteral("thumbnail_id"), index + 1);
-    entry.insert(QStringLiteral("handle"), qulonglong(index + 1));
+    // A screen is no window: its handle lies above every (32-bit) window id.
+    entry.insert(QStringLiteral("handle"), (Q_UINT64_C(1) << 32) | qulonglong(index + 1));
     // Display name, screen number, "----", system name of the screen.
     entry.insert(QStringLiteral("window_title"),
-                 QStringLiteral("Screen %1----%2").arg(index + 1).arg(screen->name()));
+                 QStringLiteral("Screen %1----%2").arg(index + 1).arg(screen.name));
     entry.insert(QStringLiteral("isScreen"), true);
     QVariant icon;
     if (withPicture) {
@@ -59,7 +71,7 @@ QVariantMap KivoThumbnailList::screenEntry(QScreen *screen, int index, bool with
 QVariantList KivoThumbnailList::enumerate()
 {
     m_entries.clear();
-    const auto screens = QGuiApplication::screens();
+    const QList<KivoScreenInfo> screens = KivoScreens::screens();
     // Screen ids stay below the first window id.
     for (int i = 0; i < screens.size() && i < kFirstWindowId - 1; ++i)
         m_entries.append(screenEntry(screens.at(i), i, true));
@@ -112,7 +124,6 @@ void KivoThumbnailList::pollWindows()
             if (entry.value(QStringLiteral("thumbnail_id")).toInt() != id)
                 continue;
             m_entries.removeAt(i);
-            m_registered.remove(id);
             emit statusChanged(kKivoThumbnailSourceClosed, entry);
             break;
         }
@@ -146,7 +157,6 @@ void KivoThumbnailList::removeWindowSource(int thumbnailId)
             continue;
         const QVariantMap entry = m_windowSources.takeAt(i);
         m_entries.removeAll(entry);
-        m_registered.remove(thumbnailId);
         if (m_notifying)
             notifyLater(kKivoThumbnailSourceRemoved, entry);
         return;
@@ -211,7 +221,7 @@ void KivoThumbnailList::setNotifying(bool on)
     QTimer::singleShot(0, this, [this] {
         if (!m_notifying)
             return;
-        const auto screens = QGuiApplication::screens();
+        const QList<KivoScreenInfo> screens = KivoScreens::screens();
         for (int i = 0; i < screens.size() && i < kFirstWindowId - 1; ++i) {
             QVariantMap entry = screenEntry(screens.at(i), i, false);
             entry.insert(QStringLiteral("image_bits"), pictureBits(screenPicture(screens.at(i))));
@@ -222,22 +232,27 @@ void KivoThumbnailList::setNotifying(bool on)
 
 bool KivoThumbnailList::isNotifying() const { return m_notifying; }
 
-void KivoThumbnailList::onScreenAdded(QScreen *screen)
+void KivoThumbnailList::onScreenAdded(const KivoScreenInfo &screen)
 {
     if (!m_notifying)
         return;
-    const int index = QGuiApplication::screens().indexOf(screen);
+    const QList<KivoScreenInfo> screens = KivoScreens::screens();
+    int index = -1;
+    for (int i = 0; i < screens.size() && index < 0; ++i) {
+        if (screens.at(i).name == screen.name)
+            index = i;
+    }
     if (index >= 0 && index < kFirstWindowId - 1)
         emit statusChanged(kKivoThumbnailSourceAdded, screenEntry(screen, index, true));
 }
 
-void KivoThumbnailList::onScreenRemoved(QScreen *screen)
+void KivoThumbnailList::onScreenRemoved(const KivoScreenInfo &screen)
 {
     if (!m_notifying)
         return;
     for (const QVariant &value : qAsConst(m_entries)) {
         const QVariantMap entry = value.toMap();
-        if (entry.value(QStringLiteral("window_title")).toString().endsWith(QStringLiteral("----") + screen->name())) {
+        if (entry.value(QStringLiteral("window_title")).toString().endsWith(QStringLiteral("----") + screen.name)) {
             emit statusChanged(kKivoThumbnailSourceRemoved, entry);
             return;
         }

@@ -2,6 +2,10 @@
 // The share targets with their pictures: one entry per screen (ids 1..9, a grabbed picture)
 // and, where the platform lets us list them, windows (ids from 10). Live thumbnails are
 // registered by id; while notifications are on, screens that come and go are announced.
+// The screens are those of the OS layer's screens seam.
+// A live thumbnail stays registered when its source goes away, until the client unregisters it.
+
+#include "platform/oscompat/kivoscreeninfo.h"
 
 #include <QHash>
 #include <QImage>
@@ -11,7 +15,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-class QScreen;
 class QTimer;
 struct KivoX11Window;
 
@@ -43,16 +46,16 @@ public:
 
     // The picture map form: {"width", "height", "bits" (ARGB32 bytes)}.
     static QVariantMap pictureBits(const QImage &image);
-    static QImage screenPicture(QScreen *screen);
-    static QVariantMap screenEntry(QScreen *screen, int index, bool withPicture);
+    static QImage screenPicture(const KivoScreenInfo &screen);
+    static QVariantMap screenEntry(const KivoScreenInfo &screen, int index, bool withPicture);
 
 signals:
     void statusChanged(int code, QVariantMap info);
 
 private:
     void notifyLater(int code, const QVariantMap &info);
-    void onScreenAdded(QScreen *screen);
-    void onScreenRemoved(QScreen *screen);
+    void onScreenAdded(const KivoScreenInfo &screen);
+    void onScreenRemoved(const KivoScreenInfo &screen);
     // The list entry of a desktop window; the same window keeps its id while the list lives.
     QVariantMap windowEntry(const KivoX11Window &window);
     // While notifications are on: desktop windows that opened (1) or closed (3) since the last look.

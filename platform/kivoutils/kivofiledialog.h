@@ -5,6 +5,7 @@
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +16,12 @@ class KivoFileDialog
 public:
     // A folder chosen by the user (folders only); empty when cancelled.
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    // Existing files chosen by the user under a name filter; empty when cancelled.
+    static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                        const QString &filter);
+    // One or more folders chosen together (folders only, extended selection in the dialog's
+    // lists); empty when cancelled.
+    static QStringList getExistingDirectories(QWidget *parent, const QString &caption, const QString &dir);
 };
 
 KIVO_UTILS_END_NAMESPACE

@@ -33,6 +33,12 @@ bool KivoUtilsInterceptor::answerFolderDialog(QWidget *, const QString &, const 
     return false;
 }
 
+bool KivoUtilsInterceptor::answerFilesDialog(QWidget *, const QString &, const QString &, const QString &, bool,
+                                             QStringList *)
+{
+    return false;
+}
+
 bool KivoUtilsInterceptor::resourceAvailable(KivoUtilsResource, const QString &)
 {
     return true;

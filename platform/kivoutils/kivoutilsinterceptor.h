@@ -66,6 +66,10 @@ public:
     // A folder dialog about to run its modal loop: true with *folder (empty: cancelled) to answer
     // it without one.
     virtual bool answerFolderDialog(QWidget *parent, const QString &caption, const QString &dir, QString *folder);
+    // A dialog choosing several files (folders false, under the name filter) or several folders
+    // about to run its modal loop: true with *chosen (empty: cancelled) to answer it without one.
+    virtual bool answerFilesDialog(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                                   bool folders, QStringList *chosen);
 };
 
 KIVO_UTILS_END_NAMESPACE

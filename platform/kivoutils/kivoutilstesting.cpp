@@ -65,6 +65,16 @@ public:
         return true;
     }
 
+    bool answerFilesDialog(QWidget *, const QString &caption, const QString &dir, const QString &filter, bool folders,
+                           QStringList *chosen) override
+    {
+        filesDialogs.append({caption, dir, filter, folders ? QStringLiteral("folders") : QStringLiteral("files")});
+        if (filesAnswers.isEmpty())
+            return false;
+        *chosen = filesAnswers.dequeue();
+        return true;
+    }
+
     bool scripted = false;
     QQueue<int> answers;
     QList<KivoNoticeRecord> notices;
@@ -77,6 +87,8 @@ public:
     QLocale locale;
     bool localeSet = false;
     QQueue<QString> folderAnswers;
+    QQueue<QStringList> filesAnswers;
+    QList<QStringList> filesDialogs;
 };
 
 // Installed on first use, for the rest of the process.
@@ -105,11 +117,23 @@ void KivoUtilsTesting::reset()
     face.styleSheetFolder.clear();
     face.localeSet = false;
     face.folderAnswers.clear();
+    face.filesAnswers.clear();
+    face.filesDialogs.clear();
 }
 
 void KivoUtilsTesting::enqueueFolderDialogAnswer(const QString &folder)
 {
     state().folderAnswers.enqueue(folder);
+}
+
+void KivoUtilsTesting::enqueueFilesDialogAnswer(const QStringList &chosen)
+{
+    state().filesAnswers.enqueue(chosen);
+}
+
+QList<QStringList> KivoUtilsTesting::filesDialogs()
+{
+    return state().filesDialogs;
 }
 
 void KivoUtilsTesting::setSystemLocale(const QLocale &locale)

@@ -32,6 +32,11 @@ public:
     // Folder dialogs (KivoFileDialog): while answers are queued, the next dialog runs no modal
     // loop and answers the next folder (empty: cancelled).
     static void enqueueFolderDialogAnswer(const QString &folder);
+    // Dialogs choosing several files or folders (KivoFileDialog): the same with a list of paths
+    // (empty: cancelled). Every such dialog asked for since the last reset, answered or not, as
+    // {caption, folder, name filter, "files" or "folders"}.
+    static void enqueueFilesDialogAnswer(const QStringList &chosen);
+    static QList<QStringList> filesDialogs();
 
     // Dialogs shown by KivoIndicatorWrapper::showDialog / showIndicator: find one by object
     // name or dialog name (optionally below a parent) and click its button with the caption.

@@ -5,8 +5,11 @@
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "video/kivovideosourcefactory.h"
 
 #include <QSignalSpy>
 
@@ -32,6 +35,27 @@ bool KivoTestRoom::enter(const QString &selfId, const QString &selfName, int rol
     if (entered.first().first().toInt() != 0)
         qWarning("enter result %d", entered.first().first().toInt());
     return entered.first().first().toInt() == 0 && rooms->currentRoom();
+}
+
+bool KivoTestRoom::loginWithVideoSources(const QString &selfId, const QString &selfName)
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    if (!room)
+        return false;
+    QSignalSpy ended(room->roomControllerManager(), &KivoRoomControllerManager::endPrepareRoom);
+    answerDocumentListings();
+    if (!room->loginHandler()->login(token(selfId, selfName)) || !ended.wait(5000))
+        return false;
+    KivoVideoSourceFactory *factory = room->videoSourceFactory();
+    if (!factory->sharingModuleWindowFactory()) {
+        QSignalSpy done(factory, &KivoVideoSourceFactory::initializeFinished);
+        factory->initializePostEnter();
+        if (done.isEmpty() && !done.wait(5000))
+            return false;
+    }
+    factory->applySync();
+    factory->enable(true);
+    return true;
 }
 
 void KivoTestRoom::answerDocumentListings(int count)

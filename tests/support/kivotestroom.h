@@ -16,6 +16,10 @@ public:
     // `count` folder listings (an empty personal root) before the request returns, so that a
     // room preparation's document set-up finishes without pumping the library.
     static void answerDocumentListings(int count = 1);
+    // Signs into room "r1" as the given user through the room login handler (token(), the
+    // document listings answered), waits for the room preparation to end and turns the video
+    // source factory on (post-enter set-up, sync, enabled). The room service must exist.
+    static bool loginWithVideoSources(const QString &selfId, const QString &selfName);
     // Ends the room service and the test face.
     static void leave();
     static KivoRoomEngine *engine();

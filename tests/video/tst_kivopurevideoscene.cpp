@@ -52,11 +52,6 @@ KivoVideoSourceFactory *factory()
     return core()->roomService()->videoSourceFactory();
 }
 
-QString roomToken()
-{
-    return KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto"));
-}
-
 QVariantMap talking()
 {
     return {{QStringLiteral("muted"), false}, {QStringLiteral("video"), true}};
@@ -87,19 +82,8 @@ private:
     {
         face()->setSelfState(talking());
         face()->setSelfPermissions(permissions);
-        KivoRoomControllerManager *manager = core()->roomService()->roomControllerManager();
-        QSignalSpy ended(manager, &KivoRoomControllerManager::endPrepareRoom);
-        KivoTestRoom::answerDocumentListings();
-        if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(5000))
+        if (!KivoTestRoom::loginWithVideoSources(QStringLiteral("8"), QStringLiteral("Otto")))
             return false;
-        if (!factory()->sharingModuleWindowFactory()) {
-            QSignalSpy done(factory(), &KivoVideoSourceFactory::initializeFinished);
-            factory()->initializePostEnter();
-            if (done.isEmpty() && !done.wait(5000))
-                return false;
-        }
-        factory()->applySync();
-        factory()->enable(true);
         m_controller.reset(new KivoPureVideoSceneController(nullptr));
         m_controller->onInitScene();
         m_controller->onLoadScene(1);

@@ -86,9 +86,12 @@ private slots:
         QVERIFY(status.wait(30000));
         QCOMPARE(status.last().at(0).toInt(), 1);
         QCOMPARE(status.last().at(1).toMap().value(QStringLiteral("thumbnail_id")).toInt(), 13);
+        QVERIFY(manager.registerThumbnailWindow(77, 13, QRectF(0, 0, 160, 90), QRectF(0, 0, 400, 300)));
         testing.removeThumbnailWindow(13);
         QVERIFY(status.wait(30000));
         QCOMPARE(status.last().at(0).toInt(), 2);
+        // The client unregisters the thumbnail of a source that went away.
+        QVERIFY(manager.unRegisterThumbnailWindow(13));
     }
 
     void statusNotificationsOnlyWhileConnected()
