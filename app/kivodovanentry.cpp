@@ -11,6 +11,7 @@
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
 #include "app/kivoupgradeinfowindow.h"
+#include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/kivoappdc.h"
@@ -169,7 +170,7 @@ void KivoDovanEntry::initialize(bool firstInstance)
                        kivoUserDataFolder() + QDir::separator() + ".settings");
 
     KivoRoomEngine::registerMetaType();
-    // "CoursewareModel" (QSharedPointer<KivoCoursewareModel>) joins here with the courseware model.
+    KivoCoursewareModel::registerMetaType();
     kivo_appdc_set_first_app_instance(firstInstance);
 
     KivoCoreService *core = KivoCoreService::instance();

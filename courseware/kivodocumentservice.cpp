@@ -310,3 +310,10 @@ bool KivoDocumentService::checkUploadState(const DocumentModel &model, bool isOr
     const DocumentNode node = findNode(model->id(), isOrg, true);
     return node && walkUploadState(node, notReady, caching);
 }
+
+bool KivoDocumentService::shareSharedfile(int, const QString &, uint, uint, QPointer<QObject>, ShareCompletion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+    return false;
+}

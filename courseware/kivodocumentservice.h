@@ -23,6 +23,7 @@ class KivoDocumentService : public QObject
 
 public:
     using ListCompletion = std::function<void(int errorCode, const QVector<DocumentModel> &models)>;
+    using ShareCompletion = std::function<void(int errorCode, const QString &accessToken)>;
 
     explicit KivoDocumentService(QObject *parent = nullptr);
     ~KivoDocumentService() override;
@@ -54,6 +55,9 @@ public:
     QVector<DocumentModel> orgList(const QString &folderId) const;
     DocumentNode findNode(const QString &id, bool isOrg, bool recursive) const;
     DocumentModel findDocument(const QString &id) const;
+    // Access token of a file for sharing it into the room. Not sent yet: false.
+    bool shareSharedfile(int sharedFileType, const QString &fileId, uint first, uint second, QPointer<QObject> caller,
+                         ShareCompletion completion);
     // Walks the document's node (a folder with everything below it): false with *notReady set
     // at the first file not complete on the cloud disk, or with *caching set at the first
     // complete file being cached; true when neither. False when the document is unknown.
