@@ -1,5 +1,6 @@
 #include "platform/kivodocs/kivodocsstore.h"
 
+#include "platform/kivodocs/kivopdfdocument.h"
 #include "platform/oscompat/kivopaths.h"
 
 #include <QBuffer>
@@ -16,8 +17,6 @@
 #include <QTextCodec>
 #include <QTextDocument>
 #include <QUuid>
-
-#include <poppler-qt5.h>
 
 #include <cmath>
 
@@ -144,16 +143,6 @@ QByteArray pngOf(const QImage &image)
     return bytes;
 }
 
-std::shared_ptr<Poppler::Document> openPdf(const QString &file)
-{
-    std::shared_ptr<Poppler::Document> pdf(Poppler::Document::load(file));
-    if (pdf && !pdf->isLocked()) {
-        pdf->setRenderHint(Poppler::Document::Antialiasing, true);
-        pdf->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    }
-    return pdf;
-}
-
 // Plain text set into A4 pages of a PDF.
 bool textToPdf(const QString &textFile, const QString &pdfFile)
 {
@@ -179,24 +168,24 @@ bool textToPdf(const QString &textFile, const QString &pdfFile)
     return out.error() == QFile::NoError;
 }
 
-int pdfPages(const std::shared_ptr<Poppler::Document> &pdf, QVector<KivoDocsStoredPage> *pages)
+int pdfPages(const std::shared_ptr<KivoPdfDocument> &pdf, QVector<KivoDocsStoredPage> *pages)
 {
     if (!pdf)
         return KIVO_DOCS_CONVERT_DAMAGED;
     if (pdf->isLocked())
         return KIVO_DOCS_CONVERT_ENCRYPTED;
-    const int count = pdf->numPages();
+    const int count = pdf->pageCount();
     if (count <= 0)
         return KIVO_DOCS_CONVERT_DAMAGED;
     if (count > KivoDocsStore::kMaxPages)
         return KIVO_DOCS_CONVERT_TOO_LARGE;
     for (int i = 0; i < count; ++i) {
-        std::unique_ptr<Poppler::Page> page(pdf->page(i));
-        if (!page)
+        const QSizeF points = pdf->pageSize(i);
+        if (!points.isValid())
             return KIVO_DOCS_CONVERT_DAMAGED;
         KivoDocsStoredPage stored;
         stored.virtualPage = i + 1;
-        stored.size = pointsToPixels(page->pageSizeF());
+        stored.size = pointsToPixels(points);
         pages->append(stored);
     }
     return KIVO_DOCS_CONVERT_DONE;
@@ -322,7 +311,7 @@ int KivoDocsStore::convert(const QString &storeRoot, const QString &incoming, co
     if (d.type == KIVO_DOCS_TYPE_PDF || d.type == KIVO_DOCS_TYPE_TXT) {
         const QString pdfFile =
             d.type == KIVO_DOCS_TYPE_PDF ? original : folder + QLatin1Char('/') + QLatin1String(kConvertedPdf);
-        const int result = pdfPages(openPdf(pdfFile), &d.pages);
+        const int result = pdfPages(KivoPdfDocument::open(pdfFile), &d.pages);
         if (result != KIVO_DOCS_CONVERT_DONE)
             return fail(result);
         state(KIVO_DOCS_CONVERT_RENDERING);
@@ -393,8 +382,8 @@ bool KivoDocsStore::open(const QString &storeRoot, const QString &docsId, KivoDo
     const QString pdfFile = open->stored.type == KIVO_DOCS_TYPE_PDF
                                 ? originalFile(storeRoot, open->stored)
                                 : folderOf(storeRoot, docsId) + QLatin1Char('/') + QLatin1String(kConvertedPdf);
-    open->pdf = openPdf(pdfFile);
-    return open->pdf && !open->pdf->isLocked() && open->pdf->numPages() == open->stored.pages.size();
+    open->pdf = KivoPdfDocument::open(pdfFile);
+    return open->pdf && !open->pdf->isLocked() && open->pdf->pageCount() == open->stored.pages.size();
 }
 
 QSize KivoDocsStore::renderSize(const QRect &source, double scale)
@@ -427,12 +416,9 @@ QImage KivoDocsStore::render(const QString &storeRoot, const KivoDocsOpenDocumen
     }
     if (!document.pdf)
         return QImage();
-    std::unique_ptr<Poppler::Page> page(document.pdf->page(pageIndex));
-    if (!page)
-        return QImage();
-    const double dpi = 96.0 * scale;
-    QImage image = page->renderToImage(dpi, dpi, int(std::round(source.x() * scale)),
-                                       int(std::round(source.y() * scale)), size.width(), size.height());
+    const QImage image = document.pdf->render(pageIndex, 96.0 * scale,
+                                              QRect(int(std::round(source.x() * scale)),
+                                                    int(std::round(source.y() * scale)), size.width(), size.height()));
     if (image.isNull())
         return QImage();
     return image.convertToFormat(QImage::Format_RGBA8888);

@@ -18,9 +18,7 @@
 #include <functional>
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
+class KivoPdfDocument;
 
 struct KivoDocsStoredTile
 {
@@ -56,7 +54,7 @@ struct KivoDocsStoredDocument
 struct KivoDocsOpenDocument
 {
     KivoDocsStoredDocument stored;
-    std::shared_ptr<Poppler::Document> pdf; // null for pictures
+    std::shared_ptr<KivoPdfDocument> pdf; // null for pictures
     ~KivoDocsOpenDocument();
 };
 

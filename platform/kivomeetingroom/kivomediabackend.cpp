@@ -2,11 +2,7 @@
 
 #include "platform/kivomeetingroom/kivomediadecoder.h"
 #include "platform/oscompat/kivolog.h"
-
-#include <QFileInfo>
-#include <QLibrary>
-
-#include <dlfcn.h>
+#include "platform/oscompat/kivomoduleentry.h"
 
 namespace {
 const char *const kModule = "MeetingRoom";
@@ -41,19 +37,15 @@ public:
 
 KivoMediaBackend *loadBackend()
 {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&loadBackend), &info) && info.dli_fname) {
-        const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
-                             + QStringLiteral("/libKivoMediaQt.so");
-        QLibrary library(path);
-        if (auto create = reinterpret_cast<KivoMediaBackendCreate>(library.resolve(KIVO_MEDIA_BACKEND_CREATE))) {
-            if (KivoMediaBackend *backend = create()) {
-                KIVO_LOG(kModule, "[%s][%s] media backend loaded");
-                return backend;
-            }
+    QString error;
+    if (auto create = reinterpret_cast<KivoMediaBackendCreate>(
+            kivoModuleEntry(QStringLiteral("libKivoMediaQt.so"), KIVO_MEDIA_BACKEND_CREATE, &error))) {
+        if (KivoMediaBackend *backend = create()) {
+            KIVO_LOG(kModule, "[%s][%s] media backend loaded");
+            return backend;
         }
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] no media backend: %s", library.errorString().toUtf8().constData());
     }
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] no media backend: %s", error.toUtf8().constData());
     return new KivoNoMediaBackend;
 }
 } // namespace

@@ -2,12 +2,9 @@
 
 #include "platform/kivoutils/kivowebengineview.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomoduleentry.h"
 
-#include <QFileInfo>
-#include <QLibrary>
 #include <QVBoxLayout>
-
-#include <dlfcn.h>
 
 namespace {
 const char *const kWebModule = "KivoWebView";
@@ -16,15 +13,11 @@ const char *const kWebModule = "KivoWebView";
 KivoWebEngineCreateView engineEntry()
 {
     static const KivoWebEngineCreateView entry = []() -> KivoWebEngineCreateView {
-        Dl_info info{};
-        if (!dladdr(reinterpret_cast<void *>(&engineEntry), &info) || !info.dli_fname)
-            return nullptr;
-        const QString path = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
-                             + QStringLiteral("/libKivoWebEngine.so");
-        QLibrary library(path);
-        auto create = reinterpret_cast<KivoWebEngineCreateView>(library.resolve(KIVO_WEB_ENGINE_CREATE_VIEW));
+        QString error;
+        auto create = reinterpret_cast<KivoWebEngineCreateView>(
+            kivoModuleEntry(QStringLiteral("libKivoWebEngine.so"), KIVO_WEB_ENGINE_CREATE_VIEW, &error));
         if (!create)
-            KIVO_LOG_ERROR(kWebModule, "[ERROR][%s][%s] no web engine: %s", library.errorString().toUtf8().constData());
+            KIVO_LOG_ERROR(kWebModule, "[ERROR][%s][%s] no web engine: %s", error.toUtf8().constData());
         return create;
     }();
     return entry;

@@ -1,0 +1,11 @@
+#pragma once
+// Modules: shared objects of this program loaded only when first needed (the web engine, the
+// media backend, the PDF reader), so that the program starts without them and what they link.
+
+#include <QString>
+#include <QtGlobal>
+
+// The entry function `entry` of the module `fileName`, which sits beside the program's own
+// libraries; the module stays loaded. Null when the module or its entry is missing, with the
+// loader's message in *error.
+QFunctionPointer kivoModuleEntry(const QString &fileName, const char *entry, QString *error);
