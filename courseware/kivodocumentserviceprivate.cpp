@@ -409,17 +409,11 @@ void KivoDocumentServicePrivate::onDocsConvertStatusNotify(uint seq, KivoDocsErr
     KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
 }
 
-void KivoDocumentServicePrivate::onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code,
-                                                              QVariantMap params)
-{
-    Q_UNUSED(params);
-    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
-}
-
 void KivoDocumentServicePrivate::onDocsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
     Q_UNUSED(params);
     KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    // Nobody waits for a save-as; the model was only kept while the library worked.
     documentsBySeq.remove(seq);
 }
 
@@ -444,18 +438,8 @@ void KivoDocumentServicePrivate::onDocsCancelUploadNotify(uint seq, KivoDocsErro
     KIVO_DOCS_COMPLETE(cancelUploadPending);
 }
 
-void KivoDocumentServicePrivate::onDocsDownloadCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
-{
-    KIVO_DOCS_COMPLETE(downloadCachePending);
-    documentsBySeq.remove(seq);
-}
 
 
-void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
-{
-    KIVO_DOCS_COMPLETE(cancelCachePending);
-    documentsBySeq.remove(seq);
-}
 
 #undef KIVO_DOCS_COMPLETE
 
@@ -478,6 +462,81 @@ void KivoDocumentServicePrivate::onDocsQueryCacheNotify(uint seq, KivoDocsErrorC
     }
     documentsBySeq.remove(seq);
     queryCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+}
+
+void KivoDocumentServicePrivate::onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code,
+                                                              QVariantMap params)
+{
+    // Frequent: only failures are written.
+    if (error_code != KIVO_DOCS_OK) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+        // The record stays for the final notification.
+        downloadCachePending.dispatchValuesKeeping(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+        return;
+    }
+    const DocumentModel model = documentsBySeq.value(seq);
+    if (!model)
+        return;
+    model->setState(KivoDocumentModelQt::StateCaching);
+    model->setCacheProgress(params.value(QStringLiteral("process")).toFloat());
+    emit q->modelDataChange();
+}
+
+void KivoDocumentServicePrivate::onDocsDownloadCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    const DocumentModel model = found.value();
+    if (model) {
+        if (error_code != KIVO_DOCS_OK) {
+            model->setState(KivoDocumentModelQt::StateCacheFailed);
+            model->setCached(false);
+        } else {
+            model->setState(KivoDocumentModelQt::StateCached);
+            model->setCacheProgress(1.0f);
+            model->setCached(true);
+        }
+        emit q->modelDataChange();
+    }
+    documentsBySeq.remove(seq);
+    for (int i = 0; i < cachingDocuments.size(); ++i) {
+        if (cachingDocuments.at(i) == model) {
+            cachingDocuments.remove(i);
+            break;
+        }
+    }
+    downloadCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+}
+
+void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    QString docsId;
+    if (const DocumentModel model = found.value()) {
+        model->setState(KivoDocumentModelQt::StateNotCached);
+        docsId = model->docsId();
+    }
+    documentsBySeq.remove(seq);
+    cancelCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+    if (!docsId.isEmpty()) {
+        for (int i = cachingDocuments.size() - 1; i >= 0; --i) {
+            const DocumentModel caching = cachingDocuments.at(i);
+            if (caching && caching->docsId() == docsId) {
+                caching->setState(KivoDocumentModelQt::StateNotCached);
+                cachingDocuments.remove(i);
+            }
+        }
+    }
+    emit q->modelDataChange();
 }
 
 // ---------------------------------------------------------------------------------------------
