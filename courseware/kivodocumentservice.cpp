@@ -1,6 +1,7 @@
 #include "courseware/kivodocumentservice.h"
 
 #include "app/kivoprotocolparser.h"
+#include "app/kivoroomconfigkeys.h"
 #include "courseware/kivodocumentserviceprivate.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
@@ -12,9 +13,11 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoplatformseam.h"
+#include "services/kivopreference.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +33,7 @@ namespace {
 
 const char kModule[] = "Document";
 
+const qint64 kDefaultMaxFileSize = 104857600; // 100 MiB
 const QString kPersonalRoot = QStringLiteral("personal_root");
 const QString kFolderRoot = QStringLiteral("folder_root");
 
@@ -641,5 +645,100 @@ bool KivoDocumentService::saveAsFile(DocumentModel model, const QString &localPa
         return false;
     }
     d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upload and conversion.
+
+bool KivoDocumentService::upload(const QString &filePath, const QString &folderId, bool isOrg,
+                                 QPointer<QObject> caller, ModelCompletion completion, bool notifyList)
+{
+    const QFileInfo file(filePath);
+    if (filePath.isEmpty() || !file.exists()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
+        return false;
+    }
+    const QString parentId = !folderId.isEmpty() ? folderId : (isOrg ? kFolderRoot : kPersonalRoot);
+    const DocumentModel model = createFileUI(file.fileName(), parentId, isOrg, file.suffix());
+    if (!model) {
+        KIVO_LOG(kModule, "[%s][%s] [upload] create model failed: parentId:%s", folderId.toUtf8().constData());
+        return false;
+    }
+    auto announce = [this, notifyList, isOrg, &folderId] {
+        if (!notifyList)
+            return;
+        if (isOrg)
+            emit orgListChanged(folderId);
+        else
+            emit myListChanged(folderId);
+    };
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    const qint64 limit = preference ? preference->getRoomConfig(kKivoRoomConfigMaxFileSize, kDefaultMaxFileSize).toLongLong()
+                                    : kDefaultMaxFileSize;
+    if (file.size() > limit) {
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+        model->setErrorCode(KivoDocumentModelQt::ErrorTooLarge);
+        announce();
+        return true;
+    }
+    model->setLocalPath(filePath);
+    model->setState(KivoDocumentModelQt::StateUploading);
+    const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->uploadPending.insert(seq, {caller, KivoDocumentServicePrivate::uploadParams(filePath, folderId, seq),
+                                  std::move(completion)});
+    d->documentsBySeq.insert(seq, model);
+    model->setUploadSeq(seq);
+    announce();
+    emit modelDataChange();
+    return true;
+}
+
+bool KivoDocumentService::reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion)
+{
+    if (!model || model->localPath().isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] model is not exists!!!");
+        return false;
+    }
+    const QString filePath = model->localPath();
+    if (!QFileInfo::exists(filePath)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
+        return false;
+    }
+    model->setState(KivoDocumentModelQt::StateUploading);
+    const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->uploadPending.insert(seq, {caller, KivoDocumentServicePrivate::uploadParams(filePath, model->parentId(), seq),
+                                  std::move(completion)});
+    d->documentsBySeq.insert(seq, model);
+    model->setUploadSeq(seq);
+    emit modelDataChange();
+    return true;
+}
+
+bool KivoDocumentService::cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller,
+                                       onDocumentCallback completion)
+{
+    if (!model || model->uploadSeq() == 0)
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] cancel model title:%s", model->title().toUtf8().constData());
+    const uint seq = kivo_docs_cancel_upload(model->uploadSeq());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->cancelUploadPending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    d->uploadPending.remove(model->uploadSeq());
+    d->removeDocument(model, isOrg, true);
     return true;
 }

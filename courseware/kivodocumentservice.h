@@ -96,6 +96,16 @@ public:
     bool getFolderAllList(const QString &folderId, bool isOrg, QPointer<QObject> caller,
                           FolderTreeCompletion completion);
 
+    // Uploads a local file into a folder of a space (empty folderId: its top) and follows its
+    // conversion; once converted, its disk entry is created and the completion gets the disk's
+    // answer. A file over the room's size limit is marked failed (true, nothing sent).
+    bool upload(const QString &filePath, const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                ModelCompletion completion, bool notifyList);
+    // Uploads a failed entry's local file again.
+    bool reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion);
+    // Stops a running upload; the entry leaves the tree at once.
+    bool cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller, onDocumentCallback completion);
+
     // Loads a converted document (token: a share token, or empty for the uploader's own);
     // false, calling nothing, without docs id or completion.
     bool loadDocsFile(const QString &docsId, QPointer<QObject> caller, onDocumentCallback completion,

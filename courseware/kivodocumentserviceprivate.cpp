@@ -7,6 +7,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -397,16 +398,139 @@ void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_list_folder_callback(
 // Notifications on the GUI thread. Transfers complete their callers here; the models' states
 // follow the notifications once uploads and caching are driven from the client.
 
+QVariantMap KivoDocumentServicePrivate::uploadParams(const QString &filePath, const QString &folderId, uint seq)
+{
+    const QFileInfo file(filePath);
+    const bool top = folderId == QLatin1String("personal_root") || folderId == QLatin1String("folder_root");
+    return {{QStringLiteral("size"), qint64(file.size())},
+            {QStringLiteral("name"), file.fileName()},
+            {QStringLiteral("doc_folder"), top ? QString() : folderId},
+            {QStringLiteral("uploadSeq"), seq}};
+}
+
 void KivoDocumentServicePrivate::onDocsUploadingNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
-    Q_UNUSED(params);
-    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, error code: %d, %lf, %u", int(seq), int(error_code),
+             params.value(QStringLiteral("process")).toDouble(), params.value(QStringLiteral("expected_time")).toUInt());
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    const DocumentModel model = found.value();
+    if (!model)
+        return;
+    if (error_code == KIVO_DOCS_OK) {
+        model->setState(KivoDocumentModelQt::StateUploading);
+        model->setUploadProgress(params.value(QStringLiteral("process")).toFloat());
+    } else {
+        const KivoLogSite site = KIVO_LOG_SITE(kModule);
+        const auto record = uploadPending.constFind(seq);
+        if (record == uploadPending.constEnd()) {
+            kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+        } else {
+            const UploadPending pending = record.value();
+            uploadPending.remove(seq);
+            if (mayDeliver(site, pending.caller, bool(pending.completion)))
+                pending.completion(int(error_code), model, QVariantMap());
+        }
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+        model->setReady(false);
+    }
+    emit q->modelDataChange();
+}
+
+void KivoDocumentServicePrivate::onConvertFailed(const DocumentModel &model, uint seq, int errorCode)
+{
+    model->setState(KivoDocumentModelQt::StateConvertFailed);
+    model->setReady(false);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    const auto record = uploadPending.constFind(seq);
+    if (record == uploadPending.constEnd()) {
+        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+        return;
+    }
+    const UploadPending pending = record.value();
+    uploadPending.remove(seq);
+    documentsBySeq.remove(seq);
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, QVariantMap());
 }
 
 void KivoDocumentServicePrivate::onDocsConvertStatusNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
-    Q_UNUSED(params);
     KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    const DocumentModel model = found.value();
+    if (!model)
+        return;
+    if (error_code != KIVO_DOCS_OK) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] convert faild error code: %d", int(error_code));
+        onConvertFailed(model, seq, int(error_code));
+        return;
+    }
+    if (params.contains(QStringLiteral("convert_status"))) {
+        auto failWith = [&](int reason) {
+            model->setErrorCode(reason);
+            onConvertFailed(model, seq, int(error_code));
+        };
+        switch (params.value(QStringLiteral("convert_status")).toInt()) {
+        case 1:
+            model->setState(KivoDocumentModelQt::StateUploading);
+            break;
+        case 2:
+        case 4:
+        case 8:
+            model->setState(KivoDocumentModelQt::StateConverting);
+            break;
+        case 16: {
+            const KivoLogSite site = KIVO_LOG_SITE(kModule);
+            const auto record = uploadPending.constFind(seq);
+            if (record == uploadPending.constEnd()) {
+                kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module,
+                             site.function.c_str());
+            } else {
+                const UploadPending pending = record.value();
+                uploadPending.remove(seq);
+                const QVariantMap info{
+                    {QStringLiteral("kivodocs_file_id"), params.value(QStringLiteral("file_docs_id"))},
+                    {QStringLiteral("type"), params.value(QStringLiteral("file_type"))},
+                    {QStringLiteral("parent_id"), pending.params.value(QStringLiteral("doc_folder"))},
+                    {QStringLiteral("size"), pending.params.value(QStringLiteral("size"))},
+                    {QStringLiteral("name"), pending.params.value(QStringLiteral("name"))}};
+                q->createSharedFileOnDisk(model->sharedFileType(), pending.params.value(QStringLiteral("uploadSeq")).toUInt(),
+                                          info, pending.caller, pending.completion);
+            }
+            model->setState(KivoDocumentModelQt::StateConverted);
+            model->setReady(true);
+            break;
+        }
+        case 32:
+            failWith(KivoDocumentModelQt::ErrorConvert32);
+            break;
+        case 64:
+            failWith(KivoDocumentModelQt::ErrorConvert64);
+            break;
+        case 128:
+            failWith(KivoDocumentModelQt::ErrorEncrypted);
+            break;
+        case 256:
+            failWith(params.value(QStringLiteral("file_type")).toInt() == KivoDocumentModelQt::TypeTxt
+                         ? KivoDocumentModelQt::ErrorTextTooLong
+                         : KivoDocumentModelQt::ErrorTooLarge);
+            break;
+        case 512:
+            failWith(KivoDocumentModelQt::ErrorTooManySheets);
+            break;
+        default:
+            break;
+        }
+    }
+    emit q->modelDataChange();
 }
 
 void KivoDocumentServicePrivate::onDocsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
@@ -435,7 +559,18 @@ void KivoDocumentServicePrivate::onDocsQueryFileInfoNotify(uint seq, KivoDocsErr
 
 void KivoDocumentServicePrivate::onDocsCancelUploadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
-    KIVO_DOCS_COMPLETE(cancelUploadPending);
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    if (const DocumentModel model = found.value()) {
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+        emit q->modelDataChange();
+    }
+    documentsBySeq.remove(seq);
+    cancelUploadPending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
 }
 
 

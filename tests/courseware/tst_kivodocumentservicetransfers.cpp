@@ -287,6 +287,255 @@ private slots:
         QVERIFY(!outNotReady && !outCaching);
         QVERIFY(!service->checkUploadState(folder, true, &outNotReady, &outCaching)); // not in that space
     }
+    void uploadSizeLimit()
+    {
+        transferSetUp({});
+        KivoDocumentService *service = transferService();
+        QTemporaryDir dir;
+        const QString exact = dir.filePath("exact.pdf");
+        const QString over = dir.filePath("over.pdf");
+        for (const auto &file : {qMakePair(exact, qint64(104857600)), qMakePair(over, qint64(104857601))}) {
+            QFile sparse(file.first);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(file.second));
+        }
+        QSignalSpy changed(service, &KivoDocumentService::myListChanged);
+        QVERIFY(service->upload(over, QString(), false, this, {}, true));
+        QVERIFY(KivoDocsTesting::callsOf("kivo_docs_upload").isEmpty());
+        DocumentModel model = service->myList(QString()).last();
+        QCOMPARE(model->title(), QStringLiteral("over.pdf"));
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateUploadFailed));
+        QCOMPARE(model->errorCode(), int(KivoDocumentModelQt::ErrorTooLarge));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), QString()); // the caller's folder id
+
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::never());
+        QVERIFY(service->upload(exact, "personal_root", false, this, {}, false));
+        QCOMPARE(transferArgs("kivo_docs_upload"), (QVariantList{exact, QString()}));
+        model = service->myList(QString()).last();
+        const uint seq = transferSeq("kivo_docs_upload");
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateUploading));
+        QCOMPARE(model->uploadSeq(), seq);
+        QCOMPARE(model->localPath(), exact);
+        QCOMPARE(model->type(), 8);
+        QCOMPARE(transferPrivate()->documentsBySeq.value(seq), model);
+        const QVariantMap params = transferPrivate()->uploadPending.value(seq).params;
+        QCOMPARE(params.value("size").toLongLong(), 104857600LL);
+        QCOMPARE(params.value("name").toString(), QStringLiteral("exact.pdf"));
+        QCOMPARE(params.value("doc_folder").toString(), QString()); // the top of the space
+        QCOMPARE(changed.size(), 1);
+
+        KivoLogCapture log;
+        QVERIFY(!service->upload(dir.filePath("missing.pdf"), QString(), false, this, {}, true));
+        QVERIFY(log.contains("[ERROR][Document][KivoDocumentService::upload] file path is not exists!!!"));
+        QVERIFY(!service->upload(exact, "nowhere", false, this, {}, true));
+        QVERIFY(log.contains("[Document][KivoDocumentService::upload] [upload] create model failed: parentId:nowhere"));
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::refused());
+        QVERIFY(!service->upload(exact, QString(), false, this, {}, true));
+        QVERIFY(log.contains("[Document][KivoDocumentService::upload] fail seq:0"));
+        QCOMPARE(service->myList(QString()).last()->state(), int(KivoDocumentModelQt::StateUploading)); // stays
+    }
+
+    // Uploading, converting, converted: the disk entry is created and its answer completes.
+    void uploadConvertedOntoTheDisk()
+    {
+        transferSetUp({transferRecord("fold", 0x10000000)});
+        KivoDocumentService *service = transferService();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notes.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("hello") == 5);
+        file.close();
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::never());
+        int code = -1;
+        DocumentModel delivered;
+        QVERIFY(service->upload(path, "fold", false, this, [&](int e, const DocumentModel &m, const QVariantMap &) {
+            code = e;
+            delivered = m;
+        }, false));
+        const uint seq = transferSeq("kivo_docs_upload");
+        const DocumentModel model = service->myList("fold").last();
+        QSignalSpy changed(service, &KivoDocumentService::modelDataChange);
+
+        KivoDocsTesting::injectUploading(seq, KIVO_DOCS_OK, "h", 0.5f, 10);
+        transferDeliver();
+        QCOMPARE(model->uploadProgress(), 0.5f);
+        KivoDocsTesting::injectConvertStatus(seq, KIVO_DOCS_OK, 4, QString(), 32);
+        transferDeliver();
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateConverting));
+        QCOMPARE(changed.size(), 2);
+
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileCreateFile,
+                                     KivoAppDCScript::payload(QJsonDocument(transferRecord("disk-id", 32, "0123456789abcdef0123456789abcdef")).toJson(QJsonDocument::Compact)));
+        KivoDocsTesting::injectConvertStatus(seq, KIVO_DOCS_OK, 16, "0123456789abcdef0123456789abcdef", 32);
+        KivoDocsTesting::pump();
+        QCoreApplication::processEvents();
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateConverted));
+        QVERIFY(model->isReady());
+        const QList<KivoAppDCCall> creates = KivoAppDCTesting::callsOf("kivo_appdc_sharedfile_create_file");
+        QCOMPARE(creates.size(), 1);
+        QCOMPARE(creates.at(0).args.value(0).toInt(), 2);
+        QCOMPARE(creates.at(0).args.value(1).toString(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        const QJsonObject body = QJsonDocument::fromJson(creates.at(0).args.value(2).toString().toUtf8()).object();
+        const QJsonObject info = body.value("file_info").toObject();
+        QCOMPARE(info.value("parent_id").toString(), QStringLiteral("fold"));
+        QCOMPARE(info.value("name").toString(), QStringLiteral("notes.txt"));
+        QCOMPARE(info.value("size").toInt(), 5);
+        QCOMPARE(info.value("type").toInt(), 32);
+        QCOMPARE(code, -1); // the disk has not answered yet
+        transferDeliver();
+        QCOMPARE(code, 0);
+        QCOMPARE(delivered, model);
+        QCOMPARE(model->id(), QStringLiteral("disk-id"));
+        QVERIFY(transferPrivate()->uploadPending.isEmpty());
+        QVERIFY(!transferPrivate()->documentsBySeq.contains(seq));
+    }
+
+    void conversionFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("fileType");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("unsupported") << 32 << 8 << 2;
+        QTest::newRow("damaged") << 64 << 8 << 1;
+        QTest::newRow("encrypted") << 128 << 8 << 3;
+        QTest::newRow("text too long") << 256 << 32 << 4;
+        QTest::newRow("pdf too large") << 256 << 8 << 5;
+        QTest::newRow("too many sheets") << 512 << 4 << 6;
+    }
+    void conversionFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(int, fileType);
+        QFETCH(int, reason);
+        transferSetUp({});
+        KivoDocumentService *service = transferService();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::never());
+        QList<int> codes;
+        QVERIFY(service->upload(path, QString(), false, this,
+                                [&](int e, const DocumentModel &, const QVariantMap &) { codes << e; }, false));
+        const uint seq = transferSeq("kivo_docs_upload");
+        const DocumentModel model = service->myList(QString()).last();
+        KivoDocsTesting::injectConvertStatus(seq, KIVO_DOCS_OK, status, QString(), fileType);
+        transferDeliver();
+        QCOMPARE(codes, QList<int>{0}); // the reason is on the model
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateConvertFailed));
+        QCOMPARE(model->errorCode(), reason);
+        QVERIFY(!model->isReady());
+        QVERIFY(!transferPrivate()->documentsBySeq.contains(seq));
+        QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_sharedfile_create_file").isEmpty());
+    }
+
+    void failuresOnTheWay()
+    {
+        transferSetUp({});
+        KivoDocumentService *service = transferService();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("f.pdf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        QList<int> codes;
+        auto record = [&](int e, const DocumentModel &, const QVariantMap &) { codes << e; };
+
+        // A library error during conversion: failed, told, without a repaint.
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::never());
+        QVERIFY(service->upload(path, QString(), false, this, record, false));
+        DocumentModel model = service->myList(QString()).last();
+        QSignalSpy changed(service, &KivoDocumentService::modelDataChange);
+        KivoDocsTesting::injectConvertStatus(transferSeq("kivo_docs_upload"), KIVO_DOCS_ERR_IO, 0, QString(), 8);
+        transferDeliver();
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateConvertFailed));
+        QCOMPARE(codes, QList<int>{KIVO_DOCS_ERR_IO});
+        QVERIFY(changed.isEmpty());
+
+        // An upload error: failed upload, told once.
+        codes.clear();
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::never());
+        QVERIFY(service->reUpload(model, this, record));
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateUploading));
+        const uint second = transferSeq("kivo_docs_upload");
+        QCOMPARE(model->uploadSeq(), second);
+        QCOMPARE(transferPrivate()->uploadPending.value(second).params.value("doc_folder").toString(), QString());
+        KivoDocsTesting::injectUploading(second, KIVO_DOCS_ERR_FILE_NOT_FOUND, QByteArray(), 0.1f, 0);
+        KivoDocsTesting::injectUploading(second, KIVO_DOCS_ERR_FILE_NOT_FOUND, QByteArray(), 0.1f, 0);
+        KivoLogCapture log;
+        transferDeliver();
+        QCOMPARE(codes, QList<int>{KIVO_DOCS_ERR_FILE_NOT_FOUND});
+        QVERIFY(log.contains("[WARN][Document][KivoDocumentServicePrivate::onDocsUploadingNotify] CALLBACK IS NOT FOUND!!!"));
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateUploadFailed));
+        QVERIFY(!model->isReady());
+
+        // Cancelling: out of the tree at once, failed once the library confirms.
+        KivoDocsTesting::scriptNext("kivo_docs_upload", KivoDocsScript::never());
+        QVERIFY(service->reUpload(model, this, record));
+        int cancelCode = -1;
+        QVERIFY(service->cancelUpload(model, false, this, [&](int e, QVariantMap) { cancelCode = e; }));
+        QVERIFY(!service->myList(QString()).contains(model));
+        QVERIFY(!transferPrivate()->uploadPending.contains(model->uploadSeq()));
+        QCOMPARE(transferArgs("kivo_docs_cancel_upload"), QVariantList{model->uploadSeq()});
+        transferDeliver();
+        QCOMPARE(cancelCode, 0);
+        QCOMPARE(model->state(), int(KivoDocumentModelQt::StateUploadFailed));
+        QVERIFY(!service->cancelUpload(nullptr, false, this, {}));
+
+        // A deleted local file cannot be sent again.
+        QFile::remove(path);
+        QVERIFY(!service->reUpload(model, this, record));
+        QVERIFY(log.contains("[ERROR][Document][KivoDocumentService::reUpload] file path is not exists!!!"));
+        QVERIFY(!service->reUpload(DocumentModel(new KivoDocumentModelQt), this, record));
+        QVERIFY(log.contains("[ERROR][Document][KivoDocumentService::reUpload] model is not exists!!!"));
+    }
+
+    // The whole road on the embedded libraries: a picture is uploaded, converted, put on the
+    // disk, loaded by its uploader, cached and saved elsewhere.
+    void embeddedRoad()
+    {
+        transferSetUp({});
+        KivoDocumentService *service = transferService();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("picture.png");
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(path));
+        DocumentModel done;
+        int code = -1;
+        QVERIFY(service->upload(path, QString(), false, this, [&](int e, const DocumentModel &m, const QVariantMap &) {
+            code = e;
+            done = m;
+        }, true));
+        transferDeliver();
+        QCOMPARE(code, 0);
+        QVERIFY(done);
+        QCOMPARE(done->state(), int(KivoDocumentModelQt::StateConverted));
+        QVERIFY(!done->id().isEmpty());
+        QVERIFY(!done->docsId().isEmpty());
+
+        QVariantMap loaded;
+        QVERIFY(service->loadDocsFile(done->docsId(), this, [&](int e, QVariantMap map) {
+            QCOMPARE(e, 0);
+            loaded = map;
+        }, QString()));
+        transferDeliver();
+        QCOMPARE(loaded.value("file_type").toInt(), int(KIVO_DOCS_TYPE_IMAGE));
+
+        QVERIFY(service->downloadCache(done, this, {}));
+        transferDeliver();
+        QCOMPARE(done->state(), int(KivoDocumentModelQt::StateCached));
+
+        const QString copy = dir.filePath("copy.png");
+        QVERIFY(service->saveAsFile(done, copy));
+        transferDeliver();
+        QFile original(path);
+        QFile saved(copy);
+        QVERIFY(original.open(QIODevice::ReadOnly) && saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), original.readAll());
+    }
 };
 
 QTEST_MAIN(TestKivoDocumentServiceTransfers)
