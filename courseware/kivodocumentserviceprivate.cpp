@@ -40,6 +40,20 @@ QString boundedText(const char *text, size_t size)
     return QString::fromUtf8(text, int(qstrnlen(text, uint(size))));
 }
 
+// Takes the pending entry of seq out of its table; "CALLBACK IS NOT FOUND" when there is none.
+template <typename Table>
+bool takePending(const KivoLogSite &site, Table &table, uint seq, typename Table::mapped_type *entry)
+{
+    const auto it = table.find(seq);
+    if (it == table.end()) {
+        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+        return false;
+    }
+    *entry = it.value();
+    table.erase(it);
+    return true;
+}
+
 } // namespace
 
 KivoDocumentServicePrivate::KivoDocumentServicePrivate(KivoDocumentService *service)
@@ -425,15 +439,9 @@ void KivoDocumentServicePrivate::onDocsUploadingNotify(uint seq, KivoDocsErrorCo
         model->setUploadProgress(params.value(QStringLiteral("process")).toFloat());
     } else {
         const KivoLogSite site = KIVO_LOG_SITE(kModule);
-        const auto record = uploadPending.constFind(seq);
-        if (record == uploadPending.constEnd()) {
-            kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
-        } else {
-            const UploadPending pending = record.value();
-            uploadPending.remove(seq);
-            if (mayDeliver(site, pending.caller, bool(pending.completion)))
-                pending.completion(int(error_code), model, QVariantMap());
-        }
+        UploadPending pending;
+        if (takePending(site, uploadPending, seq, &pending) && mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(int(error_code), model, QVariantMap());
         model->setState(KivoDocumentModelQt::StateUploadFailed);
         model->setReady(false);
     }
@@ -445,13 +453,9 @@ void KivoDocumentServicePrivate::onConvertFailed(const DocumentModel &model, uin
     model->setState(KivoDocumentModelQt::StateConvertFailed);
     model->setReady(false);
     const KivoLogSite site = KIVO_LOG_SITE(kModule);
-    const auto record = uploadPending.constFind(seq);
-    if (record == uploadPending.constEnd()) {
-        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+    UploadPending pending;
+    if (!takePending(site, uploadPending, seq, &pending))
         return;
-    }
-    const UploadPending pending = record.value();
-    uploadPending.remove(seq);
     documentsBySeq.remove(seq);
     if (mayDeliver(site, pending.caller, bool(pending.completion)))
         pending.completion(errorCode, model, QVariantMap());
@@ -488,14 +492,8 @@ void KivoDocumentServicePrivate::onDocsConvertStatusNotify(uint seq, KivoDocsErr
             model->setState(KivoDocumentModelQt::StateConverting);
             break;
         case 16: {
-            const KivoLogSite site = KIVO_LOG_SITE(kModule);
-            const auto record = uploadPending.constFind(seq);
-            if (record == uploadPending.constEnd()) {
-                kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module,
-                             site.function.c_str());
-            } else {
-                const UploadPending pending = record.value();
-                uploadPending.remove(seq);
+            UploadPending pending;
+            if (takePending(KIVO_LOG_SITE(kModule), uploadPending, seq, &pending)) {
                 const QVariantMap info{
                     {QStringLiteral("kivodocs_file_id"), params.value(QStringLiteral("file_docs_id"))},
                     {QStringLiteral("type"), params.value(QStringLiteral("file_type"))},
@@ -862,24 +860,6 @@ bool KivoDocumentServicePrivate::mayDeliver(const KivoLogSite &site, const QPoin
 
 // ---------------------------------------------------------------------------------------------
 // Replies of the requests that change the disk.
-
-namespace {
-
-// Takes the pending entry of seq out of its table; "CALLBACK IS NOT FOUND" when there is none.
-template <typename Table>
-bool takePending(const KivoLogSite &site, Table &table, uint seq, typename Table::mapped_type *entry)
-{
-    const auto it = table.find(seq);
-    if (it == table.end()) {
-        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
-        return false;
-    }
-    *entry = it.value();
-    table.erase(it);
-    return true;
-}
-
-} // namespace
 
 void KivoDocumentServicePrivate::onDocsCreateFolderNotify(uint seq, int errorCode, QVariantList documents)
 {
