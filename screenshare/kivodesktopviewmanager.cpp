@@ -14,14 +14,29 @@ KivoDesktopViewManager::KivoDesktopViewManager(QObject *parent)
 
 KivoDesktopViewManager::~KivoDesktopViewManager() = default;
 
-void KivoDesktopViewManager::setWindowExcluded(QWidget *widget, bool excluded, bool cover)
+namespace {
+
+KivoStreamManager *captureStreams()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
     KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    KivoStreamManager *streams = engine ? engine->streamManager() : nullptr;
-    if (!widget || !streams)
+    return engine ? engine->streamManager() : nullptr;
+}
+
+} // namespace
+
+void KivoDesktopViewManager::setWindowExcluded(QWidget *widget, bool excluded, bool cover)
+{
+    if (!widget || !captureStreams())
         return;
-    const WId window = widget->winId();
+    setWindowIdExcluded(widget->winId(), excluded, cover);
+}
+
+void KivoDesktopViewManager::setWindowIdExcluded(WId window, bool excluded, bool cover)
+{
+    KivoStreamManager *streams = captureStreams();
+    if (!streams)
+        return;
     streams->setExcludedWindow(window, excluded);
     if (cover)
         streams->setCoverExcludedWindow(window, excluded);

@@ -5,8 +5,7 @@
 // overlays, tip dialogs and floating meeting windows come with the screen-sharing manager.
 
 #include <QObject>
-
-class QWidget;
+#include <QWidget>
 
 class KivoDesktopViewManager : public QObject
 {
@@ -20,4 +19,6 @@ public:
     // cover, also out of what covers the captured area. Needs the room service's stream manager;
     // creates the widget's native window when it has none.
     static void setWindowExcluded(QWidget *widget, bool excluded, bool cover);
+    // The same for a window id kept from earlier: a widget that is being destroyed has none left.
+    static void setWindowIdExcluded(WId window, bool excluded, bool cover);
 };

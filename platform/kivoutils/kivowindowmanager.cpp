@@ -70,11 +70,11 @@ QList<WindowModel> KivoWindowManager::windowModels() const
     return m_models;
 }
 
-void KivoWindowManager::setActiveWindow(const QString &id, int z)
+bool KivoWindowManager::setActiveWindow(const QString &id, int z)
 {
     WindowModel model = queryWindowModel(id);
     if (!model)
-        return;
+        return false;
     if (z < 0) {
         int top = 0;
         for (const WindowModel &m : qAsConst(m_models)) {
@@ -88,6 +88,7 @@ void KivoWindowManager::setActiveWindow(const QString &id, int z)
         m_active = id;
         emit activeWindowChanged(id);
     }
+    return true;
 }
 
 QString KivoWindowManager::activeWindowId() const

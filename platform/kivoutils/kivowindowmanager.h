@@ -24,7 +24,8 @@ public:
     // In the order windows were added.
     QList<WindowModel> windowModels() const;
     // Puts a window on top: its z-order becomes z (or one above the highest when z < 0).
-    void setActiveWindow(const QString &id, int z = -1);
+    // False when there is no window of that id.
+    bool setActiveWindow(const QString &id, int z = -1);
     QString activeWindowId() const;
 
 signals:

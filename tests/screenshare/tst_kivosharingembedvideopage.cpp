@@ -24,6 +24,7 @@
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivosurfacemenumodel.h"
 #include "video/kivovideosourcefactory.h"
+#include "video/kivovideosourceplayer.h"
 
 #include <QAction>
 #include <QListView>

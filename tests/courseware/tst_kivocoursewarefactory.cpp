@@ -1,0 +1,480 @@
+// The courseware factory in a meeting on the room engine's and the whiteboard library's test
+// faces: other members' modules become coursewares (waiting for their canvas), positions are
+// published and set back when the room refuses them, blank whiteboards are opened and
+// coursewares closed through their request chains, and the opener counts the members that
+// report having opened a document.
+
+#include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivocoursewaremodel.h"
+#include "courseware/kivocoursewaremodelprivate.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestroom.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+KivoRoomEngineTesting *cwfFace()
+{
+    return KivoRoomEngineTesting::instance();
+}
+
+KivoCoursewareFactory *cwfFactory()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->coursewareFactory() : nullptr;
+}
+
+QString cwfJson(const QVariantMap &map)
+{
+    return QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
+}
+
+// A courseware module as another member publishes it.
+QVariantMap cwfModule(const QVariantMap &content, const QString &creator, int scrollMode = 1, uint reserved = 0,
+                      const QString &title = QStringLiteral("Plan"))
+{
+    const QVariantMap sharing{{"creator_id", creator},
+                              {"creator_name", creator.toUpper()},
+                              {"creator_role", 2},
+                              {"default_style", QVariantMap{{"scroll_mode", scrollMode}, {"payload", "PDF"}}}};
+    return {{kKivoSharingModuleType, 1002u},
+            {kKivoSharingModuleSubType, 10u},
+            {kKivoSharingModuleTitle, title},
+            {kKivoSharingModuleContent, cwfJson(content)},
+            {kKivoSharingModuleExtraInfo, cwfJson({{"sharing_params", sharing}})},
+            {kKivoSharingModuleReserved, reserved},
+            {kKivoSharingModuleVisible, true},
+            {kKivoSharingModulePosition, QPoint(0, 0)},
+            {kKivoSharingModuleSize, QSize(640, 360)}};
+}
+
+QVariantMap cwfDocument(const QString &id, uint pages = 5)
+{
+    return {{"file_metadata", QVariantMap{{"file_id", id}, {"docs_file_id", "k-" + id}, {"page_count", pages}}}};
+}
+
+QVariantMap cwfBoard(const QString &canvas)
+{
+    return {{"whiteboard_metadata", QVariantMap{{"canvas_name", canvas}, {"page_count", 5}}}};
+}
+
+QStringList cwfIds(const QVector<CoursewareModel> &models)
+{
+    QStringList ids;
+    for (const CoursewareModel &model : models)
+        ids << model->id();
+    return ids;
+}
+
+CoursewareModel cwfModelOf(const QSignalSpy &spy, int index = 0)
+{
+    return spy.at(index).first().value<CoursewareModel>();
+}
+
+// The ending of one request: its error code and courseware id.
+struct CwfOutcome
+{
+    int calls = 0;
+    int error = 0;
+    QString id;
+    CoursewareCallback callback()
+    {
+        return [this](int errorCode, const QString &coursewareId) {
+            ++calls;
+            error = errorCode;
+            id = coursewareId;
+        };
+    }
+};
+
+} // namespace
+
+class TestKivoCoursewareFactory : public QObject
+{
+    Q_OBJECT
+
+private:
+    bool enterAndInitialize()
+    {
+        KivoWhiteboardTesting::reset();
+        if (!KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost) || !cwfFactory())
+            return false;
+        QSignalSpy done(cwfFactory(), &KivoCoursewareFactory::initializeFinished);
+        cwfFactory()->initializePostEnter();
+        if (done.isEmpty() && !done.wait(5000))
+            return false;
+        cwfFactory()->applySync();
+        return done.first().first().toBool();
+    }
+
+    // Opens a blank whiteboard numbered `counter`; the new courseware, or null.
+    CoursewareModel openBoard(uint counter, CwfOutcome &outcome, bool active = false)
+    {
+        cwfFace()->scriptOnce(QStringLiteral("KivoRoomManager::getWhiteboardCounter"),
+                              {KivoScriptedReply::Value, 0, QVariantMap{{"value", counter}}, -1});
+        QSignalSpy opened(cwfFactory(), &KivoCoursewareFactory::coursewareOpened);
+        cwfFactory()->openBlankCanvas(active, outcome.callback());
+        if (!QTest::qWaitFor([&outcome]() { return outcome.calls > 0; }, 5000) || opened.isEmpty())
+            return CoursewareModel();
+        return cwfModelOf(opened);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.01);
+        KivoCoursewareModel::registerMetaType();
+    }
+
+    void init()
+    {
+        QVERIFY(enterAndInitialize());
+    }
+
+    void cleanup()
+    {
+        if (cwfFactory())
+            cwfFactory()->uninitialize();
+        KivoTestRoom::leave();
+    }
+
+    void othersModulesBecomeCoursewares()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        QSignalSpy added(factory, &KivoCoursewareFactory::coursewareAdded);
+        QSignalSpy removed(factory, &KivoCoursewareFactory::coursewareRemoved);
+        QSignalSpy unloaded(factory, &KivoCoursewareFactory::coursewareUnload);
+        QSignalSpy listChanged(factory, &KivoCoursewareFactory::coursewareListChanged);
+        QSignalSpy canvasGone(factory, &KivoCoursewareFactory::coursewareCanvasRemoved);
+
+        // A whiteboard whose canvas does not exist yet waits.
+        const quint64 board =
+            cwfFace()->injectModuleAdded(cwfModule(cwfBoard("b1"), "u2", 4, 0, "Canvas_4"), QStringLiteral("u2"));
+        const QString boardId = QString::number(board);
+        QVERIFY(added.isEmpty());
+        QVERIFY(!factory->queryCourseware(boardId));
+        QVERIFY(!factory->setReserved(boardId, 1));
+
+        const quint64 doc = cwfFace()->injectModuleAdded(cwfModule(cwfDocument("d1"), "u2"), QStringLiteral("u2"));
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(cwfModelOf(added)->fileId(), QStringLiteral("d1"));
+        QCOMPARE(listChanged.count(), 1);
+
+        QVERIFY(KivoWhiteboardTesting::injectCanvas(QStringLiteral("b1"), QSize(6400, 720), true));
+        QTRY_COMPARE(added.count(), 2);
+        const CoursewareModel boardModel = cwfModelOf(added, 1);
+        QCOMPARE(boardModel->displayName(), QStringLiteral("4"));
+        QCOMPARE(cwfIds(factory->coursewares()), QStringList({QString::number(doc), boardId}));
+        QCOMPARE(factory->blankCanvasCount(), 1u);
+        QCOMPARE(factory->documentCoursewareCount(), 1u);
+        QCOMPARE(factory->queryCourseware(boardId), boardModel);
+
+        // A module still waiting for its canvas goes without coursewareRemoved.
+        const quint64 waiting = cwfFace()->injectModuleAdded(cwfModule(cwfBoard("b2"), "u3"), QStringLiteral("u3"));
+        QVERIFY(cwfFace()->injectModuleRemoved(waiting));
+        QVERIFY(removed.isEmpty());
+        QCOMPARE(unloaded.count(), 1);
+
+        QVERIFY(cwfFace()->injectModuleRemoved(doc));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(unloaded.last().first().toString(), QStringLiteral("k-d1"));
+        QCOMPARE(cwfIds(factory->coursewares()), QStringList{boardId});
+
+        QVERIFY(KivoWhiteboardTesting::injectCanvasRemoved(QStringLiteral("b1")));
+        QCOMPARE(canvasGone.count(), 1);
+        QCOMPARE(cwfModelOf(canvasGone), boardModel);
+        QCOMPARE(factory->coursewares().size(), 1);
+
+        // Leaving drops the list with one signal.
+        added.clear();
+        removed.clear();
+        unloaded.clear();
+        listChanged.clear();
+        factory->uninitialize();
+        QCOMPARE(listChanged.count(), 1);
+        QCOMPARE(listChanged.first().first().toBool(), true);
+        QVERIFY(added.isEmpty() && removed.isEmpty() && unloaded.isEmpty());
+        QVERIFY(factory->coursewares().isEmpty());
+        factory->uninitialize();
+        QCOMPARE(listChanged.count(), 1);
+    }
+
+    void pageFlipsArePublished()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        QSignalSpy added(factory, &KivoCoursewareFactory::coursewareAdded);
+        const quint64 doc = cwfFace()->injectModuleAdded(cwfModule(cwfDocument("d1", 5), "u2", 1, 1), "u2");
+        QCOMPARE(added.count(), 1);
+        const CoursewareModel model = cwfModelOf(added);
+        factory->connectAllCoursewares(0x2);
+        const SharingModuleModel module = KivoTestRoom::engine()->sharingModuleManager()->queryModule(doc);
+
+        model->action("next_page")->trigger();
+        QTRY_COMPARE(module->reserved(), 2u);
+        QCOMPARE(model->action("current_page")->text(), QStringLiteral("2"));
+        QCOMPARE(cwfFace()->lastCall("KivoSharingModuleManager::setReserved").args,
+                 QVariantList({QVariant(doc), QVariant(2u)}));
+
+        // The room keeps its value: every view goes back to it.
+        QSignalSpy scrolled(model->privateModel(), &KivoCoursewareModelPrivate::scrollValueChanged_p);
+        cwfFace()->replyError("KivoSharingModuleManager::setReserved", 5);
+        model->action("next_page")->trigger();
+        QCOMPARE(scrolled.first().first().toUInt(), 3u);
+        QTRY_COMPARE(scrolled.count(), 2);
+        QCOMPARE(scrolled.last().first().toUInt(), 2u);
+        QCOMPARE(model->action("current_page")->text(), QStringLiteral("2"));
+
+        // A request that cannot be sent fails the flip at once.
+        QSignalSpy failed(model->privateModel(), &KivoCoursewareModelPrivate::flipPageFailed_p);
+        cwfFace()->refuse("KivoSharingModuleManager::setReserved");
+        model->action("prev_page")->trigger();
+        QCOMPARE(failed.count(), 1);
+        cwfFace()->clearScripts();
+
+        // Without wiring, triggers do nothing.
+        factory->disconnectAllCoursewares();
+        cwfFace()->clearJournal();
+        model->action("prev_page")->trigger();
+        QCOMPARE(cwfFace()->callCount("KivoSharingModuleManager::setReserved"), 0);
+    }
+
+    void blankWhiteboardOpensAndCloses()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        cwfFace()->addMember(QStringLiteral("u2"), QStringLiteral("U2"));
+        QSignalSpy makeCurrent(factory, &KivoCoursewareFactory::requestSetCurrentSharingModulePostOpen);
+        QSignalSpy added(factory, &KivoCoursewareFactory::coursewareAdded);
+        CwfOutcome opened;
+        const CoursewareModel model = openBoard(7, opened, true);
+        QVERIFY(model);
+        QCOMPARE(opened.calls, 1);
+        QCOMPARE(opened.error, 0);
+        QCOMPARE(opened.id, model->id());
+        QCOMPARE(makeCurrent.count(), 1);
+        QCOMPARE(makeCurrent.first().first().toString(), model->id());
+        QVERIFY(added.isEmpty());
+        QCOMPARE(factory->coursewares(), QVector<CoursewareModel>{model});
+        QVERIFY(KivoWhiteboardTesting::journal().contains(QStringLiteral("createCanvas(Canvas_7_me, 1, 6400x720, 1)")));
+
+        QCOMPARE(model->displayName(), QStringLiteral("7"));
+        QCOMPARE(model->canvasName(), QStringLiteral("Canvas_7_me"));
+        QCOMPARE(model->scrollMode(), 4);
+        QCOMPARE(model->pageCount(), 5u);
+        QVERIFY(model->hasWhiteboard() && !model->hasDocument());
+        QVERIFY(model->isCanvasReady());
+        const SharingModuleModel module = model->sharingModule();
+        QCOMPARE(module->reserved(), 0u);
+        QCOMPARE(module->subType(), 10u);
+        QCOMPARE(module->extraInfo(),
+                 QStringLiteral("{\"sharing_params\":{\"creator_id\":\"me\",\"creator_name\":\"Me\",\"creator_role\":1,"
+                                "\"default_style\":{\"payload\":\"\",\"scroll_mode\":4}}}"));
+        QVERIFY(module->content().startsWith(QStringLiteral("{\"whiteboard_metadata\":{\"canvas_name\":\"Canvas_7_me\","
+                                                            "\"height\":720,\"page_count\":5,\"whiteboard_id\":\"")));
+        // The opener counts the members present.
+        QVERIFY(model->isOpenSyncing());
+        QCOMPARE(model->openSyncTotalCount(), 2);
+
+        // Closing: the module goes, then the canvas.
+        QSignalSpy closed(factory, &KivoCoursewareFactory::coursewareClosed);
+        QSignalSpy removed(factory, &KivoCoursewareFactory::coursewareRemoved);
+        CwfOutcome closing;
+        QVERIFY(factory->close(model->id(), closing.callback()));
+        QVERIFY(!factory->close(model->id(), CoursewareCallback()));
+        QTRY_COMPARE(closing.calls, 1);
+        QCOMPARE(closing.error, 0);
+        QCOMPARE(closing.id, model->id());
+        QCOMPARE(closed.count() + removed.count(), 1);
+        QVERIFY(factory->coursewares().isEmpty());
+        QTRY_VERIFY(KivoWhiteboardTesting::journal().contains(QStringLiteral("destroyCanvas(Canvas_7_me)")));
+        QTRY_VERIFY(!KivoWhiteboardManager::instance()->queryCanvas(QStringLiteral("Canvas_7_me")));
+
+        KivoLogCapture log;
+        QVERIFY(!factory->close(model->id(), closing.callback()));
+        QVERIFY(log.contains(QStringLiteral("target courseware: %1 is NOT found").arg(model->id())));
+    }
+
+    void failedStepsEndTheRequest()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        KivoLogCapture log;
+
+        // A counter that fails ends with the error line alone.
+        cwfFace()->scriptOnce(QStringLiteral("KivoRoomManager::getWhiteboardCounter"),
+                              {KivoScriptedReply::Error, 9, QVariant(), -1});
+        CwfOutcome counter;
+        factory->openBlankCanvas(false, counter.callback());
+        QTRY_VERIFY(log.contains(QStringLiteral("get whiteboard counter failed, error: 9")));
+        QCOMPARE(counter.calls, 0);
+
+        // The room refuses the module: the canvas goes (retried on its own errors), then the
+        // caller hears the room's code.
+        cwfFace()->replyError("KivoSharingModuleManager::create", 42);
+        KivoWhiteboardTesting::replyError(QStringLiteral("destroyCanvas"), 7);
+        KivoWhiteboardTesting::clearJournal();
+        CwfOutcome refused;
+        QSignalSpy opened(factory, &KivoCoursewareFactory::coursewareOpened);
+        openBoard(8, refused);
+        QCOMPARE(refused.calls, 1);
+        QCOMPARE(refused.error, 42);
+        QVERIFY(refused.id.isEmpty());
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(KivoWhiteboardTesting::journal().filter(QStringLiteral("destroyCanvas(Canvas_8_me)")).size(), 4);
+        QVERIFY(factory->coursewares().isEmpty());
+        cwfFace()->clearScripts();
+        KivoWhiteboardTesting::clearScript(QStringLiteral("destroyCanvas"));
+
+        // The room answers that the module is gone already: that is a close.
+        CwfOutcome made;
+        const CoursewareModel model = openBoard(9, made);
+        QVERIFY(model);
+        cwfFace()->replyError("KivoSharingModuleManager::destroy", 120001101);
+        CwfOutcome closing;
+        QVERIFY(factory->close(model->id(), closing.callback()));
+        QTRY_COMPARE(closing.calls, 1);
+        QCOMPARE(closing.error, 0);
+        QVERIFY(factory->coursewares().isEmpty());
+        cwfFace()->clearScripts();
+
+        // Another refusal of the destruction is passed on and the courseware stays.
+        CwfOutcome again;
+        const CoursewareModel kept = openBoard(10, again);
+        QVERIFY(kept);
+        cwfFace()->replyError("KivoSharingModuleManager::destroy", 13);
+        QVERIFY(factory->close(kept->id(), closing.callback()));
+        QTRY_COMPARE(closing.calls, 2);
+        QCOMPARE(closing.error, 13);
+        QCOMPARE(factory->coursewares(), QVector<CoursewareModel>{kept});
+    }
+
+    void openSwitchesToAnOpenDocument()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        QSignalSpy switched(factory, &KivoCoursewareFactory::coursewareSwitched);
+        QSignalSpy failed(factory, &KivoCoursewareFactory::openCoursewareFailed);
+        CwfOutcome outcome;
+        KivoLogCapture log;
+        QVERIFY(!factory->open(QStringLiteral("absent"), 1, true, false, outcome.callback()));
+        QVERIFY(log.contains(QStringLiteral("target: absent is NOT found in my document list, abort open")));
+
+        // A document open already, or still waiting for its canvas, is switched to.
+        QSignalSpy added(factory, &KivoCoursewareFactory::coursewareAdded);
+        cwfFace()->injectModuleAdded(cwfModule(cwfDocument("d1"), "u2"), QStringLiteral("u2"));
+        QVariantMap waiting = cwfDocument("d2");
+        waiting.insert("whiteboard_metadata", QVariantMap{{"canvas_name", "d2"}});
+        const quint64 pending = cwfFace()->injectModuleAdded(cwfModule(waiting, "u2"), QStringLiteral("u2"));
+        cwfFace()->clearJournal();
+        QVERIFY(factory->open(QStringLiteral("d1"), 2, false, true, outcome.callback()));
+        QCOMPARE(outcome.calls, 1);
+        QCOMPARE(outcome.error, 0);
+        QCOMPARE(outcome.id, cwfModelOf(added)->id());
+        QCOMPARE(switched.count(), 1);
+        QCOMPARE(cwfModelOf(switched), cwfModelOf(added));
+        QVERIFY(factory->open(QStringLiteral("d2"), 1, true, false, CoursewareCallback()));
+        QCOMPARE(switched.count(), 2);
+        QCOMPARE(cwfModelOf(switched, 1)->id(), QString::number(pending));
+        QCOMPARE(cwfFace()->callCount("KivoSharingModuleManager::create"), 0);
+        QVERIFY(failed.isEmpty());
+        QCOMPARE(outcome.calls, 1);
+    }
+
+    void openersLearnWhoOpened()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        cwfFace()->addMember(QStringLiteral("b"), QStringLiteral("B"));
+        cwfFace()->addMember(QStringLiteral("i-rp-1"), QStringLiteral("Recorder"));
+        cwfFace()->addMember(QStringLiteral("I-RP-2"), QStringLiteral("Capitals"));
+        CwfOutcome opened;
+        const CoursewareModel board = openBoard(3, opened);
+        QVERIFY(board);
+        QCOMPARE(board->openSyncTotalCount(), 3);
+        QSignalSpy changed(board.data(), &KivoCoursewareModel::openSyncChanged);
+        QSignalSpy finished(board.data(), &KivoCoursewareModel::openSyncFinished);
+        KivoLogCapture log;
+
+        const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{\"module_id\":\"%1\"}}").arg(board->id());
+        const QStringList ignored = {
+            QStringLiteral("{\"cmd\":\"10002\",\"data\":{\"module_id\":\"%1\"}}").arg(board->id()),
+            QStringLiteral("{\"cmd\":\"10001\"}"), QStringLiteral("{\"cmd\":\"10001\",\"data\":{}}"),
+            QStringLiteral("not json"), QStringLiteral("[1]")};
+        for (const QString &text : ignored)
+            cwfFace()->injectCustomCommand(QStringLiteral("b"), QStringLiteral("B"), text);
+        QVERIFY(changed.isEmpty());
+        QVERIFY(log.matching(QStringLiteral("recv content")).isEmpty());
+
+        cwfFace()->injectCustomCommand(QStringLiteral("b"), QStringLiteral("B"), content);
+        QCOMPARE(changed.takeFirst(), QVariantList({1, 3}));
+        cwfFace()->injectCustomCommand(QStringLiteral("b"), QStringLiteral("B"),
+                                       QStringLiteral("{\"cmd\":10001,\"data\":{\"module_id\":\"%1\"}}").arg(board->id()));
+        QVERIFY(changed.isEmpty());
+        cwfFace()->injectCustomCommand(QStringLiteral("b"), QStringLiteral("B"),
+                                       QStringLiteral("{\"cmd\":\"10001\",\"data\":{\"module_id\":\"999\"}}"));
+        QVERIFY(log.contains(QStringLiteral("recv content: {\"cmd\":\"10001\",\"data\":{\"module_id\":\"999\"}} from "
+                                            "user id: b name: B")));
+
+        // A member moved to the waiting room is no longer waited for.
+        QVERIFY(cwfFace()->setMemberState(QStringLiteral("I-RP-2"), {{"wait_state", 1}}));
+        QTRY_VERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last(), QVariantList({1, 2}));
+
+        // A whiteboard is never reported; the opener records itself without a command.
+        factory->markSyncOpenFinished(board);
+        QVERIFY(log.contains(QStringLiteral("has NO document, no necessary for mark sync open")));
+        factory->markSyncOpenFinished(CoursewareModel());
+        QVERIFY(log.contains(QStringLiteral("model is null")));
+
+        QSignalSpy added(factory, &KivoCoursewareFactory::coursewareAdded);
+        cwfFace()->injectModuleAdded(cwfModule(cwfDocument("own"), "me"), QStringLiteral("me"));
+        const CoursewareModel own = cwfModelOf(added);
+        own->startOpenSync({"me", "b"});
+        cwfFace()->clearJournal();
+        factory->markSyncOpenFinished(own);
+        QCOMPARE(own->openSyncOpenedCount(), 1);
+        QCOMPARE(cwfFace()->callCount("KivoCustomCommandInterface::send"), 0);
+        QVERIFY(finished.isEmpty());
+    }
+
+    void membersReportToTheOpener()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        cwfFace()->addMember(QStringLiteral("u2"), QStringLiteral("U2"));
+        QSignalSpy added(factory, &KivoCoursewareFactory::coursewareAdded);
+        cwfFace()->injectModuleAdded(cwfModule(cwfDocument("d9"), "u2"), QStringLiteral("u2"));
+        const CoursewareModel doc = cwfModelOf(added);
+        const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{\"module_id\":\"%1\"}}").arg(doc->id());
+
+        factory->markSyncOpenFinished(doc);
+        QTRY_COMPARE(cwfFace()->callCount("KivoCustomCommandInterface::send"), 1);
+        QCOMPARE(cwfFace()->lastCall("KivoCustomCommandInterface::send").args,
+                 QVariantList({QStringList{"u2"}, content}));
+
+        // Failed sendings are repeated three times, no more.
+        KivoLogCapture log;
+        cwfFace()->clearJournal();
+        cwfFace()->setDeterministic(true);
+        cwfFace()->replyError("KivoCustomCommandInterface::send", 5);
+        factory->markSyncOpenFinished(doc);
+        for (int sent = 1; sent <= 4; ++sent) {
+            QTRY_COMPARE(cwfFace()->callCount("KivoCustomCommandInterface::send"), sent);
+            QCOMPARE(cwfFace()->pump(), 1);
+        }
+        QCOMPARE(log.matching(QStringLiteral("[sendSyncOpenCommand] error: 5")).size(), 3);
+        QVERIFY(log.contains(QStringLiteral("retry count: 2")));
+        QVERIFY(!log.contains(QStringLiteral("[sendSyncOpenCommand] error: 5, retry count: 3")));
+        cwfFace()->setDeterministic(false);
+    }
+};
+
+QTEST_MAIN(TestKivoCoursewareFactory)
+#include "tst_kivocoursewarefactory.moc"
