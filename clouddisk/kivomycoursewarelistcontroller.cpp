@@ -14,6 +14,7 @@
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 #include "room/kivoroomaccess.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
@@ -815,6 +816,11 @@ void KivoMyCoursewareListController::onFileSaveAsRequest()
     for (const DocumentModel &document : documents) {
         if (!document)
             continue;
+        // Titles come from the cloud: one that would leave the chosen folder is not saved.
+        if (kivoSafeChild(directory, document->title()).isEmpty()) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] unsafe local name, not saved");
+            continue;
+        }
         if (document->isFolder()) {
             service->getFolderAllList(document->id(), m_isOrgList, this,
                                       [this, document, directory](int error, const QByteArray &reply) {
@@ -822,7 +828,7 @@ void KivoMyCoursewareListController::onFileSaveAsRequest()
                                       });
             continue;
         }
-        QString path = directory + QLatin1Char('/') + document->title();
+        QString path = kivoSafeChild(directory, document->title());
         const QString suffix = document->fileSuffix();
         if (QFileInfo(path).suffix().isEmpty() && !suffix.isEmpty())
             path += QLatin1Char('.') + suffix;
@@ -838,14 +844,25 @@ void KivoMyCoursewareListController::saveFolderTree(const DocumentModel &folder,
         return;
     }
     const QJsonObject tree = QJsonDocument::fromJson(reply).object();
-    const QString root = uniqueLocalPath(directory + QLatin1Char('/') + folder->title() + QLatin1Char('/'), true);
+    const QString folderPath = kivoSafeChild(directory, folder->title());
+    if (folderPath.isEmpty())
+        return;
+    const QString root = uniqueLocalPath(folderPath + QLatin1Char('/'), true);
     const QString relativeRoot = QLatin1Char('/') + QFileInfo(QDir::cleanPath(root)).fileName() + QLatin1Char('/');
     QJsonArray records{QJsonObject{{QStringLiteral("path"), relativeRoot}, {QStringLiteral("type"), QStringLiteral("1")}}};
     flattenFolderTree(tree.value(QStringLiteral("file_list")).toArray(), &records, relativeRoot);
     KivoDocumentService *service = documentService();
     for (const QJsonValue &value : qAsConst(records)) {
         const QJsonObject record = value.toObject();
-        const QString full = directory + record.value(QStringLiteral("path")).toString();
+        // Entry names come from the cloud: a path that would leave the chosen folder is skipped.
+        QString relative = record.value(QStringLiteral("path")).toString().mid(1);
+        while (relative.endsWith(QLatin1Char('/')))
+            relative.chop(1);
+        const QString full = kivoSafeChild(directory, relative);
+        if (full.isEmpty()) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] unsafe local name, not saved");
+            continue;
+        }
         if (record.value(QStringLiteral("type")).toString() == QLatin1String("1")) {
             if (!QDir().mkdir(full))
                 KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Create Empty Folder false");

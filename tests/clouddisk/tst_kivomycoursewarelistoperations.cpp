@@ -451,6 +451,26 @@ void TestKivoMyCoursewareListOperations::saveAsFilesAndFolders()
     QCOMPARE(saves.size(), 1);
     QVERIFY(saves.first().args.contains(local.filePath("Report(1).pdf")));
 
+    // A title that would leave the chosen folder saves nothing, file or folder.
+    for (const int type : {8, kOpsFolderType}) {
+        const QString title = type == 8 ? "../Escape" : "../Out";
+        DocumentModel escaping(new KivoDocumentModelQt);
+        escaping->setId(QStringLiteral("escaping-%1").arg(type));
+        escaping->setTitle(title);
+        escaping->setType(type);
+        escaping->setReady(true);
+        escaping->setState(6);
+        opsService()->findNode(QStringLiteral("personal_root"), false, false)->append(escaping);
+        m_page->model()->addDocuments({escaping});
+        KivoUtilsTesting::enqueueFolderDialogAnswer(local.path());
+        checkOnly({title});
+        KivoDocsTesting::clearJournal();
+        m_page->onFileSaveAsRequest();
+        opsDeliver();
+        QVERIFY(KivoDocsTesting::callsOf("kivo_docs_download_file").isEmpty());
+        QVERIFY(!QFileInfo::exists(local.path() + '/' + title));
+    }
+
     // No directory chosen: nothing is saved.
     KivoUtilsTesting::enqueueFolderDialogAnswer(QString());
     KivoDocsTesting::clearJournal();
