@@ -3,10 +3,10 @@
 // region view, borders, tool bar, tip dialog and progress notice. The screen-sharing manager
 // calls its operations from its states and follows its signals.
 //
-// Least form for now: the countdown is a real countdown window; the other overlays are
-// recorded as state (shown or not, their rectangles and texts) until their windows come.
-// setWindowExcluded is the one place where a desktop window is kept out of the capture.
-// GUI thread only.
+// Every overlay is a top-level window without parent held through a weak pointer, placed on
+// the screen the callbacks name and kept out of the capture; the floating chat, member-list
+// and invitation windows belong to their controllers. setWindowExcluded is the one place where
+// a desktop window is kept out of the capture. GUI thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +18,11 @@
 #include <functional>
 
 class KivoCountDownWindow;
+class KivoDesktopToolBar;
+class KivoIndicator;
+class KivoScreenshotBorderView;
+class KivoScreenshotView;
+class KivoTipDialog;
 class QAction;
 class QScreen;
 
@@ -71,7 +76,8 @@ public:
     void updateAllView();
     void dismissAll();
 
-    // What is shown now.
+    // What is shown now (the window-border rectangle is the shared window's, in device pixels;
+    // the tool-bar tip is the last one asked for).
     bool isTargetPickerShown() const;
     KivoCountDownWindow *countDownWindow() const;
     bool isRegionViewShown() const;
@@ -88,6 +94,12 @@ public:
     QAction *stopShareAction() const;
     QAction *cancelAction() const;
     QAction *confirmAction() const;
+    KivoScreenshotView *regionView() const;
+    KivoScreenshotBorderView *fullScreenBorder() const;
+    KivoScreenshotBorderView *windowBorder() const;
+    KivoDesktopToolBar *desktopToolBar() const;
+    KivoTipDialog *tipDialog() const;
+    KivoIndicator *progressHud() const;
 
 signals:
     void screenshotViewEscapeHotKeyRequested(qulonglong error);
@@ -99,10 +111,24 @@ signals:
     void requestStopConference();
     void sharingPrivacyRequest(bool isScreenSharing);
 
+public slots:
+    void onDesktopToolBarTriggered(QString toolName, bool checked);
+    void onRecordStateChanged(int state);
+
 private:
     QScreen *currentScreen() const;
+    void closeToolBar();
+    void onScreenCountChanged();
+    void beginSelectOnceSized(KivoScreenshotView *view);
+    void excludeUntilDestroyed(QWidget *window);
 
+    QPointer<KivoScreenshotView> m_regionView;
     QPointer<KivoCountDownWindow> m_countDown;
+    QPointer<KivoScreenshotBorderView> m_fullBorder;
+    QPointer<KivoScreenshotBorderView> m_windowBorder;
+    QPointer<KivoDesktopToolBar> m_toolBar;
+    QPointer<KivoIndicator> m_progressHud;
+    QPointer<KivoTipDialog> m_tipDialog;
     QAction *m_cancelAction = nullptr;
     QAction *m_stopShareAction = nullptr;
     QAction *m_confirmAction = nullptr;
@@ -110,15 +136,8 @@ private:
     RectScreenGetter m_rectScreenGetter;
     SharingTargetGetter m_sharingTargetGetter;
     bool m_targetPickerShown = false;
-    bool m_regionViewShown = false;
     int m_regionViewEffect = 0;
-    bool m_fullBorderShown = false;
-    bool m_windowBorderShown = false;
-    bool m_windowBorderVisible = false;
     QRect m_windowBorderRect;
-    bool m_toolBarShown = false;
     bool m_toolsDisabled = false;
-    QString m_progressHud;
     QString m_lastToolBarTip;
-    QString m_tipDialog;
 };
