@@ -75,6 +75,14 @@
         <translation>Participants</translation>
     </message>
     <message>
+        <source>chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>end_meeting</source>
+        <translation>End meeting</translation>
+    </message>
+    <message>
         <source>share</source>
         <translation>Share</translation>
     </message>

@@ -75,6 +75,14 @@
         <translation>参加者</translation>
     </message>
     <message>
+        <source>chat</source>
+        <translation>チャット</translation>
+    </message>
+    <message>
+        <source>end_meeting</source>
+        <translation>会議を終了</translation>
+    </message>
+    <message>
         <source>share</source>
         <translation>共有</translation>
     </message>

@@ -75,6 +75,14 @@
         <translation>참가자</translation>
     </message>
     <message>
+        <source>chat</source>
+        <translation>채팅</translation>
+    </message>
+    <message>
+        <source>end_meeting</source>
+        <translation>회의 종료</translation>
+    </message>
+    <message>
         <source>share</source>
         <translation>공유</translation>
     </message>

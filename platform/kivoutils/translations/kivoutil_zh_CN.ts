@@ -75,6 +75,14 @@
         <translation>参会者</translation>
     </message>
     <message>
+        <source>chat</source>
+        <translation>聊天</translation>
+    </message>
+    <message>
+        <source>end_meeting</source>
+        <translation>结束会议</translation>
+    </message>
+    <message>
         <source>share</source>
         <translation>共享</translation>
     </message>

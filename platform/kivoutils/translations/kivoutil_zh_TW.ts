@@ -75,6 +75,14 @@
         <translation>與會者</translation>
     </message>
     <message>
+        <source>chat</source>
+        <translation>聊天</translation>
+    </message>
+    <message>
+        <source>end_meeting</source>
+        <translation>結束會議</translation>
+    </message>
+    <message>
         <source>share</source>
         <translation>共享</translation>
     </message>
