@@ -431,14 +431,6 @@ bool KivoDocumentService::cancelCache(DocumentModel model, QPointer<QObject> cal
     return true;
 }
 
-bool KivoDocumentService::unload(const QString &docsId)
-{
-    if (docsId.isEmpty())
-        return false;
-    kivo_docs_unload(docsId.toUtf8().constData());
-    return true;
-}
-
 bool KivoDocumentService::saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath)
 {
     if (docsId.isEmpty() || creatorId.isEmpty() || localPath.isEmpty())

@@ -117,8 +117,6 @@ public:
     // true when the download started.
     bool saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath);
     bool saveAsFile(DocumentModel model, const QString &localPath);
-    // Lets the document library forget a loaded document; false for an empty id.
-    bool unload(const QString &docsId);
 
 public slots:
     void onSelfPermissionsChanged(uint permissions);
