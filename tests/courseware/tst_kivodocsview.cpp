@@ -185,7 +185,7 @@ private slots:
     {
         KivoDocsDocument document;
         document.setDocsId(QStringLiteral("k-1"));
-        DocsViewTables tables(docsViewPages(1, QSize(400, 300)));
+        DocsViewTables tables(docsViewPages(1, QSize(400, 500)));
         document.setDocument(KIVO_DOCS_TYPE_PDF, QStringLiteral("k-1"), &tables.file, 1);
 
         KivoDocsView view;
@@ -199,7 +199,7 @@ private slots:
         view.setDocsDocument(&document);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.pageGeometry(1).top(), 150);
+        QCOMPARE(view.pageGeometry(1).top(), 50);
 
         QSignalSpy ready(&view, &KivoDocsView::renderReady_doc);
         QSignalSpy visual(&view, &KivoDocsView::visualPageChanged_doc);
