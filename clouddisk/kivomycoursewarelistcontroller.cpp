@@ -1,6 +1,8 @@
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 
+#include "app/kivodocumentsuffixes.h"
 #include "app/kivouitexts.h"
+#include "clouddisk/kivocoursewaredeletedialog.h"
 #include "clouddisk/kivocoursewarelistproxymodel.h"
 #include "clouddisk/kivocoursewaremovetoview.h"
 #include "clouddisk/kivomycoursewarelistview.h"
@@ -9,6 +11,7 @@
 #include "courseware/kivodocumentservice.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomaccess.h"
@@ -21,6 +24,13 @@
 #include "services/kivoroomservice.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
 #include <QTableView>
 
 namespace {
@@ -28,6 +38,8 @@ const char *const kModule = "Courseware";
 const QString kPersonalRoot = QStringLiteral("personal_root");
 const QString kOrganisationRoot = QStringLiteral("folder_root");
 const qint64 kDefaultMaxFileSize = 104857600;
+// Upload answer: a file of that name exists in the folder already.
+const int kFileExisted = 60022;
 
 QVariant roomConfig(const QString &key, const QVariant &fallback)
 {
@@ -47,6 +59,8 @@ KivoMyCoursewareListController::KivoMyCoursewareListController(QObject *parent)
     : KivoRoomController(QStringLiteral("courseware_mylist"), parent)
 {
     KIVO_LOG(kModule, "[%s][%s] [new controller] mylist");
+    connect(this, &KivoMyCoursewareListController::createFolderFinsh, this,
+            &KivoMyCoursewareListController::onCreateFolderFinsh, Qt::QueuedConnection);
 }
 
 KivoMyCoursewareListController::~KivoMyCoursewareListController()
@@ -160,6 +174,7 @@ void KivoMyCoursewareListController::onInitView()
             [] { KIVO_LOG_WARN(kModule, "[WARN][%s][%s] mylist model is destroyed"); });
     connect(m_model, &KivoCoursewareListModel::checkStateChanged, this,
             &KivoMyCoursewareListController::checkCtrlBtnEnable);
+    connect(m_model, &KivoCoursewareListModel::renameRequest, this, &KivoMyCoursewareListController::onRenameRequest);
 
     m_proxy = new KivoCoursewareListProxyModel(this);
     m_proxy->setSourceModel(m_model);
@@ -183,25 +198,40 @@ void KivoMyCoursewareListController::onInitView()
         connect(m_view, &QObject::destroyed, this,
                 [] { KIVO_LOG_WARN(kModule, "[WARN][%s][%s] [destroyed] mylist view is destroyed"); });
 
+        connect(m_view, &KivoMyCoursewareListView::fileSaveAsRequest, this,
+                &KivoMyCoursewareListController::onFileSaveAsRequest);
+        connect(m_view, &KivoMyCoursewareListView::downloadCacheRequest, this,
+                &KivoMyCoursewareListController::onCacheSaveRequest);
+        connect(m_view, &KivoMyCoursewareListView::preRenameRequest, this,
+                &KivoMyCoursewareListController::onPreRenameRequest);
+        connect(m_view, &KivoMyCoursewareListView::uploadRequest, this,
+                &KivoMyCoursewareListController::onUploadRequest, Qt::QueuedConnection);
         connect(m_view, &KivoMyCoursewareListView::folderOpenByIDRequest, this,
                 [this](QString dirID, QString dirName) { openFolderByID(dirID, dirName); });
         connect(m_view, &KivoMyCoursewareListView::selectionChanged, this,
                 &KivoMyCoursewareListController::onSelectionChanged);
         connect(m_view, &KivoMyCoursewareListView::itemOpenRequest, this,
                 &KivoMyCoursewareListController::onItemOpenRequest);
+        connect(m_view, &KivoMyCoursewareListView::uploadFolderRequest, this,
+                &KivoMyCoursewareListController::onUploadFolderRequest, Qt::QueuedConnection);
+        connect(m_view, &KivoMyCoursewareListView::cancelCacheRequest, this,
+                &KivoMyCoursewareListController::onCancelCacheRequest);
+        connect(m_view, &KivoMyCoursewareListView::reUploadRequest, this,
+                &KivoMyCoursewareListController::onReUploadRequest);
+        connect(m_view, &KivoMyCoursewareListView::cancelUploadRequest, this,
+                &KivoMyCoursewareListController::onCancelUploadRequest);
         connect(m_view, &KivoMyCoursewareListView::toggleSelection, this,
                 &KivoMyCoursewareListController::onToggleSelection);
         connect(m_view, &KivoMyCoursewareListView::allCheckStateChanged, this,
                 &KivoMyCoursewareListController::onAllCheckStateChanged);
+        connect(m_view, &KivoMyCoursewareListView::getUploadFolderId, this,
+                &KivoMyCoursewareListController::onViewUploadFolderId);
 
-        // The factory's close and deletion notices (connected by name: the factory declares
-        // them with its open and close support).
         if (KivoCoursewareFactory *factory = coursewareFactory()) {
-            const QMetaObject *meta = factory->metaObject();
-            if (meta->indexOfSignal("coursewareUnload(QString)") >= 0)
-                connect(factory, SIGNAL(coursewareUnload(QString)), this, SLOT(onCoursewareUnload(QString)));
-            if (meta->indexOfSignal("fileWasDeleted()") >= 0)
-                connect(factory, SIGNAL(fileWasDeleted()), this, SLOT(onFileWasDeletedWarning()));
+            connect(factory, &KivoCoursewareFactory::coursewareUnload, this,
+                    &KivoMyCoursewareListController::onCoursewareUnload);
+            connect(factory, &KivoCoursewareFactory::fileWasDeleted, this,
+                    &KivoMyCoursewareListController::onFileWasDeletedWarning);
         }
 
         connect(m_model, &KivoCoursewareListModel::checkStateChanged, this,
@@ -233,14 +263,17 @@ void KivoMyCoursewareListController::onInitView()
         m_view->addUploadAction(m_uploadFolderAction);
 
     m_createFolderAction = new QAction(kText_file_btn_folder_create, this);
+    connect(m_createFolderAction, &QAction::triggered, this, &KivoMyCoursewareListController::onCreateFolderRequest);
     m_createFolderAction->setEnabled(space != 2);
     m_view->setCreateFolderAction(m_createFolderAction);
 
     m_moveAction = new QAction(kText_file_move_to, this);
+    connect(m_moveAction, &QAction::triggered, this, &KivoMyCoursewareListController::onMoveToFolderTriggered);
     m_moveAction->setEnabled(false);
     m_view->setMoveToAction(m_moveAction);
 
     m_deleteAction = new QAction(kText_delete, this);
+    connect(m_deleteAction, &QAction::triggered, this, &KivoMyCoursewareListController::onDeleteTriggered);
     m_deleteAction->setEnabled(false);
     m_view->setDeleteAction(m_deleteAction);
 
@@ -251,6 +284,8 @@ void KivoMyCoursewareListController::onInitView()
     m_moveToView->setContentSize(340, 294);
     m_moveToView->hide();
     m_moveToView->setOrganizationList(m_isOrgList);
+    connect(m_moveToView, &KivoCoursewareMoveToView::confirmMove, this,
+            &KivoMyCoursewareListController::onMoveToFolderConfirm);
 
     KIVO_LOG(kModule, "[%s][%s] entry");
 }
@@ -505,4 +540,633 @@ void KivoMyCoursewareListController::trackOperation(const QString &operation)
                                  {{QStringLiteral("meetingroom_file_operation"), operation},
                                   {QStringLiteral("role"), analytics->selfRoleName()},
                                   {QStringLiteral("meeting_id"), room ? room->number() : QString()}});
+}
+
+
+QVector<DocumentModel> KivoMyCoursewareListController::targetDocuments() const
+{
+    if (!m_model)
+        return {};
+    QVector<DocumentModel> documents = m_model->checkedDocuments();
+    if (documents.isEmpty() && m_popupMenuIndex.isValid()) {
+        if (const DocumentModel document = m_model->documentAt(m_popupMenuIndex))
+            documents << document;
+    }
+    return documents;
+}
+
+QStringList KivoMyCoursewareListController::targetIds() const
+{
+    if (!m_model)
+        return {};
+    QStringList ids = m_model->checkedIds();
+    if (ids.isEmpty() && m_popupMenuIndex.isValid()) {
+        if (const DocumentModel document = m_model->documentAt(m_popupMenuIndex))
+            ids << document->id();
+    }
+    return ids;
+}
+
+bool KivoMyCoursewareListController::filesModifyCheck(const QVector<DocumentModel> &documents)
+{
+    KivoDocumentService *service = documentService();
+    bool notComplete = false;
+    bool caching = false;
+    bool passed = true;
+    for (const DocumentModel &document : documents) {
+        if (service && !service->checkUploadState(document, m_isOrgList, &notComplete, &caching)) {
+            passed = false;
+            break;
+        }
+    }
+    if (passed)
+        return true;
+    QString text = kText_file_cell_tips_upload_fail;
+    if (caching) {
+        KIVO_LOG(kModule, "[%s][%s] include uploading files");
+        text = kText_file_tips_folder_cannot_modify_uploading;
+    }
+    if (notComplete) {
+        KIVO_LOG(kModule, "[%s][%s] include failed files");
+        text = kText_file_tips_folder_cannot_modify_uploadFailed;
+    }
+    KivoIndicatorWrapper::showDialog(mainView(false), text, {kText_confirm});
+    return false;
+}
+
+void KivoMyCoursewareListController::onCreateFolderRequest()
+{
+    if (!m_model)
+        return;
+    trackOperation(QStringLiteral("create_file_folder"));
+    const QString name = m_model->newFolderName();
+    KIVO_LOG(kModule, "[%s][%s] Create new folder [%s] on [%s]", name.toUtf8().constData(),
+             m_currentFolderId.toUtf8().constData());
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->createFolder(
+        name, m_currentFolderId, m_isOrgList, this,
+        [this](int error, const DocumentModel &document, const QVariantMap &) {
+            KIVO_LOG(kModule, "[%s][%s] [onCreateFolderRequest] RSP, error code: %d, path: %s, document: %s", error,
+                     m_currentFolderId.toUtf8().constData(),
+                     document ? document->toString().toUtf8().constData() : "null");
+            const QString created = document ? document->title() : QString();
+            QTimer::singleShot(200, this, [this, created] {
+                const QModelIndex row =
+                    m_model ? m_model->indexOfName(created, KivoCoursewareListModel::TitleColumn) : QModelIndex();
+                if (row.isValid() && m_view && m_proxy) {
+                    m_renamingNewFolder = true;
+                    m_view->onRename(m_proxy->mapFromSource(row));
+                } else {
+                    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] Rename after folder creat failed, index is invalid !!!");
+                }
+            });
+        },
+        true);
+    if (!sent && m_view) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] create folder failed");
+        m_view->showTextHUD(kText_file_tips_folder_create_failed, true);
+    }
+}
+
+void KivoMyCoursewareListController::onPreRenameRequest()
+{
+    if (!m_model)
+        return;
+    QModelIndex index = m_popupMenuIndex;
+    m_renamingNewFolder = false;
+    const QStringList checked = m_model->checkedIds();
+    if (checked.size() == 1)
+        index = m_model->indexOfId(checked.first(), KivoCoursewareListModel::TitleColumn);
+    const QModelIndex proxyIndex = m_proxy ? m_proxy->mapFromSource(index) : QModelIndex();
+    if (!proxyIndex.isValid() || !m_view)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    m_view->onRename(proxyIndex.sibling(proxyIndex.row(), KivoCoursewareListModel::TitleColumn));
+}
+
+void KivoMyCoursewareListController::onRenameRequest(QModelIndex index, QString newName)
+{
+    KIVO_LOG(kModule, "[%s][%s] Rename file or folder : [%s]", newName.toUtf8().constData());
+    const DocumentModel document = m_model ? m_model->documentAt(index) : DocumentModel();
+    if (!document)
+        return;
+    if (document->title() == newName) {
+        if (m_renamingNewFolder && m_view)
+            m_view->showTextHUD(kText_file_tips_folder_create_success, false);
+        return;
+    }
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->renameSharedFileOnDisk(
+        document, newName, m_isOrgList, this,
+        [this](int error, const DocumentModel &renamed, const QVariantMap &) {
+            KIVO_LOG(kModule, "[%s][%s] [onRenameRequest] RSP, error code: %d, path: %s, document: %s", error,
+                     m_currentFolderId.toUtf8().constData(),
+                     renamed ? renamed->toString().toUtf8().constData() : "null");
+            if (!m_view)
+                return;
+            const QString text = m_renamingNewFolder
+                                     ? (error == 0 ? kText_file_tips_folder_create_success
+                                                   : kText_file_tips_folder_create_failed)
+                                     : (error == 0 ? kText_file_tips_rename_success : kText_file_tips_rename_failed);
+            m_view->showTextHUD(text, error != 0);
+        });
+    if (!sent && m_view) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Rename file or folder failed");
+        m_view->showTextHUD(kText_file_tips_rename_failed, true);
+    }
+}
+
+void KivoMyCoursewareListController::onDeleteTriggered(bool)
+{
+    if (!m_model)
+        return;
+    trackOperation(QStringLiteral("delete"));
+    const QVector<DocumentModel> documents = targetDocuments();
+    if (documents.isEmpty())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    deleteFiles(documents);
+}
+
+void KivoMyCoursewareListController::deleteFiles(const QVector<DocumentModel> &documents)
+{
+    if (documents.isEmpty())
+        return;
+    QString ids;
+    for (const DocumentModel &document : documents)
+        ids += (document ? document->id() : QString()) + QLatin1Char(' ');
+    KIVO_LOG(kModule, "[%s][%s] checked document item id list: %s, popup secondary confirmation",
+             ids.toUtf8().constData());
+    auto *dialog = new KivoCoursewareDeleteDialog(m_isOrgList, m_view);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &KivoCoursewareDeleteDialog::confirm, this, [this, documents] { confirmDelete(documents); });
+    if (m_popupParent)
+        dialog->setParent(m_popupParent);
+    dialog->popup();
+}
+
+void KivoMyCoursewareListController::confirmDelete(const QVector<DocumentModel> &documents)
+{
+    if (m_view)
+        m_view->showProgressHUD(kText_deleting_file);
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->deleteMyDocuments(
+        documents, m_isOrgList, this, [this](int error, const QStringList &) {
+            KIVO_LOG(kModule, "[%s][%s] [deleteFiles] RSP, delete error code: %d", error);
+            if (!m_view) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] [deleteFiles] RSP, lost mylist view");
+                return;
+            }
+            m_view->hideProgressHUD();
+            QTimer::singleShot(20, this, [this, error] {
+                if (!m_view)
+                    return;
+                if (error != 0) {
+                    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] [deleteFiles] RSP, delete failed!");
+                    m_view->showTextHUD(kText_delete_file_failed, true);
+                } else {
+                    m_view->showTextHUD(kText_delete_file_succeeded, false);
+                }
+            });
+        });
+    if (!sent && m_view) {
+        KIVO_LOG(kModule, "[%s][%s] delete failed");
+        m_view->hideProgressHUD();
+        m_view->showTextHUD(kText_delete_file_failed, true);
+    }
+}
+
+void KivoMyCoursewareListController::onMoveToFolderTriggered()
+{
+    trackOperation(QStringLiteral("move_to"));
+    const QStringList ids = targetIds();
+    const QVector<DocumentModel> documents = targetDocuments();
+    if (ids.isEmpty() || documents.isEmpty() || !filesModifyCheck(documents))
+        return;
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->getFolderAllList(
+        QString(), m_isOrgList, this, [this, ids](int error, const QByteArray &reply) {
+            if (error != 0) {
+                KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Get all folder failed: %d", error);
+                return;
+            }
+            if (m_moveToView)
+                m_moveToView->setFolderTree(reply, ids);
+        });
+    if (!sent) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Get all folder failed");
+        return;
+    }
+    if (!m_moveToView)
+        return;
+    if (m_popupParent)
+        m_moveToView->setParent(m_popupParent);
+    m_moveToView->popup();
+}
+
+void KivoMyCoursewareListController::onMoveToFolderConfirm(QString folderID)
+{
+    if (!m_model || !m_proxy)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const QStringList ids = targetIds();
+    if (ids.isEmpty())
+        return;
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->moveToFolder(m_isOrgList, folderID, ids, this, [this](int error) {
+        if (!m_view) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost view");
+            return;
+        }
+        if (error != 0) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] Move to folder failed");
+            m_view->showTextHUD(kText_file_move_to_failed, true);
+        } else {
+            m_view->showTextHUD(kText_file_move_to_success, false);
+        }
+        refreshCurrentFolder();
+    });
+    if (!sent) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Move to folder failed: %s", folderID.toUtf8().constData());
+        if (m_view)
+            m_view->showTextHUD(kText_file_move_to_failed, true);
+    }
+}
+
+void KivoMyCoursewareListController::onFileSaveAsRequest()
+{
+    if (!m_model || !m_view)
+        return;
+    trackOperation(QStringLiteral("download"));
+    const QVector<DocumentModel> documents = targetDocuments();
+    if (documents.isEmpty())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!filesModifyCheck(documents))
+        return;
+    const QString directory = KivoMyCoursewareListView::getFolderPath(kText_file_save_as);
+    if (directory.isEmpty()) {
+        KIVO_LOG(kModule, "[%s][%s] select empty path");
+        return;
+    }
+    KivoDocumentService *service = documentService();
+    if (!service)
+        return;
+    for (const DocumentModel &document : documents) {
+        if (!document)
+            continue;
+        if (document->isFolder()) {
+            service->getFolderAllList(document->id(), m_isOrgList, this,
+                                      [this, document, directory](int error, const QByteArray &reply) {
+                                          saveFolderTree(document, directory, error, reply);
+                                      });
+            continue;
+        }
+        QString path = directory + QLatin1Char('/') + document->title();
+        const QString suffix = document->fileSuffix();
+        if (QFileInfo(path).suffix().isEmpty() && !suffix.isEmpty())
+            path += QLatin1Char('.') + suffix;
+        service->saveAsFile(document, uniqueLocalPath(path, false));
+    }
+}
+
+void KivoMyCoursewareListController::saveFolderTree(const DocumentModel &folder, const QString &directory, int error,
+                                                    const QByteArray &reply)
+{
+    if (error != 0) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Get all folder failed: %d", error);
+        return;
+    }
+    const QJsonObject tree = QJsonDocument::fromJson(reply).object();
+    const QString root = uniqueLocalPath(directory + QLatin1Char('/') + folder->title() + QLatin1Char('/'), true);
+    const QString relativeRoot = QLatin1Char('/') + QFileInfo(QDir::cleanPath(root)).fileName() + QLatin1Char('/');
+    QJsonArray records{QJsonObject{{QStringLiteral("path"), relativeRoot}, {QStringLiteral("type"), QStringLiteral("1")}}};
+    flattenFolderTree(tree.value(QStringLiteral("file_list")).toArray(), &records, relativeRoot);
+    KivoDocumentService *service = documentService();
+    for (const QJsonValue &value : qAsConst(records)) {
+        const QJsonObject record = value.toObject();
+        const QString full = directory + record.value(QStringLiteral("path")).toString();
+        if (record.value(QStringLiteral("type")).toString() == QLatin1String("1")) {
+            if (!QDir().mkdir(full))
+                KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Create Empty Folder false");
+        } else if (service) {
+            service->saveAsFile(record.value(QStringLiteral("docs_id")).toString(),
+                                record.value(QStringLiteral("creator_id")).toString(), full);
+        }
+    }
+}
+
+void KivoMyCoursewareListController::flattenFolderTree(const QJsonArray &items, QJsonArray *records,
+                                                       const QString &base)
+{
+    for (const QJsonValue &value : items) {
+        const QJsonObject item = value.toObject();
+        const QJsonObject info = item.value(QStringLiteral("file_info")).toObject();
+        const QString name = info.value(QStringLiteral("name")).toString();
+        if (info.value(QStringLiteral("type")).toInt() == KivoDocumentModelQt::TypeFolder) {
+            records->append(QJsonObject{{QStringLiteral("path"), base + name}, {QStringLiteral("type"), QStringLiteral("1")}});
+            flattenFolderTree(item.value(QStringLiteral("file_list")).toArray(), records, base + name + QLatin1Char('/'));
+        } else {
+            records->append(QJsonObject{
+                {QStringLiteral("docs_id"), item.value(QStringLiteral("kivodocs_file_id")).toString()},
+                {QStringLiteral("path"), base + name},
+                {QStringLiteral("creator_id"),
+                 item.value(QStringLiteral("creator")).toObject().value(QStringLiteral("id")).toString()},
+                {QStringLiteral("type"), QStringLiteral("0")}});
+        }
+    }
+}
+
+QString KivoMyCoursewareListController::uniqueLocalPath(const QString &path, bool isFolder)
+{
+    QString candidate = path;
+    for (int n = 1;; ++n) {
+        const QFileInfo info(isFolder ? QDir::cleanPath(candidate) : candidate);
+        if (isFolder ? !info.isDir() : !info.exists())
+            return candidate;
+        if (isFolder) {
+            candidate = QDir::fromNativeSeparators(info.absolutePath() + QDir::separator() + info.fileName()
+                                                   + QStringLiteral("(%1)").arg(n));
+        } else {
+            candidate = QDir::fromNativeSeparators(info.path() + QDir::separator() + info.baseName()
+                                                   + QStringLiteral("(%1).").arg(n) + info.suffix());
+        }
+    }
+}
+
+void KivoMyCoursewareListController::onCacheSaveRequest()
+{
+    if (!m_model)
+        return;
+    const QVector<DocumentModel> documents = targetDocuments();
+    if (documents.isEmpty())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    KivoDocumentService *service = documentService();
+    for (const DocumentModel &document : documents) {
+        if (service && document && !document->isFolder())
+            service->downloadCache(document, this, {});
+    }
+    trackOperation(QStringLiteral("cache"));
+}
+
+void KivoMyCoursewareListController::onDownloadCacheRequest(QModelIndex index)
+{
+    if (!m_model || !m_proxy)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const DocumentModel document = m_model->documentAt(m_proxy->mapToSource(index));
+    if (document && documentService())
+        documentService()->downloadCache(document, this, [](int, const QVariantMap &) {});
+}
+
+void KivoMyCoursewareListController::onCancelCacheRequest(QModelIndex index)
+{
+    if (!m_model || !m_proxy)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const DocumentModel document = m_model->documentAt(m_proxy->mapToSource(index));
+    if (document && documentService()) {
+        documentService()->cancelCache(document, this, [](int error, const QVariantMap &) {
+            if (error != 0)
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] cancel cache failed");
+        });
+    }
+}
+
+
+
+void KivoMyCoursewareListController::trackUpload(const QString &filePath)
+{
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (!analytics)
+        return;
+    const QFileInfo file(filePath);
+    const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+    analytics->trackEventWithMap(QStringLiteral("Meetingroom_Files_Upload"),
+                                 {{QStringLiteral("file_format"), file.suffix()},
+                                  {QStringLiteral("meeting_id"), room ? room->number() : QString()},
+                                  {QStringLiteral("file_location"), file.absolutePath()},
+                                  {QStringLiteral("role"), analytics->selfRoleName()}});
+}
+
+void KivoMyCoursewareListController::showUploadAnswer(int error)
+{
+    if (!m_view || error == 0)
+        return;
+    if (error == kFileExisted)
+        m_view->showTextHUD(kText_file_existed, false);
+    else
+        m_view->showTextHUD(QStringLiteral("%1:%2").arg(kText_upload_file_failed, QString::number(error)), true);
+}
+
+void KivoMyCoursewareListController::onUploadRequest(QString filePath, QString parentId)
+{
+    if (filePath.isEmpty())
+        return;
+    trackUpload(filePath);
+    if (parentId.isEmpty())
+        parentId = m_currentFolderId;
+    KIVO_LOG(kModule, "[%s][%s] file path: %s", filePath.toUtf8().constData());
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->upload(
+        filePath, parentId, m_isOrgList, this,
+        [this, filePath](int error, const DocumentModel &document, const QVariantMap &extra) {
+            KIVO_LOG(kModule, "[%s][%s] [onUploadRequest] RSP, error code: %d, path: %s, document: %s", error,
+                     filePath.toUtf8().constData(), document ? document->toString().toUtf8().constData() : "null");
+            if (!m_view) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] [onUploadRequest] RSP, lost mylist view");
+                return;
+            }
+            m_view->uploadFinished();
+            m_view->hideProgressHUD();
+            if (error != 0 || !extra.isEmpty())
+                KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] [onUploadRequest] RSP, upload failed!");
+            if (m_model && document)
+                m_model->updateTexts(document, true);
+            showUploadAnswer(error);
+        },
+        parentId == m_currentFolderId);
+    if (!sent && m_view) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] upload failed");
+        m_view->uploadFinished();
+        m_view->hideProgressHUD();
+        m_view->showTextHUD(kText_upload_file_failed, true);
+    }
+}
+
+void KivoMyCoursewareListController::onReUploadRequest(QModelIndex index)
+{
+    if (!m_model || !m_proxy)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const DocumentModel document = m_model->documentAt(m_proxy->mapToSource(index));
+    if (!document || !documentService())
+        return;
+    documentService()->reUpload(document, this, [this](int error, const DocumentModel &uploaded, const QVariantMap &) {
+        if (error != 0)
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] reupload failed");
+        KIVO_LOG(kModule, "[%s][%s] [onReUploadRequest] RSP, error code: %d, document: %s", error,
+                 uploaded ? uploaded->toString().toUtf8().constData() : "null");
+        if (!m_view)
+            return;
+        if (m_model && uploaded)
+            m_model->updateTexts(uploaded, true);
+        showUploadAnswer(error);
+    });
+}
+
+void KivoMyCoursewareListController::onCancelUploadRequest(QModelIndex index)
+{
+    if (!m_model || !m_proxy)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const DocumentModel document = m_model->documentAt(m_proxy->mapToSource(index));
+    if (document && documentService()) {
+        documentService()->cancelUpload(document, m_isOrgList, this, [](int error, const QVariantMap &) {
+            if (error != 0)
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] cancel failed");
+        });
+    }
+    onListChanged(m_currentFolderId);
+}
+
+void KivoMyCoursewareListController::onViewUploadFolderId(QModelIndex)
+{
+    if (m_view)
+        m_view->setUploadFolderId(m_currentFolderId);
+}
+
+void KivoMyCoursewareListController::onUploadFolderRequest(QString dir, QString parentId)
+{
+    KIVO_LOG(kModule, "[%s][%s] upload folder: %s.", dir.toUtf8().constData());
+    if (spaceType() == 2)
+        return;
+    if (m_view)
+        m_view->showProgressHUD(kText_file_btn_folder_create);
+    if (parentId.isEmpty())
+        parentId = m_currentFolderId;
+    onCreateFolderFromLocalRequest(dir, parentId, QString());
+}
+
+void KivoMyCoursewareListController::onCreateFolderFromLocalRequest(QString dir, QString parentId)
+{
+    onCreateFolderFromLocalRequest(dir, parentId, QString());
+}
+
+void KivoMyCoursewareListController::onCreateFolderFromLocalRequest(QString dir, QString parentId, QString seq)
+{
+    const QDir local(dir);
+    if (!local.exists())
+        return;
+    // Keys name local folders by their absolute path, as the files found below them do.
+    dir = local.absolutePath();
+    if (seq.isEmpty() || !m_folderUploads.contains(seq)) {
+        // Two uploads started within one millisecond must not share their records.
+        qint64 now = QDateTime::currentMSecsSinceEpoch();
+        while (m_folderUploads.contains(QString::number(now)))
+            ++now;
+        seq = QString::number(now);
+        m_folderUploads.insert(seq, FolderUpload{countLocalSubFolders(dir) + 1, true});
+        m_folderUploadPaths.insert(seq, dir);
+    }
+    KivoDocumentService *service = documentService();
+    const bool sent = service && service->createFolder(
+        local.dirName(), parentId, m_isOrgList, this,
+        [this, dir, seq](int error, const DocumentModel &document, const QVariantMap &extra) {
+            const auto upload = m_folderUploads.find(seq);
+            if (upload == m_folderUploads.end()) {
+                emit createFolderFinsh(seq, false);
+                return;
+            }
+            --upload->remaining;
+            if (error != 0) {
+                // The folders below a folder that was not created are not asked for (they would
+                // land elsewhere); they count as answered.
+                upload->ok = false;
+                upload->remaining -= countLocalSubFolders(dir);
+            } else {
+                const QString id = extra.value(QStringLiteral("id")).toString();
+                if (document)
+                    document->setId(id);
+                m_folderUploadPaths.insert(seq + dir, id);
+            }
+            if (upload->remaining > 0 && error == 0) {
+                const QString parent = document ? document->id() : QString();
+                for (const QFileInfo &sub : QDir(dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+                    onCreateFolderFromLocalRequest(sub.absoluteFilePath(), parent, seq);
+            } else if (upload->remaining <= 0) {
+                emit createFolderFinsh(seq, upload->ok);
+            }
+        },
+        false);
+    if (!sent && m_view) {
+        m_view->showTextHUD(kText_file_tips_folder_create_failed, true);
+        m_view->hideProgressHUD();
+    }
+}
+
+void KivoMyCoursewareListController::onCreateFolderFinsh(QString seq, bool success)
+{
+    if (!m_view)
+        return;
+    m_view->hideProgressHUD();
+    m_folderUploads.remove(seq);
+    const QString root = m_folderUploadPaths.value(seq);
+    if (seq.isEmpty() || !success || root.isEmpty()) {
+        m_view->showTextHUD(kText_file_tips_folder_create_failed, true);
+        forgetFolderUpload(seq);
+        return;
+    }
+    onListChanged(m_currentFolderId);
+    KivoDocumentService *service = documentService();
+    for (const QString &file : collectUploadFiles(root)) {
+        const QString folder = QFileInfo(file).absolutePath();
+        const QString folderId = m_folderUploadPaths.value(seq + folder);
+        if (folderId.isEmpty() || !service)
+            continue;
+        service->upload(
+            file, folderId, m_isOrgList, this,
+            [this, file](int error, const DocumentModel &document, const QVariantMap &) {
+                KIVO_LOG(kModule, "[%s][%s] [onUploadRequest] RSP, error code: %d, path: %s, document: %s", error,
+                         file.toUtf8().constData(), document ? document->toString().toUtf8().constData() : "null");
+                if (error == 0 && document && document->parentId() == m_currentFolderId && m_model)
+                    m_model->updateTexts(document, true);
+            },
+            false);
+    }
+    forgetFolderUpload(seq);
+}
+
+void KivoMyCoursewareListController::forgetFolderUpload(const QString &seq)
+{
+    if (seq.isEmpty())
+        return;
+    for (auto entry = m_folderUploadPaths.begin(); entry != m_folderUploadPaths.end();) {
+        if (entry.key().startsWith(seq))
+            entry = m_folderUploadPaths.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+int KivoMyCoursewareListController::countLocalSubFolders(const QString &path)
+{
+    int count = 0;
+    for (const QFileInfo &sub : QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+        count += 1 + countLocalSubFolders(sub.absoluteFilePath());
+    return count;
+}
+
+QStringList KivoMyCoursewareListController::collectUploadFiles(const QString &path)
+{
+    QStringList files;
+    const QDir folder(path);
+    for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::NoSort)) {
+        if (kKivoDocumentSuffixes.contains(file.suffix().toLower()))
+            files << file.filePath();
+    }
+    for (const QFileInfo &sub : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+        files << collectUploadFiles(sub.absoluteFilePath());
+    return files;
 }

@@ -24,6 +24,7 @@ class KivoCoursewareMoveToView;
 class KivoDocumentService;
 class KivoMyCoursewareListView;
 class QAction;
+class QJsonArray;
 
 class KivoMyCoursewareListController : public KivoRoomController
 {
@@ -55,6 +56,24 @@ public:
     KivoCoursewareMoveToView *moveToView() const;
     QModelIndex popupMenuIndex() const;
 
+    // Asks the document service whether the documents may be moved or saved (nothing uploading,
+    // failed or being cached, folders with everything below them); otherwise shows why and
+    // answers false.
+    bool filesModifyCheck(const QVector<DocumentModel> &documents);
+    // Asks for confirmation, then deletes the documents.
+    void deleteFiles(const QVector<DocumentModel> &documents);
+    // A path where nothing exists yet: "name(1)", "name(1)(2)" ... for folders, "base(1).suffix"
+    // ... for files; unchanged when nothing exists there.
+    static QString uniqueLocalPath(const QString &path, bool isFolder);
+    // The save records of a folder tree's items below base ("path", "type" "1" for folders, "0"
+    // with "docs_id" and "creator_id" for files), parents before their content.
+    static void flattenFolderTree(const QJsonArray &items, QJsonArray *records, const QString &base);
+
+    // Number of folders below a local folder (all levels).
+    static int countLocalSubFolders(const QString &path);
+    // The supported files of a local folder tree: a folder's own files, then its sub-folders'.
+    static QStringList collectUploadFiles(const QString &path);
+
     // Records the analytics event of one operation on the documents ("upload_file", "delete",
     // "move_to", "reload" ...), with the local user's role and the meeting number.
     static void trackOperation(const QString &operation);
@@ -66,6 +85,23 @@ public slots:
     void onToggleSelection(QModelIndex index);
     void onAllCheckStateChanged(bool checked);
     void onItemOpenRequest(bool byClicked);
+    void onUploadRequest(QString filePath, QString parentId);
+    void onUploadFolderRequest(QString dir, QString parentId);
+    void onCreateFolderFromLocalRequest(QString dir, QString parentId, QString seq);
+    void onCreateFolderFromLocalRequest(QString dir, QString parentId);
+    void onReUploadRequest(QModelIndex index);
+    void onCancelUploadRequest(QModelIndex index);
+    void onViewUploadFolderId(QModelIndex index);
+    void onCreateFolderRequest();
+    void onPreRenameRequest();
+    void onRenameRequest(QModelIndex index, QString newName);
+    void onDeleteTriggered(bool checked);
+    void onMoveToFolderTriggered();
+    void onMoveToFolderConfirm(QString folderID);
+    void onFileSaveAsRequest();
+    void onCacheSaveRequest();
+    void onDownloadCacheRequest(QModelIndex index);
+    void onCancelCacheRequest(QModelIndex index);
     void onCoursewareUnload(QString docsid);
     void onFileWasDeletedWarning();
 
@@ -74,6 +110,9 @@ signals:
     void requestSetRoomToSharingState(QVariantMap params);
     void requestQuitSharing();
 
+private:
+    Q_SIGNAL void createFolderFinsh(QString seq, bool success);
+
 protected slots:
     void onInitView() override;
     void viewWillUninit() override;
@@ -81,6 +120,7 @@ protected slots:
 
 private slots:
     void checkCtrlBtnEnable();
+    void onCreateFolderFinsh(QString seq, bool success);
 
 private:
     KivoDocumentService *documentService() const;
@@ -90,9 +130,19 @@ private:
     // Opens a folder entry, or hands a document on for sharing.
     void openEntry(const DocumentModel &document);
     void updateViewCount();
+    void trackUpload(const QString &filePath);
+    // The notice of an upload's answer (none on success).
+    void showUploadAnswer(int error);
+    void forgetFolderUpload(const QString &seq);
+    // Checked entries, else the entry under the context menu, else none.
+    QStringList targetIds() const;
+    QVector<DocumentModel> targetDocuments() const;
+    void confirmDelete(const QVector<DocumentModel> &documents);
+    void saveFolderTree(const DocumentModel &folder, const QString &directory, int error, const QByteArray &reply);
 
     bool m_isOrgList = false;
     bool m_openWithCanvas = true;
+    bool m_renamingNewFolder = false;
     QString m_currentFolderId;
     QString m_currentFolderName;
     QAction *m_uploadFilesAction = nullptr;
@@ -106,4 +156,15 @@ private:
     QPointer<KivoCoursewareMoveToView> m_moveToView;
     QPointer<QWidget> m_popupParent;
     QModelIndex m_popupMenuIndex;
+
+    // Folder uploads in progress by their sequence text: folders still unanswered, all answers
+    // successful so far.
+    struct FolderUpload
+    {
+        int remaining = 0;
+        bool ok = true;
+    };
+    QMap<QString, FolderUpload> m_folderUploads;
+    // Sequence text → local root folder; sequence text + local folder → its cloud folder's id.
+    QMap<QString, QString> m_folderUploadPaths;
 };

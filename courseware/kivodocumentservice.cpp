@@ -10,12 +10,16 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 #include "services/kivoplatformseam.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QNetworkInterface>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -28,6 +32,17 @@ const char kModule[] = "Document";
 
 const QString kPersonalRoot = QStringLiteral("personal_root");
 const QString kFolderRoot = QStringLiteral("folder_root");
+
+// A folder id as the backend reads it: the space roots are the empty id (top of the space).
+QString backendFolderId(const QString &id)
+{
+    return (id == kPersonalRoot || id == kFolderRoot) ? QString() : id;
+}
+
+QByteArray compactJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 void cpuidLeaf(unsigned leaf, quint32 &eax, quint32 &ebx, quint32 &ecx, quint32 &edx)
 {
@@ -108,8 +123,10 @@ void KivoDocumentService::reset()
     d->root->clear();
     d->callbacks.clear();
     d->personalListPending.clear();
-    // Create-folder, create-file, rename and delete requests join here once the disk can be
-    // changed from the client.
+    d->createFolderPending.clear();
+    d->createFilePending.clear();
+    d->renamePending.clear();
+    d->deletePending.clear();
 }
 
 void KivoDocumentService::onSelfPermissionsChanged(uint permissions)
@@ -230,8 +247,7 @@ int KivoDocumentService::spaceType(bool isOrg) const
 bool KivoDocumentService::getListSharedFilesOnDisk(const QString &folderId, bool isOrg, QPointer<QObject> caller,
                                                    ListCompletion completion)
 {
-    const QString mapped = (folderId == kPersonalRoot || folderId == kFolderRoot) ? QString() : folderId;
-    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("file_id"), mapped}}).toJson(QJsonDocument::Compact);
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_id"), backendFolderId(folderId)}});
     const int space = spaceType(isOrg);
     const uint seq = kivo_appdc_sharedfile_get_list_folder(space, json.constData());
     if (seq == 0) {
@@ -277,6 +293,374 @@ DocumentModel KivoDocumentService::findDocument(const QString &id) const
     return node ? node->model() : nullptr;
 }
 
+bool KivoDocumentService::queryCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq = kivo_docs_cache_exist(model->docsId().toUtf8().constData(), model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->queryCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::upload(const QString &filePath, const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                                 ModelCompletion completion, bool notifyList)
+{
+    Q_UNUSED(caller);
+    Q_UNUSED(completion);
+    const QFileInfo file(filePath);
+    if (!file.isFile()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
+        return false;
+    }
+    const QString parentId =
+        folderId.isEmpty() ? (isOrg ? QStringLiteral("folder_root") : QStringLiteral("personal_root")) : folderId;
+    const DocumentModel model = createFileUI(file.fileName(), parentId, isOrg, file.suffix());
+    if (!model) {
+        KIVO_LOG(kModule, "[%s][%s] [upload] create model failed: parentId:%s", folderId.toUtf8().constData());
+        return false;
+    }
+    const auto announce = [this, isOrg, notifyList, folderId] {
+        if (!notifyList)
+            return;
+        if (isOrg)
+            emit orgListChanged(folderId);
+        else
+            emit myListChanged(folderId);
+    };
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    const QVariant limit = misc && misc->preference()
+                               ? misc->preference()->getRoomConfig(QStringLiteral("max_file_size"), qint64(104857600))
+                               : QVariant(qint64(104857600));
+    if (file.size() > limit.toLongLong()) {
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+        model->setErrorCode(5);
+        announce();
+        return true;
+    }
+    model->setLocalPath(filePath);
+    model->setState(KivoDocumentModelQt::StateUploading);
+    const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    model->setUploadSeq(seq);
+    d->documentsBySeq.insert(seq, model);
+    announce();
+    emit modelDataChange();
+    return true;
+}
+
+bool KivoDocumentService::reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion)
+{
+    Q_UNUSED(caller);
+    Q_UNUSED(completion);
+    if (!model || model->localPath().isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] model is not exists!!!");
+        return false;
+    }
+    if (!QFileInfo(model->localPath()).isFile()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
+        return false;
+    }
+    model->setState(KivoDocumentModelQt::StateUploading);
+    const uint seq = kivo_docs_upload(model->localPath().toUtf8().constData(), "");
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    model->setUploadSeq(seq);
+    d->documentsBySeq.insert(seq, model);
+    emit modelDataChange();
+    return true;
+}
+
+bool KivoDocumentService::cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller,
+                                       onDocumentCallback completion)
+{
+    if (!model || model->uploadSeq() == 0)
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] cancel model title:%s", model->title().toUtf8().constData());
+    const uint seq = kivo_docs_cancel_upload(model->uploadSeq());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->cancelUploadPending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    d->removeDocument(model, isOrg, true);
+    return true;
+}
+
+bool KivoDocumentService::downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq =
+        kivo_docs_download_cache(model->docsId().toUtf8().constData(), model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->downloadCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    d->cachingDocuments.append(model);
+    return true;
+}
+
+bool KivoDocumentService::cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq = kivo_docs_cancel_download_cache(model->docsId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->cancelCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath)
+{
+    if (docsId.isEmpty() || creatorId.isEmpty() || localPath.isEmpty())
+        return false;
+    const uint seq = kivo_docs_download_file(docsId.toUtf8().constData(), localPath.toUtf8().constData(),
+                                             creatorId.toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    return true;
+}
+
+bool KivoDocumentService::saveAsFile(DocumentModel model, const QString &localPath)
+{
+    if (!model || localPath.isEmpty())
+        return false;
+    const uint seq = kivo_docs_download_file(model->docsId().toUtf8().constData(), localPath.toUtf8().constData(),
+                                             model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests that change the disk.
+
+DocumentModel KivoDocumentService::createFolderUI(const QString &name, const QString &parentId, bool isOrg)
+{
+    KIVO_LOG(kModule, "[%s][%s] create folder UI, name=%s, parentId=%s, isOrg=%d", name.toUtf8().constData(),
+             parentId.toUtf8().constData(), int(isOrg));
+    if (parentId.isEmpty())
+        return nullptr;
+    DocumentModel model(new KivoDocumentModelQt);
+    model->setTitle(name);
+    model->setTimestamp(0);
+    model->setSharedFileType(spaceType(isOrg));
+    model->setParentId(parentId);
+    model->setType(KivoDocumentModelQt::TypeFolder);
+    model->setReady(true);
+    model->setCached(true);
+    const DocumentNode parent = findNode(parentId, isOrg, true);
+    if (!parent) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] cann't find the parent folder, parentId=%s", parentId.toUtf8().constData());
+        return nullptr;
+    }
+    return parent->appendWithoutCheck(model) ? model : nullptr;
+}
+
+DocumentModel KivoDocumentService::createFileUI(const QString &name, const QString &parentId, bool isOrg,
+                                                const QString &suffix)
+{
+    KIVO_LOG(kModule, "[%s][%s] create file UI, name=%s, parentId=%s, isOrg=%d", name.toUtf8().constData(),
+             parentId.toUtf8().constData(), int(isOrg));
+    if (parentId.isEmpty())
+        return nullptr;
+    DocumentModel model(new KivoDocumentModelQt);
+    model->setTitle(name);
+    model->setTimestamp(0);
+    model->setSharedFileType(spaceType(isOrg));
+    model->setParentId(parentId);
+    model->setTypeFromSuffix(suffix);
+    const DocumentNode parent = findNode(parentId, isOrg, true);
+    if (!parent) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] cann't find the parent folder, parentId=%s", parentId.toUtf8().constData());
+        return nullptr;
+    }
+    return parent->appendWithoutCheck(model) ? model : nullptr;
+}
+
+bool KivoDocumentService::createFolder(const QString &name, const QString &parentId, bool isOrg,
+                                       QPointer<QObject> caller, ModelCompletion completion, bool notify)
+{
+    if (name.isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] empty name");
+        return false;
+    }
+    const QString parent = parentId.isEmpty() ? (isOrg ? kFolderRoot : kPersonalRoot) : parentId;
+    const DocumentModel model = createFolderUI(name, parent, isOrg);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] create model failed, name=%s, parentId=%s, isOrg=%d",
+                       name.toUtf8().constData(), parentId.toUtf8().constData(), int(isOrg));
+        return false;
+    }
+    const QJsonObject info{{QStringLiteral("name"), name}, {QStringLiteral("parent_id"), backendFolderId(parentId)}};
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_info"), info}});
+    const uint seq = kivo_appdc_sharedfile_create_folder(spaceType(isOrg), json.constData());
+    if (seq == 0) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->createFolderPending.insert(seq, {caller, notify, std::move(completion)});
+    d->diskDocumentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::createSharedFileOnDisk(int sharedFileType, uint modelKey, const QVariantMap &info,
+                                                 QPointer<QObject> caller, ModelCompletion completion)
+{
+    if (!info.contains(QStringLiteral("kivodocs_file_id"))) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] docs id is empty...");
+        return false;
+    }
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_info"), QJsonObject::fromVariantMap(info)}});
+    const QByteArray docsId = info.value(QStringLiteral("kivodocs_file_id")).toString().toUtf8();
+    const uint seq = kivo_appdc_sharedfile_create_file(sharedFileType, docsId.constData(), json.constData());
+    if (seq == 0)
+        return false;
+    d->createFilePending.insert(seq, {caller, modelKey, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::renameSharedFileOnDisk(DocumentModel model, const QString &name, bool isOrg,
+                                                 QPointer<QObject> caller, ModelCompletion completion)
+{
+    if (!model) {
+        KIVO_LOG(kModule, "[%s][%s] [renameSharedFileOnDisk]  model failed");
+        return false;
+    }
+    const QJsonObject info{{QStringLiteral("id"), model->id()}, {QStringLiteral("name"), name}};
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_info"), info}});
+    const uint seq = kivo_appdc_sharedfile_rename(spaceType(isOrg), json.constData());
+    if (seq == 0)
+        return false;
+    if (completion)
+        d->renamePending.insert(seq, {caller, std::move(completion)});
+    d->diskDocumentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::moveToFolder(bool isOrg, const QString &targetFolderId, const QStringList &ids,
+                                       QPointer<QObject> caller, StatusCompletion completion)
+{
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_id_list"), QJsonArray::fromStringList(ids)}});
+    const uint seq = kivo_appdc_sharedfile_move(spaceType(isOrg), targetFolderId.toUtf8().constData(), json.constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->movePending.insert(seq, {caller, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::deleteMyDocuments(const QVector<DocumentModel> &documents, bool isOrg,
+                                            QPointer<QObject> caller, DeleteCompletion completion)
+{
+    if (documents.isEmpty())
+        return false;
+    QStringList ids;
+    QJsonArray fileList;
+    QVector<DocumentModel> localOnly;
+    QString folderId;
+    {
+        QMutexLocker locker(&d->mutex);
+        d->deleteIds.clear();
+    }
+    for (const DocumentModel &document : documents) {
+        if (!document)
+            continue;
+        folderId = document->parentId();
+        if (document->id().isEmpty()) {
+            localOnly.append(document);
+            continue;
+        }
+        fileList.append(QJsonObject{{QStringLiteral("file_id"), document->id()},
+                                    {QStringLiteral("parent_file_id"), backendFolderId(document->parentId())}});
+        ids << document->id();
+    }
+    for (const DocumentModel &document : qAsConst(localOnly)) {
+        d->removeDocument(document, isOrg, true);
+        if (document->state() == KivoDocumentModelQt::StateUploading)
+            kivo_docs_cancel_upload(document->uploadSeq());
+    }
+    if (fileList.isEmpty()) {
+        if (completion)
+            completion(0, QStringList());
+        if (isOrg)
+            emit orgListChanged(folderId);
+        else
+            emit myListChanged(folderId);
+        return true;
+    }
+    {
+        // The reply's callback reads the list on the library's thread.
+        QMutexLocker locker(&d->mutex);
+        d->deleteIds = ids;
+    }
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_list"), fileList}});
+    const uint seq = kivo_appdc_sharedfile_delete(spaceType(isOrg), json.constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        QMutexLocker locker(&d->mutex);
+        d->deleteIds.clear();
+        return false;
+    }
+    d->deletePending.insert(seq, {caller, isOrg, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::shareSharedfile(int sharedFileType, const QString &fileId, uint first, uint second,
+                                          QPointer<QObject> caller, ShareCompletion completion)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    const uint seq = kivo_appdc_sharedfile_share(sharedFileType, fileId.toUtf8().constData(), first, second);
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->sharePending.insert(seq, {caller, std::move(completion)});
+    return true;
+}
+
+bool KivoDocumentService::getFolderAllList(const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                                           FolderTreeCompletion completion)
+{
+    const QByteArray json = compactJson(QJsonObject{{QStringLiteral("file_id"), backendFolderId(folderId)},
+                                                    {QStringLiteral("sort_by"), QStringLiteral("timestamp")},
+                                                    {QStringLiteral("sort_order"), QStringLiteral("ascend")}});
+    const uint seq = kivo_appdc_sharedfile_get_all_folder(spaceType(isOrg), json.constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->folderTreePending.insert(seq, {caller, std::move(completion)});
+    return true;
+}
+
 namespace {
 bool walkUploadState(const DocumentNode &node, bool *notReady, bool *caching)
 {
@@ -309,11 +693,4 @@ bool KivoDocumentService::checkUploadState(const DocumentModel &model, bool isOr
         return false;
     const DocumentNode node = findNode(model->id(), isOrg, true);
     return node && walkUploadState(node, notReady, caching);
-}
-
-bool KivoDocumentService::shareSharedfile(int, const QString &, uint, uint, QPointer<QObject>, ShareCompletion)
-{
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-    return false;
 }

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 
 #include <functional>
@@ -23,6 +25,13 @@ class KivoDocumentService : public QObject
 
 public:
     using ListCompletion = std::function<void(int errorCode, const QVector<DocumentModel> &models)>;
+    // Completion of a document-library operation: (error code, notification values).
+    using onDocumentCallback = std::function<void(int errorCode, QVariantMap params)>;
+    // Completions of the requests that change the disk.
+    using ModelCompletion = std::function<void(int errorCode, const DocumentModel &model, const QVariantMap &record)>;
+    using StatusCompletion = std::function<void(int errorCode)>;
+    using DeleteCompletion = std::function<void(int errorCode, const QStringList &ids)>;
+    using FolderTreeCompletion = std::function<void(KivoDocsErrorCode errorCode, const QByteArray &json)>;
     using ShareCompletion = std::function<void(int errorCode, const QString &accessToken)>;
 
     explicit KivoDocumentService(QObject *parent = nullptr);
@@ -55,13 +64,59 @@ public:
     QVector<DocumentModel> orgList(const QString &folderId) const;
     DocumentNode findNode(const QString &id, bool isOrg, bool recursive) const;
     DocumentModel findDocument(const QString &id) const;
-    // Access token of a file for sharing it into the room. Not sent yet: false.
-    bool shareSharedfile(int sharedFileType, const QString &fileId, uint first, uint second, QPointer<QObject> caller,
-                         ShareCompletion completion);
     // Walks the document's node (a folder with everything below it): false with *notReady set
     // at the first file not complete on the cloud disk, or with *caching set at the first
     // complete file being cached; true when neither. False when the document is unknown.
     bool checkUploadState(const DocumentModel &model, bool isOrg, bool *notReady, bool *caching) const;
+
+    // Local placeholders of a folder or file below parentId (searched in the space); null when
+    // the parent is not in the tree.
+    DocumentModel createFolderUI(const QString &name, const QString &parentId, bool isOrg);
+    DocumentModel createFileUI(const QString &name, const QString &parentId, bool isOrg, const QString &suffix);
+    // Creates a folder (empty parentId: top of the space); its placeholder gets the disk's id
+    // with the reply. notify: announce the parent's new content once the disk answered.
+    bool createFolder(const QString &name, const QString &parentId, bool isOrg, QPointer<QObject> caller,
+                      ModelCompletion completion, bool notify);
+    // Creates the disk entry of a converted document; modelKey is the upload's number.
+    bool createSharedFileOnDisk(int sharedFileType, uint modelKey, const QVariantMap &info, QPointer<QObject> caller,
+                                ModelCompletion completion);
+    bool renameSharedFileOnDisk(DocumentModel model, const QString &name, bool isOrg, QPointer<QObject> caller,
+                                ModelCompletion completion);
+    // Moves entries into a folder; the tree changes only with the next listing.
+    bool moveToFolder(bool isOrg, const QString &targetFolderId, const QStringList &ids, QPointer<QObject> caller,
+                      StatusCompletion completion);
+    // Deletes entries; those without id (never on the disk) go at once, uploads among them are
+    // cancelled.
+    bool deleteMyDocuments(const QVector<DocumentModel> &documents, bool isOrg, QPointer<QObject> caller,
+                           DeleteCompletion completion);
+    // Access token of a file for sharing it into the room.
+    bool shareSharedfile(int sharedFileType, const QString &fileId, uint first, uint second, QPointer<QObject> caller,
+                         ShareCompletion completion);
+    // The folder tree below a folder (empty or a root id: the whole space), as the disk's JSON.
+    bool getFolderAllList(const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                          FolderTreeCompletion completion);
+
+    // Asks the document library whether the document's pages are in the local cache; the answer
+    // sets the model's state (not cached / cached). False when the library refused.
+    bool queryCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Uploads a local file into a folder (empty: top of the space): its entry appears at once,
+    // uploading, or failed with reason 5 when it is larger than the room's "max_file_size".
+    // notifyList announces the folder. False when the file is missing or the library refused.
+    bool upload(const QString &filePath, const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                ModelCompletion completion, bool notifyList);
+    // Uploads a failed document again from its local file.
+    bool reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion);
+    // Cancels a running upload and drops the document from the tree.
+    bool cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller, onDocumentCallback completion);
+    // Downloads the document's pages into the local cache; false for a null model or when the
+    // library refused.
+    bool downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Cancels a running download into the local cache.
+    bool cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Downloads an uploaded file to a local path (by library id and creator id, or of a model);
+    // true when the download started.
+    bool saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath);
+    bool saveAsFile(DocumentModel model, const QString &localPath);
 
 public slots:
     void onSelfPermissionsChanged(uint permissions);

@@ -75,6 +75,20 @@ KivoDocumentServicePrivate::KivoDocumentServicePrivate(KivoDocumentService *serv
             &KivoDocumentServicePrivate::onDocsFileSaveAsNotify, Qt::QueuedConnection);
     connect(this, &KivoDocumentServicePrivate::docsGetListFolderNotify, this,
             &KivoDocumentServicePrivate::onDocsGetListFolderNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsMoveToFolderNotify, this,
+            &KivoDocumentServicePrivate::onDocsMoveToFolder, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsGetAllFolderNotify, this,
+            &KivoDocumentServicePrivate::onDocsGetAllFolder, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsRenameNotify, this,
+            &KivoDocumentServicePrivate::onDocsRenameNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsCreateFolderNotify, this,
+            &KivoDocumentServicePrivate::onDocsCreateFolderNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsCreateFileNotify, this,
+            &KivoDocumentServicePrivate::onDocsCreateFileNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsDeleteFileNotify, this,
+            &KivoDocumentServicePrivate::onDocsDeleteFileNotify, Qt::QueuedConnection);
+    connect(this, &KivoDocumentServicePrivate::docsShareSharedFileNotify, this,
+            &KivoDocumentServicePrivate::onDocsShareSharedFileNotify, Qt::QueuedConnection);
 
     connectCallback();
     kivo_docs_set_user_id(defaultUserId().toUtf8().constData());
@@ -95,9 +109,14 @@ KivoDocumentServicePrivate::~KivoDocumentServicePrivate()
 void KivoDocumentServicePrivate::connectCallback()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    // The other cloud-disk replies (move, whole tree, rename, create, delete, share) are
-    // registered with the requests that change the disk.
+    kivo_appdc_sharedfile_reg_move_callback(&kivo_appdc_sharedfile_move_callback, this);
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(&kivo_appdc_sharedfile_get_all_folder_callback, this);
+    kivo_appdc_sharedfile_reg_rename_callback(&kivo_appdc_sharedfile_rename_callback, this);
+    kivo_appdc_sharedfile_reg_create_folder_callback(&kivo_appdc_sharedfile_create_folder_callback, this);
+    kivo_appdc_sharedfile_reg_create_file_callback(&kivo_appdc_sharedfile_create_file_callback, this);
     kivo_appdc_sharedfile_reg_get_list_folder_callback(&kivo_appdc_sharedfile_get_list_folder_callback, this);
+    kivo_appdc_sharedfile_reg_delete_callback(&kivo_appdc_sharedfile_delete_callback, this);
+    kivo_appdc_sharedfile_reg_share_callback(&kivo_appdc_sharedfile_share_callback, this);
 
     kivo_docs_reg_uploading_notify(&kivo_docs_uploading_notify, this);
     kivo_docs_reg_cancel_upload_notify(&kivo_docs_cancel_upload_notify, this);
@@ -115,7 +134,14 @@ void KivoDocumentServicePrivate::connectCallback()
 void KivoDocumentServicePrivate::disconnectCallback()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    kivo_appdc_sharedfile_reg_move_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_rename_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_create_folder_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_create_file_callback(nullptr, nullptr);
     kivo_appdc_sharedfile_reg_get_list_folder_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_delete_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_share_callback(nullptr, nullptr);
 
     kivo_docs_reg_uploading_notify(nullptr, nullptr);
     kivo_docs_reg_cancel_upload_notify(nullptr, nullptr);
@@ -274,6 +300,80 @@ void KivoDocumentServicePrivate::kivo_docs_file_save_as_notify(KivoDocsSeq seq, 
     emit docsContext(context)->docsFileSaveAsNotify(seq, error, QVariantMap());
 }
 
+QVariantList KivoDocumentServicePrivate::recordListFromText(const char *json)
+{
+    QVariantList documents;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &parseError);
+    if (parseError.error == QJsonParseError::NoError && document.isObject())
+        documents.append(fileRecordToMap(document.object()));
+    return documents;
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_move_callback(uint32_t seq, int error, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsMoveToFolderNotify(seq, error);
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_all_folder_callback(uint32_t seq, int error,
+                                                                               const char *json, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsGetAllFolderNotify(seq, error, QByteArray(json ? json : ""));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_rename_callback(uint32_t seq, int error, const char *json,
+                                                                       void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsRenameNotify(seq, error, recordListFromText(json));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_create_folder_callback(uint32_t seq, int error,
+                                                                              const char *json, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsCreateFolderNotify(seq, error, recordListFromText(json));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_create_file_callback(uint32_t seq, int error,
+                                                                            const char *json, void *userData)
+{
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsCreateFileNotify(seq, error, recordListFromText(json));
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_delete_callback(uint32_t seq, int error, void *userData)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!userData)
+        return;
+    KivoDocumentServicePrivate *self = docsContext(userData);
+    QVariantList ids;
+    {
+        // A delete request sent meanwhile replaces the list as a whole, never while it is copied.
+        QMutexLocker locker(&self->mutex);
+        for (const QString &id : qAsConst(self->deleteIds))
+            ids.append(id);
+    }
+    emit self->docsDeleteFileNotify(seq, error, ids);
+}
+
+void KivoDocumentServicePrivate::kivo_appdc_sharedfile_share_callback(uint32_t seq, int error,
+                                                                      const char *accessToken, void *userData)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!userData)
+        return;
+    emit docsContext(userData)->docsShareSharedFileNotify(seq, error, QString::fromUtf8(accessToken ? accessToken : ""));
+}
+
 void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_list_folder_callback(uint32_t seq, int error,
                                                                                 const char *json, void *userData)
 {
@@ -350,11 +450,6 @@ void KivoDocumentServicePrivate::onDocsDownloadCacheNotify(uint seq, KivoDocsErr
     documentsBySeq.remove(seq);
 }
 
-void KivoDocumentServicePrivate::onDocsQueryCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
-{
-    KIVO_DOCS_COMPLETE(queryCachePending);
-    documentsBySeq.remove(seq);
-}
 
 void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
@@ -363,6 +458,27 @@ void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsError
 }
 
 #undef KIVO_DOCS_COMPLETE
+
+// ---------------------------------------------------------------------------------------------
+// Local page cache.
+
+void KivoDocumentServicePrivate::onDocsQueryCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    if (const DocumentModel model = found.value()) {
+        const bool cached = error_code == KIVO_DOCS_OK && params.value(QStringLiteral("cache_exist")).toBool();
+        model->setState(cached ? KivoDocumentModelQt::StateCached : KivoDocumentModelQt::StateNotCached);
+        model->setCached(cached);
+        emit q->modelDataChange();
+    }
+    documentsBySeq.remove(seq);
+    queryCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The cloud-disk mirror.
@@ -466,14 +582,10 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
     const ListPending pending = it.value();
     (isOrg ? orgListPending : personalListPending).erase(it);
 
-    auto deliver = [&pending](int code, const QVector<DocumentModel> &models) {
-        if (pending.caller.isNull() || !pending.completion) {
-            const QByteArray name = pending.caller.isNull() ? QByteArrayLiteral("nullptr")
-                                                            : pending.caller->objectName().toUtf8();
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] CALLBACK IS NOT VALID!!! caller is %s", name.constData());
-            return;
-        }
-        pending.completion(code, models);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    auto deliver = [&pending, &site](int code, const QVector<DocumentModel> &models) {
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(code, models);
     };
 
     if (errorCode != 0) {
@@ -513,8 +625,9 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
             if (child->isFolder()) {
                 model->setCached(true);
                 model->setReady(true);
+            } else {
+                q->queryCache(model, pending.caller, {});
             }
-            // Files: the local cache is asked once cache queries are driven from the client.
         }
     }
 
@@ -529,6 +642,8 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
         model->setReady(true);
         if (model->isFolder())
             model->setCached(true);
+        else
+            q->queryCache(model, pending.caller, {});
         result.append(model);
         if (folder)
             folder->appendWithoutCheck(model);
@@ -539,4 +654,176 @@ void KivoDocumentServicePrivate::onGetListEvent(uint seq, int errorCode, QVarian
         emit q->orgListChanged(folderId);
     else
         emit q->myListChanged(folderId);
+}
+
+bool KivoDocumentServicePrivate::mayDeliver(const KivoLogSite &site, const QPointer<QObject> &caller, bool hasCompletion)
+{
+    if (!caller.isNull() && hasCompletion)
+        return true;
+    const QByteArray name = caller.isNull() ? QByteArrayLiteral("nullptr") : caller->objectName().toUtf8();
+    kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT VALID!!! caller is %s", site.module,
+                 site.function.c_str(), name.constData());
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replies of the requests that change the disk.
+
+namespace {
+
+// Takes the pending entry of seq out of its table; "CALLBACK IS NOT FOUND" when there is none.
+template <typename Table>
+bool takePending(const KivoLogSite &site, Table &table, uint seq, typename Table::mapped_type *entry)
+{
+    const auto it = table.find(seq);
+    if (it == table.end()) {
+        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+        return false;
+    }
+    *entry = it.value();
+    table.erase(it);
+    return true;
+}
+
+} // namespace
+
+void KivoDocumentServicePrivate::onDocsCreateFolderNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    CreateFolderPending pending;
+    if (!takePending(site, createFolderPending, seq, &pending))
+        return;
+    const DocumentModel model = diskDocumentsBySeq.take(seq);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, DocumentModel(), QVariantMap());
+        return;
+    }
+    QVariantMap record;
+    if (!documents.isEmpty()) {
+        record = documents.first().toMap();
+        model->fromMap(record);
+    }
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, record);
+    if (pending.notify) {
+        if (model->sharedFileType() == 1)
+            emit q->orgListChanged(model->parentId());
+        else
+            emit q->myListChanged(model->parentId());
+    }
+}
+
+void KivoDocumentServicePrivate::onDocsCreateFileNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    CreateFilePending pending;
+    if (!takePending(site, createFilePending, seq, &pending))
+        return;
+    const DocumentModel model = documentsBySeq.take(pending.modelKey);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, DocumentModel(), QVariantMap());
+        return;
+    }
+    if (errorCode != 0)
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+    if (!documents.isEmpty())
+        model->fromMap(documents.first().toMap());
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, QVariantMap());
+}
+
+void KivoDocumentServicePrivate::onDocsRenameNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    RenamePending pending;
+    if (!takePending(site, renamePending, seq, &pending))
+        return;
+    const DocumentModel model = diskDocumentsBySeq.take(seq);
+    if (!model) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, DocumentModel(), QVariantMap());
+        return;
+    }
+    if (!documents.isEmpty())
+        model->fromMap(documents.first().toMap());
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, QVariantMap());
+    if (model->sharedFileType() == 1)
+        emit q->orgListChanged(model->parentId());
+    else
+        emit q->myListChanged(model->parentId());
+}
+
+void KivoDocumentServicePrivate::onDocsMoveToFolder(uint seq, int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    MovePending pending;
+    if (!takePending(site, movePending, seq, &pending))
+        return;
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode);
+}
+
+void KivoDocumentServicePrivate::onDocsDeleteFileNotify(uint seq, int errorCode, QVariantList documents)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    DeletePending pending;
+    if (!takePending(site, deletePending, seq, &pending))
+        return;
+    if (errorCode != 0) {
+        if (mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(errorCode, QStringList());
+        return;
+    }
+    QStringList ids;
+    for (const QVariant &id : qAsConst(documents))
+        ids << id.toString();
+    QString folderId;
+    bool removed = false;
+    for (const QString &id : qAsConst(ids)) {
+        if (const DocumentModel model = removeDocument(id, pending.isOrg, true)) {
+            folderId = model->parentId();
+            removed = true;
+        }
+    }
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(0, ids);
+    if (removed) {
+        if (pending.isOrg)
+            emit q->orgListChanged(folderId);
+        else
+            emit q->myListChanged(folderId);
+    }
+}
+
+void KivoDocumentServicePrivate::onDocsShareSharedFileNotify(uint seq, int errorCode, QString accessToken)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    SharePending pending;
+    if (!takePending(site, sharePending, seq, &pending))
+        return;
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, accessToken);
+}
+
+void KivoDocumentServicePrivate::onDocsGetAllFolder(uint seq, int errorCode, QByteArray json)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, code:%d", int(seq), errorCode);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    FolderTreePending pending;
+    if (!takePending(site, folderTreePending, seq, &pending))
+        return;
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(KivoDocsErrorCode(errorCode), json);
 }

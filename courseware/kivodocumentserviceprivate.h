@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
@@ -44,6 +45,46 @@ public:
         ListCompletion completion;
     };
 
+    // Pending cloud-disk requests that change the disk (GUI thread only).
+    struct CreateFolderPending
+    {
+        QPointer<QObject> caller;
+        bool notify = false;
+        std::function<void(int, const DocumentModel &, const QVariantMap &)> completion;
+    };
+    struct CreateFilePending
+    {
+        QPointer<QObject> caller;
+        uint modelKey = 0;
+        std::function<void(int, const DocumentModel &, const QVariantMap &)> completion;
+    };
+    struct RenamePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(int, const DocumentModel &, const QVariantMap &)> completion;
+    };
+    struct MovePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(int)> completion;
+    };
+    struct DeletePending
+    {
+        QPointer<QObject> caller;
+        bool isOrg = false;
+        std::function<void(int, const QStringList &)> completion;
+    };
+    struct FolderTreePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(KivoDocsErrorCode, const QByteArray &)> completion;
+    };
+    struct SharePending
+    {
+        QPointer<QObject> caller;
+        std::function<void(int, const QString &)> completion;
+    };
+
     explicit KivoDocumentServicePrivate(KivoDocumentService *service);
     ~KivoDocumentServicePrivate() override;
 
@@ -55,6 +96,9 @@ public:
     DocumentModel removeDocument(const DocumentModel &document, bool isOrg, bool recursive);
     // "folder_root" of the organisation space or "personal_root"; null before the set-up.
     DocumentNode spaceRoot(bool isOrg) const;
+    // Whether a reply may be handed to its caller: false, with the "CALLBACK IS NOT VALID" line,
+    // when the caller is gone or there is no completion.
+    static bool mayDeliver(const KivoLogSite &site, const QPointer<QObject> &caller, bool hasCompletion);
     // A backend file record as the map KivoDocumentModelQt::fromMap reads.
     static QVariantMap fileRecordToMap(const QJsonObject &record);
 
@@ -72,6 +116,17 @@ public:
     KivoPendingTable<QVariantMap> callbacks;
     QMap<uint, ListPending> personalListPending;
     QMap<uint, ListPending> orgListPending;
+    QMap<uint, CreateFolderPending> createFolderPending;
+    QMap<uint, CreateFilePending> createFilePending;
+    QMap<uint, RenamePending> renamePending;
+    QMap<uint, MovePending> movePending;
+    QMap<uint, DeletePending> deletePending;
+    QMap<uint, FolderTreePending> folderTreePending;
+    QHash<uint, SharePending> sharePending;
+    // Models of create-folder and rename requests awaiting the disk's reply, by the cloud disk's
+    // request number. Kept apart from documentsBySeq, which the document library's numbers key:
+    // the two libraries number independently.
+    QMap<uint, DocumentModel> diskDocumentsBySeq;
     KivoPendingTable<QVariantMap> fileInfoPending;
     KivoPendingTable<QVariantMap> loadPending;
     KivoPendingTable<QVariantMap> cancelUploadPending;
@@ -80,6 +135,9 @@ public:
     KivoPendingTable<QVariantMap> cancelCachePending;
     QHash<uint, QString> loadingDocsIds; // under mutex: read by the load callback
     QVector<DocumentModel> cachingDocuments;
+    // Entry ids of the most recent delete request: the delete reply names none, so its callback
+    // (library thread) reports these. Under mutex.
+    QStringList deleteIds;
     mutable QRecursiveMutex mutex;
 
     // Library callbacks (libraries' threads); the context is this object.
@@ -100,8 +158,21 @@ public:
     static void kivo_docs_query_file_info_notify(KivoDocsSeq seq, KivoDocsErrorCode error,
                                                  const KivoDocsFileInfo *info, void *context);
     static void kivo_docs_file_save_as_notify(KivoDocsSeq seq, KivoDocsErrorCode error, void *context);
+    static void kivo_appdc_sharedfile_move_callback(uint32_t seq, int error, void *userData);
+    static void kivo_appdc_sharedfile_get_all_folder_callback(uint32_t seq, int error, const char *json,
+                                                              void *userData);
+    static void kivo_appdc_sharedfile_rename_callback(uint32_t seq, int error, const char *json, void *userData);
+    static void kivo_appdc_sharedfile_create_folder_callback(uint32_t seq, int error, const char *json,
+                                                             void *userData);
+    static void kivo_appdc_sharedfile_create_file_callback(uint32_t seq, int error, const char *json,
+                                                           void *userData);
     static void kivo_appdc_sharedfile_get_list_folder_callback(uint32_t seq, int error, const char *json,
                                                                void *userData);
+    static void kivo_appdc_sharedfile_delete_callback(uint32_t seq, int error, void *userData);
+    static void kivo_appdc_sharedfile_share_callback(uint32_t seq, int error, const char *accessToken,
+                                                     void *userData);
+    // One cloud-disk record of a reply text, as a one-element list (empty when it is no object).
+    static QVariantList recordListFromText(const char *json);
 
 signals:
     void docsUploadingNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
@@ -114,7 +185,14 @@ signals:
     void docsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void docsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void docsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+    void docsMoveToFolderNotify(uint seq, int errorCode);
+    void docsGetAllFolderNotify(uint seq, int errorCode, QByteArray json);
+    void docsRenameNotify(uint seq, int errorCode, QVariantList documents);
+    void docsCreateFolderNotify(uint seq, int errorCode, QVariantList documents);
+    void docsCreateFileNotify(uint seq, int errorCode, QVariantList documents);
     void docsGetListFolderNotify(uint seq, int errorCode, QVariantList documents);
+    void docsDeleteFileNotify(uint seq, int errorCode, QVariantList documents);
+    void docsShareSharedFileNotify(uint seq, int errorCode, QString accessToken);
 
 public slots:
     bool insertCallback(uint seq, QPointer<QObject> caller, onDocumentCallback cb);
@@ -129,6 +207,14 @@ public slots:
     void onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
     void onDocsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params);
+
+    void onDocsCreateFolderNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsCreateFileNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsRenameNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsMoveToFolder(uint seq, int errorCode);
+    void onDocsDeleteFileNotify(uint seq, int errorCode, QVariantList documents);
+    void onDocsShareSharedFileNotify(uint seq, int errorCode, QString accessToken);
+    void onDocsGetAllFolder(uint seq, int errorCode, QByteArray json);
 
     void onGetListEvent(uint seq, int errorCode, QVariantList documents);
     void onDocsGetListFolderNotify(uint seq, int errorCode, QVariantList documents);

@@ -6,7 +6,6 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoexclusivewidgetgroup.h"
-#include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivoswipegestureutil.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbar.h"
@@ -1087,8 +1086,6 @@ QWidget *KivoRoomWindowPrivate::buildSharingListMenu(QWidget *parent)
     auto *list = new KivoCurrentSharingModuleList(listPage);
     list->setContextMenuPolicy(Qt::NoContextMenu);
     list->setFixedWidth(kSharingListWidth);
-    auto *scrollBar = new KivoFloatScrollBar(Qt::Vertical, list, QStringLiteral("floatscrollbar_room"));
-    scrollBar->setThickness(5);
     list->setItemDelegate(new KivoCurrentSharingModuleMenuDelegate(list));
     listLayout->addWidget(list);
     sharingListView = list;

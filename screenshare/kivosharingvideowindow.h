@@ -25,9 +25,9 @@ public:
 
     void setVideoSource(QSharedPointer<KivoVideoSourceModel> source);
     QSharedPointer<KivoVideoSourceModel> videoSource() const;
+    KivoVideoSourcePlayer *player() const;
 
 protected:
-    KivoVideoSourcePlayer *player() const;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:

@@ -8,10 +8,13 @@
 #include "platform/localbackend/kivolocalbackend.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,7 +61,9 @@ QJsonObject record(const QVariantMap &row)
     info.insert(QStringLiteral("timestamp"), row.value(QStringLiteral("timestamp_ms")).toLongLong());
     QJsonObject o;
     o.insert(QStringLiteral("file_info"), info);
-    o.insert(QStringLiteral("creator"), QJsonObject{{QStringLiteral("id"), row.value(QStringLiteral("creator_id")).toLongLong()}});
+    // The creator's member id travels as text, as the client reads it.
+    o.insert(QStringLiteral("creator"),
+             QJsonObject{{QStringLiteral("id"), QString::number(row.value(QStringLiteral("creator_id")).toLongLong())}});
     o.insert(QStringLiteral("kivodocs_file_id"), row.value(QStringLiteral("docs_id")).toString());
     return o;
 }
@@ -204,21 +209,52 @@ KivoSeq kivo_appdc_sharedfile_get_all_folder(int space, const char *json)
         const QString start = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_id")).toString();
         if (!validParent(space, owner, start))
             return KivoAppDCResult::error(kErrNoFile);
-        // Every folder below the start, parents before their children.
-        QJsonArray list;
+        // Everything below the start as a tree: each folder's record carries its content in
+        // "file_list", oldest first. Built without recursion: the walk lists parents before
+        // their children, so building in reverse order finds every child's tree ready.
+        struct Entry
+        {
+            QVariantMap row;
+            QStringList children;
+        };
+        QHash<QString, Entry> entries;
+        QStringList order;
+        QStringList topLevel;
         QStringList pending{rootOf(start)};
         QSet<QString> seen{rootOf(start)};
         while (!pending.isEmpty()) {
             const QString folder = pending.takeFirst();
-            for (const QVariantMap &row : children(space, owner, folder, true)) {
+            QList<QVariantMap> rows = children(space, owner, folder);
+            std::stable_sort(rows.begin(), rows.end(), [](const QVariantMap &a, const QVariantMap &b) {
+                return a.value(QStringLiteral("timestamp_ms")).toLongLong() < b.value(QStringLiteral("timestamp_ms")).toLongLong();
+            });
+            for (const QVariantMap &row : qAsConst(rows)) {
                 const QString id = row.value(QStringLiteral("id")).toString();
                 if (seen.contains(id))
                     continue;
                 seen.insert(id);
-                list.append(record(row));
-                pending.append(id);
+                entries.insert(id, Entry{row, {}});
+                order.append(id);
+                (folder == rootOf(start) ? topLevel : entries[folder].children).append(id);
+                if (isFolder(row))
+                    pending.append(id);
             }
         }
+        QHash<QString, QJsonObject> built;
+        for (auto it = order.crbegin(); it != order.crend(); ++it) {
+            const Entry &entry = entries[*it];
+            QJsonObject item = record(entry.row);
+            if (isFolder(entry.row)) {
+                QJsonArray content;
+                for (const QString &child : entry.children)
+                    content.append(built.take(child));
+                item.insert(QStringLiteral("file_list"), content);
+            }
+            built.insert(*it, item);
+        }
+        QJsonArray list;
+        for (const QString &id : qAsConst(topLevel))
+            list.append(built.take(id));
         return KivoAppDCResult::text(kivoAppDCCompact(QJsonObject{{QStringLiteral("file_list"), list}}));
     });
 }
@@ -262,8 +298,8 @@ KivoSeq kivo_appdc_sharedfile_rename(int space, const char *json)
             return KivoAppDCResult::error(kErrNoFile);
         if (name.isEmpty())
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
-        KivoLocalBackend::exec(QStringLiteral("UPDATE files SET name = ?, timestamp_ms = ? WHERE id = ?"),
-                               {name, QDateTime::currentMSecsSinceEpoch(), id});
+        KivoLocalBackend::exec(QStringLiteral("UPDATE files SET name = ?, timestamp_ms = ? WHERE id = ? AND space = ? AND owner_id = ?"),
+                               {name, QDateTime::currentMSecsSinceEpoch(), id, space, owner});
         return KivoAppDCResult::text(kivoAppDCCompact(record(fileRow(space, owner, id))));
     });
 }

@@ -1,5 +1,7 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 
+#include <QDynamicPropertyChangeEvent>
+
 #include "platform/kivoutils/kivobuttonstyle.h"
 #include "platform/kivoutils/kivothemer.h"
 
@@ -551,6 +553,23 @@ void KivoToolButton::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
         update();
     QAbstractButton::changeEvent(event);
+}
+
+bool KivoToolButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName();
+        if (name == "icon_name") {
+            const QString icon = property("icon_name").toString();
+            if (icon != m_iconName)
+                setIconName(icon);
+        } else if (name == "icon_horizontal_offset") {
+            const int offset = property("icon_horizontal_offset").toInt();
+            if (offset != m_iconOffset.x())
+                setIconHorizontalOffset(offset);
+        }
+    }
+    return QAbstractButton::event(event);
 }
 
 KIVO_UTILS_END_NAMESPACE

@@ -5,7 +5,8 @@
 // and a click triggers the action.
 //
 // Dynamic properties read by style sheets: "icon_name", "icon_horizontal_offset", "use_clear",
-// "edit_state".
+// "edit_state". Setting "icon_name" or "icon_horizontal_offset" from outside (a state machine's
+// property assignment) changes the icon or its offset as the setters do.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
@@ -102,6 +103,7 @@ protected:
     bool hitButton(const QPoint &pos) const override;
     void nextCheckState() override;
     void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void init(const QString &iconName);

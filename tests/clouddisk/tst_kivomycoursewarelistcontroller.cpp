@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -115,11 +116,15 @@ private:
     void prepareRoot();
 
     QTemporaryDir m_dir;
+    QTranslator m_translator;
 };
 
 void TestKivoMyCoursewareListController::initTestCase()
 {
     QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\n"));
+    Q_INIT_RESOURCE(rilo_locale_dovan);
+    QVERIFY(m_translator.load(QStringLiteral(":locale/dovan_en")));
+    QCoreApplication::installTranslator(&m_translator);
     initUiTexts();
     qRegisterMetaType<QModelIndex>();
 }

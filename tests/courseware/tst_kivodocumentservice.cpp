@@ -326,6 +326,8 @@ private slots:
         // Queued notifications reach their completions on the GUI thread, once.
         int calls = 0;
         bool onGui = false;
+        const DocumentModel cachedModel(new KivoDocumentModelQt);
+        d->documentsBySeq.insert(9, cachedModel);
         QVERIFY(d->queryCachePending.store(9, this, [&](int error, QVariantMap params) {
             ++calls;
             onGui = QThread::currentThreadId() == gui;
@@ -335,9 +337,11 @@ private slots:
         KivoLogCapture log;
         KivoDocsTesting::injectCacheExist(9, KIVO_DOCS_OK, true);
         KivoDocsTesting::injectCacheExist(9, KIVO_DOCS_OK, true);
-        QTRY_VERIFY(log.contains("[WARN][Document][KivoDocumentServicePrivate::onDocsQueryCacheNotify] CALLBACK IS NOT FOUND!!!"));
+        QTRY_VERIFY(log.contains("[ERROR][Document][KivoDocumentServicePrivate::onDocsQueryCacheNotify] can't find the model, seq=9"));
         QCOMPARE(calls, 1);
         QVERIFY(onGui);
+        QCOMPARE(cachedModel->state(), 6);
+        QVERIFY(cachedModel->isCached());
 
         // The load notification hands the library's sub-files on before it returns.
         QString loadedId;

@@ -302,11 +302,27 @@ void TestKivoAppDCMisc::cloudDiskFolderFlow()
     QCOMPARE(file.error, 0);
     const QJsonObject created = QJsonDocument::fromJson(file.text).object();
     QCOMPARE(created.value("kivodocs_file_id").toString(), QStringLiteral("docs-77"));
+    QVERIFY(created.value("creator").toObject().value("id").isString()); // the client reads it as text
     const QString fileId = created.value("file_info").toObject().value("id").toString();
 
     kivo_appdc_sharedfile_get_list_folder(2, QJsonDocument(QJsonObject{{"file_id", folderId}}).toJson(QJsonDocument::Compact).constData());
     KivoAppDCTesting::pump();
     QCOMPARE(QJsonDocument::fromJson(list.text).object().value("file_list").toArray().size(), 1);
+
+    // The whole tree holds the folder with its file inside.
+    Last tree;
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(textCb, &tree);
+    kivo_appdc_sharedfile_get_all_folder(2, R"({"file_id":"","sort_by":"timestamp","sort_order":"ascend"})");
+    KivoAppDCTesting::pump();
+    kivo_appdc_sharedfile_reg_get_all_folder_callback(nullptr, nullptr);
+    QCOMPARE(tree.error, 0);
+    const QJsonArray top = QJsonDocument::fromJson(tree.text).object().value("file_list").toArray();
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top.at(0).toObject().value("file_info").toObject().value("id").toString(), folderId);
+    const QJsonArray inside = top.at(0).toObject().value("file_list").toArray();
+    QCOMPARE(inside.size(), 1);
+    QCOMPARE(inside.at(0).toObject().value("kivodocs_file_id").toString(), QStringLiteral("docs-77"));
+    QCOMPARE(inside.at(0).toObject().value("file_info").toObject().value("parent_id").toString(), folderId);
 
     // A folder cannot move into itself.
     const QByteArray moveSelf = QJsonDocument(QJsonObject{{"file_id_list", QJsonArray{folderId}}}).toJson(QJsonDocument::Compact);
@@ -416,7 +432,17 @@ void TestKivoAppDCMisc::cloudDiskFolderCycles()
     }
     kivo_appdc_sharedfile_get_all_folder(2, "{}");
     KivoAppDCTesting::pump();
-    QCOMPARE(QJsonDocument::fromJson(list.text).object().value("file_list").toArray().size(), 301);
+    // The tree nests each folder's content in its "file_list": one entry per level.
+    QJsonArray level = QJsonDocument::fromJson(list.text).object().value("file_list").toArray();
+    int depth = 0;
+    while (!level.isEmpty()) {
+        QCOMPARE(level.size(), 1);
+        QCOMPARE(level.at(0).toObject().value("file_info").toObject().value("name").toString(),
+                 QStringLiteral("level %1").arg(depth));
+        level = level.at(0).toObject().value("file_list").toArray();
+        ++depth;
+    }
+    QCOMPARE(depth, 301);
 
     // A store whose parents already form a loop (as an older version could leave it): the
     // listing ends, and deleting removes the loop without running out of stack.
