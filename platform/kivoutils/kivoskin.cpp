@@ -20,8 +20,8 @@ struct SkinEntry {
 // Icon sizes: 12 small marks and arrows, 16 ordinary icons, 20 and 24 buttons and tools,
 // larger sizes for document kinds and pictures.
 const SkinEntry kSkinTable[] = {
-    // pictures: sign-in and entry page
-    {"home_entry_ad", 380, 580, true}, {"home_entry_logo", 120, 32, true},
+    // pictures: sign-in and entry page (the advert fits the 409 x 400 label that shows it)
+    {"home_entry_ad", 380, 400, true}, {"home_entry_logo", 120, 32, true},
     {"login_background", 370, 410, true}, {"login_logo", 120, 32, true}, {"login_mask", 370, 410, true},
     {"mail_login", 40, 40, false}, {"phone_login", 40, 40, false},
     {"third_login_cancel", 120, 120, true}, {"third_login_success", 120, 120, true},
