@@ -3,6 +3,7 @@
 #include "app/kivodocumentsuffixes.h"
 #include "app/kivouitexts.h"
 #include "clouddisk/kivocoursewaredeletedialog.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
 #include "clouddisk/kivocoursewarelistproxymodel.h"
 #include "clouddisk/kivocoursewaremovetoview.h"
 #include "clouddisk/kivomycoursewarelistview.h"
@@ -11,16 +12,16 @@
 #include "courseware/kivodocumentservice.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomaccess.h"
+#include "room/kivoroomcontrollermanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
-#include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
-#include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 
 #include <QAction>
@@ -41,13 +42,6 @@ const qint64 kDefaultMaxFileSize = 104857600;
 // Upload answer: a file of that name exists in the folder already.
 const int kFileExisted = 60022;
 
-QVariant roomConfig(const QString &key, const QVariant &fallback)
-{
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    KivoPreference *preference = misc ? misc->preference() : nullptr;
-    return preference ? preference->getRoomConfig(key, fallback) : fallback;
-}
-
 KivoCoursewareFactory *coursewareFactory()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
@@ -61,6 +55,8 @@ KivoMyCoursewareListController::KivoMyCoursewareListController(QObject *parent)
     KIVO_LOG(kModule, "[%s][%s] [new controller] mylist");
     connect(this, &KivoMyCoursewareListController::createFolderFinsh, this,
             &KivoMyCoursewareListController::onCreateFolderFinsh, Qt::QueuedConnection);
+    connect(this, &KivoMyCoursewareListController::requestShareFile, this, &KivoMyCoursewareListController::shareFile,
+            Qt::QueuedConnection);
 }
 
 KivoMyCoursewareListController::~KivoMyCoursewareListController()
@@ -191,7 +187,7 @@ void KivoMyCoursewareListController::onInitView()
             m_view->setUploadEnabled(true);
         }
         const qint64 maxFileSize =
-            roomConfig(QStringLiteral("max_file_size"), kDefaultMaxFileSize).toLongLong();
+            kivoRoomConfig(QStringLiteral("max_file_size"), kDefaultMaxFileSize).toLongLong();
         m_view->setMaxUploadSize(int(maxFileSize / 1024 / 1024));
         m_view->setOrganizationList(m_isOrgList);
         m_view->initView();
@@ -300,7 +296,7 @@ void KivoMyCoursewareListController::loadView(int reason, int errorCode)
             return;
         m_view->setUploadFileSizeValidator([](unsigned int fileSize) {
             const unsigned int limit =
-                roomConfig(QStringLiteral("max_file_size"), kDefaultMaxFileSize).toUInt();
+                kivoRoomConfig(QStringLiteral("max_file_size"), kDefaultMaxFileSize).toUInt();
             KIVO_LOG(kModule, "[%s][%s] [uploadSizeValidator] file size: %u, limited size: %u", fileSize, limit);
             return fileSize <= limit;
         });
@@ -518,16 +514,196 @@ void KivoMyCoursewareListController::tryShareFile(const DocumentModel &document)
     }
     KIVO_LOG(kModule, "[%s][%s] try open courseware, document: %s, open with canvas: %s",
              document->toString().toUtf8().constData(), m_openWithCanvas ? "true" : "false");
+
+    const QSharedPointer<KivoUserModelQt> self = kivoCurrentUser();
+    if (!self || self->permissions() == 0) {
+        KIVO_LOG(kModule, "[%s][%s] not authorized, abort open target: %s", document->title().toUtf8().constData());
+        if (m_view)
+            m_view->showTextHUD(kText_meetingRoom_no_permission_tips, false);
+        return;
+    }
+
+    const QSharedPointer<KivoRoomModelQt> room = kivoCurrentRoom();
+    if (!room || room->sharingState() == 0) {
+        KIVO_LOG(kModule, "[%s][%s] room is not sharing now, try sharing before");
+        if (!m_waitingForSharingState || m_shareRequestCache.isEmpty()) {
+            m_waitingForSharingState = true;
+            emit requestSetRoomToSharingState(
+                {{QStringLiteral("id"), document->id()},
+                 {QStringLiteral("source"), m_isOrgList ? QStringLiteral("org") : QStringLiteral("my")}});
+        }
+        m_shareRequestCache.append(document);
+        KIVO_LOG(kModule, "[%s][%s] share files param cache: append %s", document->title().toUtf8().constData());
+        return;
+    }
+
+    if (document->isSharing()) {
+        KIVO_LOG(kModule, "[%s][%s] document is already sharing, try set current sharing module");
+        emit requestBringToCurrentSharing(document->id());
+        if (m_shareRequestCache.isEmpty())
+            showDocumentsWindow(false);
+        return;
+    }
+
+    showDocumentsWindow(true);
+    m_shareRequestCache.append(document);
+    KIVO_LOG(kModule, "[%s][%s] share files param cache: append %s", document->title().toUtf8().constData());
+    if (m_shareFinished)
+        processShareFileParamCache();
+}
+
+void KivoMyCoursewareListController::showDocumentsWindow(bool show)
+{
+    KivoRoomControllerManager *manager = kivoRoomControllerManager();
+    KivoCoursewareDiskController *disk = manager ? manager->controller<KivoCoursewareDiskController>(true) : nullptr;
+    if (!disk)
+        return;
+    if (show)
+        disk->showMainView(false);
+    else
+        disk->hideMainView();
+}
+
+void KivoMyCoursewareListController::processShareFileParamCache()
+{
+    KIVO_LOG(kModule, "[%s][%s] sharing file finished:%s, sharing file param cache size:%d",
+             m_shareFinished ? "true" : "false", int(m_shareRequestCache.size()));
+    if (m_shareRequestCache.isEmpty())
+        return;
+    m_shareFinished = false;
+    const DocumentModel document = m_shareRequestCache.first();
+    KIVO_LOG(kModule, "[%s][%s] share files param cache: request share %s", document->title().toUtf8().constData());
+    emit requestShareFile(document->id(), document->type() == KivoDocumentModelQt::TypePpt ? 1u : 0u, 0, 0);
+}
+
+void KivoMyCoursewareListController::shareFile(QString documentId, uint targetPage, int retryCount, int errorCode)
+{
+    KIVO_LOG(kModule, "[%s][%s] document id: %s, target page: %u, retry count: %d, error code: %d",
+             documentId.toUtf8().constData(), targetPage, retryCount, errorCode);
+    if (retryCount >= 3) {
+        if (m_view && m_shareRequestCache.isEmpty())
+            m_view->hideProgressHUD();
+        if (m_view)
+            m_view->showTextHUD(QStringLiteral("%1:%2").arg(kText_file_open_failed_p).arg(errorCode), true);
+        shareNextFile();
+        return;
+    }
+
+    KivoCoursewareFactory *factory = coursewareFactory();
+    const uint limit = kivoRoomConfig(QStringLiteral("max_shared_files_count"), 10).toUInt();
+    const uint opened = factory ? factory->documentCoursewareCount() : 0;
+    if (opened >= limit) {
+        KIVO_LOG(kModule, "[%s][%s] try open but current size more than the max courseware count: %u, abort", limit);
+        m_shareFinished = true;
+        KIVO_LOG(kModule, "[%s][%s] share files param cache: clear");
+        m_shareRequestCache.clear();
+        if (m_view)
+            m_view->showTextHUD(QString(kText_file_opened_count_limit_warning_p).arg(limit), true);
+        return;
+    }
+
+    if (m_view) {
+        m_view->showProgressHUD(kText_opening_file);
+        m_view->clearSelection();
+    }
+    disconnect(m_openFailedConnection);
+    m_openFailedConnection = QMetaObject::Connection();
+    if (!factory) {
+        onShareFileFailed(documentId, targetPage, retryCount);
+        return;
+    }
+    m_openFailedConnection =
+        connect(factory, &KivoCoursewareFactory::openCoursewareFailed, this,
+                [this, documentId, targetPage, retryCount]() { onShareFileFailed(documentId, targetPage, retryCount); });
+    const QPointer<KivoMyCoursewareListController> guard(this);
+    const bool started = factory->open(
+        documentId, targetPage, m_openWithCanvas, true,
+        [guard, documentId, targetPage, retryCount](int error, const QString &coursewareId) {
+            if (!guard)
+                return;
+            KIVO_LOG(kModule,
+                     "[%s][%s] [onOpenCoursewareRequested] RSP, error code: %d, courseware id: %s, target page: %u, "
+                     "retry count: %d",
+                     error, coursewareId.toUtf8().constData(), targetPage, retryCount);
+            if (error != 0) {
+                emit guard->requestShareFile(documentId, targetPage, retryCount + 1, error);
+                return;
+            }
+            if (guard->m_shareRequestCache.isEmpty()) {
+                guard->m_shareFinished = true;
+                if (guard->m_view)
+                    guard->m_view->hideProgressHUD();
+            }
+            guard->shareNextFile();
+        });
+    if (!started)
+        onShareFileFailed(documentId, targetPage, retryCount);
+}
+
+void KivoMyCoursewareListController::onShareFileFailed(const QString &documentId, uint targetPage, int retryCount)
+{
+    KIVO_LOG_ERROR(kModule, "[%s][%s] open courseware failed");
+    QTimer::singleShot(10, this, [this, documentId, targetPage, retryCount]() {
+        emit requestShareFile(documentId, targetPage, retryCount + 1, -1);
+    });
+}
+
+void KivoMyCoursewareListController::shareNextFile()
+{
+    if (m_shareRequestCache.size() == 1) {
+        if (m_view)
+            m_view->hideProgressHUD();
+        m_shareFinished = true;
+        KIVO_LOG(kModule, "[%s][%s] share files param cache: clear");
+        m_shareRequestCache.clear();
+        showDocumentsWindow(false);
+    } else if (m_shareRequestCache.size() >= 2) {
+        KIVO_LOG(kModule, "[%s][%s] share files param cache: remove %s",
+                 m_shareRequestCache.first()->title().toUtf8().constData());
+        m_shareRequestCache.removeFirst();
+        processShareFileParamCache();
+    }
+}
+
+void KivoMyCoursewareListController::onSharingChanged(bool sharing)
+{
+    KIVO_LOG(kModule, "[%s][%s] entry");
+    m_waitingForSharingState = false;
+    if (sharing) {
+        processShareFileParamCache();
+    } else {
+        m_shareRequestCache.clear();
+        m_shareFinished = true;
+    }
+}
+
+void KivoMyCoursewareListController::onSetRoomToSharingStateFinished(QVariantMap params)
+{
+    Q_UNUSED(params)
+    KIVO_LOG(kModule, "[%s][%s] entry");
 }
 
 void KivoMyCoursewareListController::onCoursewareUnload(QString docsid)
 {
     KIVO_LOG(kModule, "[%s][%s] unload docs file, id: %s", docsid.toUtf8().constData());
+    if (docsid.isEmpty())
+        return;
+    if (KivoDocumentService *service = documentService())
+        service->unload(docsid);
 }
 
 void KivoMyCoursewareListController::onFileWasDeletedWarning()
 {
-    KIVO_LOG(kModule, "[%s][%s] entry");
+    if (!m_view || !m_view->isVisible())
+        return;
+    m_view->showTextHUD(kText_file_cell_tips_open_failed_deleted, false);
+    KIVO_LOG(kModule, "[%s][%s] share files param cache: clear");
+    m_shareRequestCache.clear();
+    m_shareFinished = true;
+    refreshCurrentFolder();
+    KivoCoursewareFactory *factory = coursewareFactory();
+    if (factory && factory->documentCoursewareCount() == 0)
+        emit requestQuitSharing();
 }
 
 void KivoMyCoursewareListController::trackOperation(const QString &operation)

@@ -104,6 +104,9 @@ public slots:
     void onCancelCacheRequest(QModelIndex index);
     void onCoursewareUnload(QString docsid);
     void onFileWasDeletedWarning();
+    // The sharing scene applied the room's sharing state this client asked for.
+    void onSharingChanged(bool sharing);
+    void onSetRoomToSharingStateFinished(QVariantMap params);
 
 signals:
     void requestBringToCurrentSharing(QString documentID);
@@ -112,6 +115,7 @@ signals:
 
 private:
     Q_SIGNAL void createFolderFinsh(QString seq, bool success);
+    Q_SIGNAL void requestShareFile(QString documentId, uint tagetPage, int retryCount, int errorCode);
 
 protected slots:
     void onInitView() override;
@@ -121,6 +125,8 @@ protected slots:
 private slots:
     void checkCtrlBtnEnable();
     void onCreateFolderFinsh(QString seq, bool success);
+    // One attempt at opening a document in the meeting.
+    void shareFile(QString documentId, uint targetPage, int retryCount, int errorCode);
 
 private:
     KivoDocumentService *documentService() const;
@@ -138,10 +144,21 @@ private:
     QStringList targetIds() const;
     QVector<DocumentModel> targetDocuments() const;
     void confirmDelete(const QVector<DocumentModel> &documents);
+    // Starts opening the first waiting document.
+    void processShareFileParamCache();
+    // After a finished open: the next waiting document, or idle.
+    void shareNextFile();
+    void onShareFileFailed(const QString &documentId, uint targetPage, int retryCount);
+    void showDocumentsWindow(bool show);
     void saveFolderTree(const DocumentModel &folder, const QString &directory, int error, const QByteArray &reply);
 
     bool m_isOrgList = false;
     bool m_openWithCanvas = true;
+    // Documents waiting to be opened in the meeting; the first one is being opened.
+    QVector<DocumentModel> m_shareRequestCache;
+    bool m_shareFinished = true;
+    bool m_waitingForSharingState = false;
+    QMetaObject::Connection m_openFailedConnection;
     bool m_renamingNewFolder = false;
     QString m_currentFolderId;
     QString m_currentFolderName;

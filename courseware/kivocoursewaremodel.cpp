@@ -477,18 +477,16 @@ QVariantMap KivoCoursewareModel::excelParams() const
 
 QString KivoCoursewareModel::toString() const
 {
-    return QStringLiteral("{ id: %1, creator:{ id: %2, name: %3, role: %4, time: %5}, display name: %6, "
-                          "document:{ type: %7, name: %8 }, canvas name:{ %9 },scrolled mode: %10, "
-                          "isDelayClosed: %11, current page:%12, page count:%13 }")
-        .arg(id(), d->creatorId, d->creatorName)
-        .arg(d->creatorRole)
-        .arg(d->module ? d->module->createdTime() : quint64(0))
-        .arg(displayName())
-        .arg(d->fileType)
-        .arg(d->fileName, d->canvasName)
-        .arg(d->scrollMode)
-        .arg(d->delayClosed ? 1 : 0)
-        .arg(actionText(d->actions.value(kCurrentPage)), actionText(d->actions.value(kPageCount)));
+    // Built piece by piece: names may hold "%1"-like text.
+    const QString created = QString::number(d->module ? d->module->createdTime() : quint64(0));
+    return QStringLiteral("{ id: ") + id() + QStringLiteral(", creator:{ id: ") + d->creatorId
+           + QStringLiteral(", name: ") + d->creatorName + QStringLiteral(", role: ") + QString::number(d->creatorRole)
+           + QStringLiteral(", time: ") + created + QStringLiteral("}, display name: ") + displayName()
+           + QStringLiteral(", document:{ type: ") + QString::number(d->fileType) + QStringLiteral(", name: ")
+           + d->fileName + QStringLiteral(" }, canvas name:{ ") + d->canvasName + QStringLiteral(" },scrolled mode: ")
+           + QString::number(d->scrollMode) + QStringLiteral(", isDelayClosed: ") + QString::number(d->delayClosed ? 1 : 0)
+           + QStringLiteral(", current page:") + actionText(d->actions.value(kCurrentPage))
+           + QStringLiteral(", page count:") + actionText(d->actions.value(kPageCount)) + QStringLiteral(" }");
 }
 
 WhiteboardCanvas KivoCoursewareModel::canvas()

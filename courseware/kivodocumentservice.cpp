@@ -1,6 +1,7 @@
 #include "courseware/kivodocumentservice.h"
 
 #include "app/kivoprotocolparser.h"
+#include "app/kivoroomconfigkeys.h"
 #include "courseware/kivodocumentserviceprivate.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
@@ -12,9 +13,11 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoplatformseam.h"
+#include "services/kivopreference.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +33,7 @@ namespace {
 
 const char kModule[] = "Document";
 
+const qint64 kDefaultMaxFileSize = 104857600; // 100 MiB
 const QString kPersonalRoot = QStringLiteral("personal_root");
 const QString kFolderRoot = QStringLiteral("folder_root");
 
@@ -308,156 +312,6 @@ bool KivoDocumentService::queryCache(DocumentModel model, QPointer<QObject> call
     return true;
 }
 
-bool KivoDocumentService::upload(const QString &filePath, const QString &folderId, bool isOrg, QPointer<QObject> caller,
-                                 ModelCompletion completion, bool notifyList)
-{
-    Q_UNUSED(caller);
-    Q_UNUSED(completion);
-    const QFileInfo file(filePath);
-    if (!file.isFile()) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
-        return false;
-    }
-    const QString parentId =
-        folderId.isEmpty() ? (isOrg ? QStringLiteral("folder_root") : QStringLiteral("personal_root")) : folderId;
-    const DocumentModel model = createFileUI(file.fileName(), parentId, isOrg, file.suffix());
-    if (!model) {
-        KIVO_LOG(kModule, "[%s][%s] [upload] create model failed: parentId:%s", folderId.toUtf8().constData());
-        return false;
-    }
-    const auto announce = [this, isOrg, notifyList, folderId] {
-        if (!notifyList)
-            return;
-        if (isOrg)
-            emit orgListChanged(folderId);
-        else
-            emit myListChanged(folderId);
-    };
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    const QVariant limit = misc && misc->preference()
-                               ? misc->preference()->getRoomConfig(QStringLiteral("max_file_size"), qint64(104857600))
-                               : QVariant(qint64(104857600));
-    if (file.size() > limit.toLongLong()) {
-        model->setState(KivoDocumentModelQt::StateUploadFailed);
-        model->setErrorCode(5);
-        announce();
-        return true;
-    }
-    model->setLocalPath(filePath);
-    model->setState(KivoDocumentModelQt::StateUploading);
-    const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
-    if (seq == 0) {
-        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-        return false;
-    }
-    model->setUploadSeq(seq);
-    d->documentsBySeq.insert(seq, model);
-    announce();
-    emit modelDataChange();
-    return true;
-}
-
-bool KivoDocumentService::reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion)
-{
-    Q_UNUSED(caller);
-    Q_UNUSED(completion);
-    if (!model || model->localPath().isEmpty()) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] model is not exists!!!");
-        return false;
-    }
-    if (!QFileInfo(model->localPath()).isFile()) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
-        return false;
-    }
-    model->setState(KivoDocumentModelQt::StateUploading);
-    const uint seq = kivo_docs_upload(model->localPath().toUtf8().constData(), "");
-    if (seq == 0) {
-        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-        return false;
-    }
-    model->setUploadSeq(seq);
-    d->documentsBySeq.insert(seq, model);
-    emit modelDataChange();
-    return true;
-}
-
-bool KivoDocumentService::cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller,
-                                       onDocumentCallback completion)
-{
-    if (!model || model->uploadSeq() == 0)
-        return false;
-    KIVO_LOG(kModule, "[%s][%s] cancel model title:%s", model->title().toUtf8().constData());
-    const uint seq = kivo_docs_cancel_upload(model->uploadSeq());
-    if (seq == 0) {
-        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-        return false;
-    }
-    if (completion)
-        d->cancelUploadPending.store(seq, caller.data(), std::move(completion));
-    d->documentsBySeq.insert(seq, model);
-    d->removeDocument(model, isOrg, true);
-    return true;
-}
-
-bool KivoDocumentService::downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
-{
-    if (!model)
-        return false;
-    const uint seq =
-        kivo_docs_download_cache(model->docsId().toUtf8().constData(), model->creatorId().toUtf8().constData());
-    if (seq == 0) {
-        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-        return false;
-    }
-    if (completion)
-        d->downloadCachePending.store(seq, caller.data(), std::move(completion));
-    d->documentsBySeq.insert(seq, model);
-    d->cachingDocuments.append(model);
-    return true;
-}
-
-bool KivoDocumentService::cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
-{
-    if (!model)
-        return false;
-    const uint seq = kivo_docs_cancel_download_cache(model->docsId().toUtf8().constData());
-    if (seq == 0) {
-        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-        return false;
-    }
-    if (completion)
-        d->cancelCachePending.store(seq, caller.data(), std::move(completion));
-    d->documentsBySeq.insert(seq, model);
-    return true;
-}
-
-bool KivoDocumentService::saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath)
-{
-    if (docsId.isEmpty() || creatorId.isEmpty() || localPath.isEmpty())
-        return false;
-    const uint seq = kivo_docs_download_file(docsId.toUtf8().constData(), localPath.toUtf8().constData(),
-                                             creatorId.toUtf8().constData());
-    if (seq == 0) {
-        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-        return false;
-    }
-    return true;
-}
-
-bool KivoDocumentService::saveAsFile(DocumentModel model, const QString &localPath)
-{
-    if (!model || localPath.isEmpty())
-        return false;
-    const uint seq = kivo_docs_download_file(model->docsId().toUtf8().constData(), localPath.toUtf8().constData(),
-                                             model->creatorId().toUtf8().constData());
-    if (seq == 0) {
-        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
-        return false;
-    }
-    d->documentsBySeq.insert(seq, model);
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Requests that change the disk.
 
@@ -693,4 +547,198 @@ bool KivoDocumentService::checkUploadState(const DocumentModel &model, bool isOr
         return false;
     const DocumentNode node = findNode(model->id(), isOrg, true);
     return node && walkUploadState(node, notReady, caching);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading, page images, local cache and save-as.
+
+bool KivoDocumentService::loadDocsFile(const QString &docsId, QPointer<QObject> caller, onDocumentCallback completion,
+                                       const QString &token)
+{
+    if (docsId.isEmpty() || !completion)
+        return false;
+    // Held across the call: the library's load callback reads the docs id on its own thread
+    // and may run before this returns.
+    QMutexLocker locker(&d->mutex);
+    const uint seq = kivo_docs_load(docsId.toUtf8().constData(), token.toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->loadPending.store(seq, caller.data(), std::move(completion));
+    d->loadingDocsIds.insert(seq, docsId);
+    return true;
+}
+
+bool KivoDocumentService::unload(const QString &docsId)
+{
+    if (docsId.isEmpty())
+        return false;
+    kivo_docs_unload(docsId.toUtf8().constData());
+    return true;
+}
+
+bool KivoDocumentService::getDocsFilePageImage(const QString &docsId, const KivoDocsPageRequest &request)
+{
+    if (docsId.isEmpty())
+        return false;
+    const uint seq = kivo_docs_get_page_image(docsId.toUtf8().constData(), &request);
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    return true;
+}
+
+bool KivoDocumentService::downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq = kivo_docs_download_cache(model->docsId().toUtf8().constData(), model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->downloadCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    d->cachingDocuments.append(model);
+    return true;
+}
+
+bool KivoDocumentService::cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion)
+{
+    if (!model)
+        return false;
+    const uint seq = kivo_docs_cancel_download_cache(model->docsId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->cancelCachePending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+bool KivoDocumentService::saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath)
+{
+    if (docsId.isEmpty() || creatorId.isEmpty() || localPath.isEmpty())
+        return false;
+    const uint seq = kivo_docs_download_file(docsId.toUtf8().constData(), localPath.toUtf8().constData(),
+                                             creatorId.toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    return true;
+}
+
+bool KivoDocumentService::saveAsFile(DocumentModel model, const QString &localPath)
+{
+    if (!model || localPath.isEmpty())
+        return false;
+    const uint seq = kivo_docs_download_file(model->docsId().toUtf8().constData(), localPath.toUtf8().constData(),
+                                             model->creatorId().toUtf8().constData());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->documentsBySeq.insert(seq, model);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upload and conversion.
+
+bool KivoDocumentService::upload(const QString &filePath, const QString &folderId, bool isOrg,
+                                 QPointer<QObject> caller, ModelCompletion completion, bool notifyList)
+{
+    const QFileInfo file(filePath);
+    if (filePath.isEmpty() || !file.exists()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
+        return false;
+    }
+    const QString parentId = !folderId.isEmpty() ? folderId : (isOrg ? kFolderRoot : kPersonalRoot);
+    const DocumentModel model = createFileUI(file.fileName(), parentId, isOrg, file.suffix());
+    if (!model) {
+        KIVO_LOG(kModule, "[%s][%s] [upload] create model failed: parentId:%s", folderId.toUtf8().constData());
+        return false;
+    }
+    auto announce = [this, notifyList, isOrg, &folderId] {
+        if (!notifyList)
+            return;
+        if (isOrg)
+            emit orgListChanged(folderId);
+        else
+            emit myListChanged(folderId);
+    };
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    const qint64 limit = preference ? preference->getRoomConfig(kKivoRoomConfigMaxFileSize, kDefaultMaxFileSize).toLongLong()
+                                    : kDefaultMaxFileSize;
+    if (file.size() > limit) {
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+        model->setErrorCode(KivoDocumentModelQt::ErrorTooLarge);
+        announce();
+        return true;
+    }
+    model->setLocalPath(filePath);
+    model->setState(KivoDocumentModelQt::StateUploading);
+    const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->uploadPending.insert(seq, {caller, KivoDocumentServicePrivate::uploadParams(filePath, folderId, seq),
+                                  std::move(completion)});
+    d->documentsBySeq.insert(seq, model);
+    model->setUploadSeq(seq);
+    announce();
+    emit modelDataChange();
+    return true;
+}
+
+bool KivoDocumentService::reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion)
+{
+    if (!model || model->localPath().isEmpty()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] model is not exists!!!");
+        return false;
+    }
+    const QString filePath = model->localPath();
+    if (!QFileInfo::exists(filePath)) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] file path is not exists!!!");
+        return false;
+    }
+    model->setState(KivoDocumentModelQt::StateUploading);
+    const uint seq = kivo_docs_upload(filePath.toUtf8().constData(), "");
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    d->uploadPending.insert(seq, {caller, KivoDocumentServicePrivate::uploadParams(filePath, model->parentId(), seq),
+                                  std::move(completion)});
+    d->documentsBySeq.insert(seq, model);
+    model->setUploadSeq(seq);
+    emit modelDataChange();
+    return true;
+}
+
+bool KivoDocumentService::cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller,
+                                       onDocumentCallback completion)
+{
+    if (!model || model->uploadSeq() == 0)
+        return false;
+    KIVO_LOG(kModule, "[%s][%s] cancel model title:%s", model->title().toUtf8().constData());
+    const uint seq = kivo_docs_cancel_upload(model->uploadSeq());
+    if (seq == 0) {
+        KIVO_LOG(kModule, "[%s][%s] fail seq:%d", 0);
+        return false;
+    }
+    if (completion)
+        d->cancelUploadPending.store(seq, caller.data(), std::move(completion));
+    d->documentsBySeq.insert(seq, model);
+    d->uploadPending.remove(model->uploadSeq());
+    d->removeDocument(model, isOrg, true);
+    return true;
 }

@@ -96,27 +96,35 @@ public:
     bool getFolderAllList(const QString &folderId, bool isOrg, QPointer<QObject> caller,
                           FolderTreeCompletion completion);
 
+    // Uploads a local file into a folder of a space (empty folderId: its top) and follows its
+    // conversion; once converted, its disk entry is created and the completion gets the disk's
+    // answer. A file over the room's size limit is marked failed (true, nothing sent).
+    bool upload(const QString &filePath, const QString &folderId, bool isOrg, QPointer<QObject> caller,
+                ModelCompletion completion, bool notifyList);
+    // Uploads a failed entry's local file again.
+    bool reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion);
+    // Stops a running upload; the entry leaves the tree at once.
+    bool cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller, onDocumentCallback completion);
+
+    // Loads a converted document (token: a share token, or empty for the uploader's own);
+    // false, calling nothing, without docs id or completion.
+    bool loadDocsFile(const QString &docsId, QPointer<QObject> caller, onDocumentCallback completion,
+                      const QString &token);
+    bool unload(const QString &docsId);
+    // Asks for one tile image; it arrives through docsFilePageImageAvailable or
+    // docsFilePageImaegPathAvailable.
+    bool getDocsFilePageImage(const QString &docsId, const KivoDocsPageRequest &request);
+    // Downloads the document's pages into the local cache (states: caching, cached or failed).
+    bool downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Stops the cache download of the model's document (every model of that document).
+    bool cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
+    // Saves the uploaded file itself to localPath; only the start is reported.
+    bool saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath);
+    bool saveAsFile(DocumentModel model, const QString &localPath);
+
     // Asks the document library whether the document's pages are in the local cache; the answer
     // sets the model's state (not cached / cached). False when the library refused.
     bool queryCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
-    // Uploads a local file into a folder (empty: top of the space): its entry appears at once,
-    // uploading, or failed with reason 5 when it is larger than the room's "max_file_size".
-    // notifyList announces the folder. False when the file is missing or the library refused.
-    bool upload(const QString &filePath, const QString &folderId, bool isOrg, QPointer<QObject> caller,
-                ModelCompletion completion, bool notifyList);
-    // Uploads a failed document again from its local file.
-    bool reUpload(DocumentModel model, QPointer<QObject> caller, ModelCompletion completion);
-    // Cancels a running upload and drops the document from the tree.
-    bool cancelUpload(DocumentModel model, bool isOrg, QPointer<QObject> caller, onDocumentCallback completion);
-    // Downloads the document's pages into the local cache; false for a null model or when the
-    // library refused.
-    bool downloadCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
-    // Cancels a running download into the local cache.
-    bool cancelCache(DocumentModel model, QPointer<QObject> caller, onDocumentCallback completion);
-    // Downloads an uploaded file to a local path (by library id and creator id, or of a model);
-    // true when the download started.
-    bool saveAsFile(const QString &docsId, const QString &creatorId, const QString &localPath);
-    bool saveAsFile(DocumentModel model, const QString &localPath);
 
 public slots:
     void onSelfPermissionsChanged(uint permissions);

@@ -7,6 +7,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +38,20 @@ QVariantMap progressMap(const KivoDocsProgress *progress)
 QString boundedText(const char *text, size_t size)
 {
     return QString::fromUtf8(text, int(qstrnlen(text, uint(size))));
+}
+
+// Takes the pending entry of seq out of its table; "CALLBACK IS NOT FOUND" when there is none.
+template <typename Table>
+bool takePending(const KivoLogSite &site, Table &table, uint seq, typename Table::mapped_type *entry)
+{
+    const auto it = table.find(seq);
+    if (it == table.end()) {
+        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+        return false;
+    }
+    *entry = it.value();
+    table.erase(it);
+    return true;
 }
 
 } // namespace
@@ -397,29 +412,130 @@ void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_list_folder_callback(
 // Notifications on the GUI thread. Transfers complete their callers here; the models' states
 // follow the notifications once uploads and caching are driven from the client.
 
+QVariantMap KivoDocumentServicePrivate::uploadParams(const QString &filePath, const QString &folderId, uint seq)
+{
+    const QFileInfo file(filePath);
+    const bool top = folderId == QLatin1String("personal_root") || folderId == QLatin1String("folder_root");
+    return {{QStringLiteral("size"), qint64(file.size())},
+            {QStringLiteral("name"), file.fileName()},
+            {QStringLiteral("doc_folder"), top ? QString() : folderId},
+            {QStringLiteral("uploadSeq"), seq}};
+}
+
 void KivoDocumentServicePrivate::onDocsUploadingNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
-    Q_UNUSED(params);
-    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    KIVO_LOG(kModule, "[%s][%s] seq:%d, error code: %d, %lf, %u", int(seq), int(error_code),
+             params.value(QStringLiteral("process")).toDouble(), params.value(QStringLiteral("expected_time")).toUInt());
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    const DocumentModel model = found.value();
+    if (!model)
+        return;
+    if (error_code == KIVO_DOCS_OK) {
+        model->setState(KivoDocumentModelQt::StateUploading);
+        model->setUploadProgress(params.value(QStringLiteral("process")).toFloat());
+    } else {
+        const KivoLogSite site = KIVO_LOG_SITE(kModule);
+        UploadPending pending;
+        if (takePending(site, uploadPending, seq, &pending) && mayDeliver(site, pending.caller, bool(pending.completion)))
+            pending.completion(int(error_code), model, QVariantMap());
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+        model->setReady(false);
+    }
+    emit q->modelDataChange();
+}
+
+void KivoDocumentServicePrivate::onConvertFailed(const DocumentModel &model, uint seq, int errorCode)
+{
+    model->setState(KivoDocumentModelQt::StateConvertFailed);
+    model->setReady(false);
+    const KivoLogSite site = KIVO_LOG_SITE(kModule);
+    UploadPending pending;
+    if (!takePending(site, uploadPending, seq, &pending))
+        return;
+    documentsBySeq.remove(seq);
+    if (mayDeliver(site, pending.caller, bool(pending.completion)))
+        pending.completion(errorCode, model, QVariantMap());
 }
 
 void KivoDocumentServicePrivate::onDocsConvertStatusNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
-    Q_UNUSED(params);
     KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
-}
-
-void KivoDocumentServicePrivate::onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code,
-                                                              QVariantMap params)
-{
-    Q_UNUSED(params);
-    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    const DocumentModel model = found.value();
+    if (!model)
+        return;
+    if (error_code != KIVO_DOCS_OK) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] convert faild error code: %d", int(error_code));
+        onConvertFailed(model, seq, int(error_code));
+        return;
+    }
+    if (params.contains(QStringLiteral("convert_status"))) {
+        auto failWith = [&](int reason) {
+            model->setErrorCode(reason);
+            onConvertFailed(model, seq, int(error_code));
+        };
+        switch (params.value(QStringLiteral("convert_status")).toInt()) {
+        case 1:
+            model->setState(KivoDocumentModelQt::StateUploading);
+            break;
+        case 2:
+        case 4:
+        case 8:
+            model->setState(KivoDocumentModelQt::StateConverting);
+            break;
+        case 16: {
+            UploadPending pending;
+            if (takePending(KIVO_LOG_SITE(kModule), uploadPending, seq, &pending)) {
+                const QVariantMap info{
+                    {QStringLiteral("kivodocs_file_id"), params.value(QStringLiteral("file_docs_id"))},
+                    {QStringLiteral("type"), params.value(QStringLiteral("file_type"))},
+                    {QStringLiteral("parent_id"), pending.params.value(QStringLiteral("doc_folder"))},
+                    {QStringLiteral("size"), pending.params.value(QStringLiteral("size"))},
+                    {QStringLiteral("name"), pending.params.value(QStringLiteral("name"))}};
+                q->createSharedFileOnDisk(model->sharedFileType(), pending.params.value(QStringLiteral("uploadSeq")).toUInt(),
+                                          info, pending.caller, pending.completion);
+            }
+            model->setState(KivoDocumentModelQt::StateConverted);
+            model->setReady(true);
+            break;
+        }
+        case 32:
+            failWith(KivoDocumentModelQt::ErrorConvert32);
+            break;
+        case 64:
+            failWith(KivoDocumentModelQt::ErrorConvert64);
+            break;
+        case 128:
+            failWith(KivoDocumentModelQt::ErrorEncrypted);
+            break;
+        case 256:
+            failWith(params.value(QStringLiteral("file_type")).toInt() == KivoDocumentModelQt::TypeTxt
+                         ? KivoDocumentModelQt::ErrorTextTooLong
+                         : KivoDocumentModelQt::ErrorTooLarge);
+            break;
+        case 512:
+            failWith(KivoDocumentModelQt::ErrorTooManySheets);
+            break;
+        default:
+            break;
+        }
+    }
+    emit q->modelDataChange();
 }
 
 void KivoDocumentServicePrivate::onDocsFileSaveAsNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
     Q_UNUSED(params);
     KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    // Nobody waits for a save-as; the model was only kept while the library worked.
     documentsBySeq.remove(seq);
 }
 
@@ -441,21 +557,22 @@ void KivoDocumentServicePrivate::onDocsQueryFileInfoNotify(uint seq, KivoDocsErr
 
 void KivoDocumentServicePrivate::onDocsCancelUploadNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
 {
-    KIVO_DOCS_COMPLETE(cancelUploadPending);
-}
-
-void KivoDocumentServicePrivate::onDocsDownloadCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
-{
-    KIVO_DOCS_COMPLETE(downloadCachePending);
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    if (const DocumentModel model = found.value()) {
+        model->setState(KivoDocumentModelQt::StateUploadFailed);
+        emit q->modelDataChange();
+    }
     documentsBySeq.remove(seq);
+    cancelUploadPending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
 }
 
 
-void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
-{
-    KIVO_DOCS_COMPLETE(cancelCachePending);
-    documentsBySeq.remove(seq);
-}
+
 
 #undef KIVO_DOCS_COMPLETE
 
@@ -478,6 +595,81 @@ void KivoDocumentServicePrivate::onDocsQueryCacheNotify(uint seq, KivoDocsErrorC
     }
     documentsBySeq.remove(seq);
     queryCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+}
+
+void KivoDocumentServicePrivate::onDocsDownloadProgressNotify(uint seq, KivoDocsErrorCode error_code,
+                                                              QVariantMap params)
+{
+    // Frequent: only failures are written.
+    if (error_code != KIVO_DOCS_OK) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+        // The record stays for the final notification.
+        downloadCachePending.dispatchValuesKeeping(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+        return;
+    }
+    const DocumentModel model = documentsBySeq.value(seq);
+    if (!model)
+        return;
+    model->setState(KivoDocumentModelQt::StateCaching);
+    model->setCacheProgress(params.value(QStringLiteral("process")).toFloat());
+    emit q->modelDataChange();
+}
+
+void KivoDocumentServicePrivate::onDocsDownloadCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    const DocumentModel model = found.value();
+    if (model) {
+        if (error_code != KIVO_DOCS_OK) {
+            model->setState(KivoDocumentModelQt::StateCacheFailed);
+            model->setCached(false);
+        } else {
+            model->setState(KivoDocumentModelQt::StateCached);
+            model->setCacheProgress(1.0f);
+            model->setCached(true);
+        }
+        emit q->modelDataChange();
+    }
+    documentsBySeq.remove(seq);
+    for (int i = 0; i < cachingDocuments.size(); ++i) {
+        if (cachingDocuments.at(i) == model) {
+            cachingDocuments.remove(i);
+            break;
+        }
+    }
+    downloadCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+}
+
+void KivoDocumentServicePrivate::onDocsCancelCacheNotify(uint seq, KivoDocsErrorCode error_code, QVariantMap params)
+{
+    KIVO_LOG(kModule, "[%s][%s] seq: %d, error code: %d", int(seq), int(error_code));
+    const auto found = documentsBySeq.constFind(seq);
+    if (found == documentsBySeq.constEnd()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] can't find the model, seq=%d", int(seq));
+        return;
+    }
+    QString docsId;
+    if (const DocumentModel model = found.value()) {
+        model->setState(KivoDocumentModelQt::StateNotCached);
+        docsId = model->docsId();
+    }
+    documentsBySeq.remove(seq);
+    cancelCachePending.dispatchValues(KIVO_LOG_SITE(kModule), seq, int(error_code), params);
+    if (!docsId.isEmpty()) {
+        for (int i = cachingDocuments.size() - 1; i >= 0; --i) {
+            const DocumentModel caching = cachingDocuments.at(i);
+            if (caching && caching->docsId() == docsId) {
+                caching->setState(KivoDocumentModelQt::StateNotCached);
+                cachingDocuments.remove(i);
+            }
+        }
+    }
+    emit q->modelDataChange();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -668,24 +860,6 @@ bool KivoDocumentServicePrivate::mayDeliver(const KivoLogSite &site, const QPoin
 
 // ---------------------------------------------------------------------------------------------
 // Replies of the requests that change the disk.
-
-namespace {
-
-// Takes the pending entry of seq out of its table; "CALLBACK IS NOT FOUND" when there is none.
-template <typename Table>
-bool takePending(const KivoLogSite &site, Table &table, uint seq, typename Table::mapped_type *entry)
-{
-    const auto it = table.find(seq);
-    if (it == table.end()) {
-        kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
-        return false;
-    }
-    *entry = it.value();
-    table.erase(it);
-    return true;
-}
-
-} // namespace
 
 void KivoDocumentServicePrivate::onDocsCreateFolderNotify(uint seq, int errorCode, QVariantList documents)
 {

@@ -85,6 +85,15 @@ public:
         std::function<void(int, const QString &)> completion;
     };
 
+    // A running upload: its parameters ("size", "name", "doc_folder", "uploadSeq") are needed
+    // once the conversion ends, so it is kept even without a completion.
+    struct UploadPending
+    {
+        QPointer<QObject> caller;
+        QVariantMap params;
+        std::function<void(int, const DocumentModel &, const QVariantMap &)> completion;
+    };
+
     explicit KivoDocumentServicePrivate(KivoDocumentService *service);
     ~KivoDocumentServicePrivate() override;
 
@@ -105,6 +114,11 @@ public:
     // The guest user id of the data-collection library.
     static QString defaultUserId();
 
+    // Upload parameters of a file going into a folder (the space roots are the disk's top).
+    static QVariantMap uploadParams(const QString &filePath, const QString &folderId, uint seq);
+    // A conversion that ended without a document: failed state, the caller told.
+    void onConvertFailed(const DocumentModel &model, uint seq, int errorCode);
+
     void connectCallback();
     void disconnectCallback();
 
@@ -116,6 +130,7 @@ public:
     KivoPendingTable<QVariantMap> callbacks;
     QMap<uint, ListPending> personalListPending;
     QMap<uint, ListPending> orgListPending;
+    QHash<uint, UploadPending> uploadPending;
     QMap<uint, CreateFolderPending> createFolderPending;
     QMap<uint, CreateFilePending> createFilePending;
     QMap<uint, RenamePending> renamePending;

@@ -86,6 +86,26 @@ public:
         return KivoDispatchResult::Completed;
     }
 
+    // Hands an intermediate reply to the completion and keeps the record for the final one.
+    KivoDispatchResult dispatchValuesKeeping(const KivoLogSite &site, KivoSeq seq, int errorCode, Values... values)
+    {
+        const auto it = m_records.constFind(seq);
+        if (it == m_records.constEnd()) {
+            kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT FOUND!!!", site.module, site.function.c_str());
+            return KivoDispatchResult::NotFound;
+        }
+        const Record record = it.value();
+        if (record.caller.isNull() || !record.callback) {
+            const QByteArray name = record.caller.isNull() ? QByteArrayLiteral("nullptr")
+                                                           : record.caller->objectName().toUtf8();
+            kivoLogWrite(KivoLogLevel::Warn, "[WARN][%s][%s] CALLBACK IS NOT VALID!!! caller is %s", site.module,
+                         site.function.c_str(), name.constData());
+            return KivoDispatchResult::NotValid;
+        }
+        record.callback(errorCode, std::move(values)...);
+        return KivoDispatchResult::Completed;
+    }
+
     // dispatch() with values that are already parsed.
     KivoDispatchResult dispatchValues(const KivoLogSite &site, KivoSeq seq, int errorCode, Values... values,
                                       KivoMissingReply missing = KivoMissingReply::Warn)

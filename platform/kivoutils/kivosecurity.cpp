@@ -2,9 +2,9 @@
 
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomoduleentry.h"
 
 #include <cstring>
-#include <openssl/evp.h>
 #include <vector>
 
 namespace {
@@ -14,23 +14,29 @@ bool validKeyMaterial(const char *key, const char *iv)
     return key && iv && std::strlen(key) == 16 && std::strlen(iv) == 16;
 }
 
+KivoAesCipherRun cipherEntry()
+{
+    // Loaded once, by the first call from any thread.
+    static const KivoAesCipherRun entry = []() -> KivoAesCipherRun {
+        QString error;
+        auto run = reinterpret_cast<KivoAesCipherRun>(
+            kivoModuleEntry(QStringLiteral("libKivoAesCipher.so"), KIVO_AES_CIPHER_RUN, &error));
+        if (!run)
+            KIVO_LOG_ERROR("KivoSecurity", "[ERROR][%s][%s] no cipher: %s", error.toUtf8().constData());
+        return run;
+    }();
+    return entry;
+}
+
 // Runs the cipher into a buffer; returns the produced length or -1.
 int runCipher(bool encrypt, const unsigned char *in, int len, std::vector<unsigned char> &out, const char *key,
               const char *iv)
 {
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    if (!ctx)
+    const KivoAesCipherRun run = cipherEntry();
+    if (!run)
         return -1;
     out.assign(size_t(len) + 32, 0);
-    int produced = 0, tail = 0;
-    bool ok = EVP_CipherInit_ex(ctx, EVP_aes_128_cbc(), nullptr, reinterpret_cast<const unsigned char *>(key),
-                                reinterpret_cast<const unsigned char *>(iv), encrypt ? 1 : 0) == 1;
-    ok = ok && EVP_CipherUpdate(ctx, out.data(), &produced, in, len) == 1;
-    ok = ok && EVP_CipherFinal_ex(ctx, out.data() + produced, &tail) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok)
-        return -1;
-    return produced + tail;
+    return run(encrypt ? 1 : 0, in, len, out.data(), key, iv);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // AES-128-CBC (PKCS#7 padding) through OpenSSL. Key and IV are 16 characters each; the
-// program takes them from the deployment settings ("aes_key", "aes_iv").
+// program takes them from the deployment settings ("aes_key", "aes_iv"). The cipher is the
+// module libKivoAesCipher.so beside this library, loaded with the first use (programs start
+// without libcrypto); without the module nothing can be enciphered or deciphered.
 
 #include <QByteArray>
 
@@ -22,3 +24,9 @@ QByteArray encryptWithDeploymentKey(const QByteArray &plain);
 
 } // namespace Security
 } // namespace KIVO
+
+// The module's entry: runs the cipher over len bytes into out (room for len + 32 bytes);
+// returns the produced length or -1.
+typedef int (*KivoAesCipherRun)(int encrypt, const unsigned char *in, int len, unsigned char *out, const char *key,
+                                const char *iv);
+#define KIVO_AES_CIPHER_RUN "kivo_aes_cipher_run"

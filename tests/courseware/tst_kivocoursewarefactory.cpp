@@ -7,6 +7,8 @@
 #include "courseware/kivocoursewarefactory.h"
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewaremodelprivate.h"
+#include "courseware/kivodocumentservice.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -18,8 +20,11 @@
 #include "services/kivoroomservice.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
+#include "tests/support/kivoteststart.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -387,6 +392,87 @@ private slots:
         QCOMPARE(cwfFace()->callCount("KivoSharingModuleManager::create"), 0);
         QVERIFY(failed.isEmpty());
         QCOMPARE(outcome.calls, 1);
+    }
+
+    void documentsOpenThroughTheirShare()
+    {
+        KivoCoursewareFactory *factory = cwfFactory();
+        KivoCoreService *core = KivoCoreService::instance();
+        QVERIFY(KivoTestStart::startAppMiscService());
+        core->initDocumentService();
+        KivoDocumentService *documents = core->documentService();
+        QVERIFY(documents);
+        const QByteArray listing = QJsonDocument(QJsonObject{{"file_list", QJsonArray{
+            QJsonObject{{"file_info", QJsonObject{{"id", "pdf1"}, {"type", 8}, {"name", "Plan.pdf"}}},
+                        {"kivodocs_file_id", "kpdf"}},
+            QJsonObject{{"file_info", QJsonObject{{"id", "zip1"}, {"type", 128}, {"name", "Pack.zip"}}},
+                        {"kivodocs_file_id", "kzip"}}}}}).toJson(QJsonDocument::Compact);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileListFolder, KivoAppDCScript::payload(listing));
+        documents->initializePostEnter();
+        QTRY_VERIFY(documents->findDocument(QStringLiteral("pdf1")));
+        const DocumentModel pdf = documents->findDocument(QStringLiteral("pdf1"));
+        pdf->fromMap({{"id", "pdf1"}, {"type", 8}, {"name", "Plan"}, {"doc_page_count", 4},
+                      {"doc_aspect_ratio", QSize(1280, 720)}});
+        QSignalSpy opened(factory, &KivoCoursewareFactory::coursewareOpened);
+        QSignalSpy failed(factory, &KivoCoursewareFactory::openCoursewareFailed);
+        QSignalSpy deleted(factory, &KivoCoursewareFactory::fileWasDeleted);
+
+        // Refused shares end without the callback.
+        CwfOutcome refused;
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileShare, KivoAppDCScript::error(60021));
+        QVERIFY(factory->open(QStringLiteral("pdf1"), 3, true, false, refused.callback()));
+        QTRY_COMPARE(deleted.count(), 1);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileShare, KivoAppDCScript::error(5));
+        QVERIFY(factory->open(QStringLiteral("pdf1"), 3, true, false, refused.callback()));
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(refused.calls, 0);
+
+        // A document with its canvas, at page 3; a second open while the first is on its way fails.
+        KivoWhiteboardTesting::setDeterministic(true);
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileShare, KivoAppDCScript::payload("tok1"));
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileShare, KivoAppDCScript::payload("tok2"));
+        CwfOutcome first;
+        CwfOutcome second;
+        QVERIFY(factory->open(QStringLiteral("pdf1"), 3, true, true, first.callback()));
+        QVERIFY(factory->open(QStringLiteral("pdf1"), 3, true, false, second.callback()));
+        QTRY_COMPARE(failed.count(), 2);
+        KivoWhiteboardTesting::setDeterministic(false);
+        KivoWhiteboardTesting::pump();
+        QTRY_COMPARE(first.calls, 1);
+        QCOMPARE(first.error, 0);
+        QCOMPARE(second.calls, 0);
+        QCOMPARE(opened.count(), 1);
+        const CoursewareModel doc = cwfModelOf(opened);
+        QCOMPARE(first.id, doc->id());
+        QVERIFY(KivoWhiteboardTesting::journal().contains(QStringLiteral("createCanvas(pdf1, 1, 1280x720, 0)")));
+        QCOMPARE(doc->sharingModule()->reserved(), 3u);
+        QCOMPARE(doc->scrollMode(), 2);
+        QCOMPARE(doc->payloadType(), 2);
+        QCOMPARE(doc->canvasName(), QStringLiteral("pdf1"));
+        QCOMPARE(doc->shareToken(), QStringLiteral("tok1"));
+        QCOMPARE(doc->pageCount(), 4u);
+        QVERIFY(doc->hasDocument() && doc->hasWhiteboard());
+        QVERIFY(pdf->isSharing());
+        QCOMPARE(factory->documentCoursewareCount(), 1u);
+
+        // Another kind of file, without canvas: page mode, no canvas made.
+        KivoWhiteboardTesting::clearJournal();
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::FileShare, KivoAppDCScript::payload("tok3"));
+        CwfOutcome zip;
+        QVERIFY(factory->open(QStringLiteral("zip1"), 1, false, false, zip.callback()));
+        QTRY_COMPARE(zip.calls, 1);
+        const CoursewareModel pack = cwfModelOf(opened, 1);
+        QCOMPARE(pack->scrollMode(), 1);
+        QVERIFY(pack->hasDocument() && !pack->hasWhiteboard());
+        QVERIFY(!pack->sharingModule()->content().contains(QStringLiteral("whiteboard_metadata")));
+        QVERIFY(KivoWhiteboardTesting::journal().filter(QStringLiteral("createCanvas")).isEmpty());
+
+        // Closing the document clears its sharing flag.
+        CwfOutcome closing;
+        QVERIFY(factory->close(doc->id(), closing.callback()));
+        QTRY_COMPARE(closing.calls, 1);
+        QVERIFY(!pdf->isSharing());
+        core->uninitDocumentService();
     }
 
     void openersLearnWhoOpened()

@@ -44,7 +44,7 @@ QString cwModelSharing(int scrollMode, const QVariant &payload, int role = 1)
     if (payload.isValid())
         style.insert("payload", payload);
     return cwModelJson({{"sharing_params",
-                         QVariantMap{{"creator_id", "u1"}, {"creator_name", "Ann"}, {"creator_role", role},
+                         QVariantMap{{"creator_id", "u1"}, {"creator_name", "Ann %4"}, {"creator_role", role},
                                      {"default_style", style}}}});
 }
 
@@ -179,6 +179,9 @@ private slots:
         }
         QVERIFY(model->isClosable());
         QVERIFY(model->toString().startsWith(QStringLiteral("{ id: 42, creator:{ id: ")));
+        if (role == 1)
+            QVERIFY(model->toString().contains(QStringLiteral(", name: Ann %4, role: 1, time: ")));
+        QVERIFY(model->toString().endsWith(QStringLiteral(", page count:%1 }").arg(qMax(pageCount, 1u))));
     }
 
     void unreadableContentIsLogged()

@@ -2,7 +2,17 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QFile>
 #include <QtTest>
+
+namespace {
+// Whether a shared object whose file name contains the text is mapped into this process.
+bool securityTestMapped(const QString &text)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(text);
+}
+} // namespace
 
 // Vectors made with: printf TEXT | openssl enc -aes-128-cbc -K <hex key> -iv <hex iv>
 class TestKivoSecurity : public QObject
@@ -10,6 +20,19 @@ class TestKivoSecurity : public QObject
     Q_OBJECT
 
 private slots:
+    // libcrypto comes with the cipher module at the first use, not with the program.
+    void cipherLoadedOnFirstUse()
+    {
+        QVERIFY(!securityTestMapped(QStringLiteral("libcrypto")));
+        QVERIFY(!securityTestMapped(QStringLiteral("libKivoAesCipher")));
+        unsigned char out[32];
+        QCOMPARE(KIVO::Security::AES_Encrypt(reinterpret_cast<const unsigned char *>("x"), 1, out, "0123456789abcdef",
+                                             "fedcba9876543210"),
+                 16);
+        QVERIFY(securityTestMapped(QStringLiteral("libKivoAesCipher")));
+        QVERIFY(securityTestMapped(QStringLiteral("libcrypto")));
+    }
+
     void decryptsKnownVectors_data()
     {
         QTest::addColumn<QByteArray>("key");
