@@ -993,7 +993,8 @@ void KivoMyCoursewareListController::onFileSaveAsRequest()
         if (!document)
             continue;
         // Titles come from the cloud: one that would leave the chosen folder is not saved.
-        if (kivoSafeChild(directory, document->title()).isEmpty()) {
+        const QString local = kivoSafeChild(directory, document->title());
+        if (local.isEmpty()) {
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] unsafe local name, not saved");
             continue;
         }
@@ -1004,7 +1005,7 @@ void KivoMyCoursewareListController::onFileSaveAsRequest()
                                       });
             continue;
         }
-        QString path = kivoSafeChild(directory, document->title());
+        QString path = local;
         const QString suffix = document->fileSuffix();
         if (QFileInfo(path).suffix().isEmpty() && !suffix.isEmpty())
             path += QLatin1Char('.') + suffix;
