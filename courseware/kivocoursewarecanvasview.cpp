@@ -134,6 +134,18 @@ void KivoCoursewareCanvasView::handClearDragRect()
     sendMouse(viewport(), QEvent::MouseButtonRelease, at, at, at, Qt::NoButton, Qt::NoButton);
 }
 
+void KivoCoursewareCanvasView::setTextEditing(bool editing)
+{
+    m_textEditing = editing;
+    setAttribute(Qt::WA_InputMethodEnabled, editing);
+    viewport()->setAttribute(Qt::WA_InputMethodEnabled, editing);
+}
+
+bool KivoCoursewareCanvasView::isTextEditing() const
+{
+    return m_textEditing;
+}
+
 void KivoCoursewareCanvasView::enableSimulateClick(bool on)
 {
     m_clickReplayArmed = on;

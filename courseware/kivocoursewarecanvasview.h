@@ -43,6 +43,9 @@ public:
     // Arms (or disarms) the left-click replay after the next release.
     void enableSimulateClick(bool on);
     void resizeInner(bool ignoreSync);
+    // Text may be typed into the canvas (input methods reach the view).
+    void setTextEditing(bool editing);
+    bool isTextEditing() const;
 
 signals:
     void scrollValueSyncRequest(Qt::Orientation orient);
@@ -73,4 +76,5 @@ private:
     bool m_clickReplayArmed = false;
     bool m_clickReplayPending = false;
     QVector<QPointF> m_savedPositions;
+    bool m_textEditing = false;
 };

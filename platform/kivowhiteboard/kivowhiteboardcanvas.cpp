@@ -1,5 +1,6 @@
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 
+#include "platform/kivowhiteboard/kivowhiteboardinterceptor.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 
 #include <QGraphicsEllipseItem>
@@ -7,6 +8,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QPainterPath>
 #include <QPen>
 #include <QTextCursor>
@@ -64,9 +66,79 @@ void KivoWhiteboardCanvas::undo()
     delete item;
 }
 
+void KivoWhiteboardCanvas::setAspectRatio(const QSize &aspectRatio)
+{
+    KivoWhiteboardInterceptor::current()->called(
+        QStringLiteral("canvasSetAspectRatio(%1, %2x%3)").arg(m_name).arg(aspectRatio.width()).arg(aspectRatio.height()));
+    m_aspectRatio = aspectRatio;
+}
+
+void KivoWhiteboardCanvas::abortDrawing()
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasAbortDrawing(%1)").arg(m_name));
+    m_drawing = nullptr;
+}
+
+bool KivoWhiteboardCanvas::isDrawing() const
+{
+    return m_drawing != nullptr;
+}
+
+void KivoWhiteboardCanvas::selectWillAbort()
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasSelectWillAbort(%1)").arg(m_name));
+}
+
+void KivoWhiteboardCanvas::onSelectAbort()
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasSelectAbort(%1)").arg(m_name));
+    clearSelection();
+}
+
+void KivoWhiteboardCanvas::selectDidAbort()
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasSelectDidAbort(%1)").arg(m_name));
+}
+
+void KivoWhiteboardCanvas::refreshCursor()
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasRefreshCursor(%1)").arg(m_name));
+    const bool drawing = mayDraw() && m_manager->operationMode() != kKivoWhiteboardModeSelect;
+    for (QGraphicsView *view : views())
+        view->viewport()->setCursor(drawing ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void KivoWhiteboardCanvas::loadGraphics()
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasLoadGraphics(%1)").arg(m_name));
+    if (!m_loadEnabled)
+        return;
+    ++m_loadCount;
+    update();
+}
+
+void KivoWhiteboardCanvas::enableLoad(bool enable)
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasEnableLoad(%1, %2)").arg(m_name).arg(enable ? 1 : 0));
+    m_loadEnabled = enable;
+}
+
+bool KivoWhiteboardCanvas::isLoadEnabled() const { return m_loadEnabled; }
+int KivoWhiteboardCanvas::loadCount() const { return m_loadCount; }
+
+void KivoWhiteboardCanvas::onWaitStateChanged(bool waiting)
+{
+    KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasWaitState(%1, %2)").arg(m_name).arg(waiting ? 1 : 0));
+    m_waiting = waiting;
+    if (waiting)
+        m_drawing = nullptr;
+}
+
+bool KivoWhiteboardCanvas::isWaiting() const { return m_waiting; }
+
 bool KivoWhiteboardCanvas::mayDraw() const
 {
-    return m_manager && m_manager->isOperateEnabled();
+    return m_manager && m_manager->isOperateEnabled() && !m_waiting;
 }
 
 void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)

@@ -43,6 +43,28 @@ public:
     // The drawings, oldest first.
     QList<QGraphicsItem *> graphics() const;
 
+    // The aspect the canvas content follows (the shown document's size).
+    void setAspectRatio(const QSize &aspectRatio);
+    // Ends the shape being drawn where it stands.
+    void abortDrawing();
+    bool isDrawing() const;
+    // A selection being made is dropped: selectWillAbort, onSelectAbort (clears the selection),
+    // selectDidAbort.
+    void selectWillAbort();
+    void onSelectAbort();
+    void selectDidAbort();
+    // Gives every view of the canvas the cursor of the current operation mode.
+    void refreshCursor();
+    // Loads the canvas's drawings from the library's store; nothing while loading is disabled.
+    void loadGraphics();
+    void enableLoad(bool enable);
+    bool isLoadEnabled() const;
+    // How many loads ran.
+    int loadCount() const;
+    // While the room waits, nothing may be drawn.
+    void onWaitStateChanged(bool waiting);
+    bool isWaiting() const;
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
@@ -64,6 +86,9 @@ private:
     QGraphicsItem *m_drawing = nullptr;
     uint m_drawingGraphic = 0;
     QPointF m_start;
+    bool m_loadEnabled = true;
+    int m_loadCount = 0;
+    bool m_waiting = false;
 };
 
 using WhiteboardCanvas = QSharedPointer<KivoWhiteboardCanvas>;

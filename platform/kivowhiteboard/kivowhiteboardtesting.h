@@ -18,7 +18,11 @@ public:
     static void setInitNever(bool never);
     // Calls as "initialize", "clearGraphics", "uninitialize(0|1)", "createCanvas(name, mode,
     // WxH, blank 0|1)", "destroyCanvas(name)", "setOperationMode(m)", "setCurrentGraphic(g)",
-    // "setGraphicColor(g, #aarrggbb)", "setGraphicSize(g, s)", "enableOperate(0|1)".
+    // "setGraphicColor(g, #aarrggbb)", "setGraphicSize(g, s)", "enableOperate(0|1)", and the
+    // canvases' calls "canvasAbortDrawing(name)", "canvasSelectWillAbort(name)",
+    // "canvasSelectAbort(name)", "canvasSelectDidAbort(name)", "canvasRefreshCursor(name)",
+    // "canvasLoadGraphics(name)", "canvasEnableLoad(name, 0|1)", "canvasWaitState(name, 0|1)",
+    // "canvasSetAspectRatio(name, WxH)".
     static QStringList journal();
     static void clearJournal();
 
