@@ -501,6 +501,7 @@ void KivoSharingSceneController::onLoadScene(int reason)
     d->roomPrepared = true;
     if (d->scene)
         d->scene->updateSpeakerPagePos();
+    d->resetAllWidgetContentSize();
     d->attachWidgetSetListModel();
     if (d->scene) {
         d->scene->setDocumentSharingAction(d->documentAction);

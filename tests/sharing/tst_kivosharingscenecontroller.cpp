@@ -24,6 +24,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
@@ -161,6 +162,12 @@ private slots:
         QGraphicsScene *first = m_controller->scene();
         QVERIFY(qobject_cast<KivoSharingScene *>(first));
         QCOMPARE(m_tools->fullScreenAction()->text(), kText_fullscreen);
+        // The courseware widget set lives on the scene, over its effective rectangle.
+        KivoCurrentSharingModuleWidgetAIO *widgets = m_controller->d_func()->widgetSet;
+        QVERIFY(widgets);
+        QCOMPARE(widgets->baseZOrder(), 120);
+        first->setSceneRect(0, 0, 1280, 800);
+        QCOMPARE(widgets->effectiveGeometry(), qobject_cast<KivoSharingScene *>(first)->effectiveGeometry());
 
         KivoLogCapture log;
         m_controller->onInitScene();
@@ -190,6 +197,7 @@ private slots:
         QVERIFY(!m_controller->scene());
         QVERIFY(!document);
         QVERIFY(!d->syncModel);
+        QVERIFY(!d->widgetSet);
     }
 
     void orderAndScreenModeApplyTheControls()
