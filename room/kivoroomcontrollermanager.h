@@ -32,6 +32,8 @@ public:
     bool addController(KivoRoomController *controller);
     // Runs the uninitialise phases of a registered controller and forgets it (not deleted).
     void removeController(KivoRoomController *controller);
+    // The registered controllers, in registration order.
+    const QList<KivoRoomController *> &controllers() const { return m_controllers; }
 
     // The first registered controller of type T (with that object name in the named form);
     // with create, a new one (named, registered) when none matches.

@@ -429,7 +429,7 @@ void KivoRoomWindowManagerPrivate::connectScenes()
                      &KivoSharingSceneController::tryStartScreenSharingRequested);
     if (layoutManager) {
         QObject::connect(layoutManager, &KivoRoomLayoutManager::layoutModeChanged, sharing,
-                         &KivoSharingSceneController::onLayoutModeChanged);
+                         &KivoSharingSceneController::onRoomLayoutModeChanged);
     }
 }
 

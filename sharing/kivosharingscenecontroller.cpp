@@ -1,24 +1,147 @@
 #include "sharing/kivosharingscenecontroller.h"
 
+#include "app/kivouitexts.h"
+#include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivocoursewaremodel.h"
+#include "courseware/kivocoursewarepaginationmodel.h"
+#include "courseware/kivocoursewaresyncmodel.h"
+#include "clouddisk/kivomycoursewarelistcontroller.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
+#include "platform/kivoroomengine/kivomediaplayer.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
+#include "platform/kivoutils/kivotitlebar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomhotkeycollection.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
+#include "screenshare/kivosharingscreenmanager.h"
 #include "screenshare/kivosharingvideocontroller.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
+#include "sharing/kivocanvastoolbarcontroller.h"
+#include "sharing/kivocurrentsharingmodulecontroller.h"
+#include "sharing/kivosharingscene.h"
+#include "sharing/kivosharingscenecontrollerprivate.h"
+#include "sharing/kivosharingsceneprivate.h"
 #include "sharing/kivosharingtoolcontroller.h"
-#include "video/kivoroomscene.h"
+#include "video/kivovideosourcemodel.h"
+
+#include <QAction>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTimer>
 
 namespace {
-const char *const kModule = "SharingScene";
+
+const char *const kSharingSceneControllerModule = "Sharing";
+constexpr int kSharingSceneControllerReasonEntered = 1;
+constexpr int kSharingSceneControllerReasonReentered = 2;
+constexpr int kSharingSceneControllerReasonPrepared = 3;
+constexpr int kSharingSceneControllerReasonDisconnected = 1;
+constexpr int kSharingSceneControllerReasonRemoved = 2;
+constexpr int kSharingSceneControllerReasonLeft = 3;
+constexpr int kSharingSceneControllerReconnectQueryMs = 500;
+constexpr int kSharingSceneControllerTitleMaxButton = 1;
+
+const char *sharingSceneControllerFlag(bool value)
+{
+    return value ? "true" : "false";
 }
+
+KivoRoomControllerManager *sharingSceneControllers()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->roomControllerManager() : nullptr;
+}
+
+KivoRoomEngine *sharingSceneEngine()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->roomEngine() : nullptr;
+}
+
+KivoRoomManager *sharingSceneRoomManager()
+{
+    KivoRoomEngine *engine = sharingSceneEngine();
+    return engine ? engine->roomManager() : nullptr;
+}
+
+KivoSharingVideoController *sharingSceneVideoController(bool create)
+{
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    return controllers ? controllers->controller<KivoSharingVideoController>(create) : nullptr;
+}
+
+KivoCurrentSharingModuleController *sharingSceneModuleController(bool create)
+{
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    return controllers ? controllers->controller<KivoCurrentSharingModuleController>(create) : nullptr;
+}
+
+KivoMyCoursewareListController *sharingSceneDocumentList(const QString &name, bool create)
+{
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    return controllers ? controllers->controller<KivoMyCoursewareListController>(name, create) : nullptr;
+}
+
+KivoCoursewarePaginationModel *sharingScenePagination(KivoSharingToolController *tools)
+{
+    return tools ? tools->paginationModel() : nullptr;
+}
+
+// The hot keys the sharing scene takes in its window: the canvas keys first.
+const QStringList &sharingSceneHotKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+T"), QStringLiteral("Ctrl+U"),
+        QStringLiteral("Ctrl+I"), QStringLiteral("Ctrl+E"), QStringLiteral("Ctrl+Z"), QStringLiteral("Up"),
+        QStringLiteral("Down"), QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Home"),
+        QStringLiteral("End"), QStringLiteral("PageUp"), QStringLiteral("PageDown"), QStringLiteral("Tab"),
+        QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+="), QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+0")};
+    return keys;
+}
+
+} // namespace
 
 KivoSharingSceneController::KivoSharingSceneController(QObject *parent)
     : KivoRoomSceneController(parent)
-    , m_scene(new KivoRoomScene(this))
+    , d(new KivoSharingSceneControllerPrivate(this))
 {
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] [new controller] Sharing");
 }
 
-KivoSharingSceneController::~KivoSharingSceneController() = default;
+KivoSharingSceneController::~KivoSharingSceneController()
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] [delete controller] Sharing");
+    if (d->screenManager) {
+        d->screenManager->uninitialize();
+        delete d->screenManager;
+        d->screenManager = nullptr;
+    }
+    d->savedCanvasToolAction.reset();
+    delete d;
+    d = nullptr;
+}
+
+KivoSharingSceneControllerPrivate *KivoSharingSceneController::d_func() const
+{
+    return d;
+}
 
 QString KivoSharingSceneController::sceneName()
 {
@@ -27,86 +150,771 @@ QString KivoSharingSceneController::sceneName()
 
 QGraphicsScene *KivoSharingSceneController::scene()
 {
-    return m_scene;
+    return d->scene;
 }
 
-void KivoSharingSceneController::setVideoSeatsViewDeferred(bool deferred)
-{
-    m_videoSeatsDeferred = deferred;
-}
-
-bool KivoSharingSceneController::isVideoSeatsViewDeferred() const
-{
-    return m_videoSeatsDeferred;
-}
-
-namespace {
-KivoSharingVideoController *sharingVideoController(bool create)
-{
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    KivoRoomControllerManager *controllers = room ? room->roomControllerManager() : nullptr;
-    return controllers ? controllers->controller<KivoSharingVideoController>(create) : nullptr;
-}
-} // namespace
-
-void KivoSharingSceneController::onLoadScene(int reason)
-{
-    KivoRoomSceneController::onLoadScene(reason);
-    if (reason == 1)
-        sharingVideoController(true);
-}
-
-void KivoSharingSceneController::showVideoSeatsView(bool show)
-{
-    m_videoSeatsShown = show;
-    if (!show)
-        return;
-    if (KivoSharingVideoController *videos = sharingVideoController(false))
-        videos->mainView(true);
-}
-
-bool KivoSharingSceneController::isVideoSeatsViewShown() const
-{
-    return m_videoSeatsShown;
-}
+// --- tool controller, video seats, layout ---------------------------------------------------------
 
 void KivoSharingSceneController::setSharingToolController(KivoSharingToolController *controller)
 {
-    m_toolController = controller;
+    if (d->sharingToolController) {
+        disconnect(this, &KivoSharingSceneController::screenSharingStateChanged, d->sharingToolController.data(),
+                   &KivoSharingToolController::onScreenSharingStateChanged);
+    }
+    d->sharingToolController = controller;
+    if (!controller)
+        return;
+    disconnect(this, &KivoSharingSceneController::screenSharingStateChanged, controller,
+               &KivoSharingToolController::onScreenSharingStateChanged);
+    connect(this, &KivoSharingSceneController::screenSharingStateChanged, controller,
+            &KivoSharingToolController::onScreenSharingStateChanged);
 }
 
 KivoSharingToolController *KivoSharingSceneController::sharingToolController() const
 {
-    return m_toolController;
+    return d->sharingToolController;
 }
 
-RoomService::LayoutMode KivoSharingSceneController::layoutMode() const
+void KivoSharingSceneController::setVideoSeatsViewDeferred(bool deferred)
 {
-    return m_layoutMode;
+    d->videoSeatsViewDeferred = deferred;
+}
+
+bool KivoSharingSceneController::isVideoSeatsViewDeferred() const
+{
+    return d->videoSeatsViewDeferred;
+}
+
+void KivoSharingSceneController::showVideoSeatsView(bool show)
+{
+    if (!KivoCoreService::instance()->roomService())
+        return;
+    KivoSharingVideoController *videos = sharingSceneVideoController(false);
+    if (show) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] show video seats view");
+        if (videos && d->scene) {
+            if (QWidget *view = videos->mainView(true))
+                d->scene->attachVideoSeatsView(view);
+        }
+    } else {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] hide video seats view");
+        if (d->scene)
+            d->scene->attachVideoSeatsView(nullptr);
+        if (videos) {
+            videos->changeVideoSeatsViewState(true);
+            videos->hideMainView();
+        }
+    }
+    if (d->scene)
+        emit d->scene->sceneRectChanged(d->scene->sceneRect());
+}
+
+bool KivoSharingSceneController::isVideoSeatsViewShown() const
+{
+    return d->scene && d->scene->d_func()->videoSeatsView;
+}
+
+void KivoSharingSceneController::onRoomLayoutModeChanged(RoomService::LayoutMode mode)
+{
+    if (KivoSharingVideoController *videos = sharingSceneVideoController(true))
+        videos->setLayoutMode(mode);
+    showVideoSeatsView(mode == RoomService::LayoutModeSideBySide);
 }
 
 void KivoSharingSceneController::setRoomSharingState(bool sharing)
 {
-    m_roomSharingState = sharing;
+    KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController);
+    if (sharing) {
+        if (d->savedCanvasToolAction) {
+            d->setCanvasToolBarVisible(d->savedCanvasToolAction->isChecked(), true);
+            d->savedCanvasToolAction.reset();
+        }
+    } else {
+        if (!d->savedCanvasToolAction) {
+            d->savedCanvasToolAction = QSharedPointer<QAction>::create(static_cast<QObject *>(nullptr));
+            d->savedCanvasToolAction->setCheckable(true);
+            d->savedCanvasToolAction->setChecked(pagination && pagination->isCanvasToolVisible());
+        }
+        d->markCoursewaresOpenSyncFinished();
+    }
+    if (d->scene)
+        d->scene->onSharingStateChanged(sharing);
+    for (const QString &name : {QStringLiteral("myList"), QStringLiteral("orgList")}) {
+        if (KivoMyCoursewareListController *list = sharingSceneDocumentList(name, true))
+            list->onSharingChanged(sharing);
+    }
+    if (d->sharingToolController)
+        emit d->sharingToolController->roomSharingChanged(sharing);
 }
 
-bool KivoSharingSceneController::isRoomSharingState() const
-{
-    return m_roomSharingState;
-}
+// --- parent window, order, multi-screen mode ------------------------------------------------------
 
-void KivoSharingSceneController::onSetRoomToSharingStateFinished(QString toolName, QVariantMap)
+void KivoSharingSceneController::setParentWindow(QWidget *window)
 {
-    KIVO_LOG(kModule, "[%s][%s] tool: %s", toolName.toUtf8().constData());
-}
-
-void KivoSharingSceneController::onLayoutModeChanged(RoomService::LayoutMode mode)
-{
-    m_layoutMode = mode;
-    if (KivoSharingVideoController *videos = sharingVideoController(true))
-        videos->setLayoutMode(mode);
-    const bool show = mode == RoomService::LayoutModeSideBySide;
-    if (m_videoSeatsDeferred)
+    QWidget *current = parentWindow();
+    if (window == current) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] same window, ignore");
         return;
-    showVideoSeatsView(show);
+    }
+    if (current) {
+        if (KivoTitleBar *titleBar = current->findChild<KivoTitleBar *>())
+            disconnect(titleBar, nullptr, this, nullptr);
+    }
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] set parent window: %p", static_cast<void *>(window));
+    KivoRoomSceneController::setParentWindow(window);
+    if (window) {
+        if (KivoRoomWindowController *controller = d->parentWindowController()) {
+            if (KivoRoomHotKeyCollection *keys = controller->hotKeyCollection()) {
+                for (const QString &key : sharingSceneHotKeys())
+                    keys->enableHotKey(key, true, true);
+            }
+        }
+        if (KivoTitleBar *titleBar = window->findChild<KivoTitleBar *>()) {
+            QPointer<KivoSharingToolController> tools = d->sharingToolController;
+            connect(titleBar, &KivoTitleBar::windowStateChanged, this, [tools](bool maximized, bool) {
+                QAction *action = tools ? tools->fullScreenAction() : nullptr;
+                if (!action)
+                    return;
+                const QSignalBlocker blocker(action);
+                action->setChecked(!maximized);
+                action->setText(action->isChecked() ? kText_exit_fullscreen : kText_fullscreen);
+            });
+        }
+    }
+    d->checkIfSharingVideoExists();
+    if (KivoSharingVideoController *videos = sharingSceneVideoController(false)) {
+        if (window)
+            videos->showMainView(false);
+        else
+            videos->hideMainView();
+    }
 }
+
+void KivoSharingSceneController::onToolbarFullScreenTriggered(bool checked)
+{
+    if (auto *action = qobject_cast<QAction *>(sender()))
+        action->setText(checked ? kText_exit_fullscreen : kText_fullscreen);
+    QWidget *window = parentWindow();
+    KivoTitleBar *titleBar = window ? window->findChild<KivoTitleBar *>() : nullptr;
+    if (KivoToolButton *button = titleBar ? titleBar->getButton(kSharingSceneControllerTitleMaxButton) : nullptr)
+        button->click();
+}
+
+bool KivoSharingSceneController::setOrder(int order)
+{
+    if (!KivoRoomSceneController::setOrder(order) || !d->scene)
+        return false;
+    const QSharedPointer<KivoRoomModelQt> room = d->currentRoom();
+    const int sharingState = room ? room->sharingState() : 0;
+    d->applyWhiteboardOperateRule(sharingState != 0);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] [UpdateControl] sharing state is changed: %d", sharingState);
+    d->updateControlWidgetsForCurrentSharing();
+    return true;
+}
+
+void KivoSharingSceneController::setMultiScreenMode(bool multiScreen)
+{
+    KivoRoomSceneController::setMultiScreenMode(multiScreen);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] is multi screen mode: %s",
+             sharingSceneControllerFlag(multiScreen));
+    if (!d->videoSeatsViewDeferred)
+        showVideoSeatsView(!multiScreen);
+    d->updateControlWidgetsForCurrentSharing();
+}
+
+void KivoSharingSceneController::onRoomWindowReadyMaxRestore()
+{
+    if (d->scene)
+        d->scene->onRoomWindowReadyMaxRestore();
+    d->widgetSetReadyMaxRestore();
+}
+
+bool KivoSharingSceneController::onToolStateChanged(QString toolName, bool state)
+{
+    if (toolName == QLatin1String("room_share__sharings"))
+        d->connectCoursewaresSharingRequest(state);
+    return true;
+}
+
+void KivoSharingSceneController::onCanvasToolBarShowRequested(int)
+{
+    if (d->canvasToolBarController)
+        d->canvasToolBarController->onToolBarShow();
+}
+
+// --- scene lifecycle ------------------------------------------------------------------------------
+
+void KivoSharingSceneController::onInitScene()
+{
+    if (d->scene) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] sharing scene is already exists");
+        return;
+    }
+    auto *scene = new KivoSharingScene(nullptr);
+    d->scene = scene;
+    connect(d->documentAction, &QAction::triggered, this, &KivoSharingSceneController::onGuidePageFileSharingRequested);
+    connect(d->whiteboardAction, &QAction::triggered, this,
+            &KivoSharingSceneController::onGuidePageOpenCanvasRequested);
+    connect(d->screenAction, &QAction::triggered, this, &KivoSharingSceneController::onGuidePageScreenSharingRequested);
+    connect(d->mediaFileAction, &QAction::triggered, this,
+            &KivoSharingSceneController::onGuidePageMediaSharingRequested);
+
+    connect(scene, &KivoSharingScene::stageVideoWindowSizeChanged, this,
+            &KivoSharingSceneController::onStageVideoWindowSizeChanged);
+    connect(scene, &KivoSharingScene::guidePageShow, this, &KivoSharingSceneController::onGuidePageShow);
+    connect(scene, &KivoSharingScene::endCurrentSharingRequest, this,
+            &KivoSharingSceneController::onEndCurrentSharingRequested);
+    connect(scene, &KivoSharingScene::hotKeyRequestFromGestureEvent, this,
+            &KivoSharingSceneController::onRoomHotKeyRequested);
+    connect(scene, &KivoSharingScene::wheelRequestFromEvent, this, &KivoSharingSceneController::onRoomWheelRequested);
+    connect(scene, &KivoSharingScene::mouseClicked, this, &KivoSharingSceneController::onMouseClicked);
+    connect(scene, &KivoSharingScene::pageCanvasToolButtonClicked, this,
+            &KivoSharingSceneController::onPageCanvasToolButtonClicked);
+
+    KivoRoomManager *rooms = sharingSceneRoomManager();
+    if (rooms) {
+        connect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, this,
+                &KivoSharingSceneController::onSelfNeedEntryWaitState, Qt::UniqueConnection);
+    }
+    if (KivoSettingsModel *settings = kivoSettingsModel()) {
+        connect(settings, &KivoSettingsModel::currentCameraFillModeChanged, scene,
+                &KivoSharingScene::enableCameraFillMode);
+    }
+    KivoSharingToolController *tools = d->sharingToolController;
+    if (KivoCoursewarePaginationModel *pagination = sharingScenePagination(tools)) {
+        connect(pagination, &KivoCoursewarePaginationModel::canvasToolVisibleRequested, this,
+                &KivoSharingSceneController::onCanvasToolVisibleRequested, Qt::UniqueConnection);
+    }
+
+    d->syncModel = new KivoCoursewareSyncModel(nullptr);
+    scene->attachCoursewareSyncModel(d->syncModel);
+    const QString watermark = KivoSharingSceneControllerPrivate::watermarkText();
+    scene->setWatermarkText(watermark);
+
+    connect(scene, &KivoSharingScene::zoomRequest, this, &KivoSharingSceneController::onZoomResponse);
+
+    if (QAction *fullScreen = tools ? tools->fullScreenAction() : nullptr) {
+        fullScreen->setText(kText_fullscreen);
+        connect(fullScreen, &QAction::triggered, this, &KivoSharingSceneController::onToolbarFullScreenTriggered,
+                Qt::UniqueConnection);
+    }
+
+    d->createWidgetSet(watermark);
+    if (tools) {
+        connect(scene, &KivoSharingScene::coursewareScaleValueChangedFromWidget, tools,
+                &KivoSharingToolController::coursewareScaleValueChangedFromWidget);
+    }
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] exit");
+}
+
+void KivoSharingSceneController::onUninitScene()
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    if (d->screenManager)
+        d->screenManager->uninitialize();
+
+    if (const UserModel self = d->currentUser()) {
+        self->disconnect(this);
+        if (const StreamModel stream = self->stream(true))
+            QObject::disconnect(stream.data(), nullptr, this, nullptr);
+    }
+    if (const QSharedPointer<KivoRoomModelQt> room = d->currentRoom())
+        room->disconnect(this);
+    if (KivoRoomEngine *engine = sharingSceneEngine()) {
+        if (engine->mediaPlayer())
+            QObject::disconnect(engine->mediaPlayer(), nullptr, this, nullptr);
+        if (engine->deviceManager())
+            QObject::disconnect(engine->deviceManager(), nullptr, this, nullptr);
+        if (engine->userInterface())
+            QObject::disconnect(engine->userInterface(), nullptr, this, nullptr);
+        if (KivoRoomManager *rooms = engine->roomManager()) {
+            disconnect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, this,
+                       &KivoSharingSceneController::onSelfNeedEntryWaitState);
+        }
+    }
+
+    if (KivoCanvasToolBarController *canvas = d->canvasToolBarController) {
+        canvas->uninit();
+        disconnect(canvas, nullptr, this, nullptr);
+        canvas->destroyToolBar();
+    }
+
+    if (KivoSharingScene *scene = d->scene) {
+        disconnect(scene, nullptr, this, nullptr);
+        scene->attachVideoSeatsView(nullptr);
+        scene->attachCameraMenu(nullptr, QPoint());
+        scene->attachCurrentSharingListView(nullptr);
+        scene->attachCanvasToolBar(nullptr);
+        scene->attachSpeakerPage(nullptr);
+        scene->setDocumentSharingAction(nullptr);
+        delete d->documentAction;
+        d->documentAction = nullptr;
+        scene->setWhiteboardSharingAction(nullptr);
+        delete d->whiteboardAction;
+        d->whiteboardAction = nullptr;
+        scene->setScreenSharingAction(nullptr);
+        delete d->screenAction;
+        d->screenAction = nullptr;
+        scene->setMediaFileSharingAction(nullptr);
+        delete d->mediaFileAction;
+        d->mediaFileAction = nullptr;
+    }
+
+    if (KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController))
+        pagination->disconnectCourseware();
+    if (d->syncModel)
+        d->syncModel->disconnectCourseware();
+    d->deleteWidgetSet();
+    delete d->syncModel;
+    d->syncModel = nullptr;
+    delete d->scene;
+    d->scene = nullptr;
+}
+
+void KivoSharingSceneController::onLoadScene(int reason)
+{
+    KivoRoomSceneController::onLoadScene(reason);
+    if (reason == kSharingSceneControllerReasonEntered) {
+        d->roomPrepared = false;
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] enter first, setup all logic");
+        d->beginSetup();
+        d->setupWhiteboardLogic();
+        d->setupDocumentDiskLogic();
+        d->setupVideoSeatsLogic();
+        d->setupMediaSharingLogic();
+        d->setupScreenSharingLogic();
+        d->setupMemberListLogic();
+        d->setupSpeakerPageLogic();
+        d->endSetup();
+    }
+    if (reason == kSharingSceneControllerReasonEntered || reason == kSharingSceneControllerReasonReentered) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] enter or re-enter, reset sth. and update member count");
+        d->applyCanvasDefaults();
+        onMemberListUpdated();
+    }
+    if (reason != kSharingSceneControllerReasonPrepared)
+        return;
+
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] room prepared");
+    const UserModel self = d->currentUser();
+    d->doOnSelfPermissionChanged(self, self ? self->permissions() : 0, false);
+    d->roomPrepared = true;
+    if (d->scene)
+        d->scene->updateSpeakerPagePos();
+    d->attachWidgetSetListModel();
+    if (d->scene) {
+        d->scene->setDocumentSharingAction(d->documentAction);
+        d->scene->setWhiteboardSharingAction(d->whiteboardAction);
+        d->scene->setScreenSharingAction(d->screenAction);
+        d->scene->setMediaFileSharingAction(d->mediaFileAction);
+    }
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] [UpdateControl] apply sharing state of the room while load scene");
+    d->updateControlWidgetsForCurrentSharing();
+    d->checkIfScreenSharingOnRoomPrepared();
+    if (d->scene)
+        d->scene->resetScreenShareWindowPos();
+    if (KivoCanvasToolBarController *canvas = d->canvasToolBarController) {
+        canvas->connectToolBarVisibility();
+        QPointer<KivoSharingSceneController> guard(this);
+        canvas->checkShowProperty(KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly(),
+                                  [guard](bool shown) {
+                                      if (guard)
+                                          guard->d->setCanvasToolBarVisible(shown, true);
+                                  });
+    }
+
+    if (KivoSharingToolController *tools = d->sharingToolController) {
+        disconnect(tools, nullptr, this, nullptr);
+        if (d->scene) {
+            connect(tools, &KivoSharingToolController::zoomValueChangedManually, d->scene,
+                    &KivoSharingScene::zoomRequest, Qt::UniqueConnection);
+            connect(tools, &KivoSharingToolController::canvasToolButtonClicked, d->scene,
+                    &KivoSharingScene::pageCanvasToolButtonClicked, Qt::UniqueConnection);
+        }
+    }
+}
+
+void KivoSharingSceneController::onUnloadScene(int reason)
+{
+    KivoRoomSceneController::onUnloadScene(reason);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    if (reason == kSharingSceneControllerReasonDisconnected)
+        d->roomPrepared = false;
+    if (reason != kSharingSceneControllerReasonRemoved && reason != kSharingSceneControllerReasonLeft)
+        return;
+    if (const UserModel self = d->currentUser()) {
+        disconnect(self.data(), &KivoUserModelQt::permissionChanged, this,
+                   &KivoSharingSceneController::onSelfPermissionChanged);
+    }
+    if (const QSharedPointer<KivoRoomModelQt> room = d->currentRoom()) {
+        disconnect(room.data(), &KivoRoomModelQt::memberListUpdated, this,
+                   &KivoSharingSceneController::onMemberListUpdated);
+    }
+}
+
+void KivoSharingSceneController::handleNetworkBroken(int errorCode)
+{
+    Q_UNUSED(errorCode);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    d->markCoursewaresOpenSyncFinished();
+    if (d->scene)
+        d->scene->enableCoursewareSyncTip(false);
+}
+
+void KivoSharingSceneController::handleReconnect(int errorCode)
+{
+    Q_UNUSED(errorCode);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    d->refreshAllWidgets();
+    QTimer::singleShot(kivoScaledMs(kSharingSceneControllerReconnectQueryMs), this, []() {
+        KivoRoomManager *rooms = sharingSceneRoomManager();
+        if (!rooms)
+            return;
+        rooms->getCurrentSharingModule(rooms->currentRoomId(), [](int error, QString, QVariant value) {
+            if (error != 0)
+                return;
+            if (const QSharedPointer<KivoRoomModelQt> room = KivoSharingSceneControllerPrivate::currentRoom())
+                room->updateCurrentSharingModuleInner(value.toMap());
+        });
+    });
+}
+
+// --- small handlers -------------------------------------------------------------------------------
+
+void KivoSharingSceneController::onMemberListUpdated()
+{
+    const QSharedPointer<KivoRoomModelQt> room = d->currentRoom();
+    d->setWidgetSetMemberCount(room ? room->memberListCount() : 0);
+}
+
+void KivoSharingSceneController::onMouseClicked(QPointF scenePos)
+{
+    KivoCurrentSharingModuleController *modules = sharingSceneModuleController(false);
+    QWidget *view = modules ? modules->mainView(false) : nullptr;
+    QGraphicsProxyWidget *proxy = view ? view->graphicsProxyWidget() : nullptr;
+    if (!proxy || proxy->scene() != d->scene)
+        return;
+    if (!QRectF(proxy->scenePos(), QSizeF(view->size())).contains(scenePos))
+        modules->collapseDropList();
+}
+
+void KivoSharingSceneController::onZoomResponse(double value)
+{
+    if (d->scene && d->scene->onWidgetZoomResponse(value))
+        return;
+    d->widgetSetJumpToScale(value);
+}
+
+void KivoSharingSceneController::onRoomWheelRequested(Qt::KeyboardModifiers, int, QPoint) {}
+
+// --- control state, permissions and tips ----------------------------------------------------------
+
+void KivoSharingSceneController::onSelfPermissionChanged(QSharedPointer<KivoUserModelQt> user, uint permissions)
+{
+    d->doOnSelfPermissionChanged(user, permissions, true);
+}
+
+void KivoSharingSceneController::onCurrentSharingModuleUpdateToMediaFile(QSharedPointer<KivoVideoSourceModel> videoSource)
+{
+    if (!videoSource) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] video source is NULL");
+        onCurrentSharingModuleUpdateToEmpty();
+        return;
+    }
+    if (!d->scene)
+        return;
+    d->scene->hideDialog(QString());
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] [UpdateControl] current sharing module changed: id: %s, name: %s",
+             videoSource->id().toUtf8().constData(), videoSource->name().toUtf8().constData());
+    d->updateControlWidgetsForCurrentSharing();
+}
+
+void KivoSharingSceneController::onCurrentSharingModuleUpdateToEmpty()
+{
+    if (!d->scene)
+        return;
+    KIVO_LOG(kSharingSceneControllerModule,
+             "[%s][%s] [UpdateControl] empty sharing module, try show guide page, ignore back to purevideo? %d",
+             int(d->mediaSharingPending));
+    d->updateControlWidgetsForCurrentSharing();
+    if (d->mediaSharingPending)
+        return;
+    KivoRoomEngine *engine = sharingSceneEngine();
+    KivoSharingModuleManager *modules = engine ? engine->sharingModuleManager() : nullptr;
+    if (modules && !modules->hasSharingModule()) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] nothing sharing now, try quit from sharing state");
+        emit requestQuitSharing(false);
+    }
+}
+
+void KivoSharingSceneController::onClosingSharingModuleRequested(QString moduleId, QString title, bool begin,
+                                                                 int errorCode)
+{
+    if (!d->scene)
+        return;
+    if (begin) {
+        showProgressHUD(kText_ending_sharing_current_module);
+        return;
+    }
+    hideHUD();
+    d->scene->hideDialog(moduleId);
+    if (errorCode != 0)
+        showSharingTip(kText_end_sharing_current_module_failure, true, false);
+    else
+        showSharingTip(QStringLiteral("%1%2").arg(kText_you_have_ended_sharing_module, title), false, true);
+}
+
+void KivoSharingSceneController::showSharingTip(QString tip, bool isErrorStyle, bool checkIfLastSharingModule)
+{
+    if (!d->roomPrepared) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] NOT allow show sharing tips: %s", tip.toUtf8().constData());
+        return;
+    }
+    if (!parentWindow() || !d->scene || d->scene->views().isEmpty()) {
+        emit showSharingTipInOtherScene(tip, isErrorStyle);
+        return;
+    }
+    if (checkIfLastSharingModule && !d->mediaSharingPending) {
+        KivoRoomEngine *engine = sharingSceneEngine();
+        KivoSharingModuleManager *modules = engine ? engine->sharingModuleManager() : nullptr;
+        if (modules && !modules->hasSharingModule()) {
+            KivoIndicatorWrapper::showTextHUD(d->scene->views().first(), tip, QPoint(0, 0), isErrorStyle);
+            return;
+        }
+    }
+    d->scene->showTextHUD(tip, isErrorStyle);
+}
+
+void KivoSharingSceneController::showSharingTip(QString tip, bool isErrorStyle)
+{
+    showSharingTip(tip, isErrorStyle, false);
+}
+
+void KivoSharingSceneController::showSharingTip(QString tip)
+{
+    showSharingTip(tip, false, false);
+}
+
+void KivoSharingSceneController::showSharingTipDialog(QString tip)
+{
+    if (!d->scene)
+        return;
+    d->scene->showDialog(tip, QStringList{kText_confirm}, QString(), QString(), QString(),
+                         [](KivoToolButton *, bool) {}, false, QVariantList());
+}
+
+// --- hot keys, tools and ending a sharing -----------------------------------------------------------
+
+bool KivoSharingSceneController::onRoomHotKeyRequested(QString keyString)
+{
+    Q_UNUSED(keyString);
+    return false;
+}
+
+bool KivoSharingSceneController::onToolTriggered(QString toolName, QPoint buttonPosition, bool checked)
+{
+    Q_UNUSED(buttonPosition);
+    Q_UNUSED(checked);
+    if (toolName == QLatin1String("window_switch"))
+        emit windowsSwitch();
+    return true;
+}
+
+void KivoSharingSceneController::onSetRoomToSharingStateFinished(QString toolName, QVariantMap params)
+{
+    Q_UNUSED(params);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] tool: %s", toolName.toUtf8().constData());
+}
+
+void KivoSharingSceneController::onSelfNeedEntryWaitState(bool waitState)
+{
+    Q_UNUSED(waitState);
+}
+
+void KivoSharingSceneController::onEndCurrentSharingRequested() {}
+
+void KivoSharingSceneController::onEndCurrentSharingModuleRequested() {}
+
+void KivoSharingSceneController::onEndScreenSharingRequested() {}
+
+void KivoSharingSceneController::onEndCoursewareSharingFromMenuRequested(QSharedPointer<KivoCoursewareModel> courseware)
+{
+    Q_UNUSED(courseware);
+}
+
+// --- documents, whiteboards and canvas tools --------------------------------------------------------
+
+void KivoSharingSceneController::onCurrentSharingModuleUpdateToCourseware(QSharedPointer<KivoCoursewareModel> courseware)
+{
+    if (!courseware) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] courseware model is NULL");
+        onCurrentSharingModuleUpdateToEmpty();
+        return;
+    }
+    if (d->scene) {
+        d->scene->hideDialog(QString());
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] [UpdateControl] current sharing module changed: %s",
+                 courseware->toString().toUtf8().constData());
+        d->updateControlWidgetsForCurrentSharing();
+    }
+}
+
+void KivoSharingSceneController::onCoursewareCanvasRemovedNotify(QSharedPointer<KivoCoursewareModel> courseware)
+{
+    Q_UNUSED(courseware);
+}
+
+void KivoSharingSceneController::onCoursewareEditCurrentPageRequested(QString id, QString text)
+{
+    Q_UNUSED(id);
+    Q_UNUSED(text);
+}
+
+void KivoSharingSceneController::onCoursewareSharingRequested(QVariantMap params)
+{
+    emit sharingRequested(QStringLiteral("room_share__coursewares_disk"), params);
+}
+
+void KivoSharingSceneController::onCoursewareLoadFinished(QSharedPointer<KivoCoursewareModel> courseware)
+{
+    if (!courseware)
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] courseware is null");
+}
+
+void KivoSharingSceneController::onCoursewareRenderFinished(QSharedPointer<KivoCoursewareModel> courseware)
+{
+    Q_UNUSED(courseware);
+}
+
+void KivoSharingSceneController::onSetCurrentSharingModulePostCoursewareOpen(QString coursewareId)
+{
+    Q_UNUSED(coursewareId);
+}
+
+void KivoSharingSceneController::onEffectiverRectChanged(QSize size, QRect effectiveRect)
+{
+    Q_UNUSED(size);
+    Q_UNUSED(effectiveRect);
+}
+
+void KivoSharingSceneController::onPageCanvasToolButtonClicked(bool checked)
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] checked:%s", sharingSceneControllerFlag(checked));
+    if (!checked && d->canvasToolBarController)
+        d->canvasToolBarController->onToolBarHidden();
+}
+
+void KivoSharingSceneController::onCanvasToolItemTriggered(int index, bool checked)
+{
+    Q_UNUSED(index);
+    Q_UNUSED(checked);
+}
+
+void KivoSharingSceneController::onCanvasToolSelectedItemChanged(int index, QString sectionName, QVariant data)
+{
+    Q_UNUSED(index);
+    Q_UNUSED(sectionName);
+    Q_UNUSED(data);
+}
+
+void KivoSharingSceneController::onCanvasToolVisibleRequested(bool visible)
+{
+    d->setCanvasToolBarVisible(visible, true);
+}
+
+void KivoSharingSceneController::onCanvasToolBarHidden()
+{
+    if (KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController))
+        pagination->setCanvasToolVisible(false, true);
+}
+
+void KivoSharingSceneController::onGuidePageShow()
+{
+    onCanvasToolBarHidden();
+}
+
+void KivoSharingSceneController::onGuidePageFileSharingRequested() {}
+
+void KivoSharingSceneController::onGuidePageOpenCanvasRequested() {}
+
+// --- screen sharing and stage video -----------------------------------------------------------------
+
+void KivoSharingSceneController::onStageVideoSeatsChanged(QVector<QSharedPointer<KivoVideoSourceModel>> videoList,
+                                                          QVector<QSharedPointer<KivoWindowModel>> windowList)
+{
+    Q_UNUSED(videoList);
+    Q_UNUSED(windowList);
+}
+
+void KivoSharingSceneController::onMemberOnStageRequested(QString userId, QRect geometry, QSize parentSize)
+{
+    Q_UNUSED(userId);
+    Q_UNUSED(geometry);
+    Q_UNUSED(parentSize);
+}
+
+void KivoSharingSceneController::onClearSharingsWindowByKickOut(QString userId)
+{
+    Q_UNUSED(userId);
+}
+
+void KivoSharingSceneController::onStageVideoWindowSizeChanged(QSize size)
+{
+    Q_UNUSED(size);
+}
+
+void KivoSharingSceneController::showScreenSharingVideoWindow(QSharedPointer<KivoVideoSourceModel> videoSource,
+                                                              QSharedPointer<KivoWindowModel> windowModel)
+{
+    Q_UNUSED(videoSource);
+    Q_UNUSED(windowModel);
+}
+
+void KivoSharingSceneController::onRefreshUiForUserScreenSharing(QStringList userList)
+{
+    Q_UNUSED(userList);
+}
+
+void KivoSharingSceneController::onScreenSharingQuit() {}
+
+void KivoSharingSceneController::onGuidePageScreenSharingRequested()
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    emit tryStartScreenSharingRequested();
+}
+
+// --- media files ------------------------------------------------------------------------------------
+
+void KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved(
+    uint destroySeq, QString userId, QSharedPointer<KivoWindowModel> windowModel)
+{
+    Q_UNUSED(destroySeq);
+    Q_UNUSED(userId);
+    Q_UNUSED(windowModel);
+}
+
+void KivoSharingSceneController::handleMediaPlayRequested(QString path)
+{
+    Q_UNUSED(path);
+}
+
+void KivoSharingSceneController::onMediaPlayError(QString path, int error)
+{
+    Q_UNUSED(path);
+    Q_UNUSED(error);
+}
+
+void KivoSharingSceneController::onMediaVideoSourceChanged(QVector<QSharedPointer<KivoVideoSourceModel>> videoList,
+                                                           QVector<QSharedPointer<KivoWindowModel>> windowList)
+{
+    Q_UNUSED(videoList);
+    Q_UNUSED(windowList);
+}
+
+void KivoSharingSceneController::onTopLevelMediaPlayHotKeyRequested(QString sourceId, QString keyString)
+{
+    Q_UNUSED(sourceId);
+    Q_UNUSED(keyString);
+}
+
+void KivoSharingSceneController::onGuidePageMediaSharingRequested() {}

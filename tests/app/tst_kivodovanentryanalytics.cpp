@@ -8,6 +8,7 @@
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"
 #include "platform/analytics/sensorsanalyticstesting.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -86,6 +87,9 @@ void TestKivoDovanEntryAnalytics::initTestCase()
 
     entry()->initialize(true);
     QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::showEntryView] exit"));
+    // The entry window tries the automatic sign-in at once; its answer arrives from the
+    // data-collection thread.
+    QTRY_VERIFY(SensorsAnalyticsTesting::tracked().size() >= 2);
 }
 
 void TestKivoDovanEntryAnalytics::koreanTranslatorsAndCountryCodes()
@@ -135,7 +139,11 @@ void TestKivoDovanEntryAnalytics::startEventAndCommonProperties()
     QCOMPARE(profiles[0].properties.value("$device_id").toString(), appMisc()->deviceGuid());
 
     const auto tracked = SensorsAnalyticsTesting::tracked();
-    QCOMPARE(tracked.size(), 1);
+    // The start, then the automatic sign-in that found no stored session.
+    QCOMPARE(tracked.size(), 2);
+    QCOMPARE(tracked[1].event, QString("Login_Result"));
+    QCOMPARE(tracked[1].properties.value("login_type").toString(), QString("sessionid"));
+    QCOMPARE(tracked[1].properties.value("error_code").toString(), QString::number(KIVO_APPDC_ERR_NO_SESSION));
     const auto &start = tracked[0];
     QCOMPARE(start.event, QString("ClientStart"));
     QCOMPARE(start.properties.value("is_first_time").toString(), QString("true"));

@@ -28,7 +28,9 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
+#include "screenshare/kivosharingvideocontroller.h"
 #include "sharing/kivosharingscenecontroller.h"
+#include "sharing/kivosharingtoolcontroller.h"
 #include "tests/support/kivofakescreens.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
@@ -212,6 +214,8 @@ private slots:
         KivoFakeScreens screens({screenAt("A", 0)});
         core()->initRoomService();
         QVERIFY(!manager()->isMultiScreenMode());
+        // The seats view beside the shared content belongs to the sharing video controller.
+        QVERIFY(roomController<KivoSharingVideoController>());
         manager()->showRoomWindow();
         QCOMPARE(windows()->windows.keys(), QStringList{"0"});
         QCOMPARE(currentScene("0"), QString("purevideo"));
@@ -564,6 +568,7 @@ private slots:
         manager()->showRoomWindow();
         auto *sharing = qobject_cast<KivoSharingSceneController *>(scene("sharing"));
         QSignalSpy finished(manager(), &KivoRoomWindowManager::setRoomToSharingStateFinished);
+        QSignalSpy sharingStates(sharing->sharingToolController(), &KivoSharingToolController::roomSharingChanged);
 
         // Refused by the room: a failure tip, nothing goes on.
         KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
@@ -586,7 +591,7 @@ private slots:
         QCOMPARE(finished.first(), (QVariantList{"room_share__canvas_screen_share", QVariantMap{{"file", "deck.pdf"}}}));
         QCOMPARE(room()->sharingState(), 1);
         QCOMPARE(currentScene("0"), QString("sharing"));
-        QVERIFY(sharing->isRoomSharingState());
+        QCOMPARE(sharingStates.constLast(), QVariantList{true});
         QCOMPARE(shareStarts().constLast().properties.value("share_type").toString(), QString("whiteboard"));
 
         // Already sharing: at once, no new request.
@@ -599,7 +604,7 @@ private slots:
         emit sharing->requestQuitSharing(true);
         QTRY_COMPARE(room()->sharingState(), 0);
         QTRY_COMPARE(currentScene("0"), QString("purevideo"));
-        QVERIFY(!sharing->isRoomSharingState());
+        QCOMPARE(sharingStates.constLast(), QVariantList{false});
         core()->uninitAnalytics();
     }
 
@@ -611,23 +616,31 @@ private slots:
         manager()->showRoomWindow();
         emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
         auto *sharing = qobject_cast<KivoSharingSceneController *>(scene("sharing"));
+        QSignalSpy sharingStates(sharing->sharingToolController(), &KivoSharingToolController::roomSharingChanged);
         KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
 
         // Shared state first, module later: the room's state is left alone.
         testing->injectSharingState(true);
         QTRY_COMPARE(room()->sharingState(), 1);
-        QVERIFY(!sharing->isRoomSharingState());
+        QCOMPARE(sharingStates.constLast(), QVariantList{false});
         QCOMPARE(currentScene("0"), QString("purevideo"));
         testing->injectModuleAdded({{kKivoSharingModuleType, kKivoSharingModuleTypeVideo},
                                     {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeScreen}},
                                    "u2");
         QTRY_COMPARE(currentScene("0"), QString("sharing"));
-        QVERIFY(sharing->isRoomSharingState());
+        QCOMPARE(sharingStates.constLast(), QVariantList{true});
         QCOMPARE(room()->sharingState(), 1);
+        // The meeting window's view shows the sharing scene, which now knows its window.
+        QGraphicsView *view = window("0")->roomWindow()->roomView();
+        QVERIFY(sharing->scene());
+        QCOMPARE(view->scene(), sharing->scene());
+        QCOMPARE(sharing->parentWindow(), window("0")->mainView(false));
 
         testing->injectSharingState(false);
         QTRY_COMPARE(currentScene("0"), QString("purevideo"));
-        QVERIFY(!sharing->isRoomSharingState());
+        QCOMPARE(sharingStates.constLast(), QVariantList{false});
+        QCOMPARE(view->scene(), scene("purevideo")->scene());
+        QVERIFY(!sharing->parentWindow());
     }
 
     void hostSwitchesTheOwnDevices()

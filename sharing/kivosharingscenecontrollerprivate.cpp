@@ -1,0 +1,614 @@
+#include "sharing/kivosharingscenecontrollerprivate.h"
+
+#include "app/kivouitexts.h"
+#include "chat/kivomemberlistcontroller.h"
+#include "clouddisk/kivomycoursewarelistcontroller.h"
+#include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivocoursewaremodel.h"
+#include "courseware/kivocoursewarepaginationmodel.h"
+#include "courseware/kivocoursewaresyncmodel.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "platform/oscompat/kivolog.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomhotkeycollection.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
+#include "screenshare/kivosharingembedvideopage.h"
+#include "screenshare/kivosharingscreenmanager.h"
+#include "screenshare/kivosharingvideocontroller.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "sharing/kivocanvastoolbar.h"
+#include "sharing/kivocanvastoolbarcontroller.h"
+#include "sharing/kivocurrentsharingmodulecontroller.h"
+#include "sharing/kivosharingscene.h"
+#include "sharing/kivosharingscenecontroller.h"
+#include "sharing/kivosharingtoolcontroller.h"
+#include "video/kivovideosourcefactory.h"
+
+#include <QAction>
+#include <QGraphicsView>
+
+namespace {
+
+const char *const kSharingSceneControllerPrivateModule = "Sharing";
+constexpr uint kSharingSceneControllerPrivateTypeVideo = 1001;
+constexpr uint kSharingSceneControllerPrivateTypeCourseware = 1002;
+constexpr uint kSharingSceneControllerPrivateSubTypeMediaFile = 2;
+constexpr int kSharingSceneControllerPrivateCellphoneTail = 4;
+
+const char *sharingSceneControllerPrivateFlag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+KivoRoomService *sharingSceneControllerPrivateRoomService()
+{
+    return KivoCoreService::instance()->roomService();
+}
+
+KivoRoomEngine *sharingSceneControllerPrivateEngine()
+{
+    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
+    return room ? room->roomEngine() : nullptr;
+}
+
+KivoSharingModuleManager *sharingSceneControllerPrivateModules()
+{
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    return engine ? engine->sharingModuleManager() : nullptr;
+}
+
+KivoRoomControllerManager *sharingSceneControllerPrivateControllers()
+{
+    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
+    return room ? room->roomControllerManager() : nullptr;
+}
+
+KivoCoursewareFactory *sharingSceneControllerPrivateCoursewares()
+{
+    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
+    return room ? room->coursewareFactory() : nullptr;
+}
+
+KivoWhiteboardManager *sharingSceneControllerPrivateWhiteboard()
+{
+    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
+    return room ? room->whiteboardManager() : nullptr;
+}
+
+KivoVideoSourceFactory *sharingSceneControllerPrivateVideos()
+{
+    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
+    return room ? room->videoSourceFactory() : nullptr;
+}
+
+KivoCoursewarePaginationModel *sharingSceneControllerPrivatePagination(KivoSharingToolController *tools)
+{
+    return tools ? tools->paginationModel() : nullptr;
+}
+
+const QStringList &sharingSceneControllerPrivateCanvasKeys()
+{
+    static const QStringList keys{QStringLiteral("Ctrl+A"), QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+T"),
+                                  QStringLiteral("Ctrl+U"), QStringLiteral("Ctrl+I"), QStringLiteral("Ctrl+E"),
+                                  QStringLiteral("Ctrl+Z")};
+    return keys;
+}
+
+} // namespace
+
+KivoSharingSceneControllerPrivate::KivoSharingSceneControllerPrivate(KivoSharingSceneController *controller)
+    : q(controller)
+    , screenManager(new KivoSharingScreenManager(nullptr))
+    , documentAction(new QAction(nullptr))
+    , whiteboardAction(new QAction(nullptr))
+    , screenAction(new QAction(nullptr))
+    , mediaFileAction(new QAction(nullptr))
+{
+}
+
+KivoSharingSceneControllerPrivate::~KivoSharingSceneControllerPrivate()
+{
+    // The guide-page actions live until the scene is uninitialised; a scene never initialised
+    // leaves them here.
+    delete documentAction;
+    delete whiteboardAction;
+    delete screenAction;
+    delete mediaFileAction;
+    delete speakerPage.data();
+}
+
+// --- the room ---------------------------------------------------------------------------------------
+
+UserModel KivoSharingSceneControllerPrivate::currentUser()
+{
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
+    return rooms ? rooms->currentUser() : UserModel();
+}
+
+QSharedPointer<KivoRoomModelQt> KivoSharingSceneControllerPrivate::currentRoom()
+{
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
+    return rooms ? rooms->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+}
+
+bool KivoSharingSceneControllerPrivate::mayOperate()
+{
+    const UserModel self = currentUser();
+    return self && self->permissions() != 0;
+}
+
+SharingModuleModel KivoSharingSceneControllerPrivate::currentSharingModule()
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    KivoSharingModuleManager *modules = sharingSceneControllerPrivateModules();
+    if (!room || !modules)
+        return SharingModuleModel();
+    return modules->queryModule(room->currentSharingModuleId().toULongLong());
+}
+
+bool KivoSharingSceneControllerPrivate::isWhiteboardOnly(const QSharedPointer<KivoCoursewareModel> &courseware)
+{
+    return courseware && courseware->hasWhiteboard() && !courseware->hasDocument();
+}
+
+bool KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly()
+{
+    const SharingModuleModel module = currentSharingModule();
+    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    if (!module || !factory || module->type() != kSharingSceneControllerPrivateTypeCourseware)
+        return false;
+    return isWhiteboardOnly(factory->queryCourseware(module->idString()));
+}
+
+KivoRoomWindowController *KivoSharingSceneControllerPrivate::parentWindowController() const
+{
+    QWidget *window = q->parentWindow();
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    if (!window || !controllers)
+        return nullptr;
+    for (KivoRoomController *each : controllers->controllers()) {
+        auto *candidate = qobject_cast<KivoRoomWindowController *>(each);
+        if (candidate && candidate->mainView(false) == window)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QString KivoSharingSceneControllerPrivate::watermarkText()
+{
+    KivoAccountService *accounts = KivoCoreService::instance()->accountService();
+    const QSharedPointer<AccountService::KivoAccountModel> account =
+        accounts ? accounts->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
+    if (account) {
+        const QString &cellphone = account->m_cellphone;
+        if (cellphone.isEmpty())
+            return account->m_name;
+        return QStringLiteral("%1 %2").arg(account->m_name, cellphone.right(kSharingSceneControllerPrivateCellphoneTail));
+    }
+    const UserModel self = currentUser();
+    return self ? self->name() : QString();
+}
+
+// --- lifecycle --------------------------------------------------------------------------------------
+
+void KivoSharingSceneControllerPrivate::beginSetup()
+{
+    if (scene) {
+        scene->initScene();
+        QObject::connect(scene, &KivoSharingScene::effectiveGeometryChanged, q,
+                         &KivoSharingSceneController::onEffectiverRectChanged, Qt::UniqueConnection);
+    }
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] begin setup finish");
+}
+
+void KivoSharingSceneControllerPrivate::endSetup()
+{
+    setCanvasToolBarVisible(false, true);
+    if (KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard())
+        whiteboard->enableOperate(false);
+    if (KivoCoursewarePaginationModel *pagination = sharingSceneControllerPrivatePagination(sharingToolController))
+        pagination->setCanvasToolVisible(false, true);
+    const UserModel self = currentUser();
+    if (scene)
+        scene->enableOperate(self ? self->id() : QString(), false);
+    if (self) {
+        QObject::connect(self.data(), &KivoUserModelQt::permissionChanged, q,
+                         &KivoSharingSceneController::onSelfPermissionChanged, Qt::UniqueConnection);
+    }
+    if (const QSharedPointer<KivoRoomModelQt> room = currentRoom()) {
+        QObject::connect(room.data(), &KivoRoomModelQt::memberListUpdated, q,
+                         &KivoSharingSceneController::onMemberListUpdated, Qt::UniqueConnection);
+    }
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] end setup finish");
+}
+
+void KivoSharingSceneControllerPrivate::setupMemberListLogic()
+{
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoMemberListController *members = controllers ? controllers->controller<KivoMemberListController>(true) : nullptr;
+    if (!members)
+        return;
+    QObject::connect(members, &KivoMemberListController::clearSharingsWindowByKickOut, q,
+                     &KivoSharingSceneController::onClearSharingsWindowByKickOut, Qt::UniqueConnection);
+}
+
+void KivoSharingSceneControllerPrivate::setupSpeakerPageLogic()
+{
+    if (speakerPage)
+        return;
+    speakerPage = new KivoSharingEmbedVideoPage(nullptr);
+    if (scene)
+        scene->attachSpeakerPage(speakerPage);
+}
+
+void KivoSharingSceneControllerPrivate::applyWhiteboardOperateRule(bool flag)
+{
+    KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard();
+    if (!whiteboard)
+        return;
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    KivoCoursewarePaginationModel *pagination = sharingSceneControllerPrivatePagination(sharingToolController);
+    whiteboard->enableOperate(flag && room && room->sharingState() != 0 && mayOperate() && pagination &&
+                              pagination->isCanvasToolVisible());
+}
+
+void KivoSharingSceneControllerPrivate::enableCanvasHotKeys(bool enabled)
+{
+    KivoRoomWindowController *window = parentWindowController();
+    KivoRoomHotKeyCollection *keys = window ? window->hotKeyCollection() : nullptr;
+    if (!keys)
+        return;
+    for (const QString &key : sharingSceneControllerPrivateCanvasKeys())
+        keys->enableHotKey(key, enabled, true);
+}
+
+// --- the courseware widget set ----------------------------------------------------------------------
+// The widget set comes with the courseware display; until it is part of the client these steps
+// find no widget set and skip.
+
+void KivoSharingSceneControllerPrivate::createWidgetSet(const QString &watermark)
+{
+    Q_UNUSED(watermark);
+}
+
+void KivoSharingSceneControllerPrivate::deleteWidgetSet()
+{
+    widgetSet = nullptr;
+}
+
+void KivoSharingSceneControllerPrivate::attachWidgetSetListModel() {}
+
+void KivoSharingSceneControllerPrivate::markCoursewaresOpenSyncFinished() {}
+
+void KivoSharingSceneControllerPrivate::refreshAllWidgets() {}
+
+void KivoSharingSceneControllerPrivate::widgetSetReadyMaxRestore() {}
+
+void KivoSharingSceneControllerPrivate::setWidgetSetMemberCount(int count)
+{
+    Q_UNUSED(count);
+}
+
+void KivoSharingSceneControllerPrivate::widgetSetJumpToScale(double value)
+{
+    Q_UNUSED(value);
+}
+
+void KivoSharingSceneControllerPrivate::notifyWidgetSetCurrentScale() {}
+
+void KivoSharingSceneControllerPrivate::resetAllWidgetContentSize() {}
+
+void KivoSharingSceneControllerPrivate::clearWidgetSetDragRect() {}
+
+bool KivoSharingSceneControllerPrivate::isCoursewareRenderReady(const QString &coursewareId) const
+{
+    Q_UNUSED(coursewareId);
+    return false;
+}
+
+// --- control state, permissions and tips --------------------------------------------------------------
+
+void KivoSharingSceneControllerPrivate::updateControlWidgetsForCurrentSharing()
+{
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    if (!sharingSceneControllerPrivateRoomService() || !room)
+        return;
+    const bool sharing = room->sharingState() != 0;
+    const bool operate = mayOperate();
+    const SharingModuleModel module = currentSharingModule();
+    const uint type = module ? module->type() : 0;
+    const uint subType = module ? module->subType() : 0;
+    bool screenShared = false;
+    if (KivoVideoSourceFactory *videos = sharingSceneControllerPrivateVideos()) {
+        QString userId;
+        QString userName;
+        screenShared = videos->queryScreenSharingUser(userId, userName);
+    }
+    const bool mediaFile = type == kSharingSceneControllerPrivateTypeVideo &&
+                           subType == kSharingSceneControllerPrivateSubTypeMediaFile;
+    const bool courseware = type == kSharingSceneControllerPrivateTypeCourseware;
+    const bool multi = q->isMultiScreenMode();
+    KIVO_LOG(kSharingSceneControllerPrivateModule,
+             "[%s][%s] isSharing: %s, hasPermissions: %s, sharingModule: %s (type = %u, subtype = %u), "
+             "ignoreBackToPureVideo:%s",
+             sharingSceneControllerPrivateFlag(sharing), sharingSceneControllerPrivateFlag(operate),
+             module ? module->title().toUtf8().constData() : "NULL", type, subType,
+             sharingSceneControllerPrivateFlag(mediaSharingPending));
+
+    const bool guidePage = (!sharing || (!multi && !module)) && !mediaSharingPending;
+    const bool endButton =
+        sharing && (screenShared || type == kSharingSceneControllerPrivateTypeVideo || courseware) && operate;
+    const bool pageBar = sharing && (type == kSharingSceneControllerPrivateTypeVideo || courseware) && !mediaFile;
+    bool syncTip = false;
+    if (sharing && courseware) {
+        KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+        syncTip = !isWhiteboardOnly(factory ? factory->queryCourseware(module->idString()) : CoursewareModel());
+    }
+    uint features = 0;
+    if (pageBar) {
+        if (courseware)
+            features |= KivoCoursewarePaginationModel::FeaturePageNumber;
+        if (courseware && operate)
+            features |= KivoCoursewarePaginationModel::FeaturePageFlip;
+        if (screenShared || courseware)
+            features |= KivoCoursewarePaginationModel::FeatureZoom;
+        if (courseware && operate)
+            features |= KivoCoursewarePaginationModel::FeatureCanvasTool;
+    }
+
+    if (scene) {
+        scene->enableGuidePage(guidePage, operate);
+        scene->enableEndSharingButton(endButton);
+        scene->enableCoursewareSyncTip(syncTip);
+        scene->updateSourceType(mediaFile      ? QStringLiteral("media_player")
+                                : screenShared ? QStringLiteral("screen_sharing")
+                                               : QStringLiteral("normal"));
+    }
+    notifyWidgetSetCurrentScale();
+    if (KivoCoursewarePaginationModel *pagination = sharingSceneControllerPrivatePagination(sharingToolController))
+        pagination->setFeatures(features);
+    KIVO_LOG(kSharingSceneControllerPrivateModule,
+             "[%s][%s] !!!update control!!! guide page[%d, sharer mode = %d], sharing list: [%d], close button: "
+             "[%d], page toolbar: [%d, features = %d]",
+             int(guidePage), int(operate), int(!multi && sharing && (mediaFile || courseware)), int(endButton),
+             int(pageBar), int(features));
+}
+
+void KivoSharingSceneControllerPrivate::doOnSelfPermissionChanged(QSharedPointer<KivoUserModelQt> user,
+                                                                  uint permissions, bool notify)
+{
+    if (!user || !user->isCurrentUser())
+        return;
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] user: %s, permissions: %u",
+             user->id().toUtf8().constData(), permissions);
+    const bool operate = permissions != 0;
+    if (!operate) {
+        markCoursewaresOpenSyncFinished();
+        clearWidgetSetDragRect();
+    }
+    if (!scene)
+        return;
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] [UpdateControl] self permissions is changed");
+    if (!operate)
+        scene->hideDialog(QStringLiteral("sharing_confirm"));
+    updateControlWidgetsForCurrentSharing();
+    if (!operate) {
+        setCanvasToolBarVisible(false, true);
+    } else if (KivoCanvasToolBarController *canvas = canvasToolBarController) {
+        QPointer<KivoSharingSceneController> guard(q);
+        canvas->checkShowProperty(isCurrentModuleWhiteboardOnly(), [guard](bool shown) {
+            if (guard)
+                guard->d_func()->setCanvasToolBarVisible(shown, true);
+        });
+    }
+    scene->enableOperate(user->id(), operate);
+    if (notify && user->role() == KivoUserRoleAttendee)
+        q->showSharingTip(operate ? kText_share_authotization_granted : kText_authorization_cancelled);
+}
+
+// --- documents, whiteboards and the canvas tool bar ---------------------------------------------------
+
+void KivoSharingSceneControllerPrivate::setupWhiteboardLogic()
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
+    if (canvasToolBarController)
+        return;
+    auto *canvas = new KivoCanvasToolBarController(q);
+    canvasToolBarController = canvas;
+    KivoCanvasToolBar *toolBar = canvas->toolBar();
+    if (scene && toolBar)
+        scene->attachCanvasToolBar(toolBar);
+    if (toolBar) {
+        QObject::connect(toolBar, &KivoWindow::hiddenRequest, q, &KivoSharingSceneController::onCanvasToolBarHidden,
+                         Qt::UniqueConnection);
+    }
+    QObject::connect(canvas, &KivoCanvasToolBarController::triggered, q,
+                     &KivoSharingSceneController::onCanvasToolItemTriggered);
+    QObject::connect(canvas, &KivoCanvasToolBarController::selectedChanged, q,
+                     &KivoSharingSceneController::onCanvasToolSelectedItemChanged);
+    canvas->resetPainterOptions();
+    canvas->hideToolBar();
+}
+
+void KivoSharingSceneControllerPrivate::setupDocumentDiskLogic()
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    if (controllers) {
+        for (const QString &name : {QStringLiteral("myList"), QStringLiteral("orgList")}) {
+            if (auto *list = controllers->controller<KivoMyCoursewareListController>(name, true))
+                list->setOpenWithCanvas(true);
+        }
+    }
+    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    if (factory) {
+        QObject::connect(factory, &KivoCoursewareFactory::coursewareCanvasRemoved, q,
+                         &KivoSharingSceneController::onCoursewareCanvasRemovedNotify, Qt::UniqueConnection);
+    }
+    KivoCurrentSharingModuleController *modules =
+        controllers ? controllers->controller<KivoCurrentSharingModuleController>(true) : nullptr;
+    if (modules) {
+        QObject::connect(modules, &KivoCurrentSharingModuleController::currentSharingModuleUpdateToMediaFile, q,
+                         &KivoSharingSceneController::onCurrentSharingModuleUpdateToMediaFile, Qt::UniqueConnection);
+        QObject::connect(modules, &KivoCurrentSharingModuleController::currentSharingModuleUpdateToCourseware, q,
+                         &KivoSharingSceneController::onCurrentSharingModuleUpdateToCourseware, Qt::UniqueConnection);
+        QObject::connect(modules, &KivoCurrentSharingModuleController::currentSharingModuleUpdateToEmpty, q,
+                         &KivoSharingSceneController::onCurrentSharingModuleUpdateToEmpty, Qt::UniqueConnection);
+        QObject::connect(modules, &KivoCurrentSharingModuleController::endUpSharingModuleStateUpdate, q,
+                         &KivoSharingSceneController::onClosingSharingModuleRequested, Qt::UniqueConnection);
+        QObject::connect(modules, &KivoCurrentSharingModuleController::showSharingTip, q,
+                         qOverload<QString, bool, bool>(&KivoSharingSceneController::showSharingTip),
+                         Qt::UniqueConnection);
+        QObject::connect(q, &KivoSharingSceneController::undoActivedCanvas, modules,
+                         &KivoCurrentSharingModuleController::onUndoActivedCanvasRequested, Qt::UniqueConnection);
+    }
+    if (factory) {
+        QObject::connect(factory, &KivoCoursewareFactory::requestSetCurrentSharingModulePostOpen, q,
+                         &KivoSharingSceneController::onSetCurrentSharingModulePostCoursewareOpen,
+                         Qt::UniqueConnection);
+    }
+    if (KivoCoursewarePaginationModel *pagination = sharingSceneControllerPrivatePagination(sharingToolController)) {
+        QObject::connect(pagination, &KivoCoursewarePaginationModel::currentPageEditRequest, q,
+                         &KivoSharingSceneController::onCoursewareEditCurrentPageRequested, Qt::UniqueConnection);
+    }
+}
+
+void KivoSharingSceneControllerPrivate::applyCanvasDefaults()
+{
+    KivoCanvasToolBarController *canvas = canvasToolBarController;
+    if (!canvas)
+        return;
+    // (tool bar item, graphic type): pen, rectangle, ellipse, text.
+    static const int items[][2] = {{1, 1}, {3, 8}, {4, 16}, {2, 2}};
+    for (const auto &item : items) {
+        changeGraphicColor(uint(item[1]), canvas->graphicColor(item[0]));
+        changeGraphicSize(uint(item[1]), uint(canvas->graphicSize(item[0])));
+    }
+}
+
+void KivoSharingSceneControllerPrivate::setCanvasToolBarVisible(bool visible, bool checkTool)
+{
+    if (!scene)
+        return;
+    if (scene->isGuidePageVisible() || !mayOperate())
+        visible = false;
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] visible: %s, check tool: %s",
+             sharingSceneControllerPrivateFlag(visible), sharingSceneControllerPrivateFlag(checkTool));
+    KivoCoursewarePaginationModel *pagination = sharingSceneControllerPrivatePagination(sharingToolController);
+    if (checkTool && pagination)
+        pagination->setCanvasToolVisible(visible, true);
+    scene->setCanvasToolBarVisible(visible);
+    enableCanvasHotKeys(visible);
+    applyWhiteboardOperateRule(visible);
+}
+
+void KivoSharingSceneControllerPrivate::changeGraphicColor(uint graphicType, const QColor &color)
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] graphic type: %u, color: %s", graphicType,
+             color.name().toUtf8().constData());
+    if (KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard())
+        whiteboard->setGraphicColor(graphicType, color);
+}
+
+void KivoSharingSceneControllerPrivate::changeGraphicSize(uint graphicType, uint size)
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] graphic type: %u, size: %u", graphicType, size);
+    if (KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard())
+        whiteboard->setGraphicSize(graphicType, size);
+}
+
+void KivoSharingSceneControllerPrivate::connectCoursewaresSharingRequest(bool enabled)
+{
+    Q_UNUSED(enabled);
+}
+
+void KivoSharingSceneControllerPrivate::requestOpenBlankCanvas() {}
+
+void KivoSharingSceneControllerPrivate::onGraphicsChanged(uint graphicType, const QString &sectionName,
+                                                          const QVariant &value, const QString &toolName)
+{
+    Q_UNUSED(graphicType);
+    Q_UNUSED(sectionName);
+    Q_UNUSED(value);
+    Q_UNUSED(toolName);
+}
+
+// --- screen sharing and stage video -------------------------------------------------------------------
+
+void KivoSharingSceneControllerPrivate::setupVideoSeatsLogic()
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
+    if (scene) {
+        QObject::connect(scene, &KivoSharingScene::newStageRequest, q,
+                         &KivoSharingSceneController::onMemberOnStageRequested, Qt::UniqueConnection);
+    }
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoSharingVideoController *videos =
+        controllers ? controllers->controller<KivoSharingVideoController>(true) : nullptr;
+    if (!videos)
+        return;
+    if (scene) {
+        videos->onSharingEffectiverRectChanged(scene->sceneRect().size().toSize(), scene->effectiveGeometry());
+        QObject::connect(scene, &KivoSharingScene::effectiveGeometryChanged, videos,
+                         &KivoSharingVideoController::onSharingEffectiverRectChanged, Qt::UniqueConnection);
+        QObject::connect(scene, &KivoSharingScene::stageVideoWindowActiveRequest, videos,
+                         &KivoSharingVideoController::onLocalVideoWindowActiveRequested, Qt::UniqueConnection);
+        QObject::connect(videos, &KivoSharingVideoController::videoCellPressed, scene,
+                         &KivoSharingScene::onVideoSeatPressed, Qt::UniqueConnection);
+        QObject::connect(videos, &KivoSharingVideoController::videoCellReleased, scene,
+                         &KivoSharingScene::onVideoSeatReleased, Qt::UniqueConnection);
+    }
+    QObject::connect(videos, &KivoSharingVideoController::stageVideoSeatsChanged, q,
+                     &KivoSharingSceneController::onStageVideoSeatsChanged, Qt::UniqueConnection);
+    if (!q->isMultiScreenMode()) {
+        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] NOT multi screen mode, attach video seats view");
+        QWidget *view = videos->mainView(true);
+        if (scene && view)
+            scene->attachVideoSeatsView(view);
+        if (view)
+            view->show();
+    } else {
+        videos->hideMainView();
+    }
+}
+
+void KivoSharingSceneControllerPrivate::setupScreenSharingLogic()
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
+}
+
+bool KivoSharingSceneControllerPrivate::checkIfSharingAvailable(int kind)
+{
+    Q_UNUSED(kind);
+    return scene != nullptr;
+}
+
+bool KivoSharingSceneControllerPrivate::hasPermissionsForScreenSharing()
+{
+    return mayOperate();
+}
+
+void KivoSharingSceneControllerPrivate::checkIfScreenSharingOnRoomPrepared() {}
+
+bool KivoSharingSceneControllerPrivate::checkIfSharingVideoExists()
+{
+    return false;
+}
+
+// --- media files ----------------------------------------------------------------------------------------
+
+void KivoSharingSceneControllerPrivate::setupMediaSharingLogic()
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
+}

@@ -1,0 +1,123 @@
+#pragma once
+// Private part of the sharing scene controller: its state (fields in this order) and the
+// operations behind the controller's slots. GUI thread only.
+
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QRect>
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class KivoCanvasToolBarController;
+class KivoCoursewareModel;
+class KivoCoursewareSyncModel;
+class KivoCurrentSharingModuleWidgetAIO;
+class KivoRoomWindowController;
+class KivoSharingEmbedVideoPage;
+class KivoSharingScene;
+class KivoSharingSceneController;
+class KivoSharingScreenManager;
+class KivoSharingToolController;
+class KivoUserModelQt;
+class QAction;
+
+class KivoSharingSceneControllerPrivate
+{
+public:
+    explicit KivoSharingSceneControllerPrivate(KivoSharingSceneController *controller);
+    ~KivoSharingSceneControllerPrivate();
+
+    KivoSharingSceneController *q = nullptr;
+    QPointer<KivoSharingToolController> sharingToolController;
+    KivoSharingScene *scene = nullptr;
+    KivoCurrentSharingModuleWidgetAIO *widgetSet = nullptr;
+    QPointer<KivoCanvasToolBarController> canvasToolBarController;
+    KivoCoursewareSyncModel *syncModel = nullptr;
+    QSharedPointer<QAction> savedCanvasToolAction;
+    QPointer<KivoSharingEmbedVideoPage> speakerPage;
+    KivoSharingScreenManager *screenManager = nullptr;
+    std::function<bool()> screenSharingChecker;
+    QAction *documentAction = nullptr;
+    QAction *whiteboardAction = nullptr;
+    QAction *screenAction = nullptr;
+    QAction *mediaFileAction = nullptr;
+    bool roomPrepared = false;
+    qint64 lastHotKeyTime = 0;
+    bool videoSeatsViewDeferred = false;
+    bool mediaSharingPending = false;
+    bool selfScreenSharing = false;
+    QString pendingMediaPath;
+
+    // --- the room, through the core service (null outside a room) ---------------------------
+    static UserModel currentUser();
+    static QSharedPointer<KivoRoomModelQt> currentRoom();
+    // The own user may operate: its permission mask is not zero.
+    static bool mayOperate();
+    // The room's current sharing module, null without one.
+    static SharingModuleModel currentSharingModule();
+    // A courseware with a whiteboard and no document.
+    static bool isWhiteboardOnly(const QSharedPointer<KivoCoursewareModel> &courseware);
+    // The current module is such a courseware.
+    static bool isCurrentModuleWhiteboardOnly();
+    // The meeting window controller whose main view is the parent window.
+    KivoRoomWindowController *parentWindowController() const;
+    // "name" or "name 1234" (the cellphone's last four) of the signed-in account, else the
+    // room user's name.
+    static QString watermarkText();
+
+    // --- lifecycle --------------------------------------------------------------------------
+    void beginSetup();
+    void endSetup();
+    void setupWhiteboardLogic();
+    void setupDocumentDiskLogic();
+    void setupVideoSeatsLogic();
+    void setupMediaSharingLogic();
+    void setupScreenSharingLogic();
+    void setupMemberListLogic();
+    void setupSpeakerPageLogic();
+    // The four drawable tools' colour and size to the whiteboard library.
+    void applyCanvasDefaults();
+    // The whiteboard library lets the user draw only with the flag, in the sharing state, with
+    // the right to operate and the page tool bar's canvas toggle on.
+    void applyWhiteboardOperateRule(bool flag);
+    void enableCanvasHotKeys(bool enabled);
+
+    // --- the courseware widget set (each step is skipped without it) --------------------------
+    void createWidgetSet(const QString &watermark);
+    void deleteWidgetSet();
+    // The current-sharing-module controller's list model, when that controller exists.
+    void attachWidgetSetListModel();
+    void markCoursewaresOpenSyncFinished();
+    void refreshAllWidgets();
+    void widgetSetReadyMaxRestore();
+    void setWidgetSetMemberCount(int count);
+    void widgetSetJumpToScale(double value);
+    void notifyWidgetSetCurrentScale();
+    void resetAllWidgetContentSize();
+    void clearWidgetSetDragRect();
+    bool isCoursewareRenderReady(const QString &coursewareId) const;
+
+    // --- control state, permissions and tips --------------------------------------------------
+    void updateControlWidgetsForCurrentSharing();
+    void doOnSelfPermissionChanged(QSharedPointer<KivoUserModelQt> user, uint permissions, bool notify);
+
+    // --- documents, whiteboards and the canvas tool bar ---------------------------------------
+    void connectCoursewaresSharingRequest(bool enabled);
+    void requestOpenBlankCanvas();
+    void setCanvasToolBarVisible(bool visible, bool checkTool);
+    void changeGraphicColor(uint graphicType, const QColor &color);
+    void changeGraphicSize(uint graphicType, uint size);
+    void onGraphicsChanged(uint graphicType, const QString &sectionName, const QVariant &value,
+                           const QString &toolName);
+
+    // --- screen sharing and stage video ---------------------------------------------------------
+    bool checkIfSharingAvailable(int kind);
+    bool hasPermissionsForScreenSharing();
+    void checkIfScreenSharingOnRoomPrepared();
+    bool checkIfSharingVideoExists();
+};
