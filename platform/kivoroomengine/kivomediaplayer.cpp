@@ -229,6 +229,11 @@ void KivoMediaPlayer::reset(const QString &path, bool autoPlay)
 void KivoMediaPlayer::start(Completion completion)
 {
     KivoMediaJournal::record(QStringLiteral("KivoMediaPlayer::start"));
+    // The file goes out on the own sharing stream: have it ready so that its publish
+    // parameters can be given before the first frame.
+    if (!d->path.isEmpty() && d->streams && !d->streams->localUserId().isEmpty()
+        && !d->streams->queryUserStream(d->streams->localUserId(), false))
+        d->streams->attachUserStream(d->streams->localUserId(), QString(), false);
     play(std::move(completion));
 }
 

@@ -38,6 +38,8 @@ public:
 
     // Loads path (empty: unloads); autoPlay starts it once loaded.
     void reset(const QString &path, bool autoPlay);
+    // Starts the loaded file; with a stream manager and an own user it first makes the own
+    // sharing stream (not playing yet) when it is missing.
     void start(Completion completion = nullptr);
     void pause(Completion completion = nullptr);
     void resume(Completion completion = nullptr);

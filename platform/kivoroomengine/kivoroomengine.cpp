@@ -46,6 +46,8 @@ KivoRoomEngine::KivoRoomEngine()
     wireStreams();
     m_deviceManager = new KivoDeviceManager(this);
     m_mediaPlayer = new KivoMediaPlayer(this);
+    // A shared media file's frames go out on the own sharing stream.
+    m_mediaPlayer->setStreamManager(m_streamManager);
     m_localRoom = new KivoLocalRoom(this);
     KivoRoomEngineInterceptor::current()->engineCreated(this);
     KIVO_LOG("RoomEngine", "[%s][%s] entry");

@@ -16,6 +16,15 @@ QString KivoFileDialog::getExistingDirectory(QWidget *parent, const QString &cap
     return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
 }
 
+QString KivoFileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                        const QString &filter)
+{
+    QStringList chosen;
+    if (KivoUtilsInterceptor::current()->answerFilesDialog(parent, caption, dir, filter, false, &chosen))
+        return chosen.value(0);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
 QStringList KivoFileDialog::getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
                                              const QString &filter)
 {

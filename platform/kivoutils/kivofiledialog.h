@@ -16,6 +16,10 @@ class KivoFileDialog
 public:
     // A folder chosen by the user (folders only); empty when cancelled.
     static QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    // One existing file chosen by the user under a name filter; empty when cancelled. The test
+    // face answers it as a dialog of several files (the first path of the answer).
+    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter);
     // Existing files chosen by the user under a name filter; empty when cancelled.
     static QStringList getOpenFileNames(QWidget *parent, const QString &caption, const QString &dir,
                                         const QString &filter);

@@ -1,6 +1,7 @@
 // The media half inside the engine: the own stream while in a room, members' streams,
 // suspend and resume, the test face working on the engine's managers.
 
+#include "kivoavifile.h"
 #include "kivoroomenginefixture.h"
 
 #include "platform/kivoroomengine/kivodevicemanager.h"
@@ -9,6 +10,8 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivovideocapturesource.h"
+
+#include <QTemporaryDir>
 
 class TestKivoRoomEngineMedia : public QObject
 {
@@ -120,6 +123,39 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 2000);
         QCOMPARE(states.last().at(1).toInt(), 0);
         QCOMPARE(states.last().at(2).toInt(), -1001);
+    }
+
+    void mediaFileGoesOutOnTheOwnSharingStream()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoStreamManager *streams = f.engine->streamManager();
+        KivoMediaPlayer *player = f.engine->mediaPlayer();
+        QVERIFY(player);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("clip.avi"));
+        QList<QImage> pictures;
+        for (int i = 0; i < 6; ++i)
+            pictures.append(KivoRoomEngineMediaTesting::makeFrame(QSize(64, 36), Qt::cyan));
+        QVERIFY(kivoWriteTestAvi(path, pictures, 10));
+        QVERIFY(!streams->queryUserStream(QStringLiteral("me"), false));
+
+        // Starting the file readies the sharing stream at once, before any frame, so that its
+        // publish parameters can be set; it does not play yet.
+        player->setVolume(0);
+        player->reset(path, false);
+        player->start();
+        const auto aux = streams->queryUserStream(QStringLiteral("me"), false);
+        QVERIFY(aux);
+        QCOMPARE(aux->playState(), 0);
+        aux->setStreamParams({{kKivoStreamEncodeResolution, QSize(64, 36)}, {kKivoStreamFramerate, 15}});
+        QCOMPARE(aux->streamParams().value(kKivoStreamFramerate).toInt(), 15);
+
+        // Published, the engine's own player feeds it.
+        player->enablePublishMediaFileVideoData(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!aux->latestFrame().isNull(), 5000);
+        QCOMPARE(aux->latestFrame().size(), QSize(64, 36));
+        QCOMPARE(streams->queryUserStream(QStringLiteral("me"), false), aux);
     }
 };
 
