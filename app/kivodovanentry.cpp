@@ -53,6 +53,7 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QTranslator>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 
@@ -129,6 +130,7 @@ KivoDovanEntry::KivoDovanEntry(const QString &appId, int &argc, char **argv)
 KivoDovanEntry::~KivoDovanEntry()
 {
     KIVO_LOG(kModule, "[%s][%s] app destruct");
+    launchSettingsWritten.waitForFinished();
     // What this object created goes with it, also when uninitialize() never ran.
     delete homeController;
     homeController = nullptr;
@@ -621,9 +623,16 @@ void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] settings file is not owner-only: %s", file.toUtf8().constData());
                 launchSecret.clear();
             }
-            settings.setValue(kLaunchPortKey, port);
-            settings.setValue(kLaunchSecretKey, QString::fromLatin1(launchSecret));
-            settings.sync();
+            // Syncing the file waits for the disk twice (its lock file and the file): the
+            // window does not wait for that.
+            const QString secret = QString::fromLatin1(launchSecret);
+            launchSettingsWritten = QtConcurrent::run([file, port, secret]() {
+                // By file name: the start-up moves the default settings path meanwhile.
+                QSettings written(file, QSettings::IniFormat);
+                written.setValue(kLaunchPortKey, port);
+                written.setValue(kLaunchSecretKey, secret);
+                written.sync();
+            });
         }
         KIVO_LOG(kModule, "[%s][%s] socket bind: %s, socket port is: %d", kBoolText[bound], port);
         connect(&launchSocket, &QUdpSocket::readyRead, this, &KivoDovanEntry::onProtocalSocketReadyRead,

@@ -4,6 +4,7 @@
 // going, and the shut-down order.
 
 #include <QApplication>
+#include <QFuture>
 #include <QMap>
 #include <QPair>
 #include <QPointer>
@@ -124,6 +125,9 @@ private:
     QString launchUrl;
     QUdpSocket launchSocket;
     QByteArray launchSecret; // what a launch-URL datagram must carry; set by the listener
+    // The listener's port and secret being written for a second process (off the main thread:
+    // the settings file is synced to disk).
+    QFuture<void> launchSettingsWritten;
     bool installAfterRoomsClosed = false;
     bool quitAfterRoomsClosed = false;
     bool appDcReady = false;

@@ -100,7 +100,8 @@ private:
 
 void TestKivoLaunchHandover::initTestCase()
 {
-    QVERIFY(storedPort() != 0);
+    // The port is written off the main thread.
+    QTRY_VERIFY(storedPort() != 0);
     QCOMPARE(entry()->protocolUrl(), QStringLiteral("rilo://quickjoin?rn=123"));
     // No flag required yet and none set: nothing to wait for on that side.
     QVERIFY(entry()->checkIfProtocolReady());
