@@ -501,6 +501,7 @@ void KivoSharingSceneController::onLoadScene(int reason)
     d->roomPrepared = true;
     if (d->scene)
         d->scene->updateSpeakerPagePos();
+    d->resetAllWidgetContentSize();
     d->attachWidgetSetListModel();
     if (d->scene) {
         d->scene->setDocumentSharingAction(d->documentAction);
@@ -653,10 +654,10 @@ void KivoSharingSceneController::onClosingSharingModuleRequested(QString moduleI
     if (!d->scene)
         return;
     if (begin) {
-        showProgressHUD(kText_ending_sharing_current_module);
+        d->scene->showProgressHUD(kText_ending_sharing_current_module);
         return;
     }
-    hideHUD();
+    d->scene->hideHUD();
     d->scene->hideDialog(moduleId);
     if (errorCode != 0)
         showSharingTip(kText_end_sharing_current_module_failure, true, false);

@@ -28,6 +28,7 @@
 #include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingtoolcontroller.h"
@@ -43,6 +44,9 @@ constexpr uint kSharingSceneControllerPrivateTypeVideo = 1001;
 constexpr uint kSharingSceneControllerPrivateTypeCourseware = 1002;
 constexpr uint kSharingSceneControllerPrivateSubTypeMediaFile = 2;
 constexpr int kSharingSceneControllerPrivateCellphoneTail = 4;
+constexpr int kSharingSceneControllerPrivateBaseZOrder = 120;
+// The scene width the content sizes are made for.
+constexpr double kSharingSceneControllerPrivateContentWidth = 1280.0;
 
 const char *sharingSceneControllerPrivateFlag(bool value)
 {
@@ -274,47 +278,122 @@ void KivoSharingSceneControllerPrivate::enableCanvasHotKeys(bool enabled)
 }
 
 // --- the courseware widget set ----------------------------------------------------------------------
-// The widget set comes with the courseware display; until it is part of the client these steps
-// find no widget set and skip.
 
 void KivoSharingSceneControllerPrivate::createWidgetSet(const QString &watermark)
 {
-    Q_UNUSED(watermark);
+    if (!scene || widgetSet)
+        return;
+    auto *set = new KivoCurrentSharingModuleWidgetAIO(scene, nullptr);
+    widgetSet = set;
+    set->setBaseZOrder(kSharingSceneControllerPrivateBaseZOrder);
+    set->setEffectiveGeometry(scene->sceneRect().size().toSize(), scene->effectiveGeometry());
+    set->registerRefreshCondition([]() {
+        const SharingModuleModel module = currentSharingModule();
+        return module && module->type() == kSharingSceneControllerPrivateTypeCourseware;
+    });
+    set->registerPanCondition([]() {
+        KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard();
+        return !whiteboard || !whiteboard->isOperateEnabled();
+    });
+    set->registerCoursewareConverter([](SharingModuleModel module) {
+        KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+        return factory && module ? factory->queryCourseware(module->idString()) : CoursewareModel();
+    });
+    QPointer<KivoSharingSceneController> guard(q);
+    set->registerContentSizeFunc([guard](QSizeF size) {
+        KivoSharingSceneControllerPrivate *d = guard ? guard->d_func() : nullptr;
+        if (!d || !d->scene)
+            return size;
+        QSizeF scaled = size * (d->scene->sceneRect().width() / kSharingSceneControllerPrivateContentWidth);
+        if (d->sharingToolController)
+            scaled *= d->sharingToolController->getCurrentZoomValue();
+        return scaled;
+    });
+    set->setWatermarkText(watermark);
+
+    QObject::connect(set, &KivoCurrentSharingModuleWidgetAIO::coursewareLoadFinished, q,
+                     &KivoSharingSceneController::onCoursewareLoadFinished);
+    QObject::connect(set, &KivoCurrentSharingModuleWidgetAIO::coursewareRenderFinished, q,
+                     &KivoSharingSceneController::onCoursewareRenderFinished);
+    QObject::connect(set, &KivoCurrentSharingModuleWidgetAIO::coursewareEndSharingRequested, q,
+                     &KivoSharingSceneController::onEndCoursewareSharingFromMenuRequested);
+    QObject::connect(set, &KivoCurrentSharingModuleWidgetAIO::coursewareScaleValueChanged, scene,
+                     &KivoSharingScene::coursewareScaleValueChangedFromWidget);
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    if (KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr) {
+        QObject::connect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, set,
+                         &KivoCurrentSharingModuleWidgetAIO::onWaitStateChanged);
+    }
+    QObject::connect(scene, &KivoSharingScene::effectiveGeometryChanged, set,
+                     &KivoCurrentSharingModuleWidgetAIO::setEffectiveGeometry);
 }
 
 void KivoSharingSceneControllerPrivate::deleteWidgetSet()
 {
+    delete widgetSet;
     widgetSet = nullptr;
 }
 
-void KivoSharingSceneControllerPrivate::attachWidgetSetListModel() {}
+void KivoSharingSceneControllerPrivate::attachWidgetSetListModel()
+{
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoCurrentSharingModuleController *modules =
+        controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
+    if (modules && widgetSet)
+        widgetSet->attachListModel(modules->listModel());
+}
 
-void KivoSharingSceneControllerPrivate::markCoursewaresOpenSyncFinished() {}
+void KivoSharingSceneControllerPrivate::markCoursewaresOpenSyncFinished()
+{
+    if (widgetSet)
+        widgetSet->markCoursewaresOpenSyncFinished();
+}
 
-void KivoSharingSceneControllerPrivate::refreshAllWidgets() {}
+void KivoSharingSceneControllerPrivate::refreshAllWidgets()
+{
+    if (widgetSet)
+        widgetSet->refreshAllWidgets();
+}
 
-void KivoSharingSceneControllerPrivate::widgetSetReadyMaxRestore() {}
+void KivoSharingSceneControllerPrivate::widgetSetReadyMaxRestore()
+{
+    if (widgetSet)
+        widgetSet->onRoomWindowReadyMaxRestore();
+}
 
 void KivoSharingSceneControllerPrivate::setWidgetSetMemberCount(int count)
 {
-    Q_UNUSED(count);
+    if (widgetSet)
+        widgetSet->setMemberCount(count);
 }
 
 void KivoSharingSceneControllerPrivate::widgetSetJumpToScale(double value)
 {
-    Q_UNUSED(value);
+    if (widgetSet)
+        widgetSet->jumpToScale(value);
 }
 
-void KivoSharingSceneControllerPrivate::notifyWidgetSetCurrentScale() {}
+void KivoSharingSceneControllerPrivate::notifyWidgetSetCurrentScale()
+{
+    if (widgetSet)
+        widgetSet->notifyCurrentScale();
+}
 
-void KivoSharingSceneControllerPrivate::resetAllWidgetContentSize() {}
+void KivoSharingSceneControllerPrivate::resetAllWidgetContentSize()
+{
+    if (widgetSet)
+        widgetSet->resetAllContentSize();
+}
 
-void KivoSharingSceneControllerPrivate::clearWidgetSetDragRect() {}
+void KivoSharingSceneControllerPrivate::clearWidgetSetDragRect()
+{
+    if (widgetSet)
+        widgetSet->handClearDragRect();
+}
 
 bool KivoSharingSceneControllerPrivate::isCoursewareRenderReady(const QString &coursewareId) const
 {
-    Q_UNUSED(coursewareId);
-    return false;
+    return widgetSet && widgetSet->isCoursewareRenderReady(coursewareId);
 }
 
 // --- control state, permissions and tips --------------------------------------------------------------
