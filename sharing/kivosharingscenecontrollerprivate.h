@@ -14,6 +14,7 @@
 #include <functional>
 
 class KivoCanvasToolBarController;
+class KivoCoursewareFactory;
 class KivoCoursewareModel;
 class KivoCoursewareSyncModel;
 class KivoCurrentSharingModuleWidgetAIO;
@@ -114,6 +115,9 @@ public:
     void changeGraphicSize(uint graphicType, uint size);
     void onGraphicsChanged(uint graphicType, const QString &sectionName, const QVariant &value,
                            const QString &toolName);
+    // Asks the canvas tool bar controller whether its bar shows, and shows or hides it.
+    void checkCanvasToolBarShowProperty(bool whiteboardOnly);
+    static KivoCoursewareFactory *coursewareFactory();
 
     // --- screen sharing and stage video ---------------------------------------------------------
     bool checkIfSharingAvailable(int kind);
