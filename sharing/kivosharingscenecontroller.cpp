@@ -20,6 +20,8 @@
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindow.h"
+#include "platform/kivoutils/kivowindowmodel.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -36,10 +38,13 @@
 #include "sharing/kivocanvastoolbarcontroller.h"
 #include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
+#include "sharing/kivosharingmodulewindowfactory.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
 #include "sharing/kivosharingsceneprivate.h"
 #include "sharing/kivosharingtoolcontroller.h"
+#include "video/kivovideosourcefactory.h"
 #include "video/kivovideosourcemodel.h"
 
 #include <QAction>
@@ -964,43 +969,179 @@ void KivoSharingSceneController::onGuidePageOpenCanvasRequested()
 
 // --- screen sharing and stage video -----------------------------------------------------------------
 
+namespace {
+
+KivoVideoSourceFactory *sharingSceneVideoSources()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->videoSourceFactory() : nullptr;
+}
+
+QString sharingSceneSelfId()
+{
+    const UserModel self = KivoSharingSceneControllerPrivate::currentUser();
+    return self ? self->id() : QString();
+}
+
+bool sharingSceneHasNoModule()
+{
+    KivoRoomEngine *engine = sharingSceneEngine();
+    KivoSharingModuleManager *modules = engine ? engine->sharingModuleManager() : nullptr;
+    return !modules || !modules->hasSharingModule();
+}
+
+// Sizes of the sharing area are laid out for an effective rectangle 1280 wide.
+double sharingSceneLayoutFactor(const QRect &effectiveRect)
+{
+    return effectiveRect.width() / 1280.0;
+}
+
+const char *const kSharingSceneConfirmName = "sharing_confirm";
+constexpr int kSharingSceneStageMinWidth = 320;
+constexpr int kSharingSceneStageMinHeight = 180;
+
+} // namespace
+
 void KivoSharingSceneController::onStageVideoSeatsChanged(QVector<QSharedPointer<KivoVideoSourceModel>> videoList,
                                                           QVector<QSharedPointer<KivoWindowModel>> windowList)
 {
-    Q_UNUSED(videoList);
-    Q_UNUSED(windowList);
+    if (!d->scene)
+        return;
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] stage video list size: %u, window list size: %u",
+             uint(videoList.size()), uint(windowList.size()));
+    if (videoList.size() != windowList.size())
+        return;
+    const bool operate = KivoSharingSceneControllerPrivate::mayOperate();
+    const QString selfId = sharingSceneSelfId();
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const bool cropMode = settings && settings->isCameraFillModeEnabled();
+    const double factor = sharingSceneLayoutFactor(d->scene->effectiveGeometry());
+    const QSize minimum(int(kSharingSceneStageMinWidth * factor), int(kSharingSceneStageMinHeight * factor));
+    QStringList ids;
+    for (int index = 0; index < videoList.size(); ++index) {
+        const QSharedPointer<KivoVideoSourceModel> &source = videoList.at(index);
+        const QSharedPointer<KivoWindowModel> &model = windowList.at(index);
+        if (!source || !model)
+            continue;
+        d->scene->closeSnapshot(source->id());
+        model->setResizable(operate);
+        model->setMovable(operate);
+        KivoWindow *window = d->scene->createStageVideoWindow(source, source->id() == selfId, model->zOrder(),
+                                                              KivoSharingScene::StageWindow, model->windowState(),
+                                                              cropMode);
+        if (window) {
+            window->setWindowModel(model);
+            window->setMinimumSize(minimum);
+            window->show();
+        }
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] create a new video window: %s %s, operate enabled: %d, min size: (%u * %u)",
+                 source->id().toUtf8().constData(), source->name().toUtf8().constData(), int(operate),
+                 uint(minimum.width()), uint(minimum.height()));
+        ids.append(source->id());
+    }
+    d->scene->closeExcludeStageVideoWindow(ids, KivoSharingScene::StageWindow);
 }
 
 void KivoSharingSceneController::onMemberOnStageRequested(QString userId, QRect geometry, QSize parentSize)
 {
-    Q_UNUSED(userId);
-    Q_UNUSED(geometry);
     Q_UNUSED(parentSize);
+    KivoSharingVideoController *videos = sharingSceneVideoController(false);
+    if (!videos || !d->scene)
+        return;
+    if (geometry.isEmpty() || geometry.isNull()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule,
+                      "[WARN][%s][%s] invalid geometry, abort request member: %s get on stage",
+                      userId.toUtf8().constData());
+        return;
+    }
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] request get on stage for user: %s, geometry: (%d, %d) (%u * %u)",
+             userId.toUtf8().constData(), geometry.x(), geometry.y(), uint(geometry.width()), uint(geometry.height()));
+    videos->createVideoSharingModule(userId, geometry, [](uint, int error, quint64, SharingModuleModel, WindowModel) {
+        // Refused: the seats show the member again.
+        if (error == 0)
+            return;
+        if (KivoVideoSourceFactory *sources = sharingSceneVideoSources())
+            sources->refresh(true, KivoVideoSourceFactory::ScreenSharingArea);
+    });
 }
 
 void KivoSharingSceneController::onClearSharingsWindowByKickOut(QString userId)
 {
-    Q_UNUSED(userId);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] user id: %s", userId.toUtf8().constData());
+    if (!d->scene)
+        return;
+    d->scene->closeStageVideoWindow(userId, false, KivoSharingScene::MediaWindow);
+    d->scene->closeStageVideoWindow(userId, false, KivoSharingScene::DesktopWindow);
 }
 
 void KivoSharingSceneController::onStageVideoWindowSizeChanged(QSize size)
 {
-    Q_UNUSED(size);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] video window size changed: (%u * %u)", uint(size.width()),
+             uint(size.height()));
+    KivoVideoSourceFactory *sources = sharingSceneVideoSources();
+    if (KivoSharingModuleWindowFactory *windows = sources ? sources->sharingModuleWindowFactory() : nullptr)
+        windows->setWindowOffset(QPoint(0, size.height()));
 }
 
 void KivoSharingSceneController::showScreenSharingVideoWindow(QSharedPointer<KivoVideoSourceModel> videoSource,
                                                               QSharedPointer<KivoWindowModel> windowModel)
 {
-    Q_UNUSED(videoSource);
-    Q_UNUSED(windowModel);
+    if (!videoSource || !windowModel || !d->scene)
+        return;
+    if (KivoSharingToolController *tools = d->sharingToolController) {
+        tools->setScreenSharingSource(videoSource);
+        emit tools->screenSharingSourceChanged(videoSource);
+    }
+    const bool isSelf = videoSource->id() == sharingSceneSelfId();
+    KivoWindow *window = d->scene->createStageVideoWindow(videoSource, isSelf, windowModel->zOrder(),
+                                                          KivoSharingScene::DesktopWindow, windowModel->windowState(),
+                                                          true);
+    if (!window) {
+        KIVO_LOG_ERROR(kSharingSceneControllerModule, "[ERROR][%s][%s] failure to create screen sharing video window");
+        return;
+    }
+    window->setWindowModel(windowModel);
+    window->show();
 }
 
 void KivoSharingSceneController::onRefreshUiForUserScreenSharing(QStringList userList)
 {
-    Q_UNUSED(userList);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] user count: %d, and check if sharing video exists",
+             int(userList.size()));
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    if (auto *disk = controllers ? controllers->controller<KivoCoursewareDiskController>(true) : nullptr)
+        disk->hideMainView();
+    if (d->scene)
+        d->scene->closeExcludeStageVideoWindow(userList, KivoSharingScene::DesktopWindow);
+    if (userList.isEmpty() && sharingSceneHasNoModule()) {
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] screen sharing is OVER, and there is NO sharing module now, quit sharing local");
+        emit requestQuitSharing(false);
+    }
+    d->updateControlWidgetsForCurrentSharing();
+    d->checkIfSharingVideoExists();
+    if (d->widgetSet) {
+        d->widgetSet->abortAllDrawing();
+        d->widgetSet->setZoomEnabled(userList.isEmpty());
+    }
+    if (d->scene)
+        d->scene->hideDialog(QString::fromLatin1(kSharingSceneConfirmName));
+    d->selfScreenSharing = !userList.isEmpty() && userList.first() == sharingSceneSelfId();
+    emit screenSharingStateChanged(!userList.isEmpty(), d->selfScreenSharing);
 }
 
-void KivoSharingSceneController::onScreenSharingQuit() {}
+void KivoSharingSceneController::onScreenSharingQuit()
+{
+    if (!KivoCoreService::instance()->roomService())
+        return;
+    const QSharedPointer<KivoRoomModelQt> room = KivoSharingSceneControllerPrivate::currentRoom();
+    if (room && room->sharingState() != 0 && sharingSceneHasNoModule()) {
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] screen sharing is CANCEL, and there is NO sharing module now, quit sharing local");
+        emit requestQuitSharing(false);
+    }
+}
 
 void KivoSharingSceneController::onGuidePageScreenSharingRequested()
 {
