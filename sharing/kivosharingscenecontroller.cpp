@@ -293,10 +293,15 @@ void KivoSharingSceneController::setParentWindow(QWidget *window)
     }
     d->checkIfSharingVideoExists();
     if (KivoSharingVideoController *videos = sharingSceneVideoController(false)) {
-        if (window)
-            videos->showMainView(false);
-        else
+        if (!window) {
             videos->hideMainView();
+            return;
+        }
+        // Only the seats view placed in this scene shows; a detached one would open as a window
+        // of its own.
+        QWidget *view = videos->mainView(false);
+        if (view && isVideoSeatsViewShown() && d->scene->d_func()->videoSeatsView == view)
+            view->show();
     }
 }
 

@@ -525,6 +525,29 @@ private slots:
             sscFactory()->queryCourseware(QString::number(document)));
         QCOMPARE(d->syncModel->courseware(), sscFactory()->queryCourseware(QString::number(document)));
     }
+    void detachedSeatsStayHiddenWithAWindow()
+    {
+        // Multi-screen mode: the seats view is not in the sharing scene.
+        m_controller->setMultiScreenMode(true);
+        QVERIFY(prepare());
+        KivoSharingVideoController *videos = sscControllers()->controller<KivoSharingVideoController>(false);
+        QVERIFY(videos && videos->mainView(true));
+        QWidget window;
+        m_controller->setParentWindow(&window);
+        QVERIFY(!videos->mainView(false)->isVisible());
+        m_controller->setParentWindow(nullptr);
+
+        // One screen: the seats view in the scene shows with the window.
+        m_controller->setMultiScreenMode(false);
+        QVERIFY(m_controller->isVideoSeatsViewShown());
+        m_controller->setParentWindow(&window);
+        QVERIFY(videos->mainView(false)->isVisible());
+        KivoLogCapture log;
+        m_controller->setParentWindow(&window);
+        QVERIFY(log.contains("same window, ignore"));
+        m_controller->setParentWindow(nullptr);
+        QVERIFY(!videos->mainView(false)->isVisible());
+    }
 };
 
 QTEST_MAIN(TestKivoSharingSceneController)
