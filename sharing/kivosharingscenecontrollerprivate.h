@@ -14,6 +14,7 @@
 #include <functional>
 
 class KivoCanvasToolBarController;
+class KivoCoursewareFactory;
 class KivoCoursewareModel;
 class KivoCoursewareSyncModel;
 class KivoCurrentSharingModuleWidgetAIO;
@@ -23,8 +24,10 @@ class KivoSharingScene;
 class KivoSharingSceneController;
 class KivoSharingScreenManager;
 class KivoSharingToolController;
+class KivoToolButton;
 class KivoUserModelQt;
 class QAction;
+class QWidget;
 
 class KivoSharingSceneControllerPrivate
 {
@@ -114,10 +117,25 @@ public:
     void changeGraphicSize(uint graphicType, uint size);
     void onGraphicsChanged(uint graphicType, const QString &sectionName, const QVariant &value,
                            const QString &toolName);
+    // Asks the canvas tool bar controller whether its bar shows, and shows or hides it.
+    void checkCanvasToolBarShowProperty(bool whiteboardOnly);
+    static KivoCoursewareFactory *coursewareFactory();
 
     // --- screen sharing and stage video ---------------------------------------------------------
+    // Kind 1 screen, 2 media file: false (with a tip) when the room's rules forbid it now.
     bool checkIfSharingAvailable(int kind);
     bool hasPermissionsForScreenSharing();
+    // A screen shared in the room when it gets prepared puts the room into the sharing state.
     void checkIfScreenSharingOnRoomPrepared();
+    // Only logs whether a shared screen or media file exists (false in a secondary window).
     bool checkIfSharingVideoExists();
+    // The screen manager's check before the own screen sharing starts: false refuses it; while
+    // the own media file is shared it asks to end that first and answers false.
+    bool checkScreenSharingAllowed();
+    // The own media-file module once the video-sharing window factory is ready, else null.
+    static SharingModuleModel ownMediaFileModule();
+    static bool isOwnMediaFileShared();
+    // The scene's "sharing_confirm" dialog with the buttons "cancel" and "confirm" (the previous
+    // one is hidden first); null without a scene or view.
+    QWidget *showSharingConfirm(const QString &text, const std::function<void(KivoToolButton *, bool)> &callback);
 };
