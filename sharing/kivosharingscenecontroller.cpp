@@ -35,7 +35,9 @@
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
+#include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
@@ -66,6 +68,8 @@ constexpr int kSharingSceneControllerReasonRemoved = 2;
 constexpr int kSharingSceneControllerReasonLeft = 3;
 constexpr int kSharingSceneControllerReconnectQueryMs = 500;
 constexpr int kSharingSceneControllerTitleMaxButton = 1;
+// The canvas tool bar stays this far inside the effective rectangle.
+constexpr int kSharingSceneControllerToolBarMargin = 10;
 
 const char *sharingSceneControllerFlag(bool value)
 {
@@ -292,10 +296,15 @@ void KivoSharingSceneController::setParentWindow(QWidget *window)
     }
     d->checkIfSharingVideoExists();
     if (KivoSharingVideoController *videos = sharingSceneVideoController(false)) {
-        if (window)
-            videos->showMainView(false);
-        else
+        if (!window) {
             videos->hideMainView();
+            return;
+        }
+        // Only the seats view placed in this scene shows; a detached one would open as a window
+        // of its own.
+        QWidget *view = videos->mainView(false);
+        if (view && isVideoSeatsViewShown() && d->scene->d_func()->videoSeatsView == view)
+            view->show();
     }
 }
 
@@ -525,12 +534,7 @@ void KivoSharingSceneController::onLoadScene(int reason)
         d->scene->resetScreenShareWindowPos();
     if (KivoCanvasToolBarController *canvas = d->canvasToolBarController) {
         canvas->connectToolBarVisibility();
-        QPointer<KivoSharingSceneController> guard(this);
-        canvas->checkShowProperty(KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly(),
-                                  [guard](bool shown) {
-                                      if (guard)
-                                          guard->d->setCanvasToolBarVisible(shown, true);
-                                  });
+        d->checkCanvasToolBarShowProperty(KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly());
     }
 
     if (KivoSharingToolController *tools = d->sharingToolController) {
@@ -767,17 +771,46 @@ void KivoSharingSceneController::onCurrentSharingModuleUpdateToCourseware(QShare
                  courseware->toString().toUtf8().constData());
         d->updateControlWidgetsForCurrentSharing();
     }
+    const bool whiteboardOnly = KivoSharingSceneControllerPrivate::isWhiteboardOnly(courseware);
+    if (KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController))
+        pagination->connectCourseware(courseware, d->isCoursewareRenderReady(courseware->id()) || whiteboardOnly);
+    if (KivoCanvasToolBarController *canvas = d->canvasToolBarController) {
+        canvas->selectPathTool();
+        d->checkCanvasToolBarShowProperty(whiteboardOnly);
+    }
+    if (d->syncModel && !whiteboardOnly)
+        d->syncModel->connectCourseware(courseware);
 }
 
 void KivoSharingSceneController::onCoursewareCanvasRemovedNotify(QSharedPointer<KivoCoursewareModel> courseware)
 {
-    Q_UNUSED(courseware);
+    if (!courseware)
+        return;
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] model: %s", courseware->toString().toUtf8().constData());
+    if (d->widgetSet)
+        d->widgetSet->resetCanvasViewScene(courseware);
 }
 
 void KivoSharingSceneController::onCoursewareEditCurrentPageRequested(QString id, QString text)
 {
-    Q_UNUSED(id);
-    Q_UNUSED(text);
+    KivoCoursewareFactory *factory = d->coursewareFactory();
+    const CoursewareModel courseware = factory ? factory->queryCourseware(id) : CoursewareModel();
+    if (!courseware)
+        return;
+    const int page = text.toInt();
+    KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController);
+    const bool flip = pagination && (pagination->features() & KivoCoursewarePaginationModel::FeaturePageFlip);
+    const QSharedPointer<QAction> skip = courseware->action(QStringLiteral("skip_page"));
+    if (page > 0 && uint(page) <= courseware->pageCount() && flip && skip) {
+        skip->setData(page);
+        skip->trigger();
+        return;
+    }
+    KIVO_LOG_WARN(kSharingSceneControllerModule,
+                  "[WARN][%s][%s] courseware: %s, target page: %d is invalid, orignal text: %s",
+                  courseware->toString().toUtf8().constData(), page, text.toUtf8().constData());
+    if (pagination)
+        pagination->setCurrentPageText(text);
 }
 
 void KivoSharingSceneController::onCoursewareSharingRequested(QVariantMap params)
@@ -793,18 +826,44 @@ void KivoSharingSceneController::onCoursewareLoadFinished(QSharedPointer<KivoCou
 
 void KivoSharingSceneController::onCoursewareRenderFinished(QSharedPointer<KivoCoursewareModel> courseware)
 {
-    Q_UNUSED(courseware);
+    if (!courseware) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] courseware is null");
+        return;
+    }
+    if (KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController))
+        pagination->setCoursewarePrepared(courseware->id());
+    if (KivoCoursewareFactory *factory = d->coursewareFactory()) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] courseware: %s is prepared, mark sync open",
+                 courseware->toString().toUtf8().constData());
+        factory->markSyncOpenFinished(courseware);
+    }
 }
 
 void KivoSharingSceneController::onSetCurrentSharingModulePostCoursewareOpen(QString coursewareId)
 {
-    Q_UNUSED(coursewareId);
+    if (!d->canvasToolBarController)
+        return;
+    KivoCoursewareFactory *factory = d->coursewareFactory();
+    d->checkCanvasToolBarShowProperty(
+        KivoSharingSceneControllerPrivate::isWhiteboardOnly(factory ? factory->queryCourseware(coursewareId)
+                                                                    : CoursewareModel()));
 }
 
 void KivoSharingSceneController::onEffectiverRectChanged(QSize size, QRect effectiveRect)
 {
-    Q_UNUSED(size);
-    Q_UNUSED(effectiveRect);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] size: %d * %d, effective rect: {(%d, %d), (%d * %d)}",
+             size.width(), size.height(), effectiveRect.x(), effectiveRect.y(), effectiveRect.width(),
+             effectiveRect.height());
+    KivoCanvasToolBarController *canvas = d->canvasToolBarController;
+    KivoCanvasToolBar *toolBar = canvas ? canvas->toolBar() : nullptr;
+    if (!toolBar)
+        return;
+    const QRect inner = effectiveRect.adjusted(kSharingSceneControllerToolBarMargin, kSharingSceneControllerToolBarMargin,
+                                               -kSharingSceneControllerToolBarMargin,
+                                               -kSharingSceneControllerToolBarMargin);
+    const QRect adjustment = canvas->toolBarBoundingAdjustment();
+    toolBar->setBoundingRect(QRect(inner.x() + adjustment.x(), inner.y() + adjustment.y(),
+                                   inner.width() + adjustment.width(), inner.height() + adjustment.height()));
 }
 
 void KivoSharingSceneController::onPageCanvasToolButtonClicked(bool checked)
@@ -816,15 +875,59 @@ void KivoSharingSceneController::onPageCanvasToolButtonClicked(bool checked)
 
 void KivoSharingSceneController::onCanvasToolItemTriggered(int index, bool checked)
 {
-    Q_UNUSED(index);
-    Q_UNUSED(checked);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] tool index: %d, checked: %d", index, int(checked));
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoWhiteboardManager *whiteboard = room ? room->whiteboardManager() : nullptr;
+    switch (index) {
+    case 0:
+    case 5:
+        if (whiteboard) {
+            whiteboard->setCurrentGraphic(kKivoWhiteboardGraphicNone);
+            whiteboard->setOperationMode(index == 0 ? kKivoWhiteboardModeSelect : kKivoWhiteboardModeErase);
+        }
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        static const uint graphics[] = {kKivoWhiteboardGraphicPath, kKivoWhiteboardGraphicText,
+                                        kKivoWhiteboardGraphicRect, kKivoWhiteboardGraphicEllipse};
+        if (whiteboard) {
+            whiteboard->setOperationMode(kKivoWhiteboardModeDraw);
+            whiteboard->setCurrentGraphic(graphics[index - 1]);
+        }
+        break;
+    }
+    case 6:
+        emit undoActivedCanvas();
+        break;
+    default:
+        break;
+    }
+    if (d->widgetSet)
+        d->widgetSet->setCurrentCanvasTextEditing(index == 2 || index == 6);
 }
 
 void KivoSharingSceneController::onCanvasToolSelectedItemChanged(int index, QString sectionName, QVariant data)
 {
-    Q_UNUSED(index);
-    Q_UNUSED(sectionName);
-    Q_UNUSED(data);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] tool index: %d, section name: %s, data: %s", index,
+             sectionName.toUtf8().constData(), data.toString().toUtf8().constData());
+    switch (index) {
+    case 1:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicPath, sectionName, data, QStringLiteral("path"));
+        break;
+    case 2:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicText, sectionName, data, QStringLiteral("text"));
+        break;
+    case 3:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicRect, sectionName, data, QStringLiteral("rect"));
+        break;
+    case 4:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicEllipse, sectionName, data, QStringLiteral("ellipse"));
+        break;
+    default:
+        break;
+    }
 }
 
 void KivoSharingSceneController::onCanvasToolVisibleRequested(bool visible)
@@ -843,9 +946,34 @@ void KivoSharingSceneController::onGuidePageShow()
     onCanvasToolBarHidden();
 }
 
-void KivoSharingSceneController::onGuidePageFileSharingRequested() {}
+void KivoSharingSceneController::onGuidePageFileSharingRequested()
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    if (KivoRoomWindowController *window = d->parentWindowController())
+        window->setToolChecked(QStringLiteral("room_share__coursewares_disk"), true, true);
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    if (KivoCoursewareDiskController *disk =
+            controllers ? controllers->controller<KivoCoursewareDiskController>(false) : nullptr) {
+        disk->setTabChecked(0);
+    }
+}
 
-void KivoSharingSceneController::onGuidePageOpenCanvasRequested() {}
+void KivoSharingSceneController::onGuidePageOpenCanvasRequested()
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    if (!KivoSharingSceneControllerPrivate::mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] no permissions for sharing media file");
+        showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    const QSharedPointer<KivoRoomModelQt> room = d->currentRoom();
+    if (!room || room->sharingState() == 0) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] NOT in sharing state, request sharing first");
+        emit sharingRequested(QStringLiteral("room_share__canvas"), QVariantMap());
+        return;
+    }
+    d->requestOpenBlankCanvas();
+}
 
 // --- screen sharing and stage video -----------------------------------------------------------------
 

@@ -29,7 +29,9 @@
 #include "screenshare/kivosharingvideocontroller.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
@@ -72,6 +74,8 @@ constexpr int kSharingSceneControllerPrivateMediaPlaces = 5;
 constexpr int kSharingSceneControllerPrivateMediaStep = 20;
 constexpr int kSharingSceneControllerPrivateCellphoneTail = 4;
 constexpr int kSharingSceneControllerPrivateBaseZOrder = 120;
+// Blank whiteboards a room holds unless its configuration says otherwise.
+constexpr int kSharingSceneControllerPrivateWhiteboardLimit = 10;
 // The scene width the content sizes are made for.
 constexpr double kSharingSceneControllerPrivateContentWidth = 1280.0;
 
@@ -517,12 +521,8 @@ void KivoSharingSceneControllerPrivate::doOnSelfPermissionChanged(QSharedPointer
     updateControlWidgetsForCurrentSharing();
     if (!operate) {
         setCanvasToolBarVisible(false, true);
-    } else if (KivoCanvasToolBarController *canvas = canvasToolBarController) {
-        QPointer<KivoSharingSceneController> guard(q);
-        canvas->checkShowProperty(isCurrentModuleWhiteboardOnly(), [guard](bool shown) {
-            if (guard)
-                guard->d_func()->setCanvasToolBarVisible(shown, true);
-        });
+    } else {
+        checkCanvasToolBarShowProperty(isCurrentModuleWhiteboardOnly());
     }
     scene->enableOperate(user->id(), operate);
     if (notify && user->role() == KivoUserRoleAttendee)
@@ -642,18 +642,93 @@ void KivoSharingSceneControllerPrivate::changeGraphicSize(uint graphicType, uint
 
 void KivoSharingSceneControllerPrivate::connectCoursewaresSharingRequest(bool enabled)
 {
-    Q_UNUSED(enabled);
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] enabled: %s", sharingSceneControllerPrivateFlag(enabled));
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    if (!controllers)
+        return;
+    for (const QString &name : {QStringLiteral("myList"), QStringLiteral("orgList")}) {
+        KivoMyCoursewareListController *list = controllers->controller<KivoMyCoursewareListController>(name, true);
+        if (!list)
+            continue;
+        QObject::disconnect(list, &KivoMyCoursewareListController::requestSetRoomToSharingState, q,
+                            &KivoSharingSceneController::onCoursewareSharingRequested);
+        if (enabled) {
+            QObject::connect(list, &KivoMyCoursewareListController::requestSetRoomToSharingState, q,
+                             &KivoSharingSceneController::onCoursewareSharingRequested);
+        }
+    }
+    if (KivoCurrentSharingModuleController *modules = controllers->controller<KivoCurrentSharingModuleController>(true)) {
+        QObject::disconnect(modules, &KivoCurrentSharingModuleController::requestSharing, q,
+                            &KivoSharingSceneController::onCoursewareSharingRequested);
+        if (enabled) {
+            QObject::connect(modules, &KivoCurrentSharingModuleController::requestSharing, q,
+                             &KivoSharingSceneController::onCoursewareSharingRequested);
+        }
+    }
 }
 
-void KivoSharingSceneControllerPrivate::requestOpenBlankCanvas() {}
+void KivoSharingSceneControllerPrivate::requestOpenBlankCanvas()
+{
+    if (!sharingSceneControllerPrivateRoomService())
+        return;
+    if (!mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] no permissions for open blank canvas now");
+        q->showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    if (!factory)
+        return;
+    const int count = int(factory->blankCanvasCount());
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    const int limit =
+        preference ? preference->getRoomConfig(QStringLiteral("max_sharing_whiteboards_count"),
+                                               kSharingSceneControllerPrivateWhiteboardLimit)
+                         .toInt()
+                   : kSharingSceneControllerPrivateWhiteboardLimit;
+    if (count < limit) {
+        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] try open blank canvas");
+        factory->openBlankCanvas(true, [](int errorCode, const QString &coursewareId) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] blank canvas is created. error code: %d, courseware id: %s", errorCode,
+                     coursewareId.toUtf8().constData());
+        });
+        return;
+    }
+    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] blank canvas count: %d is out of limited: %d",
+                  count, limit);
+    q->showSharingTip(kText_open_blank_count_exceed_limit_p.arg(limit));
+}
 
 void KivoSharingSceneControllerPrivate::onGraphicsChanged(uint graphicType, const QString &sectionName,
                                                           const QVariant &value, const QString &toolName)
 {
-    Q_UNUSED(graphicType);
-    Q_UNUSED(sectionName);
-    Q_UNUSED(value);
-    Q_UNUSED(toolName);
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] graphic type: %u, data: %s, canvas tool name: %s",
+             graphicType, value.toString().toUtf8().constData(), toolName.toUtf8().constData());
+    if (sectionName == QLatin1String("path_size") || sectionName == QLatin1String("text_size"))
+        changeGraphicSize(graphicType, value.toUInt());
+    else if (sectionName == QLatin1String("path_color") || sectionName == QLatin1String("text_color"))
+        changeGraphicColor(graphicType, QColor(value.toString()));
+    if (canvasToolBarController)
+        canvasToolBarController->setToolChecked(toolName);
+}
+
+void KivoSharingSceneControllerPrivate::checkCanvasToolBarShowProperty(bool whiteboardOnly)
+{
+    KivoCanvasToolBarController *canvas = canvasToolBarController;
+    if (!canvas)
+        return;
+    QPointer<KivoSharingSceneController> guard(q);
+    canvas->checkShowProperty(whiteboardOnly, [guard](bool shown) {
+        if (guard)
+            guard->d_func()->setCanvasToolBarVisible(shown, true);
+    });
+}
+
+KivoCoursewareFactory *KivoSharingSceneControllerPrivate::coursewareFactory()
+{
+    return sharingSceneControllerPrivateCoursewares();
 }
 
 // --- screen sharing and stage video -------------------------------------------------------------------

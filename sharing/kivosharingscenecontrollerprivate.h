@@ -15,6 +15,7 @@
 #include <functional>
 
 class KivoCanvasToolBarController;
+class KivoCoursewareFactory;
 class KivoCoursewareModel;
 class KivoCoursewareSyncModel;
 class KivoCurrentSharingModuleWidgetAIO;
@@ -117,6 +118,9 @@ public:
     void changeGraphicSize(uint graphicType, uint size);
     void onGraphicsChanged(uint graphicType, const QString &sectionName, const QVariant &value,
                            const QString &toolName);
+    // Asks the canvas tool bar controller whether its bar shows, and shows or hides it.
+    void checkCanvasToolBarShowProperty(bool whiteboardOnly);
+    static KivoCoursewareFactory *coursewareFactory();
 
     // --- screen sharing and stage video ---------------------------------------------------------
     // Kind 1 screen, 2 media file: false (with a tip) when the room's rules forbid it now.
