@@ -142,7 +142,12 @@ void KivoCoursewareWidget::attachCourseware(CoursewareModel model)
     }
     if (m_canvasView) {
         m_stack->setCurrentWidget(m_canvasView);
-        adjustSize();
+        // Inside a parent (the zoom's scroll area) the parent gives the size: shrinking to the
+        // size hint there would leave the courseware small until the next resize.
+        if (isWindow())
+            adjustSize();
+        else
+            updateGeometry();
     }
     setOperationEnable(model->isEnabled());
     KivoCoursewareModelPrivate *p = model->privateModel();
@@ -173,6 +178,7 @@ void KivoCoursewareWidget::initCanvasView()
     connect(m_canvasView, &KivoCoursewareCanvasView::scrollValueSyncRequest, this,
             &KivoCoursewareWidget::onCanvasLocalScrollValueChangedByResize);
     m_stack->addWidget(m_canvasView);
+    m_canvasView->installEventFilter(this);
     resumeLocalScrollSync();
 }
 
@@ -466,15 +472,20 @@ bool KivoCoursewareWidget::checkIfPrepared()
         }
     }
     const WhiteboardCanvas canvas = m_model->canvas();
+    // A new scene resets the view's range: that is not the member scrolling.
+    suspendLocalScrollSync();
     if (m_canvasView)
         m_canvasView->setScene(canvas.data());
     if (!canvas) {
+        resumeLocalScrollSync();
         KIVO_LOG(kCoursewareWidgetModule, "[%s][%s] canvas is null");
         return false;
     }
     canvas->refreshCursor();
     if (m_canvasView)
         m_canvasView->adjustContentSize();
+    restoreCanvasRange();
+    resumeLocalScrollSync();
     if (m_docsView) {
         canvas->setAspectRatio(m_docsView->sourceContentSize().toSize());
         canvas->setViewSize(m_docsView->size());
@@ -590,12 +601,51 @@ void KivoCoursewareWidget::timerEvent(QTimerEvent *event)
         m_publishedScrollPos = m_pendingScrollPos;
 }
 
+void KivoCoursewareWidget::restoreCanvasRange()
+{
+    KivoFloatScrollBar *bar = canvasSyncBar();
+    if (!bar || !m_hasCanvasRange || syncOrientation() != Qt::Vertical)
+        return;
+    const bool blocked = bar->blockSignals(true);
+    if (m_canvasRangeMax != 0 && m_canvasRangeMax != m_canvasRangeMin
+        && (bar->minimum() != m_canvasRangeMin || bar->maximum() != m_canvasRangeMax))
+        bar->setRange(m_canvasRangeMin, m_canvasRangeMax);
+    if (m_canvasRangeStep != 0 && bar->pageStep() != m_canvasRangeStep)
+        bar->setPageStep(m_canvasRangeStep);
+    bar->blockSignals(blocked);
+}
+
+bool KivoCoursewareWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_canvasView && event->type() == QEvent::Resize && !m_resizeRestorePending) {
+        // The view resets its bars while it handles the resize; the position is put back once
+        // that is done, and the reset is not taken for the member scrolling.
+        m_resizeRestorePending = true;
+        suspendLocalScrollSync();
+        QMetaObject::invokeMethod(this, &KivoCoursewareWidget::restoreAfterCanvasResize, Qt::QueuedConnection);
+    }
+    return QPushButton::eventFilter(watched, event);
+}
+
+void KivoCoursewareWidget::restoreAfterCanvasResize()
+{
+    m_resizeRestorePending = false;
+    if (m_model && canvasSyncBar()) {
+        // A local position not published yet wins over the room's.
+        const uint position = m_pendingScrollPos != m_publishedScrollPos ? m_pendingScrollPos : m_model->scrolledPos();
+        suspendLocalScrollSync();
+        applyPosition(position);
+    }
+    resumeLocalScrollSync();
+}
+
 void KivoCoursewareWidget::applyPosition(uint value)
 {
     const double scale = double(scrollScale());
     KivoFloatScrollBar *canvasBar = canvasSyncBar();
     if (!canvasBar)
         return;
+    restoreCanvasRange();
     const WhiteboardCanvas canvas = m_model ? m_model->canvas() : WhiteboardCanvas();
     if (canvas) {
         canvas->abortDrawing();
@@ -628,16 +678,6 @@ void KivoCoursewareWidget::onCanvasLocalScrollValueChangedByResize(Qt::Orientati
     if (!bar || !m_model)
         return;
     suspendLocalScrollSync();
-    // A resize of the canvas view resets its bars to the view's own range: give the vertical
-    // bar the document's range again first.
-    if (m_hasCanvasRange && m_canvasView && syncOrientation() == Qt::Vertical) {
-        const bool blocked = bar->blockSignals(true);
-        if (m_canvasRangeMax != 0 && m_canvasRangeMax != m_canvasRangeMin)
-            bar->setRange(m_canvasRangeMin, m_canvasRangeMax);
-        if (m_canvasRangeStep != 0)
-            bar->setPageStep(m_canvasRangeStep);
-        bar->blockSignals(blocked);
-    }
     applyPosition(m_model->scrolledPos());
     resumeLocalScrollSync();
 }
@@ -838,7 +878,8 @@ void KivoCoursewareWidget::contextMenuEvent(QContextMenuEvent *event)
         close->setObjectName(QStringLiteral("end_share_opened_file"));
         connect(close, &QAction::triggered, this, &KivoCoursewareWidget::onMenuCloseRequested);
     }
-    menu->popupAt(event ? event->globalPos() : QCursor::pos());
+    Q_UNUSED(event);
+    menu->popupAt(QCursor::pos());
 }
 
 void KivoCoursewareWidget::onMenuPreviousPageRequested()
@@ -920,6 +961,7 @@ void KivoCoursewareWidget::resetPayload()
         m_docsView = nullptr;
     }
     if (m_canvasView) {
+        m_canvasView->removeEventFilter(this);
         m_canvasView->setScene(nullptr);
         m_stack->removeWidget(m_canvasView);
         suspendLocalScrollSync();

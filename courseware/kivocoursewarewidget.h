@@ -104,6 +104,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void initCanvasView();
@@ -121,6 +122,10 @@ private:
     QScrollBar *docsSyncBar() const;
     // Sets both bars from a position (local sync must be off meanwhile).
     void applyPosition(uint value);
+    // The canvas view follows its own range, which a resize or a new scene resets: the document's
+    // range goes back onto the synchronised bar.
+    void restoreCanvasRange();
+    void restoreAfterCanvasResize();
     void showLoadFailedIndicator();
     void showLoadFailedDialog();
 
@@ -145,6 +150,7 @@ private:
     int m_canvasRangeMin = 0;
     int m_canvasRangeMax = 0;
     int m_canvasRangeStep = 0;
+    bool m_resizeRestorePending = false;
     QMetaObject::Connection m_localSyncConnection;
     QMetaObject::Connection m_refreshConnection;
     QMetaObject::Connection m_sheetConnection;

@@ -736,6 +736,11 @@ void KivoRoomWindowControllerPrivate::requestClose()
     QWidget *view = q->mainView(false);
     if (!view)
         return;
+    if (leaveDialog && !leaveDialog->isHidden()) {
+        view->raise();
+        leaveDialog->raise();
+        return;
+    }
     const bool saved = allowClose;
     setContentEnabled(false);
     view->setFocus(Qt::OtherFocusReason);
@@ -743,18 +748,20 @@ void KivoRoomWindowControllerPrivate::requestClose()
     emit q->closingStateChanged(false, true);
     const QString confirm = kText_confirm;
     QPointer<KivoRoomWindowController> owner = q;
-    KivoIndicatorWrapper::showDialog(view, kText_exit_conference_alert_tips, {kText_cancel, confirm},
-                                     [this, owner, confirm, saved](KivoToolButton *clicked, bool) {
-                                         if (!owner)
-                                             return;
-                                         setContentEnabled(true);
-                                         if (clicked && clicked->text() == confirm) {
-                                             closeConfirmed();
-                                             return;
-                                         }
-                                         emit q->closingStateChanged(false, false);
-                                         allowClose = saved;
-                                     });
+    leaveDialog = KivoIndicatorWrapper::showDialog(
+        view, kText_exit_conference_alert_tips, {kText_cancel, confirm},
+        [this, owner, confirm, saved](KivoToolButton *clicked, bool) {
+            if (!owner)
+                return;
+            leaveDialog.clear();
+            setContentEnabled(true);
+            if (clicked && clicked->text() == confirm) {
+                closeConfirmed();
+                return;
+            }
+            emit q->closingStateChanged(false, false);
+            allowClose = saved;
+        });
 }
 
 void KivoRoomWindowControllerPrivate::endupRoom()

@@ -96,6 +96,8 @@ public:
     QMap<QString, KivoToolPluginConfig> plugins;
     QPointer<KivoRecordView> recordView;
     bool allowClose = true;
+    // The leave question while it is open: a further close request brings it forward.
+    QPointer<QWidget> leaveDialog;
     int swipeGestureType = 0;
     bool fullScreenTipShown = false;
     bool multiScreenMode = false;

@@ -9,8 +9,6 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QEvent>
-#include <QGraphicsObject>
-#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
 #include <QResizeEvent>
@@ -18,25 +16,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 constexpr const char *kCoursewareZoomModule = "Courseware";
-constexpr double kCoursewareZoomMinimum = 1.0;
-constexpr double kCoursewareZoomMaximum = 3.0;
-constexpr double kCoursewareZoomStep = 0.25;
-constexpr double kCoursewareZoomTolerance = 1e-5;
-
-QGraphicsObject *coursewareZoomGraphicsItem(QObject *item)
-{
-    return qobject_cast<QGraphicsObject *>(item);
-}
-
-// A bar value as a fraction of its maximum; a bar without range gives 0 (its minimum later).
-double coursewareZoomBarRatio(const QScrollBar *bar)
-{
-    return bar->maximum() != 0 ? double(bar->value()) / bar->maximum() : 0.0;
-}
 } // namespace
 
 KivoCoursewareZoomAbility::KivoCoursewareZoomAbility(bool watermark)
@@ -131,12 +112,12 @@ void KivoCoursewareZoomAbility::registerContentSizeFunc(const ContentSizeFunc &f
 
 double KivoCoursewareZoomAbility::scale() const
 {
-    return m_scale;
+    return m_state.scale;
 }
 
 bool KivoCoursewareZoomAbility::isZoomed() const
 {
-    return std::fabs(m_scale - kCoursewareZoomMinimum) > kCoursewareZoomTolerance;
+    return m_state.isZoomed();
 }
 
 bool KivoCoursewareZoomAbility::handleHotKey(const QString &key)
@@ -144,12 +125,12 @@ bool KivoCoursewareZoomAbility::handleHotKey(const QString &key)
     if (!m_zoomEnabled)
         return false;
     if (key == QLatin1String("Ctrl++") || key == QLatin1String("Ctrl+=")) {
-        anchorAtSceneCentre();
+        m_state.anchorAtSceneCentre(m_item);
         zoomIn();
         return true;
     }
     if (key == QLatin1String("Ctrl+-")) {
-        anchorAtSceneCentre();
+        m_state.anchorAtSceneCentre(m_item);
         zoomOut();
         return true;
     }
@@ -162,45 +143,34 @@ bool KivoCoursewareZoomAbility::handleHotKey(const QString &key)
 
 void KivoCoursewareZoomAbility::jumpToScale(double value)
 {
-    if (value < kCoursewareZoomMinimum || value > kCoursewareZoomMaximum)
+    if (!KivoZoomState::isInRange(value))
         return;
-    anchorAtSceneCentre();
-    m_previousScale = m_scale;
-    m_scale = value;
+    m_state.anchorAtSceneCentre(m_item);
+    m_state.setScale(value);
     applyScale();
 }
 
 void KivoCoursewareZoomAbility::zoomIn()
 {
-    if (m_scale >= kCoursewareZoomMaximum - kCoursewareZoomTolerance)
-        return;
-    m_previousScale = m_scale;
-    m_scale += kCoursewareZoomStep;
-    applyScale();
+    if (m_state.stepIn())
+        applyScale();
 }
 
 void KivoCoursewareZoomAbility::zoomOut()
 {
-    if (m_scale <= kCoursewareZoomMinimum + kCoursewareZoomTolerance)
-        return;
-    m_previousScale = m_scale;
-    m_scale -= kCoursewareZoomStep;
-    applyScale();
+    if (m_state.stepOut())
+        applyScale();
 }
 
 void KivoCoursewareZoomAbility::reset()
 {
-    if (m_scale <= kCoursewareZoomMinimum + kCoursewareZoomTolerance)
-        return;
-    m_previousScale = m_scale;
-    m_scale = kCoursewareZoomMinimum;
-    applyScale();
+    if (m_state.toMinimum())
+        applyScale();
 }
 
 void KivoCoursewareZoomAbility::saveScrollRatio()
 {
-    m_horizontalRatio = coursewareZoomBarRatio(m_area->horizontalScrollBar());
-    m_verticalRatio = coursewareZoomBarRatio(m_area->verticalScrollBar());
+    m_state.saveScrollRatio(m_area);
 }
 
 void KivoCoursewareZoomAbility::setScrollMode(bool on)
@@ -208,12 +178,11 @@ void KivoCoursewareZoomAbility::setScrollMode(bool on)
     if (m_scrollMode == on)
         return;
     if (!on) {
-        const QSize size(qRound(m_content->width() / m_scale), qRound(m_content->height() / m_scale));
+        const QSize size(qRound(m_content->width() / m_state.scale), qRound(m_content->height() / m_state.scale));
         m_area->setFixedSize(size);
         m_content->setFixedSize(size);
-    } else if (QGraphicsObject *item = coursewareZoomGraphicsItem(m_item)) {
-        item->setScale(kCoursewareZoomMinimum);
-        item->setTransformOriginPoint(m_transformOrigin);
+    } else {
+        m_state.scaleItem(m_item, KivoZoomState::Minimum);
     }
     m_scrollMode = on;
     applyScale();
@@ -229,28 +198,20 @@ void KivoCoursewareZoomAbility::applyScale()
     // Our own resizing scrolls the courseware: that must not reach the room as a member's scroll.
     m_content->suspendLocalScrollSync();
     updateScrollBarPolicy();
-    emit scaleValueChanged(m_scale);
+    emit scaleValueChanged(m_state.scale);
     if (m_scrollMode) {
         connectScrollRestore();
-        const QSize base(qRound(m_content->width() / m_previousScale), qRound(m_content->height() / m_previousScale));
-        m_content->setFixedSize(int(base.width() * m_scale), int(base.height() * m_scale));
-    } else if (QGraphicsObject *item = coursewareZoomGraphicsItem(m_item)) {
-        item->setScale(m_scale);
-        item->setTransformOriginPoint(m_transformOrigin);
+        m_content->setFixedSize(m_state.rescaled(m_content->size()));
+    } else {
+        m_state.scaleItem(m_item, m_state.scale);
     }
     m_content->resumeLocalScrollSync();
 }
 
 void KivoCoursewareZoomAbility::updateScrollBarPolicy()
 {
-    if (!m_scrollMode)
-        return;
-    const bool zoomed = isZoomed();
-    const Qt::ScrollBarPolicy policy = zoomed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    m_area->setHorizontalScrollBarPolicy(policy);
-    m_area->setVerticalScrollBarPolicy(policy);
-    m_area->horizontalScrollBar()->setEnabled(zoomed);
-    m_area->verticalScrollBar()->setEnabled(zoomed);
+    if (m_scrollMode)
+        m_state.applyScrollBarPolicy(m_area);
 }
 
 void KivoCoursewareZoomAbility::connectScrollRestore()
@@ -266,7 +227,7 @@ void KivoCoursewareZoomAbility::onHoriScrollRangeChanged(int min, int max)
     Q_UNUSED(min)
     QScrollBar *bar = m_area->horizontalScrollBar();
     disconnect(bar, &QScrollBar::rangeChanged, this, &KivoCoursewareZoomAbility::onHoriScrollRangeChanged);
-    bar->setValue(int(max * m_horizontalRatio));
+    m_state.restoreBar(bar, max, Qt::Horizontal);
 }
 
 void KivoCoursewareZoomAbility::onVeriScrollRangeChanged(int min, int max)
@@ -274,7 +235,7 @@ void KivoCoursewareZoomAbility::onVeriScrollRangeChanged(int min, int max)
     Q_UNUSED(min)
     QScrollBar *bar = m_area->verticalScrollBar();
     disconnect(bar, &QScrollBar::rangeChanged, this, &KivoCoursewareZoomAbility::onVeriScrollRangeChanged);
-    bar->setValue(int(max * m_verticalRatio));
+    m_state.restoreBar(bar, max, Qt::Vertical);
 }
 
 void KivoCoursewareZoomAbility::onUpdateAfterResize()
@@ -283,37 +244,17 @@ void KivoCoursewareZoomAbility::onUpdateAfterResize()
                &KivoCoursewareZoomAbility::onUpdateAfterResize);
     if (m_scrollMode) {
         connectScrollRestore();
-        const QSize s = size();
-        const QSize scaled(int(s.width() * m_scale), int(s.height() * m_scale));
+        const QSize scaled(int(width() * m_state.scale), int(height() * m_state.scale));
         if (!isZoomed())
             m_area->setFixedSize(scaled);
         m_content->setFixedSize(scaled);
-    } else if (QGraphicsObject *item = coursewareZoomGraphicsItem(m_item)) {
-        item->setScale(m_scale);
-        item->setTransformOriginPoint(m_transformOrigin);
+    } else {
+        m_state.scaleItem(m_item, m_state.scale);
     }
     const QScrollBar *horizontal = m_area->horizontalScrollBar();
     const QScrollBar *vertical = m_area->verticalScrollBar();
     onHoriScrollRangeChanged(horizontal->minimum(), horizontal->maximum());
     onVeriScrollRangeChanged(vertical->minimum(), vertical->maximum());
-}
-
-void KivoCoursewareZoomAbility::setAnchor(const QPointF &scenePos)
-{
-    QGraphicsObject *item = coursewareZoomGraphicsItem(m_item);
-    QGraphicsScene *scene = item ? item->scene() : nullptr;
-    if (!scene)
-        return;
-    const QRectF rect = scene->sceneRect();
-    m_horizontalRatio = scenePos.x() > 0 && rect.width() > 0 ? scenePos.x() / rect.width() : 1.0;
-    m_verticalRatio = scenePos.y() > 0 && rect.height() > 0 ? scenePos.y() / rect.height() : 1.0;
-}
-
-void KivoCoursewareZoomAbility::anchorAtSceneCentre()
-{
-    QGraphicsObject *item = coursewareZoomGraphicsItem(m_item);
-    if (item && item->scene())
-        setAnchor(item->scene()->sceneRect().center());
 }
 
 bool KivoCoursewareZoomAbility::eventFilter(QObject *watched, QEvent *event)
@@ -339,40 +280,32 @@ bool KivoCoursewareZoomAbility::filterItemEvent(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::GraphicsSceneMousePress:
-        if (m_scale > kCoursewareZoomMinimum) {
+        if (m_state.scale > KivoZoomState::Minimum) {
             m_savedCursor = cursor();
             setCursor(Qt::OpenHandCursor);
-            m_dragStart = static_cast<QGraphicsSceneMouseEvent *>(event)->pos();
+            m_state.dragStart = static_cast<QGraphicsSceneMouseEvent *>(event)->pos();
         }
         return false;
     case QEvent::GraphicsSceneMouseRelease:
-        if (m_scale > kCoursewareZoomMinimum) {
-            m_dragStart = QPointF(-1, -1);
+        if (m_state.scale > KivoZoomState::Minimum) {
+            m_state.dragStart = QPointF(-1, -1);
             setCursor(m_savedCursor);
         }
         return false;
     case QEvent::GraphicsSceneMouseMove: {
         if (!m_panChecker || !m_panChecker())
             return false;
-        if (m_scale <= kCoursewareZoomMinimum || m_scale >= kCoursewareZoomMaximum + 1e-4)
-            return false;
-        if (m_dragStart.x() <= 0 || m_dragStart.y() <= 0)
-            return false;
-        const QPointF p = static_cast<QGraphicsSceneMouseEvent *>(event)->pos();
-        const QPointF delta = m_dragStart - p;
-        m_dragStart = QPointF(-1, -1);
-        if (p.x() < width() && p.y() < height()) {
-            m_dragStart = p;
+        QPointF delta;
+        if (m_state.dragTo(static_cast<QGraphicsSceneMouseEvent *>(event)->pos(), width(), height(), &delta))
             panBy(delta);
-        }
         return false;
     }
     case QEvent::GraphicsSceneWheel: {
         auto *wheel = static_cast<QGraphicsSceneWheelEvent *>(event);
         if (wheel->modifiers() != Qt::ControlModifier)
             return false;
-        m_transformOrigin = wheel->pos();
-        setAnchor(wheel->scenePos());
+        m_state.transformOrigin = wheel->pos();
+        m_state.anchorAt(m_item, wheel->scenePos());
         if (wheel->delta() < 0)
             zoomOut();
         else
@@ -393,25 +326,21 @@ void KivoCoursewareZoomAbility::panBy(const QPointF &delta)
     KivoCoursewareCanvasView *canvas = m_content->canvasView();
     if (courseware && courseware->isEnabled() && canvas) {
         const int mode = courseware->scrollMode();
-        if ((mode & 4) && canvas->isScrollBarEnabled(Qt::Horizontal)) {
+        if ((mode & KivoCoursewareModel::ScrollModeHorizontal) && canvas->isScrollBarEnabled(Qt::Horizontal)) {
             if (KivoFloatScrollBar *bar = canvas->scrollBar(Qt::Horizontal)) {
                 bar->setValue(int(bar->value() + delta.x()));
                 horizontalTaken = true;
             }
         }
-        if ((mode & 2) && canvas->isScrollBarEnabled(Qt::Vertical)) {
+        if ((mode & KivoCoursewareModel::ScrollModeVertical) && canvas->isScrollBarEnabled(Qt::Vertical)) {
             if (KivoFloatScrollBar *bar = canvas->scrollBar(Qt::Vertical)) {
                 bar->setValue(int(bar->value() + delta.y()));
                 verticalTaken = true;
             }
         }
     }
-    if (!horizontalTaken && width() > 0) {
-        QScrollBar *bar = m_area->horizontalScrollBar();
-        bar->setValue(int(bar->value() + bar->maximum() * delta.x() / width()));
-    }
-    if (!verticalTaken && height() > 0) {
-        QScrollBar *bar = m_area->verticalScrollBar();
-        bar->setValue(int(bar->value() + bar->maximum() * delta.y() / height()));
-    }
+    if (!horizontalTaken)
+        KivoZoomState::panBar(m_area->horizontalScrollBar(), delta.x(), width());
+    if (!verticalTaken)
+        KivoZoomState::panBar(m_area->verticalScrollBar(), delta.y(), height());
 }

@@ -6,8 +6,9 @@
 // courseware widget inside the scroll area; otherwise it scales the watched item. GUI thread
 // only.
 
+#include "screenshare/kivozoomstate.h"
+
 #include <QCursor>
-#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,8 +16,6 @@
 
 class KivoCoursewareWidget;
 class KivoWindowWatermark;
-class QGraphicsSceneMouseEvent;
-class QGraphicsSceneWheelEvent;
 class QScrollArea;
 
 class KivoCoursewareZoomAbility : public QWidget
@@ -80,8 +79,6 @@ private slots:
     void onUpdateAfterResize();
 
 private:
-    void setAnchor(const QPointF &scenePos);
-    void anchorAtSceneCentre();
     void updateScrollBarPolicy();
     void connectScrollRestore();
     bool filterItemEvent(QEvent *event);
@@ -93,12 +90,7 @@ private:
     QPointer<QObject> m_item;
     PanChecker m_panChecker;
     ContentSizeFunc m_contentSizeFunc;
-    double m_scale = 1.0;
-    double m_previousScale = 1.0;
-    QPointF m_transformOrigin;
-    double m_horizontalRatio = 1.0;
-    double m_verticalRatio = 1.0;
-    QPointF m_dragStart{-1, -1};
+    KivoZoomState m_state;
     QCursor m_savedCursor;
     bool m_scrollMode = false;
     bool m_zoomEnabled = true;

@@ -6,6 +6,7 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
@@ -260,6 +261,33 @@ private slots:
         else
             QVERIFY(view && !window->isAllowClose());
         QVERIFY(closing.isEmpty());
+    }
+
+    void aSecondCloseRequestKeepsTheOpenQuestion()
+    {
+        KivoRoomWindowController *window = KivoTestRoomWindow::enter(2, true);
+        QVERIFY(window);
+        QPointer<KivoWindow> view = qobject_cast<KivoWindow *>(window->mainView(false));
+        view->show();
+        QSignalSpy closing(window, &KivoRoomWindowController::closingStateChanged);
+        window->onRoomHotKeyRequested("Esc");
+        QCOMPARE(dialogs().size(), 1);
+        // Esc again, and the window's own leave request: the question already shown stays the only one.
+        window->onRoomHotKeyRequested("Esc");
+        emit window->roomWindow()->leaveRoomRequest();
+        QCOMPARE(dialogs().size(), 1);
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(KivoIndicatorWrapper::hasDialog(view, QString()));
+
+        // One answer ends it; the next Esc asks anew.
+        QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", kText_cancel, view));
+        QVERIFY(!KivoIndicatorWrapper::hasDialog(view, QString()));
+        QVERIFY(window->roomWindow()->contentWidget()->isEnabled());
+        QVERIFY(!window->isAllowClose());
+        window->onRoomHotKeyRequested("Esc");
+        QCOMPARE(dialogs().size(), 2);
+        QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", kText_confirm, view));
+        QTRY_VERIFY(!view);
     }
 
     void escLeavesFullScreenFirst()

@@ -3,13 +3,19 @@
 // or the scene centre, panning a zoomed courseware by dragging, the two zoom modes (resizing
 // the courseware inside the scroll area, or scaling the graphics item) and resizing the frame.
 
+#include "courseware/kivocoursewarecanvasview.h"
+#include "courseware/kivocoursewarefactoryprivate.h"
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarewidget.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivowindowwatermark.h"
+#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
 #include "screenshare/kivocoursewarezoomability.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QGraphicsProxyWidget>
+#include <QJsonDocument>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
@@ -77,6 +83,29 @@ struct CzaSetup
     QGraphicsProxyWidget *proxy = nullptr;
     bool lastWheelAccepted = true;
 };
+
+// A whiteboard courseware scrolled horizontally (scroll mode 4) on the canvas of that name.
+CoursewareModel czaBoard(const QString &canvas)
+{
+    const auto json = [](const QVariantMap &map) {
+        return QString::fromUtf8(QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact));
+    };
+    const QVariantMap sharing{{"creator_id", "u1"}, {"default_style", QVariantMap{{"scroll_mode", 4}}}};
+    SharingModuleModel module(new KivoSharingModuleModelQt(
+        {{kKivoSharingModuleId, quint64(7)},
+         {kKivoSharingModuleType, 1002u},
+         {kKivoSharingModuleSubType, 10u},
+         {kKivoSharingModuleTitle, QStringLiteral("Board")},
+         {kKivoSharingModuleContent, json({{"whiteboard_metadata", QVariantMap{{"canvas_name", canvas}}}})},
+         {kKivoSharingModuleExtraInfo, json({{"sharing_params", sharing}})},
+         {kKivoSharingModuleReserved, 0u}}));
+    module->setParseContentParamsFunc(&KivoCoursewareFactoryPrivate::parseContentToMap);
+    module->setParseExtraInfoParamsFunc(&KivoCoursewareFactoryPrivate::parseExtraInfoToMap);
+    CoursewareModel model(new KivoCoursewareModel(true));
+    model->attachSharingModule(module);
+    model->setEnabled(true);
+    return model;
+}
 
 } // namespace
 
@@ -299,6 +328,47 @@ private slots:
 
         setup.mouse(QEvent::GraphicsSceneMouseRelease, QPointF(100, 100));
         QCOMPARE(setup.zoom->cursor().shape(), initial);
+    }
+
+    void dragMovesTheCanvasBarFirst()
+    {
+        KivoWhiteboardTesting::reset();
+        QVERIFY(KivoWhiteboardTesting::injectCanvas(QStringLiteral("board_z"), QSize(6400, 720), true));
+        CzaSetup setup;
+        setup.zoom->setPanEnabledChecker([] { return true; });
+        const CoursewareModel board = czaBoard(QStringLiteral("board_z"));
+        setup.zoom->contentWidget()->attachCourseware(board);
+        KivoCoursewareCanvasView *canvas = setup.zoom->contentWidget()->canvasView();
+        QVERIFY(canvas);
+        setup.zoom->jumpToScale(2.0);
+        QTRY_VERIFY(setup.vbar()->maximum() > 0);
+        setup.settle();
+
+        canvas->enableScrollBar(Qt::Horizontal, true, 0, 1000, 100);
+        KivoFloatScrollBar *canvasBar = canvas->scrollBar(Qt::Horizontal);
+        QVERIFY(canvasBar);
+        canvasBar->setValue(100);
+        const int canvasStart = canvasBar->value();
+        QCOMPARE(canvasStart, 100);
+        setup.hbar()->setValue(50);
+        setup.vbar()->setValue(50);
+        setup.mouse(QEvent::GraphicsSceneMousePress, QPointF(200, 150));
+        const int vmax = setup.vbar()->maximum();
+        setup.mouse(QEvent::GraphicsSceneMouseMove, QPointF(160, 120));
+        // Horizontally the courseware's own bar takes the drag; vertically the scroll area does.
+        QCOMPARE(canvasBar->value(), canvasStart + 40);
+        QCOMPARE(setup.hbar()->value(), 50);
+        QCOMPARE(setup.vbar()->value(), int(50 + vmax * 30.0 / 300));
+
+        // A courseware the member may not operate leaves its bars alone.
+        board->setEnabled(false);
+        canvas->enableScrollBar(Qt::Horizontal, true, 0, 1000, 100);
+        const int canvasNow = canvasBar->value();
+        const int hNow = setup.hbar()->value();
+        setup.mouse(QEvent::GraphicsSceneMouseMove, QPointF(140, 120));
+        QCOMPARE(canvasBar->value(), canvasNow);
+        QVERIFY(setup.hbar()->value() != hNow);
+        setup.zoom->contentWidget()->detachCourseware();
     }
 
     void itemScalingMode()
