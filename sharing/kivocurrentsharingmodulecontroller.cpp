@@ -91,8 +91,14 @@ KivoCurrentSharingModuleController::~KivoCurrentSharingModuleController()
 {
     KIVO_LOG(kModule, "[%s][%s] [delete controller] open list");
     if (m_view) {
-        if (KivoCurrentSharingModuleList *list = m_view->list())
+        // The view may outlive this controller (it goes with the main view, which the base part
+        // deletes): nothing of it may reach back into the controller then.
+        m_view->removeEventFilter(this);
+        m_view->disconnect(this);
+        if (KivoCurrentSharingModuleList *list = m_view->list()) {
+            list->disconnect(this);
             list->setModel(nullptr);
+        }
         m_view->close();
     }
     if (QWidget *main = mainView(false)) {

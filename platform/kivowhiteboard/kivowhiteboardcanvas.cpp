@@ -111,8 +111,7 @@ void KivoWhiteboardCanvas::refreshCursor()
 void KivoWhiteboardCanvas::loadGraphics()
 {
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasLoadGraphics(%1)").arg(m_name));
-    if (!m_loadEnabled)
-        return;
+    m_loadEnabled = true;
     ++m_loadCount;
     update();
 }

@@ -55,7 +55,9 @@ public:
     void selectDidAbort();
     // Gives every view of the canvas the cursor of the current operation mode.
     void refreshCursor();
-    // Loads the canvas's drawings from the library's store; nothing while loading is disabled.
+    // Loads the canvas's drawings from the library's store and lets the canvas load on its own
+    // again; enableLoad(false) keeps it from loading on its own until then (its document is
+    // still being loaded).
     void loadGraphics();
     void enableLoad(bool enable);
     bool isLoadEnabled() const;

@@ -535,6 +535,11 @@ private slots:
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         const CoursewareModel model = attachDocument(widget, "k-resize", 2);
+        // The canvas waits for its document; the first painted page loads its drawings.
+        QVERIFY(!model->canvas()->isLoadEnabled());
+        emit widget.docsView()->renderReady_doc();
+        QTRY_VERIFY(model->canvas()->loadCount() > 0);
+        QVERIFY(model->canvas()->isLoadEnabled());
         CwWidgetPublished published;
         published.install(model);
         emit widget.docsView()->sizeChanged_doc(QRect(0, 0, 400, 300), QSize(400, 1000), 0, 900, 100);

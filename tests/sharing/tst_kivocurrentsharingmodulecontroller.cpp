@@ -24,6 +24,8 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -129,11 +131,33 @@ private slots:
 
     void cleanup()
     {
-        m_controller->viewWillUninit();
+        if (m_controller)
+            m_controller->viewWillUninit();
         m_controller.reset();
         if (csmcFactory())
             csmcFactory()->uninitialize();
         KivoTestRoom::leave();
+    }
+
+    void destroyedWithItsViewStillInstalled()
+    {
+        // Torn down without the view phase first (as at a failed entry): the view goes with the main
+        // view and must not reach back into the controller.
+        const QString first = addDocument(QStringLiteral("d1"), QStringLiteral("u2"), QStringLiteral("Plan"));
+        QVERIFY(!first.isEmpty());
+        QPointer<KivoCurrentSharingModuleView> view = m_controller->view();
+        QVERIFY(view);
+        QPointer<QWidget> main = m_controller->mainView(false);
+        m_controller.reset();
+        QVERIFY(!main);
+        QVERIFY(!view);
+        for (int i = 0; i < 3; ++i) {
+            QTableView table;
+            QStandardItemModel model(4, 2);
+            table.setModel(&model);
+            table.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&table));
+        }
     }
 
     void othersDocumentsBecomeCurrent()
