@@ -5,6 +5,7 @@
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarepaginationmodel.h"
 #include "courseware/kivocoursewaresyncmodel.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
@@ -16,9 +17,12 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivofiledialog.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindow.h"
+#include "platform/kivoutils/kivowindowmodel.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -31,19 +35,26 @@
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
+#include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
+#include "sharing/kivosharingmodulewindowfactory.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
 #include "sharing/kivosharingsceneprivate.h"
 #include "sharing/kivosharingtoolcontroller.h"
+#include "video/kivovideosourcefactory.h"
 #include "video/kivovideosourcemodel.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -57,6 +68,8 @@ constexpr int kSharingSceneControllerReasonRemoved = 2;
 constexpr int kSharingSceneControllerReasonLeft = 3;
 constexpr int kSharingSceneControllerReconnectQueryMs = 500;
 constexpr int kSharingSceneControllerTitleMaxButton = 1;
+// The canvas tool bar stays this far inside the effective rectangle.
+constexpr int kSharingSceneControllerToolBarMargin = 10;
 
 const char *sharingSceneControllerFlag(bool value)
 {
@@ -283,10 +296,15 @@ void KivoSharingSceneController::setParentWindow(QWidget *window)
     }
     d->checkIfSharingVideoExists();
     if (KivoSharingVideoController *videos = sharingSceneVideoController(false)) {
-        if (window)
-            videos->showMainView(false);
-        else
+        if (!window) {
             videos->hideMainView();
+            return;
+        }
+        // Only the seats view placed in this scene shows; a detached one would open as a window
+        // of its own.
+        QWidget *view = videos->mainView(false);
+        if (view && isVideoSeatsViewShown() && d->scene->d_func()->videoSeatsView == view)
+            view->show();
     }
 }
 
@@ -516,12 +534,7 @@ void KivoSharingSceneController::onLoadScene(int reason)
         d->scene->resetScreenShareWindowPos();
     if (KivoCanvasToolBarController *canvas = d->canvasToolBarController) {
         canvas->connectToolBarVisibility();
-        QPointer<KivoSharingSceneController> guard(this);
-        canvas->checkShowProperty(KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly(),
-                                  [guard](bool shown) {
-                                      if (guard)
-                                          guard->d->setCanvasToolBarVisible(shown, true);
-                                  });
+        d->checkCanvasToolBarShowProperty(KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly());
     }
 
     if (KivoSharingToolController *tools = d->sharingToolController) {
@@ -758,17 +771,46 @@ void KivoSharingSceneController::onCurrentSharingModuleUpdateToCourseware(QShare
                  courseware->toString().toUtf8().constData());
         d->updateControlWidgetsForCurrentSharing();
     }
+    const bool whiteboardOnly = KivoSharingSceneControllerPrivate::isWhiteboardOnly(courseware);
+    if (KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController))
+        pagination->connectCourseware(courseware, d->isCoursewareRenderReady(courseware->id()) || whiteboardOnly);
+    if (KivoCanvasToolBarController *canvas = d->canvasToolBarController) {
+        canvas->selectPathTool();
+        d->checkCanvasToolBarShowProperty(whiteboardOnly);
+    }
+    if (d->syncModel && !whiteboardOnly)
+        d->syncModel->connectCourseware(courseware);
 }
 
 void KivoSharingSceneController::onCoursewareCanvasRemovedNotify(QSharedPointer<KivoCoursewareModel> courseware)
 {
-    Q_UNUSED(courseware);
+    if (!courseware)
+        return;
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] model: %s", courseware->toString().toUtf8().constData());
+    if (d->widgetSet)
+        d->widgetSet->resetCanvasViewScene(courseware);
 }
 
 void KivoSharingSceneController::onCoursewareEditCurrentPageRequested(QString id, QString text)
 {
-    Q_UNUSED(id);
-    Q_UNUSED(text);
+    KivoCoursewareFactory *factory = d->coursewareFactory();
+    const CoursewareModel courseware = factory ? factory->queryCourseware(id) : CoursewareModel();
+    if (!courseware)
+        return;
+    const int page = text.toInt();
+    KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController);
+    const bool flip = pagination && (pagination->features() & KivoCoursewarePaginationModel::FeaturePageFlip);
+    const QSharedPointer<QAction> skip = courseware->action(QStringLiteral("skip_page"));
+    if (page > 0 && uint(page) <= courseware->pageCount() && flip && skip) {
+        skip->setData(page);
+        skip->trigger();
+        return;
+    }
+    KIVO_LOG_WARN(kSharingSceneControllerModule,
+                  "[WARN][%s][%s] courseware: %s, target page: %d is invalid, orignal text: %s",
+                  courseware->toString().toUtf8().constData(), page, text.toUtf8().constData());
+    if (pagination)
+        pagination->setCurrentPageText(text);
 }
 
 void KivoSharingSceneController::onCoursewareSharingRequested(QVariantMap params)
@@ -784,18 +826,44 @@ void KivoSharingSceneController::onCoursewareLoadFinished(QSharedPointer<KivoCou
 
 void KivoSharingSceneController::onCoursewareRenderFinished(QSharedPointer<KivoCoursewareModel> courseware)
 {
-    Q_UNUSED(courseware);
+    if (!courseware) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] courseware is null");
+        return;
+    }
+    if (KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController))
+        pagination->setCoursewarePrepared(courseware->id());
+    if (KivoCoursewareFactory *factory = d->coursewareFactory()) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] courseware: %s is prepared, mark sync open",
+                 courseware->toString().toUtf8().constData());
+        factory->markSyncOpenFinished(courseware);
+    }
 }
 
 void KivoSharingSceneController::onSetCurrentSharingModulePostCoursewareOpen(QString coursewareId)
 {
-    Q_UNUSED(coursewareId);
+    if (!d->canvasToolBarController)
+        return;
+    KivoCoursewareFactory *factory = d->coursewareFactory();
+    d->checkCanvasToolBarShowProperty(
+        KivoSharingSceneControllerPrivate::isWhiteboardOnly(factory ? factory->queryCourseware(coursewareId)
+                                                                    : CoursewareModel()));
 }
 
 void KivoSharingSceneController::onEffectiverRectChanged(QSize size, QRect effectiveRect)
 {
-    Q_UNUSED(size);
-    Q_UNUSED(effectiveRect);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] size: %d * %d, effective rect: {(%d, %d), (%d * %d)}",
+             size.width(), size.height(), effectiveRect.x(), effectiveRect.y(), effectiveRect.width(),
+             effectiveRect.height());
+    KivoCanvasToolBarController *canvas = d->canvasToolBarController;
+    KivoCanvasToolBar *toolBar = canvas ? canvas->toolBar() : nullptr;
+    if (!toolBar)
+        return;
+    const QRect inner = effectiveRect.adjusted(kSharingSceneControllerToolBarMargin, kSharingSceneControllerToolBarMargin,
+                                               -kSharingSceneControllerToolBarMargin,
+                                               -kSharingSceneControllerToolBarMargin);
+    const QRect adjustment = canvas->toolBarBoundingAdjustment();
+    toolBar->setBoundingRect(QRect(inner.x() + adjustment.x(), inner.y() + adjustment.y(),
+                                   inner.width() + adjustment.width(), inner.height() + adjustment.height()));
 }
 
 void KivoSharingSceneController::onPageCanvasToolButtonClicked(bool checked)
@@ -807,15 +875,59 @@ void KivoSharingSceneController::onPageCanvasToolButtonClicked(bool checked)
 
 void KivoSharingSceneController::onCanvasToolItemTriggered(int index, bool checked)
 {
-    Q_UNUSED(index);
-    Q_UNUSED(checked);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] tool index: %d, checked: %d", index, int(checked));
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoWhiteboardManager *whiteboard = room ? room->whiteboardManager() : nullptr;
+    switch (index) {
+    case 0:
+    case 5:
+        if (whiteboard) {
+            whiteboard->setCurrentGraphic(kKivoWhiteboardGraphicNone);
+            whiteboard->setOperationMode(index == 0 ? kKivoWhiteboardModeSelect : kKivoWhiteboardModeErase);
+        }
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4: {
+        static const uint graphics[] = {kKivoWhiteboardGraphicPath, kKivoWhiteboardGraphicText,
+                                        kKivoWhiteboardGraphicRect, kKivoWhiteboardGraphicEllipse};
+        if (whiteboard) {
+            whiteboard->setOperationMode(kKivoWhiteboardModeDraw);
+            whiteboard->setCurrentGraphic(graphics[index - 1]);
+        }
+        break;
+    }
+    case 6:
+        emit undoActivedCanvas();
+        break;
+    default:
+        break;
+    }
+    if (d->widgetSet)
+        d->widgetSet->setCurrentCanvasTextEditing(index == 2 || index == 6);
 }
 
 void KivoSharingSceneController::onCanvasToolSelectedItemChanged(int index, QString sectionName, QVariant data)
 {
-    Q_UNUSED(index);
-    Q_UNUSED(sectionName);
-    Q_UNUSED(data);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] tool index: %d, section name: %s, data: %s", index,
+             sectionName.toUtf8().constData(), data.toString().toUtf8().constData());
+    switch (index) {
+    case 1:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicPath, sectionName, data, QStringLiteral("path"));
+        break;
+    case 2:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicText, sectionName, data, QStringLiteral("text"));
+        break;
+    case 3:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicRect, sectionName, data, QStringLiteral("rect"));
+        break;
+    case 4:
+        d->onGraphicsChanged(kKivoWhiteboardGraphicEllipse, sectionName, data, QStringLiteral("ellipse"));
+        break;
+    default:
+        break;
+    }
 }
 
 void KivoSharingSceneController::onCanvasToolVisibleRequested(bool visible)
@@ -834,49 +946,210 @@ void KivoSharingSceneController::onGuidePageShow()
     onCanvasToolBarHidden();
 }
 
-void KivoSharingSceneController::onGuidePageFileSharingRequested() {}
+void KivoSharingSceneController::onGuidePageFileSharingRequested()
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    if (KivoRoomWindowController *window = d->parentWindowController())
+        window->setToolChecked(QStringLiteral("room_share__coursewares_disk"), true, true);
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    if (KivoCoursewareDiskController *disk =
+            controllers ? controllers->controller<KivoCoursewareDiskController>(false) : nullptr) {
+        disk->setTabChecked(0);
+    }
+}
 
-void KivoSharingSceneController::onGuidePageOpenCanvasRequested() {}
+void KivoSharingSceneController::onGuidePageOpenCanvasRequested()
+{
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] entry");
+    if (!KivoSharingSceneControllerPrivate::mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] no permissions for sharing media file");
+        showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    const QSharedPointer<KivoRoomModelQt> room = d->currentRoom();
+    if (!room || room->sharingState() == 0) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] NOT in sharing state, request sharing first");
+        emit sharingRequested(QStringLiteral("room_share__canvas"), QVariantMap());
+        return;
+    }
+    d->requestOpenBlankCanvas();
+}
 
 // --- screen sharing and stage video -----------------------------------------------------------------
+
+namespace {
+
+KivoVideoSourceFactory *sharingSceneVideoSources()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->videoSourceFactory() : nullptr;
+}
+
+QString sharingSceneSelfId()
+{
+    const UserModel self = KivoSharingSceneControllerPrivate::currentUser();
+    return self ? self->id() : QString();
+}
+
+bool sharingSceneHasNoModule()
+{
+    KivoRoomEngine *engine = sharingSceneEngine();
+    KivoSharingModuleManager *modules = engine ? engine->sharingModuleManager() : nullptr;
+    return !modules || !modules->hasSharingModule();
+}
+
+// Sizes of the sharing area are laid out for an effective rectangle 1280 wide.
+double sharingSceneLayoutFactor(const QRect &effectiveRect)
+{
+    return effectiveRect.width() / 1280.0;
+}
+
+const char *const kSharingSceneConfirmName = "sharing_confirm";
+constexpr int kSharingSceneStageMinWidth = 320;
+constexpr int kSharingSceneStageMinHeight = 180;
+
+} // namespace
 
 void KivoSharingSceneController::onStageVideoSeatsChanged(QVector<QSharedPointer<KivoVideoSourceModel>> videoList,
                                                           QVector<QSharedPointer<KivoWindowModel>> windowList)
 {
-    Q_UNUSED(videoList);
-    Q_UNUSED(windowList);
+    if (!d->scene)
+        return;
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] stage video list size: %u, window list size: %u",
+             uint(videoList.size()), uint(windowList.size()));
+    if (videoList.size() != windowList.size())
+        return;
+    const bool operate = KivoSharingSceneControllerPrivate::mayOperate();
+    const QString selfId = sharingSceneSelfId();
+    KivoSettingsModel *settings = kivoSettingsModel();
+    const bool cropMode = settings && settings->isCameraFillModeEnabled();
+    const double factor = sharingSceneLayoutFactor(d->scene->effectiveGeometry());
+    const QSize minimum(int(kSharingSceneStageMinWidth * factor), int(kSharingSceneStageMinHeight * factor));
+    QStringList ids;
+    for (int index = 0; index < videoList.size(); ++index) {
+        const QSharedPointer<KivoVideoSourceModel> &source = videoList.at(index);
+        const QSharedPointer<KivoWindowModel> &model = windowList.at(index);
+        if (!source || !model)
+            continue;
+        d->scene->closeSnapshot(source->id());
+        model->setResizable(operate);
+        model->setMovable(operate);
+        KivoWindow *window = d->scene->createStageVideoWindow(source, source->id() == selfId, model->zOrder(),
+                                                              KivoSharingScene::StageWindow, model->windowState(),
+                                                              cropMode);
+        if (window) {
+            window->setWindowModel(model);
+            window->setMinimumSize(minimum);
+            window->show();
+        }
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] create a new video window: %s %s, operate enabled: %d, min size: (%u * %u)",
+                 source->id().toUtf8().constData(), source->name().toUtf8().constData(), int(operate),
+                 uint(minimum.width()), uint(minimum.height()));
+        ids.append(source->id());
+    }
+    d->scene->closeExcludeStageVideoWindow(ids, KivoSharingScene::StageWindow);
 }
 
 void KivoSharingSceneController::onMemberOnStageRequested(QString userId, QRect geometry, QSize parentSize)
 {
-    Q_UNUSED(userId);
-    Q_UNUSED(geometry);
     Q_UNUSED(parentSize);
+    KivoSharingVideoController *videos = sharingSceneVideoController(false);
+    if (!videos || !d->scene)
+        return;
+    if (geometry.isEmpty() || geometry.isNull()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule,
+                      "[WARN][%s][%s] invalid geometry, abort request member: %s get on stage",
+                      userId.toUtf8().constData());
+        return;
+    }
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] request get on stage for user: %s, geometry: (%d, %d) (%u * %u)",
+             userId.toUtf8().constData(), geometry.x(), geometry.y(), uint(geometry.width()), uint(geometry.height()));
+    videos->createVideoSharingModule(userId, geometry, [](uint, int error, quint64, SharingModuleModel, WindowModel) {
+        // Refused: the seats show the member again.
+        if (error == 0)
+            return;
+        if (KivoVideoSourceFactory *sources = sharingSceneVideoSources())
+            sources->refresh(true, KivoVideoSourceFactory::ScreenSharingArea);
+    });
 }
 
 void KivoSharingSceneController::onClearSharingsWindowByKickOut(QString userId)
 {
-    Q_UNUSED(userId);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] user id: %s", userId.toUtf8().constData());
+    if (!d->scene)
+        return;
+    d->scene->closeStageVideoWindow(userId, false, KivoSharingScene::MediaWindow);
+    d->scene->closeStageVideoWindow(userId, false, KivoSharingScene::DesktopWindow);
 }
 
 void KivoSharingSceneController::onStageVideoWindowSizeChanged(QSize size)
 {
-    Q_UNUSED(size);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] video window size changed: (%u * %u)", uint(size.width()),
+             uint(size.height()));
+    KivoVideoSourceFactory *sources = sharingSceneVideoSources();
+    if (KivoSharingModuleWindowFactory *windows = sources ? sources->sharingModuleWindowFactory() : nullptr)
+        windows->setWindowOffset(QPoint(0, size.height()));
 }
 
 void KivoSharingSceneController::showScreenSharingVideoWindow(QSharedPointer<KivoVideoSourceModel> videoSource,
                                                               QSharedPointer<KivoWindowModel> windowModel)
 {
-    Q_UNUSED(videoSource);
-    Q_UNUSED(windowModel);
+    if (!videoSource || !windowModel || !d->scene)
+        return;
+    if (KivoSharingToolController *tools = d->sharingToolController) {
+        tools->setScreenSharingSource(videoSource);
+        emit tools->screenSharingSourceChanged(videoSource);
+    }
+    const bool isSelf = videoSource->id() == sharingSceneSelfId();
+    KivoWindow *window = d->scene->createStageVideoWindow(videoSource, isSelf, windowModel->zOrder(),
+                                                          KivoSharingScene::DesktopWindow, windowModel->windowState(),
+                                                          true);
+    if (!window) {
+        KIVO_LOG_ERROR(kSharingSceneControllerModule, "[ERROR][%s][%s] failure to create screen sharing video window");
+        return;
+    }
+    window->setWindowModel(windowModel);
+    window->show();
 }
 
 void KivoSharingSceneController::onRefreshUiForUserScreenSharing(QStringList userList)
 {
-    Q_UNUSED(userList);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] user count: %d, and check if sharing video exists",
+             int(userList.size()));
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    if (auto *disk = controllers ? controllers->controller<KivoCoursewareDiskController>(true) : nullptr)
+        disk->hideMainView();
+    if (d->scene)
+        d->scene->closeExcludeStageVideoWindow(userList, KivoSharingScene::DesktopWindow);
+    if (userList.isEmpty() && sharingSceneHasNoModule()) {
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] screen sharing is OVER, and there is NO sharing module now, quit sharing local");
+        emit requestQuitSharing(false);
+    }
+    d->updateControlWidgetsForCurrentSharing();
+    d->checkIfSharingVideoExists();
+    if (d->widgetSet) {
+        d->widgetSet->abortAllDrawing();
+        d->widgetSet->setZoomEnabled(userList.isEmpty());
+    }
+    if (d->scene)
+        d->scene->hideDialog(QString::fromLatin1(kSharingSceneConfirmName));
+    d->selfScreenSharing = !userList.isEmpty() && userList.first() == sharingSceneSelfId();
+    emit screenSharingStateChanged(!userList.isEmpty(), d->selfScreenSharing);
 }
 
-void KivoSharingSceneController::onScreenSharingQuit() {}
+void KivoSharingSceneController::onScreenSharingQuit()
+{
+    if (!KivoCoreService::instance()->roomService())
+        return;
+    const QSharedPointer<KivoRoomModelQt> room = KivoSharingSceneControllerPrivate::currentRoom();
+    if (room && room->sharingState() != 0 && sharingSceneHasNoModule()) {
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] screen sharing is CANCEL, and there is NO sharing module now, quit sharing local");
+        emit requestQuitSharing(false);
+    }
+}
 
 void KivoSharingSceneController::onGuidePageScreenSharingRequested()
 {
@@ -886,36 +1159,246 @@ void KivoSharingSceneController::onGuidePageScreenSharingRequested()
 
 // --- media files ------------------------------------------------------------------------------------
 
+namespace {
+
+const char *const kSharingSceneMediaFilter =
+    "Files(*.mp3 *.mp4 *.m4a *.flv *.avi *.wav *.aac *.rmvb *.mkv *.wmv *.webm)";
+constexpr int kSharingSceneMediaMinWidth = 320;
+constexpr int kSharingSceneMediaMinHeight = 180;
+constexpr int kSharingSceneMediaSeekStep = 15;
+
+// Where the last media file was picked, for the lifetime of the program.
+QString &sharingSceneLastMediaFolder()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return folder;
+}
+
+KivoMediaPlayer *sharingSceneMediaPlayer()
+{
+    KivoRoomEngine *engine = sharingSceneEngine();
+    return engine ? engine->mediaPlayer() : nullptr;
+}
+
+KivoSharingModuleWindowFactory *sharingSceneVideoWindows()
+{
+    KivoVideoSourceFactory *sources = sharingSceneVideoSources();
+    return sources ? sources->sharingModuleWindowFactory() : nullptr;
+}
+
+} // namespace
+
+void KivoSharingSceneController::onGuidePageMediaSharingRequested()
+{
+    if (!KivoSharingSceneControllerPrivate::mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] no permissions for sharing media file");
+        showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    QString &folder = sharingSceneLastMediaFolder();
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] last open folder: %s", folder.toUtf8().constData());
+    const QString path = KivoFileDialog::getOpenFileName(nullptr, kText_open_media_file, folder,
+                                                         QString::fromLatin1(kSharingSceneMediaFilter));
+    const UserModel self = KivoSharingSceneControllerPrivate::currentUser();
+    // Nothing chosen, or the member was moved to the waiting room meanwhile.
+    if (path.isEmpty() || (self && self->waitState() != 0))
+        return;
+    folder = QFileInfo(path).absolutePath();
+    const QSharedPointer<KivoRoomModelQt> room = KivoSharingSceneControllerPrivate::currentRoom();
+    if (room && room->sharingState() != 0) {
+        handleMediaPlayRequested(path);
+        return;
+    }
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] NOT in sharing state, request sharing first, path: %s",
+             path.toUtf8().constData());
+    emit sharingRequested(QStringLiteral("room_share__media_share"), {{QStringLiteral("media_path"), path}});
+}
+
+void KivoSharingSceneController::handleMediaPlayRequested(QString path)
+{
+    KivoMediaPlayer *player = sharingSceneMediaPlayer();
+    if (!KivoCoreService::instance()->roomService() || !player)
+        return;
+    if (path == player->currentMediaFilePath()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule,
+                      "[WARN][%s][%s] NO necessary for play the SAME media file: %s, ignore request",
+                      path.toUtf8().constData());
+        return;
+    }
+    if (!KivoSharingSceneControllerPrivate::mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] no permissions for sharing media file: %s",
+                      path.toUtf8().constData());
+        showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    if (!d->checkIfSharingAvailable(2)) {
+        KIVO_LOG_ERROR(kSharingSceneControllerModule, "[ERROR][%s][%s] can NOT sharing now");
+        return;
+    }
+    if (!KivoSharingSceneControllerPrivate::isOwnMediaFileShared()) {
+        d->startMediaPlay(path);
+        return;
+    }
+    const SharingModuleModel module = KivoSharingSceneControllerPrivate::ownMediaFileModule();
+    if (!d->scene || !module)
+        return;
+    KIVO_LOG_WARN(kSharingSceneControllerModule,
+                  "[WARN][%s][%s] [handleMediaPlayRequested] self sharing media file now, can NOT share other one "
+                  "directly, title: %s",
+                  module->title().toUtf8().constData());
+    const QString text = QStringLiteral("%1\n%2").arg(kText_current_sharing_media_file_p.arg(module->title()),
+                                                      kText_end_current_media_play_and_begin_new_on);
+    QPointer<KivoSharingSceneController> guard(this);
+    const QWeakPointer<KivoSharingModuleModelQt> weakModule = module;
+    d->showSharingConfirm(text, [guard, weakModule, path](KivoToolButton *clicked, bool) {
+        if (!guard)
+            return;
+        if (!clicked || clicked->text() != kText_confirm) {
+            KIVO_LOG(kSharingSceneControllerModule,
+                     "[%s][%s] [handleMediaPlayRequested] cancel play the new one (path: %s), keep play current",
+                     path.toUtf8().constData());
+            return;
+        }
+        guard->d->replaceOwnMediaFile(weakModule.toStrongRef(), path);
+    });
+}
+
 void KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved(
     uint destroySeq, QString userId, QSharedPointer<KivoWindowModel> windowModel)
 {
     Q_UNUSED(destroySeq);
     Q_UNUSED(userId);
     Q_UNUSED(windowModel);
-}
-
-void KivoSharingSceneController::handleMediaPlayRequested(QString path)
-{
-    Q_UNUSED(path);
+    if (KivoSharingModuleWindowFactory *windows = sharingSceneVideoWindows())
+        disconnect(windows, &KivoSharingModuleWindowFactory::windowRemoved, this,
+                   &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
+    if (d->pendingMediaPath.isEmpty())
+        return;
+    const QString path = d->pendingMediaPath;
+    d->pendingMediaPath.clear();
+    d->startMediaPlay(path);
 }
 
 void KivoSharingSceneController::onMediaPlayError(QString path, int error)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(error);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] path: %s, error code: %d", path.toUtf8().constData(), error);
+    d->mediaSharingPending = false;
+    QString tip;
+    switch (error) {
+    case kKivoMediaErrorSilent:
+        break;
+    case kKivoMediaErrorDemux:
+        tip = kText_media_play_demux_error;
+        break;
+    case kKivoMediaErrorStreamNotSupported:
+        tip = kText_media_play_stream_not_supported;
+        break;
+    case kKivoMediaErrorCodec:
+        tip = kText_media_play_codec_error;
+        break;
+    case kKivoMediaErrorPath:
+        tip = kText_media_play_path_error;
+        break;
+    case kKivoMediaErrorFile:
+        tip = kText_media_play_file_error;
+        break;
+    default:
+        tip = QStringLiteral("%1:%2").arg(kText_media_play_failed).arg(error);
+        break;
+    }
+    const bool nothingShared = sharingSceneHasNoModule();
+    if (!tip.isEmpty()) {
+        showSharingTip(tip, false, nothingShared);
+        d->updateControlWidgetsForCurrentSharing();
+    }
+    if (nothingShared) {
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] play error and nothing sharing now, try quit from sharing state");
+        emit requestQuitSharing(false);
+    }
 }
 
 void KivoSharingSceneController::onMediaVideoSourceChanged(QVector<QSharedPointer<KivoVideoSourceModel>> videoList,
                                                            QVector<QSharedPointer<KivoWindowModel>> windowList)
 {
-    Q_UNUSED(videoList);
-    Q_UNUSED(windowList);
+    if (!d->scene || videoList.size() != windowList.size())
+        return;
+    const QString selfId = sharingSceneSelfId();
+    const QRect effective = d->scene->effectiveGeometry();
+    const double factor = sharingSceneLayoutFactor(effective);
+    QStringList ids;
+    for (int index = 0; index < videoList.size(); ++index) {
+        const QSharedPointer<KivoVideoSourceModel> &source = videoList.at(index);
+        const QSharedPointer<KivoWindowModel> &model = windowList.at(index);
+        if (!source || !model)
+            continue;
+        model->setResizable(false);
+        model->setMovable(false);
+        const bool isSelf = source->id() == selfId;
+        const QPoint restoredPos = model->restoredPos();
+        const QSize restoredSize = model->restoredSize();
+        if (isSelf || QRect(restoredPos, restoredSize) == effective || restoredPos == QPoint(0, 0)
+            || restoredSize.isNull() || restoredSize.isEmpty()) {
+            const QRect geometry = d->findMediaSharingWindowProperInitGeometry(source->resolution());
+            KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] init restored pos: (%d, %d) size: (%d * %d)",
+                     geometry.x(), geometry.y(), geometry.width(), geometry.height());
+            model->setRestoredPos(geometry.topLeft());
+            model->setRestoredSize(geometry.size());
+        }
+        const bool newWindow = !d->scene->findVideoWindow(source->id(), KivoSharingScene::MediaWindow);
+        KivoWindow *window = d->scene->createStageVideoWindow(source, isSelf, model->zOrder(),
+                                                              KivoSharingScene::MediaWindow, model->windowState(), true);
+        if (window) {
+            window->setWindowModel(model);
+            // Active while the room names its module as the current one.
+            const QString moduleId = model->id();
+            model->registerActivedFunc([moduleId]() {
+                const QSharedPointer<KivoRoomModelQt> room = KivoSharingSceneControllerPrivate::currentRoom();
+                return room && room->currentSharingModuleId() == moduleId;
+            });
+            const QSize resolution = source->resolution();
+            const QSize base = resolution.isEmpty()
+                                   ? QSize(kSharingSceneMediaMinWidth, kSharingSceneMediaMinHeight)
+                                   : KivoSharingSceneControllerPrivate::mediaWindowBaseSize(resolution);
+            window->setMinimumSize(qRound(base.width() * factor), qRound(base.height() * factor));
+            if (newWindow)
+                window->show();
+        }
+        ids.append(source->id());
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] create a new media player window by source: %s, %s",
+                 source->id().toUtf8().constData(), source->name().toUtf8().constData());
+    }
+    d->scene->closeExcludeStageVideoWindow(ids, KivoSharingScene::MediaWindow);
+    d->checkIfSharingVideoExists();
+    onEffectiverRectChanged(d->scene->sceneRect().size().toSize(), d->scene->effectiveGeometry());
 }
 
 void KivoSharingSceneController::onTopLevelMediaPlayHotKeyRequested(QString sourceId, QString keyString)
 {
-    Q_UNUSED(sourceId);
-    Q_UNUSED(keyString);
+    if (!d->scene || !KivoSharingSceneControllerPrivate::mayOperate())
+        return;
+    if (sourceId != sharingSceneSelfId()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule,
+                      "[WARN][%s][%s] triggered source: %s, key: %s, is not belong to myself, so ignore",
+                      sourceId.toUtf8().constData(), keyString.toUtf8().constData());
+        return;
+    }
+    if (d->widgetSet && d->widgetSet->isDrawingTextItem(d->scene->focusItem())) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] triggered source: %s, key: %s, but texting now, abort",
+                      sourceId.toUtf8().constData(), keyString.toUtf8().constData());
+        return;
+    }
+    if (keyString == QLatin1String("Space")) {
+        if (KivoSharingVideoController *videos = sharingSceneVideoController(false))
+            videos->toggleLocalMediaFilePlayAction();
+    } else if (keyString == QLatin1String("Up") || keyString == QLatin1String("Down")) {
+        d->scene->adjustMediaPlayVolume(sourceId, keyString == QLatin1String("Up") ? 1 : -1);
+    } else if (keyString == QLatin1String("Left") || keyString == QLatin1String("Right")) {
+        KivoMediaPlayer *player = sharingSceneMediaPlayer();
+        const int state = player ? player->playState() : KivoMediaPlayer::kStateIdle;
+        if (state == KivoMediaPlayer::kStatePlaying || state == KivoMediaPlayer::kStatePaused)
+            d->scene->adjustMediaPlayProcess(sourceId, keyString == QLatin1String("Left")
+                                                           ? -kSharingSceneMediaSeekStep
+                                                           : kSharingSceneMediaSeekStep);
+    }
 }
-
-void KivoSharingSceneController::onGuidePageMediaSharingRequested() {}

@@ -1,5 +1,6 @@
 #include "sharing/kivosharingscenecontrollerprivate.h"
 
+#include "app/kivoroomconfigkeys.h"
 #include "app/kivouitexts.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
@@ -7,14 +8,19 @@
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarepaginationmodel.h"
 #include "courseware/kivocoursewaresyncmodel.h"
+#include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
+#include "room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoroomhotkeycollection.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
@@ -23,28 +29,53 @@
 #include "screenshare/kivosharingvideocontroller.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivocurrentsharingmodulewidgetaio.h"
+#include "sharing/kivosharingmodulewindowfactory.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGraphicsView>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
 const char *const kSharingSceneControllerPrivateModule = "Sharing";
 constexpr uint kSharingSceneControllerPrivateTypeVideo = 1001;
 constexpr uint kSharingSceneControllerPrivateTypeCourseware = 1002;
+constexpr uint kSharingSceneControllerPrivateSubTypeScreen = 1;
 constexpr uint kSharingSceneControllerPrivateSubTypeMediaFile = 2;
+// Kinds of checkIfSharingAvailable.
+constexpr int kSharingSceneControllerPrivateKindScreen = 1;
+constexpr int kSharingSceneControllerPrivateKindMediaFile = 2;
+// At most this many media player windows in a room.
+constexpr uint kSharingSceneControllerPrivateMaxMediaWindows = 3;
+// Every confirmation of the sharing scene has this name; showing one hides the previous one.
+const char *const kSharingSceneControllerPrivateConfirmName = "sharing_confirm";
+// Media files: the row of the resolution table and the frame rate used at most, the window's
+// longer side (on a 1280 wide area), and how a new window steps away from occupied places.
+constexpr int kSharingSceneControllerPrivateMediaResolutionRow = 2;
+constexpr int kSharingSceneControllerPrivateMediaMaxFps = 15;
+constexpr int kSharingSceneControllerPrivateMediaWidth = 400;
+constexpr int kSharingSceneControllerPrivateMediaHeight = 225;
+constexpr int kSharingSceneControllerPrivateMediaPlaces = 5;
+constexpr int kSharingSceneControllerPrivateMediaStep = 20;
 constexpr int kSharingSceneControllerPrivateCellphoneTail = 4;
 constexpr int kSharingSceneControllerPrivateBaseZOrder = 120;
+// Blank whiteboards a room holds unless its configuration says otherwise.
+constexpr int kSharingSceneControllerPrivateWhiteboardLimit = 10;
 // The scene width the content sizes are made for.
 constexpr double kSharingSceneControllerPrivateContentWidth = 1280.0;
 
@@ -92,6 +123,12 @@ KivoVideoSourceFactory *sharingSceneControllerPrivateVideos()
 {
     KivoRoomService *room = sharingSceneControllerPrivateRoomService();
     return room ? room->videoSourceFactory() : nullptr;
+}
+
+KivoMediaPlayer *sharingSceneControllerPrivateMediaPlayer()
+{
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    return engine ? engine->mediaPlayer() : nullptr;
 }
 
 KivoCoursewarePaginationModel *sharingSceneControllerPrivatePagination(KivoSharingToolController *tools)
@@ -484,12 +521,8 @@ void KivoSharingSceneControllerPrivate::doOnSelfPermissionChanged(QSharedPointer
     updateControlWidgetsForCurrentSharing();
     if (!operate) {
         setCanvasToolBarVisible(false, true);
-    } else if (KivoCanvasToolBarController *canvas = canvasToolBarController) {
-        QPointer<KivoSharingSceneController> guard(q);
-        canvas->checkShowProperty(isCurrentModuleWhiteboardOnly(), [guard](bool shown) {
-            if (guard)
-                guard->d_func()->setCanvasToolBarVisible(shown, true);
-        });
+    } else {
+        checkCanvasToolBarShowProperty(isCurrentModuleWhiteboardOnly());
     }
     scene->enableOperate(user->id(), operate);
     if (notify && user->role() == KivoUserRoleAttendee)
@@ -609,18 +642,93 @@ void KivoSharingSceneControllerPrivate::changeGraphicSize(uint graphicType, uint
 
 void KivoSharingSceneControllerPrivate::connectCoursewaresSharingRequest(bool enabled)
 {
-    Q_UNUSED(enabled);
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] enabled: %s", sharingSceneControllerPrivateFlag(enabled));
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    if (!controllers)
+        return;
+    for (const QString &name : {QStringLiteral("myList"), QStringLiteral("orgList")}) {
+        KivoMyCoursewareListController *list = controllers->controller<KivoMyCoursewareListController>(name, true);
+        if (!list)
+            continue;
+        QObject::disconnect(list, &KivoMyCoursewareListController::requestSetRoomToSharingState, q,
+                            &KivoSharingSceneController::onCoursewareSharingRequested);
+        if (enabled) {
+            QObject::connect(list, &KivoMyCoursewareListController::requestSetRoomToSharingState, q,
+                             &KivoSharingSceneController::onCoursewareSharingRequested);
+        }
+    }
+    if (KivoCurrentSharingModuleController *modules = controllers->controller<KivoCurrentSharingModuleController>(true)) {
+        QObject::disconnect(modules, &KivoCurrentSharingModuleController::requestSharing, q,
+                            &KivoSharingSceneController::onCoursewareSharingRequested);
+        if (enabled) {
+            QObject::connect(modules, &KivoCurrentSharingModuleController::requestSharing, q,
+                             &KivoSharingSceneController::onCoursewareSharingRequested);
+        }
+    }
 }
 
-void KivoSharingSceneControllerPrivate::requestOpenBlankCanvas() {}
+void KivoSharingSceneControllerPrivate::requestOpenBlankCanvas()
+{
+    if (!sharingSceneControllerPrivateRoomService())
+        return;
+    if (!mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] no permissions for open blank canvas now");
+        q->showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    if (!factory)
+        return;
+    const int count = int(factory->blankCanvasCount());
+    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    const int limit =
+        preference ? preference->getRoomConfig(QStringLiteral("max_sharing_whiteboards_count"),
+                                               kSharingSceneControllerPrivateWhiteboardLimit)
+                         .toInt()
+                   : kSharingSceneControllerPrivateWhiteboardLimit;
+    if (count < limit) {
+        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] try open blank canvas");
+        factory->openBlankCanvas(true, [](int errorCode, const QString &coursewareId) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] blank canvas is created. error code: %d, courseware id: %s", errorCode,
+                     coursewareId.toUtf8().constData());
+        });
+        return;
+    }
+    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] blank canvas count: %d is out of limited: %d",
+                  count, limit);
+    q->showSharingTip(kText_open_blank_count_exceed_limit_p.arg(limit));
+}
 
 void KivoSharingSceneControllerPrivate::onGraphicsChanged(uint graphicType, const QString &sectionName,
                                                           const QVariant &value, const QString &toolName)
 {
-    Q_UNUSED(graphicType);
-    Q_UNUSED(sectionName);
-    Q_UNUSED(value);
-    Q_UNUSED(toolName);
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] graphic type: %u, data: %s, canvas tool name: %s",
+             graphicType, value.toString().toUtf8().constData(), toolName.toUtf8().constData());
+    if (sectionName == QLatin1String("path_size") || sectionName == QLatin1String("text_size"))
+        changeGraphicSize(graphicType, value.toUInt());
+    else if (sectionName == QLatin1String("path_color") || sectionName == QLatin1String("text_color"))
+        changeGraphicColor(graphicType, QColor(value.toString()));
+    if (canvasToolBarController)
+        canvasToolBarController->setToolChecked(toolName);
+}
+
+void KivoSharingSceneControllerPrivate::checkCanvasToolBarShowProperty(bool whiteboardOnly)
+{
+    KivoCanvasToolBarController *canvas = canvasToolBarController;
+    if (!canvas)
+        return;
+    QPointer<KivoSharingSceneController> guard(q);
+    canvas->checkShowProperty(whiteboardOnly, [guard](bool shown) {
+        if (guard)
+            guard->d_func()->setCanvasToolBarVisible(shown, true);
+    });
+}
+
+KivoCoursewareFactory *KivoSharingSceneControllerPrivate::coursewareFactory()
+{
+    return sharingSceneControllerPrivateCoursewares();
 }
 
 // --- screen sharing and stage video -------------------------------------------------------------------
@@ -665,24 +773,205 @@ void KivoSharingSceneControllerPrivate::setupVideoSeatsLogic()
 void KivoSharingSceneControllerPrivate::setupScreenSharingLogic()
 {
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
+    // The screen manager never outlives this private part (the controller's destructor
+    // uninitialises and deletes it first), so its callbacks may hold it.
+    screenSharingChecker = [this]() { return checkScreenSharingAllowed(); };
+    screenManager->initialize();
+    screenManager->setScreenSharingChecker(screenSharingChecker);
+    screenManager->setSharingRegionGetter([this]() -> QRect {
+        if (!scene) {
+            KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule, "[ERROR][%s][%s] lost scene for get effective geometry");
+            return QRect();
+        }
+        return scene->effectiveGeometry();
+    });
+    screenManager->setCurrentScreenGetter([this]() -> QScreen * {
+        const QList<QGraphicsView *> views = scene ? scene->views() : QList<QGraphicsView *>();
+        QScreen *screen = views.isEmpty() || !views.first() ? nullptr : views.first()->screen();
+        return screen ? screen : QGuiApplication::primaryScreen();
+    });
+
+    KivoSharingScreenManager *manager = screenManager;
+    QObject::connect(manager, &KivoSharingScreenManager::showScreenSharingVideoWindow, q,
+                     &KivoSharingSceneController::showScreenSharingVideoWindow, Qt::UniqueConnection);
+    QObject::connect(manager, &KivoSharingScreenManager::refreshUiForUserScreenSharing, q,
+                     &KivoSharingSceneController::onRefreshUiForUserScreenSharing, Qt::UniqueConnection);
+    QObject::connect(manager, &KivoSharingScreenManager::thumbnailSelectCancel, q,
+                     &KivoSharingSceneController::onScreenSharingQuit, Qt::UniqueConnection);
+    QObject::connect(manager, &KivoSharingScreenManager::showTip, q,
+                     qOverload<QString, bool, bool>(&KivoSharingSceneController::showSharingTip), Qt::UniqueConnection);
+    QObject::connect(manager, &KivoSharingScreenManager::showTipDialog, q,
+                     &KivoSharingSceneController::showSharingTipDialog, Qt::UniqueConnection);
+    QObject::connect(manager, &KivoSharingScreenManager::roomWindowVisibleRequested, q,
+                     &KivoSharingSceneController::roomWindowVisibleRequested, Qt::UniqueConnection);
+    // Ready to share: the room enters the sharing state with the screen-share tool.
+    KivoSharingSceneController *controller = q;
+    QObject::connect(manager, &KivoSharingScreenManager::readyShareStateEntered, q, [controller]() {
+        emit controller->sharingRequested(QStringLiteral("room_share__screen_share"), QVariantMap());
+    });
+    QObject::connect(q, &KivoSharingSceneController::tryStartScreenSharingRequested, manager,
+                     &KivoSharingScreenManager::onTryStartScreenSharing, Qt::UniqueConnection);
 }
 
 bool KivoSharingSceneControllerPrivate::checkIfSharingAvailable(int kind)
 {
-    Q_UNUSED(kind);
-    return scene != nullptr;
+    if (!scene)
+        return false;
+    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
+    if ((kind == kSharingSceneControllerPrivateKindScreen || kind == kSharingSceneControllerPrivateKindMediaFile)
+        && sources) {
+        QString userId;
+        QString userName;
+        if (sources->queryScreenSharingUser(userId, userName)) {
+            if (kind == kSharingSceneControllerPrivateKindScreen) {
+                KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
+                              "[WARN][%s][%s] other member is sharing screen now, abort");
+                q->showSharingTip(kText_sharing_screen);
+                return false;
+            }
+            const UserModel self = currentUser();
+            if (self && userId == self->id()) {
+                KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
+                              "[WARN][%s][%s] self in sharing screen now, abort share media file");
+                q->showSharingTip(kText_share_desk_av_unsupported);
+                return false;
+            }
+        }
+    }
+    if (kind != kSharingSceneControllerPrivateKindMediaFile)
+        return true;
+    if (sources && sources->mediaFileSharingCount() >= kSharingSceneControllerPrivateMaxMediaWindows) {
+        KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] media player window is out of limit count");
+        q->showSharingTip(kText_media_play_beyond_limit);
+        return false;
+    }
+    return true;
 }
 
 bool KivoSharingSceneControllerPrivate::hasPermissionsForScreenSharing()
 {
-    return mayOperate();
+    if (mayOperate())
+        return true;
+    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] no permissions for sharing screen");
+    q->showSharingTip(kText_meetingRoom_no_permission_tips);
+    return false;
 }
 
-void KivoSharingSceneControllerPrivate::checkIfScreenSharingOnRoomPrepared() {}
+SharingModuleModel KivoSharingSceneControllerPrivate::ownMediaFileModule()
+{
+    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
+    KivoSharingModuleWindowFactory *windows = sources ? sources->sharingModuleWindowFactory() : nullptr;
+    const UserModel self = currentUser();
+    if (!windows || !windows->isInitialized() || !self)
+        return SharingModuleModel();
+    return windows->querySharingModuleOfUser(self->id(), kSharingSceneControllerPrivateSubTypeMediaFile);
+}
+
+bool KivoSharingSceneControllerPrivate::isOwnMediaFileShared()
+{
+    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
+    const UserModel self = currentUser();
+    return sources && self && sources->isMediaFileSharingExistsOfUser(self->id());
+}
+
+QWidget *KivoSharingSceneControllerPrivate::showSharingConfirm(const QString &text,
+                                                              const std::function<void(KivoToolButton *, bool)> &callback)
+{
+    if (!scene)
+        return nullptr;
+    scene->hideDialog(kSharingSceneControllerPrivateConfirmName);
+    QWidget *dialog = scene->showDialog(text, QStringList{kText_cancel, kText_confirm}, QString(), QString(), QString(),
+                                        callback, false, QVariantList());
+    if (dialog)
+        dialog->setObjectName(kSharingSceneControllerPrivateConfirmName);
+    return dialog;
+}
+
+bool KivoSharingSceneControllerPrivate::checkScreenSharingAllowed()
+{
+    if (!checkIfSharingAvailable(kSharingSceneControllerPrivateKindScreen) || !hasPermissionsForScreenSharing()) {
+        KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
+                       "[ERROR][%s][%s] already sharing screen now, or no permissions, abort");
+        return false;
+    }
+    if (!isOwnMediaFileShared())
+        return true;
+    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
+                  "[WARN][%s][%s] self sharing media file now, can NOT sharing screen at the same time");
+    const SharingModuleModel module = ownMediaFileModule();
+    if (!module)
+        return false;
+    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
+                  "[WARN][%s][%s] self sharing media file now, can NOT sharing SCREEN directly, title: %s",
+                  module->title().toUtf8().constData());
+    const QString text = kText_sharing_media_to_share_screen;
+    if (!q->parentWindow()) {
+        // Not the scene in front: the other scene of the window asks.
+        emit q->confirmEndMediaSharingForScreenSharing(text, QStringList{kText_cancel, kText_confirm}, module);
+        return false;
+    }
+    if (!scene) {
+        KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule, "[ERROR][%s][%s] lost scene, fatal error");
+        return false;
+    }
+    QPointer<KivoSharingSceneController> guard(q);
+    const QWeakPointer<KivoSharingModuleModelQt> weakModule = module;
+    showSharingConfirm(text, [guard, weakModule](KivoToolButton *clicked, bool) {
+        if (!guard || !clicked || clicked->text() != kText_confirm)
+            return;
+        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] end current sharing media file, and sharing the SCREEN");
+        KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+        auto *current = controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
+        const SharingModuleModel media = weakModule.toStrongRef();
+        if (!current || !media)
+            return;
+        current->endUpSharingModule(media, true, [guard](int result) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] close sharing module result: %d, try continue to sharing SCREEN", result);
+            if (result != 0) {
+                KIVO_LOG(kSharingSceneControllerPrivateModule,
+                         "[%s][%s] close sharing module is failed, error: %d, abort sharing SCREEN", result);
+                return;
+            }
+            if (guard)
+                emit guard->tryStartScreenSharingRequested();
+        });
+    });
+    // The screen sharing starts again once the user confirmed.
+    return false;
+}
+
+void KivoSharingSceneControllerPrivate::checkIfScreenSharingOnRoomPrepared()
+{
+    KivoSharingModuleManager *modules = sharingSceneControllerPrivateModules();
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    if (!modules || !room)
+        return;
+    for (const SharingModuleModel &module : modules->enumModuleList(kSharingSceneControllerPrivateTypeVideo)) {
+        if (!module || module->subType() != kSharingSceneControllerPrivateSubTypeScreen)
+            continue;
+        if (room->setSharingState(true)) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] sharing state is changed");
+            emit room->sharingStateChangedByRemote(true);
+        }
+        return;
+    }
+}
 
 bool KivoSharingSceneControllerPrivate::checkIfSharingVideoExists()
 {
-    return false;
+    KivoRoomWindowController *window = parentWindowController();
+    if (!q->parentWindow() || !window || window->isSecondaryWindow())
+        return false;
+    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
+    QString userId;
+    QString userName;
+    const bool exists = sources
+                        && (sources->queryScreenSharingUser(userId, userName)
+                            || sources->isMediaFileSharingExistsOfUser(QString()));
+    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] screen sharing or media sharing video exists? %s",
+             sharingSceneControllerPrivateFlag(exists));
+    return exists;
 }
 
 // --- media files ----------------------------------------------------------------------------------------
@@ -690,4 +979,208 @@ bool KivoSharingSceneControllerPrivate::checkIfSharingVideoExists()
 void KivoSharingSceneControllerPrivate::setupMediaSharingLogic()
 {
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    if (auto *videos = controllers ? controllers->controller<KivoSharingVideoController>(true) : nullptr)
+        QObject::connect(videos, &KivoSharingVideoController::mediaVideoSourceChanged, q,
+                         &KivoSharingSceneController::onMediaVideoSourceChanged, Qt::UniqueConnection);
+    if (KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer())
+        QObject::connect(player, &KivoMediaPlayer::playError, q, &KivoSharingSceneController::onMediaPlayError,
+                         Qt::UniqueConnection);
+    if (scene)
+        QObject::connect(scene, &KivoSharingScene::topLevelMediaWindowHotKeyRequest, q,
+                         &KivoSharingSceneController::onTopLevelMediaPlayHotKeyRequested, Qt::UniqueConnection);
+}
+
+void KivoSharingSceneControllerPrivate::replaceOwnMediaFile(const SharingModuleModel &module, const QString &path)
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule,
+             "[%s][%s] [handleMediaPlayRequested] end current sharing media file, and play the new one, path: %s",
+             path.toUtf8().constData());
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    auto *current = controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
+    if (!current || !module)
+        return;
+    // An empty module list must not end the sharing state meanwhile.
+    mediaSharingPending = true;
+    QPointer<KivoSharingSceneController> guard(q);
+    current->endUpSharingModule(module, true, [guard, path](int result) {
+        KIVO_LOG(kSharingSceneControllerPrivateModule,
+                 "[%s][%s] [handleMediaPlayRequested] close sharing module result: %d, try continue to sharing a new "
+                 "media file: %s",
+                 result, path.toUtf8().constData());
+        if (!guard)
+            return;
+        KivoSharingSceneControllerPrivate *self = guard->d_func();
+        if (result != 0) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] [handleMediaPlayRequested] close sharing module is failed, error: %d, abort play next",
+                     result);
+            self->mediaSharingPending = false;
+            return;
+        }
+        if (!QFileInfo::exists(path)) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] [handleMediaPlayRequested] media file: %s is NOT exists now, ABORT play the next file",
+                     path.toUtf8().constData());
+            self->mediaSharingPending = false;
+            return;
+        }
+        // Played once the old file's window has gone.
+        self->pendingMediaPath = path;
+        KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
+        if (KivoSharingModuleWindowFactory *windows = sources ? sources->sharingModuleWindowFactory() : nullptr) {
+            QObject::disconnect(windows, &KivoSharingModuleWindowFactory::windowRemoved, guard.data(),
+                                &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
+            QObject::connect(windows, &KivoSharingModuleWindowFactory::windowRemoved, guard.data(),
+                             &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
+        }
+    });
+}
+
+void KivoSharingSceneControllerPrivate::startMediaPlay(const QString &path)
+{
+    KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer();
+    if (!player)
+        return;
+    player->reset(path, false);
+    player->setVolume(0);
+    QPointer<KivoSharingSceneController> guard(q);
+    player->start([guard, path](int code) {
+        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] [handleMediaPlayRequested], path started: %s, code: %d",
+                 path.toUtf8().constData(), code);
+        if (!guard) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] pointer is nullptr");
+            return;
+        }
+        KivoMediaPlayer *started = sharingSceneControllerPrivateMediaPlayer();
+        if (code != 0 || !started) {
+            guard->d_func()->mediaSharingPending = false;
+            return;
+        }
+        // Shared paused at its start: the owner starts playback from the media window.
+        started->pause([guard, path](int pauseCode) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] [handleMediaPlayRequested], path paused: %s, code: %d", path.toUtf8().constData(),
+                     pauseCode);
+            if (!guard) {
+                KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] pointer is nullptr");
+                return;
+            }
+            if (pauseCode != 0) {
+                guard->d_func()->mediaSharingPending = false;
+                return;
+            }
+            guard->d_func()->startMediaSharing();
+        });
+    });
+}
+
+void KivoSharingSceneControllerPrivate::startMediaSharing()
+{
+    KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer();
+    if (!player) {
+        mediaSharingPending = false;
+        return;
+    }
+    if (player->playState() != KivoMediaPlayer::kStatePaused) {
+        KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
+                       "[ERROR][%s][%s] media player is NOT in suspended, state: %d, abort", player->playState());
+        mediaSharingPending = false;
+        return;
+    }
+    // The file goes out on the own sharing stream.
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoStreamManager *streams = engine ? engine->streamManager() : nullptr;
+    const UserModel self = currentUser();
+    const StreamModel stream = streams && self ? streams->queryUserStream(self->id(), false) : StreamModel();
+    const QString streamId = stream ? stream->id() : QString();
+
+    const QSize resolution = player->resolution();
+    const int row = kivoRoomConfig(kKivoRoomConfigMaxSharingMediaResolution,
+                                   kSharingSceneControllerPrivateMediaResolutionRow)
+                        .toInt();
+    const int limitedWidth =
+        kivoRoomConfigResolution(row, kSharingSceneControllerPrivateMediaResolutionRow).width();
+    const QSize limited = KivoStreamManager::toLimitedResolution(resolution, limitedWidth);
+    const uint bitrate = KivoStreamManager::calcMatchedMediaBitrate(limited);
+    KIVO_LOG(kSharingSceneControllerPrivateModule,
+             "[%s][%s] current play state: %d, stream id: %s, orignal resolution: (%d * %d), limited width: %d, final "
+             "resolution: (%d, %d), final bitrate: %u",
+             player->playState(), streamId.toUtf8().constData(), resolution.width(), resolution.height(), limitedWidth,
+             limited.width(), limited.height(), bitrate);
+    if (limited.isEmpty() || limited.isNull() || bitrate == 0) {
+        QMessageBox::information(nullptr, QStringLiteral("Fatal Error"),
+                                 QStringLiteral("resolution(%1 * %2) or bitrate(%3) is invalid.")
+                                     .arg(limited.width())
+                                     .arg(limited.height())
+                                     .arg(bitrate));
+    }
+    if (stream) {
+        const int fps = qMin(kivoRoomConfig(kKivoRoomConfigMaxSharingMediaVideoFps,
+                                            kSharingSceneControllerPrivateMediaMaxFps)
+                                 .toInt(),
+                             kSharingSceneControllerPrivateMediaMaxFps);
+        stream->setStreamParams(
+            {{kKivoStreamEncodeResolution, limited}, {kKivoStreamFramerate, fps}, {kKivoStreamBitrate, bitrate}});
+        stream->enableSVC(kivoRoomConfig(kKivoRoomConfigEnableMediaVideoSvc, 1).toBool());
+    }
+
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    auto *videos = controllers ? controllers->controller<KivoSharingVideoController>(false) : nullptr;
+    if (!videos) {
+        mediaSharingPending = false;
+        return;
+    }
+    QPointer<KivoSharingSceneController> guard(q);
+    const uint seq = videos->createMediaFileSharingModule(
+        player->currentMediaFileName(), uint(player->duration()), player->isCurrentMediaFileAudioOnly(),
+        player->resolution(), player->playState(), scene ? scene->effectiveGeometry() : QRect(),
+        [guard](uint, int error, quint64, SharingModuleModel, WindowModel) {
+            if (error != 0) {
+                if (KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos())
+                    sources->refresh(true, KivoVideoSourceFactory::MediaFileArea);
+                KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
+                               "[ERROR][%s][%s] [createMediaFileSharingVideo] startMediaSharing is failed: %d", error);
+                if (KivoMediaPlayer *failed = sharingSceneControllerPrivateMediaPlayer())
+                    failed->reset(QString(), false);
+            }
+            if (guard)
+                guard->d_func()->mediaSharingPending = false;
+        });
+    // A request that was never sent has no answer to wait for.
+    if (seq == 0)
+        mediaSharingPending = false;
+}
+
+QSize KivoSharingSceneControllerPrivate::mediaWindowBaseSize(QSize resolution)
+{
+    if (resolution.isEmpty())
+        resolution = QSize(kSharingSceneControllerPrivateMediaWidth, kSharingSceneControllerPrivateMediaHeight);
+    const int side = kSharingSceneControllerPrivateMediaWidth;
+    if (double(resolution.height()) / resolution.width() > 1)
+        return QSize(int(resolution.width() * double(side) / resolution.height() + 0.5), side);
+    return QSize(side, int(resolution.height() * double(side) / resolution.width() + 0.5));
+}
+
+QRect KivoSharingSceneControllerPrivate::findMediaSharingWindowProperInitGeometry(QSize resolution)
+{
+    const QSize base = mediaWindowBaseSize(resolution);
+    if (!scene)
+        return QRect(QPoint(0, 0), base);
+    const QRect effective = scene->effectiveGeometry();
+    const double factor = effective.width() / 1280.0;
+    QRect rect(QPoint(0, 0), QSize(qRound(base.width() * factor), qRound(base.height() * factor)));
+    rect.moveTo(effective.x() + (effective.width() - rect.width()) / 2,
+                effective.y() + (effective.height() - rect.height()) / 2);
+    // Windows opened one after another step down and right instead of covering each other.
+    for (int place = 0; place < kSharingSceneControllerPrivateMediaPlaces; ++place) {
+        if (!scene->isWindowAtPosition(rect.x(), rect.y(), KivoSharingScene::MediaWindow)) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] choose a proper geometry: (%d, %d) (%d * %d) for media player", rect.x(), rect.y(),
+                     rect.width(), rect.height());
+            return rect;
+        }
+        rect.translate(kSharingSceneControllerPrivateMediaStep, kSharingSceneControllerPrivateMediaStep);
+    }
+    return QRect(QPoint(0, 0), base);
 }

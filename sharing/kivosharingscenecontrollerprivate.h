@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
@@ -14,6 +15,7 @@
 #include <functional>
 
 class KivoCanvasToolBarController;
+class KivoCoursewareFactory;
 class KivoCoursewareModel;
 class KivoCoursewareSyncModel;
 class KivoCurrentSharingModuleWidgetAIO;
@@ -23,8 +25,10 @@ class KivoSharingScene;
 class KivoSharingSceneController;
 class KivoSharingScreenManager;
 class KivoSharingToolController;
+class KivoToolButton;
 class KivoUserModelQt;
 class QAction;
+class QWidget;
 
 class KivoSharingSceneControllerPrivate
 {
@@ -114,10 +118,37 @@ public:
     void changeGraphicSize(uint graphicType, uint size);
     void onGraphicsChanged(uint graphicType, const QString &sectionName, const QVariant &value,
                            const QString &toolName);
+    // Asks the canvas tool bar controller whether its bar shows, and shows or hides it.
+    void checkCanvasToolBarShowProperty(bool whiteboardOnly);
+    static KivoCoursewareFactory *coursewareFactory();
 
     // --- screen sharing and stage video ---------------------------------------------------------
+    // Kind 1 screen, 2 media file: false (with a tip) when the room's rules forbid it now.
     bool checkIfSharingAvailable(int kind);
     bool hasPermissionsForScreenSharing();
+    // A screen shared in the room when it gets prepared puts the room into the sharing state.
     void checkIfScreenSharingOnRoomPrepared();
+    // Only logs whether a shared screen or media file exists (false in a secondary window).
     bool checkIfSharingVideoExists();
+    // The screen manager's check before the own screen sharing starts: false refuses it; while
+    // the own media file is shared it asks to end that first and answers false.
+    bool checkScreenSharingAllowed();
+    // The own media-file module once the video-sharing window factory is ready, else null.
+    static SharingModuleModel ownMediaFileModule();
+    static bool isOwnMediaFileShared();
+    // The scene's "sharing_confirm" dialog with the buttons "cancel" and "confirm" (the previous
+    // one is hidden first); null without a scene or view.
+    QWidget *showSharingConfirm(const QString &text, const std::function<void(KivoToolButton *, bool)> &callback);
+
+    // --- media files ----------------------------------------------------------------------------
+    // Ends the own media-file module, then plays path once its window has gone.
+    void replaceOwnMediaFile(const SharingModuleModel &module, const QString &path);
+    // Loads the file into the engine's player muted, starts and pauses it, then shares it.
+    void startMediaPlay(const QString &path);
+    // The paused file's encoding parameters on the own sharing stream, then its module.
+    void startMediaSharing();
+    // 400 on the longer side (400 x 225 for an empty resolution), before scaling to the area.
+    static QSize mediaWindowBaseSize(QSize resolution);
+    // Centred in the effective rectangle, stepping 20 px down-right past occupied places.
+    QRect findMediaSharingWindowProperInitGeometry(QSize resolution);
 };

@@ -352,6 +352,20 @@ void finishCacheDownload(KivoDocsSeq seq)
 }
 
 // Draws every tile at its source size into the page cache, with progress.
+// Copies of a document (its page cache, its original) go to the user who uploaded it, or to a
+// member whose cloud disk holds it (own, company or device space).
+bool mayCopyDocument(const QString &docsId, const KivoDocsStoredDocument &document)
+{
+    QString userId;
+    {
+        QMutexLocker lock(&state().mutex);
+        userId = state().userId;
+    }
+    if (!userId.isEmpty() && userId == document.creator)
+        return true;
+    return KivoLocalBackend::isOpen() && KivoLocalBackend::mayReadDocument(docsId, userId);
+}
+
 void runDownloadCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancelled)
 {
     const QString root = storeRoot();
@@ -360,6 +374,11 @@ void runDownloadCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancel
     if (root.isEmpty() || !KivoDocsStore::open(root, docsId, &document)) {
         finishCacheDownload(seq);
         KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        return;
+    }
+    if (!mayCopyDocument(docsId, document.stored)) {
+        finishCacheDownload(seq);
+        KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_ACCESS_DENIED);
         return;
     }
     if (cache.isEmpty()) {
@@ -408,6 +427,10 @@ void runDownloadFile(KivoDocsSeq seq, const QString &docsId, const QString &targ
     KivoDocsStoredDocument document;
     if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &document)) {
         KivoDocsNotifier::fileSaveAs(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        return;
+    }
+    if (!mayCopyDocument(docsId, document)) {
+        KivoDocsNotifier::fileSaveAs(seq, KIVO_DOCS_ERR_ACCESS_DENIED);
         return;
     }
     QFile source(KivoDocsStore::originalFile(root, document));

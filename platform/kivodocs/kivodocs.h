@@ -15,6 +15,8 @@
 //
 // Documents: a docs id is 32 lower-case hexadecimal digits. A document may be loaded by the
 // user who uploaded it, or by anyone with a share token of the cloud disk that resolves to it.
+// Its copies (the page cache, the saved original) go to the user who uploaded it, or to a member
+// whose cloud disk holds it (the member's own, its company's or this device's space).
 //
 // Pages and tiles: every page of a document has a document-wide virtual page number (1, 2, ...)
 // and is drawn from one or more tiles. A page whose long side exceeds its short side by more
@@ -42,7 +44,7 @@ typedef enum KivoDocsErrorCode {
     KIVO_DOCS_ERR_FILE_NOT_FOUND = 3,   // the local file went away or cannot be read
     KIVO_DOCS_ERR_IO = 4,               // the store, the cache or a target file cannot be written
     KIVO_DOCS_ERR_DOCS_NOT_FOUND = 5,   // no such document (or not of that creator)
-    KIVO_DOCS_ERR_ACCESS_DENIED = 6,    // neither the uploader nor a valid share token
+    KIVO_DOCS_ERR_ACCESS_DENIED = 6,    // neither the uploader nor a valid share token (copies: nor a cloud disk holding it)
     KIVO_DOCS_ERR_NOT_LOADED = 7,
     KIVO_DOCS_ERR_CANCELLED = 8,
     KIVO_DOCS_ERR_RENDER = 9

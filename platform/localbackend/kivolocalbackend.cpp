@@ -513,6 +513,21 @@ QString KivoLocalBackend::value(const QString &table, const QString &key, bool *
     return r.value(QStringLiteral("value")).toString();
 }
 
+bool KivoLocalBackend::mayReadDocument(const QString &docsId, const QString &memberId)
+{
+    if (docsId.isEmpty())
+        return false;
+    bool numeric = false;
+    const qint64 member = memberId.toLongLong(&numeric);
+    const qint64 me = numeric ? member : 0;
+    return !row(QStringLiteral("SELECT f.id FROM files f WHERE f.docs_id = ? AND (f.space = 2"
+                               " OR (f.space = 0 AND ? <> 0 AND f.owner_id = ?)"
+                               " OR (f.space = 1 AND f.owner_id <> 0"
+                               " AND f.owner_id = (SELECT m.company_id FROM members m WHERE m.id = ?))) LIMIT 1"),
+                {docsId, me, me, me})
+                .isEmpty();
+}
+
 QString KivoLocalBackend::resolveShareToken(const QString &token, QString *fileId)
 {
     if (fileId)

@@ -48,6 +48,10 @@ public:
 
     // The docs id of a cloud-disk share token that has not expired; empty otherwise.
     static QString resolveShareToken(const QString &token, QString *fileId = nullptr);
+    // Whether a member (its id as text; empty: nobody signed in) reaches a document through the
+    // cloud disk: a file of the member's own space, of its company's space or of this device's
+    // space holds that docs id.
+    static bool mayReadDocument(const QString &docsId, const QString &memberId);
 
     // Key-value store (the client's cache and the library's own settings).
     static bool setValue(const QString &table, const QString &key, const QString &value);

@@ -9,6 +9,7 @@
 #include "courseware/kivocoursewarefactory.h"
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarepaginationmodel.h"
+#include "courseware/kivocoursewaresyncmodel.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -16,6 +17,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -69,7 +71,7 @@ QString sscJson(const QVariantMap &map)
 }
 
 // A document module (or a blank whiteboard without its file) as another member publishes it.
-QVariantMap sscCourseware(const QString &creator, bool withDocument)
+QVariantMap sscCourseware(const QString &creator, bool withDocument, const QString &canvas = "Canvas_1_u2")
 {
     const QVariantMap sharing{{"creator_id", creator},
                               {"creator_name", creator.toUpper()},
@@ -79,7 +81,7 @@ QVariantMap sscCourseware(const QString &creator, bool withDocument)
     if (withDocument)
         content.insert("file_metadata", QVariantMap{{"file_id", "f1"}, {"docs_file_id", "k-f1"}, {"page_count", 3}});
     else
-        content.insert("whiteboard_metadata", QVariantMap{{"canvas_name", "Canvas_1_u2"}, {"page_count", 5}});
+        content.insert("whiteboard_metadata", QVariantMap{{"canvas_name", canvas}, {"page_count", 5}});
     return {{kKivoSharingModuleType, 1002u},
             {kKivoSharingModuleSubType, 10u},
             {kKivoSharingModuleTitle, withDocument ? "Deck" : "Board"},
@@ -387,6 +389,164 @@ private slots:
         QCOMPARE(tips.count(), 2);
         QCOMPARE(tips.at(0), (QVariantList{kText_end_sharing_current_module_failure, true}));
         QCOMPARE(tips.at(1), (QVariantList{kText_you_have_ended_sharing_module + "Deck", false}));
+    }
+    void blankWhiteboardsStopAtTheRoomLimit()
+    {
+        QVERIFY(prepare());
+        QSignalSpy requests(m_controller.get(), &KivoSharingSceneController::sharingRequested);
+        QSignalSpy tips(m_controller.get(), &KivoSharingSceneController::showSharingTipInOtherScene);
+        // Outside the sharing state the room enters it first.
+        m_controller->onGuidePageOpenCanvasRequested();
+        QCOMPARE(requests.count(), 1);
+        QCOMPARE(requests.first(), (QVariantList{"room_share__canvas", QVariantMap()}));
+
+        sscFace()->injectSharingState(true);
+        QTRY_COMPARE(sscRoom()->sharingState(), 1);
+        const int asked = sscFace()->callCount("KivoRoomManager::getWhiteboardCounter");
+        m_controller->onGuidePageOpenCanvasRequested();
+        QCOMPARE(sscFace()->callCount("KivoRoomManager::getWhiteboardCounter"), asked + 1);
+
+        // Ten blank whiteboards fill the room.
+        for (int i = 0; i < 10; ++i) {
+            const QString name = QStringLiteral("Canvas_%1_u2").arg(i + 10);
+            QVERIFY(KivoWhiteboardTesting::injectCanvas(name, QSize(6400, 720), true));
+            const quint64 id = sscFace()->injectModuleAdded(sscCourseware("u2", false, name), "u2");
+            QTRY_VERIFY(sscFactory()->queryCourseware(QString::number(id)));
+        }
+        QTRY_COMPARE(sscFactory()->blankCanvasCount(), 10u);
+        m_controller->onGuidePageOpenCanvasRequested();
+        QCOMPARE(sscFace()->callCount("KivoRoomManager::getWhiteboardCounter"), asked + 1);
+        QCOMPARE(tips.count(), 1);
+        QCOMPARE(tips.first().first().toString(), kText_open_blank_count_exceed_limit_p.arg(10));
+
+        // Without rights nothing is asked of the room.
+        QVERIFY(sscFace()->setMemberState("me", {{"permissions", 0u}}));
+        QTRY_VERIFY(!KivoSharingSceneControllerPrivate::mayOperate());
+        m_controller->onGuidePageOpenCanvasRequested();
+        QCOMPARE(requests.count(), 1);
+        QCOMPARE(tips.constLast().first().toString(), kText_meetingRoom_no_permission_tips);
+    }
+
+    void typedPagesTurnOnlyValidPages()
+    {
+        QVERIFY(prepare());
+        sscFace()->injectSharingState(true);
+        QTRY_COMPARE(sscRoom()->sharingState(), 1);
+        const quint64 document = sscFace()->injectModuleAdded(sscCourseware("u2", true), "u2");
+        QTRY_VERIFY(sscFactory()->queryCourseware(QString::number(document)));
+        const QString id = QString::number(document);
+        const CoursewareModel courseware = sscFactory()->queryCourseware(id);
+        // The courseware display gives it its page actions.
+        courseware->connectActions(2);
+        QVERIFY(courseware->action("skip_page"));
+        QSignalSpy turned(courseware->action("skip_page").data(), &QAction::triggered);
+        KivoCoursewarePaginationModel *pagination = m_tools->paginationModel();
+        pagination->setFeatures(KivoCoursewarePaginationModel::FeaturePageNumber);
+        m_controller->onCoursewareEditCurrentPageRequested(id, "2");
+        QCOMPARE(turned.count(), 0);
+
+        pagination->setFeatures(15);
+        for (const char *text : {"0", "-1", "4", "x"})
+            m_controller->onCoursewareEditCurrentPageRequested(id, text);
+        QCOMPARE(turned.count(), 0);
+        m_controller->onCoursewareEditCurrentPageRequested(id, "3");
+        QCOMPARE(turned.count(), 1);
+        QCOMPARE(courseware->action("skip_page")->data().toInt(), 3);
+        // An unknown courseware is ignored.
+        m_controller->onCoursewareEditCurrentPageRequested("404", "1");
+        QCOMPARE(turned.count(), 1);
+    }
+
+    void canvasToolsDriveTheWhiteboard()
+    {
+        QVERIFY(prepare());
+        KivoWhiteboardManager *whiteboard = KivoCoreService::instance()->roomService()->whiteboardManager();
+        QVERIFY(whiteboard);
+        struct Row {
+            int index;
+            uint mode;
+            uint graphic;
+        };
+        const Row rows[] = {{0, kKivoWhiteboardModeSelect, kKivoWhiteboardGraphicNone},
+                            {1, kKivoWhiteboardModeDraw, kKivoWhiteboardGraphicPath},
+                            {2, kKivoWhiteboardModeDraw, kKivoWhiteboardGraphicText},
+                            {3, kKivoWhiteboardModeDraw, kKivoWhiteboardGraphicRect},
+                            {4, kKivoWhiteboardModeDraw, kKivoWhiteboardGraphicEllipse},
+                            {5, kKivoWhiteboardModeErase, kKivoWhiteboardGraphicNone}};
+        for (const Row &row : rows) {
+            m_controller->onCanvasToolItemTriggered(row.index, true);
+            QCOMPARE(whiteboard->operationMode(), row.mode);
+            QCOMPARE(whiteboard->currentGraphic(), row.graphic);
+        }
+        QSignalSpy undo(m_controller.get(), &KivoSharingSceneController::undoActivedCanvas);
+        m_controller->onCanvasToolItemTriggered(6, true);
+        QCOMPARE(undo.count(), 1);
+
+        // Painter options: the pen colour, the text size.
+        m_controller->onCanvasToolSelectedItemChanged(1, "path_color", QString("#ff0000"));
+        QCOMPARE(whiteboard->graphicColor(kKivoWhiteboardGraphicPath), QColor("#ff0000"));
+        m_controller->onCanvasToolSelectedItemChanged(2, "text_size", 24);
+        QCOMPARE(whiteboard->graphicSize(kKivoWhiteboardGraphicText), 24u);
+    }
+
+    void canvasToolBarNeedsTheRightToOperate()
+    {
+        QVERIFY(prepare());
+        sscFace()->injectSharingState(true);
+        QTRY_COMPARE(sscRoom()->sharingState(), 1);
+        const quint64 document = sscFace()->injectModuleAdded(sscCourseware("u2", true), "u2");
+        QTRY_VERIFY(sscFactory()->queryCourseware(QString::number(document)));
+        sscFace()->injectCurrentModule(QString::number(document), "u2", "U2");
+        QTRY_COMPARE(sscRoom()->currentSharingModuleId(), QString::number(document));
+        m_controller->d_func()->updateControlWidgetsForCurrentSharing();
+        QVERIFY(!scene()->isGuidePageVisible());
+
+        m_controller->onCanvasToolVisibleRequested(true);
+        QVERIFY(scene()->isCanvasToolBarVisible());
+        QVERIFY(sscFace()->setMemberState("me", {{"permissions", 0u}}));
+        QTRY_VERIFY(!scene()->isCanvasToolBarVisible());
+        m_controller->onCanvasToolVisibleRequested(true);
+        QVERIFY(!scene()->isCanvasToolBarVisible());
+    }
+
+    void onlyDocumentsWaitForTheOpenSync()
+    {
+        QVERIFY(prepare());
+        KivoSharingSceneControllerPrivate *d = m_controller->d_func();
+        const quint64 document = sscFace()->injectModuleAdded(sscCourseware("u2", true), "u2");
+        QVERIFY(KivoWhiteboardTesting::injectCanvas("Canvas_1_u2", QSize(6400, 720), true));
+        const quint64 board = sscFace()->injectModuleAdded(sscCourseware("u2", false), "u2");
+        QTRY_VERIFY(sscFactory()->queryCourseware(QString::number(board)));
+        QTRY_VERIFY(sscFactory()->queryCourseware(QString::number(document)));
+
+        m_controller->onCurrentSharingModuleUpdateToCourseware(sscFactory()->queryCourseware(QString::number(board)));
+        QVERIFY(!d->syncModel->courseware());
+        m_controller->onCurrentSharingModuleUpdateToCourseware(
+            sscFactory()->queryCourseware(QString::number(document)));
+        QCOMPARE(d->syncModel->courseware(), sscFactory()->queryCourseware(QString::number(document)));
+    }
+    void detachedSeatsStayHiddenWithAWindow()
+    {
+        // Multi-screen mode: the seats view is not in the sharing scene.
+        m_controller->setMultiScreenMode(true);
+        QVERIFY(prepare());
+        KivoSharingVideoController *videos = sscControllers()->controller<KivoSharingVideoController>(false);
+        QVERIFY(videos && videos->mainView(true));
+        QWidget window;
+        m_controller->setParentWindow(&window);
+        QVERIFY(!videos->mainView(false)->isVisible());
+        m_controller->setParentWindow(nullptr);
+
+        // One screen: the seats view in the scene shows with the window.
+        m_controller->setMultiScreenMode(false);
+        QVERIFY(m_controller->isVideoSeatsViewShown());
+        m_controller->setParentWindow(&window);
+        QVERIFY(videos->mainView(false)->isVisible());
+        KivoLogCapture log;
+        m_controller->setParentWindow(&window);
+        QVERIFY(log.contains("same window, ignore"));
+        m_controller->setParentWindow(nullptr);
+        QVERIFY(!videos->mainView(false)->isVisible());
     }
 };
 

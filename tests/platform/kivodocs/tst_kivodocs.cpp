@@ -170,6 +170,7 @@ private slots:
     void pageCacheWithProgress();
     void cancelledCacheDownload();
     void saveAsCopiesTheOriginal();
+    void copyRights();
     void scriptedAnswers();
     void clearedRegistrationGetsNothing();
     void threadedDeliveryOnLibraryThread();
@@ -699,6 +700,59 @@ void TestKivoDocs::saveAsCopiesTheOriginal()
     QCOMPARE(info.value("name").toString(), QString("saved.txt"));
     QCOMPARE(info.value("type").toInt(), 32);
     QCOMPARE(info.value("size").toULongLong(), quint64(18));
+}
+
+void TestKivoDocs::copyRights()
+{
+    // Uploaded by 10001 (company 1001, as 10002); 20002 belongs to no company.
+    const QString docsId = uploadConverted(writeFile("rights.txt", "copy me\n"));
+    QVERIFY(!docsId.isEmpty());
+    const QByteArray id = utf8(docsId);
+    constexpr int kNoFile = -1;
+    struct Case
+    {
+        const char *what;
+        QString user;
+        int space;     // the cloud-disk file holding the document; kNoFile: none
+        qint64 owner;
+        int error;
+    };
+    const QList<Case> cases{
+        {"uploader, no cloud-disk file", "10001", kNoFile, 0, 0},
+        {"other member, uploader's own space", "10002", 0, 10001, KIVO_DOCS_ERR_ACCESS_DENIED},
+        {"other member, its own space", "10002", 0, 10002, 0},
+        {"company member, company space", "10002", 1, 1001, 0},
+        {"member of no company, company space", "20002", 1, 1001, KIVO_DOCS_ERR_ACCESS_DENIED},
+        {"member of no company, another company's space", "20002", 1, 0, KIVO_DOCS_ERR_ACCESS_DENIED},
+        {"anyone, device space", "20002", 2, 0, 0},
+        {"nobody signed in, someone's own space", "", 0, 0, KIVO_DOCS_ERR_ACCESS_DENIED},
+        {"other member, no cloud-disk file", "10002", kNoFile, 0, KIVO_DOCS_ERR_ACCESS_DENIED},
+    };
+    const QString target = m_dir.filePath("rights/copy.txt");
+    QDir().mkpath(QFileInfo(target).path());
+    for (const Case &c : cases) {
+        QVERIFY(KivoLocalBackend::exec("DELETE FROM files WHERE docs_id = ?", {docsId}));
+        if (c.space != kNoFile) {
+            QVERIFY(KivoLocalBackend::exec("INSERT INTO files (id, space, owner_id, name, type, docs_id, timestamp_ms,"
+                                           " creator_id) VALUES ('rights-file', ?, ?, 'rights.txt', 32, ?, 0, 10001)",
+                                           {c.space, c.owner, docsId}));
+        }
+        kivo_docs_set_user_id(utf8(c.user).constData());
+        QFile::remove(target);
+        const KivoDocsSeq save = kivo_docs_download_file(id.constData(), utf8(target).constData(), "10001");
+        const KivoDocsSeq cache = kivo_docs_download_cache(id.constData(), "10001");
+        QVERIFY2(save && cache, c.what);
+        KivoDocsTesting::pump();
+        QVERIFY2(docsEvents("saveas", save).size() == 1, c.what);
+        QVERIFY2(docsEvents("saveas", save).first().error == c.error, c.what);
+        QVERIFY2(QFileInfo::exists(target) == (c.error == 0), c.what);
+        QVERIFY2(docsEvents("download_cache", cache).size() == 1, c.what);
+        QVERIFY2(docsEvents("download_cache", cache).first().error == c.error, c.what);
+        QVERIFY2(QFileInfo::exists(m_cache + "/kivodocs/" + docsId + "/complete") == (c.error == 0), c.what);
+        kivo_docs_cancel_download_cache(id.constData());
+        KivoDocsTesting::pump();
+    }
+    QVERIFY(KivoLocalBackend::exec("DELETE FROM files WHERE docs_id = ?", {docsId}));
 }
 
 void TestKivoDocs::scriptedAnswers()
