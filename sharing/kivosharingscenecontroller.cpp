@@ -17,6 +17,7 @@
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivofiledialog.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -48,10 +49,12 @@
 #include "video/kivovideosourcemodel.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -1156,36 +1159,246 @@ void KivoSharingSceneController::onGuidePageScreenSharingRequested()
 
 // --- media files ------------------------------------------------------------------------------------
 
+namespace {
+
+const char *const kSharingSceneMediaFilter =
+    "Files(*.mp3 *.mp4 *.m4a *.flv *.avi *.wav *.aac *.rmvb *.mkv *.wmv *.webm)";
+constexpr int kSharingSceneMediaMinWidth = 320;
+constexpr int kSharingSceneMediaMinHeight = 180;
+constexpr int kSharingSceneMediaSeekStep = 15;
+
+// Where the last media file was picked, for the lifetime of the program.
+QString &sharingSceneLastMediaFolder()
+{
+    static QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return folder;
+}
+
+KivoMediaPlayer *sharingSceneMediaPlayer()
+{
+    KivoRoomEngine *engine = sharingSceneEngine();
+    return engine ? engine->mediaPlayer() : nullptr;
+}
+
+KivoSharingModuleWindowFactory *sharingSceneVideoWindows()
+{
+    KivoVideoSourceFactory *sources = sharingSceneVideoSources();
+    return sources ? sources->sharingModuleWindowFactory() : nullptr;
+}
+
+} // namespace
+
+void KivoSharingSceneController::onGuidePageMediaSharingRequested()
+{
+    if (!KivoSharingSceneControllerPrivate::mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] no permissions for sharing media file");
+        showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    QString &folder = sharingSceneLastMediaFolder();
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] last open folder: %s", folder.toUtf8().constData());
+    const QString path = KivoFileDialog::getOpenFileName(nullptr, kText_open_media_file, folder,
+                                                         QString::fromLatin1(kSharingSceneMediaFilter));
+    const UserModel self = KivoSharingSceneControllerPrivate::currentUser();
+    // Nothing chosen, or the member was moved to the waiting room meanwhile.
+    if (path.isEmpty() || (self && self->waitState() != 0))
+        return;
+    folder = QFileInfo(path).absolutePath();
+    const QSharedPointer<KivoRoomModelQt> room = KivoSharingSceneControllerPrivate::currentRoom();
+    if (room && room->sharingState() != 0) {
+        handleMediaPlayRequested(path);
+        return;
+    }
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] NOT in sharing state, request sharing first, path: %s",
+             path.toUtf8().constData());
+    emit sharingRequested(QStringLiteral("room_share__media_share"), {{QStringLiteral("media_path"), path}});
+}
+
+void KivoSharingSceneController::handleMediaPlayRequested(QString path)
+{
+    KivoMediaPlayer *player = sharingSceneMediaPlayer();
+    if (!KivoCoreService::instance()->roomService() || !player)
+        return;
+    if (path == player->currentMediaFilePath()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule,
+                      "[WARN][%s][%s] NO necessary for play the SAME media file: %s, ignore request",
+                      path.toUtf8().constData());
+        return;
+    }
+    if (!KivoSharingSceneControllerPrivate::mayOperate()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] no permissions for sharing media file: %s",
+                      path.toUtf8().constData());
+        showSharingTip(kText_meetingRoom_no_permission_tips);
+        return;
+    }
+    if (!d->checkIfSharingAvailable(2)) {
+        KIVO_LOG_ERROR(kSharingSceneControllerModule, "[ERROR][%s][%s] can NOT sharing now");
+        return;
+    }
+    if (!KivoSharingSceneControllerPrivate::isOwnMediaFileShared()) {
+        d->startMediaPlay(path);
+        return;
+    }
+    const SharingModuleModel module = KivoSharingSceneControllerPrivate::ownMediaFileModule();
+    if (!d->scene || !module)
+        return;
+    KIVO_LOG_WARN(kSharingSceneControllerModule,
+                  "[WARN][%s][%s] [handleMediaPlayRequested] self sharing media file now, can NOT share other one "
+                  "directly, title: %s",
+                  module->title().toUtf8().constData());
+    const QString text = QStringLiteral("%1\n%2").arg(kText_current_sharing_media_file_p.arg(module->title()),
+                                                      kText_end_current_media_play_and_begin_new_on);
+    QPointer<KivoSharingSceneController> guard(this);
+    const QWeakPointer<KivoSharingModuleModelQt> weakModule = module;
+    d->showSharingConfirm(text, [guard, weakModule, path](KivoToolButton *clicked, bool) {
+        if (!guard)
+            return;
+        if (!clicked || clicked->text() != kText_confirm) {
+            KIVO_LOG(kSharingSceneControllerModule,
+                     "[%s][%s] [handleMediaPlayRequested] cancel play the new one (path: %s), keep play current",
+                     path.toUtf8().constData());
+            return;
+        }
+        guard->d->replaceOwnMediaFile(weakModule.toStrongRef(), path);
+    });
+}
+
 void KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved(
     uint destroySeq, QString userId, QSharedPointer<KivoWindowModel> windowModel)
 {
     Q_UNUSED(destroySeq);
     Q_UNUSED(userId);
     Q_UNUSED(windowModel);
-}
-
-void KivoSharingSceneController::handleMediaPlayRequested(QString path)
-{
-    Q_UNUSED(path);
+    if (KivoSharingModuleWindowFactory *windows = sharingSceneVideoWindows())
+        disconnect(windows, &KivoSharingModuleWindowFactory::windowRemoved, this,
+                   &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
+    if (d->pendingMediaPath.isEmpty())
+        return;
+    const QString path = d->pendingMediaPath;
+    d->pendingMediaPath.clear();
+    d->startMediaPlay(path);
 }
 
 void KivoSharingSceneController::onMediaPlayError(QString path, int error)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(error);
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] path: %s, error code: %d", path.toUtf8().constData(), error);
+    d->mediaSharingPending = false;
+    QString tip;
+    switch (error) {
+    case kKivoMediaErrorSilent:
+        break;
+    case kKivoMediaErrorDemux:
+        tip = kText_media_play_demux_error;
+        break;
+    case kKivoMediaErrorStreamNotSupported:
+        tip = kText_media_play_stream_not_supported;
+        break;
+    case kKivoMediaErrorCodec:
+        tip = kText_media_play_codec_error;
+        break;
+    case kKivoMediaErrorPath:
+        tip = kText_media_play_path_error;
+        break;
+    case kKivoMediaErrorFile:
+        tip = kText_media_play_file_error;
+        break;
+    default:
+        tip = QStringLiteral("%1:%2").arg(kText_media_play_failed).arg(error);
+        break;
+    }
+    const bool nothingShared = sharingSceneHasNoModule();
+    if (!tip.isEmpty()) {
+        showSharingTip(tip, false, nothingShared);
+        d->updateControlWidgetsForCurrentSharing();
+    }
+    if (nothingShared) {
+        KIVO_LOG(kSharingSceneControllerModule,
+                 "[%s][%s] play error and nothing sharing now, try quit from sharing state");
+        emit requestQuitSharing(false);
+    }
 }
 
 void KivoSharingSceneController::onMediaVideoSourceChanged(QVector<QSharedPointer<KivoVideoSourceModel>> videoList,
                                                            QVector<QSharedPointer<KivoWindowModel>> windowList)
 {
-    Q_UNUSED(videoList);
-    Q_UNUSED(windowList);
+    if (!d->scene || videoList.size() != windowList.size())
+        return;
+    const QString selfId = sharingSceneSelfId();
+    const QRect effective = d->scene->effectiveGeometry();
+    const double factor = sharingSceneLayoutFactor(effective);
+    QStringList ids;
+    for (int index = 0; index < videoList.size(); ++index) {
+        const QSharedPointer<KivoVideoSourceModel> &source = videoList.at(index);
+        const QSharedPointer<KivoWindowModel> &model = windowList.at(index);
+        if (!source || !model)
+            continue;
+        model->setResizable(false);
+        model->setMovable(false);
+        const bool isSelf = source->id() == selfId;
+        const QPoint restoredPos = model->restoredPos();
+        const QSize restoredSize = model->restoredSize();
+        if (isSelf || QRect(restoredPos, restoredSize) == effective || restoredPos == QPoint(0, 0)
+            || restoredSize.isNull() || restoredSize.isEmpty()) {
+            const QRect geometry = d->findMediaSharingWindowProperInitGeometry(source->resolution());
+            KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] init restored pos: (%d, %d) size: (%d * %d)",
+                     geometry.x(), geometry.y(), geometry.width(), geometry.height());
+            model->setRestoredPos(geometry.topLeft());
+            model->setRestoredSize(geometry.size());
+        }
+        const bool newWindow = !d->scene->findVideoWindow(source->id(), KivoSharingScene::MediaWindow);
+        KivoWindow *window = d->scene->createStageVideoWindow(source, isSelf, model->zOrder(),
+                                                              KivoSharingScene::MediaWindow, model->windowState(), true);
+        if (window) {
+            window->setWindowModel(model);
+            // Active while the room names its module as the current one.
+            const QString moduleId = model->id();
+            model->registerActivedFunc([moduleId]() {
+                const QSharedPointer<KivoRoomModelQt> room = KivoSharingSceneControllerPrivate::currentRoom();
+                return room && room->currentSharingModuleId() == moduleId;
+            });
+            const QSize resolution = source->resolution();
+            const QSize base = resolution.isEmpty()
+                                   ? QSize(kSharingSceneMediaMinWidth, kSharingSceneMediaMinHeight)
+                                   : KivoSharingSceneControllerPrivate::mediaWindowBaseSize(resolution);
+            window->setMinimumSize(qRound(base.width() * factor), qRound(base.height() * factor));
+            if (newWindow)
+                window->show();
+        }
+        ids.append(source->id());
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] create a new media player window by source: %s, %s",
+                 source->id().toUtf8().constData(), source->name().toUtf8().constData());
+    }
+    d->scene->closeExcludeStageVideoWindow(ids, KivoSharingScene::MediaWindow);
+    d->checkIfSharingVideoExists();
+    onEffectiverRectChanged(d->scene->sceneRect().size().toSize(), d->scene->effectiveGeometry());
 }
 
 void KivoSharingSceneController::onTopLevelMediaPlayHotKeyRequested(QString sourceId, QString keyString)
 {
-    Q_UNUSED(sourceId);
-    Q_UNUSED(keyString);
+    if (!d->scene || !KivoSharingSceneControllerPrivate::mayOperate())
+        return;
+    if (sourceId != sharingSceneSelfId()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule,
+                      "[WARN][%s][%s] triggered source: %s, key: %s, is not belong to myself, so ignore",
+                      sourceId.toUtf8().constData(), keyString.toUtf8().constData());
+        return;
+    }
+    if (d->widgetSet && d->widgetSet->isDrawingTextItem(d->scene->focusItem())) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] triggered source: %s, key: %s, but texting now, abort",
+                      sourceId.toUtf8().constData(), keyString.toUtf8().constData());
+        return;
+    }
+    if (keyString == QLatin1String("Space")) {
+        if (KivoSharingVideoController *videos = sharingSceneVideoController(false))
+            videos->toggleLocalMediaFilePlayAction();
+    } else if (keyString == QLatin1String("Up") || keyString == QLatin1String("Down")) {
+        d->scene->adjustMediaPlayVolume(sourceId, keyString == QLatin1String("Up") ? 1 : -1);
+    } else if (keyString == QLatin1String("Left") || keyString == QLatin1String("Right")) {
+        KivoMediaPlayer *player = sharingSceneMediaPlayer();
+        const int state = player ? player->playState() : KivoMediaPlayer::kStateIdle;
+        if (state == KivoMediaPlayer::kStatePlaying || state == KivoMediaPlayer::kStatePaused)
+            d->scene->adjustMediaPlayProcess(sourceId, keyString == QLatin1String("Left")
+                                                           ? -kSharingSceneMediaSeekStep
+                                                           : kSharingSceneMediaSeekStep);
+    }
 }
-
-void KivoSharingSceneController::onGuidePageMediaSharingRequested() {}

@@ -1,5 +1,6 @@
 #include "sharing/kivosharingscenecontrollerprivate.h"
 
+#include "app/kivoroomconfigkeys.h"
 #include "app/kivouitexts.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
@@ -13,10 +14,13 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
+#include "room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoroomhotkeycollection.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
@@ -40,8 +44,10 @@
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -58,6 +64,14 @@ constexpr int kSharingSceneControllerPrivateKindMediaFile = 2;
 constexpr uint kSharingSceneControllerPrivateMaxMediaWindows = 3;
 // Every confirmation of the sharing scene has this name; showing one hides the previous one.
 const char *const kSharingSceneControllerPrivateConfirmName = "sharing_confirm";
+// Media files: the row of the resolution table and the frame rate used at most, the window's
+// longer side (on a 1280 wide area), and how a new window steps away from occupied places.
+constexpr int kSharingSceneControllerPrivateMediaResolutionRow = 2;
+constexpr int kSharingSceneControllerPrivateMediaMaxFps = 15;
+constexpr int kSharingSceneControllerPrivateMediaWidth = 400;
+constexpr int kSharingSceneControllerPrivateMediaHeight = 225;
+constexpr int kSharingSceneControllerPrivateMediaPlaces = 5;
+constexpr int kSharingSceneControllerPrivateMediaStep = 20;
 constexpr int kSharingSceneControllerPrivateCellphoneTail = 4;
 constexpr int kSharingSceneControllerPrivateBaseZOrder = 120;
 // Blank whiteboards a room holds unless its configuration says otherwise.
@@ -975,4 +989,198 @@ void KivoSharingSceneControllerPrivate::setupMediaSharingLogic()
     if (scene)
         QObject::connect(scene, &KivoSharingScene::topLevelMediaWindowHotKeyRequest, q,
                          &KivoSharingSceneController::onTopLevelMediaPlayHotKeyRequested, Qt::UniqueConnection);
+}
+
+void KivoSharingSceneControllerPrivate::replaceOwnMediaFile(const SharingModuleModel &module, const QString &path)
+{
+    KIVO_LOG(kSharingSceneControllerPrivateModule,
+             "[%s][%s] [handleMediaPlayRequested] end current sharing media file, and play the new one, path: %s",
+             path.toUtf8().constData());
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    auto *current = controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
+    if (!current || !module)
+        return;
+    // An empty module list must not end the sharing state meanwhile.
+    mediaSharingPending = true;
+    QPointer<KivoSharingSceneController> guard(q);
+    current->endUpSharingModule(module, true, [guard, path](int result) {
+        KIVO_LOG(kSharingSceneControllerPrivateModule,
+                 "[%s][%s] [handleMediaPlayRequested] close sharing module result: %d, try continue to sharing a new "
+                 "media file: %s",
+                 result, path.toUtf8().constData());
+        if (!guard)
+            return;
+        KivoSharingSceneControllerPrivate *self = guard->d_func();
+        if (result != 0) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] [handleMediaPlayRequested] close sharing module is failed, error: %d, abort play next",
+                     result);
+            self->mediaSharingPending = false;
+            return;
+        }
+        if (!QFileInfo::exists(path)) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] [handleMediaPlayRequested] media file: %s is NOT exists now, ABORT play the next file",
+                     path.toUtf8().constData());
+            self->mediaSharingPending = false;
+            return;
+        }
+        // Played once the old file's window has gone.
+        self->pendingMediaPath = path;
+        KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
+        if (KivoSharingModuleWindowFactory *windows = sources ? sources->sharingModuleWindowFactory() : nullptr) {
+            QObject::disconnect(windows, &KivoSharingModuleWindowFactory::windowRemoved, guard.data(),
+                                &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
+            QObject::connect(windows, &KivoSharingModuleWindowFactory::windowRemoved, guard.data(),
+                             &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
+        }
+    });
+}
+
+void KivoSharingSceneControllerPrivate::startMediaPlay(const QString &path)
+{
+    KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer();
+    if (!player)
+        return;
+    player->reset(path, false);
+    player->setVolume(0);
+    QPointer<KivoSharingSceneController> guard(q);
+    player->start([guard, path](int code) {
+        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] [handleMediaPlayRequested], path started: %s, code: %d",
+                 path.toUtf8().constData(), code);
+        if (!guard) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] pointer is nullptr");
+            return;
+        }
+        KivoMediaPlayer *started = sharingSceneControllerPrivateMediaPlayer();
+        if (code != 0 || !started) {
+            guard->d_func()->mediaSharingPending = false;
+            return;
+        }
+        // Shared paused at its start: the owner starts playback from the media window.
+        started->pause([guard, path](int pauseCode) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] [handleMediaPlayRequested], path paused: %s, code: %d", path.toUtf8().constData(),
+                     pauseCode);
+            if (!guard) {
+                KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] pointer is nullptr");
+                return;
+            }
+            if (pauseCode != 0) {
+                guard->d_func()->mediaSharingPending = false;
+                return;
+            }
+            guard->d_func()->startMediaSharing();
+        });
+    });
+}
+
+void KivoSharingSceneControllerPrivate::startMediaSharing()
+{
+    KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer();
+    if (!player) {
+        mediaSharingPending = false;
+        return;
+    }
+    if (player->playState() != KivoMediaPlayer::kStatePaused) {
+        KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
+                       "[ERROR][%s][%s] media player is NOT in suspended, state: %d, abort", player->playState());
+        mediaSharingPending = false;
+        return;
+    }
+    // The file goes out on the own sharing stream.
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoStreamManager *streams = engine ? engine->streamManager() : nullptr;
+    const UserModel self = currentUser();
+    const StreamModel stream = streams && self ? streams->queryUserStream(self->id(), false) : StreamModel();
+    const QString streamId = stream ? stream->id() : QString();
+
+    const QSize resolution = player->resolution();
+    const int row = kivoRoomConfig(kKivoRoomConfigMaxSharingMediaResolution,
+                                   kSharingSceneControllerPrivateMediaResolutionRow)
+                        .toInt();
+    const int limitedWidth =
+        kivoRoomConfigResolution(row, kSharingSceneControllerPrivateMediaResolutionRow).width();
+    const QSize limited = KivoStreamManager::toLimitedResolution(resolution, limitedWidth);
+    const uint bitrate = KivoStreamManager::calcMatchedMediaBitrate(limited);
+    KIVO_LOG(kSharingSceneControllerPrivateModule,
+             "[%s][%s] current play state: %d, stream id: %s, orignal resolution: (%d * %d), limited width: %d, final "
+             "resolution: (%d, %d), final bitrate: %u",
+             player->playState(), streamId.toUtf8().constData(), resolution.width(), resolution.height(), limitedWidth,
+             limited.width(), limited.height(), bitrate);
+    if (limited.isEmpty() || limited.isNull() || bitrate == 0) {
+        QMessageBox::information(nullptr, QStringLiteral("Fatal Error"),
+                                 QStringLiteral("resolution(%1 * %2) or bitrate(%3) is invalid.")
+                                     .arg(limited.width())
+                                     .arg(limited.height())
+                                     .arg(bitrate));
+    }
+    if (stream) {
+        const int fps = qMin(kivoRoomConfig(kKivoRoomConfigMaxSharingMediaVideoFps,
+                                            kSharingSceneControllerPrivateMediaMaxFps)
+                                 .toInt(),
+                             kSharingSceneControllerPrivateMediaMaxFps);
+        stream->setStreamParams(
+            {{kKivoStreamEncodeResolution, limited}, {kKivoStreamFramerate, fps}, {kKivoStreamBitrate, bitrate}});
+        stream->enableSVC(kivoRoomConfig(kKivoRoomConfigEnableMediaVideoSvc, 1).toBool());
+    }
+
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    auto *videos = controllers ? controllers->controller<KivoSharingVideoController>(false) : nullptr;
+    if (!videos) {
+        mediaSharingPending = false;
+        return;
+    }
+    QPointer<KivoSharingSceneController> guard(q);
+    const uint seq = videos->createMediaFileSharingModule(
+        player->currentMediaFileName(), uint(player->duration()), player->isCurrentMediaFileAudioOnly(),
+        player->resolution(), player->playState(), scene ? scene->effectiveGeometry() : QRect(),
+        [guard](uint, int error, quint64, SharingModuleModel, WindowModel) {
+            if (error != 0) {
+                if (KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos())
+                    sources->refresh(true, KivoVideoSourceFactory::MediaFileArea);
+                KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
+                               "[ERROR][%s][%s] [createMediaFileSharingVideo] startMediaSharing is failed: %d", error);
+                if (KivoMediaPlayer *failed = sharingSceneControllerPrivateMediaPlayer())
+                    failed->reset(QString(), false);
+            }
+            if (guard)
+                guard->d_func()->mediaSharingPending = false;
+        });
+    // A request that was never sent has no answer to wait for.
+    if (seq == 0)
+        mediaSharingPending = false;
+}
+
+QSize KivoSharingSceneControllerPrivate::mediaWindowBaseSize(QSize resolution)
+{
+    if (resolution.isEmpty())
+        resolution = QSize(kSharingSceneControllerPrivateMediaWidth, kSharingSceneControllerPrivateMediaHeight);
+    const int side = kSharingSceneControllerPrivateMediaWidth;
+    if (double(resolution.height()) / resolution.width() > 1)
+        return QSize(int(resolution.width() * double(side) / resolution.height() + 0.5), side);
+    return QSize(side, int(resolution.height() * double(side) / resolution.width() + 0.5));
+}
+
+QRect KivoSharingSceneControllerPrivate::findMediaSharingWindowProperInitGeometry(QSize resolution)
+{
+    const QSize base = mediaWindowBaseSize(resolution);
+    if (!scene)
+        return QRect(QPoint(0, 0), base);
+    const QRect effective = scene->effectiveGeometry();
+    const double factor = effective.width() / 1280.0;
+    QRect rect(QPoint(0, 0), QSize(qRound(base.width() * factor), qRound(base.height() * factor)));
+    rect.moveTo(effective.x() + (effective.width() - rect.width()) / 2,
+                effective.y() + (effective.height() - rect.height()) / 2);
+    // Windows opened one after another step down and right instead of covering each other.
+    for (int place = 0; place < kSharingSceneControllerPrivateMediaPlaces; ++place) {
+        if (!scene->isWindowAtPosition(rect.x(), rect.y(), KivoSharingScene::MediaWindow)) {
+            KIVO_LOG(kSharingSceneControllerPrivateModule,
+                     "[%s][%s] choose a proper geometry: (%d, %d) (%d * %d) for media player", rect.x(), rect.y(),
+                     rect.width(), rect.height());
+            return rect;
+        }
+        rect.translate(kSharingSceneControllerPrivateMediaStep, kSharingSceneControllerPrivateMediaStep);
+    }
+    return QRect(QPoint(0, 0), base);
 }

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
@@ -138,4 +139,16 @@ public:
     // The scene's "sharing_confirm" dialog with the buttons "cancel" and "confirm" (the previous
     // one is hidden first); null without a scene or view.
     QWidget *showSharingConfirm(const QString &text, const std::function<void(KivoToolButton *, bool)> &callback);
+
+    // --- media files ----------------------------------------------------------------------------
+    // Ends the own media-file module, then plays path once its window has gone.
+    void replaceOwnMediaFile(const SharingModuleModel &module, const QString &path);
+    // Loads the file into the engine's player muted, starts and pauses it, then shares it.
+    void startMediaPlay(const QString &path);
+    // The paused file's encoding parameters on the own sharing stream, then its module.
+    void startMediaSharing();
+    // 400 on the longer side (400 x 225 for an empty resolution), before scaling to the area.
+    static QSize mediaWindowBaseSize(QSize resolution);
+    // Centred in the effective rectangle, stepping 20 px down-right past occupied places.
+    QRect findMediaSharingWindowProperInitGeometry(QSize resolution);
 };

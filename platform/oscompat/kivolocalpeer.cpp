@@ -3,13 +3,18 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 #include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -44,32 +49,44 @@ KivoLocalPeer::KivoLocalPeer(QObject *parent, const QString &appId)
     // A folder too deep for a socket address: a plain name (Qt puts it in the temporary folder).
     if (m_socketName.toLocal8Bit().size() > kMaxSocketPathLength)
         m_socketName = QStringLiteral("rilo-") + hash;
-    m_lock = std::make_unique<QLockFile>(m_lockFilePath);
-    // Only a live process holds the lock: a lock left by a crashed one is taken over.
-    m_lock->setStaleLockTime(0);
 }
 
 KivoLocalPeer::~KivoLocalPeer()
 {
     if (m_server)
         m_server->close();
-    if (m_holder)
-        m_lock->unlock();
+    // The file stays: removing it could let a process that opened it just before hold a lock
+    // on a file nobody else sees any more.
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 bool KivoLocalPeer::isClient()
 {
     if (m_holder)
         return false;
-    if (!m_lock->tryLock(0)) {
-        const QLockFile::LockError error = m_lock->error();
-        if (error == QLockFile::LockFailedError)
-            return true;
+    // Only a live process holds the lock: a file left by a crashed one is simply locked again.
+    const QByteArray path = QFile::encodeName(m_lockFilePath);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
         // No lock file can be made at all: run alone rather than not at all.
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lock file %s not usable, error:%d",
-                      m_lockFilePath.toUtf8().constData(), static_cast<int>(error));
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lock file %s not usable, error:%d", path.constData(), errno);
         return false;
     }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return true;
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lock file %s not usable, error:%d", path.constData(), error);
+        return false;
+    }
+    m_lockFd = fd;
+    // Who holds it, for a person looking: the process id and the program's name.
+    const QByteArray holder = QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n'
+                              + QCoreApplication::applicationName().toUtf8() + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), static_cast<size_t>(holder.size())) < 0)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lock file %s not written, error:%d", path.constData(), errno);
     m_holder = true;
 
     m_server = new QLocalServer(this);

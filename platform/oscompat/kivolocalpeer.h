@@ -3,13 +3,14 @@
 // user-only local socket; every later process finds the lock taken and can send the holder
 // a text message.
 //
-// Lock file: "<hash>.lock" in $XDG_RUNTIME_DIR (per-user data folder when unset). Local
+// Lock file: "<hash>.lock" in $XDG_RUNTIME_DIR (per-user data folder when unset), held with
+// flock() for as long as the holder's process lives (the system drops the lock of a process
+// that ends, however it ends), so nothing is synced to disk to take it; the file stays. Local
 // socket: "<hash>.sock" in the same folder, created with QLocalServer::UserAccessOption. The
 // hash is taken over the key and the user id. A message is a 32-bit big-endian length and the
 // UTF-8 text; the holder answers "ack" once it has read the whole message.
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -56,7 +57,7 @@ private:
     QString m_appId;
     QString m_lockFilePath;
     QString m_socketName;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
     bool m_holder = false;
     QLocalServer *m_server = nullptr;
 };

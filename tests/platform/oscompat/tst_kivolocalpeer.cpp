@@ -101,10 +101,18 @@ void TestKivoLocalPeer::keysAreSeparate()
 void TestKivoLocalPeer::lockOfGonePeerIsTakenOver()
 {
     const QString key = QStringLiteral("{peer-test-takeover}");
+    QString lockFile;
     {
         KivoLocalPeer gone(nullptr, key);
         QVERIFY(!gone.isClient());
+        lockFile = gone.lockFilePath();
     }
+    // The lock file stays, here with what a crashed holder of another program left in it: the
+    // lock is the system's, not the file's.
+    QFile left(lockFile);
+    QVERIFY(left.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    left.write("1\nsomething else\n");
+    left.close();
     // The holder's socket file may be left behind by a crash; the next holder replaces it.
     KivoLocalPeer next(nullptr, key);
     QVERIFY(!next.isClient());
