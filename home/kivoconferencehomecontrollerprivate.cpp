@@ -245,11 +245,8 @@ void KivoConferenceHomeControllerPrivate::wireWindow()
             });
     connect(w, &KivoConferenceHomeWindow::requestArrangeConference, this,
             &KivoConferenceHomeControllerPrivate::onRequestArrangeConference);
-    connect(w, &KivoConferenceHomeWindow::homePageMaskClicked, this, [] {
-        KivoAccountControllerManager *manager = kivoAccountControllerManager();
-        if (KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr)
-            conference->hideConferenceDetailWindow();
-    });
+    connect(w, &KivoConferenceHomeWindow::homePageMaskClicked, this,
+            &KivoConferenceHomeControllerPrivate::hideConferenceDetail);
     wireConferenceController();
     connect(w, &KivoConferenceHomeWindow::attendConferenceRequested, this,
             [this](const QString &tokenId, const QString &password, bool recordHistory) {
@@ -530,8 +527,17 @@ void KivoConferenceHomeControllerPrivate::onDisplayAllConferenceResponse(bool di
     updateSchedule();
 }
 
+void KivoConferenceHomeControllerPrivate::hideConferenceDetail()
+{
+    KivoAccountControllerManager *manager = kivoAccountControllerManager();
+    if (KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr)
+        conference->hideConferenceDetailWindow();
+}
+
 void KivoConferenceHomeControllerPrivate::onPageActionTriggered(QAction *action)
 {
+    // The detail panel belongs to the list it was opened from: it goes with the page.
+    hideConferenceDetail();
     if (!window)
         return;
     if (action == homePageAction) {
@@ -1049,11 +1055,8 @@ void KivoConferenceHomeControllerPrivate::onDisplayConferenceDetailById(QString 
                                                 conference->conferenceDetailWindow()->centralWidget(), 3, text, 3000, 0);
                                         conference->showConferenceDetailError(text);
                                     });
-    if (!sent) {
-        KivoAccountControllerManager *manager = kivoAccountControllerManager();
-        if (KivoConferenceController *conference = manager ? manager->controller<KivoConferenceController>(true) : nullptr)
-            conference->hideConferenceDetailWindow();
-    }
+    if (!sent)
+        hideConferenceDetail();
 }
 
 void KivoConferenceHomeControllerPrivate::onRequestArrangeConference()

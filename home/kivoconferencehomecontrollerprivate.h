@@ -33,6 +33,8 @@ public:
 
     // Refreshes the list of the page the window shows.
     void updateSchedule();
+    // Slides the meeting scheduling controller's detail panel out, when it has one open.
+    static void hideConferenceDetail();
     // Arms the timer that fires at 00:00:01 of the next day.
     void addDateChangedListener();
     void stopTimers();

@@ -11,6 +11,8 @@
 #include "home/kivoweekcalendarmodel.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "scheduling/kivoconferencecontroller.h"
+#include "scheduling/kivoconferencedetailwindow.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
@@ -258,6 +260,25 @@ private slots:
         QCOMPARE(kivoSettingsModel()->scheduleMode(), 1);
         QCOMPARE(m_window->currentStackedIndex(), int(KivoConferenceHomeWindow::DayPage));
         QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), 0, 1, 0));
+    }
+
+    // A meeting's detail panel opened from one list goes away when either page tab is used, and
+    // takes the home page's mask with it.
+    void pageTabsHideTheMeetingDetail()
+    {
+        m_controller->mainView(true)->show();
+        auto *scheduling = kivoAccountControllerManager()->controller<KivoConferenceController>(true);
+        QVERIFY(scheduling);
+        for (const char *tab : {"btn_conference_page", "btn_home_page"}) {
+            m_window->enableHomePageMask(true, true);
+            scheduling->showConferenceDetailWindow(m_window);
+            QPointer<KivoConferenceDetailWindow> detail = scheduling->conferenceDetailWindow();
+            QVERIFY(detail && detail->isVisible());
+            buttonAction(tab)->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(detail.isNull(), 5000);
+            QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("home_page_mask"))->isVisible());
+            settleOneQuery();
+        }
     }
 
     void midnightOnTheWeekPageMovesStripTitleAndList()
