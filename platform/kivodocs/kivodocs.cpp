@@ -351,9 +351,9 @@ void finishCacheDownload(KivoDocsSeq seq)
     state().cacheDownloads.remove(seq);
 }
 
-// Draws every tile at its source size into the page cache, with progress.
-// Copies of a document (its page cache, its original) go to the user who uploaded it, or to a
-// member whose cloud disk holds it (own, company or device space).
+// Copies of a document (its page cache, its original) and what is told about it (its file
+// information, whether its pages are cached) go to the user who uploaded it, or to a member whose
+// cloud disk holds it (own, company or device space).
 bool mayCopyDocument(const QString &docsId, const KivoDocsStoredDocument &document)
 {
     QString userId;
@@ -366,6 +366,7 @@ bool mayCopyDocument(const QString &docsId, const KivoDocsStoredDocument &docume
     return KivoLocalBackend::isOpen() && KivoLocalBackend::mayReadDocument(docsId, userId);
 }
 
+// Draws every tile at its source size into the page cache, with progress.
 void runDownloadCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancelled)
 {
     const QString root = storeRoot();
@@ -456,6 +457,10 @@ void runQueryFileInfo(KivoDocsSeq seq, const QString &docsId)
     KivoDocsStoredDocument d;
     if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &d)) {
         KivoDocsNotifier::failure(QStringLiteral("kivo_docs_query_file_info"), seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        return;
+    }
+    if (!mayCopyDocument(docsId, d)) {
+        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_query_file_info"), seq, KIVO_DOCS_ERR_ACCESS_DENIED);
         return;
     }
     const QSize first = d.pages.isEmpty() ? QSize() : d.pages.first().size;
@@ -763,6 +768,10 @@ KivoDocsSeq kivo_docs_cache_exist(const char *docsId, const char *creatorId)
                 KivoDocsStoredDocument document;
                 if (root.isEmpty() || !KivoDocsStore::find(root, id, &document)) {
                     KivoDocsNotifier::cacheExist(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND, false);
+                    return;
+                }
+                if (!mayCopyDocument(id, document)) {
+                    KivoDocsNotifier::cacheExist(seq, KIVO_DOCS_ERR_ACCESS_DENIED, false);
                     return;
                 }
                 const QString cache = cacheRoot();

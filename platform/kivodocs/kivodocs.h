@@ -15,8 +15,9 @@
 //
 // Documents: a docs id is 32 lower-case hexadecimal digits. A document may be loaded by the
 // user who uploaded it, or by anyone with a share token of the cloud disk that resolves to it.
-// Its copies (the page cache, the saved original) go to the user who uploaded it, or to a member
-// whose cloud disk holds it (the member's own, its company's or this device's space).
+// Its copies (the page cache, the saved original), its file information and whether its pages
+// are cached go to the user who uploaded it, or to a member whose cloud disk holds it (the
+// member's own, its company's or this device's space).
 //
 // Pages and tiles: every page of a document has a document-wide virtual page number (1, 2, ...)
 // and is drawn from one or more tiles. A page whose long side exceeds its short side by more

@@ -35,7 +35,9 @@ public:
     KivoMediaDecoder *createDecoder(QObject *parent) override { return new KivoSilentDecoder(parent); }
 };
 
-KivoMediaBackend *loadBackend()
+} // namespace
+
+KivoMediaBackend *KivoMediaBackend::loadBackend()
 {
     QString error;
     if (auto create = reinterpret_cast<KivoMediaBackendCreate>(
@@ -48,7 +50,6 @@ KivoMediaBackend *loadBackend()
     KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] no media backend: %s", error.toUtf8().constData());
     return new KivoNoMediaBackend;
 }
-} // namespace
 
 KivoMediaBackend *KivoMediaBackend::instance()
 {

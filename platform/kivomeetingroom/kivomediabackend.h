@@ -43,6 +43,10 @@ public:
                                           QObject *parent) = 0;
     // A decoder for media files (always made; isAvailable() tells whether it can play).
     virtual KivoMediaDecoder *createDecoder(QObject *parent) = 0;
+
+private:
+    // Loads the media module, or gives the backend of a machine without one.
+    static KivoMediaBackend *loadBackend();
 };
 
 // The entry the media module exports: makes the program's backend.

@@ -741,7 +741,12 @@ void TestKivoDocs::copyRights()
         QFile::remove(target);
         const KivoDocsSeq save = kivo_docs_download_file(id.constData(), utf8(target).constData(), "10001");
         const KivoDocsSeq cache = kivo_docs_download_cache(id.constData(), "10001");
-        QVERIFY2(save && cache, c.what);
+        const KivoDocsSeq info = kivo_docs_query_file_info(id.constData());
+        QVERIFY2(save && cache && info, c.what);
+        KivoDocsTesting::pump();
+        // Asked after the cache download: a member who may copy it sees it cached.
+        const KivoDocsSeq exist = kivo_docs_cache_exist(id.constData(), "10001");
+        QVERIFY2(exist, c.what);
         KivoDocsTesting::pump();
         QVERIFY2(docsEvents("saveas", save).size() == 1, c.what);
         QVERIFY2(docsEvents("saveas", save).first().error == c.error, c.what);
@@ -749,6 +754,14 @@ void TestKivoDocs::copyRights()
         QVERIFY2(docsEvents("download_cache", cache).size() == 1, c.what);
         QVERIFY2(docsEvents("download_cache", cache).first().error == c.error, c.what);
         QVERIFY2(QFileInfo::exists(m_cache + "/kivodocs/" + docsId + "/complete") == (c.error == 0), c.what);
+        QVERIFY2(docsEvents("file_info", info).size() == 1, c.what);
+        QVERIFY2(docsEvents("file_info", info).first().error == c.error, c.what);
+        QVERIFY2(docsEvents("file_info", info).first().values.value("name").toString()
+                     == (c.error == 0 ? QString("rights.txt") : QString()),
+                 c.what);
+        QVERIFY2(docsEvents("cache_exist", exist).size() == 1, c.what);
+        QVERIFY2(docsEvents("cache_exist", exist).first().error == c.error, c.what);
+        QVERIFY2(docsEvents("cache_exist", exist).first().values.value("exist").toBool() == (c.error == 0), c.what);
         kivo_docs_cancel_download_cache(id.constData());
         KivoDocsTesting::pump();
     }

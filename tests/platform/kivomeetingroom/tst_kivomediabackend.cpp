@@ -5,6 +5,7 @@
 #include "platform/kivomeetingroom/kivomediabackend.h"
 #include "platform/kivomeetingroom/kivomediadecoder.h"
 #include "platform/kivomeetingroom/kivopcmformat.h"
+#include "tests/support/kivologcapture.h"
 
 #include <QFile>
 #include <QtTest>
@@ -29,8 +30,12 @@ private slots:
     {
         QVERIFY(!mediaBackendTestMapped(QStringLiteral("libQt5Multimedia")));
         QVERIFY(!mediaBackendTestMapped(QStringLiteral("libKivoMediaQt")));
+        KivoLogCapture log;
         KivoMediaBackend *backend = KivoMediaBackend::instance();
         QVERIFY(backend);
+        // The load is told under the backend's own name, as every other line of the layer.
+        QVERIFY2(log.lines().contains(QStringLiteral("[MeetingRoom][KivoMediaBackend::loadBackend] media backend loaded")),
+                 qPrintable(log.lines().join('\n')));
         QVERIFY(mediaBackendTestMapped(QStringLiteral("libKivoMediaQt")));
         QVERIFY(mediaBackendTestMapped(QStringLiteral("libQt5Multimedia")));
         QCOMPARE(KivoMediaBackend::instance(), backend);
