@@ -1,12 +1,12 @@
 #include "sharing/kivosharingscenecontroller.h"
 
 #include "app/kivouitexts.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
+#include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "courseware/kivocoursewarefactory.h"
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarepaginationmodel.h"
 #include "courseware/kivocoursewaresyncmodel.h"
-#include "clouddisk/kivocoursewarediskcontroller.h"
-#include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -37,7 +37,6 @@
 #include "settings/kivosettingsmodel.h"
 #include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
-#include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
@@ -45,13 +44,16 @@
 #include "sharing/kivosharingscenecontrollerprivate.h"
 #include "sharing/kivosharingsceneprivate.h"
 #include "sharing/kivosharingtoolcontroller.h"
+#include "video/kivocameramenucontroller.h"
 #include "video/kivovideosourcefactory.h"
 #include "video/kivovideosourcemodel.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QMap>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -70,6 +72,14 @@ constexpr int kSharingSceneControllerReconnectQueryMs = 500;
 constexpr int kSharingSceneControllerTitleMaxButton = 1;
 // The canvas tool bar stays this far inside the effective rectangle.
 constexpr int kSharingSceneControllerToolBarMargin = 10;
+// A held key acts at most once in this time; scrolling keys the widget set leaves, once in the second.
+constexpr qint64 kSharingSceneControllerKeyRepeatMs = 200;
+constexpr qint64 kSharingSceneControllerScrollRepeatMs = 300;
+// The camera menu hangs below the top tool bar, centred on its button.
+constexpr int kSharingSceneControllerCameraMenuTop = 56;
+constexpr int kSharingSceneControllerCameraMenuTopFullScreen = 64;
+constexpr int kSharingSceneControllerCameraMenuShift = 68;
+constexpr uint kSharingSceneControllerTypeVideo = 1001;
 
 const char *sharingSceneControllerFlag(bool value)
 {
@@ -721,39 +731,261 @@ void KivoSharingSceneController::showSharingTipDialog(QString tip)
 
 bool KivoSharingSceneController::onRoomHotKeyRequested(QString keyString)
 {
-    Q_UNUSED(keyString);
+    KivoSharingScene *scene = d->scene;
+    const QByteArray key = keyString.toUtf8();
+    if (!scene || !parentWindow()) {
+        KIVO_LOG_WARN(kSharingSceneControllerModule, "[WARN][%s][%s] lost scene or parent window, abort hot key: %s",
+                      key.constData());
+        return false;
+    }
+    if (scene->handleHotKeyEvent(keyString)) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] scene already handle the hot key: %s", key.constData());
+        return true;
+    }
+    const bool upDown = keyString == QLatin1String("Up") || keyString == QLatin1String("Down");
+    const bool isReturn = keyString == QLatin1String("Return");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - d->lastHotKeyTime <= kSharingSceneControllerKeyRepeatMs && !upDown)
+        return true;
+    QGraphicsItem *focus = scene->focusItem();
+    if (d->widgetSet && focus && d->widgetSet->isDrawingTextItem(focus))
+        return true;
+    if (!focus && d->isKeyForOtherInput(keyString, upDown || isReturn))
+        return true;
+
+    KivoCoursewarePaginationModel *pagination = sharingScenePagination(d->sharingToolController);
+    const bool flipAllowed = pagination && (pagination->features() & KivoCoursewarePaginationModel::FeaturePageFlip);
+
+    static const QMap<QString, QString> tools{{QStringLiteral("F"), QStringLiteral("room_share__coursewares_disk")},
+                                              {QStringLiteral("P"), QStringLiteral("member")},
+                                              {QStringLiteral("Ctrl+,"), QStringLiteral("camera_device")},
+                                              {QStringLiteral("Ctrl+."), QStringLiteral("microphone_device")},
+                                              {QStringLiteral("Ctrl+/"), QStringLiteral("speaker_device")}};
+    static const QStringList leftToOthers{QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("Ctrl+1"),
+                                          QStringLiteral("Ctrl+2"), QStringLiteral("Esc")};
+    static const QMap<QString, QString> canvasTools{
+        {QStringLiteral("Ctrl+A"), QStringLiteral("selection")}, {QStringLiteral("Ctrl+P"), QStringLiteral("path")},
+        {QStringLiteral("Ctrl+T"), QStringLiteral("text")},      {QStringLiteral("Ctrl+U"), QStringLiteral("rect")},
+        {QStringLiteral("Ctrl+I"), QStringLiteral("ellipse")},   {QStringLiteral("Ctrl+E"), QStringLiteral("eraser")},
+        {QStringLiteral("Ctrl+Z"), QStringLiteral("undo")}};
+    static const QStringList zoomKeys{QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+="), QStringLiteral("Ctrl+-"),
+                                      QStringLiteral("Ctrl+0")};
+    static const QStringList pageKeys{QStringLiteral("Up"),   QStringLiteral("Down"),   QStringLiteral("Left"),
+                                      QStringLiteral("Right"), QStringLiteral("Home"),  QStringLiteral("End"),
+                                      QStringLiteral("PageUp"), QStringLiteral("PageDown")};
+
+    if (tools.contains(keyString)) {
+        if (KivoRoomWindowController *window = d->parentWindowController())
+            window->setToolChecked(tools.value(keyString), false, true);
+        d->lastHotKeyTime = now;
+        return true;
+    }
+    if (leftToOthers.contains(keyString))
+        return false;
+    if (canvasTools.contains(keyString)) {
+        KivoCanvasToolBarController *canvas = d->canvasToolBarController;
+        if (!scene->isCanvasToolBarVisible() || !canvas)
+            return false;
+        if (d->sharingToolController && (!pagination || !pagination->isCanvasToolVisible()))
+            return false;
+        canvas->setToolChecked(canvasTools.value(keyString));
+        d->lastHotKeyTime = now;
+        return true;
+    }
+    if (keyString == QLatin1String("Tab")) {
+        if (!flipAllowed)
+            return false;
+        d->lastHotKeyTime = now;
+        return true;
+    }
+    if (zoomKeys.contains(keyString)) {
+        if (!scene->handleZoomHotKey(keyString) && d->widgetSet)
+            d->widgetSet->handleZoomHotKey(keyString);
+        return false;
+    }
+    if (!pageKeys.contains(keyString) || !flipAllowed)
+        return false;
+
+    const bool zoomed = d->widgetSet && d->widgetSet->isCurrentCoursewareZoomed();
+    if (d->sharingToolController && !zoomed && !upDown) {
+        if (keyString == QLatin1String("Left") || keyString == QLatin1String("PageUp"))
+            pagination->previousPage();
+        else if (keyString == QLatin1String("Right") || keyString == QLatin1String("PageDown"))
+            pagination->nextPage();
+        else if (keyString == QLatin1String("Home"))
+            pagination->firstPage();
+        else
+            pagination->lastPage();
+        d->lastHotKeyTime = now;
+        return true;
+    }
+    if (!d->widgetSet || d->widgetSet->handleHotKey(keyString)) {
+        d->lastHotKeyTime = now;
+        return true;
+    }
+    if (now - d->lastHotKeyTime <= kSharingSceneControllerScrollRepeatMs)
+        return true;
+    if (d->sharingToolController && !zoomed && upDown) {
+        if (keyString == QLatin1String("Up"))
+            pagination->previousPage();
+        else
+            pagination->nextPage();
+        d->lastHotKeyTime = now;
+        return true;
+    }
     return false;
 }
 
 bool KivoSharingSceneController::onToolTriggered(QString toolName, QPoint buttonPosition, bool checked)
 {
-    Q_UNUSED(buttonPosition);
-    Q_UNUSED(checked);
-    if (toolName == QLatin1String("window_switch"))
+    if (toolName == QLatin1String("room_share__coursewares_disk")) {
+        d->connectCoursewaresSharingRequest(checked);
+    } else if (toolName == QLatin1String("room_share__canvas")) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] blank canvas switch triggered from sharing menu");
+        onGuidePageOpenCanvasRequested();
+    } else if (toolName == QLatin1String("room_share__media_share")) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] sharing media file triggered from toolbar clicked");
+        onGuidePageMediaSharingRequested();
+    } else if (toolName == QLatin1String("room_share__screen_share")) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] try screen sharing");
+        emit tryStartScreenSharingRequested();
+    } else if (toolName == QLatin1String("back_to_purevideo")) {
+        d->backToPureVideo();
+    } else if (toolName == QLatin1String("window_switch")) {
         emit windowsSwitch();
+    }
+    KivoSharingScene *scene = d->scene;
+    if (!scene)
+        return true;
+    if (toolName != QLatin1String("camera_device_extern")) {
+        scene->attachCameraMenu(nullptr, QPoint());
+        return true;
+    }
+    KivoRoomControllerManager *controllers = sharingSceneControllers();
+    KivoCameraMenuController *camera = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr;
+    QWidget *menu = camera ? camera->mainView(true) : nullptr;
+    QWidget *view = scene->views().isEmpty() ? nullptr : scene->views().first();
+    const bool fullScreen = view && view->window()->isFullScreen();
+    const int y = fullScreen ? kSharingSceneControllerCameraMenuTopFullScreen : kSharingSceneControllerCameraMenuTop;
+    const int x = buttonPosition.x() - (menu ? menu->width() : 0) / 2 - kSharingSceneControllerCameraMenuShift;
+    scene->attachCameraMenu(checked ? menu : nullptr, QPoint(x, y));
     return true;
 }
 
 void KivoSharingSceneController::onSetRoomToSharingStateFinished(QString toolName, QVariantMap params)
 {
-    Q_UNUSED(params);
-    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] tool: %s", toolName.toUtf8().constData());
+    if (toolName == QLatin1String("room_share__coursewares_disk")) {
+        const QString source = params.value(QStringLiteral("source")).toString();
+        QString name;
+        if (source == QLatin1String("my"))
+            name = QStringLiteral("myList");
+        else if (source == QLatin1String("org"))
+            name = QStringLiteral("orgList");
+        KivoMyCoursewareListController *list = name.isEmpty() ? nullptr : sharingSceneDocumentList(name, false);
+        if (list)
+            list->onSetRoomToSharingStateFinished(params);
+    } else if (toolName == QLatin1String("room_share__canvas")) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] blank canvas switch triggered from sharing menu");
+        onGuidePageOpenCanvasRequested();
+    } else if (toolName == QLatin1String("room_share__screen_share")) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] try screen sharing");
+    } else if (toolName == QLatin1String("room_share__media_share")) {
+        if (params.contains(QStringLiteral("media_path"))) {
+            const QString path = params.value(QStringLiteral("media_path")).toString();
+            KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] try sharing media file: %s triggered from sharing menu",
+                     path.toUtf8().constData());
+            handleMediaPlayRequested(path);
+        }
+    } else if (toolName == QLatin1String("continue_to_sharing")) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] !!! already continue to sharing !!!");
+    }
+    if (d->canvasToolBarController)
+        d->canvasToolBarController->selectPathTool();
 }
 
 void KivoSharingSceneController::onSelfNeedEntryWaitState(bool waitState)
 {
-    Q_UNUSED(waitState);
+    KivoCurrentSharingModuleController *modules = sharingSceneModuleController(false);
+    if (!waitState || !modules)
+        return;
+    const SharingModuleModel module = KivoSharingSceneControllerPrivate::currentSharingModule();
+    if (!module || module->type() != kSharingSceneControllerTypeVideo)
+        return;
+    d->trackShareEnd(QStringLiteral("media_file"));
+    modules->endUpCurrentSharingModule([](int) {});
 }
 
-void KivoSharingSceneController::onEndCurrentSharingRequested() {}
+void KivoSharingSceneController::onEndCurrentSharingRequested()
+{
+    if (!d->scene)
+        return;
+    if (d->screenSharer(nullptr, nullptr))
+        onEndScreenSharingRequested();
+    else
+        onEndCurrentSharingModuleRequested();
+}
 
-void KivoSharingSceneController::onEndCurrentSharingModuleRequested() {}
+void KivoSharingSceneController::onEndCurrentSharingModuleRequested()
+{
+    KivoCurrentSharingModuleController *modules = sharingSceneModuleController(false);
+    if (!d->scene || !modules || !modules->listModel())
+        return;
+    QPointer<KivoCurrentSharingModuleController> guard(modules);
+    QPointer<KivoSharingSceneController> self(this);
+    d->askConfirm(d->endModuleText(modules->currentSharingModuleTitle()), kText_close_file_tip, true, [self, guard]() {
+        if (!self || !guard || !KivoSharingSceneControllerPrivate::mayOperate() ||
+            KivoSharingSceneControllerPrivate::isWaiting())
+            return;
+        const SharingModuleModel module = KivoSharingSceneControllerPrivate::currentSharingModule();
+        if (!module)
+            return;
+        self->d->trackShareEnd(KivoSharingSceneControllerPrivate::shareTypeOf(module));
+        guard->endUpCurrentSharingModule([](int) {});
+    });
+}
 
-void KivoSharingSceneController::onEndScreenSharingRequested() {}
+void KivoSharingSceneController::onEndScreenSharingRequested()
+{
+    if (!d->scene)
+        return;
+    QString userId;
+    QString userName;
+    if (!d->screenSharer(&userId, &userName)) {
+        KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] NOT screen sharing now, abort");
+        return;
+    }
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    KivoVideoSourceFactory *videos = room ? room->videoSourceFactory() : nullptr;
+    KivoSharingModuleWindowFactory *windows = videos ? videos->sharingModuleWindowFactory() : nullptr;
+    const SharingModuleModel module =
+        windows && windows->isInitialized() ? windows->querySharingModuleOfUser(userId, 1) : SharingModuleModel();
+    if (!module)
+        return;
+    d->askConfirm(kText_make_sure_to_end_other_screen_sharing_p.arg(userName), QString(), false, [module]() {
+        KivoCurrentSharingModuleController *modules = sharingSceneModuleController(false);
+        if (KivoSharingSceneControllerPrivate::mayOperate() && modules)
+            modules->endUpSharingModule(module, true, [](int) {});
+    });
+}
 
 void KivoSharingSceneController::onEndCoursewareSharingFromMenuRequested(QSharedPointer<KivoCoursewareModel> courseware)
 {
-    Q_UNUSED(courseware);
+    if (!KivoCoreService::instance()->roomService() || !courseware || !d->scene)
+        return;
+    KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] courseware model: %s", courseware->toString().toUtf8().constData());
+    KivoCurrentSharingModuleController *modules = sharingSceneModuleController(false);
+    if (!modules || !modules->listModel())
+        return;
+    KivoRoomEngine *engine = sharingSceneEngine();
+    KivoSharingModuleManager *manager = engine ? engine->sharingModuleManager() : nullptr;
+    const SharingModuleModel module = manager ? manager->queryModule(courseware->id().toULongLong()) : SharingModuleModel();
+    if (!module)
+        return;
+    QPointer<KivoCurrentSharingModuleController> guard(modules);
+    d->askConfirm(d->endModuleText(modules->currentSharingModuleTitle()), kText_close_file_tip, true, [guard, module]() {
+        if (guard && KivoSharingSceneControllerPrivate::mayOperate() && !KivoSharingSceneControllerPrivate::isWaiting())
+            guard->endUpSharingModule(module, true, [](int) {});
+    });
 }
 
 // --- documents, whiteboards and canvas tools --------------------------------------------------------

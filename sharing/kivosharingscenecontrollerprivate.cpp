@@ -2,6 +2,7 @@
 
 #include "app/kivoroomconfigkeys.h"
 #include "app/kivouitexts.h"
+#include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "courseware/kivocoursewarefactory.h"
@@ -29,6 +30,7 @@
 #include "screenshare/kivosharingvideocontroller.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
+#include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
@@ -36,15 +38,19 @@
 #include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
+#include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivovideosourcefactory.h"
+#include "video/kivovideosourcemodel.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -74,6 +80,8 @@ constexpr int kSharingSceneControllerPrivateMediaPlaces = 5;
 constexpr int kSharingSceneControllerPrivateMediaStep = 20;
 constexpr int kSharingSceneControllerPrivateCellphoneTail = 4;
 constexpr int kSharingSceneControllerPrivateBaseZOrder = 120;
+// Widest module title in an end-sharing question, in pixels.
+constexpr int kSharingSceneControllerPrivateTitleWidth = 300;
 // Blank whiteboards a room holds unless its configuration says otherwise.
 constexpr int kSharingSceneControllerPrivateWhiteboardLimit = 10;
 // The scene width the content sizes are made for.
@@ -729,6 +737,140 @@ void KivoSharingSceneControllerPrivate::checkCanvasToolBarShowProperty(bool whit
 KivoCoursewareFactory *KivoSharingSceneControllerPrivate::coursewareFactory()
 {
     return sharingSceneControllerPrivateCoursewares();
+}
+
+// --- hot keys, tools and ending a sharing -------------------------------------------------------------
+
+bool KivoSharingSceneControllerPrivate::isWaiting()
+{
+    const UserModel self = currentUser();
+    return self && self->waitState() != 0;
+}
+
+QString KivoSharingSceneControllerPrivate::shareTypeOf(const SharingModuleModel &module)
+{
+    if (module && module->type() == kSharingSceneControllerPrivateTypeVideo)
+        return QStringLiteral("media_file");
+    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    const CoursewareModel courseware = factory && module ? factory->queryCourseware(module->idString()) : CoursewareModel();
+    return isWhiteboardOnly(courseware) ? QStringLiteral("whiteboard") : QStringLiteral("file");
+}
+
+void KivoSharingSceneControllerPrivate::trackShareEnd(const QString &shareType)
+{
+    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
+    if (!analytics)
+        return;
+    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
+    analytics->trackEventWithMap(QStringLiteral("Meetingroom_Share_End"),
+                                 {{QStringLiteral("share_type"), shareType},
+                                  {QStringLiteral("role"), analytics->selfRoleName()},
+                                  {QStringLiteral("meeting_id"), room ? room->number() : QString()}});
+}
+
+bool KivoSharingSceneControllerPrivate::screenSharer(QString *userId, QString *userName)
+{
+    KivoVideoSourceFactory *videos = sharingSceneControllerPrivateVideos();
+    QString id;
+    QString name;
+    if (!videos || !videos->queryScreenSharingUser(id, name))
+        return false;
+    if (userId)
+        *userId = id;
+    if (userName)
+        *userName = name;
+    return true;
+}
+
+QString KivoSharingSceneControllerPrivate::endModuleText(const QString &title)
+{
+    const QFontMetrics metrics{QFont()};
+    const QString shown = metrics.horizontalAdvance(title) > kSharingSceneControllerPrivateTitleWidth
+                              ? metrics.elidedText(title, Qt::ElideMiddle, kSharingSceneControllerPrivateTitleWidth)
+                              : title;
+    return QStringLiteral("%1\n%2").arg(kText_make_sure_to_end_sharing_current_module, shown);
+}
+
+bool KivoSharingSceneControllerPrivate::isKeyForOtherInput(const QString &key, bool listKey) const
+{
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    if (!controllers)
+        return false;
+    const bool upDown = key == QLatin1String("Up") || key == QLatin1String("Down");
+    for (KivoRoomController *each : controllers->controllers()) {
+        auto *chat = qobject_cast<KivoChatController *>(each);
+        if (!chat)
+            continue;
+        if (chat->inputEditHasFocus() || (upDown && chat->historyViewHasFocus()))
+            return true;
+        break;
+    }
+    if (!listKey)
+        return false;
+    KivoCurrentSharingModuleController *modules = controllers->controller<KivoCurrentSharingModuleController>(false);
+    if (modules && modules->isListFocused())
+        return true;
+    for (const QString &name : {QStringLiteral("myList"), QStringLiteral("orgList")}) {
+        KivoMyCoursewareListController *list = controllers->controller<KivoMyCoursewareListController>(name, false);
+        if (list && list->hasFocus())
+            return true;
+    }
+    return false;
+}
+
+void KivoSharingSceneControllerPrivate::askConfirm(const QString &text, const QString &optionText, bool closeOnWait,
+                                                   const std::function<void()> &onConfirm)
+{
+    if (!scene)
+        return;
+    const QString name = QStringLiteral("sharing_confirm");
+    scene->hideDialog(name);
+    QWidget *dialog = scene->showDialog(
+        text, QStringList{kText_cancel, kText_confirm}, QString(), QString(), optionText,
+        [onConfirm](KivoToolButton *clicked, bool) {
+            if (clicked && clicked->text() == kText_confirm && onConfirm)
+                onConfirm();
+        },
+        false, QVariantList());
+    if (!dialog)
+        return;
+    dialog->setObjectName(name);
+    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
+    if (closeOnWait && rooms)
+        QObject::connect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, dialog, &QObject::deleteLater);
+}
+
+void KivoSharingSceneControllerPrivate::backToPureVideo()
+{
+    QPointer<KivoSharingSceneController> guard(q);
+    QString userId;
+    QString userName;
+    KivoVideoSourceFactory *videos = sharingSceneControllerPrivateVideos();
+    const VideoSourceModel source =
+        videos && screenSharer(&userId, &userName) ? videos->queryScreenSharingVideoSource(userId) : VideoSourceModel();
+    if (source) {
+        const QString name = source->name();
+        askConfirm(kText_make_sure_to_return_to_video_communication.arg(name), QString(), false, [guard, name]() {
+            if (!guard)
+                return;
+            emit guard->requestQuitSharing(true);
+            guard->showSharingTip(kText_screen_share_has_been_exited_p.arg(name));
+        });
+        return;
+    }
+    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoCurrentSharingModuleController *modules =
+        controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
+    KivoCurrentSharingModuleListModel *list = modules ? modules->listModel() : nullptr;
+    if (scene && list && list->rowCount() > 0) {
+        askConfirm(kText_back_to_video_mode_altert_text, QString(), true, [guard]() {
+            if (guard && !isWaiting())
+                emit guard->requestQuitSharing(true);
+        });
+        return;
+    }
+    emit q->requestQuitSharing(true);
 }
 
 // --- screen sharing and stage video -------------------------------------------------------------------

@@ -122,6 +122,27 @@ public:
     void checkCanvasToolBarShowProperty(bool whiteboardOnly);
     static KivoCoursewareFactory *coursewareFactory();
 
+    // --- hot keys, tools and ending a sharing -------------------------------------------------
+    // The own user is in the waiting room.
+    static bool isWaiting();
+    // "media_file", "whiteboard" or "file" for the module.
+    static QString shareTypeOf(const SharingModuleModel &module);
+    // Sends "Meetingroom_Share_End" with the share type, the own role and the room number.
+    static void trackShareEnd(const QString &shareType);
+    // The first member who shares a screen (id and name filled when asked for); false when none.
+    static bool screenSharer(QString *userId, QString *userName);
+    // "make_sure_to_end_sharing_current_module" and the title (elided to 300 px) on two lines.
+    static QString endModuleText(const QString &title);
+    // A chat input, the chat history (up and down), the module list or a document list takes
+    // the key when the scene has no focus.
+    bool isKeyForOtherInput(const QString &key, bool listKey) const;
+    // The "sharing_confirm" dialog with "cancel" and "confirm"; onConfirm runs for "confirm".
+    void askConfirm(const QString &text, const QString &optionText, bool closeOnWait,
+                    const std::function<void()> &onConfirm);
+    // The tool "back_to_purevideo": leave the sharing layout, asking first when something is
+    // shared.
+    void backToPureVideo();
+
     // --- screen sharing and stage video ---------------------------------------------------------
     // Kind 1 screen, 2 media file: false (with a tip) when the room's rules forbid it now.
     bool checkIfSharingAvailable(int kind);

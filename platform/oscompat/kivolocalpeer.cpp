@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -90,10 +91,16 @@ bool KivoLocalPeer::isClient()
     m_holder = true;
 
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket left under this name belongs to a process that is gone.
     QLocalServer::removeServer(m_socketName);
-    if (!m_server->listen(m_socketName)) {
+    // The socket is the user's alone from the moment it exists: made under a user-only file
+    // mask rather than in a temporary folder that is then removed, which waits for the disk.
+    // (The mask is the process's: a file another thread made in that instant would be
+    // user-only too.)
+    const mode_t mask = ::umask(077);
+    const bool listening = m_server->listen(m_socketName);
+    ::umask(mask);
+    if (!listening) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] listen failed: %s",
                       m_server->errorString().toUtf8().constData());
         return false;

@@ -6,7 +6,7 @@
 // Lock file: "<hash>.lock" in $XDG_RUNTIME_DIR (per-user data folder when unset), held with
 // flock() for as long as the holder's process lives (the system drops the lock of a process
 // that ends, however it ends), so nothing is synced to disk to take it; the file stays. Local
-// socket: "<hash>.sock" in the same folder, created with QLocalServer::UserAccessOption. The
+// socket: "<hash>.sock" in the same folder, created user-only (file mask 077). The
 // hash is taken over the key and the user id. A message is a 32-bit big-endian length and the
 // UTF-8 text; the holder answers "ack" once it has read the whole message.
 

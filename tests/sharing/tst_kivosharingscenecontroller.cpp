@@ -20,6 +20,9 @@
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "sharing/kivocurrentsharingmodulelistmodel.h"
+#include "sharing/kivocurrentsharingmodulecontroller.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "screenshare/kivosharingembedvideopage.h"
 #include "screenshare/kivosharingvideocontroller.h"
@@ -36,6 +39,7 @@
 #include "tests/support/kivotestroom.h"
 
 #include <QAction>
+#include <QGraphicsView>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -547,6 +551,102 @@ private slots:
         QVERIFY(log.contains("same window, ignore"));
         m_controller->setParentWindow(nullptr);
         QVERIFY(!videos->mainView(false)->isVisible());
+    }
+    void hotKeysTurnPagesAndCanvasTools()
+    {
+        QVERIFY(prepare());
+        KivoLogCapture log;
+        QVERIFY(!m_controller->onRoomHotKeyRequested("Right"));
+        QVERIFY(log.contains("lost scene or parent window, abort hot key: Right"));
+        QWidget window;
+        m_controller->setParentWindow(&window);
+
+        sscFace()->injectSharingState(true);
+        QTRY_COMPARE(sscRoom()->sharingState(), 1);
+        const quint64 document = sscFace()->injectModuleAdded(sscCourseware("u2", true), "u2");
+        QTRY_VERIFY(sscFactory()->queryCourseware(QString::number(document)));
+        const CoursewareModel courseware = sscFactory()->queryCourseware(QString::number(document));
+        courseware->connectActions(2);
+        sscFace()->injectCurrentModule(QString::number(document), "u2", "U2");
+        QTRY_COMPARE(sscRoom()->currentSharingModuleId(), QString::number(document));
+        m_controller->onCurrentSharingModuleUpdateToCourseware(courseware);
+        QVERIFY(!scene()->isGuidePageVisible());
+        KivoCoursewarePaginationModel *pagination = m_tools->paginationModel();
+        KivoSharingSceneControllerPrivate *d = m_controller->d_func();
+
+        // Without page flipping the page keys and Tab are left to others.
+        pagination->setFeatures(KivoCoursewarePaginationModel::FeaturePageNumber);
+        d->lastHotKeyTime = 0;
+        QVERIFY(!m_controller->onRoomHotKeyRequested("Tab"));
+        QVERIFY(!m_controller->onRoomHotKeyRequested("Right"));
+
+        pagination->setFeatures(15);
+        QVERIFY(pagination->nextPageAction()->isEnabled());
+        QSignalSpy next(pagination->nextPageAction(), &QAction::triggered);
+        QVERIFY(m_controller->onRoomHotKeyRequested("Right"));
+        QCOMPARE(next.count(), 1);
+        // Held down: swallowed within 200 ms.
+        QVERIFY(m_controller->onRoomHotKeyRequested("Right"));
+        QCOMPARE(next.count(), 1);
+        // Down passes the 200 ms filter but pages at most once in 300 ms.
+        QVERIFY(m_controller->onRoomHotKeyRequested("Down"));
+        QCOMPARE(next.count(), 1);
+        d->lastHotKeyTime = 0;
+        QVERIFY(m_controller->onRoomHotKeyRequested("Down"));
+        QCOMPARE(next.count(), 2);
+        d->lastHotKeyTime = 0;
+        QVERIFY(m_controller->onRoomHotKeyRequested("Tab"));
+        d->lastHotKeyTime = 0;
+        // Zoom keys zoom and still go on to others; keys of other places are left alone.
+        QVERIFY(!m_controller->onRoomHotKeyRequested("Ctrl+="));
+        QVERIFY(!m_controller->onRoomHotKeyRequested("Esc"));
+        QVERIFY(!m_controller->onRoomHotKeyRequested("Q"));
+        QVERIFY(m_controller->onRoomHotKeyRequested("P"));
+
+        // Canvas keys only while the canvas tool bar shows.
+        QSignalSpy undo(m_controller.get(), &KivoSharingSceneController::undoActivedCanvas);
+        d->lastHotKeyTime = 0;
+        m_controller->onCanvasToolVisibleRequested(false);
+        QVERIFY(!m_controller->onRoomHotKeyRequested("Ctrl+Z"));
+        pagination->setCanvasToolVisible(true, true);
+        QTRY_VERIFY(scene()->isCanvasToolBarVisible());
+        QVERIFY(m_controller->onRoomHotKeyRequested("Ctrl+Z"));
+        QCOMPARE(undo.count(), 1);
+        m_controller->setParentWindow(nullptr);
+    }
+
+    void endingAsksFirstAndTheWaitingRoomDropsTheQuestion()
+    {
+        QVERIFY(prepare());
+        QSignalSpy quits(m_controller.get(), &KivoSharingSceneController::requestQuitSharing);
+        // Nothing shared: back to video at once.
+        QVERIFY(m_controller->onToolTriggered("back_to_purevideo", QPoint(), false));
+        QCOMPARE(quits.count(), 1);
+        QCOMPARE(quits.first(), QVariantList{true});
+
+        KivoCurrentSharingModuleController *modules =
+            sscControllers()->controller<KivoCurrentSharingModuleController>(false);
+        QVERIFY(modules);
+        modules->mainView(true);
+        QVERIFY(modules->listModel());
+        QGraphicsView view(scene());
+        m_controller->onEndCurrentSharingModuleRequested();
+        QWidget *dialog = view.findChild<QWidget *>("sharing_confirm");
+        QVERIFY(dialog);
+        // A second question replaces the first.
+        QPointer<QWidget> first(dialog);
+        m_controller->onEndCurrentSharingModuleRequested();
+        QTRY_VERIFY(!first || !first->isVisible());
+        QPointer<QWidget> second;
+        for (QWidget *each : view.findChildren<QWidget *>("sharing_confirm")) {
+            if (each != first.data())
+                second = each;
+        }
+        QVERIFY(second);
+        // Sent to the waiting room: the question goes.
+        sscFace()->injectWaitingRoom(true);
+        QTRY_VERIFY(!second);
+        QCOMPARE(quits.count(), 1);
     }
 };
 
