@@ -1,6 +1,7 @@
 #include "roomwindow/kivoroomlayoutselectpage.h"
 
 #include "app/kivouitexts.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "roomwindow/kivoroomlayoutautosyncpage.h"
 #include "roomwindow/kivoroommodepage.h"
 
@@ -15,6 +16,11 @@ KivoRoomLayoutSelectPage::KivoRoomLayoutSelectPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("layout_select_page"));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // A window of its own: the tiles' icons and state looks come from the theme's sheet of the
+    // top tool bar, not from the meeting window's.
+    QString sheet;
+    if (KivoThemer::instance()->queryStyleSheet(QStringLiteral("top_toolbar"), sheet))
+        setStyleSheet(sheet);
 
     m_rows[0] = new KivoRoomModePage(this);
     m_rows[0]->addModeItem(kText_sync_layout_mode_gallery, RoomService::LayoutModeGallery);

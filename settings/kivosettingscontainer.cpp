@@ -51,10 +51,13 @@ KivoSettingsContainer::KivoSettingsContainer(QWidget *parent)
     // The list paints into its viewport: without a frame the viewport is the whole 110 px
     // list, and the overlay paints there, under the rows.
     m_pageList->setFrameShape(QFrame::NoFrame);
-    // Rows paint no background of their own, so the overlay stays visible beside them.
+    // Rows paint no background of their own, so the overlay stays visible beside them. The
+    // selected row keeps the ink of the others (the style's selected text is white) and no
+    // focus frame is drawn: the marker alone shows the selection.
     m_pageList->setStyleSheet(QStringLiteral(
-        "QListWidget { background: transparent; }"
-        "QListWidget::item, QListWidget::item:hover, QListWidget::item:selected { background: transparent; }"));
+        "QListWidget { background: transparent; outline: 0; }"
+        "QListWidget::item, QListWidget::item:hover, QListWidget::item:selected { background: transparent; }"
+        "QListWidget::item:selected { color: palette(text); }"));
     m_pageList->viewport()->installEventFilter(this);
 
     auto *holder = new QWidget(this);

@@ -229,8 +229,7 @@ void KivoCurrentSharingModuleWidgetAIO::refreshCoursewares(SharingModuleModel mo
             proxy->setEnabled(true);
         }
         if (zoom) {
-            const bool blankBoard = shown->hasWhiteboard() && !shown->hasDocument();
-            zoom->enableZoom(m_renderReady.value(shown->id(), false) || blankBoard);
+            zoom->enableZoom(mayZoom(shown));
             zoom->setGeometry(m_effectiveGeometry);
         }
         if (!isNew)
@@ -455,8 +454,9 @@ void KivoCurrentSharingModuleWidgetAIO::setZoomEnabled(bool enable)
             zoom->enableZoom(false);
             continue;
         }
+        // A blank whiteboard never renders a document: it may zoom at once, here as when shown.
         if (shownItem(widget))
-            zoom->enableZoom(m_renderReady.value(widget->courseware()->id(), false));
+            zoom->enableZoom(mayZoom(widget->courseware()));
     }
 }
 
@@ -639,6 +639,14 @@ QVector<KivoCoursewareWidget *> KivoCurrentSharingModuleWidgetAIO::liveWidgets()
             live.append(widget.data());
     }
     return live;
+}
+
+bool KivoCurrentSharingModuleWidgetAIO::mayZoom(const CoursewareModel &courseware) const
+{
+    if (!courseware)
+        return false;
+    const bool blankBoard = courseware->hasWhiteboard() && !courseware->hasDocument();
+    return blankBoard || m_renderReady.value(courseware->id(), false);
 }
 
 bool KivoCurrentSharingModuleWidgetAIO::isCurrent(KivoCoursewareWidget *widget) const

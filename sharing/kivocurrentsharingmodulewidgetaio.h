@@ -118,6 +118,8 @@ private:
     QGraphicsProxyWidget *shownItem(KivoCoursewareWidget *widget) const;
     QVector<KivoCoursewareWidget *> liveWidgets() const;
     bool isCurrent(KivoCoursewareWidget *widget) const;
+    // Zoom is allowed once the courseware has rendered, and at once for a blank whiteboard.
+    bool mayZoom(const CoursewareModel &courseware) const;
 
     int m_baseZOrder = 120;
     QPointer<QGraphicsScene> m_scene;

@@ -206,6 +206,40 @@ private slots:
         QCOMPARE(page.currentRow(), 0);
     }
 
+    void tilesShowTheirModeIcon_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("gallery") << 0 << 0 << "layout_mode_item_icon_gallery";
+        QTest::newRow("speech") << 0 << 1 << "layout_mode_item_icon_speech";
+        QTest::newRow("side by side") << 1 << 0 << "layout_mode_item_icon_side_by_side";
+        QTest::newRow("embedded video") << 1 << 1 << "layout_mode_item_icon_embed_video";
+        QTest::newRow("data only") << 1 << 2 << "layout_mode_item_icon_data_only";
+    }
+
+    void tilesShowTheirModeIcon()
+    {
+        QFETCH(int, row);
+        QFETCH(int, index);
+        QFETCH(QString, icon);
+        KivoRoomLayoutSelectPage page;
+        page.setSharingLayouts(row == 1);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto *label = page.modePage(row)->items().at(index)->findChild<QLabel *>(icon);
+        QVERIFY(label);
+        // The theme draws a picture into the icon's place: more than the plain background shows.
+        const QImage picture = label->grab().toImage();
+        const QRgb background = picture.pixel(0, 0);
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += picture.pixel(x, y) != background ? 1 : 0;
+        }
+        QVERIFY2(drawn >= 20, qPrintable(QString::number(drawn)));
+    }
+
     void titlesFitTheirPlaces()
     {
         KivoRoomLayoutSelectPage page;

@@ -1,6 +1,7 @@
 // Recording from the meeting window against a stand-in recorder: the record tool starts a
 // recording of the window or the screen, both meeting windows show their indicator and record
-// tool state, the stop question, the finish tips, the recorded file shown in the file manager,
+// tool state, the stop and leave questions while recording, the finish tips and texts, the
+// recorded file shown in the file manager,
 // the disk pre-check and the two analytics events.
 #include "app/kivouitexts.h"
 #include "platform/analytics/sensorsanalyticstesting.h"
@@ -217,6 +218,64 @@ private slots:
         // before that start nothing and send no start event).
         QTRY_VERIFY_WITH_TIMEOUT(recorder()->recordState() == 1 || (tool->trigger(), false), kWaitMs);
         QCOMPARE(events("Meetingroom_Recording_Start").size(), 2);
+    }
+
+    void recordingDialogsSayWhatIsAtStake_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList ask{kText_cancel, kText_confirm};
+        const QStringList host{kText_cancel, kText_conference_leave, kText_after_the_end_of_title};
+        QTest::newRow("record tool asks before stopping") << 1 << false << kText_close_record << ask;
+        QTest::newRow("host leaves") << 1 << true << kText_close_request_when_record_host << host;
+        QTest::newRow("administrator leaves") << 32 << true << kText_close_request_when_record_host << host;
+        QTest::newRow("assistant leaves") << 4 << true << kText_close_request_when_record << ask;
+        QTest::newRow("attendee leaves") << 2 << true << kText_close_request_when_record << ask;
+    }
+
+    void recordingDialogsSayWhatIsAtStake()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, leave);
+        QFETCH(QString, text);
+        QFETCH(QStringList, buttons);
+        QVERIFY(KivoRoomEngineTesting::instance()->changeRole("me", role));
+        m_first->onRecordTrigger();
+        QVERIFY(recorder());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder()->recordState(), 1, kWaitMs);
+        if (leave)
+            m_first->endupRoom();
+        else
+            m_first->onRecordTrigger();
+        const QList<KivoNoticeRecord> dialogs = KivoUtilsTesting::notices(QStringLiteral("dialog"));
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().text, text);
+        QCOMPARE(dialogs.first().buttons, buttons);
+        // Answered "cancel": the recording goes on.
+        QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", kText_cancel, m_first->mainView(false)));
+        QCOMPARE(recorder()->recordState(), 1);
+    }
+
+    void finishTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("suspend") << -1 << kText_network_failure;
+        QTest::newRow("recorder's disk error") << 7 << kText_disk_space_insufficient;
+        QTest::newRow("disk check") << 100 << kText_disk_space_insufficient;
+        QTest::newRow("crash") << 9999 << kText_record_error_occured.arg(9999);
+        QTest::newRow("exit code 3") << 1003 << kText_record_error_occured.arg(1003);
+    }
+
+    void finishTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        KivoRecordController *controller = controllers()->controller<KivoRecordController>(true);
+        QVERIFY(controller);
+        QCOMPARE(controller->errorString(code), text);
     }
 
     void finishesTellAndShowTheFile_data()

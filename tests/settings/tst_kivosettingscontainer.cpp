@@ -53,6 +53,18 @@ private:
         const QImage image = render(container);
         return near(image.pixelColor(list(container)->width() - 10, row * 40 + 20), kRedDot);
     }
+    // Dark (text) pixels painted inside a row's box, left of the selection marker.
+    int inkIn(KivoSettingsContainer &container, int row) const
+    {
+        const QImage image = render(container);
+        const QRect box = list(container)->visualItemRect(list(container)->item(row)) & QRect(0, 0, 104, image.height());
+        int ink = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x)
+                ink += qAlpha(image.pixel(x, y)) > 128 && qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        }
+        return ink;
+    }
     void addPages(KivoSettingsContainer &container, const QStringList &ids)
     {
         for (const QString &id : ids)
@@ -167,6 +179,33 @@ private slots:
         QCOMPARE(markerTop(container), top - 40);
         container.setPageVisible("camera", true);
         QCOMPARE(markerTop(container), top);
+    }
+
+    // The selected row's title stays readable: it is drawn as it is when another row is
+    // selected, whether or not the list has the keyboard focus.
+    void selectedTitleIsReadable()
+    {
+        KivoSettingsContainer container(nullptr);
+        container.resize(600, 400);
+        addPages(container, {"camera", "audio", "about"});
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        for (bool focused : {false, true}) {
+            if (focused) {
+                container.activateWindow();
+                list(container)->setFocus();
+            }
+            for (int row = 0; row < 3; ++row) {
+                list(container)->setCurrentRow((row + 1) % 3);
+                const int plain = inkIn(container, row);
+                QVERIFY(plain > 0);
+                list(container)->setCurrentRow(row);
+                const int selected = inkIn(container, row);
+                QVERIFY2(qAbs(selected - plain) <= plain / 5,
+                         qPrintable(QStringLiteral("row %1, focus %2: %3 against %4")
+                                        .arg(row).arg(focused).arg(selected).arg(plain)));
+            }
+        }
     }
 
     void redDot()

@@ -326,6 +326,23 @@ private slots:
         QVERIFY(!zoom->isZoomEnabled());
     }
 
+    void blankBoardZoomsAgainAfterAScreenShare()
+    {
+        WaioSetup setup;
+        const CoursewareModel board = setup.addCourseware(43, false);
+        setup.aio->attachListModel(&setup.list);
+        setup.makeCurrent(43);
+        KivoCoursewareZoomAbility *zoom = setup.aio->zoomWrapper(setup.widgetOf(board));
+        QVERIFY(zoom->isZoomEnabled());
+        // A screen share starts and ends over the board: zoom goes off and comes back.
+        setup.aio->setZoomEnabled(false);
+        QVERIFY(!zoom->isZoomEnabled());
+        setup.aio->setZoomEnabled(true);
+        QVERIFY(zoom->isZoomEnabled());
+        QVERIFY(setup.aio->handleZoomHotKey(QStringLiteral("Ctrl++")));
+        QCOMPARE(zoom->scale(), 1.25);
+    }
+
     void forwardsZoomAndEndRequestsOfTheCurrentCourseware()
     {
         WaioSetup setup;
