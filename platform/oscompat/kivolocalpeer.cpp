@@ -3,7 +3,6 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -82,12 +81,9 @@ bool KivoLocalPeer::isClient()
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lock file %s not usable, error:%d", path.constData(), error);
         return false;
     }
+    // Nothing is written to the file: writing (or truncating) it would wait for the disk, and
+    // the lock itself tells who holds it (/proc/locks).
     m_lockFd = fd;
-    // Who holds it, for a person looking: the process id and the program's name.
-    const QByteArray holder = QByteArray::number(static_cast<qlonglong>(::getpid())) + '\n'
-                              + QCoreApplication::applicationName().toUtf8() + '\n';
-    if (::ftruncate(fd, 0) != 0 || ::write(fd, holder.constData(), static_cast<size_t>(holder.size())) < 0)
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lock file %s not written, error:%d", path.constData(), errno);
     m_holder = true;
 
     m_server = new QLocalServer(this);
