@@ -420,6 +420,7 @@ QWidget *KivoConferenceWindow::buildAttendeeSearch(QWidget *parent)
     auto *layout = rowLayout(row);
     m_attendeeEditor = new KivoListViewEditor(QStringLiteral("list_editor_close"), row, true);
     m_attendeeEditor->setObjectName(QStringLiteral("conference_listview_search"));
+    m_attendeeEditor->setPopupContentsMargins(0, 0, 8, 0);
     m_attendeeEditor->setFixedSize(260, 34);
     m_attendeeEditor->setMaxPopupHeight(152);
     m_attendeeEditor->setPopupWidth(260);
@@ -451,6 +452,7 @@ QWidget *KivoConferenceWindow::buildRoom(QWidget *parent)
     auto *layout = rowLayout(row);
     m_roomEditor = new KivoListViewEditor(QStringLiteral("conference_arrow_down"), row);
     m_roomEditor->setObjectName(QStringLiteral("conference_listview_room"));
+    m_roomEditor->setPopupContentsMargins(0, 0, 8, 0);
     m_roomEditor->setFixedSize(248, 34);
     m_roomEditor->setMaxPopupHeight(152);
     m_roomEditor->setPopupWidth(248);

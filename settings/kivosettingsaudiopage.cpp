@@ -30,7 +30,7 @@ KivoSettingsAudioPage::KivoSettingsAudioPage(QWidget *parent)
 
 KivoSettingsAudioPage::~KivoSettingsAudioPage()
 {
-    KIVO_LOG("Settings", "[%s][%s] [destruct] audio page");
+    KIVO_LOG("Settings", "[%s][%s] [destruct] microphone page");
 }
 
 QWidget *KivoSettingsAudioPage::createLevelMeter(QWidget *parent, DeviceRow &row)

@@ -190,18 +190,6 @@ void KivoSettingsModelPrivate::enableRecordOpenFolder_fromui(bool enabled)
 
 namespace {
 
-const char *kindWord(KivoSettingsModelPrivate::DeviceKind kind)
-{
-    switch (kind) {
-    case KivoSettingsModelPrivate::DeviceKind::Camera:
-        return "camera";
-    case KivoSettingsModelPrivate::DeviceKind::Microphone:
-        return "mic";
-    default:
-        return "speaker";
-    }
-}
-
 const QString &groupOf(KivoSettingsModelPrivate::DeviceKind kind)
 {
     switch (kind) {
@@ -401,8 +389,20 @@ bool KivoSettingsModelPrivate::setCurrentDevice(DeviceKind kind, const QString &
     const bool change = id.isEmpty() || id != current;
     if (id != current) {
         setValue(groupOf(kind), kKivoSettingsDefaultDevice, id);
-        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] set default %s id %s", kModule, function, kindWord(kind),
-                     id.toUtf8().constData());
+        const QByteArray idText = id.toUtf8();
+        switch (kind) {
+        case DeviceKind::Camera:
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] set default camera id %s", kModule, function,
+                         idText.constData());
+            break;
+        case DeviceKind::Microphone:
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] set default mic id %s", kModule, function, idText.constData());
+            break;
+        case DeviceKind::Speaker:
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] set default speaker id %s", kModule, function,
+                         idText.constData());
+            break;
+        }
     }
     current = id;
     if (!change)
@@ -444,8 +444,10 @@ bool KivoSettingsModelPrivate::setCurrentDevice(DeviceKind kind, const QString &
         blockSignals(wasBlocked);
     }
     emit model->updateIndex_toUI(position);
-    kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] emit %s select changed and set notify", kModule, function,
-                 kindWord(kind));
+    if (microphone)
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] emit mic select changed and set notify", kModule, function);
+    else
+        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] emit speaker select changed and set notify", kModule, function);
     return true;
 }
 
@@ -500,15 +502,40 @@ void KivoSettingsModelPrivate::chooseDevice(DeviceKind kind, int index, const ch
         const QString stored = value(groupOf(kind), kKivoSettingsDefaultDevice).toString();
         const int position = positionOf(available, stored);
         if (position >= 0) {
-            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default %s exists, id: %s, index: %d", kModule, function,
-                         kindWord(kind), stored.toUtf8().constData(), position);
+            const QByteArray storedText = stored.toUtf8();
+            switch (kind) {
+            case DeviceKind::Camera:
+                kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default camera exists, id: %s, index: %d", kModule,
+                             function, storedText.constData(), position);
+                break;
+            case DeviceKind::Microphone:
+                kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default mic exists, id: %s, index: %d", kModule,
+                             function, storedText.constData(), position);
+                break;
+            case DeviceKind::Speaker:
+                kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default speaker exists, id: %s, index: %d", kModule,
+                             function, storedText.constData(), position);
+                break;
+            }
         }
         if (position > 0) {
             index = position;
         } else {
             index = 0;
-            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default %s NOT exists, use system default", kModule,
-                         function, kindWord(kind));
+            switch (kind) {
+            case DeviceKind::Camera:
+                kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default camera NOT exists, use system default", kModule,
+                             function);
+                break;
+            case DeviceKind::Microphone:
+                kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default mic NOT exists, use system default", kModule,
+                             function);
+                break;
+            case DeviceKind::Speaker:
+                kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] default speaker NOT exists, use system default", kModule,
+                             function);
+                break;
+            }
         }
         emit model->updateIndex_toUI(index);
     }
@@ -591,15 +618,25 @@ void KivoSettingsModelPrivate::onDeviceStateChanged(DeviceKind kind, const QStri
         return;
     }
     if (current.isEmpty()) {
-        kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] selected item not changed, force to set %s", kModule, function,
-                     kindWord(kind));
-        if (devices) {
-            if (kind == DeviceKind::Camera)
+        switch (kind) {
+        case DeviceKind::Camera:
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] selected item not changed, force to set camera", kModule,
+                         function);
+            if (devices)
                 devices->setCurrentCamera(QString());
-            else if (kind == DeviceKind::Microphone)
+            break;
+        case DeviceKind::Microphone:
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] selected item not changed, force to set mic", kModule,
+                         function);
+            if (devices)
                 devices->setCurrentMicrophone(QString());
-            else
+            break;
+        case DeviceKind::Speaker:
+            kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] selected item not changed, force to set speaker", kModule,
+                         function);
+            if (devices)
                 devices->setCurrentSpeaker(QString());
+            break;
         }
     }
     emit model->updateIndex_toUI(position);

@@ -123,17 +123,12 @@ void KivoHomeEntryControllerPrivate::createWindow(QWidget *parent)
 
     window->switchPage(PasswordLoginPage);
     initLoginPages();
-    reservePage(PhoneRegisterPage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 0, kText_phone_register_p);
-    reservePage(MailRegisterPage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 1, kText_mail_register_p);
-    reservePage(BindPhonePage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 2, kText_bind_phone_alert_title);
-    reservePage(PhoneResetPage, &KivoHomeEntryControllerPrivate::buildResetPasswordPage, 0, kText_veri_phone_p);
-    reservePage(MailResetPage, &KivoHomeEntryControllerPrivate::buildResetPasswordPage, 1, kText_veri_email_p);
+    initRegisterPages();
+    initResetPasswordPages();
     reservePage(ActivateVerifyPage, &KivoHomeEntryControllerPrivate::buildAccountActivePage, 0, kText_verify_account);
     reservePage(ActivatePasswordPage, &KivoHomeEntryControllerPrivate::buildAccountActivePage, 1,
                 kText_reset_password);
-    reservePage(QuickJoinPage, &KivoHomeEntryControllerPrivate::buildQuickJoinPage, 0, kText_quick_join_p);
-    reservePage(RoomPasswordPage, &KivoHomeEntryControllerPrivate::buildRoomPasswordPage, 0,
-                kText_input_conference_pwd);
+    initQuickJoinPages();
 }
 
 void KivoHomeEntryControllerPrivate::createActions()
@@ -144,14 +139,41 @@ void KivoHomeEntryControllerPrivate::createActions()
     connect(weChatLoginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onWeChatLoginTriggered);
     loginAction = newAction(this, kText_login, false);
     connect(loginAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onLoginTriggered);
-    registerAction = newAction(this, kText_finish_register, false);
-    connect(registerAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onRegisterTriggered);
-    weChatRegisterAction = newAction(this, kText_finish_register, false);
-    connect(weChatRegisterAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onThirdRegisterTriggered);
-    resetAction = newAction(this, kText_finish, true);
-    connect(resetAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onResetPasswordTriggered);
-    quickJoinAction = newAction(this, kText_quick_join_p, false);
-    connect(quickJoinAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onQuickJoinTriggered);
+}
+
+void KivoHomeEntryControllerPrivate::initRegisterPages()
+{
+    if (!registerAction) {
+        registerAction = newAction(this, kText_finish_register, false);
+        connect(registerAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onRegisterTriggered);
+        weChatRegisterAction = newAction(this, kText_finish_register, false);
+        connect(weChatRegisterAction, &QAction::triggered, this,
+                &KivoHomeEntryControllerPrivate::onThirdRegisterTriggered);
+    }
+    reservePage(PhoneRegisterPage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 0, kText_phone_register_p);
+    reservePage(MailRegisterPage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 1, kText_mail_register_p);
+    reservePage(BindPhonePage, &KivoHomeEntryControllerPrivate::buildRegisterPage, 2, kText_bind_phone_alert_title);
+}
+
+void KivoHomeEntryControllerPrivate::initResetPasswordPages()
+{
+    if (!resetAction) {
+        resetAction = newAction(this, kText_finish, true);
+        connect(resetAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onResetPasswordTriggered);
+    }
+    reservePage(PhoneResetPage, &KivoHomeEntryControllerPrivate::buildResetPasswordPage, 0, kText_veri_phone_p);
+    reservePage(MailResetPage, &KivoHomeEntryControllerPrivate::buildResetPasswordPage, 1, kText_veri_email_p);
+}
+
+void KivoHomeEntryControllerPrivate::initQuickJoinPages()
+{
+    if (!quickJoinAction) {
+        quickJoinAction = newAction(this, kText_quick_join_p, false);
+        connect(quickJoinAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onQuickJoinTriggered);
+    }
+    reservePage(QuickJoinPage, &KivoHomeEntryControllerPrivate::buildQuickJoinPage, 0, kText_quick_join_p);
+    reservePage(RoomPasswordPage, &KivoHomeEntryControllerPrivate::buildRoomPasswordPage, 0,
+                kText_input_conference_pwd);
 }
 
 void KivoHomeEntryControllerPrivate::reservePage(int type, IKivoHomePage *(KivoHomeEntryControllerPrivate::*build)(int),
@@ -1240,7 +1262,10 @@ void KivoHomeEntryControllerPrivate::requestCode(bool isMail)
         account && account->requestVerificationCode(countryCode, sourceType, action->property(kRequestType).toInt(),
                                                     source, QPointer<QObject>(this),
                                                     [this, page, isMail, label](int error, QVariantMap reply, int value) {
-                                                        onCodeSent(page, isMail, label, error, reply, value);
+                                                        if (isMail)
+                                                            onMailCodeSent(page, label, error, reply, value);
+                                                        else
+                                                            onMobileCodeSent(page, label, error, reply, value);
                                                     });
     if (sent) {
         action->setEnabled(false);
@@ -1248,6 +1273,18 @@ void KivoHomeEntryControllerPrivate::requestCode(bool isMail)
     } else {
         current->showTip(kText_verification_code_sent_failed, false, false);
     }
+}
+
+void KivoHomeEntryControllerPrivate::onMobileCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel,
+                                                      int errorCode, const QVariantMap &reply, int value)
+{
+    onCodeSent(page, false, pageLabel, errorCode, reply, value);
+}
+
+void KivoHomeEntryControllerPrivate::onMailCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel,
+                                                    int errorCode, const QVariantMap &reply, int value)
+{
+    onCodeSent(page, true, pageLabel, errorCode, reply, value);
 }
 
 void KivoHomeEntryControllerPrivate::onCodeSent(QPointer<IKivoHomePage> page, bool isMail, const QString &pageLabel,
@@ -1351,8 +1388,10 @@ void KivoHomeEntryControllerPrivate::checkCode(bool bindPhone)
     KivoAccountService *account = KivoCoreService::instance()->accountService();
     const bool sent = account && account->checkVerificationCode(current->verificationCode(), QPointer<QObject>(this),
                                                                 [this, page, bindPhone](int error, QVariant reply) {
-                                                                    onVerificationCodeVerified(page, error, reply,
-                                                                                               bindPhone);
+                                                                    if (bindPhone)
+                                                                        onBindPhoneCodeVerified(page, error, reply);
+                                                                    else
+                                                                        onVerificationCodeVerified(page, error, reply);
                                                                 });
     if (sent)
         current->startLoading(kText_verifing_veri_code);
@@ -1361,7 +1400,19 @@ void KivoHomeEntryControllerPrivate::checkCode(bool bindPhone)
 }
 
 void KivoHomeEntryControllerPrivate::onVerificationCodeVerified(QPointer<IKivoHomePage> page, int errorCode,
-                                                                const QVariant &reply, bool bindPhone)
+                                                                const QVariant &reply)
+{
+    onCodeVerified(page, errorCode, reply, false);
+}
+
+void KivoHomeEntryControllerPrivate::onBindPhoneCodeVerified(QPointer<IKivoHomePage> page, int errorCode,
+                                                             const QVariant &reply)
+{
+    onCodeVerified(page, errorCode, reply, true);
+}
+
+void KivoHomeEntryControllerPrivate::onCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply,
+                                                    bool bindPhone)
 {
     if (!page)
         return;

@@ -149,6 +149,10 @@ private:
     // The password sign-in page, added to the window at once (it opens on it), and the places of
     // the other two.
     void initLoginPages();
+    // Registration, new-password and quick-join pages: their actions and reserved places.
+    void initRegisterPages();
+    void initResetPasswordPages();
+    void initQuickJoinPages();
     IKivoHomePage *buildLoginPage(int mode);
     // Builders of the pages the window reserves; each returns the page made in the window's
     // page host.
@@ -179,10 +183,16 @@ private:
     void onLoginFinished(QPointer<IKivoHomePage> page, int errorCode, const QString &account);
     void onAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
     // Verification codes: answers of code requests and checks, the countdown start.
+    void onMobileCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel, int errorCode,
+                          const QVariantMap &reply, int value);
+    void onMailCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel, int errorCode,
+                        const QVariantMap &reply, int value);
     void onCodeSent(QPointer<IKivoHomePage> page, bool isMail, const QString &pageLabel, int errorCode,
                     const QVariantMap &reply, int value);
-    void onVerificationCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply,
-                                    bool bindPhone);
+    // Answers of the verify action and of the bind-phone confirm action.
+    void onVerificationCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply);
+    void onBindPhoneCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply);
+    void onCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply, bool bindPhone);
     // Sends a code to the page's source by phone (false) or mail (true).
     void requestCode(bool isMail);
     // The verify and bind-phone confirm actions.

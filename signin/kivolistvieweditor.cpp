@@ -237,7 +237,7 @@ void KivoListViewEditor::setPopupMargins(int, int top, int, int bottom)
     m_popupBottomMargin = bottom;
 }
 
-void KivoListViewEditor::setButtonMargins(int left, int top, int right, int bottom)
+void KivoListViewEditor::setPopupContentsMargins(int left, int top, int right, int bottom)
 {
     if (auto *row = qobject_cast<QHBoxLayout *>(m_lineEdit->layout()))
         row->setContentsMargins(left, top, right, bottom);

@@ -55,7 +55,7 @@ public:
     // Only top and bottom are used: they are added to the height of the rows.
     void setPopupMargins(int left, int top, int right, int bottom);
     // Margins of the button row inside the edit.
-    void setButtonMargins(int left, int top, int right, int bottom);
+    void setPopupContentsMargins(int left, int top, int right, int bottom);
     void setItemTextConverter(std::function<QString(QString)> converter);
     // Returning true for a clicked index keeps the click from choosing the row.
     void setItemClickInterceptor(std::function<bool(QModelIndex)> interceptor);

@@ -19,9 +19,33 @@ void KivoMouseArea::setReleaseCallback(const MouseCallback &callback) { m_releas
 void KivoMouseArea::setEventHandler(const EventHandler &handler) { m_handler = handler; }
 bool KivoMouseArea::isHovered() const { return m_hovered; }
 
+bool KivoMouseArea::isPointerEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool KivoMouseArea::event(QEvent *event)
 {
-    if (m_handler && m_handler(event))
+    if (m_handler && isPointerEvent(event->type()) && m_handler(event))
         return true;
     switch (event->type()) {
     case QEvent::Enter:

@@ -1,7 +1,9 @@
 #pragma once
 // A transparent widget that reports enter, leave and mouse buttons through callbacks, or
-// hands every event to one handler.
+// hands every pointer event (mouse, wheel, hover, enter, leave, touch, context menu) to one
+// handler.
 
+#include <QEvent>
 #include <QWidget>
 #include <functional>
 
@@ -20,7 +22,9 @@ public:
     void setLeaveCallback(const Callback &callback);
     void setPressCallback(const MouseCallback &callback);
     void setReleaseCallback(const MouseCallback &callback);
-    // Sees every event first; true consumes it.
+    // Sees every pointer event first; true consumes it. Events about the widget itself or its
+    // window (resize, show, a modal window blocking it ...) stay here: a handler that forwards
+    // to an ancestor would otherwise get them back through the ancestor's children.
     void setEventHandler(const EventHandler &handler);
     bool isHovered() const;
 
@@ -33,6 +37,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    static bool isPointerEvent(QEvent::Type type);
+
     Callback m_enter;
     Callback m_leave;
     MouseCallback m_press;

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -194,6 +195,8 @@ private slots:
         form.setFieldsEnabled(false);
         QVERIFY(!child<QLineEdit>(form, "conference_lineedit_subject")->isEnabled());
         QVERIFY(form.attendeeEditor()->isEnabled());
+        // The search drop-down keeps 8 px right of its buttons.
+        QCOMPARE(form.attendeeEditor()->lineEdit()->layout()->contentsMargins(), QMargins(0, 0, 8, 0));
     }
 
     void singleOccurrenceAndBegunMeeting()
@@ -215,6 +218,7 @@ private slots:
                                  "conference_listview_durationminute", "conference_btn_select_room"})
             QVERIFY2(!child<QWidget>(running, name)->isEnabled(), name);
         QVERIFY(running.roomEditor()->property("disabled").toBool());
+        QCOMPARE(running.roomEditor()->lineEdit()->layout()->contentsMargins(), QMargins(0, 0, 8, 0));
         QVERIFY(!running.findChild<QComboBox *>()->isEnabled());
         running.setStartTimeText(QStringLiteral("12:00"));
         QCOMPARE(running.beginDateTime(), begun.beginTime);

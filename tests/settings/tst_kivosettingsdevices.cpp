@@ -166,6 +166,46 @@ private slots:
         QVERIFY(priv()->currentSpeakerId.isEmpty());
     }
 
+    void makingADeviceCurrentIsLogged_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("notified");
+        QTest::newRow("camera") << "camera" << "cam-x"
+                                << "[Settings][KivoSettingsModel::setCurrentCamera] set default camera id cam-x"
+                                << "[Settings][KivoSettingsModel::setCurrentCamera] emit camera select changed, cam-x";
+        QTest::newRow("microphone")
+            << "microphone" << "mic-x"
+            << "[Settings][KivoSettingsModel::setCurrentMicrophone] set default mic id mic-x"
+            << "[Settings][KivoSettingsModel::setCurrentMicrophone] emit mic select changed and set notify";
+        QTest::newRow("speaker")
+            << "speaker" << "spk-x"
+            << "[Settings][KivoSettingsModel::setCurrentSpeaker] set default speaker id spk-x"
+            << "[Settings][KivoSettingsModel::setCurrentSpeaker] emit speaker select changed and set notify";
+    }
+
+    void makingADeviceCurrentIsLogged()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, id);
+        QFETCH(QString, stored);
+        QFETCH(QString, notified);
+        QVERIFY(plug(kind, id, "Device X", true));
+        priv()->updateDeviceList();
+        auto choose = [&](const QString &device) {
+            return kind == "camera"       ? m_model->setCurrentCamera(device)
+                   : kind == "microphone" ? m_model->setCurrentMicrophone(device)
+                                          : m_model->setCurrentSpeaker(device);
+        };
+        // The list may have made the device current already: start from the default entry.
+        QVERIFY(choose(QString()));
+        KivoLogCapture log;
+        QVERIFY(choose(id));
+        QVERIFY2(log.contains(stored), qPrintable(stored));
+        QVERIFY2(log.contains(notified), qPrintable(notified));
+    }
+
     void restoreTheStoredChoice()
     {
         QVERIFY(plug("microphone", "mic-a", "Mic A", true));

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -355,10 +356,17 @@ void TestKivoListViewEditor::dropButton()
     QVERIFY(!editor->popupWidget()->isVisible());
     QCOMPARE(drop->iconName(), QString("quick_attend_list_down"));
 
-    // No icon name: no buttons.
+    // The button row's margins inside the edit.
+    editor->setPopupContentsMargins(1, 2, 8, 3);
+    QVERIFY(editor->lineEdit()->layout());
+    QCOMPARE(editor->lineEdit()->layout()->contentsMargins(), QMargins(1, 2, 8, 3));
+
+    // No icon name: no buttons, and no button row to give margins.
     KivoListViewEditor bare(QString(), nullptr, true);
     QVERIFY(!bare.defaultButton());
     QVERIFY(!bare.findChild<KivoToolButton *>("btn_clear"));
+    bare.setPopupContentsMargins(0, 0, 8, 0);
+    QVERIFY(!bare.lineEdit()->layout());
 }
 
 void TestKivoListViewEditor::disabledNeverOpens()

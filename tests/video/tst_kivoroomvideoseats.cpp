@@ -23,6 +23,7 @@
 #include "video/kivovideosourceplayer.h"
 #include "video/kivovideosourceplayersurface.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -154,6 +155,25 @@ private slots:
         page.setSeatLayout(nullptr);
         QVERIFY(page.cells().isEmpty());
         QVERIFY(!page.seatLayout());
+    }
+
+    // A modal window opened over the meeting (a file picker, say) blocks the seat page's window:
+    // the page takes the notice without looping through its scroll bar.
+    void modalWindowOverThePage()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
+        page.resize(600, 400);
+        page.setSeatLayout(new KivoGridLayout(1, nullptr));
+        page.relayoutSeats({sourceOf(QStringLiteral("a")), sourceOf(QStringLiteral("b"))}, true, false);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QDialog picker;
+        picker.setModal(true);
+        picker.show();
+        QTRY_VERIFY(picker.isVisible());
+        picker.close();
+        QCOMPARE(cellIds(&page), QStringList({"a", "b"}));
     }
 
     void hiddenMutedStreamsStopUntilEnough()

@@ -386,10 +386,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(factory()->isMediaPlayerPaused(), 10000);
 
         // The player's position moves the action without seeking; a view's position seeks.
+        // The file's decoder may still report its own position and duration after the pause;
+        // the injected report is told again until it is the last one the actions saw.
         media.clearJournal();
-        media.mediaDuration(45000, 1234);
-        QTRY_COMPARE(pos->data().toInt(), 1234);
-        QCOMPARE(source->action(QStringLiteral("media_duration"))->data().toLongLong(), 45000);
+        const QSharedPointer<QAction> duration = source->action(QStringLiteral("media_duration"));
+        QTRY_VERIFY([&] {
+            if (pos->data().toInt() == 1234 && duration->data().toLongLong() == 45000)
+                return true;
+            media.mediaDuration(45000, 1234);
+            return false;
+        }());
         QVERIFY(media.journal(QStringLiteral("KivoMediaPlayer::seek")).isEmpty());
         pos->setData(2000);
         QCOMPARE(media.journal(QStringLiteral("KivoMediaPlayer::seek")), QStringList({"KivoMediaPlayer::seek(2000)"}));

@@ -6,6 +6,7 @@
 #include "platform/kivoutils/kivogridlayout.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivomenu.h"
+#include "platform/kivoutils/kivomousearea.h"
 #include "platform/kivoutils/kivopainteroptionmodel.h"
 #include "platform/kivoutils/kivoroomwindowfixedaspectratiolayout.h"
 #include "platform/kivoutils/kivorotatingwidget.h"
@@ -334,6 +335,39 @@ private slots:
         QCOMPARE(directions.first(), QSwipeGesture::Left);
         QVERIFY(endPoints.first().toPoint() == area.mapToGlobal(QPoint(100, 150)));
         QGestureRecognizer::unregisterRecognizer(type);
+    }
+
+    // The mouse area's handler sees pointer events only: events about the area itself or its
+    // window are not handed over (a handler forwarding them to an ancestor would get them back).
+    void mouseAreaHandsPointerEventsToItsHandler()
+    {
+        QList<QEvent::Type> handed; // outlives the area
+        QWidget host;
+        auto *area = new KivoMouseArea(&host);
+        area->resize(40, 40);
+        area->setEventHandler([&handed](QEvent *event) {
+            handed.append(event->type());
+            return event->type() == QEvent::Wheel;
+        });
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        handed.clear();
+
+        QEvent blocked(QEvent::WindowBlocked);
+        QEvent language(QEvent::LanguageChange);
+        QResizeEvent resize(QSize(50, 50), QSize(40, 40));
+        for (QEvent *event : {&blocked, &language, static_cast<QEvent *>(&resize)})
+            QApplication::sendEvent(area, event);
+        QVERIFY(handed.isEmpty());
+
+        QSignalSpy clicked(area, &KivoMouseArea::clicked);
+        QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(handed, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
+        QCOMPARE(clicked.count(), 1);
+        QWheelEvent wheel(QPointF(5, 5), area->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QVERIFY(QApplication::sendEvent(area, &wheel));
+        QCOMPARE(handed.last(), QEvent::Wheel);
     }
 
     void smallWidgets()
