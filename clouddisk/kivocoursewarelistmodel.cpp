@@ -377,6 +377,13 @@ void KivoCoursewareListModel::updateTexts(const DocumentModel &document, bool ad
         m_texts.insert(document->id(), qMakePair(formatSize(document->size(), 2), formatTime(document->timestamp())));
     else
         m_texts.remove(document->id());
+    // The rows showing this document repaint their size and time (an upload fills them in
+    // after its row was added).
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const DocumentModel &shown = m_rows.at(i).document;
+        if (shown && (shown == document || shown->id() == document->id()))
+            emit dataChanged(index(i, SizeColumn), index(i, TimeColumn), {Qt::DisplayRole});
+    }
 }
 
 void KivoCoursewareListModel::setSelectedId(const QString &id)

@@ -2,7 +2,8 @@
 #
 #   rilo_add_ui_texts(<target> [KEYS <key list>])
 #     Generates, from the key list (default app/kivouitexts.keys), into the build folder:
-#       generated/app/kivouitexts.h     one "extern QString kText_<key>;" per key, initUiTexts()
+#       generated/app/kivouitexts.h     the array kUiTexts, one "kText_<key>" naming each entry,
+#                                       initUiTexts()
 #       generated/app/kivouitexts.cpp   the entries and initUiTexts()
 #       generated/app/kivouitexts_list.inc   RILO_UI_TEXT(key) per key (for tests and tools)
 #     and compiles the source into <target>. "#include "app/kivouitexts.h"" then works for the
@@ -74,28 +75,31 @@ if(CMAKE_SCRIPT_MODE_FILE)
   list(LENGTH keys key_count)
 
   set(decls "")
-  set(defs "")
   set(table "")
   set(list_inc "")
+  set(index 0)
   foreach(key IN LISTS keys)
-    string(APPEND decls "extern QString kText_${key};\n")
-    string(APPEND defs "QString kText_${key};\n")
+    string(APPEND decls "#define kText_${key} (kUiTexts[${index}])\n")
     string(APPEND table "        { &kText_${key}, \"${key}\" },\n")
     string(APPEND list_inc "RILO_UI_TEXT(${key})\n")
+    math(EXPR index "${index} + 1")
   endforeach()
 
   set(header "#pragma once
 // Generated from the UI text key list; do not edit.
 //
-// One global text per translation key (${key_count} keys). Every entry is empty until
-// initUiTexts() has run; afterwards it holds the translation of its key in the context
-// \"dovan\" (the key itself when no installed translator knows it). Texts with \"%1\"
-// markers are stored unformatted; whoever shows them fills the markers with QString::arg.
-// Only initUiTexts() writes the entries.
+// One text per translation key (${key_count} keys); kText_<key> names its entry of one array,
+// so that a program start resolves one symbol for all of them rather than one each. Every
+// entry is empty until initUiTexts() has run; afterwards it holds the translation of its key
+// in the context \"dovan\" (the key itself when no installed translator knows it). Texts
+// with \"%1\" markers are stored unformatted; whoever shows them fills the markers with
+// QString::arg. Only initUiTexts() writes the entries.
 
 #include <QString>
 
 constexpr int kUiTextCount = ${key_count};
+
+extern QString kUiTexts[kUiTextCount];
 
 ${decls}
 // Fills every entry from the installed translators (context \"dovan\"). Called once at
@@ -107,7 +111,8 @@ void initUiTexts();
 
 #include <QCoreApplication>
 
-${defs}
+QString kUiTexts[kUiTextCount];
+
 namespace {
 struct UiTextEntry
 {

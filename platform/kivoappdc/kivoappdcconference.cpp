@@ -330,11 +330,40 @@ QString insertMeeting(const QJsonObject &body, quint32 host, int *error)
     return id;
 }
 
-// Member records of the current selection; `changed` adds one item unselected (just removed).
+// The departments `roots` and every department below them, each once, breadth first.
+QList<quint32> departmentTree(QList<quint32> roots)
+{
+    for (int i = 0; i < roots.size(); ++i) {
+        for (const QVariantMap &child : KivoLocalBackend::rows(
+                 QStringLiteral("SELECT id FROM departments WHERE parent_id = ? ORDER BY id"), {roots.at(i)})) {
+            const quint32 id = child.value(QStringLiteral("id")).toUInt();
+            if (!roots.contains(id))
+                roots.append(id);
+        }
+    }
+    return roots;
+}
+
+// The members of those departments, department by department.
+QList<quint32> departmentMembers(const QList<quint32> &departments)
+{
+    QList<quint32> members;
+    for (quint32 department : departments) {
+        for (const QVariantMap &m : KivoLocalBackend::rows(
+                 QStringLiteral("SELECT id FROM members WHERE department_id = ? ORDER BY id"), {department}))
+            members.append(m.value(QStringLiteral("id")).toUInt());
+    }
+    return members;
+}
+
+// Records of the current selection: a chosen department counts with the departments below it
+// and all their members; what was just removed and is no longer covered is added unselected.
 QVariantList selectionRecords(const Selection &selection, quint32 removedMember = 0, quint32 removedDepartment = 0)
 {
     QVariantList records;
-    QList<quint32> departments = selection.departments.values();
+    QList<quint32> chosen = selection.departments.values();
+    std::sort(chosen.begin(), chosen.end());
+    QList<quint32> departments = departmentTree(chosen);
     std::sort(departments.begin(), departments.end());
     auto departmentRecord = [](quint32 id, bool selected) {
         const QVariantMap d = KivoLocalBackend::row(QStringLiteral("SELECT id, name FROM departments WHERE id = ?"), {id});
@@ -347,14 +376,30 @@ QVariantList selectionRecords(const Selection &selection, quint32 removedMember 
     };
     for (quint32 id : departments)
         records.append(departmentRecord(id, true));
-    if (removedDepartment)
-        records.append(departmentRecord(removedDepartment, false));
+    QList<quint32> released;
+    if (removedDepartment) {
+        for (quint32 id : departmentTree({removedDepartment})) {
+            if (!departments.contains(id)) {
+                records.append(departmentRecord(id, false));
+                released.append(id);
+            }
+        }
+    }
     QList<quint32> members = selection.members.values();
+    for (quint32 id : departmentMembers(departments)) {
+        if (!members.contains(id))
+            members.append(id);
+    }
     std::sort(members.begin(), members.end());
     for (quint32 id : members)
         records.append(KivoAppDCSession::memberRecordMap(KivoAppDCSession::memberRow(id), true));
+    QList<quint32> dropped = departmentMembers(released);
     if (removedMember)
-        records.append(KivoAppDCSession::memberRecordMap(KivoAppDCSession::memberRow(removedMember), false));
+        dropped.prepend(removedMember);
+    for (quint32 id : dropped) {
+        if (!members.contains(id))
+            records.append(KivoAppDCSession::memberRecordMap(KivoAppDCSession::memberRow(id), false));
+    }
     QStringList mails = selection.mails.values();
     mails.sort();
     for (const QString &mail : mails) {
@@ -538,20 +583,10 @@ KivoSeq kivo_appdc_conference_get_attendees(void)
         QSet<quint32> seen(copy.members.begin(), copy.members.end());
         QList<quint32> departments = copy.departments.values();
         std::sort(departments.begin(), departments.end());
-        for (int i = 0; i < departments.size(); ++i) {
-            for (const QVariantMap &child : KivoLocalBackend::rows(
-                     QStringLiteral("SELECT id FROM departments WHERE parent_id = ? ORDER BY id"), {departments.at(i)})) {
-                const quint32 id = child.value(QStringLiteral("id")).toUInt();
-                if (!departments.contains(id))
-                    departments.append(id);
-            }
-            for (const QVariantMap &m : KivoLocalBackend::rows(
-                     QStringLiteral("SELECT id FROM members WHERE department_id = ? ORDER BY id"), {departments.at(i)})) {
-                const quint32 id = m.value(QStringLiteral("id")).toUInt();
-                if (!seen.contains(id)) {
-                    seen.insert(id);
-                    people.append(id);
-                }
+        for (quint32 id : departmentMembers(departmentTree(departments))) {
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                people.append(id);
             }
         }
         QJsonArray attendees;

@@ -341,12 +341,16 @@ void TestKivoCoursewareListModel::lookupsAndChanges()
     QVERIFY(!model.indexOfId(QStringLiteral("zz"), 0).isValid());
     QVERIFY(!model.indexOfName(QStringLiteral("zz"), 0).isValid());
 
-    // Texts are kept per id and follow updateTexts.
+    // Texts are kept per id and follow updateTexts; the document's row repaints them.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.updateTexts(a, false);
     QCOMPARE(model.index(0, 3).data().toString(), QString());
     model.updateTexts(a, true);
     QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("0.10 KB"));
     model.updateTexts(DocumentModel(), true);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toModelIndex(), model.index(0, KivoCoursewareListModel::SizeColumn));
+    QCOMPARE(changed.last().at(1).toModelIndex(), model.index(0, KivoCoursewareListModel::TimeColumn));
 
     // A state change shows after refresh.
     a->setState(8);
@@ -360,6 +364,21 @@ void TestKivoCoursewareListModel::lookupsAndChanges()
     model.addDocuments({listDocument(ListDoc{QStringLiteral("c"), QStringLiteral("c.txt")})});
     QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("--"));
     QVERIFY(!model.documentById(QStringLiteral("a")));
+
+    // An upload's row is listed before the backend has named and sized its document.
+    DocumentModel uploading = listDocument(ListDoc{QString(), QStringLiteral("up.pdf"), 8});
+    model.addDocuments({uploading});
+    QCOMPARE(model.index(1, 3).data().toString(), QStringLiteral("--"));
+    changed.clear();
+    uploading->fromMap(QVariantMap{{QStringLiteral("id"), QStringLiteral("up")},
+                                   {QStringLiteral("name"), QStringLiteral("up.pdf")},
+                                   {QStringLiteral("type"), 8},
+                                   {QStringLiteral("size"), 850},
+                                   {QStringLiteral("timestamp"), 100000}});
+    model.updateTexts(uploading, true);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), model.index(1, KivoCoursewareListModel::SizeColumn));
+    QCOMPARE(model.index(1, 3).data().toString(), QStringLiteral("0.83 KB"));
 }
 
 void TestKivoCoursewareListModel::foldersFirstOrder()

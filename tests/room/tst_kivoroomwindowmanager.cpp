@@ -2,13 +2,17 @@
 // hot-plug and the settings' screen mode, the scenes and their order, exchanging the windows and
 // closing them all; the tool plugins offered to the windows; the room's end flag, delete command,
 // member count and this client's sharing requests.
+#include "tests/platform/kivoroomengine/kivoavifile.h"
+
 #include "chat/kivochatcontroller.h"
 #include "chat/kivochatedittoolbar.h"
 #include "chat/kivomemberlistcontroller.h"
 #include "platform/analytics/sensorsanalyticstesting.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
+#include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
@@ -34,7 +38,9 @@
 #include "tests/support/kivofakescreens.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
+#include "video/kivopurevideoscenecontroller.h"
 #include "video/kivoroomscenecontroller.h"
+#include "video/kivovideosourcefactory.h"
 
 #include <QGraphicsView>
 #include <QTemporaryDir>
@@ -641,6 +647,33 @@ private slots:
         QCOMPARE(sharingStates.constLast(), QVariantList{false});
         QCOMPARE(view->scene(), scene("purevideo")->scene());
         QVERIFY(!sharing->parentWindow());
+    }
+
+    void aMediaFilePickedBeforeSharingIsSharedOnceTheRoomShares()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        auto *video = qobject_cast<KivoPureVideoSceneController *>(scene("purevideo"));
+        QVERIFY(video);
+        QCOMPARE(room()->sharingState(), 0);
+        const QString path = m_dir.filePath("picked.avi");
+        QList<QImage> pictures;
+        for (int i = 0; i < 10; ++i)
+            pictures.append(KivoRoomEngineMediaTesting::makeFrame(QSize(64, 36), i % 2 ? Qt::darkGreen : Qt::darkBlue));
+        QVERIFY(kivoWriteTestAvi(path, pictures, 10));
+
+        // Picked in the video layout: the room shares first, then the sharing scene plays the
+        // file and publishes it.
+        emit video->sharingRequested("room_share__media_share", {{"media_path", path}});
+        QTRY_COMPARE(room()->sharingState(), 1);
+        KivoRoomEngine *engine = core()->roomService()->roomEngine();
+        QTRY_COMPARE(engine->mediaPlayer()->currentMediaFilePath(), path);
+        KivoVideoSourceFactory *sources = core()->roomService()->videoSourceFactory();
+        QTRY_VERIFY_WITH_TIMEOUT(sources->isMediaFileSharingExistsOfUser("me"), 10000);
+        QTRY_COMPARE(currentScene("0"), QString("sharing"));
     }
 
     void hostSwitchesTheOwnDevices()

@@ -148,13 +148,13 @@ private slots:
         } else {
             QCOMPARE(departmentCalls(function.toLatin1().constData()), QList<qint64>{sentId});
         }
-        // A person joins the selected list below the locked host; a department is no row there.
+        // Bob joins the selected list below the locked host, checked by himself or with his
+        // department (Sales); a department is no row there.
         const QVector<KivoHierarchySearchItem> rows = selectedModel(picker)->items();
-        QCOMPARE(rows.size(), isUser ? 2 : 1);
+        QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.first().id, kDemo);
         QVERIFY(rows.first().locked);
-        if (isUser)
-            QCOMPARE(rows.last().id, kBob);
+        QCOMPARE(rows.last().id, kBob);
 
         // Unchecking takes him out again.
         emit tree->checkStateChange(treeId, email, isUser, false);

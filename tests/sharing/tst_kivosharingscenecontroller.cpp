@@ -39,6 +39,7 @@
 #include "tests/support/kivotestroom.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QGraphicsView>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -585,10 +586,13 @@ private slots:
         QSignalSpy next(pagination->nextPageAction(), &QAction::triggered);
         QVERIFY(m_controller->onRoomHotKeyRequested("Right"));
         QCOMPARE(next.count(), 1);
-        // Held down: swallowed within 200 ms.
+        // Held down: swallowed within 200 ms (the last key counts as just pressed, however
+        // slowly the test runs).
+        d->lastHotKeyTime = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(m_controller->onRoomHotKeyRequested("Right"));
         QCOMPARE(next.count(), 1);
         // Down passes the 200 ms filter but pages at most once in 300 ms.
+        d->lastHotKeyTime = QDateTime::currentMSecsSinceEpoch();
         QVERIFY(m_controller->onRoomHotKeyRequested("Down"));
         QCOMPARE(next.count(), 1);
         d->lastHotKeyTime = 0;

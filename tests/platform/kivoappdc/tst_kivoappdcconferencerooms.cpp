@@ -138,6 +138,7 @@ private slots:
         kivo_appdc_conference_reg_add_attendee_callback(membersCb, &m_members);
         kivo_appdc_conference_reg_reduce_attendee_callback(membersCb, &m_members);
         kivo_appdc_conference_reg_add_department_callback(membersCb, &m_members);
+        kivo_appdc_conference_reg_reduce_department_callback(membersCb, &m_members);
         kivo_appdc_conference_reg_restore_selection_callback(membersCb, &m_members);
         kivo_appdc_conference_reg_get_selected_members_callback(membersCb, &m_members);
         kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
@@ -158,6 +159,7 @@ private slots:
         kivo_appdc_conference_reg_add_attendee_callback(nullptr, nullptr);
         kivo_appdc_conference_reg_reduce_attendee_callback(nullptr, nullptr);
         kivo_appdc_conference_reg_add_department_callback(nullptr, nullptr);
+        kivo_appdc_conference_reg_reduce_department_callback(nullptr, nullptr);
         kivo_appdc_conference_reg_restore_selection_callback(nullptr, nullptr);
         kivo_appdc_conference_reg_get_selected_members_callback(nullptr, nullptr);
     }
@@ -262,16 +264,32 @@ private slots:
         KivoAppDCTesting::pump();
         kivo_appdc_conference_add_attendee(R"({"email":"","id":10002})");
         KivoAppDCTesting::pump();
+        // A chosen department is answered with its members (Sales: Bob Li).
         kivo_appdc_conference_add_department(3);
         KivoAppDCTesting::pump();
-        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10002:1"}));
+        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10002:1", "10003:1"}));
         kivo_appdc_conference_save_selection();
         kivo_appdc_conference_reduce_attendee(R"({"email":"","id":10002})");
         KivoAppDCTesting::pump();
-        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10002:0"}));
+        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10003:1", "10002:0"}));
+        // A member of a chosen department stays chosen with it.
+        kivo_appdc_conference_reduce_attendee(R"({"email":"","id":10003})");
+        KivoAppDCTesting::pump();
+        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10003:1"}));
         kivo_appdc_conference_restore_selection();
         KivoAppDCTesting::pump();
-        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10002:1"}));
+        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "10002:1", "10003:1"}));
+        // Engineering comes with Video Team below it and the members of both; taking it away
+        // again releases them all, but not Alice, who was chosen by herself.
+        kivo_appdc_conference_add_department(2);
+        KivoAppDCTesting::pump();
+        QCOMPARE(selection(m_members.records),
+                 (QStringList{"2:1", "3:1", "5:1", "10002:1", "10003:1", "10005:1", "10006:1"}));
+        kivo_appdc_conference_reduce_department(2);
+        KivoAppDCTesting::pump();
+        QCOMPARE(selection(m_members.records), (QStringList{"3:1", "2:0", "5:0", "10002:1", "10003:1", "10006:0", "10005:0"}));
+        kivo_appdc_conference_restore_selection();
+        KivoAppDCTesting::pump();
         // The attendees are people: chosen departments (with the ones below them) are expanded
         // into their members, each person once.
         kivo_appdc_conference_add_department(2);
