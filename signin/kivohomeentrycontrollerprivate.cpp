@@ -83,6 +83,9 @@ KivoHomeEntryControllerPrivate::KivoHomeEntryControllerPrivate(KivoHomeEntryCont
     connect(phoneCodeAction, &QAction::triggered, this, &KivoHomeEntryControllerPrivate::onMobileVeriCodeRequest);
 
     countdownTimer = new QTimer(q);
+    // The library counts whole seconds since the code went out: a tick that came a little
+    // early (a coarse timer may fire 5 % early) would read 0 and end the countdown at once.
+    countdownTimer->setTimerType(Qt::PreciseTimer);
     connect(countdownTimer, &QTimer::timeout, this, &KivoHomeEntryControllerPrivate::onVerificationCodeTick);
 
     verifyAction = newAction(this, kText_immediately_verify, false);

@@ -348,6 +348,8 @@ void TestKivoLoginSignIn::verificationAfterPasswordCountsDown()
     QCOMPARE(p->phoneCodeAction->text(), elapse + "(60)");
     QVERIFY(!p->phoneCodeAction->isEnabled());
     QVERIFY(p->countdownTimer->isActive());
+    // Never early: one second after the code went out the library reads 1, not 0.
+    QCOMPARE(p->countdownTimer->timerType(), Qt::PreciseTimer);
     // A pending request 45 seconds old: 15 to go; the phone action counts.
     KivoAppDCTesting::setCountdown(45);
     QTRY_COMPARE(p->phoneCodeAction->text(), elapse + "(15)");
