@@ -6,6 +6,7 @@
 #include "platform/kivoutils/kivothemer.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -26,7 +27,6 @@ KivoToolButton::KivoToolButton(QWidget *parent)
 
 KivoToolButton::~KivoToolButton()
 {
-    disconnect(m_actionChanged);
     disconnect(m_actionToggled);
     disconnect(m_ownerDestroyed);
 }
@@ -144,15 +144,19 @@ QSize KivoToolButton::effectiveIconSize() const
 
 void KivoToolButton::attachAction(QAction *action, QObject *owner)
 {
-    disconnect(m_actionChanged);
     disconnect(m_actionToggled);
     disconnect(m_ownerDestroyed);
+    if (m_action && m_action != action)
+        removeAction(m_action);
     if (!action || m_sharedAction.data() != action)
         m_sharedAction.reset();
     m_action = action;
     if (!action)
         return;
-    m_actionChanged = connect(action, &QAction::changed, this, &KivoToolButton::syncFromAction);
+    // The button follows its action by the action's change events, as Qt's own buttons do: a
+    // change made with the action's signals blocked, or after its owner cut every connection
+    // of it, still shows.
+    addAction(action);
     m_actionToggled = connect(action, &QAction::toggled, this, [this](bool on) {
         if (isChecked() != on) {
             m_syncing = true;
@@ -202,6 +206,13 @@ void KivoToolButton::syncFromAction()
     m_syncing = false;
     updateGeometry();
     update();
+}
+
+void KivoToolButton::actionEvent(QActionEvent *event)
+{
+    if (event->type() == QEvent::ActionChanged && event->action() == m_action)
+        syncFromAction();
+    QAbstractButton::actionEvent(event);
 }
 
 void KivoToolButton::nextCheckState()

@@ -104,6 +104,7 @@ protected:
     void nextCheckState() override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
+    void actionEvent(QActionEvent *event) override;
 
 private:
     void init(const QString &iconName);
@@ -126,7 +127,6 @@ private:
     QSize m_iconSize;
     QPointer<QAction> m_action;
     QSharedPointer<QAction> m_sharedAction;
-    QMetaObject::Connection m_actionChanged;
     QMetaObject::Connection m_actionToggled;
     QMetaObject::Connection m_ownerDestroyed;
     bool m_syncing = false;

@@ -205,9 +205,11 @@ private slots:
         QCOMPARE(edits.first().at(0).toString(), courseware->id());
         QCOMPARE(edits.first().at(1).toString(), QStringLiteral("7"));
 
-        // The courseware's page shows without asking again.
+        // The courseware's page shows without asking again, also a page it turned by itself.
         courseware->ensureAction(QStringLiteral("current_page"))->setText(QStringLiteral("7"));
         QCOMPARE(editor->text(), QStringLiteral("7"));
+        courseware->ensureAction(QStringLiteral("current_page"))->setText(QStringLiteral("8"));
+        QCOMPARE(editor->text(), QStringLiteral("8"));
         QCOMPARE(edits.count(), 1);
     }
 

@@ -46,6 +46,18 @@ private slots:
         QVERIFY(!button->isVisible());
         action.setVisible(true);
         QVERIFY(button->isVisible());
+        // also a change made with the action's signals blocked, or after its owner cut every
+        // connection of it (a mirror action that follows another model)
+        const bool blocked = action.blockSignals(true);
+        action.setText("Attendees");
+        action.blockSignals(blocked);
+        QCOMPARE(button->text(), QStringLiteral("Attendees"));
+        QObject::disconnect(&action, nullptr, nullptr, nullptr);
+        action.setText("Members");
+        action.setEnabled(false);
+        QCOMPARE(button->text(), QStringLiteral("Members"));
+        QVERIFY(!button->isEnabled());
+        action.setEnabled(true);
 
         // a click triggers; a checkable action toggles once
         QSignalSpy triggered(&action, &QAction::triggered);
@@ -57,6 +69,7 @@ private slots:
         // null unbinds
         button->attachAction(nullptr);
         QVERIFY(!button->defaultAction());
+        QVERIFY(!button->actions().contains(&action));
         action.setText("Other");
         QCOMPARE(button->text(), QStringLiteral("Members"));
         QTest::mouseClick(button, Qt::LeftButton);

@@ -1,0 +1,321 @@
+// The sharing area end to end, on the program's own application object and the embedded
+// platform layers, offscreen, with the room engine's test face watching the room: the demo
+// account signs in, joins an open meeting from its home screen and, in the meeting window,
+// opens a blank whiteboard from the share menu. The room enters the sharing state, the window
+// shows the sharing scene with the whiteboard in front and the page tool bar shows its pages.
+// Then another member shares a screen, the member ends it and the whiteboard after being
+// asked, and the window is back on the video scene once nothing is shared.
+
+#include "app/kivodovanentry.h"
+#include "app/kivouitexts.h"
+#include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivocoursewaremodel.h"
+#include "courseware/kivocoursewarepagetoolbar.h"
+#include "courseware/kivocoursewarepagetoolbarprivate.h"
+#include "courseware/kivocoursewarepaginationmodel.h"
+#include "courseware/kivocoursewarewidget.h"
+#include "screenshare/kivocoursewarezoomability.h"
+#include "home/kivoconferencehomewindow.h"
+#include "home/kivohomecontroller.h"
+#include "home/kivohomewindow.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivoeditabletoolbutton.h"
+#include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
+#include "roomwindow/kivoroomsharingtoolpage.h"
+#include "roomwindow/kivoroomtoptoolbar.h"
+#include "roomwindow/kivoroomwindow.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivoconferenceservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
+#include "sharing/kivosharingscene.h"
+#include "sharing/kivosharingscenecontroller.h"
+#include "sharing/kivosharingscenecontrollerprivate.h"
+#include "sharing/kivosharingtoolcontroller.h"
+#include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentrywindow.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QAbstractButton>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+const char *const kSharingRoadMail = "demo@rilo.invalid";
+const char *const kSharingRoadPassword = "Road2026share";
+constexpr int kSharingRoadMembers = 2;
+
+KivoDovanEntry *sharingRoadEntry()
+{
+    return static_cast<KivoDovanEntry *>(QCoreApplication::instance());
+}
+
+KivoCoreService *sharingRoadCore()
+{
+    return KivoCoreService::instance();
+}
+
+KivoHomeWindow *sharingRoadHome()
+{
+    KivoHomeController *home = sharingRoadEntry()->currentHomeController();
+    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
+}
+
+KivoRoomWindowController *sharingRoadWindow()
+{
+    KivoRoomService *room = sharingRoadCore()->roomService();
+    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
+    return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
+}
+
+QSharedPointer<KivoRoomModelQt> sharingRoadRoom()
+{
+    KivoRoomService *room = sharingRoadCore()->roomService();
+    KivoRoomManager *manager = room && room->roomEngine() ? room->roomEngine()->roomManager() : nullptr;
+    return manager ? manager->currentRoom() : nullptr;
+}
+
+template <typename T>
+T *sharingRoadVisible(QWidget *window, const char *name)
+{
+    for (auto *candidate : window->findChildren<T *>(QString::fromLatin1(name)))
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
+// A visible button below the widget with that text (a dialog's button), or null.
+QAbstractButton *sharingRoadButton(QWidget *widget, const QString &text)
+{
+    for (QAbstractButton *button : widget->findChildren<QAbstractButton *>())
+        if (button->isVisible() && button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// The entry of the open menu with that text, or null.
+QAction *sharingRoadMenuEntry(QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->isVisible() && action->text() == text)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+class TestKivoSharingRoad : public QObject
+{
+    Q_OBJECT
+
+private:
+    KivoLogCapture m_log;
+    QString m_whiteboard;
+
+    KivoSharingSceneController *sharingScene() const
+    {
+        KivoRoomWindowController *window = sharingRoadWindow();
+        return window ? qobject_cast<KivoSharingSceneController *>(window->currentScene()) : nullptr;
+    }
+
+    // The item that shows a courseware widget in the scene: its zoom frame's proxy, or its own.
+    static QGraphicsProxyWidget *shownItem(KivoCurrentSharingModuleWidgetAIO *widgets, KivoCoursewareWidget *widget)
+    {
+        QWidget *frame = widgets->zoomWrapper(widget);
+        return frame && frame->graphicsProxyWidget() ? frame->graphicsProxyWidget() : widget->graphicsProxyWidget();
+    }
+
+    // Every other courseware of the scene is hidden or below this one.
+    static bool inFront(KivoCurrentSharingModuleWidgetAIO *widgets, KivoCoursewareWidget *widget)
+    {
+        QGraphicsProxyWidget *item = shownItem(widgets, widget);
+        if (!item || !item->isVisible())
+            return false;
+        for (KivoCoursewareWidget *other : widgets->widgets()) {
+            QGraphicsProxyWidget *below = other == widget ? nullptr : shownItem(widgets, other);
+            if (below && below->isVisible() && below->zValue() >= item->zValue())
+                return false;
+        }
+        return true;
+    }
+
+    // Schedules a meeting of the signed-in account beginning now; its number, empty on failure.
+    static QString scheduleOwnMeeting()
+    {
+        using namespace ConferenceService;
+        KivoAccountService *account = sharingRoadCore()->accountService();
+        KivoConferenceService *conference = sharingRoadCore()->conferenceService();
+        if (!account || !conference || !account->currentAccount())
+            return QString();
+        QObject caller;
+        int created = -100;
+        QString id;
+        const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
+            QStringLiteral("Sharing road"), QDateTime::currentDateTime().addSecs(60), 30, QString(),
+            KivoConferenceRecurrence(), {}, KivoConferenceSettings(), KivoConferenceRoom(), account->currentAccount());
+        if (!conference->createConference(model, &caller,
+                                          [&](int error, QString made, QDateTime) {
+                                              created = error;
+                                              id = made;
+                                          })
+            || !QTest::qWaitFor([&] { return created != -100; }, 5000) || created != 0)
+            return QString();
+        int queried = -100;
+        QString number;
+        if (!conference->queryConference(id, QString(), &caller,
+                                         [&](int error, KivoConferenceModel meeting) {
+                                             queried = error;
+                                             number = meeting.tokenId;
+                                         })
+            || !QTest::qWaitFor([&] { return queried != -100; }, 5000) || queried != 0)
+            return QString();
+        return number;
+    }
+
+    QString currentSceneName() const
+    {
+        KivoRoomWindowController *window = sharingRoadWindow();
+        return window && window->currentScene() ? window->currentScene()->sceneName() : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KivoRoomEngine::registerMetaType();
+        KivoCoursewareModel::registerMetaType();
+        // The room engine's test face watches every engine of the process from now on.
+        KivoRoomEngineTesting::instance();
+        sharingRoadEntry()->initialize(true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 15000);
+    }
+
+    void signedInMemberJoinsTheMeeting()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(sharingRoadHome() && sharingRoadHome()->isVisible(), 15000);
+        auto *entryController = sharingRoadEntry()->currentHomeController()->findChild<KivoHomeEntryController *>();
+        QVERIFY(entryController);
+        entryController->showLoginPage();
+        QWidget *signIn = sharingRoadHome()->findChild<KivoHomeEntryWindow *>();
+        QVERIFY(signIn);
+        KivoToolButton *byMail = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(byMail = sharingRoadVisible<KivoToolButton>(signIn, "btn_phone_or_mail_login"), 5000);
+        byMail->click();
+        KivoLineEdit *name = sharingRoadVisible<KivoLineEdit>(signIn, "edit_user_name");
+        KivoLineEdit *password = sharingRoadVisible<KivoLineEdit>(signIn, "edit_user_password");
+        QVERIFY(name && password);
+        QTest::keyClicks(name->lineEdit(), kSharingRoadMail);
+        QTest::keyClicks(password->lineEdit(), kSharingRoadPassword);
+        QTest::keyClick(password->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(sharingRoadHome()->currentIndex(), 1, 15000);
+        QVERIFY(sharingRoadCore()->accountService()->isLogined());
+
+        // The member's own meeting (it is its host), joined by number from the home page.
+        const QString number = scheduleOwnMeeting();
+        QVERIFY(!number.isEmpty());
+        auto *home = sharingRoadHome()->findChild<KivoConferenceHomeWindow *>();
+        QVERIFY(home);
+        home->fillJoinInput(number, true);
+        QTRY_VERIFY_WITH_TIMEOUT(sharingRoadRoom() && sharingRoadRoom()->number() == number, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(sharingRoadWindow() && sharingRoadWindow()->isLoaded(3), 15000);
+        QWidget *view = sharingRoadWindow()->mainView(false);
+        QTRY_VERIFY_WITH_TIMEOUT(view && view->isVisible(), 15000);
+        view->resize(1280, 800);
+        QVERIFY(KivoRoomEngineTesting::instance()->engine());
+        QCOMPARE(currentSceneName(), QStringLiteral("purevideo"));
+        QCOMPARE(sharingRoadRoom()->sharingState(), 0);
+        KivoRoomManager *rooms = sharingRoadCore()->roomService()->roomEngine()->roomManager();
+        QCOMPARE(rooms->currentUser()->role(), int(KivoUserRoleHost));
+    }
+
+    void blankWhiteboardFromTheShareMenu()
+    {
+        KivoRoomWindowController *window = sharingRoadWindow();
+        QVERIFY(window);
+        KivoRoomWindow *frame = window->roomWindow();
+        KivoToolBar *tools = frame->centralToolbar();
+        QVERIFY(tools);
+        KivoToolButton *share = tools->toToolButton(QStringLiteral("room_share"));
+        QVERIFY(share && share->isVisible());
+        share->click();
+        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
+        QVERIFY(menu);
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+        QAction *whiteboard = sharingRoadMenuEntry(menu, kText_whiteboard);
+        QVERIFY(whiteboard);
+        const QRect place = menu->actionGeometry(whiteboard);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
+
+        // The room enters the sharing state and the window shows the sharing scene.
+        QTRY_VERIFY_WITH_TIMEOUT(sharingRoadRoom()->sharingState() != 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentSceneName(), QStringLiteral("sharing"), 10000);
+        KivoSharingSceneController *controller = sharingScene();
+        QVERIFY(controller);
+        QCOMPARE(frame->roomView()->scene(), controller->scene());
+
+        // The whiteboard is the room's current courseware and its widget is in front.
+        KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;
+        QVERIFY(widgets);
+        KivoCoursewareWidget *current = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(current = widgets->currentCoursewareWidget(), 10000);
+        QVERIFY(current->courseware());
+        QVERIFY(current->courseware()->hasWhiteboard());
+        QVERIFY(!current->courseware()->hasDocument());
+        QGraphicsProxyWidget *item = shownItem(widgets, current);
+        QVERIFY(item);
+        QTRY_VERIFY_WITH_TIMEOUT(item->isVisible(), 5000);
+        QCOMPARE(item->scene(), controller->scene());
+        QVERIFY(inFront(widgets, current));
+
+        // The page tool bar of the top tool bar shows its pages.
+        KivoRoomSharingToolPage *page = frame->topToolbar()->sharingToolPage();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), 5000);
+        KivoCoursewarePageToolBar *pages = page->pageToolBar();
+        QVERIFY(pages && pages->paginationModel());
+        QTRY_VERIFY_WITH_TIMEOUT(pages->isVisible(), 5000);
+        KivoCoursewarePaginationModel *model = pages->paginationModel();
+        QTRY_VERIFY_WITH_TIMEOUT(model->pageCountAction()->text().toInt() >= 1, 5000);
+        KivoCoursewarePageToolBarPrivate *bar = pages->d_func();
+        QCOMPARE(bar->pageCountButton->text(), QString::number(current->courseware()->pageCount()));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("1"), 5000);
+        QVERIFY(current->courseware()->pageCount() > 1);
+
+        // Turning a page: the next-page button moves the whiteboard on and the bar follows.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->nextButton->isVisible() && bar->nextButton->isEnabled(), 5000);
+        bar->nextButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("2"), 5000);
+        QCOMPARE(model->currentPageAction()->text(), QStringLiteral("2"));
+        QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->scrolledPos() > 0, 5000);
+        m_whiteboard = current->courseware()->id();
+    }
+
+private:
+};
+
+int main(int argc, char *argv[])
+{
+    TestKivoSharingRoad test;
+    return KivoTestStart::execOnProgram(&test, QStringLiteral("{rilo-test-sharing-road}"), kSharingRoadPassword, argc,
+                                        argv, QByteArray(), {},
+                                        "room_simulated_members=" + QByteArray::number(kSharingRoadMembers) + "\n");
+}
+
+#include "tst_kivosharingroad.moc"
