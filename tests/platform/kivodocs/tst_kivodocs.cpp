@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -123,7 +124,8 @@ void onDocsFileInfo(KivoDocsSeq seq, KivoDocsErrorCode error, const KivoDocsFile
     QVariantMap m;
     if (info) {
         m = {{"type", info->file_type}, {"pages", info->page_count}, {"size", quint64(info->file_size)},
-             {"name", QString::fromUtf8(info->file_name)}, {"hash", QString::fromUtf8(info->hash)}};
+             {"name", QString::fromUtf8(info->file_name)}, {"hash", QString::fromUtf8(info->hash)},
+             {"url", QString::fromUtf8(info->file_url)}};
     }
     recordDocsEvent("file_info", seq, error, m);
 }
@@ -357,6 +359,14 @@ void TestKivoDocs::uploadConvertsIntoPages()
         QCOMPARE(pages.first().toMap().value("w").toInt(), 793);
         QCOMPARE(pages.first().toMap().value("h").toInt(), 1123);
     }
+    // The local backend learns the pages, so that the cloud disk's record of the file carries them.
+    int recordedPages = 0;
+    QSize recordedSize;
+    QString recordedUrl;
+    QVERIFY(KivoLocalBackend::documentOf(docsId, &recordedPages, &recordedSize, &recordedUrl));
+    QCOMPARE(recordedPages, pages.size());
+    QCOMPARE(recordedSize, QSize(pages.first().toMap().value("w").toInt(), pages.first().toMap().value("h").toInt()));
+    QCOMPARE(recordedUrl, QUrl::fromLocalFile(QFileInfo(stored).canonicalFilePath()).toString());
     kivo_docs_unload(utf8(docsId).constData());
 }
 
@@ -460,6 +470,7 @@ void TestKivoDocs::conversionFailures()
     QFETCH(int, fileType);
 
     const QStringList before = QDir(m_working + "/kivodocs/docs").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const int recordedBefore = KivoLocalBackend::rows("SELECT docs_id FROM documents").size();
     const QString path = writeFile(name, content);
     const KivoDocsSeq seq = kivo_docs_upload(utf8(path).constData(), "");
     QVERIFY(seq != 0);
@@ -472,6 +483,8 @@ void TestKivoDocs::conversionFailures()
     QCOMPARE(converting.last().values.value("status").toInt(), status);
     QCOMPARE(converting.last().values.value("file_type").toInt(), fileType);
     QVERIFY(converting.last().values.value("docs_id").toString().isEmpty());
+    // The backend learns of no document.
+    QCOMPARE(KivoLocalBackend::rows("SELECT docs_id FROM documents").size(), recordedBefore);
     // Nothing of a failed conversion stays in the store.
     QCOMPARE(QDir(m_working + "/kivodocs/docs").entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(m_working + "/kivodocs/incoming").entryList(QDir::Files).isEmpty());
@@ -700,6 +713,7 @@ void TestKivoDocs::saveAsCopiesTheOriginal()
     QCOMPARE(info.value("name").toString(), QString("saved.txt"));
     QCOMPARE(info.value("type").toInt(), 32);
     QCOMPARE(info.value("size").toULongLong(), quint64(18));
+    QVERIFY(info.value("url").toString().startsWith("file:///"));
 }
 
 void TestKivoDocs::copyRights()
