@@ -176,6 +176,25 @@ bool recordConverted(const QString &root, const KivoDocsStoredDocument &document
                                             KivoDocsStore::documentUrl(root, document));
 }
 
+// Documents converted while the backend kept no pages (an older store, or no backend open) are
+// told to it when the store opens again, so that their cloud-disk records carry their pages.
+void recordStoredDocuments()
+{
+    const QString root = storeRoot();
+    if (root.isEmpty() || !KivoLocalBackend::isOpen())
+        return;
+    const QStringList ids = QDir(root + QStringLiteral("/docs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        int pageCount = 0;
+        QSize pageSize;
+        QString url;
+        KivoDocsStoredDocument document;
+        if (KivoDocsStore::validDocsId(id) && !KivoLocalBackend::documentOf(id, &pageCount, &pageSize, &url)
+            && KivoDocsStore::find(root, id, &document))
+            recordConverted(root, document);
+    }
+}
+
 // Copies the file into the store with progress, then converts it.
 void runUpload(KivoDocsSeq seq, const QString &path, const Upload &upload)
 {
@@ -550,6 +569,7 @@ int kivo_docs_init_with_token(const char *token, const char *folder)
         state().stopped = false;
     }
     engine().start();
+    engine().post([] { recordStoredDocuments(); });
     return KIVO_DOCS_OK;
 }
 

@@ -168,6 +168,7 @@ private slots:
     void loadRights();
     void pageImageAtScale_data();
     void pageImageAtScale();
+    void storedDocumentsToldToTheBackend();
     void cancelledUploadLeavesNothing();
     void pageCacheWithProgress();
     void cancelledCacheDownload();
@@ -593,6 +594,30 @@ void TestKivoDocs::pageImageAtScale()
     QVERIFY(kivo_docs_unload(utf8(docsId).constData()) != 0);
     KivoDocsTesting::pump();
     QCOMPARE(kivo_docs_get_page_image(utf8(docsId).constData(), &request), KivoDocsSeq(0));
+}
+
+void TestKivoDocs::storedDocumentsToldToTheBackend()
+{
+    // A document the backend does not know (converted before it kept pages) is told to it when
+    // the store opens again; one it knows stays as recorded.
+    const QString unknown = uploadConverted(writePdf("older.pdf", 2));
+    const QString known = uploadConverted(writeImage("known.png", QSize(300, 200)));
+    QVERIFY(!unknown.isEmpty() && !known.isEmpty());
+    QVERIFY(KivoLocalBackend::exec("DELETE FROM documents WHERE docs_id = ?", {unknown}));
+    QVERIFY(KivoLocalBackend::exec("UPDATE documents SET url = 'kept' WHERE docs_id = ?", {known}));
+
+    QCOMPARE(kivo_docs_init_with_token("launch-token", utf8(m_working).constData()), 0);
+    KivoDocsTesting::pump();
+    int pages = 0;
+    QSize size;
+    QString url;
+    QVERIFY(KivoLocalBackend::documentOf(unknown, &pages, &size, &url));
+    QCOMPARE(pages, 2);
+    QCOMPARE(size, QSize(793, 1123));
+    QVERIFY(url.endsWith("/" + unknown + "/original.pdf"));
+    QVERIFY(KivoLocalBackend::documentOf(known, &pages, &size, &url));
+    QCOMPARE(url, QStringLiteral("kept"));
+    QCOMPARE(size, QSize(300, 200));
 }
 
 void TestKivoDocs::cancelledUploadLeavesNothing()
