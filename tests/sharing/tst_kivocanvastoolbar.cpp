@@ -263,6 +263,24 @@ private slots:
         QVERIFY(!scene.mouseGrabberItem());
     }
 
+    void toolsShowTheirIconsAndNameThemInTips()
+    {
+        // The tool column is narrow: a tool shows its icon and names itself in its tool tip.
+        KivoCanvasToolBar bar;
+        KivoToolElementList tools(QStringLiteral("canvas_tool"));
+        bar.setToolElements(&tools);
+        bar.show();
+        const KivoCanvasToolBarPrivate *d = bar.d_func();
+        for (const QString &name : tools.toolNames()) {
+            KivoToolButton *button = d->toolBar->toToolButton(name);
+            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(button->text().isEmpty(), qPrintable(name));
+            QCOMPARE(button->toolTip(), tools.action(name)->text());
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(name));
+            QVERIFY2(button->sizeHint().width() <= d->toolColumn->width(), qPrintable(name));
+        }
+    }
+
     void closeButtonHidesAndReports()
     {
         KivoCanvasToolBar bar;
