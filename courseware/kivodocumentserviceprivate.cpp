@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QSize>
 
 #include <algorithm>
 
@@ -753,6 +754,14 @@ QVariantMap KivoDocumentServicePrivate::fileRecordToMap(const QJsonObject &recor
     if (creator.contains(QStringLiteral("id")))
         map.insert(QStringLiteral("creator_id"), creator.value(QStringLiteral("id")).toString());
     copyJsonValue(map, record, QStringLiteral("kivodocs_file_id"));
+    // A converted document's pages: address, page count and the page size ({"width", "height"}),
+    // from which a shared document's canvas is sized.
+    copyJsonValue(map, record, QStringLiteral("doc_url"));
+    copyJsonValue(map, record, QStringLiteral("doc_page_count"));
+    const QJsonObject aspect = record.value(QStringLiteral("doc_aspect_ratio")).toObject();
+    if (aspect.contains(QStringLiteral("width")) && aspect.contains(QStringLiteral("height")))
+        map.insert(QStringLiteral("doc_aspect_ratio"),
+                   QSize(aspect.value(QStringLiteral("width")).toInt(), aspect.value(QStringLiteral("height")).toInt()));
     return map;
 }
 

@@ -179,6 +179,8 @@ void KivoConferenceHomeControllerPrivate::createModelsAndActions()
     viewGroup->addAction(weekViewAction);
 
     connect(refreshAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onRefreshConferenceTrigger);
+    // The floating button of the day and week pages shows this action.
+    connect(arrangeAction, &QAction::triggered, this, [this]() { onRequestArrangeConference(); });
     connect(joinAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onAttendHisotryConference);
     connect(selfAccountAction, &QAction::triggered, this, &KivoConferenceHomeControllerPrivate::onAccountPayTriggered);
     connect(personalCenterAction, &QAction::triggered, this,

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSize>
 #include <QUuid>
 
 #include <algorithm>
@@ -64,7 +65,19 @@ QJsonObject record(const QVariantMap &row)
     // The creator's member id travels as text, as the client reads it.
     o.insert(QStringLiteral("creator"),
              QJsonObject{{QStringLiteral("id"), QString::number(row.value(QStringLiteral("creator_id")).toLongLong())}});
-    o.insert(QStringLiteral("kivodocs_file_id"), row.value(QStringLiteral("docs_id")).toString());
+    const QString docsId = row.value(QStringLiteral("docs_id")).toString();
+    o.insert(QStringLiteral("kivodocs_file_id"), docsId);
+    // A converted document carries its pages as the document library recorded them: the
+    // client sizes the canvas of a shared document from them.
+    int pageCount = 0;
+    QSize pageSize;
+    QString url;
+    if (KivoLocalBackend::documentOf(docsId, &pageCount, &pageSize, &url)) {
+        o.insert(QStringLiteral("doc_url"), url);
+        o.insert(QStringLiteral("doc_page_count"), pageCount);
+        o.insert(QStringLiteral("doc_aspect_ratio"),
+                 QJsonObject{{QStringLiteral("width"), pageSize.width()}, {QStringLiteral("height"), pageSize.height()}});
+    }
     return o;
 }
 

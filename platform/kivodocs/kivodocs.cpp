@@ -163,6 +163,38 @@ void finishUpload(KivoDocsSeq seq)
     state().uploads.remove(seq);
 }
 
+// Tells the local backend what a converted document is: its page count, the size of its first
+// page and its address, which the cloud disk hands out with the file's record. True without a
+// backend (nothing to tell).
+bool recordConverted(const QString &root, const KivoDocsStoredDocument &document)
+{
+    if (!KivoLocalBackend::isOpen())
+        return true;
+    if (document.pages.isEmpty())
+        return false;
+    return KivoLocalBackend::recordDocument(document.docsId, document.pages.size(), document.pages.first().size,
+                                            KivoDocsStore::documentUrl(root, document));
+}
+
+// Documents converted while the backend kept no pages (an older store, or no backend open) are
+// told to it when the store opens again, so that their cloud-disk records carry their pages.
+void recordStoredDocuments()
+{
+    const QString root = storeRoot();
+    if (root.isEmpty() || !KivoLocalBackend::isOpen())
+        return;
+    const QStringList ids = QDir(root + QStringLiteral("/docs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        int pageCount = 0;
+        QSize pageSize;
+        QString url;
+        KivoDocsStoredDocument document;
+        if (KivoDocsStore::validDocsId(id) && !KivoLocalBackend::documentOf(id, &pageCount, &pageSize, &url)
+            && KivoDocsStore::find(root, id, &document))
+            recordConverted(root, document);
+    }
+}
+
 // Copies the file into the store with progress, then converts it.
 void runUpload(KivoDocsSeq seq, const QString &path, const Upload &upload)
 {
@@ -251,6 +283,12 @@ void runUpload(KivoDocsSeq seq, const QString &path, const Upload &upload)
         if (status == KIVO_DOCS_CONVERT_DONE)
             QDir(root + QStringLiteral("/docs/") + document.docsId).removeRecursively();
         KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, upload.convertStatus, QString(), type, name, 0);
+        return;
+    }
+    if (status == KIVO_DOCS_CONVERT_DONE && !recordConverted(root, document)) {
+        // The cloud disk could not learn the pages: a document it cannot open is no success.
+        QDir(root + QStringLiteral("/docs/") + document.docsId).removeRecursively();
+        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, KIVO_DOCS_CONVERT_FAILED, QString(), type, name, 0);
         return;
     }
     if (status == KIVO_DOCS_CONVERT_DONE)
@@ -465,7 +503,7 @@ void runQueryFileInfo(KivoDocsSeq seq, const QString &docsId)
     }
     const QSize first = d.pages.isEmpty() ? QSize() : d.pages.first().size;
     KivoDocsNotifier::queryFileInfo(seq, KIVO_DOCS_OK, d.type, d.pages.size(), quint64(d.size), first.width(),
-                                    first.height(), d.name, QString(), d.hash);
+                                    first.height(), d.name, KivoDocsStore::documentUrl(root, d), d.hash);
 }
 
 } // namespace
@@ -531,6 +569,7 @@ int kivo_docs_init_with_token(const char *token, const char *folder)
         state().stopped = false;
     }
     engine().start();
+    engine().post([] { recordStoredDocuments(); });
     return KIVO_DOCS_OK;
 }
 

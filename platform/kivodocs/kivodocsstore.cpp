@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 #include <QTextDocument>
+#include <QUrl>
 #include <QUuid>
 
 #include <cmath>
@@ -371,6 +372,13 @@ QString KivoDocsStore::originalFile(const QString &storeRoot, const KivoDocsStor
     if (!document.suffix.isEmpty())
         name += QLatin1Char('.') + document.suffix;
     return docsFolderOf(storeRoot) + QLatin1Char('/') + document.docsId + QLatin1Char('/') + name;
+}
+
+QString KivoDocsStore::documentUrl(const QString &storeRoot, const KivoDocsStoredDocument &document)
+{
+    if (!validDocsId(document.docsId))
+        return QString();
+    return QUrl::fromLocalFile(originalFile(storeRoot, document)).toString();
 }
 
 bool KivoDocsStore::open(const QString &storeRoot, const QString &docsId, KivoDocsOpenDocument *open)

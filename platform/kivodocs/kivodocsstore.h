@@ -91,6 +91,8 @@ public:
     // A stored document by docs id; false when the id is unsafe or unknown.
     static bool find(const QString &storeRoot, const QString &docsId, KivoDocsStoredDocument *document);
     static QString originalFile(const QString &storeRoot, const KivoDocsStoredDocument &document);
+    // The address of a stored document: the file URL of its original.
+    static QString documentUrl(const QString &storeRoot, const KivoDocsStoredDocument &document);
     static bool open(const QString &storeRoot, const QString &docsId, KivoDocsOpenDocument *open);
 
     // Size of a tile drawn at the scale; invalid when the scale is not usable for it.

@@ -266,8 +266,18 @@ bool migration7(QSqlDatabase &db)
                                   " WHERE a.meeting_id = m.id AND a.member_id = 10001)"));
 }
 
+// Version 8: what the document library made of each converted document (its page count, the
+// size of its first page in pixels and the address it is served from), read into the cloud
+// disk's file records.
+bool migration8(QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS documents (docs_id TEXT PRIMARY KEY,"
+                                  " page_count INTEGER NOT NULL DEFAULT 0, page_width INTEGER NOT NULL DEFAULT 0,"
+                                  " page_height INTEGER NOT NULL DEFAULT 0, url TEXT NOT NULL DEFAULT '')"));
+}
+
 const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5,
-                                                           migration6, migration7};
+                                                           migration6, migration7, migration8};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.
@@ -542,4 +552,27 @@ QString KivoLocalBackend::resolveShareToken(const QString &token, QString *fileI
     if (fileId)
         *fileId = r.value(QStringLiteral("file_id")).toString();
     return r.value(QStringLiteral("docs_id")).toString();
+}
+
+bool KivoLocalBackend::recordDocument(const QString &docsId, int pageCount, const QSize &pageSize, const QString &url)
+{
+    if (docsId.isEmpty() || pageCount <= 0 || !pageSize.isValid() || pageSize.isEmpty())
+        return false;
+    return exec(QStringLiteral("INSERT OR REPLACE INTO documents (docs_id, page_count, page_width, page_height, url)"
+                               " VALUES (?, ?, ?, ?, ?)"),
+                {docsId, pageCount, pageSize.width(), pageSize.height(), url});
+}
+
+bool KivoLocalBackend::documentOf(const QString &docsId, int *pageCount, QSize *pageSize, QString *url)
+{
+    if (docsId.isEmpty())
+        return false;
+    const QVariantMap r =
+        row(QStringLiteral("SELECT page_count, page_width, page_height, url FROM documents WHERE docs_id = ?"), {docsId});
+    if (r.isEmpty())
+        return false;
+    *pageCount = r.value(QStringLiteral("page_count")).toInt();
+    *pageSize = QSize(r.value(QStringLiteral("page_width")).toInt(), r.value(QStringLiteral("page_height")).toInt());
+    *url = r.value(QStringLiteral("url")).toString();
+    return true;
 }

@@ -10,6 +10,7 @@
 // Every thread gets its own connection (database()). Statements bind their parameters.
 
 #include <QByteArray>
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -18,7 +19,7 @@
 class KivoLocalBackend
 {
 public:
-    static constexpr int kSchemaVersion = 7;
+    static constexpr int kSchemaVersion = 8;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
 
@@ -52,6 +53,13 @@ public:
     // cloud disk: a file of the member's own space, of its company's space or of this device's
     // space holds that docs id.
     static bool mayReadDocument(const QString &docsId, const QString &memberId);
+
+    // What the document library made of a converted document: its page count, the size of its
+    // first page (pixels) and the address it is served from. Recorded once the conversion is
+    // done; false for a document without pages or size, or when the store cannot be written.
+    static bool recordDocument(const QString &docsId, int pageCount, const QSize &pageSize, const QString &url);
+    // False when nothing is recorded for the docs id.
+    static bool documentOf(const QString &docsId, int *pageCount, QSize *pageSize, QString *url);
 
     // Key-value store (the client's cache and the library's own settings).
     static bool setValue(const QString &table, const QString &key, const QString &value);

@@ -156,6 +156,24 @@ private slots:
         QVERIFY(numeric.contains("creator_id"));
         QCOMPARE(numeric.value("creator_id").toString(), QString());
         QVERIFY(!numeric.contains("kivodocs_file_id"));
+        QVERIFY(!numeric.contains("doc_page_count"));
+        QVERIFY(!numeric.contains("doc_aspect_ratio"));
+
+        // A converted document's pages reach the model; a page size without both sides does not.
+        const QVariantMap converted = KivoDocumentServicePrivate::fileRecordToMap(
+            QJsonObject{{"file_info", QJsonObject{{"id", "c"}, {"type", 8}}},
+                        {"kivodocs_file_id", "d-c"},
+                        {"doc_url", "file:///store/original.pdf"},
+                        {"doc_page_count", 4},
+                        {"doc_aspect_ratio", QJsonObject{{"width", 1280}, {"height", 720}}}});
+        const DocumentModel model(new KivoDocumentModelQt);
+        model->fromMap(converted);
+        QCOMPARE(model->pageCount(), 4u);
+        QCOMPARE(model->aspectRatio(), QSize(1280, 720));
+        QVERIFY(model->toString().contains("url: file:///store/original.pdf"));
+        const QVariantMap halfSize = KivoDocumentServicePrivate::fileRecordToMap(
+            QJsonObject{{"file_info", QJsonObject{{"id", "h"}}}, {"doc_aspect_ratio", QJsonObject{{"width", 10}}}});
+        QVERIFY(!halfSize.contains("doc_aspect_ratio"));
     }
 
     // Every listed file is checked against the local cache; folders are not.

@@ -13,6 +13,7 @@
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "scheduling/kivoconferencecontroller.h"
 #include "scheduling/kivoconferencedetailwindow.h"
+#include "scheduling/kivoconferencewindow.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
@@ -279,6 +280,22 @@ private slots:
             QVERIFY(!m_window->findChild<QWidget *>(QStringLiteral("home_page_mask"))->isVisible());
             settleOneQuery();
         }
+    }
+
+    // The floating arrange button of the meeting page opens the form of a new meeting.
+    void floatingArrangeButtonOpensTheMeetingForm()
+    {
+        m_controller->mainView(true)->show();
+        buttonAction("btn_conference_page")->trigger();
+        settleOneQuery();
+        auto *arrange = m_window->findChild<KivoToolButton *>(QStringLiteral("btn_arrange"));
+        QVERIFY(arrange && arrange->isVisible());
+        auto *scheduling = kivoAccountControllerManager()->controller<KivoConferenceController>(true);
+        QVERIFY(scheduling);
+        QVERIFY(!scheduling->conferenceWindow() || !scheduling->conferenceWindow()->isVisible());
+        QTest::mouseClick(arrange, Qt::LeftButton);
+        QTRY_VERIFY(scheduling->conferenceWindow() && scheduling->conferenceWindow()->isVisible());
+        scheduling->closeAllWindows();
     }
 
     void midnightOnTheWeekPageMovesStripTitleAndList()

@@ -68,6 +68,7 @@ private slots:
     void logUploadWritesZip();
     void cloudDiskFolderFlow();
     void cloudDiskSharingNeedsAccess();
+    void cloudDiskRecordsCarryPages();
     void cloudDiskFolderCycles();
     void libraryThreadHasAnAlternateStack();
     void orderQueryWaitsAndCancels();
@@ -381,6 +382,53 @@ void signInByCode(const char *phone)
     KivoAppDCTesting::pump();
 }
 } // namespace
+
+void TestKivoAppDCMisc::cloudDiskRecordsCarryPages()
+{
+    Last file, list;
+    kivo_appdc_sharedfile_reg_create_file_callback(textCb, &file);
+    kivo_appdc_sharedfile_reg_get_list_folder_callback(textCb, &list);
+    // One document converted into three pages of 793 x 1123 pixels, one the library never recorded.
+    QVERIFY(KivoLocalBackend::recordDocument("0123456789abcdef0123456789abcdef", 3, QSize(793, 1123),
+                                             "file:///store/original.pdf"));
+    QVERIFY(!KivoLocalBackend::recordDocument("fedcba9876543210fedcba9876543210", 0, QSize(10, 10), QString()));
+    QVERIFY(!KivoLocalBackend::recordDocument("fedcba9876543210fedcba9876543210", 2, QSize(), QString()));
+
+    auto create = [&file](const char *docsId, const char *name) {
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"file_info", QJsonObject{{"name", name}, {"parent_id", ""}, {"size", 10}, {"type", 8}}}})
+                .toJson(QJsonDocument::Compact);
+        kivo_appdc_sharedfile_create_file(2, docsId, body.constData());
+        KivoAppDCTesting::pump();
+        return QJsonDocument::fromJson(file.text).object();
+    };
+    const QJsonObject converted = create("0123456789abcdef0123456789abcdef", "pages.pdf");
+    QCOMPARE(file.error, 0);
+    QCOMPARE(converted.value("doc_page_count").toInt(), 3);
+    QCOMPARE(converted.value("doc_aspect_ratio").toObject(), (QJsonObject{{"width", 793}, {"height", 1123}}));
+    QCOMPARE(converted.value("doc_url").toString(), QStringLiteral("file:///store/original.pdf"));
+    const QJsonObject unknown = create("fedcba9876543210fedcba9876543210", "unknown.pdf");
+    QCOMPARE(file.error, 0);
+    QVERIFY(!unknown.contains("doc_page_count"));
+    QVERIFY(!unknown.contains("doc_aspect_ratio"));
+
+    // The folder listing carries the same.
+    kivo_appdc_sharedfile_get_list_folder(2, R"({"file_id":""})");
+    KivoAppDCTesting::pump();
+    QCOMPARE(list.error, 0);
+    int withPages = 0;
+    for (const QJsonValue &v : QJsonDocument::fromJson(list.text).object().value("file_list").toArray()) {
+        const QJsonObject record = v.toObject();
+        if (record.value("kivodocs_file_id").toString() != QLatin1String("0123456789abcdef0123456789abcdef"))
+            continue;
+        ++withPages;
+        QCOMPARE(record.value("doc_page_count").toInt(), 3);
+        QCOMPARE(record.value("doc_aspect_ratio").toObject().value("height").toInt(), 1123);
+    }
+    QCOMPARE(withPages, 1);
+    kivo_appdc_sharedfile_reg_create_file_callback(nullptr, nullptr);
+    kivo_appdc_sharedfile_reg_get_list_folder_callback(nullptr, nullptr);
+}
 
 void TestKivoAppDCMisc::cloudDiskSharingNeedsAccess()
 {

@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -123,7 +124,8 @@ void onDocsFileInfo(KivoDocsSeq seq, KivoDocsErrorCode error, const KivoDocsFile
     QVariantMap m;
     if (info) {
         m = {{"type", info->file_type}, {"pages", info->page_count}, {"size", quint64(info->file_size)},
-             {"name", QString::fromUtf8(info->file_name)}, {"hash", QString::fromUtf8(info->hash)}};
+             {"name", QString::fromUtf8(info->file_name)}, {"hash", QString::fromUtf8(info->hash)},
+             {"url", QString::fromUtf8(info->file_url)}};
     }
     recordDocsEvent("file_info", seq, error, m);
 }
@@ -166,6 +168,7 @@ private slots:
     void loadRights();
     void pageImageAtScale_data();
     void pageImageAtScale();
+    void storedDocumentsToldToTheBackend();
     void cancelledUploadLeavesNothing();
     void pageCacheWithProgress();
     void cancelledCacheDownload();
@@ -357,6 +360,14 @@ void TestKivoDocs::uploadConvertsIntoPages()
         QCOMPARE(pages.first().toMap().value("w").toInt(), 793);
         QCOMPARE(pages.first().toMap().value("h").toInt(), 1123);
     }
+    // The local backend learns the pages, so that the cloud disk's record of the file carries them.
+    int recordedPages = 0;
+    QSize recordedSize;
+    QString recordedUrl;
+    QVERIFY(KivoLocalBackend::documentOf(docsId, &recordedPages, &recordedSize, &recordedUrl));
+    QCOMPARE(recordedPages, pages.size());
+    QCOMPARE(recordedSize, QSize(pages.first().toMap().value("w").toInt(), pages.first().toMap().value("h").toInt()));
+    QCOMPARE(recordedUrl, QUrl::fromLocalFile(QFileInfo(stored).canonicalFilePath()).toString());
     kivo_docs_unload(utf8(docsId).constData());
 }
 
@@ -460,6 +471,7 @@ void TestKivoDocs::conversionFailures()
     QFETCH(int, fileType);
 
     const QStringList before = QDir(m_working + "/kivodocs/docs").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const int recordedBefore = KivoLocalBackend::rows("SELECT docs_id FROM documents").size();
     const QString path = writeFile(name, content);
     const KivoDocsSeq seq = kivo_docs_upload(utf8(path).constData(), "");
     QVERIFY(seq != 0);
@@ -472,6 +484,8 @@ void TestKivoDocs::conversionFailures()
     QCOMPARE(converting.last().values.value("status").toInt(), status);
     QCOMPARE(converting.last().values.value("file_type").toInt(), fileType);
     QVERIFY(converting.last().values.value("docs_id").toString().isEmpty());
+    // The backend learns of no document.
+    QCOMPARE(KivoLocalBackend::rows("SELECT docs_id FROM documents").size(), recordedBefore);
     // Nothing of a failed conversion stays in the store.
     QCOMPARE(QDir(m_working + "/kivodocs/docs").entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(m_working + "/kivodocs/incoming").entryList(QDir::Files).isEmpty());
@@ -580,6 +594,30 @@ void TestKivoDocs::pageImageAtScale()
     QVERIFY(kivo_docs_unload(utf8(docsId).constData()) != 0);
     KivoDocsTesting::pump();
     QCOMPARE(kivo_docs_get_page_image(utf8(docsId).constData(), &request), KivoDocsSeq(0));
+}
+
+void TestKivoDocs::storedDocumentsToldToTheBackend()
+{
+    // A document the backend does not know (converted before it kept pages) is told to it when
+    // the store opens again; one it knows stays as recorded.
+    const QString unknown = uploadConverted(writePdf("older.pdf", 2));
+    const QString known = uploadConverted(writeImage("known.png", QSize(300, 200)));
+    QVERIFY(!unknown.isEmpty() && !known.isEmpty());
+    QVERIFY(KivoLocalBackend::exec("DELETE FROM documents WHERE docs_id = ?", {unknown}));
+    QVERIFY(KivoLocalBackend::exec("UPDATE documents SET url = 'kept' WHERE docs_id = ?", {known}));
+
+    QCOMPARE(kivo_docs_init_with_token("launch-token", utf8(m_working).constData()), 0);
+    KivoDocsTesting::pump();
+    int pages = 0;
+    QSize size;
+    QString url;
+    QVERIFY(KivoLocalBackend::documentOf(unknown, &pages, &size, &url));
+    QCOMPARE(pages, 2);
+    QCOMPARE(size, QSize(793, 1123));
+    QVERIFY(url.endsWith("/" + unknown + "/original.pdf"));
+    QVERIFY(KivoLocalBackend::documentOf(known, &pages, &size, &url));
+    QCOMPARE(url, QStringLiteral("kept"));
+    QCOMPARE(size, QSize(300, 200));
 }
 
 void TestKivoDocs::cancelledUploadLeavesNothing()
@@ -700,6 +738,7 @@ void TestKivoDocs::saveAsCopiesTheOriginal()
     QCOMPARE(info.value("name").toString(), QString("saved.txt"));
     QCOMPARE(info.value("type").toInt(), 32);
     QCOMPARE(info.value("size").toULongLong(), quint64(18));
+    QVERIFY(info.value("url").toString().startsWith("file:///"));
 }
 
 void TestKivoDocs::copyRights()
