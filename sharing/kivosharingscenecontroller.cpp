@@ -216,8 +216,13 @@ void KivoSharingSceneController::showVideoSeatsView(bool show)
     if (show) {
         KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] show video seats view");
         if (videos && d->scene) {
-            if (QWidget *view = videos->mainView(true))
+            if (QWidget *view = videos->mainView(true)) {
                 d->scene->attachVideoSeatsView(view);
+                // A view hidden beside the content earlier shows again once it is back in the
+                // scene of a window; in the scene it can never open as a window of its own.
+                if (parentWindow())
+                    view->show();
+            }
         }
     } else {
         KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] hide video seats view");

@@ -12,6 +12,9 @@
 #include "tests/support/kivologcapture.h"
 
 #include <QFrame>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QStackedLayout>
@@ -233,6 +236,49 @@ private slots:
         QCOMPARE(d->pathPanel->model(), nullptr);
         QCOMPARE(d->textPanel->model(), nullptr);
         QVERIFY(!d->rectanglePanel->itemButton("path_size", 2));
+    }
+
+    void toolsOverTheSceneOpenNoMenus()
+    {
+        // The bar floats over a scene as the sharing scene shows it; its choices are in its
+        // options column, so a tool opens no pop-up menu that would take the scene's mouse.
+        QGraphicsScene scene(0, 0, 800, 600);
+        auto *bar = new KivoCanvasToolBar;
+        KivoToolElementList tools(QStringLiteral("canvas_tool"));
+        bar->setToolElements(&tools);
+        QGraphicsProxyWidget *proxy = scene.addWidget(bar);
+        QVERIFY(proxy);
+        bar->show();
+        const KivoCanvasToolBarPrivate *d = bar->d_func();
+        for (const QString &name : tools.toolNames()) {
+            KivoToolButton *button = d->toolBar->toToolButton(name);
+            QVERIFY2(button, qPrintable(name));
+            button->click();
+            QVERIFY2(!scene.mouseGrabberItem(), qPrintable(name));
+            QVERIFY2(!QApplication::activePopupWidget(), qPrintable(name));
+            for (QMenu *menu : bar->findChildren<QMenu *>())
+                QVERIFY2(!menu->isVisible(), qPrintable(name + " " + menu->objectName()));
+        }
+        tools.setToolChecked(QStringLiteral("path"), true, true);
+        QVERIFY(!scene.mouseGrabberItem());
+    }
+
+    void toolsShowTheirIconsAndNameThemInTips()
+    {
+        // The tool column is narrow: a tool shows its icon and names itself in its tool tip.
+        KivoCanvasToolBar bar;
+        KivoToolElementList tools(QStringLiteral("canvas_tool"));
+        bar.setToolElements(&tools);
+        bar.show();
+        const KivoCanvasToolBarPrivate *d = bar.d_func();
+        for (const QString &name : tools.toolNames()) {
+            KivoToolButton *button = d->toolBar->toToolButton(name);
+            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(button->text().isEmpty(), qPrintable(name));
+            QCOMPARE(button->toolTip(), tools.action(name)->text());
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(name));
+            QVERIFY2(button->sizeHint().width() <= d->toolColumn->width(), qPrintable(name));
+        }
     }
 
     void closeButtonHidesAndReports()

@@ -553,6 +553,34 @@ private slots:
         m_controller->setParentWindow(nullptr);
         QVERIFY(!videos->mainView(false)->isVisible());
     }
+    void seatsComeBackBesideTheContentInAWindow()
+    {
+        QVERIFY(prepare());
+        KivoSharingVideoController *videos = sscControllers()->controller<KivoSharingVideoController>(false);
+        QVERIFY(videos && videos->mainView(true));
+        QWidget *seats = videos->mainView(false);
+
+        // Another layout took the seats away before the scene got its window; the window comes
+        // first, then the side-by-side layout brings the seats back.
+        m_controller->onRoomLayoutModeChanged(RoomService::LayoutModeGallery);
+        QVERIFY(!seats->isVisible());
+        QWidget window;
+        m_controller->setParentWindow(&window);
+        QVERIFY(!seats->isVisible());
+        m_controller->onRoomLayoutModeChanged(RoomService::LayoutModeSideBySide);
+        QVERIFY(m_controller->isVideoSeatsViewShown());
+        QVERIFY(seats->isVisible());
+        QVERIFY(seats->graphicsProxyWidget() && seats->graphicsProxyWidget()->scene() == m_controller->scene());
+
+        // Without a window the seats are attached but stay hidden until one comes.
+        m_controller->setParentWindow(nullptr);
+        m_controller->showVideoSeatsView(false);
+        m_controller->showVideoSeatsView(true);
+        QVERIFY(!seats->isVisible());
+        m_controller->setParentWindow(&window);
+        QVERIFY(seats->isVisible());
+        m_controller->setParentWindow(nullptr);
+    }
     void hotKeysTurnPagesAndCanvasTools()
     {
         QVERIFY(prepare());
