@@ -218,8 +218,10 @@ WindowModel KivoSharingModuleWindowFactory::parseWindowParams(const QVariantMap 
     model->setPos(pos + d->windowOffset, false);
     model->setSize(size, false);
     model->setAnimationEnabled(false);
-    model->setEnabled(params.value(kKivoSharingModuleEnable).toBool(), false);
-    model->setVisible(params.value(kKivoSharingModuleVisible).toBool(), false);
+    // A module that does not say otherwise is shown and takes input, as the room's module model
+    // reads it: the modules this client creates carry neither key.
+    model->setEnabled(params.value(kKivoSharingModuleEnable, true).toBool(), false);
+    model->setVisible(params.value(kKivoSharingModuleVisible, true).toBool(), false);
     model->setZOrder(int(params.value(kKivoSharingModuleZOrder).toUInt()), false);
     model->setTitle(params.value(kKivoSharingModuleTitle).toString());
     model->setUserData(d->userDataFunc ? d->userDataFunc(subType, params) : QString());

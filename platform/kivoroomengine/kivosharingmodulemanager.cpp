@@ -81,10 +81,17 @@ uint KivoSharingModuleManager::destroy(quint64 id, Reply reply)
         int error = answer.error;
         if (error == 0 && !guard->m_modules.contains(id))
             error = kKivoErrorModuleGone;
+        // The room no longer holds a module it reports destroyed; the removal notice follows
+        // the reply.
+        if (error == 0)
+            guard->eraseModule(id, false);
         if (reply)
             reply(answer.seq, error, id, answer.value);
-        if (error == 0 && guard)
-            guard->eraseModule(id, true);
+        if (error == 0 && guard) {
+            emit guard->removed(id);
+            if (guard && guard->m_modules.isEmpty())
+                emit guard->listEmpty();
+        }
     });
 }
 

@@ -28,6 +28,7 @@
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomsharingtoolpage.h"
@@ -50,8 +51,11 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
@@ -83,6 +87,12 @@ KivoRoomWindowController *sharingRoadWindow()
     KivoRoomService *room = sharingRoadCore()->roomService();
     KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
     return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
+}
+
+KivoSharingModuleManager *sharingRoadModules()
+{
+    KivoRoomService *room = sharingRoadCore()->roomService();
+    return room && room->roomEngine() ? room->roomEngine()->sharingModuleManager() : nullptr;
 }
 
 QSharedPointer<KivoRoomModelQt> sharingRoadRoom()
@@ -128,6 +138,7 @@ class TestKivoSharingRoad : public QObject
 private:
     KivoLogCapture m_log;
     QString m_whiteboard;
+    quint64 m_screenModule = 0;
 
     KivoSharingSceneController *sharingScene() const
     {
@@ -187,6 +198,37 @@ private:
             || !QTest::qWaitFor([&] { return queried != -100; }, 5000) || queried != 0)
             return QString();
         return number;
+    }
+
+    // A visible button of the scene's widgets with that object name, or null.
+    static QAbstractButton *sceneButton(QGraphicsScene *scene, const char *name)
+    {
+        for (QGraphicsItem *item : scene->items()) {
+            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+            if (!proxy || !proxy->isVisible() || !proxy->widget())
+                continue;
+            for (auto *button : proxy->widget()->findChildren<QAbstractButton *>(QString::fromLatin1(name)))
+                if (button->isVisible())
+                    return button;
+        }
+        return nullptr;
+    }
+
+    // The meeting window's view, where the scenes' dialogs open.
+    static QWidget *meetingView()
+    {
+        KivoRoomWindowController *window = sharingRoadWindow();
+        return window ? window->mainView(false) : nullptr;
+    }
+
+    // A visible label of the meeting window shows the text.
+    static bool meetingShowsText(const QString &text)
+    {
+        QWidget *view = meetingView();
+        for (QLabel *label : view ? view->findChildren<QLabel *>() : QList<QLabel *>())
+            if (label->isVisible() && label->text().contains(text))
+                return true;
+        return false;
     }
 
     QString currentSceneName() const
@@ -307,7 +349,80 @@ private slots:
         m_whiteboard = current->courseware()->id();
     }
 
-private:
+    void anotherMembersScreenAppearsInTheSharingScene()
+    {
+        KivoSharingSceneController *controller = sharingScene();
+        QVERIFY(controller);
+        auto *scene = qobject_cast<KivoSharingScene *>(controller->scene());
+        QVERIFY(scene);
+        // A simulated member of the room shares its screen: a screen module as this program
+        // creates one (it names neither visibility nor input).
+        const QString sharer = QStringLiteral("sim-1");
+        QSharedPointer<KivoUserModelQt> member;
+        QTRY_VERIFY_WITH_TIMEOUT(member = sharingRoadRoom()->queryMember(sharer), 10000);
+        const QJsonObject params{{QStringLiteral("creator_id"), sharer},
+                                 {QStringLiteral("stream_id"), sharer + QStringLiteral("_aux")}};
+        m_screenModule = KivoRoomEngineTesting::instance()->injectModuleAdded(
+            {{kKivoSharingModuleType, kKivoSharingModuleTypeVideo},
+             {kKivoSharingModuleSubType, 1u},
+             {kKivoSharingModuleTitle, member->name()},
+             {kKivoSharingModulePosition, QPoint(0, 0)},
+             {kKivoSharingModuleSize, QSize(640, 360)},
+             {kKivoSharingModuleReserved, 0u},
+             {kKivoSharingModuleExtraInfo,
+              QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("sharing_params"), params}})
+                                    .toJson(QJsonDocument::Compact))}},
+            sharer);
+        QVERIFY(m_screenModule);
+        KivoWindow *window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(window = scene->findVideoWindow(sharer, KivoSharingScene::DesktopWindow), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 5000);
+        QCOMPARE(currentSceneName(), QStringLiteral("sharing"));
+    }
+
+    void endingEverySharingGoesBackToVideo()
+    {
+        KivoSharingSceneController *controller = sharingScene();
+        QVERIFY(controller);
+        auto *scene = qobject_cast<KivoSharingScene *>(controller->scene());
+        QVERIFY(scene);
+        const QString sharer = QStringLiteral("sim-1");
+
+        // The end-sharing button asks first about the other member's screen; cancelled, it stays.
+        QAbstractButton *end = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
+        end->click();
+        QAbstractButton *cancel = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(cancel = sharingRoadButton(meetingView(), kText_cancel), 5000);
+        QVERIFY(meetingShowsText(
+            kText_make_sure_to_end_other_screen_sharing_p.arg(sharingRoadRoom()->queryMember(sharer)->name())));
+        cancel->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadButton(meetingView(), kText_confirm), 5000);
+        QVERIFY(scene->findVideoWindow(sharer, KivoSharingScene::DesktopWindow));
+
+        // Confirmed: the screen sharing ends; the whiteboard is shared on.
+        QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
+        end->click();
+        QAbstractButton *confirm = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(confirm = sharingRoadButton(meetingView(), kText_confirm), 5000);
+        confirm->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!scene->findVideoWindow(sharer, KivoSharingScene::DesktopWindow), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadModules()->queryModule(m_screenModule), 10000);
+        QCOMPARE(currentSceneName(), QStringLiteral("sharing"));
+        QVERIFY(sharingRoadRoom()->sharingState() != 0);
+
+        // Then the whiteboard, after being asked; nothing is shared and the video scene is back.
+        QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
+        end->click();
+        QTRY_VERIFY_WITH_TIMEOUT(confirm = sharingRoadButton(meetingView(), kText_confirm), 5000);
+        confirm->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadModules()->hasSharingModule(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sharingRoadRoom()->sharingState(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentSceneName(), QStringLiteral("purevideo"), 10000);
+        KivoRoomWindowController *window = sharingRoadWindow();
+        QCOMPARE(window->roomWindow()->roomView()->scene(), window->currentScene()->scene());
+        QVERIFY(!m_log.contains("[ERROR][Sharing]"));
+    }
 };
 
 int main(int argc, char *argv[])

@@ -118,10 +118,28 @@ private slots:
         QCOMPARE(m_windows->queryWindowOfUser(QStringLiteral("a"), 1), window);
         QVERIFY(!m_windows->queryWindowOfUser(QStringLiteral("a"), 2));
         QCOMPARE(m_windows->querySharingModuleOfUser(QStringLiteral("a"), 1)->id(), early);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isEnabled());
 
         // Applied: the room's changes now reach the windows at once; a second applySync does nothing.
         m_windows->applySync();
         QCOMPARE(added.count(), 2);
+        // A module without the visible and enabled keys (as this program creates them) is shown
+        // and takes input; one that says so is hidden and disabled.
+        QVariantMap bare = module(1001, 1, QStringLiteral("e"));
+        bare.remove(kKivoSharingModuleVisible);
+        bare.remove(kKivoSharingModuleEnable);
+        const quint64 plain = face()->injectModuleAdded(bare, QStringLiteral("e"));
+        QVERIFY(m_windows->queryWindowModel(QString::number(plain))->isVisible());
+        QVERIFY(m_windows->queryWindowModel(QString::number(plain))->isEnabled());
+        bare.insert(kKivoSharingModuleVisible, false);
+        bare.insert(kKivoSharingModuleEnable, false);
+        const quint64 hidden = face()->injectModuleAdded(bare, QStringLiteral("f"));
+        QVERIFY(!m_windows->queryWindowModel(QString::number(hidden))->isVisible());
+        QVERIFY(!m_windows->queryWindowModel(QString::number(hidden))->isEnabled());
+        QVERIFY(face()->injectModuleRemoved(plain));
+        QVERIFY(face()->injectModuleRemoved(hidden));
+        added.clear();
         QSignalSpy removed(m_windows.get(), &KivoSharingModuleWindowFactory::windowRemoved);
         QVERIFY(face()->injectModuleRemoved(early));
         QCOMPARE(removed.count(), 1);

@@ -415,10 +415,11 @@ private slots:
         QTRY_VERIFY(log.contains(QStringLiteral("RESERVED ERROR: 5, rollback to old value")));
         face()->clearScript(QStringLiteral("KivoSharingModuleManager::setReserved"));
 
-        // Ending the share unloads the player.
+        // Ending the share unloads the player. The room holds the module no more when it answers,
+        // so the end names the window's title only.
         QVERIFY(windows()->destroySharingModule(id, false, nullptr) != 0);
         QTRY_COMPARE(states.count(), 2);
-        QCOMPARE(states.last(), QVariantList({true, QString(), QString::number(id), QStringLiteral("talk.wav"), false}));
+        QCOMPARE(states.last(), QVariantList({true, QString(), QString(), QStringLiteral("talk.wav"), false}));
         QCOMPARE(player->playState(), int(KivoMediaPlayer::kStateIdle));
         QVERIFY(!factory()->toggleLocalMediaFilePlayAction());
     }

@@ -73,9 +73,20 @@ private slots:
         QCOMPARE(module->type(), kKivoSharingModuleTypeCourseware);
         QVERIFY(module->createdTime() > 0);
 
-        const uint destroySeq = modules->destroy(id, log.reply());
+        // When the room answers the destruction it holds the module no more; the removal
+        // notice follows the answer.
+        bool heldAtReply = true;
+        int removedAtReply = -1;
+        const KivoSharingModuleManager::Reply logged = log.reply();
+        const uint destroySeq = modules->destroy(id, [&](uint seq, int error, quint64 which, QVariant value) {
+            heldAtReply = modules->hasSharingModule() || modules->queryModule(id);
+            removedAtReply = removed.count();
+            logged(seq, error, which, value);
+        });
         QVERIFY(destroySeq != 0);
         QTRY_COMPARE(log.replies.size(), 2);
+        QVERIFY(!heldAtReply);
+        QCOMPARE(removedAtReply, 0);
         QCOMPARE(log.replies[1][1].toInt(), 0);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(empty.count(), 1);
