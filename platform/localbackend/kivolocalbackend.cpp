@@ -276,8 +276,16 @@ bool migration8(QSqlDatabase &db)
                                   " page_height INTEGER NOT NULL DEFAULT 0, url TEXT NOT NULL DEFAULT '')"));
 }
 
+// Version 9: the seeded members belong to the demo company, so they are bound to it (4), not
+// "without organisation" (1), which made the personal centre offer to join the company the
+// member is already in. Members that left or applied keep their state.
+bool migration9(QSqlDatabase &db)
+{
+    return run(db, QStringLiteral("UPDATE members SET bind_status = 4 WHERE company_id <> 0 AND bind_status = 1"));
+}
+
 const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5,
-                                                           migration6, migration7, migration8};
+                                                           migration6, migration7, migration8, migration9};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.

@@ -16,6 +16,7 @@ private slots:
     void reopeningKeepsData();
     void newerSchemaIsLeftAlone();
     void clearSessionTokenDropped();
+    void companyMembersAreBound();
     void passwordHashes();
     void roomTokenRoundTrip();
     void roomTokenRejects_data();
@@ -91,6 +92,32 @@ void TestKivoLocalBackend::clearSessionTokenDropped()
     QVERIFY(!found);
     QVERIFY(KivoLocalBackend::rows(QStringLiteral("SELECT * FROM sessions")).isEmpty());
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES ('h', 1, 1, 2)")));
+}
+
+// Members of a company are bound to it, in a new store and in one of an earlier version; a member
+// without a company or with a pending application keeps its state.
+void TestKivoLocalBackend::companyMembersAreBound()
+{
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    const auto statusOf = [](int id) {
+        return KivoLocalBackend::row(QStringLiteral("SELECT bind_status FROM members WHERE id = ?"), {id})
+            .value(QStringLiteral("bind_status"))
+            .toInt();
+    };
+    QCOMPARE(statusOf(KivoLocalBackend::kDemoUserId), 4);
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM members WHERE company_id <> 0 AND bind_status <> 4")).size(), 0);
+
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE members SET bind_status = 1")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (id, company_id, name, bind_status) VALUES (20001, 0, 'Free', 1)")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (id, company_id, name, bind_status) VALUES (20002, 0, 'Asking', 2)")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("PRAGMA user_version = 8")));
+    KivoLocalBackend::close();
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QCOMPARE(statusOf(KivoLocalBackend::kDemoUserId), 4);
+    QCOMPARE(statusOf(10002), 4);
+    QCOMPARE(statusOf(20001), 1);
+    QCOMPARE(statusOf(20002), 2);
 }
 
 void TestKivoLocalBackend::passwordHashes()
