@@ -980,8 +980,9 @@ void KivoRoomWindowManager::onPreLoad(int reason, int errorCode)
         d->connectSelfProperties();
     } else if (reason == kReasonPrepared && d->sharingToolController) {
         if (const QSharedPointer<KivoUserModelQt> self = currentUser()) {
+            // Prepared again after a reconnection: still one connection.
             connect(self.data(), &KivoUserModelQt::permissionChanged, d->sharingToolController,
-                    &KivoSharingToolController::selfPermissionChanged);
+                    &KivoSharingToolController::selfPermissionChanged, Qt::UniqueConnection);
         }
     }
 }

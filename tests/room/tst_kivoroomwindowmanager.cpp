@@ -497,6 +497,29 @@ private slots:
             QVERIFY(view);
     }
 
+    void permissionsReachTheToolBarOnceAfterAReconnection()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        auto *sharing = qobject_cast<KivoSharingSceneController *>(scene("sharing"));
+        QVERIFY(sharing && sharing->sharingToolController());
+        QSignalSpy permissions(sharing->sharingToolController(), &KivoSharingToolController::selfPermissionChanged);
+        // Prepared, then prepared again after the connection came back.
+        emit core()->roomService()->roomControllerManager()->preLoad(3, 0);
+        emit core()->roomService()->roomControllerManager()->preLoad(3, 0);
+        const QSharedPointer<KivoUserModelQt> self =
+            core()->roomService()->roomEngine()->roomManager()->currentUser();
+        QVERIFY(self);
+        QSignalSpy own(self.data(), &KivoUserModelQt::permissionChanged);
+        QVERIFY(KivoRoomEngineTesting::instance()->setMemberState(self->id(), {{"permissions", 5u}}));
+        QTRY_VERIFY(own.count() >= 1);
+        QCoreApplication::processEvents();
+        // Each change of the own user's permissions reaches the tool bar once.
+        QCOMPARE(permissions.count(), own.count());
+    }
+
     void deleteCommandNeedsTheHost_data()
     {
         QTest::addColumn<QString>("sender");
