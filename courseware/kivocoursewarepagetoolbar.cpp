@@ -121,9 +121,11 @@ void KivoCoursewarePageToolBar::setZoomValueModel(QStringListModel *model)
 void KivoCoursewarePageToolBar::setTitleStackIndex(int index)
 {
     d->titleStackIndex = index;
-    d->pageArea->setVisible(index == 0);
-    d->line->setVisible(index == 0);
-    d->zoomContainer->setVisible(true);
+    // The title stack decides where the page area may show, the features whether it does.
+    const bool pageArea = index == 0 && d->isPageAreaWanted();
+    d->pageArea->setVisible(pageArea);
+    d->line->setVisible(pageArea);
+    d->zoomContainer->setVisible(d->isZoomWanted());
     const bool canvas = index == 0 && d->isPageFlipMode();
     d->canvasToolButton->setVisible(canvas);
     d->canvasLine->setVisible(canvas);

@@ -266,6 +266,18 @@ bool KivoCoursewarePageToolBarPrivate::isPageFlipMode() const
     return model && (model->features() & KivoCoursewarePaginationModel::FeaturePageFlip);
 }
 
+bool KivoCoursewarePageToolBarPrivate::isPageAreaWanted() const
+{
+    return !model
+           || (model->features()
+               & (KivoCoursewarePaginationModel::FeaturePageNumber | KivoCoursewarePaginationModel::FeaturePageFlip));
+}
+
+bool KivoCoursewarePageToolBarPrivate::isZoomWanted() const
+{
+    return !model || (model->features() & KivoCoursewarePaginationModel::FeatureZoom);
+}
+
 bool KivoCoursewarePageToolBarPrivate::updatePaginationWidth(int pageCount)
 {
     const int n = pageCount;
@@ -299,12 +311,15 @@ void KivoCoursewarePageToolBarPrivate::adjustToolBarWidth()
     zoomContainer->adjustSize();
     canvasToolButton->adjustSize();
     int width = 0;
+    // Parts the features leave out take no room: with none (nothing to page or zoom) the bar
+    // takes none at all.
+    const int zoomWidth = isZoomWanted() ? zoomContainer->width() : 0;
     if (titleStackIndex == 0) {
-        width = pageArea->width() + 2 + zoomContainer->width();
+        width = (isPageAreaWanted() ? pageArea->width() + 2 : 0) + zoomWidth;
         if (isPageFlipMode())
             width += canvasToolButton->width() + 14;
     } else if (titleStackIndex == 1) {
-        width = zoomContainer->width();
+        width = zoomWidth;
     }
     q->setFixedWidth(width);
     q->adjustSize();

@@ -41,6 +41,10 @@ public:
     void reset();
     // A live model whose feature word allows turning pages.
     bool isPageFlipMode() const;
+    // The page area and the zoom controls show only where the model's features ask for them
+    // (shown without a model).
+    bool isPageAreaWanted() const;
+    bool isZoomWanted() const;
     void bindCanvasToolAction(QAction *action);
     void onStackPageChanged(int index);
     void onSheetChanged(QString sheet, int index);

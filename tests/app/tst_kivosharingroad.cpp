@@ -1,13 +1,17 @@
 // The sharing area end to end, on the program's own application object and the embedded
 // platform layers, offscreen, with the room engine's test face watching the room: the demo
-// account signs in, joins an open meeting from its home screen and, in the meeting window,
+// account signs in, joins a meeting of its own from its home screen and, in the meeting window,
 // opens a blank whiteboard from the share menu. The room enters the sharing state, the window
-// shows the sharing scene with the whiteboard in front and the page tool bar shows its pages.
-// Then another member shares a screen, the member ends it and the whiteboard after being
-// asked, and the window is back on the video scene once nothing is shared.
+// shows the sharing scene with the whiteboard in front and the page tool bar shows and turns its
+// pages. A document uploaded to the cloud disk and opened from it becomes the current courseware.
+// Then another member shares a screen, the member ends it, the document and the whiteboard,
+// each after being asked, and the window is back on the video scene once nothing is shared.
 
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
+#include "clouddisk/kivocoursewarelistmodel.h"
+#include "clouddisk/kivomycoursewarelistcontroller.h"
+#include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivocoursewarefactory.h"
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarepagetoolbar.h"
@@ -27,6 +31,7 @@
 #include "platform/kivoutils/kivoeditabletoolbutton.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -51,6 +56,9 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGraphicsProxyWidget>
@@ -349,6 +357,60 @@ private slots:
         m_whiteboard = current->courseware()->id();
     }
 
+    void cloudDocumentBecomesTheCurrentCourseware()
+    {
+        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoSharingSceneController *controller = sharingScene();
+        QVERIFY(window && controller);
+        // The documents tool of the share menu opens the cloud disk and lets its lists share.
+        KivoToolBar *tools = window->roomWindow()->centralToolbar();
+        tools->toToolButton(QStringLiteral("room_share"))->click();
+        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+        QAction *documents = tools->toolElements()->action(QStringLiteral("room_share__coursewares_disk")).data();
+        QVERIFY(documents && menu->actions().contains(documents));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(documents).center());
+        KivoRoomControllerManager *controllers = sharingRoadCore()->roomService()->roomControllerManager();
+        KivoMyCoursewareListController *mine = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(mine = controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false), 5000);
+
+        // A document of the member's own: a two-page PDF uploaded into its cloud disk.
+        const QString path = QDir(QString::fromLocal8Bit(qgetenv("RILO_TEST_TMP"))).filePath(QStringLiteral("plan.pdf"));
+        {
+            QPdfWriter pdf(path);
+            QPainter painter(&pdf);
+            painter.drawText(QPointF(100, 100), QStringLiteral("Plan, page 1"));
+            pdf.newPage();
+            painter.drawText(QPointF(100, 100), QStringLiteral("Plan, page 2"));
+        }
+        QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, path), Q_ARG(QString, QString())));
+        DocumentModel document;
+        const auto uploaded = [&] {
+            KivoCoursewareListModel *list = mine->model();
+            for (int row = 0; list && row < list->rowCount(); ++row) {
+                const DocumentModel each = list->documentAt(list->index(row, 0));
+                if (each && each->title().contains(QStringLiteral("plan")) && each->isReady()) {
+                    document = each;
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(uploaded(), 30000);
+
+        // Opened from the list, it becomes the room's current courseware and is shown in front.
+        mine->tryShareFile(document);
+        KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;
+        KivoCoursewareWidget *current = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((current = widgets->currentCoursewareWidget()) && current->courseware()
+                                     && current->courseware()->hasDocument(),
+                                 20000);
+        QVERIFY(current->courseware()->id() != m_whiteboard);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(widgets, current), 5000);
+        QCOMPARE(sharingRoadRoom()->currentSharingModuleId(), current->courseware()->id());
+        QCOMPARE(currentSceneName(), QStringLiteral("sharing"));
+    }
+
     void anotherMembersScreenAppearsInTheSharingScene()
     {
         KivoSharingSceneController *controller = sharingScene();
@@ -411,11 +473,21 @@ private slots:
         QCOMPARE(currentSceneName(), QStringLiteral("sharing"));
         QVERIFY(sharingRoadRoom()->sharingState() != 0);
 
-        // Then the whiteboard, after being asked; nothing is shared and the video scene is back.
-        QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
-        end->click();
-        QTRY_VERIFY_WITH_TIMEOUT(confirm = sharingRoadButton(meetingView(), kText_confirm), 5000);
-        confirm->click();
+        // Then the document in front and after it the whiteboard, each after being asked; the
+        // next one comes to the front; nothing is shared and the video scene is back.
+        KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;
+        for (const bool document : {true, false}) {
+            KivoCoursewareWidget *current = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((current = widgets->currentCoursewareWidget()) && current->courseware(), 10000);
+            QCOMPARE(current->courseware()->hasDocument(), document);
+            const QString ending = current->courseware()->id();
+            QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
+            end->click();
+            QTRY_VERIFY_WITH_TIMEOUT(confirm = sharingRoadButton(meetingView(), kText_confirm), 5000);
+            QVERIFY(meetingShowsText(kText_make_sure_to_end_sharing_current_module));
+            confirm->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadModules()->queryModule(ending.toULongLong()), 10000);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadModules()->hasSharingModule(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(sharingRoadRoom()->sharingState(), 0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(currentSceneName(), QStringLiteral("purevideo"), 10000);

@@ -361,6 +361,45 @@ private slots:
                                      + ui()->canvasToolButton->width() + 14);
     }
 
+    void nothingToPageOrZoomTakesNoRoom()
+    {
+        // Sharing with nothing shared yet (the guide page): no feature, the host then puts
+        // the bar on the module list's side.
+        m_bar->attach(m_pages.get());
+        m_bar->setTitleStackIndex(0);
+        QTRY_VERIFY(ui()->pageArea->isHidden());
+        QVERIFY(ui()->zoomContainer->isHidden());
+        QVERIFY(ui()->line->isHidden());
+        QVERIFY(ui()->canvasToolButton->isHidden());
+        QCOMPARE(m_bar->width(), 0);
+        m_bar->setTitleStackIndex(1);
+        QCOMPARE(m_bar->width(), 0);
+        QVERIFY(ui()->zoomContainer->isHidden());
+
+        // A courseware comes: pages, zoom and canvas tool show.
+        m_bar->setTitleStackIndex(0);
+        m_pages->connectCourseware(pagedCourseware(1, 5), true);
+        m_pages->setFeatures(kOperator);
+        QTRY_VERIFY(!ui()->pageArea->isHidden());
+        QVERIFY(!ui()->zoomContainer->isHidden());
+        QCOMPARE(m_bar->width(), ui()->pageArea->width() + 2 + ui()->zoomContainer->width()
+                                     + ui()->canvasToolButton->width() + 14);
+
+        // It goes again: the bar takes no room again.
+        m_pages->setFeatures(0);
+        m_bar->setTitleStackIndex(0);
+        QTRY_VERIFY(ui()->pageArea->isHidden());
+        QVERIFY(ui()->zoomContainer->isHidden());
+        QCOMPARE(m_bar->width(), 0);
+
+        // A shared screen: the zoom alone, on the screen title's side.
+        m_pages->setFeatures(Model::FeatureZoom);
+        m_bar->setTitleStackIndex(1);
+        QVERIFY(!ui()->zoomContainer->isHidden());
+        QVERIFY(ui()->pageArea->isHidden());
+        QCOMPARE(m_bar->width(), ui()->zoomContainer->width());
+    }
+
     void resetsOnDetachAndOnModelEnd()
     {
         attachCourseware(kOperator, 2, 4);
