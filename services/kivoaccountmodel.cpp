@@ -43,6 +43,9 @@ void KivoAccountModel::fromMemberMap(const QVariantMap &map)
     m_wxName = map.value(QStringLiteral("wechat_name")).toString();
     m_departmentId = map.value(QStringLiteral("department_id")).toUInt();
     m_department = map.value(QStringLiteral("department")).toString();
+    // The account JSON fills both department fields from one key; a member map keeps them equal
+    // too, or a refreshed signed-in record would blank the department the personal centre shows.
+    m_departmentName = m_department;
     m_cellphone = map.value(QStringLiteral("cellphone")).toString();
     m_countryCode = map.value(QStringLiteral("country_code")).toString();
     m_email = map.value(QStringLiteral("email")).toString();

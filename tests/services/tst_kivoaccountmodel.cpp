@@ -124,6 +124,12 @@ private slots:
         QCOMPARE(a.m_wxName, QStringLiteral("wx"));
         QCOMPARE(a.m_departmentId, 7u);
         QCOMPARE(a.m_department, QStringLiteral("Sales"));
+        QCOMPARE(a.m_departmentName, QStringLiteral("Sales"));
+        // Applied to the signed-in record, the refresh keeps its department.
+        KivoAccountModel signedIn;
+        signedIn.m_departmentName = QStringLiteral("Sales");
+        signedIn.updateFrom(a);
+        QCOMPARE(signedIn.m_departmentName, QStringLiteral("Sales"));
         QCOMPARE(a.m_cellphone, QStringLiteral("139"));
         QCOMPARE(a.m_countryCode, QStringLiteral("+86"));
         QCOMPARE(a.m_email, QStringLiteral("a@x"));
