@@ -37,6 +37,8 @@ KivoCoursewareMoveToView::KivoCoursewareMoveToView(QWidget *parent)
     m_tree->setIndentation(32);
     m_tree->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_tree->setHeaderHidden(true);
+    // The delegate writes light on dark (the meeting's look): the tree gets the dark ground.
+    m_tree->setStyleSheet(QStringLiteral("QTreeView#target_folder_tree { background: #26292b; border: none; }"));
     m_tree->setItemDelegateForColumn(0, new KivoCoursewareMoveToViewDelegate(m_tree));
     m_model = new KivoCoursewareJsonTreeModel(this);
     m_tree->setModel(m_model);

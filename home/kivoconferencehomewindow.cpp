@@ -195,9 +195,11 @@ void KivoConferenceHomeWindow::enableHomePageMask(bool enabled, bool titleEnable
             return;
         d->homePageMask = new QWidget(container);
         d->homePageMask->setObjectName(QStringLiteral("home_page_mask"));
-        auto *opacity = new QGraphicsOpacityEffect(d->homePageMask);
-        opacity->setOpacity(0.1);
-        d->homePageMask->setGraphicsEffect(opacity);
+        // A tenth of black, painted by the mask itself. An opacity effect would draw over the
+        // bounding rectangle of every repainted region while the pages below repaint only the
+        // region itself, so the shade darkened beside a repainted panel at each repaint.
+        d->homePageMask->setAttribute(Qt::WA_StyledBackground);
+        d->homePageMask->setStyleSheet(QStringLiteral("QWidget#home_page_mask { background: rgba(0, 0, 0, 26); }"));
         d->homePageMask->installEventFilter(this);
     }
     d->homePageMask->setVisible(enabled);

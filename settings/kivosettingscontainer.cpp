@@ -274,11 +274,20 @@ void KivoSettingsContainer::paintOverlay()
 {
     QPainter painter(m_pageList->viewport());
     painter.setRenderHint(QPainter::Antialiasing);
+    // A list taller than its column scrolls (wheel): the marks move with the rows. The first
+    // visible row sits at the top of its pitch when the list is not scrolled.
+    int offset = 0;
+    for (int i = 0; i < m_pageList->count(); ++i) {
+        if (!m_pageList->item(i)->isHidden()) {
+            offset = m_pageList->visualItemRect(m_pageList->item(i)).top() - m_pageList->spacing();
+            break;
+        }
+    }
     if (m_redDotAction && m_redDotAction->isChecked()) {
         const QColor red(QStringLiteral("#ff4c4e"));
         painter.setPen(red);
         painter.setBrush(red);
-        painter.drawEllipse(QPointF(m_pageList->width() - 10, m_aboutRow * kRowPitch + 20), 3, 3);
+        painter.drawEllipse(QPointF(m_pageList->width() - 10, m_aboutRow * kRowPitch + 20 + offset), 3, 3);
     }
     const int row = qMax(0, m_pageList->currentRow());
     int hidden = 0;
@@ -286,7 +295,7 @@ void KivoSettingsContainer::paintOverlay()
         if (hiddenRow < row)
             ++hidden;
     }
-    const int y = (row - hidden) * kRowPitch + 10;
+    const int y = (row - hidden) * kRowPitch + 10 + offset;
     painter.setPen(QPen(QColor(QStringLiteral("#2953ff")), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawLine(108, y, 108, y + 18);
 }

@@ -6,6 +6,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivofiledialog.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomaccess.h"
@@ -23,7 +24,6 @@
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QGraphicsView>
 #include <QPointer>
 #include <QStandardPaths>
@@ -380,7 +380,7 @@ void KivoPureVideoSceneController::openMediaFile()
     }
     const QString folder = mediaStartFolder();
     KIVO_LOG(kModule, "[%s][%s] last open folder: %s", folder.toUtf8().constData());
-    const QString path = QFileDialog::getOpenFileName(nullptr, kText_open_media_file, folder, kMediaFilter);
+    const QString path = KivoFileDialog::getOpenFileName(nullptr, kText_open_media_file, folder, kMediaFilter);
     const QSharedPointer<KivoUserModelQt> waiting = kivoCurrentUser();
     if (path.isEmpty() || !waiting || waiting->waitState() != 0)
         return;

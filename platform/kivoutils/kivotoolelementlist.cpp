@@ -4,6 +4,7 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -28,6 +29,11 @@ KivoToolElementList::KivoToolElementList(const QString &configName, QObject *par
         if (e.checkable) {
             a->setCheckable(true);
             a->setChecked(e.checked);
+            if (m_exclusive) {
+                if (!m_exclusiveGroup)
+                    m_exclusiveGroup = new QActionGroup(this);
+                m_exclusiveGroup->addAction(a.data());
+            }
         }
         if (e.iconOnly)
             a->setProperty("icon_only", true);
@@ -93,6 +99,7 @@ bool KivoToolElementList::load()
         KIVO_LOG_WARN("KivoToolElementList", "[WARN][%s][%s] bad tool configuration %s", qUtf8Printable(m_configName));
         return false;
     }
+    m_exclusive = doc.object().value(QStringLiteral("exclusive")).toBool(false);
     const QJsonArray elements = doc.object().value(QStringLiteral("elements")).toArray();
     for (const QJsonValue &v : elements) {
         const QJsonObject o = v.toObject();

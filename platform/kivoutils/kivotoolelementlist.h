@@ -17,7 +17,9 @@
 // tool for other names, e.g. a separator inside a menu); names containing "separator" are
 // separators. "menu" may list several custom menu types, e.g. ["console",
 // "more"]: the menu then shows their widgets in that order, above the menu entries. A menu
-// entry with a menu of its own opens it as a sub menu.
+// entry with a menu of its own opens it as a sub menu. A configuration with "exclusive": true
+// beside its elements keeps one checkable tool checked at a time (a picker of modes): checking
+// one unchecks the others, and a click on the checked one leaves it checked.
 
 #include <QHash>
 #include <QObject>
@@ -26,6 +28,7 @@
 #include <functional>
 
 class QAction;
+class QActionGroup;
 
 struct KivoToolElement
 {
@@ -111,6 +114,8 @@ private:
     QHash<QString, int> m_index;
     QHash<QString, QSharedPointer<QAction>> m_actions;
     QStringList m_allowUse;
+    bool m_exclusive = false;
+    QActionGroup *m_exclusiveGroup = nullptr;
     EvalInterpreter m_interpreter;
     TriggerValidate m_validate;
 };

@@ -86,6 +86,7 @@ private slots:
     void confirmAndCancel();
     void placementOverParent();
     void delegatePaintsRows();
+    void folderNamesAreReadable();
 
 private:
     QTranslator m_translator;
@@ -289,6 +290,25 @@ void TestKivoCoursewareMoveToView::delegatePaintsRows()
     };
     QVERIFY(iconArea(paintRow(childIndex, QStyle::State_Enabled)) > 0);
     QCOMPARE(iconArea(paintRow(rootIndex, QStyle::State_Enabled)), 0);
+}
+
+// The rows are written in light ink (the delegate's pen): the tree lies on a dark ground, so a
+// folder's name can be read in the picker.
+void TestKivoCoursewareMoveToView::folderNamesAreReadable()
+{
+    QWidget page;
+    page.resize(540, 490);
+    page.show();
+    auto *picker = new KivoCoursewareMoveToView(&page);
+    picker->setContentSize(340, 294);
+    picker->setFolderTree(moveReply(), QStringList());
+    picker->popup();
+    QTreeView *tree = picker->folderTree();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QImage image = tree->viewport()->grab().toImage();
+    // Below the last row: the tree's own ground.
+    const QColor ground = image.pixelColor(image.width() / 2, image.height() - 3);
+    QVERIFY2(ground.lightness() < 96, qPrintable(ground.name()));
 }
 
 QTEST_MAIN(TestKivoCoursewareMoveToView)

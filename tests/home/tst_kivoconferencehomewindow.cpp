@@ -27,6 +27,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStackedLayout>
@@ -68,6 +69,7 @@ private slots:
     void joinBoxAndHistory();
     void bindTip();
     void masks();
+    void homePageMaskShadeStaysOnRepaints();
     void loadingAndTips();
     void accountMenu_data();
     void accountMenu();
@@ -341,6 +343,33 @@ void TestKivoConferenceHomeWindow::masks()
     QCOMPARE(page->geometry().top(), child<QWidget>("title_container")->geometry().bottom() + 1);
     m_window->enableWindowMask(false);
     QVERIFY(!title->isVisible() && !page->isVisible());
+}
+
+// The home page's shade is laid once: repainting parts of the window (a meeting's panel over
+// it, a button elsewhere) leaves the shade between them as it was.
+void TestKivoConferenceHomeWindow::homePageMaskShadeStaysOnRepaints()
+{
+    // The program's home screen gives the mask its colour.
+    QString sheet;
+    QVERIFY(KivoThemer::instance()->queryStyleSheet(QStringLiteral("home_window"), sheet));
+    m_window->setStyleSheet(sheet);
+    const QPoint probe(400, 300);
+    const auto shadeAt = [this](const QPoint &point) {
+        QCoreApplication::processEvents();
+        return qGray(m_window->screen()->grabWindow(m_window->winId()).toImage().pixel(point));
+    };
+    m_window->repaint();
+    const int bare = shadeAt(probe);
+    m_window->enableHomePageMask(true, true);
+    m_window->repaint();
+    const int shaded = shadeAt(probe);
+    QVERIFY2(shaded < bare, qPrintable(QStringLiteral("%1 / %2").arg(shaded).arg(bare)));
+    // Two parts apart, the probe between them.
+    const QRegion parts = QRegion(QRect(430, 52, 390, 100)) + QRegion(QRect(10, 400, 20, 20));
+    for (int i = 0; i < 3; ++i) {
+        m_window->repaint(parts);
+        QCOMPARE(shadeAt(probe), shaded);
+    }
 }
 
 void TestKivoConferenceHomeWindow::loadingAndTips()

@@ -233,6 +233,38 @@ private slots:
         QVERIFY(!redDotAt(container, 2));
     }
 
+    // A list longer than its column scrolls with the wheel: the marker and the red dot stay
+    // beside their rows.
+    void marksFollowTheScrolledList()
+    {
+        KivoSettingsContainer container(nullptr);
+        container.resize(600, 260);
+        addPages(container, {"camera", "audio", "video_quality", "network", "record", "accessibility",
+                             "watermark", "feedback", "about"});
+        auto action = QSharedPointer<QAction>::create(nullptr);
+        action->setCheckable(true);
+        action->setChecked(true);
+        container.setRedDotAction(action);
+        container.refreshAboutRow();
+        container.setCurrentPage("feedback");
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        QListWidget *pages = list(container);
+        QVERIFY(pages->viewport()->height() < 9 * 40);
+        const QPoint wheelAt = pages->viewport()->rect().center();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(wheelAt, pages->viewport()->mapToGlobal(wheelAt), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pages->viewport(), &wheel);
+        }
+        const QRect feedback = pages->visualItemRect(pages->item(7));
+        QVERIFY2(feedback.top() < 7 * 40, "the list did not scroll");
+        const int top = markerTop(container);
+        QVERIFY2(qAbs(feedback.top() - top) <= 1, qPrintable(QStringLiteral("%1 %2").arg(feedback.top()).arg(top)));
+        const QRect about = pages->visualItemRect(pages->item(8));
+        QVERIFY(near(render(container).pixelColor(pages->width() - 10, about.top() + 10), kRedDot));
+    }
+
     void pageParametersAndRedDotBeforePages()
     {
         KivoSettingsContainer container(nullptr);

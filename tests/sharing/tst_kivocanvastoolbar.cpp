@@ -263,6 +263,41 @@ private slots:
         QVERIFY(!scene.mouseGrabberItem());
     }
 
+    void oneToolIsCheckedAtATime()
+    {
+        KivoCanvasToolBar bar;
+        KivoToolElementList tools(QStringLiteral("canvas_tool"));
+        bar.setToolElements(&tools);
+        const KivoCanvasToolBarPrivate *d = bar.d_func();
+        auto checkedTools = [&tools]() {
+            QStringList names;
+            for (const QString &name : tools.toolNames()) {
+                if (tools.isToolChecked(name))
+                    names << name;
+            }
+            return names;
+        };
+        // The default options pass every drawing tool, then the pen is chosen.
+        for (const QString &name : {"path", "rect", "ellipse", "text", "path"})
+            tools.setToolChecked(name, true, true);
+        QCOMPARE(checkedTools(), QStringList{"path"});
+        QVERIFY(d->toolBar->toToolButton("path")->isChecked());
+        QVERIFY(!d->toolBar->toToolButton("text")->isChecked());
+
+        // A click picks another tool; a click on the tool in use keeps it.
+        QSignalSpy triggered(&tools, &KivoToolElementList::triggered);
+        d->toolBar->toToolButton("rect")->click();
+        QCOMPARE(checkedTools(), QStringList{"rect"});
+        QVERIFY(!d->toolBar->toToolButton("path")->isChecked());
+        d->toolBar->toToolButton("rect")->click();
+        QCOMPARE(checkedTools(), QStringList{"rect"});
+        QCOMPARE(triggered.count(), 2);
+        QCOMPARE(triggered.last(), (QVariantList{"rect", true}));
+        // Undo is an action, not a tool in use.
+        d->toolBar->toToolButton("undo")->click();
+        QCOMPARE(checkedTools(), QStringList{"rect"});
+    }
+
     void toolsShowTheirIconsAndNameThemInTips()
     {
         // The tool column is narrow: a tool shows its icon and names itself in its tool tip.

@@ -9,9 +9,12 @@
 
 #include "app/kivouitexts.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
+#include "courseware/kivocoursewarecanvasview.h"
 #include "courseware/kivocoursewarefactory.h"
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewarepaginationmodel.h"
+#include "courseware/kivocoursewarewidget.h"
+#include "screenshare/kivocoursewarezoomability.h"
 #include "platform/analytics/sensorsanalyticstesting.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -23,6 +26,8 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -32,6 +37,9 @@
 #include "services/kivoroomservice.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
+#include "sharing/kivocanvastoolbar.h"
+#include "sharing/kivocanvastoolbarcontroller.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
@@ -44,7 +52,9 @@
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QMouseEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -296,6 +306,53 @@ private slots:
             shkCoursewares()->uninitialize();
         KivoTestRoom::leave();
         KivoUtilsTesting::reset();
+    }
+
+    void thePenDrawsOnABlankWhiteboard()
+    {
+        prepare();
+        m_view->show();
+        enterSharingState();
+        QVERIFY(addCurrentCourseware(false, "Board"));
+        KivoCurrentSharingModuleWidgetAIO *widgets = d()->widgetSet;
+        QVERIFY(widgets);
+        KivoCoursewareWidget *board = nullptr;
+        QTRY_VERIFY(board = widgets->currentCoursewareWidget());
+        KivoCoursewareCanvasView *canvasView = board->findChild<KivoCoursewareCanvasView *>();
+        QVERIFY(canvasView);
+        KivoWhiteboardCanvas *canvas = nullptr;
+        QTRY_VERIFY(canvas = qobject_cast<KivoWhiteboardCanvas *>(canvasView->scene()));
+        QWidget *frame = widgets->zoomWrapper(board);
+        QGraphicsProxyWidget *item = frame && frame->graphicsProxyWidget() ? frame->graphicsProxyWidget()
+                                                                           : board->graphicsProxyWidget();
+        QVERIFY(item);
+        QTRY_VERIFY(item->isVisible() && canvasView->isVisible());
+
+        // The canvas tool bar floats over the scene with the pen in use.
+        pagination()->setCanvasToolVisible(true, true);
+        KivoCanvasToolBar *bar = d()->canvasToolBarController ? d()->canvasToolBarController->toolBar() : nullptr;
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible() && bar->graphicsProxyWidget() && bar->graphicsProxyWidget()->scene() == scene());
+        d()->canvasToolBarController->selectPathTool();
+        KivoWhiteboardManager *boards = KivoWhiteboardManager::instance();
+        QCOMPARE(boards->operationMode(), kKivoWhiteboardModeDraw);
+        QCOMPARE(boards->currentGraphic(), kKivoWhiteboardGraphicPath);
+        QVERIFY(boards->isOperateEnabled());
+
+        // A drag over the whiteboard in the meeting's view leaves a stroke.
+        const QPointF centre = item->mapToScene(QPointF(canvasView->mapTo(item->widget(), canvasView->rect().center())));
+        const QPoint at = m_view->mapFromScene(centre);
+        QWidget *viewport = m_view->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint to = at + QPoint(8 * step, 4 * step);
+            QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at + QPoint(40, 20));
+        QCOMPARE(canvas->graphics().size(), 1);
+        QVERIFY(!scene()->mouseGrabberItem());
     }
 
     void keysOfOtherInputsAreLeftToThem()

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -30,6 +31,7 @@
 #include <QGraphicsView>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -196,6 +198,36 @@ private slots:
         QCOMPARE(log.contains(QStringLiteral("no permissions for sharing")), permissions == 0);
         if (permissions)
             QCOMPARE(sharing.first().first().toString(), QStringLiteral("room_share__canvas"));
+    }
+
+    void pickedMediaFileIsShared_data()
+    {
+        QTest::addColumn<QStringList>("answer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("picked") << QStringList{QStringLiteral("/tmp/clip.mp4")} << QStringLiteral("/tmp/clip.mp4");
+        QTest::newRow("cancelled") << QStringList() << QString();
+    }
+
+    void pickedMediaFileIsShared()
+    {
+        QFETCH(QStringList, answer);
+        QFETCH(QString, expected);
+        QVERIFY(enterWithScene());
+        KivoUtilsTesting::reset();
+        KivoUtilsTesting::enqueueFilesDialogAnswer(answer);
+        QSignalSpy sharing(m_controller.get(), &KivoPureVideoSceneController::sharingRequested);
+        QVERIFY(m_controller->onToolTriggered(QStringLiteral("room_share__media_share"), QPoint(), true));
+        const QList<QStringList> asked = KivoUtilsTesting::filesDialogs();
+        KivoUtilsTesting::reset();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().value(0), kText_open_media_file);
+        QCOMPARE(asked.first().value(1), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        QVERIFY(asked.first().value(2).contains(QStringLiteral("*.mp4")));
+        QCOMPARE(sharing.count(), expected.isEmpty() ? 0 : 1);
+        if (!expected.isEmpty()) {
+            QCOMPARE(sharing.first().at(0).toString(), QStringLiteral("room_share__media_share"));
+            QCOMPARE(sharing.first().at(1).toMap().value(QStringLiteral("media_path")).toString(), expected);
+        }
     }
 
     void cameraMenuSitsHigherInFullScreen()

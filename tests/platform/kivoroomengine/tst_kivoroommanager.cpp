@@ -436,6 +436,33 @@ private slots:
         f.settle();
         QCOMPARE(err, 0);
     }
+    // One change of a member's permissions is announced once, whether a host's change reaches
+    // the own user or the own host request changes another member.
+    void onePermissionChangeIsAnnouncedOnce()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom(KivoUserRoleHost));
+        f.testing->setDeterministic(true);
+        f.testing->addMember("u2", "Uma", KivoUserRoleAttendee);
+        f.settle();
+        QSignalSpy own(f.manager()->currentUser().data(), &KivoUserModelQt::permissionChanged);
+        QSignalSpy selfPermissions(f.engine->userInterface(), &KivoUserInterface::selfPermissionsChanged);
+        QSignalSpy other(f.room()->queryMember("u2").data(), &KivoUserModelQt::permissionChanged);
+        QVERIFY(f.testing->setMemberState("me", {{"permissions", 5u}}));
+        f.settle();
+        QCOMPARE(own.count(), 1);
+        QCOMPARE(own.at(0).at(1).toUInt(), 5u);
+        QCOMPARE(selfPermissions.count(), 1);
+        // The same permissions again change nothing.
+        QVERIFY(f.testing->setMemberState("me", {{"permissions", 5u}}));
+        f.settle();
+        QCOMPARE(own.count(), 1);
+        QVERIFY(f.engine->userInterface()->setMemberPermissions("u2", 5));
+        f.settle();
+        QCOMPARE(other.count(), 1);
+        QCOMPARE(f.room()->queryMember("u2")->permissions(), 5u);
+        QCOMPARE(own.count(), 1);
+    }
 };
 
 QTEST_MAIN(TestKivoRoomManager)

@@ -96,6 +96,26 @@ private slots:
         QTRY_COMPARE(destroyedSpy.count(), 1);
     }
 
+    // A light window opened inside the meeting window (dark title bar) writes its title-bar
+    // buttons (the documents window's tabs) in dark ink, not in the meeting window's light ink.
+    void childWindowTitleBarButtonsAreReadable()
+    {
+        KivoWindow meeting("main_window", KivoUtils::WindowTitleBar, nullptr, 1);
+        auto *inner = new KivoWindow("courseware_disk", KivoUtils::WindowTitleBar, &meeting, 1);
+        auto *tab = new KivoToolButton(QString(), inner->titleBar());
+        tab->setText(QStringLiteral("tab"));
+        auto *meetingButton = new KivoToolButton(QString(), meeting.titleBar());
+        meetingButton->setText(QStringLiteral("title"));
+        meeting.show();
+        inner->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&meeting));
+        tab->ensurePolished();
+        meetingButton->ensurePolished();
+        // Light on the meeting's dark bar, dark on the inner window's light bar.
+        QVERIFY(meetingButton->palette().color(QPalette::ButtonText).lightness() > 160);
+        QVERIFY(tab->palette().color(QPalette::ButtonText).lightness() < 96);
+    }
+
     void titleBarAndWholeWindowDrag()
     {
         KivoWindow window("drag_window", KivoUtils::WindowTitleBar);
