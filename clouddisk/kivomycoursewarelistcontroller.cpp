@@ -509,7 +509,9 @@ void KivoMyCoursewareListController::tryShareFile(const DocumentModel &document)
 {
     if (!document)
         return;
-    if (!document->isReady()) {
+    // Converted but not yet answered by the upload (no id on the disk yet): nothing to open, and
+    // an empty id would match a whiteboard that has no document.
+    if (!document->isReady() || document->id().isEmpty()) {
         KIVO_LOG(kModule, "[%s][%s]  %s this item have not upload yet.", document->title().toUtf8().constData());
         return;
     }

@@ -389,7 +389,7 @@ private slots:
             KivoCoursewareListModel *list = mine->model();
             for (int row = 0; list && row < list->rowCount(); ++row) {
                 const DocumentModel each = list->documentAt(list->index(row, 0));
-                if (each && each->title().contains(QStringLiteral("plan")) && each->isReady()) {
+                if (each && each->title().contains(QStringLiteral("plan")) && each->isReady() && !each->id().isEmpty()) {
                     document = each;
                     return true;
                 }

@@ -136,6 +136,10 @@ private slots:
         kivoCurrentRoom()->setSharingState(false);
         QCOMPARE(kivoCurrentRoom()->sharingState(), 0);
 
+        // Converted but not yet answered by the upload (no id): nothing to open, nothing asked.
+        page.tryShareFile(shareDocument(QString()));
+        QCOMPARE(askSharing.count(), 0);
+
         // Two documents while nothing is shared: the room is asked once.
         page.tryShareFile(shareDocument(QStringLiteral("d1")));
         page.tryShareFile(shareDocument(QStringLiteral("d2")));
