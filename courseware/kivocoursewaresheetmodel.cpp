@@ -83,7 +83,10 @@ QVariant KivoCoursewareSheetModel::data(const QModelIndex &index, int role) cons
 
 bool KivoCoursewareSheetModel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::Leave)
+    // A view being destroyed is no item view any more (events still reach it as it dies): it
+    // is only compared once it is known to be one.
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    if (view && view == m_view && event->type() == QEvent::Leave)
         setHoveredRow(-1);
     return QStringListModel::eventFilter(watched, event);
 }

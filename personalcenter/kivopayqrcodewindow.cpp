@@ -34,6 +34,9 @@ KivoPayQRCodeWindow::KivoPayQRCodeWindow(QWidget *parent)
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("qr_window_container"));
     panel->setFixedSize(280, 300);
+    // The pop-up lies over the plan page (dimmed by its mask): the panel hides what is below it.
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(QStringLiteral("#qr_window_container { background: #ffffff; border-radius: 6px; }"));
     layout()->addWidget(panel);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);

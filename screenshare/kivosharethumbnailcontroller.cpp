@@ -126,7 +126,7 @@ void KivoShareThumbnailController::showThumbNailWindow(QScreen *screen)
         if (KivoSettingsModel *model = settings ? settings->model() : nullptr)
             window->setShareSystemSoundChecked(model->systemSoundOnShareScreen());
 
-        connect(window, &QObject::destroyed, this, [this](QObject *destroyed) {
+        connect(window, &QObject::destroyed, this, [this]() {
             closeScreenIdentifyWindows();
             if (KivoStreamManager *manager = streamManager()) {
                 manager->disconnectThumbnailStatusChange();
@@ -140,8 +140,9 @@ void KivoShareThumbnailController::showThumbNailWindow(QScreen *screen)
                 }
             }
             m_entries.clear();
-            if (destroyed == m_window.data() || !m_window)
-                m_window = nullptr;
+            // Only one picker lives at a time, so the one going away is ours. It is no picker
+            // window any more while it dies: the pointer is let go without being looked at.
+            m_window = nullptr;
         });
         connect(window, &KivoShareThumbnailWindow::shareScreenBtnClick, this,
                 [this](int id) { requestScreenShare(id); });

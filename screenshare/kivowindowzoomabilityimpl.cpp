@@ -225,7 +225,10 @@ void KivoWindowZoomAbilityImpl::onPosSync(QPoint pos)
 
 bool KivoWindowZoomAbilityImpl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && m_window) {
+    // The window being destroyed is no KivoWindow any more (it still gets events as it dies):
+    // it is only compared once it is known to be one.
+    auto *window = qobject_cast<KivoWindow *>(watched);
+    if (window && window == m_window) {
         if (event->type() == QEvent::Resize) {
             if (m_widget)
                 m_widget->setFixedSize(static_cast<QResizeEvent *>(event)->size());

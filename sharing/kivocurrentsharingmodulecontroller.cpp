@@ -864,7 +864,10 @@ void KivoCurrentSharingModuleController::onViewCustomSizeChanged(int width)
 
 bool KivoCurrentSharingModuleController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_view && watched == m_view.data() && event->type() == QEvent::Resize) {
+    // The view being destroyed is no module view any more (it still gets events as it dies):
+    // it is only compared once it is known to be one.
+    auto *view = qobject_cast<KivoCurrentSharingModuleView *>(watched);
+    if (view && view == m_view && event->type() == QEvent::Resize) {
         if (QWidget *main = mainView(false))
             main->setFixedWidth(m_view->width());
         emit customSizeChanged(isCurrentMedia(), m_view->width());

@@ -48,7 +48,8 @@ typedef enum KivoDocsErrorCode {
     KIVO_DOCS_ERR_ACCESS_DENIED = 6,    // neither the uploader nor a valid share token (copies: nor a cloud disk holding it)
     KIVO_DOCS_ERR_NOT_LOADED = 7,
     KIVO_DOCS_ERR_CANCELLED = 8,
-    KIVO_DOCS_ERR_RENDER = 9
+    KIVO_DOCS_ERR_RENDER = 9,
+    KIVO_DOCS_ERR_FREE_SPACE_LIMIT = -115  // too little free space on the disk holding the cache
 } KivoDocsErrorCode;
 
 // Kinds of documents; the same numbers as the cloud disk's file types.

@@ -149,6 +149,9 @@ void KivoNoticeOverlay::place()
         y = 0;
     x += m_offset.x();
     y += m_offset.y();
+    // The host clips its children: a notice pushed past an edge stays whole inside it.
+    x = qMax(0, qMin(x, r.width() - width()));
+    y = qMax(0, qMin(y, r.height() - height()));
     move(x, y);
 }
 

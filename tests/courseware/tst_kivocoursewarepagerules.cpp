@@ -35,7 +35,9 @@ CoursewareModel rulesCourseware(int scrollMode, uint pages)
 KivoCoursewarePageRules rulesFor(const CoursewareModel &shown, int documentPage = 0, int documentPages = 0)
 {
     KivoCoursewarePageRules::Source source;
-    source.shownCourseware = [shown] { return shown; };
+    // Held weakly, as the widget does: rules installed into the model itself must not keep it.
+    const QWeakPointer<KivoCoursewareModel> weak = shown;
+    source.shownCourseware = [weak] { return weak.toStrongRef(); };
     if (documentPage > 0) {
         source.hasDocument = [] { return true; };
         source.documentCurrentPage = [documentPage] { return documentPage; };

@@ -439,7 +439,7 @@ private slots:
         KivoUtilsTesting::reset();
         KivoCoursewareWidget widget;
         // Not enough free space: a notice and no indicator.
-        KivoDocsTesting::scriptNext(QStringLiteral("kivo_docs_load"), KivoDocsScript::failing(KivoDocsErrorCode(-115)));
+        KivoDocsTesting::scriptNext(QStringLiteral("kivo_docs_load"), KivoDocsScript::failing(KIVO_DOCS_ERR_FREE_SPACE_LIMIT));
         widget.attachCourseware(cwWidgetModel(cwWidgetModule(cwWidgetDocument("k-full", "board_1", 3), 2, "pdf")));
         KivoDocsTesting::pump();
         QTRY_VERIFY(KivoUtilsTesting::noticeTexts().contains(kText_file_open_warning_free_space_limit));

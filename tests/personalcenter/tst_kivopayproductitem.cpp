@@ -31,6 +31,7 @@ private slots:
     void qrImageShowsCodePage();
     void nullImageChangesNothing();
     void retryEmitsRefreshAndCloseDeletes();
+    void popupPanelCoversThePage();
 
 private:
     QTranslator m_translator;
@@ -137,6 +138,30 @@ void TestKivoPayProductItem::retryEmitsRefreshAndCloseDeletes()
     QCOMPARE(refresh.count(), 1);
     popup->findChild<KivoToolButton *>(QStringLiteral("close_button"))->click();
     QTRY_VERIFY(popup.isNull());
+}
+
+// The pop-up lies over the plan page: its panel has a ground of its own, so the page's texts do
+// not show through the title and the hint.
+void TestKivoPayProductItem::popupPanelCoversThePage()
+{
+    QWidget page;
+    page.resize(600, 600);
+    page.setAutoFillBackground(true);
+    QPalette dark = page.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    page.setPalette(dark);
+    auto *popup = new KivoPayQRCodeWindow(&page);
+    popup->move(0, 0);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QImage image = page.grab().toImage();
+    auto *panel = popup->findChild<QWidget *>(QStringLiteral("qr_window_container"));
+    QVERIFY(panel);
+    // Left of the title, inside the panel.
+    const QPoint inside = panel->mapTo(&page, QPoint(8, 30));
+    QCOMPARE(image.pixelColor(inside), QColor(Qt::white));
+    // Outside the panel the pop-up stays see-through.
+    QCOMPARE(image.pixelColor(10, 10), QColor(Qt::black));
 }
 
 QTEST_MAIN(TestKivoPayProductItem)

@@ -164,6 +164,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<QFrame *>("top_tip").isEmpty(), 2000);
     }
 
+    // A notice pushed towards an edge (the documents list asks for half its height below the
+    // centre) stays whole inside the widget it is shown over.
+    void noticeStaysInsideItsWidget()
+    {
+        QWidget window;
+        window.resize(500, 300);
+        window.show();
+        KivoIndicatorWrapper::showTextHUD(&window, "Deleted", QPoint(0, 150), false);
+        KivoIndicatorWrapper::showTextHUD(&window, "Far off", QPoint(-900, -900), false);
+        const QList<QFrame *> huds = window.findChildren<QFrame *>("text_hud");
+        QCOMPARE(huds.size(), 2);
+        for (QFrame *hud : huds)
+            QVERIFY2(window.rect().contains(hud->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                             .arg(hud->x()).arg(hud->y())
+                                                                             .arg(hud->width()).arg(hud->height())));
+        // Pushed down, it sits at the bottom edge.
+        QVERIFY(huds.at(0)->geometry().bottom() >= window.height() - 2);
+    }
+
     void progressHudStaysUntilHiddenByTargetOrId()
     {
         QWidget window;
