@@ -389,8 +389,12 @@ void KivoMemberListController::viewWillUnload(int, int)
 void KivoMemberListController::viewWillUninit()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    if (auto *window = qobject_cast<KivoWindow *>(mainView(false)))
+    // The central widget taken out of the window has no parent left: it goes with the panel.
+    QPointer<QWidget> central;
+    if (auto *window = qobject_cast<KivoWindow *>(mainView(false))) {
+        central = window->centralWidget();
         window->setupCentralWidget(nullptr, false);
+    }
     d->cameraMaskButtons.clear();
     d->microphoneMaskButtons.clear();
     delete d->rowMenu.data();
@@ -398,6 +402,8 @@ void KivoMemberListController::viewWillUninit()
         d->repaintTimer->stop();
     delete d->memberListWidget.data();
     d->memberListWidget = nullptr;
+    if (central && !central->parent())
+        delete central.data();
 }
 
 void KivoMemberListController::handleNetworkBroken(int)

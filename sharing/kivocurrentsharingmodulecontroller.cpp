@@ -627,10 +627,11 @@ void KivoCurrentSharingModuleController::onInitView()
     KivoRoomController::onInitView();
     KIVO_LOG(kModule, "[%s][%s] entry");
     m_view = new KivoCurrentSharingModuleView(nullptr);
-    connect(m_view.data(), &QObject::destroyed, this, [this](QObject *sender) {
+    connect(m_view.data(), &QObject::destroyed, this, [this]() {
         KIVO_LOG(kModule, "[%s][%s] [destroyed] openlist view destroyed");
-        if (m_view.data() == sender)
-            m_view = nullptr;
+        // The controller has one view at a time, so the one going away is ours. It is no module
+        // view any more while it dies: the pointer is let go without being looked at.
+        m_view = nullptr;
     });
     m_view->installEventFilter(this);
     QWidget *main = mainView(false);

@@ -20,6 +20,7 @@
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivohovertableview.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -334,6 +336,25 @@ private slots:
         late.join();
         QCoreApplication::processEvents();
         QCOMPARE(face()->callCount("KivoRoomManager::onKickoutCallback"), before);
+    }
+
+    // Taking the controller down deletes the whole panel it built, the part it took out of its
+    // window included.
+    void teardownDeletesThePanel()
+    {
+        QVERIFY(enterWithList());
+        auto *window = qobject_cast<KivoWindow *>(m_list->mainView(false));
+        QVERIFY(window);
+        QPointer<QWidget> central = window->centralWidget();
+        QPointer<QWidget> panel = widget();
+        QPointer<QWidget> view = window;
+        QVERIFY(central && panel && panel->window() == window);
+        manager()->removeController(m_list);
+        QVERIFY(!view);
+        QVERIFY(!panel);
+        QVERIFY(!central);
+        delete m_list;
+        m_list = nullptr;
     }
 
     // The hover strip covers the hovered row of another member, also after scrolling; the own
