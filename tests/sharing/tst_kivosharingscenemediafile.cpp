@@ -75,22 +75,6 @@ KivoMediaPlayer *smfPlayer()
     return KivoTestRoom::engine()->mediaPlayer();
 }
 
-// A media-file module created by `creator`.
-QVariantMap smfMediaModule(const QString &creator, const QString &title)
-{
-    const QJsonObject sharing{{QStringLiteral("creator_id"), creator},
-                              {QStringLiteral("stream_id"), creator + QStringLiteral("_aux")}};
-    return {{kKivoSharingModuleType, kKivoSharingModuleTypeVideo},
-            {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeMediaFile},
-            {kKivoSharingModuleTitle, title},
-            {kKivoSharingModuleVisible, true},
-            {kKivoSharingModuleSize, QSize(320, 180)},
-            {kKivoSharingModuleReserved, 0u},
-            {kKivoSharingModuleExtraInfo,
-             QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("sharing_params"), sharing}})
-                                   .toJson(QJsonDocument::Compact))}};
-}
-
 // A short video of that size.
 bool smfWriteClip(const QString &path, const QSize &size)
 {
@@ -306,8 +290,9 @@ private slots:
         auto *current = smfRoomService()->roomControllerManager()->controller<KivoCurrentSharingModuleController>(true);
         QVERIFY(current);
         current->mainView(true);
-        const quint64 old = smfFace()->injectModuleAdded(smfMediaModule(QStringLiteral("me"), QStringLiteral("old.mp4")),
-                                                         QStringLiteral("me"));
+        const quint64 old = smfFace()->injectModuleAdded(
+            KivoTestRoom::videoModule(kKivoSharingModuleSubTypeMediaFile, QStringLiteral("me"), QStringLiteral("old.mp4")),
+            QStringLiteral("me"));
         QTRY_COMPARE(ownMediaModule(), old);
         QTRY_VERIFY(smfSources()->isMediaFileSharingExistsOfUser(QStringLiteral("me")));
         const QString path = m_dir.filePath(QStringLiteral("next.avi"));
@@ -340,8 +325,9 @@ private slots:
         enterSharingState();
         auto *current = smfRoomService()->roomControllerManager()->controller<KivoCurrentSharingModuleController>(true);
         current->mainView(true);
-        const quint64 old = smfFace()->injectModuleAdded(smfMediaModule(QStringLiteral("me"), QStringLiteral("old.mp4")),
-                                                         QStringLiteral("me"));
+        const quint64 old = smfFace()->injectModuleAdded(
+            KivoTestRoom::videoModule(kKivoSharingModuleSubTypeMediaFile, QStringLiteral("me"), QStringLiteral("old.mp4")),
+            QStringLiteral("me"));
         QTRY_COMPARE(ownMediaModule(), old);
         QTRY_VERIFY(smfSources()->isMediaFileSharingExistsOfUser(QStringLiteral("me")));
         const QString path = m_dir.filePath(QStringLiteral("gone.avi"));
@@ -379,8 +365,9 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, tip);
         prepare();
-        QVERIFY(smfFace()->injectModuleAdded(smfMediaModule(QStringLiteral("u2"), QStringLiteral("clip.mp4")),
-                                             QStringLiteral("u2")));
+        QVERIFY(smfFace()->injectModuleAdded(
+            KivoTestRoom::videoModule(kKivoSharingModuleSubTypeMediaFile, QStringLiteral("u2"), QStringLiteral("clip.mp4")),
+            QStringLiteral("u2")));
         QSignalSpy quit(m_controller.get(), &KivoSharingSceneController::requestQuitSharing);
         d()->mediaSharingPending = true;
         m_controller->onMediaPlayError(QStringLiteral("/tmp/x.mp4"), error);

@@ -62,22 +62,6 @@ KivoVideoSourceFactory *sssSources()
     return sssRoomService() ? sssRoomService()->videoSourceFactory() : nullptr;
 }
 
-// A video-sharing module (1 screen, 2 media file) created by `creator`.
-QVariantMap sssVideoModule(uint subType, const QString &creator, const QString &title)
-{
-    const QJsonObject sharing{{QStringLiteral("creator_id"), creator},
-                              {QStringLiteral("stream_id"), creator + QStringLiteral("_aux")}};
-    return {{kKivoSharingModuleType, kKivoSharingModuleTypeVideo},
-            {kKivoSharingModuleSubType, subType},
-            {kKivoSharingModuleTitle, title},
-            {kKivoSharingModuleVisible, true},
-            {kKivoSharingModuleSize, QSize(320, 180)},
-            {kKivoSharingModuleReserved, 0u},
-            {kKivoSharingModuleExtraInfo,
-             QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("sharing_params"), sharing}})
-                                   .toJson(QJsonDocument::Compact))}};
-}
-
 QStringList sssHudTexts()
 {
     return KivoUtilsTesting::noticeTexts(QStringLiteral("text_hud"));
@@ -124,7 +108,7 @@ private:
     // Adds a module created by another member (or the own user) and waits for its source.
     quint64 addVideoModule(uint subType, const QString &creator, const QString &title)
     {
-        const quint64 id = sssFace()->injectModuleAdded(sssVideoModule(subType, creator, title), creator);
+        const quint64 id = sssFace()->injectModuleAdded(KivoTestRoom::videoModule(subType, creator, title), creator);
         KivoSharingModuleWindowFactory *windows = sssSources()->sharingModuleWindowFactory();
         if (!QTest::qWaitFor([&] { return windows->queryWindowOfUser(creator, subType) != nullptr; }, 5000))
             return 0;

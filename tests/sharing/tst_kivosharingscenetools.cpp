@@ -130,22 +130,6 @@ QVariantMap shkCourseware(const QString &creator, bool withDocument, const QStri
             {kKivoSharingModuleSize, QSize(640, 360)}};
 }
 
-// A video-sharing module (1 screen, 2 media file) created by `creator`.
-QVariantMap shkVideoModule(uint subType, const QString &creator, const QString &title)
-{
-    const QJsonObject sharing{{QStringLiteral("creator_id"), creator},
-                              {QStringLiteral("stream_id"), creator + QStringLiteral("_aux")}};
-    return {{kKivoSharingModuleType, kKivoSharingModuleTypeVideo},
-            {kKivoSharingModuleSubType, subType},
-            {kKivoSharingModuleTitle, title},
-            {kKivoSharingModuleVisible, true},
-            {kKivoSharingModuleSize, QSize(320, 180)},
-            {kKivoSharingModuleReserved, 0u},
-            {kKivoSharingModuleExtraInfo,
-             QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("sharing_params"), sharing}})
-                                   .toJson(QJsonDocument::Compact))}};
-}
-
 QList<SensorsAnalyticsTesting::Record> shkShareEnds()
 {
     QList<SensorsAnalyticsTesting::Record> ends;
@@ -246,7 +230,7 @@ private:
     // A video module of that member, once its window exists; 0 on failure.
     quint64 addVideoModule(uint subType, const QString &creator, const QString &title)
     {
-        const quint64 id = shkFace()->injectModuleAdded(shkVideoModule(subType, creator, title), creator);
+        const quint64 id = shkFace()->injectModuleAdded(KivoTestRoom::videoModule(subType, creator, title), creator);
         KivoSharingModuleWindowFactory *windows = shkSources()->sharingModuleWindowFactory();
         if (!QTest::qWaitFor([&] { return windows->queryWindowOfUser(creator, subType) != nullptr; }, 5000))
             return 0;

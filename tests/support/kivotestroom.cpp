@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -11,7 +12,10 @@
 #include "services/kivoroomservice.h"
 #include "video/kivovideosourcefactory.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QSize>
 
 bool KivoTestRoom::enter(const QString &selfId, const QString &selfName, int role)
 {
@@ -89,4 +93,19 @@ QString KivoTestRoom::token(const QString &userId, const QString &userName)
     token.userId = userId;
     token.userName = userName;
     return QString::fromLatin1(token.encode());
+}
+
+QVariantMap KivoTestRoom::videoModule(uint subType, const QString &creator, const QString &title)
+{
+    const QJsonObject sharing{{QStringLiteral("creator_id"), creator},
+                              {QStringLiteral("stream_id"), creator + QStringLiteral("_aux")}};
+    return {{kKivoSharingModuleType, kKivoSharingModuleTypeVideo},
+            {kKivoSharingModuleSubType, subType},
+            {kKivoSharingModuleTitle, title},
+            {kKivoSharingModuleVisible, true},
+            {kKivoSharingModuleSize, QSize(320, 180)},
+            {kKivoSharingModuleReserved, 0u},
+            {kKivoSharingModuleExtraInfo,
+             QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("sharing_params"), sharing}})
+                                   .toJson(QJsonDocument::Compact))}};
 }

@@ -3,6 +3,7 @@
 // entered as the given user and role (the engine's own answers, scaled delays).
 
 #include <QString>
+#include <QVariantMap>
 
 class KivoRoomEngine;
 
@@ -26,6 +27,9 @@ public:
     // A local room token for room "r1" (number 123456789, "Review", host 5 "Hanna") naming the
     // given user, for entering through the room login handler.
     static QString token(const QString &userId, const QString &userName);
+    // The creation parameters of a video-sharing module (subtype 1 a screen, 2 a media file) that
+    // `creator` publishes on its "<creator>_aux" stream, 320 x 180, visible.
+    static QVariantMap videoModule(uint subType, const QString &creator, const QString &title);
 
     KivoTestRoom() = delete;
 };
