@@ -274,10 +274,11 @@ void KivoRecordController::startRecordImp(bool isLastProcess)
     if (folder.isEmpty()) {
         folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath()
                  + QLatin1Char('/') + appName + QStringLiteral("/record_files");
-        QDir().mkpath(folder);
     }
+    // Missing folders are made owner-only (the recordings in them are too); an existing folder,
+    // which the user may have chosen, stays as it is.
     if (!QDir(folder).exists())
-        QDir().mkpath(folder);
+        kivoMakePrivateFolder(folder);
     d->savePath = QDir::toNativeSeparators(QStringLiteral("%1%2%3").arg(folder, QDir::separator(), fileName));
 
     QStringList args;

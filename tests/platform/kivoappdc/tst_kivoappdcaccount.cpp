@@ -9,6 +9,7 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -923,6 +924,15 @@ void TestKivoAppDCAccount::filesAreOwnerOnly()
     };
     for (const Expected &e : expected)
         QVERIFY2(modeOf(e.path) == e.mode, qPrintable(QStringLiteral("%1: %2").arg(e.path).arg(modeOf(e.path), 0, 8)));
+    // Nothing else in the folder is open to others either, whatever the library adds to it.
+    QDirIterator all(m_folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        const int mode = modeOf(path);
+        const bool ok = QFileInfo(path).isDir() ? mode == 0700 : (mode & 077) == 0;
+        QVERIFY2(ok, qPrintable(QStringLiteral("%1: %2").arg(path).arg(mode, 0, 8)));
+    }
 
     // Files of an earlier run that were readable by others are repaired at start.
     kivo_appdc_uninit();

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cerrno>
+
 class TestKivoMask : public QObject
 {
     Q_OBJECT
@@ -135,10 +137,19 @@ private slots:
         // New: created owner-only (and the parents that were missing).
         const QString folder = dir.filePath(QStringLiteral("a/b"));
         QVERIFY(kivoMakePrivateFolder(folder));
-        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("a"))).permissions() & others, QFile::Permissions());
         const QString file = folder + QStringLiteral("/secret.txt");
-        QVERIFY(kivoMakePrivateFile(file));
+        int error = -1;
+        QVERIFY(kivoMakePrivateFile(file, &error));
+        QCOMPARE(error, 0);
         QCOMPARE(QFileInfo(file).permissions(), ownerOnly);
+        // Why a file cannot be made, as an errno value.
+        QVERIFY(!kivoMakePrivateFile(dir.filePath(QStringLiteral("missing/secret.txt")), &error));
+        QCOMPARE(error, ENOENT);
+        QVERIFY(!kivoMakePrivateFile(folder, &error));
+        QVERIFY(error != 0);
         // Existing ones readable by others: repaired, content kept.
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
