@@ -1,4 +1,5 @@
 // rilo-server: the Rilo backend served to many clients over WebSockets.
+#include "server/rilobackendservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
@@ -28,7 +29,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     RiloServer server(config);
-    if (!server.start(&error)) {
+    RiloBackendService backend(&server);
+    if (!backend.open(config.store, &error) || !server.start(&error)) {
         KIVO_LOG_ERROR("RiloServer", "[ERROR][%s][%s] %s", qUtf8Printable(error));
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));
         RiloServerLog::close();
@@ -38,12 +40,14 @@ int main(int argc, char *argv[])
     QObject::connect(&signalWatch, &RiloServerSignals::terminateRequested, &app, [&](int number) {
         KIVO_LOG("RiloServer", "[%s][%s] signal %d: shutting down", number);
         server.stop();
+        backend.close();
         app.quit();
     });
     std::printf("rilo-server listening on %s\n", qUtf8Printable(server.url().toString()));
     std::fflush(stdout);
     const int code = app.exec();
     server.stop();
+    backend.close();
     KIVO_LOG("RiloServer", "[%s][%s] ended");
     RiloServerLog::close();
     return code;

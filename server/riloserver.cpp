@@ -213,7 +213,10 @@ void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message
     }
     c->greeted = true;
     KIVO_LOG(kModule, "[%s][%s] %s said hello (version %s)", qUtf8Printable(c->peer()), qUtf8Printable(version));
-    send(c, KivoAppDCWire::helloAccepted(serverName()));
+    // The token itself is never logged.
+    const QByteArray token = message.value(QStringLiteral("session")).toString().toLatin1().left(256);
+    const bool resumed = !token.isEmpty() && m_resumer && m_resumer(c, token);
+    send(c, KivoAppDCWire::helloAccepted(serverName(), resumed));
 }
 
 void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &message)

@@ -45,11 +45,16 @@ public:
     void setDispatcher(Dispatcher dispatcher) { m_dispatcher = std::move(dispatcher); }
     // Calls a connection may make without a session (the sign-in calls).
     void setOpenCalls(const QStringList &calls) { m_openCalls = calls; }
+    // A hello may name the session token of an earlier connection: true when it binds that
+    // session to the new connection.
+    using Resumer = std::function<bool(RiloServerConnection *connection, const QByteArray &token)>;
+    void setResumer(Resumer resumer) { m_resumer = std::move(resumer); }
 
     // Answers a request of a connection still open (nothing when it has gone).
     void reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer);
     void sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields);
     QList<RiloServerConnection *> connections() const;
+    RiloServerConnection *connectionOf(QWebSocket *socket) const { return m_connections.value(socket); }
 
     // Without a hello within this time a connection is closed.
     static constexpr int kHelloTimeoutMs = 10000;
@@ -74,4 +79,5 @@ private:
     QSet<RiloServerConnection *> m_live;
     Dispatcher m_dispatcher;
     QStringList m_openCalls;
+    Resumer m_resumer;
 };

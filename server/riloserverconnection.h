@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <memory>
+
+class KivoAppDCContext;
+
 class QWebSocket;
 
 class RiloServerConnection
@@ -22,6 +26,8 @@ public:
     // The signed-in member of the session bound to this connection (0: none).
     quint32 memberId = 0;
     QByteArray sessionToken;
+    // The backend core's context of this connection (made with its first request).
+    std::shared_ptr<KivoAppDCContext> context;
 
     // Takes one request from the budget; false when it is spent (the request is refused).
     bool admit();

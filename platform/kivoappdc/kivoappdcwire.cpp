@@ -29,20 +29,23 @@ int KivoAppDCWire::majorOf(const QString &version)
     return majorOk && minorOk && major >= 0 ? major : -1;
 }
 
-QByteArray KivoAppDCWire::hello(const QString &protocolVersion)
+QByteArray KivoAppDCWire::hello(const QString &protocolVersion, const QString &session)
 {
     QJsonObject o;
     o.insert(QStringLiteral("hello"), QStringLiteral("rilo"));
     o.insert(QStringLiteral("version"), protocolVersion);
+    if (!session.isEmpty())
+        o.insert(QStringLiteral("session"), session);
     return compact(o);
 }
 
-QByteArray KivoAppDCWire::helloAccepted(const QString &serverName)
+QByteArray KivoAppDCWire::helloAccepted(const QString &serverName, bool signedIn)
 {
     QJsonObject o;
     o.insert(QStringLiteral("hello"), QStringLiteral("rilo"));
     o.insert(QStringLiteral("version"), version());
     o.insert(QStringLiteral("server"), serverName);
+    o.insert(QStringLiteral("signed_in"), signedIn);
     return compact(o);
 }
 

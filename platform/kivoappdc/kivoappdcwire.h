@@ -2,8 +2,9 @@
 // The wire form of the data-collection library's requests between a client and a backend
 // server (rilo-server): one JSON object per WebSocket text frame.
 //
-//   hello    client: {"hello":"rilo","version":"1.0"}
-//            server: {"hello":"rilo","version":"1.0","server":"rilo-server 2.9.1"}
+//   hello    client: {"hello":"rilo","version":"1.0"} (with "session":"<token>" to take up a
+//            session of an earlier connection)
+//            server: {"hello":"rilo","version":"1.0","server":"rilo-server 2.9.1","signed_in":false}
 //            or, for another major version, {"hello":"rilo","error":<code>,"text":"..."} and the
 //            server closes the connection.
 //   request  {"id":7,"call":"kivo_appdc_conference_schedule_query","args":[...]}
@@ -34,8 +35,8 @@ public:
     // The major number of a version text, -1 when it is none ("2.3" -> 2).
     static int majorOf(const QString &version);
 
-    static QByteArray hello(const QString &protocolVersion = version());
-    static QByteArray helloAccepted(const QString &serverName);
+    static QByteArray hello(const QString &protocolVersion = version(), const QString &session = QString());
+    static QByteArray helloAccepted(const QString &serverName, bool signedIn = false);
     static QByteArray helloRefused(int code, const QString &text);
 
     static QByteArray request(qint64 id, const QString &call, const QVariantList &args);

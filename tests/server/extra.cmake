@@ -2,3 +2,4 @@
 target_link_libraries(tst_riloserver PRIVATE riloserver)
 add_dependencies(tst_riloserver rilo-server)
 target_compile_definitions(tst_riloserver PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+target_link_libraries(tst_rilobackendservice PRIVATE riloserver)
