@@ -16,7 +16,8 @@ set(upgradeutils_shared_names
   kivothemer kivotitlebar kivotoolbutton kivoutilsinterceptor kivowidget kivowindow
   kivowindowmodel kivowindowshadoweffect)
 set(upgradeutils_shared_sources ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutils.qrc
-  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoskinicons.qrc)
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoskinicons.qrc
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoskinpictures.qrc)
 foreach(name IN LISTS upgradeutils_shared_names)
   list(APPEND upgradeutils_shared_sources
     ${PROJECT_SOURCE_DIR}/platform/kivoutils/${name}.cpp ${PROJECT_SOURCE_DIR}/platform/kivoutils/${name}.h)

@@ -3,8 +3,9 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QHash>
-#include <QLinearGradient>
+#include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -48,35 +49,35 @@ struct SkinEntry {
 // takes the icon of that state (a slashed microphone, camera or eye).
 const SkinEntry kSkinTable[] = {
     // pictures: sign-in and entry page (the advert fits the 409 x 400 label that shows it)
-    {"home_entry_ad", 380, 400, true, nullptr, kTinted}, {"home_entry_logo", 120, 32, true, nullptr, kTinted},
-    {"login_background", 370, 410, true, nullptr, kTinted}, {"login_logo", 120, 32, true, nullptr, kTinted},
-    {"login_mask", 370, 410, true, nullptr, kTinted},
+    {"home_entry_ad", 380, 400, true, "p:home_entry_ad", kTinted}, {"home_entry_logo", 120, 32, true, "p:home_entry_logo", kTinted},
+    {"login_background", 370, 410, true, "p:login_background", kTinted}, {"login_logo", 120, 32, true, "p:login_logo", kTinted},
+    {"login_mask", 370, 410, true, "p:login_mask", kTinted},
     {"mail_login", 40, 40, false, "o:mail", kTinted}, {"phone_login", 40, 40, false, "o:device-mobile", kTinted},
-    {"third_login_cancel", 120, 120, true, nullptr, kTinted}, {"third_login_success", 120, 120, true, nullptr, kTinted},
+    {"third_login_cancel", 120, 120, true, "p:third_login_cancel", kTinted}, {"third_login_success", 120, 120, true, "p:third_login_success", kTinted},
     // pictures: home screen
-    {"account_not_bind_mobile", 160, 120, true, nullptr, kTinted}, {"banner_list_dayweek_bg", 280, 96, true, nullptr, kTinted},
-    {"banner_list_home_bg", 280, 96, true, nullptr, kTinted}, {"banner_list_icon", 24, 24, false, "o:list-details", kTinted},
+    {"account_not_bind_mobile", 160, 120, true, "p:account_not_bind_mobile", kTinted}, {"banner_list_dayweek_bg", 280, 96, true, "p:banner_list_dayweek_bg", kTinted},
+    {"banner_list_home_bg", 280, 96, true, "p:banner_list_home_bg", kTinted}, {"banner_list_icon", 24, 24, false, "o:list-details", kTinted},
     {"home_schedule_check", 16, 16, false, "o:check", kBlue}, {"home_schedule_day_view", 20, 20, false, "o:calendar-event", kTinted},
-    {"home_schedule_week_view", 20, 20, false, "o:calendar-week", kTinted}, {"home_schedule_empty", 160, 120, true, nullptr, kTinted},
-    {"home_schedule_logo", 120, 32, true, nullptr, kTinted}, {"home_schedule_titlebar", 820, 40, true, nullptr, kTinted},
+    {"home_schedule_week_view", 20, 20, false, "o:calendar-week", kTinted}, {"home_schedule_empty", 160, 120, true, "p:home_schedule_empty", kTinted},
+    {"home_schedule_logo", 120, 32, true, "p:home_schedule_logo", kTinted}, {"home_schedule_titlebar", 820, 40, true, "p:home_schedule_titlebar", kTinted},
     // pictures: meeting scheduling
     {"conference_arrow_down", 12, 12, false, "o:chevron-down", kTinted}, {"conference_arrow_up", 12, 12, false, "o:chevron-up", kTinted},
     {"conference_checkbox", 16, 16, false, "f:square-check", kBlue},
     {"conference_checkbox_disabled", 16, 16, false, "f:square-check", kDisabledGrey},
-    {"detail_refresh", 16, 16, false, "o:refresh", kTinted}, {"roomlist_netbroken", 160, 120, true, nullptr, kTinted},
+    {"detail_refresh", 16, 16, false, "o:refresh", kTinted}, {"roomlist_netbroken", 160, 120, true, "p:roomlist_netbroken", kTinted},
     // pictures: personal centre and service plans
-    {"banner_account_icon", 24, 24, false, "o:user-circle", kTinted}, {"banner_list_account_bg", 280, 96, true, nullptr, kTinted},
-    {"pay_unable", 160, 120, true, nullptr, kTinted}, {"pay_wechat_logo", 96, 28, true, nullptr, kTinted},
-    {"pay_wechat_logo_en", 96, 28, true, nullptr, kTinted},
+    {"banner_account_icon", 24, 24, false, "o:user-circle", kTinted}, {"banner_list_account_bg", 280, 96, true, "p:banner_list_account_bg", kTinted},
+    {"pay_unable", 160, 120, true, "p:pay_unable", kTinted}, {"pay_wechat_logo", 96, 28, true, "p:pay_wechat_logo", kTinted},
+    {"pay_wechat_logo_en", 96, 28, true, "p:pay_wechat_logo_en", kTinted},
     // pictures: video seats
-    {"camera_disabled", 64, 64, true, nullptr, kTinted}, {"camera_error", 64, 64, true, nullptr, kTinted},
-    {"pure_video_empty", 160, 120, true, nullptr, kTinted}, {"video_seats_empty", 160, 120, true, nullptr, kTinted},
-    {"saveflow_network", 20, 20, false, "o:leaf", kGreen}, {"screen_share_disable", 160, 120, true, nullptr, kTinted},
+    {"camera_disabled", 64, 64, true, "p:camera_disabled", kTinted}, {"camera_error", 64, 64, true, "p:camera_error", kTinted},
+    {"pure_video_empty", 160, 120, true, "p:pure_video_empty", kTinted}, {"video_seats_empty", 160, 120, true, "p:video_seats_empty", kTinted},
+    {"saveflow_network", 20, 20, false, "o:leaf", kGreen}, {"screen_share_disable", 160, 120, true, "p:screen_share_disable", kTinted},
     // pictures: screen sharing, cloud disk, settings, new version, installer
-    {"screen_share_region", 160, 120, true, nullptr, kTinted}, {"document_empty", 160, 120, true, nullptr, kTinted},
-    {"camera_disabled_settings", 160, 120, true, nullptr, kTinted}, {"new_version", 28, 14, true, nullptr, kTinted},
-    {"new_version_en", 28, 14, true, nullptr, kTinted}, {"white_settings_logo", 120, 32, true, nullptr, kTinted},
-    {"discovery_version", 360, 120, true, nullptr, kTinted}, {"upgrading_bg", 480, 320, true, nullptr, kTinted},
+    {"screen_share_region", 160, 120, true, "p:screen_share_region", kTinted}, {"document_empty", 160, 120, true, "p:document_empty", kTinted},
+    {"camera_disabled_settings", 160, 120, true, "p:camera_disabled_settings", kTinted}, {"new_version", 28, 14, true, "p:new_version", kTinted},
+    {"new_version_en", 28, 14, true, "p:new_version_en", kTinted}, {"white_settings_logo", 120, 32, true, "p:white_settings_logo", kTinted},
+    {"discovery_version", 360, 120, true, "p:discovery_version", kTinted}, {"upgrading_bg", 480, 320, true, "p:upgrading_bg", kTinted},
 
     // icons: new-version window and settings
     {"upgrade_info_close", 16, 16, false, "o:x", kTinted}, {"about", 16, 16, false, "o:info-circle", kTinted},
@@ -227,17 +228,31 @@ const SkinEntry kSkinTable[] = {
 // The neutral icon of a name the table lacks.
 const char *const kNeutralIcon = "o:circle-dashed";
 
-const char *const kEmojiNames[] = {
-    "smile", "laugh", "grin", "wink", "blush", "cool", "love", "kiss", "think", "surprised",
-    "sweat", "cry", "angry", "sleepy", "sick", "shy", "thumbs_up", "thumbs_down", "clap",
-    "ok", "fist", "pray", "strong", "heart", "broken_heart", "rose", "cake", "gift", "coffee",
-    "beer", "sun", "moon", "star", "fire", "rocket", "party",
+// The chat's emoji: name and the Unicode emoji it shows, drawn with the colour emoji font.
+struct EmojiEntry {
+    const char *name;
+    const char16_t *text;
 };
+
+const EmojiEntry kEmojiTable[] = {
+    {"smile", u"\U0001F642"}, {"laugh", u"\U0001F602"}, {"grin", u"\U0001F601"}, {"wink", u"\U0001F609"},
+    {"blush", u"\U0001F60A"}, {"cool", u"\U0001F60E"}, {"love", u"\U0001F60D"}, {"kiss", u"\U0001F618"},
+    {"think", u"\U0001F914"}, {"surprised", u"\U0001F62E"}, {"sweat", u"\U0001F605"}, {"cry", u"\U0001F622"},
+    {"angry", u"\U0001F620"}, {"sleepy", u"\U0001F634"}, {"sick", u"\U0001F912"}, {"shy", u"\U0001F633"},
+    {"thumbs_up", u"\U0001F44D"}, {"thumbs_down", u"\U0001F44E"}, {"clap", u"\U0001F44F"}, {"ok", u"\U0001F44C"},
+    {"fist", u"\U0001F44A"}, {"pray", u"\U0001F64F"}, {"strong", u"\U0001F4AA"}, {"heart", u"\u2764\uFE0F"},
+    {"broken_heart", u"\U0001F494"}, {"rose", u"\U0001F339"}, {"cake", u"\U0001F382"}, {"gift", u"\U0001F381"},
+    {"coffee", u"\u2615\uFE0F"}, {"beer", u"\U0001F37A"}, {"sun", u"\u2600\uFE0F"}, {"moon", u"\U0001F319"},
+    {"star", u"\u2B50"}, {"fire", u"\U0001F525"}, {"rocket", u"\U0001F680"}, {"party", u"\U0001F389"},
+};
+
+const char *const kEmojiFont = "Noto Color Emoji";
 
 struct SkinIndex {
     QStringList names;
     QHash<QString, int> index;
     QStringList emoji;
+    QStringList emojiText;
     SkinIndex()
     {
         const int n = int(sizeof(kSkinTable) / sizeof(kSkinTable[0]));
@@ -248,8 +263,10 @@ struct SkinIndex {
                 names.append(name);
             }
         }
-        for (const char *e : kEmojiNames)
-            emoji.append(QStringLiteral("emoji_") + QString::fromLatin1(e));
+        for (const EmojiEntry &e : kEmojiTable) {
+            emoji.append(QStringLiteral("emoji_") + QString::fromLatin1(e.name));
+            emojiText.append(QString::fromUtf16(e.text));
+        }
         names.append(emoji);
     }
 };
@@ -340,99 +357,57 @@ bool renderSvg(QPainter &p, const QRectF &r, const QString &resource, const QCol
     return ok;
 }
 
-QColor accentFor(const QString &name)
+// The emoji of the colour emoji font, drawn once at the font's own bitmap size and scaled from
+// there (the font's pictures are bitmaps of one size). Null when the font is missing.
+QImage emojiImage(const QString &text)
 {
-    // A stable hue per name, in a calm palette.
-    static const QColor palette[] = {
-        QColor(0x2F, 0x7D, 0xF6), QColor(0x1F, 0xA9, 0x7A), QColor(0xF0, 0x8C, 0x2E),
-        QColor(0x8A, 0x5C, 0xE6), QColor(0xE0, 0x4F, 0x5F), QColor(0x20, 0x9C, 0xC8),
-    };
-    const uint h = qHash(name);
-    return palette[h % (sizeof(palette) / sizeof(palette[0]))];
-}
-
-QString initials(const QString &name)
-{
-    const QStringList parts = name.split(QLatin1Char('_'), Qt::SkipEmptyParts);
-    QString out;
-    for (const QString &p : parts) {
-        if (out.size() >= 2)
-            break;
-        out.append(p.at(0).toUpper());
-    }
-    return out.isEmpty() ? QStringLiteral("?") : out;
-}
-
-void drawPicture(QPainter &p, const QRectF &r, const QString &name, QIcon::Mode mode)
-{
-    QColor accent = accentFor(name);
-    if (mode == QIcon::Disabled)
-        accent = QColor(0xB8, 0xC0, 0xCC);
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, accent.lighter(175));
-    g.setColorAt(1, accent.lighter(130));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    // Window backgrounds and shapes are plain cards with small corners: content lies over them.
-    const bool card = name.endsWith(QLatin1String("_background")) || name.endsWith(QLatin1String("_mask"));
-    if (name.endsWith(QLatin1String("_mask")))
-        p.setBrush(Qt::black);
-    const qreal radius = card ? 8.0 : qMin(r.width(), r.height()) * 0.08;
-    p.drawRoundedRect(r, radius, radius);
-    if (card)
-        return;
-    const qreal e = qMin(r.width(), r.height());
-    if (e >= 48) {
-        // a calm emblem in the middle: a circle with the name's initials
-        const qreal d = e * 0.42;
-        const QRectF circle(r.center().x() - d / 2, r.center().y() - d / 2 - (r.height() > 90 ? e * 0.08 : 0), d, d);
-        p.setBrush(accent);
-        p.drawEllipse(circle);
-        p.setPen(Qt::white);
-        QFont f = p.font();
-        f.setBold(true);
-        f.setPixelSize(qMax(8, int(d * 0.38)));
-        p.setFont(f);
-        p.drawText(circle, Qt::AlignCenter, initials(name));
-        if (r.height() > 90) {
-            p.setPen(accent.darker(160));
-            f.setBold(false);
-            f.setPixelSize(qMax(8, int(e * 0.07)));
-            p.setFont(f);
-            p.drawText(QRectF(r.left(), circle.bottom() + e * 0.04, r.width(), e * 0.14), Qt::AlignCenter,
-                       QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')));
+    static QHash<QString, QImage> cache;
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(text);
+    if (it != cache.constEnd())
+        return *it;
+    static const bool fontThere = QFontDatabase().families().contains(QLatin1String(kEmojiFont));
+    QImage img;
+    if (fontThere) {
+        QFont font(QString::fromLatin1(kEmojiFont));
+        font.setPixelSize(109);
+        img = QImage(136, 136, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setFont(font);
+        p.drawText(img.rect(), Qt::AlignCenter, text);
+        p.end();
+        // trimmed to the drawn part, so every emoji fills its square alike
+        int left = img.width(), top = img.height(), right = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x) {
+                if (qAlpha(line[x]) > 8) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                    top = qMin(top, y);
+                    bottom = qMax(bottom, y);
+                }
+            }
         }
-    } else {
-        p.setPen(accent.darker(170));
-        QFont f = p.font();
-        f.setBold(true);
-        f.setPixelSize(qMax(6, int(r.height() * 0.55)));
-        p.setFont(f);
-        p.drawText(r, Qt::AlignCenter, initials(name));
+        img = right < 0 ? QImage() : img.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
     }
+    cache.insert(text, img);
+    return img;
 }
 
-void drawEmoji(QPainter &p, const QRectF &r, const QString &name)
+bool drawEmoji(QPainter &p, const QRectF &r, const QString &text, QIcon::Mode mode)
 {
-    const qreal w = r.width();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xC8, 0x3D));
-    p.drawEllipse(r.adjusted(w * 0.06, w * 0.06, -w * 0.06, -w * 0.06));
-    p.setBrush(QColor(0x5A, 0x3E, 0x1C));
-    p.drawEllipse(QPointF(r.left() + w * 0.36, r.top() + w * 0.4), w * 0.06, w * 0.07);
-    p.drawEllipse(QPointF(r.left() + w * 0.64, r.top() + w * 0.4), w * 0.06, w * 0.07);
-    QPen pen(QColor(0x5A, 0x3E, 0x1C), qMax(1.0, w * 0.06), Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    const bool sad = name.contains(QLatin1String("cry")) || name.contains(QLatin1String("angry"))
-                     || name.contains(QLatin1String("sick")) || name.contains(QLatin1String("broken"))
-                     || name.contains(QLatin1String("down"));
-    const QRectF mouth(r.left() + w * 0.3, r.top() + (sad ? w * 0.6 : w * 0.42), w * 0.4, w * 0.3);
-    p.drawArc(mouth, sad ? 20 * 16 : 200 * 16, 140 * 16);
-    // a small mark in the corner tells the emoji apart
-    p.setPen(Qt::NoPen);
-    p.setBrush(accentFor(name));
-    p.drawEllipse(QPointF(r.right() - w * 0.16, r.bottom() - w * 0.16), w * 0.1, w * 0.1);
+    const QImage img = emojiImage(text);
+    if (img.isNull())
+        return false;
+    const qreal scale = qMin(r.width() * 0.92 / img.width(), r.height() * 0.92 / img.height());
+    const QSizeF size(img.width() * scale, img.height() * scale);
+    if (mode == QIcon::Disabled)
+        p.setOpacity(0.45);
+    p.drawImage(QRectF(r.center().x() - size.width() / 2, r.center().y() - size.height() / 2, size.width(), size.height()), img);
+    return true;
 }
 
 } // namespace
@@ -540,8 +515,13 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
     // icons are drawn in a centred square so wide or tall buttons keep round shapes
     const qreal e = qMin(r.width(), r.height());
     const QRectF square(r.center().x() - e / 2, r.center().y() - e / 2, e, e);
-    if (name.startsWith(QLatin1String("emoji_")) && skinIndex().emoji.contains(name)) {
-        drawEmoji(p, square, name);
+    const int emoji = name.startsWith(QLatin1String("emoji_")) ? skinIndex().emoji.indexOf(name) : -1;
+    if (emoji >= 0) {
+        if (drawEmoji(p, square, skinIndex().emojiText.at(emoji), mode))
+            return pm;
+        // without the emoji font the emoji is a neutral icon too
+        noteFallback(name);
+        renderSvg(p, square, neutralIconFile(), modeTint);
         return pm;
     }
     const SkinEntry *entry = entryOf(name);
@@ -550,11 +530,10 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
         renderSvg(p, square, neutralIconFile(), modeTint);
         return pm;
     }
-    if (entry->picture && !entry->file) {
-        drawPicture(p, r, name, mode);
-        return pm;
-    }
     if (entry->picture) {
+        // a disabled picture is drawn faint
+        if (mode == QIcon::Disabled)
+            p.setOpacity(0.45);
         renderSvg(p, r, resourceOf(entry->file), QColor());
         return pm;
     }

@@ -62,7 +62,7 @@ private slots:
             names << KivoSkin::iconTableNames(table);
         names.removeDuplicates();
         for (const QString &name : qAsConst(names)) {
-            if (name.startsWith(QLatin1String("emoji_")) || KivoSkin::isPicture(name))
+            if (name.startsWith(QLatin1String("emoji_")))
                 continue;
             QTest::newRow(qPrintable(name)) << name;
         }
@@ -102,6 +102,24 @@ private slots:
             if (!name.endsWith(QLatin1String("_disabled")))
                 QVERIFY(drawn.first() != drawn.last());
         }
+    }
+
+    void picturesAreTheSkinsOwn()
+    {
+        // every picture is an illustration of the skin, none is an icon of the set
+        int pictures = 0;
+        for (const QString &name : KivoSkin::iconNames()) {
+            if (!KivoSkin::isPicture(name))
+                continue;
+            QVERIFY2(KivoSkin::iconFile(name).startsWith(QLatin1String(":/kivoutils/skin/pictures/")), qPrintable(name));
+            // the SVG's own proportions are the table's, so it is not stretched
+            QSvgRenderer renderer(KivoSkin::iconFile(name));
+            const QSizeF box = renderer.viewBoxF().size();
+            const QSize size = KivoSkin::iconSize(name);
+            QVERIFY2(qAbs(box.width() / box.height() - qreal(size.width()) / size.height()) < 0.01, qPrintable(name));
+            ++pictures;
+        }
+        QVERIFY(pictures >= 30);
     }
 
     void stateNamesShowTheirState_data()
@@ -148,6 +166,34 @@ private slots:
             }
         }
         QVERIFY(pairs >= 8);
+    }
+
+    void emojiAreColourPictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &name : KivoSkin::iconTableNames(QStringLiteral("emoji")))
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void emojiAreColourPictures()
+    {
+        // drawn by the colour emoji font: in colour, filling much of the square, and each its own
+        QFETCH(QString, name);
+        QVERIFY(KivoSkin::contains(name));
+        const QImage img = KivoSkin::paint(name, QIcon::Normal, 2.0).toImage();
+        QCOMPARE(img.size(), QSize(48, 48));
+        QVERIFY(inkedShare(img) > 0.15);
+        int coloured = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = QColor::fromRgba(img.pixel(x, y));
+                coloured += c.alpha() > 128 && c.hsvSaturation() > 60 ? 1 : 0;
+            }
+        QVERIFY2(coloured > 48 * 48 / 25, "not a colour picture");
+        for (const QString &other : KivoSkin::iconTableNames(QStringLiteral("emoji")))
+            if (other != name)
+                QVERIFY2(KivoSkin::paint(other, QIcon::Normal, 2.0).toImage() != img, qPrintable(other));
+        QVERIFY(!KivoSkin::fallbackNames().contains(name));
     }
 
     void unknownNameIsLoggedOnceAndDrawnNeutral()
