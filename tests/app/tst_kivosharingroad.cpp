@@ -30,6 +30,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoeditabletoolbutton.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -494,6 +495,11 @@ private slots:
         KivoRoomWindowController *window = sharingRoadWindow();
         QCOMPARE(window->roomWindow()->roomView()->scene(), window->currentScene()->scene());
         QVERIFY(!m_log.contains("[ERROR][Sharing]"));
+    }
+    void noWindowShowedAStandInImage()
+    {
+        // every icon and picture the windows of this road asked the skin for is one of its own
+        QCOMPARE(KivoSkin::fallbackNames(), QStringList());
     }
 };
 
