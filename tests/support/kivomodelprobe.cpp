@@ -4,9 +4,16 @@
 #include <QAbstractItemModelTester>
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QTime>
 
+#include <cstring>
+
 namespace {
+
+// The probes whose models show lists of texts, and the handler that was there before theirs.
+QList<KivoModelProbe *> g_lenientProbes;
+QtMessageHandler g_previousHandler = nullptr;
 
 // A display value a view can paint as one text.
 bool isText(const QVariant &value)
@@ -31,11 +38,18 @@ bool isText(const QVariant &value)
 
 KivoModelProbe::KivoModelProbe(QAbstractItemModel *model, Option option)
     : m_model(model)
-    , m_tester(new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest))
     , m_option(option)
     , m_rows(model->rowCount())
     , m_columns(model->columnCount())
 {
+    if (m_option & AcceptStringListDisplay) {
+        if (g_lenientProbes.isEmpty())
+            g_previousHandler = qInstallMessageHandler(&KivoModelProbe::lenientHandler);
+        g_lenientProbes.append(this);
+        m_tester.reset(new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Warning));
+    } else {
+        m_tester.reset(new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+    }
     using M = QAbstractItemModel;
     connect(model, &M::modelAboutToBeReset, this, [this] { aboutToChange("modelAboutToBeReset", QModelIndex()); });
     connect(model, &M::rowsAboutToBeInserted, this,
@@ -61,7 +75,27 @@ KivoModelProbe::KivoModelProbe(QAbstractItemModel *model, Option option)
     checkDisplayRole();
 }
 
-KivoModelProbe::~KivoModelProbe() = default;
+KivoModelProbe::~KivoModelProbe()
+{
+    m_tester.reset();
+    if (g_lenientProbes.removeAll(this) > 0 && g_lenientProbes.isEmpty())
+        qInstallMessageHandler(g_previousHandler);
+}
+
+// Qt's checker in warning mode: its complaint about a display role that is no text is the one
+// these models may raise; every other complaint is a failure of each lenient probe alive.
+void KivoModelProbe::lenientHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && std::strcmp(context.category, "qt.modeltest") == 0) {
+        if (type != QtDebugMsg && type != QtInfoMsg && !message.contains(QLatin1String("canConvert<QString>()"))) {
+            for (KivoModelProbe *probe : qAsConst(g_lenientProbes))
+                probe->fail(QStringLiteral("Qt's model checker: ") + message);
+        }
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 bool KivoModelProbe::check()
 {
@@ -133,6 +167,8 @@ void KivoModelProbe::checkDataChanged(const QModelIndex &topLeft, const QModelIn
 
 void KivoModelProbe::checkDisplayRole()
 {
+    if (m_option & AcceptStringListDisplay)
+        checkTextRoles();
     const int rows = m_model->rowCount();
     const int columns = m_model->columnCount();
     for (int row = 0; row < rows; ++row) {
@@ -148,6 +184,18 @@ void KivoModelProbe::checkDisplayRole()
                      .arg(QLatin1String(value.typeName())));
             return;
         }
+    }
+}
+
+void KivoModelProbe::checkTextRoles()
+{
+    if (m_model->rowCount() == 0 || m_model->columnCount() == 0)
+        return;
+    const QModelIndex first = m_model->index(0, 0);
+    for (int role : {int(Qt::ToolTipRole), int(Qt::StatusTipRole), int(Qt::WhatsThisRole)}) {
+        const QVariant value = first.data(role);
+        if (value.isValid() && !value.canConvert<QString>())
+            fail(QStringLiteral("role %1 of (0,0) is a %2").arg(role).arg(QLatin1String(value.typeName())));
     }
 }
 

@@ -6,10 +6,13 @@
 // between changes they never move without a signal (check() compares them). Every dataChanged
 // names two valid cells of this model under one parent, top-left before bottom-right. The
 // display role of every top-level cell is empty or a text (a number or a date is one too); a
-// model whose display role is a list of texts by design says so with AcceptStringListDisplay.
-// Each fault found is kept in failures() with the signal that showed it.
+// model whose display role is a list of texts by design says so with AcceptStringListDisplay:
+// Qt's checker then reports through a message handler that lets its text-role complaint pass
+// and keeps every other one as a failure (the tool-tip, status-tip and what's-this roles are
+// checked here instead). Each fault found is kept in failures() with the signal that showed it.
 
 #include <QObject>
+#include <QtGlobal>
 #include <QPointer>
 #include <QStringList>
 
@@ -39,7 +42,9 @@ private:
     void changed(const QModelIndex &parent);
     void checkDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void checkDisplayRole();
+    void checkTextRoles();
     void fail(const QString &what);
+    static void lenientHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     QPointer<QAbstractItemModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
