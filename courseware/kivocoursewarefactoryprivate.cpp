@@ -675,22 +675,31 @@ void KivoCoursewareFactoryPrivate::sendSyncOpenCommand(const QList<TargetUser> &
 
 void KivoCoursewareFactoryPrivate::onReceiveCustomCommand(QString fromUserId, QString fromUserName, QString content)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return;
-    const QVariantMap command = document.object().toVariantMap();
-    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
-        return;
-    bool isNumber = false;
-    const uint code = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
-    if (!isNumber || code != kOpenSyncCommand)
-        return;
-    const QVariantMap data = command.value(QStringLiteral("data")).toMap();
-    if (!data.contains(QStringLiteral("module_id")))
+    QString moduleId;
+    if (!readSyncOpenCommand(content, &moduleId))
         return;
     KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", qUtf8Printable(kivoMaskJson(content)),
              qUtf8Printable(fromUserId), qUtf8Printable(fromUserName));
-    updateSyncOpenState(findCourseware(data.value(QStringLiteral("module_id")).toString(), false), fromUserId);
+    updateSyncOpenState(findCourseware(moduleId, false), fromUserId);
+}
+
+bool KivoCoursewareFactoryPrivate::readSyncOpenCommand(const QString &content, QString *moduleId)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QVariantMap command = document.object().toVariantMap();
+    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
+        return false;
+    bool isNumber = false;
+    const uint code = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
+    if (!isNumber || code != kOpenSyncCommand)
+        return false;
+    const QVariantMap data = command.value(QStringLiteral("data")).toMap();
+    if (!data.contains(QStringLiteral("module_id")))
+        return false;
+    *moduleId = data.value(QStringLiteral("module_id")).toString();
+    return true;
 }
 

@@ -1240,20 +1240,12 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
     KIVO_LOG(kModule, "[%s][%s] entry");
     KIVO_LOG(kModule, "[%s][%s] onReceiveCustomCommand: userid: %s, username: %s, content: %s",
              utf8(fromUserId).constData(), utf8(fromUserName).constData(), utf8(kivoMaskJson(content)).constData());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return;
-    const QVariantMap command = document.object().toVariantMap();
-    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
-        return;
-    if (!command.value(QStringLiteral("data")).toMap().contains(QStringLiteral("content")))
+    uint cmd = 0;
+    if (!readCustomCommand(content, &cmd))
         return;
     KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", utf8(kivoMaskJson(content)).constData(),
              utf8(fromUserId).constData(), utf8(fromUserName).constData());
-    bool isNumber = false;
-    const uint cmd = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
-    if (!isNumber || cmd != kCommandConferenceDeleted)
+    if (cmd != kCommandConferenceDeleted)
         return;
     // Only the meeting's host, present in the room, closes the meeting for everybody: an id
     // that is no member of the room proves nothing.
@@ -1266,6 +1258,24 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
     }
     onForceCloseAllRoomWindow();
     emit roomConferenceDeleted();
+}
+
+bool KivoRoomWindowManager::readCustomCommand(const QString &content, uint *code)
+{
+    *code = 0;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    const QVariantMap command = document.object().toVariantMap();
+    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
+        return false;
+    if (!command.value(QStringLiteral("data")).toMap().contains(QStringLiteral("content")))
+        return false;
+    bool isNumber = false;
+    const uint value = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
+    *code = isNumber ? value : 0;
+    return true;
 }
 
 void KivoRoomWindowManager::onRoomMemberCountChanged(uint count)

@@ -155,9 +155,11 @@ QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, 
                                    ? QString()
                                    : KivoAppDCSession::memberRow(viewer).value(QStringLiteral("email")).toString();
     QJsonArray full;
+    bool hostListed = false;
     for (const QJsonValue &v : attendees) {
         QJsonObject a = v.toObject();
         const quint32 id = static_cast<quint32>(a.value(QStringLiteral("id")).toDouble());
+        hostListed = hostListed || (id != 0 && id == hostId);
         if (id != 0) {
             const QJsonObject member = memberObject(id);
             if (!member.value(QStringLiteral("name")).toString().isEmpty())
@@ -173,7 +175,8 @@ QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, 
         full.append(a);
     }
     o.insert(QStringLiteral("attendees"), full);
-    o.insert(QStringLiteral("attendee_count"), full.size());
+    // Everyone taking part, the host included (the form counts the host as well).
+    o.insert(QStringLiteral("attendee_count"), full.size() + (hostListed || hostId == 0 ? 0 : 1));
     const QJsonObject room = roomObject(row.value(QStringLiteral("room_id")).toInt());
     if (!room.isEmpty())
         o.insert(QStringLiteral("room"), room);

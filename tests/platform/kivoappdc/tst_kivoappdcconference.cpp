@@ -183,6 +183,9 @@ void TestKivoAppDCConference::createListJoinEnd()
     QCOMPARE(meeting.value("status").toInt(), 1);
     QCOMPARE(meeting.value("can_modify").toBool(), true);
     QCOMPARE(meeting.value("attendees").toArray().first().toObject().value("name").toString(), QStringLiteral("Alice Chen"));
+    // The host and the one attendee: two people take part.
+    QCOMPARE(meeting.value("attendees").toArray().size(), 1);
+    QCOMPARE(meeting.value("attendee_count").toInt(), 2);
 
     const KivoSeq joinSeq = kivo_appdc_conference_attend(number.toUtf8().constData(), "", 1);
     KivoAppDCTesting::pump();

@@ -284,10 +284,13 @@ void TestKivoDocs::uploadConvertsIntoPages_data()
     QTest::addColumn<int>("fileType");
     QTest::addColumn<QVariantList>("tilesPerPage"); // tile ids per page, in order
 
-    QTest::newRow("pdf of three pages") << "pdf" << 8 << QVariantList{QVariantList{1}, QVariantList{2}, QVariantList{3}};
-    QTest::newRow("picture as one page") << "png" << 16 << QVariantList{QVariantList{1}};
-    QTest::newRow("tall picture cut into tiles") << "tall" << 16 << QVariantList{QVariantList{1, 2, 3}};
-    QTest::newRow("plain text set into pages") << "txt" << 32 << QVariantList{QVariantList{1}};
+    // Each page is wrapped in a QVariant: a list braced around one list is a copy of it to some
+    // compilers and a list holding it to others.
+    const auto page = [](const QVariantList &tiles) { return QVariant(tiles); };
+    QTest::newRow("pdf of three pages") << "pdf" << 8 << QVariantList{page({1}), page({2}), page({3})};
+    QTest::newRow("picture as one page") << "png" << 16 << QVariantList{page({1})};
+    QTest::newRow("tall picture cut into tiles") << "tall" << 16 << QVariantList{page({1, 2, 3})};
+    QTest::newRow("plain text set into pages") << "txt" << 32 << QVariantList{page({1})};
 }
 
 void TestKivoDocs::uploadConvertsIntoPages()

@@ -211,6 +211,11 @@ void TestKivoLocalBackend::roomTokenRejects_data()
                                              .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     QTest::newRow("no number") << QJsonDocument(QJsonObject{{"meeting_id", "m"}}).toJson(QJsonDocument::Compact)
                                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    // A begin time no 64-bit millisecond count can hold.
+    QTest::newRow("begin beyond range") << QByteArray(R"({"meeting_id":"m","number":"1","begin_ms":1e300})")
+                                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    QTest::newRow("begin below range") << QByteArray(R"({"meeting_id":"m","number":"1","begin_ms":-1e19})")
+                                               .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 void TestKivoLocalBackend::roomTokenRejects()
