@@ -1,0 +1,5 @@
+# Hostile PDFs are made by the test with zlib; a converter that never ends is the limited-process
+# runner's misbehaving program.
+target_link_libraries(tst_kivodocs PRIVATE z)
+add_dependencies(tst_kivodocs rilo_test_budgeted)
+target_compile_definitions(tst_kivodocs PRIVATE RILO_TEST_BUDGETED="$<TARGET_FILE:rilo_test_budgeted>")
