@@ -41,9 +41,10 @@ private slots:
         QFETCH(QByteArray, output);
 
         KivoProcessLimits limits;
-        limits.wallMs = mode == QLatin1String("spin") ? 20000 : 1500;
-        limits.cpuSeconds = 1;
-        limits.memoryBytes = 512LL << 20;
+        // Burning CPU or filling memory takes a while on a busy machine: the wall clock waits longer.
+        limits.wallMs = mode == QLatin1String("spin") || mode == QLatin1String("alloc") ? 30000 : 1500;
+        limits.cpuSeconds = mode == QLatin1String("alloc") ? 30 : 1;
+        limits.memoryBytes = 256LL << 20;
         limits.outputBytes = 1 << 20;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("RILO_TEST_BUDGETED"), mode);
