@@ -138,6 +138,10 @@ void KivoCoursewareWidget::attachCourseware(CoursewareModel model)
         if (m_canvasView) {
             m_canvasView->enableScrollSync(true);
             m_canvasView->forceScrollValueSync(Qt::Horizontal);
+            // A board's pages lie side by side (or one below the other): a page turn scrolls
+            // the canvas to the page and its drawings.
+            if (const int orient = syncOrientation())
+                m_canvasView->setContentPages(Qt::Orientation(orient), int(model->pageCount()));
         }
     }
     if (m_canvasView) {
@@ -517,6 +521,8 @@ void KivoCoursewareWidget::onPdfSizeChanged(QRect viewRect, QSize contentSize, i
     m_canvasRangeMin = scrollMin;
     m_canvasRangeMax = scrollMax;
     m_canvasRangeStep = scrollStep;
+    // The drawings scroll with the document: the canvas is as long as the document.
+    m_canvasView->setContentExtent(Qt::Vertical, scrollMax > scrollMin ? scrollMax + scrollStep : 0);
     m_canvasView->enableScrollBar(Qt::Vertical, enabled, scrollMin, scrollMax, scrollStep);
     m_canvasView->syncScrollValue(Qt::Vertical, false);
 }
