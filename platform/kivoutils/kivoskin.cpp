@@ -558,6 +558,29 @@ void drawGlyph(QPainter &p, const QRectF &r, const QString &name, QIcon::Mode mo
         drawRefresh(p, r);
         return;
     }
+    // The switches of the microphone, camera and speaker (tool bars, seats and their name plates)
+    // show their state by the mode they are drawn in: a checked microphone or speaker is muted
+    // and gets its slash, a camera is off unless checked.
+    {
+        static const QStringList muteSwitches{QStringLiteral("microphone_device"), QStringLiteral("seat_mic"),
+                                              QStringLiteral("pure_video_mic"), QStringLiteral("seats_mic_wave"),
+                                              QStringLiteral("pure_video_mic_wave"),
+                                              QStringLiteral("pure_video_mic_name_wave")};
+        static const QStringList cameraSwitches{QStringLiteral("camera_device"), QStringLiteral("seat_camera"),
+                                                QStringLiteral("pure_video_camera")};
+        if (muteSwitches.contains(name) && mode == QIcon::Selected) {
+            drawMic(p, r, true);
+            return;
+        }
+        if (cameraSwitches.contains(name)) {
+            drawCamera(p, r, mode != QIcon::Selected);
+            return;
+        }
+        if (name == QLatin1String("speaker_device")) {
+            drawSpeaker(p, r, mode == QIcon::Selected);
+            return;
+        }
+    }
     if (has(name, "mic") && !has(name, "wave")) {
         drawMic(p, r, has(name, "_off"));
         return;
