@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-sanitize fuzz clean
+.PHONY: all deps configure build run serve test test-sanitize fuzz clean
 
 all: build
 
@@ -19,6 +19,10 @@ build: configure
 
 run: build
 	@bash scripts/run-client $(BUILD_DIR)
+
+# The backend for several clients: rilo-server on loopback, its store in the build folder.
+serve: build
+	@bash scripts/serve $(BUILD_DIR)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -3,6 +3,8 @@
 // service data, trade flow, feedback and the country search.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdccontext.h"
+
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -70,10 +72,10 @@ struct AccountState
     QString countryFile;
 };
 
+// Kept per client: a server serves many.
 AccountState &accountState()
 {
-    static AccountState *s = new AccountState;
-    return *s;
+    return KivoAppDCContext::current()->part<AccountState>();
 }
 
 QString normalizedCountryCode(const QString &code)

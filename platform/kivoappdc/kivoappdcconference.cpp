@@ -3,6 +3,8 @@
 // room token), leave/end/lock/unlock/status, attendance history and meeting rooms.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdccontext.h"
+
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
@@ -56,10 +58,10 @@ struct ConferenceState
     QString attendedNumber;
 };
 
+// Kept per client: a server serves many.
 ConferenceState &conferenceState()
 {
-    static ConferenceState *s = new ConferenceState;
-    return *s;
+    return KivoAppDCContext::current()->part<ConferenceState>();
 }
 
 qint64 nowMs()

@@ -119,11 +119,14 @@ KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args,
         return 0;
     }
 
-    const KivoSeq seq = allocateSeqLocked();
+    std::shared_ptr<KivoAppDCContext> context = KivoAppDCContext::currentShared();
+    const KivoSeq forced = context->takeRequestNumber();
+    const KivoSeq seq = forced != 0 ? forced : allocateSeqLocked();
     call.seq = seq;
     interceptor->called(call);
 
     Work work;
+    work.context = std::move(context);
     work.kind = kind;
     work.seq = (scripted && script.answerSeq != 0) ? script.answerSeq : seq;
     work.releaseSeq = seq;
@@ -298,6 +301,7 @@ void KivoAppDCEngine::endHandling()
 
 void KivoAppDCEngine::process(Work work)
 {
+    const KivoAppDCContext::Scope scope(work.context.get());
     std::shared_ptr<KivoAppDCDone> done = work.done;
     const bool runs = work.task || (!work.hasAnswer && work.handler);
     if (runs ? !beginHandling(work.generation) : generationChanged(work.generation)) {
@@ -340,7 +344,7 @@ void KivoAppDCEngine::process(Work work)
         }
     }
     for (int i = 0; i < work.copies; ++i)
-        deliver(work.kind, work.seq, work.answer, work.generation);
+        deliver(work.kind, work.seq, work.answer, work.generation, work.context.get());
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (work.releaseSeq != 0)
@@ -351,10 +355,18 @@ void KivoAppDCEngine::process(Work work)
 }
 
 void KivoAppDCEngine::deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer,
-                              unsigned generation)
+                              unsigned generation, KivoAppDCContext *context)
 {
     if (!validKind(kind))
         return;
+    if (context && !context->isEmbedded()) {
+        const KivoAppDCContext::Outlet outlet = context->outlet();
+        if (outlet) {
+            if (!generationChanged(generation))
+                outlet(kind, seq, answer);
+            return;
+        }
+    }
     std::vector<Receiver> receivers;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -455,6 +467,7 @@ void KivoAppDCEngine::post(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnsw
     if (m_stopped)
         return;
     Work work;
+    work.context = KivoAppDCContext::currentShared();
     work.kind = kind;
     work.seq = seq;
     work.hasAnswer = true;
@@ -467,6 +480,7 @@ void KivoAppDCEngine::postTask(std::function<void()> task, int delayMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Work work;
+    work.context = KivoAppDCContext::currentShared();
     work.task = std::move(task);
     work.generation = m_generation;
     enqueueLocked(std::move(work), nowMs() + qMax(0, delayMs));

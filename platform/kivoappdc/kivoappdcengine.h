@@ -5,13 +5,15 @@
 //
 // Rules it keeps: an accepted request gets a non-zero number unique among the outstanding
 // ones and at most one answer (unless a test scripts duplicates); answers run on the worker
-// thread (or inside pump() in deterministic mode); no lock is held while a client callback
+// thread (or inside pump() in deterministic mode), in the context they were asked in
+// (KivoAppDCContext); no lock is held while a client callback
 // runs; after a registration change returns, no callback of the old registration is still
 // running (except when the change is made from inside a callback); uninit drops queued answers.
 // Deliveries either run on the worker thread, or, while held, only when pump() drains them on
 // the calling thread (the test face's deterministic mode).
 
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcinterceptor.h"
 
 #include <QVariant>
@@ -125,6 +127,9 @@ private:
         int copies = 1;
         unsigned generation = 0;
         std::shared_ptr<struct KivoAppDCDone> done;
+        // The context the work was made in: the handler and tasks run in it, answers go to its
+        // outlet when it has one.
+        std::shared_ptr<KivoAppDCContext> context;
     };
     using Key = std::pair<qint64, quint64>; // due time (ms, steady), order
 
@@ -144,7 +149,8 @@ private:
     void stopAtExit();
     // Deliveries off, queue dropped, work of the run made stale.
     void haltLocked();
-    void deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, unsigned generation);
+    void deliver(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, unsigned generation,
+                 KivoAppDCContext *context);
     void waitNotInFlightLocked(std::unique_lock<std::mutex> &lock, int kind);
     static qint64 nowMs();
 

@@ -18,6 +18,9 @@
 #define KIVO_APPDC_ERR_NO_SESSION (-10095)     /* automatic sign-in: no stored session */
 #define KIVO_APPDC_ERR_NOT_SIGNED_IN (-10094)  /* the request needs a signed-in account */
 #define KIVO_APPDC_ERR_CANCELLED (-10093)      /* a waiting request was cancelled before its answer */
+/* answered by a backend server (rilo-server) in place of the request's own answer */
+#define KIVO_APPDC_ERR_BUSY (-10092)           /* too many requests on this connection: refused */
+#define KIVO_APPDC_ERR_PROTOCOL (-10091)       /* message or protocol version the peer does not speak */
 
 /* ---------- answered by the local backend ---------- */
 /* sign-in, sign-up and passwords */

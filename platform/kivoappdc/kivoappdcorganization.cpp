@@ -2,6 +2,8 @@
 // two-step member search (answer, then the client's selected-members follow-up).
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdccontext.h"
+
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
 
@@ -25,10 +27,10 @@ struct SearchState
     QHash<quint32, QVariantList> results; // search id -> member record maps
 };
 
+// Kept per client: a server serves many.
 SearchState &searchState()
 {
-    static SearchState *s = new SearchState;
-    return *s;
+    return KivoAppDCContext::current()->part<SearchState>();
 }
 
 QJsonObject userNode(const QVariantMap &m, const QString &parentId, int level)

@@ -134,3 +134,27 @@ QVariantMap kivoQueryParamToMap(const KivoConferenceQueryParam &p)
     m.insert(QStringLiteral("flag"), p.flag);
     return m;
 }
+
+KivoFeedbackRecord kivoFeedbackRecordFromMap(const QVariantMap &m)
+{
+    KivoFeedbackRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.category = m.value(QStringLiteral("category")).toInt();
+    kivoCopyField(r.contact, sizeof r.contact, m.value(QStringLiteral("contact")).toString());
+    kivoCopyField(r.hostName, sizeof r.hostName, m.value(QStringLiteral("host_name")).toString());
+    kivoCopyField(r.content, sizeof r.content, m.value(QStringLiteral("content")).toString());
+    return r;
+}
+
+KivoConferenceQueryParam kivoQueryParamFromMap(const QVariantMap &m)
+{
+    KivoConferenceQueryParam p;
+    std::memset(&p, 0, sizeof p);
+    p.beginMs = m.value(QStringLiteral("begin_ms")).toLongLong();
+    p.endMs = m.value(QStringLiteral("end_ms")).toLongLong();
+    p.page = m.value(QStringLiteral("page")).toInt();
+    p.pageSize = m.value(QStringLiteral("page_size")).toInt();
+    p.statusFilter = m.value(QStringLiteral("status_filter")).toInt();
+    p.flag = m.value(QStringLiteral("flag")).toInt();
+    return p;
+}

@@ -15,6 +15,9 @@ KivoConferenceAttendInfo kivoAttendInfoFromMap(const QVariantMap &map);
 QVariantMap kivoAttendInfoToMap(const KivoConferenceAttendInfo &info);
 QVariantMap kivoFeedbackRecordToMap(const KivoFeedbackRecord &record);
 QVariantMap kivoQueryParamToMap(const KivoConferenceQueryParam &param);
+// The reverse of the two above (missing keys give 0 and empty texts).
+KivoFeedbackRecord kivoFeedbackRecordFromMap(const QVariantMap &map);
+KivoConferenceQueryParam kivoQueryParamFromMap(const QVariantMap &map);
 // Copies UTF-8 text into a fixed field, always NUL-terminated, never cutting a character.
 void kivoCopyField(char *field, int size, const QString &text);
 QString kivoFieldText(const char *field, int size);

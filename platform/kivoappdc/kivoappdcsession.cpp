@@ -1,5 +1,6 @@
 #include "platform/kivoappdc/kivoappdcsession.h"
 
+#include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivopaths.h"
@@ -63,42 +64,57 @@ KivoAppDCSession &KivoAppDCSession::instance()
 
 quint32 KivoAppDCSession::memberId()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_memberId;
+    return KivoAppDCContext::current()->memberId();
 }
 
 void KivoAppDCSession::signIn(quint32 memberId)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_memberId = memberId;
-    }
+    KivoAppDCContext *context = KivoAppDCContext::current();
+    context->setMemberId(memberId);
     // A fresh session token; the store keeps only its hash beside the member.
     QByteArray raw(32, '\0');
     for (int i = 0; i < raw.size(); ++i)
         raw[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
     const QString token = QString::fromLatin1(raw.toHex());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
+    if (context->isEmbedded()) {
+        // One device, one session.
+        KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
+    } else {
+        const QByteArray previous = context->sessionToken();
+        if (!previous.isEmpty())
+            KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"),
+                                   {tokenHash(QString::fromLatin1(previous))});
+    }
     KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES (?, ?, ?, ?)"),
                            {tokenHash(token), memberId, now, now});
-    storeToken(token);
+    if (context->isEmbedded())
+        storeToken(token);
+    else
+        context->setSessionToken(token.toLatin1());
 }
 
 void KivoAppDCSession::signOut()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_memberId = 0;
+    KivoAppDCContext *context = KivoAppDCContext::current();
+    context->setMemberId(0);
+    if (context->isEmbedded()) {
+        KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
+        storeToken(QString());
+        return;
     }
-    KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions"));
-    storeToken(QString());
+    const QByteArray token = context->sessionToken();
+    if (!token.isEmpty())
+        KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"),
+                               {tokenHash(QString::fromLatin1(token))});
+    context->setSessionToken(QByteArray());
 }
 
 quint32 KivoAppDCSession::storedSessionMember()
 {
-    const QString token = storedToken();
-    if (token.isEmpty())
+    KivoAppDCContext *context = KivoAppDCContext::current();
+    const QString token = context->isEmbedded() ? storedToken() : QString::fromLatin1(context->sessionToken());
+    if (token.isEmpty() || token.size() > kTokenFileLimit)
         return 0;
     const QString hash = tokenHash(token);
     const QVariantMap row = KivoLocalBackend::row(QStringLiteral("SELECT member_id, used_ms FROM sessions WHERE token_hash = ?"),
@@ -108,7 +124,10 @@ quint32 KivoAppDCSession::storedSessionMember()
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (now - row.value(QStringLiteral("used_ms")).toLongLong() > kSessionLifetimeMs) {
         KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"), {hash});
-        storeToken(QString());
+        if (context->isEmbedded())
+            storeToken(QString());
+        else
+            context->setSessionToken(QByteArray());
         return 0;
     }
     KivoLocalBackend::exec(QStringLiteral("UPDATE sessions SET used_ms = ? WHERE token_hash = ?"), {now, hash});
@@ -117,8 +136,7 @@ quint32 KivoAppDCSession::storedSessionMember()
 
 void KivoAppDCSession::reset()
 {
-    QMutexLocker lock(&m_mutex);
-    m_memberId = 0;
+    KivoAppDCContext::embedded()->setMemberId(0);
 }
 
 QVariantMap KivoAppDCSession::memberRow(quint32 id)

@@ -1,8 +1,8 @@
 #pragma once
-// The signed-in account of the local backend and the member helpers the handlers share.
+// The signed-in account of the request being served (the current KivoAppDCContext's) and the
+// member helpers the handlers share.
 
 #include <QJsonObject>
-#include <QMutex>
 #include <QVariantMap>
 
 class KivoAppDCSession
@@ -11,13 +11,15 @@ public:
     static KivoAppDCSession &instance();
 
     quint32 memberId();
-    // Also keeps a session for the automatic sign-in: its token in the library folder's
-    // owner-only file "session-token", only the token's hash in the store.
+    // Also keeps a session for the automatic sign-in: only the token's hash in the store; the
+    // token itself in the library folder's owner-only file "session-token" (embedded default:
+    // one session per device) or in the context (a server's client: one per connection).
     void signIn(quint32 memberId);
     void signOut();
-    // The member of the stored session, 0 when none or when it was not used for 30 days;
-    // a session found is renewed.
+    // The member of the stored session (the file's token, or the context's), 0 when none or
+    // when it was not used for 30 days; a session found is renewed.
     quint32 storedSessionMember();
+    // Nobody signed in on the embedded default.
     void reset();
 
     // Member rows of the store.
@@ -33,6 +35,4 @@ public:
 
 private:
     KivoAppDCSession() = default;
-    QMutex m_mutex;
-    quint32 m_memberId = 0;
 };

@@ -539,7 +539,9 @@ void TestKivoPayController::twoBannersRotateAndCloseRecords()
     second.contentEn = second.contentZh = QStringLiteral("Second");
     second.id = 12;
     setBanners({first, second});
-    kivoSetTimeScale(0.01);
+    // A tenth of the real interval: short enough for a quick test, long enough that opening the
+    // window on a loaded machine does not already turn the first banner before it is checked.
+    kivoSetTimeScale(0.1);
     open();
     const QList<QTimer *> timers = m_controller->findChildren<QTimer *>();
     QCOMPARE(timers.size(), 1);

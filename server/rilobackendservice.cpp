@@ -1,0 +1,235 @@
+#include "server/rilobackendservice.h"
+
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdccalls.h"
+#include "platform/kivoappdc/kivoappdccontext.h"
+#include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivolog.h"
+#include "server/riloserver.h"
+#include "server/riloserverconnection.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QWebSocket>
+
+namespace {
+
+const char kModule[] = "RiloServer";
+
+bool isMeetingCall(const QString &call)
+{
+    return call == QLatin1String("kivo_appdc_conference_create") || call == QLatin1String("kivo_appdc_conference_update")
+           || call == QLatin1String("kivo_appdc_conference_delete") || call == QLatin1String("kivo_appdc_conference_end");
+}
+
+// The meeting a meeting call names, before it runs (create names none yet).
+QString meetingOf(const QString &call, const QJsonArray &args)
+{
+    if (call == QLatin1String("kivo_appdc_conference_update"))
+        return QJsonDocument::fromJson(args.at(0).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+    if (call == QLatin1String("kivo_appdc_conference_delete") || call == QLatin1String("kivo_appdc_conference_end"))
+        return args.at(0).toString();
+    return {};
+}
+
+// The host and the member attendees of a meeting (by id, number or token).
+QSet<quint32> concernedMembers(const QString &meeting)
+{
+    QSet<quint32> members;
+    if (meeting.isEmpty())
+        return members;
+    const QVariantMap row = KivoLocalBackend::row(
+        QStringLiteral("SELECT id, host_id FROM meetings WHERE id = ? OR number = ? OR token_id = ?"), {meeting, meeting, meeting});
+    if (row.isEmpty())
+        return members;
+    members.insert(row.value(QStringLiteral("host_id")).toUInt());
+    const QList<QVariantMap> rows = KivoLocalBackend::rows(
+        QStringLiteral("SELECT member_id FROM meeting_attendees WHERE meeting_id = ? AND member_id != 0"),
+        {row.value(QStringLiteral("id"))});
+    for (const QVariantMap &r : rows)
+        members.insert(r.value(QStringLiteral("member_id")).toUInt());
+    return members;
+}
+
+} // namespace
+
+RiloBackendService::RiloBackendService(RiloServer *server, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+{
+    m_server->setOpenCalls(KivoAppDCCalls::openCalls());
+    m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
+        dispatch(c, id, call, args);
+    });
+    m_server->setResumer([this](RiloServerConnection *c, const QByteArray &token) { return resume(c, token); });
+    connect(m_server, &RiloServer::connectionClosed, this, &RiloBackendService::onConnectionClosed);
+}
+
+RiloBackendService::~RiloBackendService()
+{
+    close();
+}
+
+bool RiloBackendService::open(const QString &storeFolder, QString *error)
+{
+    const QString folder = QDir(storeFolder).absolutePath();
+    if (!kivo_appdc_init("rilo-server", 0, folder.toUtf8().constData()) || !KivoLocalBackend::isOpen()) {
+        *error = QStringLiteral("the store in %1 cannot be opened").arg(folder);
+        return false;
+    }
+    m_open = true;
+    KIVO_LOG(kModule, "[%s][%s] store %s", qUtf8Printable(KivoLocalBackend::databaseFile()));
+    return true;
+}
+
+void RiloBackendService::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    for (RiloServerConnection *c : m_server->connections()) {
+        if (c->context)
+            c->context->setOutlet({});
+    }
+    kivo_appdc_uninit();
+}
+
+void RiloBackendService::prepareContext(RiloServerConnection *c)
+{
+    if (c->context)
+        return;
+    c->context = KivoAppDCContext::make();
+    const QPointer<QWebSocket> socket(c->socket());
+    // Runs on the library's thread: the answer goes over to the server's thread.
+    c->context->setOutlet([this, socket](KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer) {
+        QMetaObject::invokeMethod(this, [this, socket, kind, seq, answer] { deliver(socket, kind, seq, answer); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+bool RiloBackendService::resume(RiloServerConnection *c, const QByteArray &token)
+{
+    prepareContext(c);
+    c->context->setSessionToken(token);
+    quint32 member = 0;
+    {
+        const KivoAppDCContext::Scope scope(c->context.get());
+        member = KivoAppDCSession::instance().storedSessionMember();
+    }
+    if (member == 0) {
+        c->context->setSessionToken(QByteArray());
+        return false;
+    }
+    c->context->setMemberId(member);
+    c->memberId = member;
+    c->sessionToken = token;
+    KIVO_LOG(kModule, "[%s][%s] %s resumed the session of member %u", qUtf8Printable(c->peer()), member);
+    return true;
+}
+
+void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args)
+{
+    const KivoAppDCCalls::Served served = KivoAppDCCalls::servedBy(call);
+    if (served == KivoAppDCCalls::Served::Unknown || served == KivoAppDCCalls::Served::Local) {
+        KivoAppDCAnswer a;
+        a.error = KIVO_APPDC_ERR_NOT_AVAILABLE;
+        a.text = QStringLiteral("%1 is not served by this server").arg(call).toUtf8();
+        m_server->reply(c, id, a);
+        return;
+    }
+    if (id <= 0 || id > 0xFFFFFFFFLL) {
+        KivoAppDCAnswer a;
+        a.error = KIVO_APPDC_ERR_BAD_ARGUMENT;
+        a.text = "a request id is a number from 1 to 4294967295";
+        m_server->reply(c, id, a);
+        return;
+    }
+    prepareContext(c);
+    Pending pending;
+    pending.call = call;
+    if (isMeetingCall(call)) {
+        pending.meeting = meetingOf(call, args);
+        pending.concerned = concernedMembers(pending.meeting);
+    }
+    const KivoSeq seq = static_cast<KivoSeq>(id);
+    m_pending[c].insert(seq, pending);
+    KivoSeq accepted = 0;
+    {
+        const KivoAppDCContext::Scope scope(c->context.get());
+        c->context->setRequestNumber(seq);
+        accepted = KivoAppDCCalls::invoke(call, args.toVariantList());
+        c->context->takeRequestNumber();
+    }
+    if (accepted == 0) {
+        m_pending[c].remove(seq);
+        KivoAppDCAnswer a;
+        a.error = KIVO_APPDC_ERR_BAD_ARGUMENT;
+        a.text = QStringLiteral("%1 refused its arguments").arg(call).toUtf8();
+        m_server->reply(c, id, a);
+    }
+}
+
+void RiloBackendService::syncSession(RiloServerConnection *c)
+{
+    const QByteArray token = c->context->sessionToken();
+    c->memberId = c->context->memberId();
+    if (token == c->sessionToken)
+        return;
+    c->sessionToken = token;
+    QJsonObject fields;
+    fields.insert(QStringLiteral("token"), QString::fromLatin1(token));
+    m_server->sendPush(c, QStringLiteral("session"), fields);
+}
+
+void RiloBackendService::deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq,
+                                 const KivoAppDCAnswer &answer)
+{
+    RiloServerConnection *c = socket ? m_server->connectionOf(socket) : nullptr;
+    if (!c || !c->context)
+        return;
+    // The session first: the client has its token before the sign-in's answer.
+    syncSession(c);
+    if (seq == 0) {
+        QJsonObject fields = KivoAppDCWire::answerJson(answer);
+        fields.insert(QStringLiteral("kind"), QString::fromLatin1(kivoAppDCReplyName(kind)));
+        m_server->sendPush(c, QStringLiteral("notice"), fields);
+        return;
+    }
+    m_server->reply(c, seq, answer);
+    const Pending pending = m_pending[c].take(seq);
+    if (answer.error == 0 && isMeetingCall(pending.call))
+        pushMeetingChanged(c, pending, answer);
+}
+
+void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pending &pending,
+                                            const KivoAppDCAnswer &answer)
+{
+    QString meeting = pending.meeting;
+    if (meeting.isEmpty())
+        meeting = QJsonDocument::fromJson(answer.text).object().value(QStringLiteral("id")).toString();
+    QSet<quint32> members = pending.concerned;
+    members.unite(concernedMembers(meeting));
+    if (members.isEmpty())
+        return;
+    QJsonObject fields;
+    fields.insert(QStringLiteral("meeting"), meeting);
+    fields.insert(QStringLiteral("change"), pending.call.mid(int(qstrlen("kivo_appdc_conference_"))));
+    int told = 0;
+    for (RiloServerConnection *c : m_server->connections()) {
+        if (c == from || c->memberId == 0 || !members.contains(c->memberId))
+            continue;
+        m_server->sendPush(c, QStringLiteral("meeting_changed"), fields);
+        ++told;
+    }
+    KIVO_LOG(kModule, "[%s][%s] meeting %s: %s, %d connection(s) told", qUtf8Printable(meeting),
+             qUtf8Printable(pending.call), told);
+}
+
+void RiloBackendService::onConnectionClosed(RiloServerConnection *c)
+{
+    m_pending.remove(c);
+    if (c->context)
+        c->context->setOutlet({});
+}

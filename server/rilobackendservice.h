@@ -1,0 +1,56 @@
+#pragma once
+// The backend core served per connection: every connection gets a context of its own
+// (KivoAppDCContext: its signed-in member, its session, its per-client state); its requests run
+// the data-collection library's own handlers in that context, on the library's thread, and
+// their answers and notices come back through the context's outlet to that connection only.
+// Identity comes from the session bound to the connection, rights are checked by the handlers.
+//
+// Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
+// sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);
+// {"push":"meeting_changed","meeting":...} to the other connections of the members a meeting
+// concerns (host and attendees, before and after) when it was created, changed, deleted or
+// ended.
+
+#include "platform/kivoappdc/kivoappdcanswer.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+class QWebSocket;
+class RiloServer;
+class RiloServerConnection;
+
+class RiloBackendService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RiloBackendService(RiloServer *server, QObject *parent = nullptr);
+    ~RiloBackendService() override;
+
+    // Opens the store in the folder (created owner-only) and starts the library.
+    bool open(const QString &storeFolder, QString *error);
+    void close();
+
+private:
+    struct Pending
+    {
+        QString call;
+        QString meeting;        // meeting calls: the meeting's id or number
+        QSet<quint32> concerned; // members the meeting concerned before the call
+    };
+
+    void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
+    bool resume(RiloServerConnection *c, const QByteArray &token);
+    void prepareContext(RiloServerConnection *c);
+    void deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer);
+    void syncSession(RiloServerConnection *c);
+    void pushMeetingChanged(RiloServerConnection *from, const Pending &pending, const KivoAppDCAnswer &answer);
+    void onConnectionClosed(RiloServerConnection *c);
+
+    RiloServer *m_server;
+    bool m_open = false;
+    QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;
+};

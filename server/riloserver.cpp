@@ -1,0 +1,276 @@
+#include "server/riloserver.h"
+
+#include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/oscompat/kivolog.h"
+#include "server/riloserverconnection.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace {
+
+const char kModule[] = "RiloServer";
+
+QString serverName()
+{
+    return QStringLiteral("rilo-server %1").arg(QCoreApplication::applicationVersion());
+}
+
+} // namespace
+
+RiloServer::RiloServer(const RiloServerConfig &config, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+{
+}
+
+RiloServer::~RiloServer()
+{
+    stop();
+}
+
+bool RiloServer::start(QString *error)
+{
+    const QString problem = m_config.check();
+    if (!problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
+    const bool secure = m_config.secure();
+    m_server = new QWebSocketServer(QStringLiteral("rilo-server"),
+                                    secure ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode, this);
+    if (secure) {
+        QFile certFile(m_config.cert);
+        QFile keyFile(m_config.key);
+        if (!certFile.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("certificate %1 cannot be read").arg(m_config.cert);
+            return false;
+        }
+        if (!keyFile.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("key %1 cannot be read").arg(m_config.key);
+            return false;
+        }
+        const QList<QSslCertificate> chain = QSslCertificate::fromDevice(&certFile, QSsl::Pem);
+        QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+        if (key.isNull()) {
+            keyFile.seek(0);
+            key = QSslKey(&keyFile, QSsl::Ec, QSsl::Pem);
+        }
+        if (chain.isEmpty() || key.isNull()) {
+            *error = chain.isEmpty() ? QStringLiteral("certificate %1 holds no PEM certificate").arg(m_config.cert)
+                                     : QStringLiteral("key %1 holds no PEM RSA or EC key").arg(m_config.key);
+            return false;
+        }
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setLocalCertificateChain(chain);
+        ssl.setPrivateKey(key);
+        ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+        ssl.setProtocol(QSsl::TlsV1_2OrLater);
+        m_server->setSslConfiguration(ssl);
+        connect(m_server, &QWebSocketServer::sslErrors, this, [](const QList<QSslError> &errors) {
+            for (const QSslError &e : errors)
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TLS error: %s", qUtf8Printable(e.errorString()));
+        });
+    }
+    if (!m_server->listen(m_config.address, m_config.port)) {
+        *error = QStringLiteral("cannot listen on %1: %2")
+                     .arg(m_config.urlFor(m_config.port), m_server->errorString());
+        return false;
+    }
+    connect(m_server, &QWebSocketServer::newConnection, this, &RiloServer::onNewConnection);
+    connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
+    });
+    KIVO_LOG(kModule, "[%s][%s] listening on %s", qUtf8Printable(url().toString()));
+    return true;
+}
+
+void RiloServer::stop()
+{
+    const auto sockets = m_connections.keys();
+    for (QWebSocket *s : sockets)
+        s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("server is shutting down"));
+    for (QWebSocket *s : sockets)
+        onDisconnected(s);
+    if (m_server && m_server->isListening()) {
+        m_server->close();
+        KIVO_LOG(kModule, "[%s][%s] stopped");
+    }
+}
+
+QUrl RiloServer::url() const
+{
+    return QUrl(m_config.urlFor(port()));
+}
+
+quint16 RiloServer::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QList<RiloServerConnection *> RiloServer::connections() const
+{
+    return m_connections.values();
+}
+
+void RiloServer::onNewConnection()
+{
+    while (QWebSocket *socket = m_server->nextPendingConnection()) {
+        // Larger messages close the connection before they are kept in memory.
+        socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(m_config.maxFrameBytes));
+        socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(m_config.maxFrameBytes));
+        auto *c = new RiloServerConnection(socket, m_config.requestsPerSecond, m_config.requestBurst);
+        m_connections.insert(socket, c);
+        m_live.insert(c);
+        KIVO_LOG(kModule, "[%s][%s] connection from %s", qUtf8Printable(c->peer()));
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [this, socket](const QString &m) { onTextMessage(socket, m); });
+        connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] { onBinaryMessage(socket); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+        QTimer::singleShot(kHelloTimeoutMs, socket, [this, socket] {
+            RiloServerConnection *c = m_connections.value(socket);
+            if (c && !c->greeted) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s said no hello in time: closed", qUtf8Printable(c->peer()));
+                socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no hello in time"));
+            }
+        });
+    }
+}
+
+void RiloServer::onDisconnected(QWebSocket *socket)
+{
+    RiloServerConnection *c = m_connections.take(socket);
+    if (!c)
+        return;
+    m_live.remove(c);
+    KIVO_LOG(kModule, "[%s][%s] %s closed (code %d)", qUtf8Printable(c->peer()), int(socket->closeCode()));
+    emit connectionClosed(c);
+    delete c;
+    socket->deleteLater();
+}
+
+void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
+{
+    c->socket()->sendTextMessage(QString::fromUtf8(frame));
+}
+
+void RiloServer::onBinaryMessage(QWebSocket *socket)
+{
+    RiloServerConnection *c = m_connections.value(socket);
+    if (!c)
+        return;
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a binary message: refused", qUtf8Printable(c->peer()));
+    send(c, KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_PROTOCOL,
+                                      QStringLiteral("binary messages are not understood: send JSON text frames")));
+}
+
+void RiloServer::onTextMessage(QWebSocket *socket, const QString &message)
+{
+    RiloServerConnection *c = m_connections.value(socket);
+    if (!c)
+        return;
+    QString parseError;
+    const QJsonObject o = KivoAppDCWire::parse(message.toUtf8(), &parseError);
+    if (!parseError.isEmpty()) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: %s", qUtf8Printable(c->peer()), qUtf8Printable(parseError));
+        send(c, KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_BAD_ARGUMENT, parseError));
+        return;
+    }
+    if (!c->greeted) {
+        handleHello(c, o);
+        return;
+    }
+    handleRequest(c, o);
+}
+
+void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message)
+{
+    if (message.value(QStringLiteral("hello")).toString() != QLatin1String("rilo")) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a request before its hello: closed", qUtf8Printable(c->peer()));
+        send(c, KivoAppDCWire::errorReply(message.value(QStringLiteral("id")), KIVO_APPDC_ERR_PROTOCOL,
+                                          QStringLiteral("say hello first: {\"hello\":\"rilo\",\"version\":\"%1\"}")
+                                              .arg(KivoAppDCWire::version())));
+        c->socket()->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("no hello"));
+        return;
+    }
+    const QString version = message.value(QStringLiteral("version")).toString();
+    const int major = KivoAppDCWire::majorOf(version);
+    if (major != KivoAppDCWire::kMajor) {
+        const QString text = QStringLiteral("protocol version %1 is not supported: this server speaks %2.x")
+                                 .arg(version.isEmpty() ? QStringLiteral("(none)") : version.left(20))
+                                 .arg(KivoAppDCWire::kMajor);
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: %s", qUtf8Printable(c->peer()), qUtf8Printable(text));
+        send(c, KivoAppDCWire::helloRefused(KIVO_APPDC_ERR_PROTOCOL, text));
+        c->socket()->close(QWebSocketProtocol::CloseCodeProtocolError, text);
+        return;
+    }
+    c->greeted = true;
+    KIVO_LOG(kModule, "[%s][%s] %s said hello (version %s)", qUtf8Printable(c->peer()), qUtf8Printable(version));
+    // The token itself is never logged.
+    const QByteArray token = message.value(QStringLiteral("session")).toString().toLatin1().left(256);
+    const bool resumed = !token.isEmpty() && m_resumer && m_resumer(c, token);
+    send(c, KivoAppDCWire::helloAccepted(serverName(), resumed));
+}
+
+void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &message)
+{
+    const QJsonValue id = message.value(QStringLiteral("id"));
+    const QJsonValue call = message.value(QStringLiteral("call"));
+    const QJsonValue args = message.value(QStringLiteral("args"));
+    if (!id.isDouble() || !call.isString() || call.toString().isEmpty() || !(args.isArray() || args.isUndefined())) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a message that is no request", qUtf8Printable(c->peer()));
+        send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BAD_ARGUMENT,
+                                          QStringLiteral("a request needs a numeric \"id\", a \"call\" name and an "
+                                                         "\"args\" array")));
+        return;
+    }
+    const qint64 requestId = static_cast<qint64>(id.toDouble());
+    const QString name = call.toString().left(80);
+    if (!c->admit()) {
+        if (c->refusedInARow() == 1)
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends too many requests: refusing", qUtf8Printable(c->peer()));
+        send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BUSY,
+                                          QStringLiteral("too many requests: at most %1 per second")
+                                              .arg(m_config.requestsPerSecond)));
+        if (c->refusedInARow() >= kFloodCloseAfter) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s keeps flooding: closed", qUtf8Printable(c->peer()));
+            c->socket()->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
+        }
+        return;
+    }
+    // Only the name and the id: arguments may hold passwords and codes.
+    KIVO_LOG(kModule, "[%s][%s] %s member %u: %s id %lld", qUtf8Printable(c->peer()), c->memberId,
+             qUtf8Printable(name), static_cast<long long>(requestId));
+    if (c->memberId == 0 && !m_openCalls.contains(name)) {
+        send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_NOT_SIGNED_IN,
+                                          QStringLiteral("%1 needs a signed-in session").arg(name)));
+        return;
+    }
+    if (!m_dispatcher) {
+        send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_NOT_AVAILABLE,
+                                          QStringLiteral("%1 is not served here").arg(name)));
+        return;
+    }
+    m_dispatcher(c, requestId, name, args.toArray());
+}
+
+void RiloServer::reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer)
+{
+    if (!m_live.contains(connection))
+        return;
+    send(connection, KivoAppDCWire::reply(id, answer));
+}
+
+void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields)
+{
+    if (!m_live.contains(connection))
+        return;
+    send(connection, KivoAppDCWire::push(kind, fields));
+}

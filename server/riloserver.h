@@ -1,0 +1,83 @@
+#pragma once
+// rilo-server's WebSocket front: accepts clients (wss with the configured certificate, plain ws
+// only on loopback), checks each one's hello, and reads one JSON request per text frame (see
+// KivoAppDCWire for the messages). It refuses, with a clear error reply and without running the
+// request: malformed JSON, requests before the hello, requests over the connection's rate
+// budget (the connection is closed when it keeps flooding), and requests that need a session
+// on a connection without one. A message larger than the frame limit closes the connection
+// (close code 1009). The identity of a request is only ever the session bound to its
+// connection. Requests that pass go to the dispatcher, which answers through reply().
+
+#include "server/riloserverconfig.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+
+class QWebSocket;
+class QWebSocketServer;
+class RiloServerConnection;
+struct KivoAppDCAnswer;
+
+class RiloServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RiloServer(const RiloServerConfig &config, QObject *parent = nullptr);
+    ~RiloServer() override;
+
+    // Listens; false with *error (address in use, certificate unreadable ...).
+    bool start(QString *error);
+    // Closes every connection (going away) and stops listening.
+    void stop();
+    QUrl url() const;
+    quint16 port() const;
+    int connectionCount() const { return m_connections.size(); }
+
+    // Serves the requests that passed the checks; without one every such request is answered
+    // "not signed in" (no session) or "not available".
+    using Dispatcher = std::function<void(RiloServerConnection *connection, qint64 id, const QString &call,
+                                          const QJsonArray &args)>;
+    void setDispatcher(Dispatcher dispatcher) { m_dispatcher = std::move(dispatcher); }
+    // Calls a connection may make without a session (the sign-in calls).
+    void setOpenCalls(const QStringList &calls) { m_openCalls = calls; }
+    // A hello may name the session token of an earlier connection: true when it binds that
+    // session to the new connection.
+    using Resumer = std::function<bool(RiloServerConnection *connection, const QByteArray &token)>;
+    void setResumer(Resumer resumer) { m_resumer = std::move(resumer); }
+
+    // Answers a request of a connection still open (nothing when it has gone).
+    void reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer);
+    void sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields);
+    QList<RiloServerConnection *> connections() const;
+    RiloServerConnection *connectionOf(QWebSocket *socket) const { return m_connections.value(socket); }
+
+    // Without a hello within this time a connection is closed.
+    static constexpr int kHelloTimeoutMs = 10000;
+    // A connection refused this many requests in a row is closed.
+    static constexpr int kFloodCloseAfter = 1000;
+
+signals:
+    void connectionClosed(RiloServerConnection *connection);
+
+private:
+    void onNewConnection();
+    void onTextMessage(QWebSocket *socket, const QString &message);
+    void onBinaryMessage(QWebSocket *socket);
+    void onDisconnected(QWebSocket *socket);
+    void handleHello(RiloServerConnection *c, const QJsonObject &message);
+    void handleRequest(RiloServerConnection *c, const QJsonObject &message);
+    void send(RiloServerConnection *c, const QByteArray &frame);
+
+    RiloServerConfig m_config;
+    QWebSocketServer *m_server = nullptr;
+    QHash<QWebSocket *, RiloServerConnection *> m_connections;
+    QSet<RiloServerConnection *> m_live;
+    Dispatcher m_dispatcher;
+    QStringList m_openCalls;
+    Resumer m_resumer;
+};

@@ -1,0 +1,199 @@
+#include "server/riloserverconfig.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+constexpr qint64 kMinFrameBytes = 1024;
+constexpr qint64 kMaxFrameBytes = 64LL * 1024 * 1024;
+
+bool toBoundedInt(const QString &text, qint64 low, qint64 high, qint64 *out)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+bool RiloServerConfig::parseListen(const QString &text, QHostAddress *address, quint16 *port)
+{
+    const QString t = text.trimmed();
+    const int colon = t.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return false;
+    QString host = t.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    else if (host.contains(QLatin1Char(':')))
+        return false; // IPv6 needs brackets
+    QHostAddress a;
+    if (host == QLatin1String("localhost"))
+        a = QHostAddress(QHostAddress::LocalHost);
+    else if (!a.setAddress(host))
+        return false;
+    qint64 p = 0;
+    if (!toBoundedInt(t.mid(colon + 1), 0, 65535, &p))
+        return false;
+    *address = a;
+    *port = static_cast<quint16>(p);
+    return true;
+}
+
+bool RiloServerConfig::readFile(const QString &path, QString *error)
+{
+    if (!QFileInfo(path).isReadable()) {
+        *error = QStringLiteral("config file %1 cannot be read").arg(path);
+        return false;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        *error = QStringLiteral("config file %1 is not a valid ini file").arg(path);
+        return false;
+    }
+    ini.beginGroup(QStringLiteral("server"));
+    const QStringList known = {QStringLiteral("listen"), QStringLiteral("store"), QStringLiteral("cert"),
+                               QStringLiteral("key"), QStringLiteral("log"), QStringLiteral("max_frame_bytes"),
+                               QStringLiteral("requests_per_second"), QStringLiteral("request_burst")};
+    const QStringList keys = ini.childKeys();
+    for (const QString &k : keys) {
+        if (!known.contains(k)) {
+            *error = QStringLiteral("config file %1: unknown key \"%2\"").arg(path, k);
+            return false;
+        }
+    }
+    if (ini.contains(QStringLiteral("listen"))
+        && !parseListen(ini.value(QStringLiteral("listen")).toString(), &address, &port)) {
+        *error = QStringLiteral("config file %1: listen must be ADDRESS:PORT").arg(path);
+        return false;
+    }
+    const QFileInfo base(path);
+    auto pathValue = [&](const char *name, QString *out) {
+        if (!ini.contains(QLatin1String(name)))
+            return;
+        const QString v = ini.value(QLatin1String(name)).toString();
+        // Relative paths are taken from the config file's folder.
+        *out = v.isEmpty() || QFileInfo(v).isAbsolute() ? v : base.absoluteDir().filePath(v);
+    };
+    pathValue("store", &store);
+    pathValue("cert", &cert);
+    pathValue("key", &key);
+    pathValue("log", &log);
+    struct Limit
+    {
+        const char *name;
+        qint64 low;
+        qint64 high;
+        qint64 *out;
+    };
+    qint64 frame = maxFrameBytes, rate = requestsPerSecond, burst = requestBurst;
+    const Limit limits[] = {{"max_frame_bytes", kMinFrameBytes, kMaxFrameBytes, &frame},
+                            {"requests_per_second", 1, 100000, &rate},
+                            {"request_burst", 1, 1000000, &burst}};
+    for (const Limit &l : limits) {
+        if (!ini.contains(QLatin1String(l.name)))
+            continue;
+        if (!toBoundedInt(ini.value(QLatin1String(l.name)).toString(), l.low, l.high, l.out)) {
+            *error = QStringLiteral("config file %1: %2 must be a number from %3 to %4")
+                         .arg(path, QLatin1String(l.name))
+                         .arg(l.low)
+                         .arg(l.high);
+            return false;
+        }
+    }
+    maxFrameBytes = frame;
+    requestsPerSecond = static_cast<int>(rate);
+    requestBurst = static_cast<int>(burst);
+    return true;
+}
+
+bool RiloServerConfig::parse(const QStringList &arguments, QString *error, bool *help)
+{
+    if (help)
+        *help = false;
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("rilo-server: the Rilo backend for many clients"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Shows this help."));
+    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("Config file (ini, group [server])."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Address and port, e.g. 127.0.0.1:8181."),
+                                    QStringLiteral("address:port"));
+    const QCommandLineOption storeOption(QStringLiteral("store"), QStringLiteral("The store's folder."),
+                                         QStringLiteral("file"));
+    const QCommandLineOption certOption(QStringLiteral("cert"), QStringLiteral("TLS certificate (PEM)."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption keyOption(QStringLiteral("key"), QStringLiteral("TLS private key (PEM)."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Log file (default: standard error)."),
+                                       QStringLiteral("file"));
+    p.addOptions({helpOption, config, listen, storeOption, certOption, keyOption, logOption});
+    if (!p.parse(arguments)) {
+        *error = p.errorText();
+        return false;
+    }
+    if (p.isSet(helpOption)) {
+        if (help)
+            *help = true;
+        *error = p.helpText();
+        return false;
+    }
+    if (!p.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument \"%1\"").arg(p.positionalArguments().constFirst());
+        return false;
+    }
+    if (p.isSet(config) && !readFile(p.value(config), error))
+        return false;
+    if (p.isSet(listen) && !parseListen(p.value(listen), &address, &port)) {
+        *error = QStringLiteral("--listen must be ADDRESS:PORT, not \"%1\"").arg(p.value(listen));
+        return false;
+    }
+    if (p.isSet(storeOption))
+        store = p.value(storeOption);
+    if (p.isSet(certOption))
+        cert = p.value(certOption);
+    if (p.isSet(keyOption))
+        key = p.value(keyOption);
+    if (p.isSet(logOption))
+        log = p.value(logOption);
+    const QString problem = check();
+    if (!problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
+    return true;
+}
+
+bool RiloServerConfig::secure() const
+{
+    return !cert.isEmpty() && !key.isEmpty();
+}
+
+QString RiloServerConfig::check() const
+{
+    if (cert.isEmpty() != key.isEmpty())
+        return QStringLiteral("a TLS certificate needs its key and a key its certificate (--cert and --key)");
+    if (!secure() && !address.isLoopback())
+        return QStringLiteral("plain ws is served only on a loopback address: give --cert and --key to listen on %1")
+            .arg(address.toString());
+    if (store.isEmpty())
+        return QStringLiteral("no store folder given (--store)");
+    if (maxFrameBytes < kMinFrameBytes || maxFrameBytes > kMaxFrameBytes)
+        return QStringLiteral("max_frame_bytes out of range");
+    if (requestsPerSecond < 1 || requestBurst < 1)
+        return QStringLiteral("request limits must be positive");
+    return {};
+}
+
+QString RiloServerConfig::urlFor(quint16 boundPort) const
+{
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QStringLiteral("[%1]").arg(address.toString())
+                             : address.toString();
+    return QStringLiteral("%1://%2:%3").arg(secure() ? QStringLiteral("wss") : QStringLiteral("ws"), host).arg(boundPort);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What rilo-server is told at start: the config file (ini, group [server]) first, then the
+// command line, which wins. Keys and options:
+//   listen             "ADDRESS:PORT" ("[::1]:PORT" for IPv6); port 0 picks a free one
+//   store              the store's folder (its SQLite file and the backend's own files)
+//   cert, key          PEM certificate and private key: the server speaks wss
+//   log                the log file (empty: standard error)
+//   max_frame_bytes    largest message a client may send (bigger: the connection is closed)
+//   requests_per_second, request_burst
+//                      per connection: the sustained rate and the burst a client may send
+// Without cert and key the server speaks plain ws, and then only on a loopback address.
+
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+class RiloServerConfig
+{
+public:
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = 8181;
+    QString store = QStringLiteral("rilo-server-store");
+    QString cert;
+    QString key;
+    QString log;
+    qint64 maxFrameBytes = 1024 * 1024;
+    int requestsPerSecond = 50;
+    int requestBurst = 200;
+
+    // Reads the command line (arguments()[0] is the program); false with *error on a bad
+    // option, value or config file. *help: only the usage was asked for (in *error).
+    bool parse(const QStringList &arguments, QString *error, bool *help = nullptr);
+    // Reads one config file into this object.
+    bool readFile(const QString &path, QString *error);
+    // Empty when the values can be served; else why not (plain ws off loopback, a key
+    // without a certificate, limits out of range).
+    QString check() const;
+    bool secure() const;
+    // "ws://127.0.0.1:8181" for the port given (the port actually bound).
+    QString urlFor(quint16 boundPort) const;
+
+    // "127.0.0.1:8181" -> address and port; false when it is none.
+    static bool parseListen(const QString &text, QHostAddress *address, quint16 *port);
+};

@@ -1,0 +1,289 @@
+// The backend core served by rilo-server to two clients at once, over real sockets on
+// 127.0.0.1: sign-in gives a session bound to the connection, identity comes from that session
+// only, rights are the core's (another member's meeting cannot be changed), a meeting reaches
+// its invited member's connection as a push, a session comes back on a new connection with its
+// token, and the per-client state of one connection is not another's.
+#include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "server/rilobackendservice.h"
+#include "server/riloserver.h"
+#include "server/riloserverconfig.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const char *const kAliceMail = "alice@rilo.invalid";
+const char *const kBobMail = "bob@rilo.invalid";
+constexpr quint32 kAlice = 10002;
+constexpr quint32 kBob = 10003;
+const char *const kPassword = "Backend-Test-2026";
+
+struct Client
+{
+    QWebSocket socket;
+    QList<QJsonObject> received;
+    qint64 nextId = 1;
+    bool closed = false;
+
+    Client()
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &m) {
+            received.append(QJsonDocument::fromJson(m.toUtf8()).object());
+        });
+        QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
+    }
+    // Connects and says hello (with a session token when given); the hello's answer.
+    QJsonObject connectTo(const QUrl &url, const QString &session = QString())
+    {
+        QSignalSpy connected(&socket, &QWebSocket::connected);
+        socket.open(url);
+        if (!connected.wait(5000))
+            return {};
+        socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), session)));
+        return waitFor([](const QJsonObject &o) { return o.contains(QStringLiteral("hello")); });
+    }
+    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 5000)
+    {
+        QJsonObject found;
+        const auto scan = [&] {
+            for (const QJsonObject &o : qAsConst(received)) {
+                if (match(o)) {
+                    found = o;
+                    return true;
+                }
+            }
+            return closed;
+        };
+        (void)QTest::qWaitFor(scan, timeoutMs);
+        return found;
+    }
+    // Sends a request and waits for its reply.
+    QJsonObject call(const QString &function, const QVariantList &args)
+    {
+        const qint64 id = nextId++;
+        socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, function, args)));
+        return waitFor([id](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toDouble() == id; });
+    }
+    QJsonObject push(const QString &kind) const
+    {
+        for (const QJsonObject &o : received) {
+            if (o.value(QStringLiteral("push")).toString() == kind)
+                return o;
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+class TestRiloBackendService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void signInBindsTheSessionToTheConnection();
+    void identityComesOnlyFromTheSession();
+    void meetingReachesItsAttendeeAndRightsHold();
+    void sessionResumesOnANewConnection();
+    void wrongPasswordGivesNoSession();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<RiloServer> m_server;
+    std::unique_ptr<RiloBackendService> m_backend;
+    QString signIn(Client &client, const char *mail);
+};
+
+void TestRiloBackendService::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    RiloServerConfig config;
+    config.port = 0;
+    config.store = m_dir.filePath(QStringLiteral("store"));
+    m_server = std::make_unique<RiloServer>(config);
+    m_backend = std::make_unique<RiloBackendService>(m_server.get());
+    QString error;
+    QVERIFY2(m_backend->open(config.store, &error), qPrintable(error));
+    QVERIFY2(m_server->start(&error), qPrintable(error));
+    // Two members of the seeded company get a password.
+    for (quint32 id : {kAlice, kBob}) {
+        const QByteArray salt = KivoLocalBackend::newSalt();
+        QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
+                                       {QString::fromLatin1(salt),
+                                        QString::fromLatin1(KivoLocalBackend::passwordHash(QString::fromLatin1(kPassword), salt)),
+                                        id}));
+    }
+}
+
+void TestRiloBackendService::cleanupTestCase()
+{
+    m_server->stop();
+    m_backend->close();
+}
+
+QString TestRiloBackendService::signIn(Client &client, const char *mail)
+{
+    const QJsonObject reply = client.call(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                                          {QString::fromLatin1(mail), QString::fromLatin1(kPassword)});
+    if (reply.value(QStringLiteral("error")).toInt() != 0)
+        return {};
+    // The session's push comes before the sign-in's answer.
+    const int replyAt = client.received.indexOf(reply);
+    for (int i = 0; i < replyAt; ++i) {
+        if (client.received.at(i).value(QStringLiteral("push")).toString() == QLatin1String("session"))
+            return client.received.at(i).value(QStringLiteral("token")).toString();
+    }
+    return {};
+}
+
+void TestRiloBackendService::signInBindsTheSessionToTheConnection()
+{
+    Client alice;
+    QVERIFY(alice.connectTo(m_server->url()).value(QStringLiteral("server")).isString());
+    const QString token = signIn(alice, kAliceMail);
+    QVERIFY(token.size() >= 32);
+    const QJsonObject self = alice.call(QStringLiteral("kivo_appdc_user_get_self_info"), {});
+    QCOMPARE(self.value(QStringLiteral("error")).toInt(), 0);
+    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(kAlice));
+    // Another connection is nobody until it signs in.
+    Client other;
+    QVERIFY(!other.connectTo(m_server->url()).isEmpty());
+    QCOMPARE(other.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
+             KIVO_APPDC_ERR_NOT_SIGNED_IN);
+}
+
+void TestRiloBackendService::identityComesOnlyFromTheSession()
+{
+    Client bob;
+    QVERIFY(!bob.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(bob, kBobMail).isEmpty());
+    // A member id sent along is an argument like any other: the answer is Bob's own.
+    const QJsonObject self = bob.call(QStringLiteral("kivo_appdc_user_get_self_info"), {int(kAlice)});
+    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(kBob));
+}
+
+void TestRiloBackendService::meetingReachesItsAttendeeAndRightsHold()
+{
+    Client alice;
+    Client bob;
+    QVERIFY(!alice.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!bob.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(alice, kAliceMail).isEmpty());
+    QVERIFY(!signIn(bob, kBobMail).isEmpty());
+
+    const qint64 begin = (QDateTime::currentMSecsSinceEpoch() / 60000 + 120) * 60000;
+    QJsonObject body;
+    body.insert(QStringLiteral("subject"), QStringLiteral("Backend review"));
+    body.insert(QStringLiteral("begin_timestamp"), begin);
+    body.insert(QStringLiteral("duration"), 30);
+    body.insert(QStringLiteral("attendees"),
+                QJsonArray{QJsonObject{{QStringLiteral("id"), qint64(kBob)}, {QStringLiteral("name"), QStringLiteral("Bob Li")}}});
+    const QJsonObject created = alice.call(QStringLiteral("kivo_appdc_conference_create"),
+                                           {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+    QCOMPARE(created.value(QStringLiteral("error")).toInt(), 0);
+    const QString meeting =
+        QJsonDocument::fromJson(created.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+    QVERIFY(!meeting.isEmpty());
+
+    // Bob hears of it without asking; Alice's own connection is not told again.
+    const QJsonObject pushed = bob.waitFor([](const QJsonObject &o) {
+        return o.value(QStringLiteral("push")).toString() == QLatin1String("meeting_changed");
+    });
+    QCOMPARE(pushed.value(QStringLiteral("meeting")).toString(), meeting);
+    QCOMPARE(pushed.value(QStringLiteral("change")).toString(), QStringLiteral("create"));
+    QVERIFY(alice.push(QStringLiteral("meeting_changed")).isEmpty());
+
+    // Bob sees it in his schedule.
+    QVariantMap query;
+    query.insert(QStringLiteral("begin_ms"), begin - 3600000);
+    query.insert(QStringLiteral("end_ms"), begin + 3600000);
+    query.insert(QStringLiteral("page"), 1);
+    query.insert(QStringLiteral("page_size"), 16);
+    query.insert(QStringLiteral("status_filter"), 7);
+    const QJsonObject schedule = bob.call(QStringLiteral("kivo_appdc_conference_query"), {query});
+    QCOMPARE(schedule.value(QStringLiteral("error")).toInt(), 0);
+    QVERIFY2(schedule.value(QStringLiteral("text")).toString().contains(meeting),
+             qPrintable(schedule.value(QStringLiteral("text")).toString()));
+
+    // Bob may not change or delete Alice's meeting; the meeting stays as it was.
+    QJsonObject edit = body;
+    edit.insert(QStringLiteral("id"), meeting);
+    edit.insert(QStringLiteral("subject"), QStringLiteral("Taken over"));
+    const QJsonObject refusedEdit = bob.call(QStringLiteral("kivo_appdc_conference_update"),
+                                             {QString::fromUtf8(QJsonDocument(edit).toJson(QJsonDocument::Compact))});
+    QCOMPARE(refusedEdit.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_NOT_ALLOWED);
+    const QJsonObject refusedDelete =
+        bob.call(QStringLiteral("kivo_appdc_conference_delete"), {meeting, QString(), 0});
+    QCOMPARE(refusedDelete.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_NOT_ALLOWED);
+    QCOMPARE(KivoLocalBackend::row(QStringLiteral("SELECT title FROM meetings WHERE id = ?"), {meeting})
+                 .value(QStringLiteral("title"))
+                 .toString(),
+             QStringLiteral("Backend review"));
+
+    // The host's deletion reaches Bob too.
+    bob.received.clear();
+    QCOMPARE(alice.call(QStringLiteral("kivo_appdc_conference_delete"), {meeting, QString(), 0})
+                 .value(QStringLiteral("error"))
+                 .toInt(),
+             0);
+    const QJsonObject deleted = bob.waitFor([](const QJsonObject &o) {
+        return o.value(QStringLiteral("push")).toString() == QLatin1String("meeting_changed");
+    });
+    QCOMPARE(deleted.value(QStringLiteral("change")).toString(), QStringLiteral("delete"));
+}
+
+void TestRiloBackendService::sessionResumesOnANewConnection()
+{
+    QString token;
+    {
+        Client first;
+        QVERIFY(!first.connectTo(m_server->url()).isEmpty());
+        token = signIn(first, kAliceMail);
+        QVERIFY(!token.isEmpty());
+    }
+    Client again;
+    const QJsonObject hello = again.connectTo(m_server->url(), token);
+    QCOMPARE(hello.value(QStringLiteral("signed_in")).toBool(), true);
+    const QJsonObject self = again.call(QStringLiteral("kivo_appdc_user_get_self_info"), {});
+    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(kAlice));
+
+    Client stranger;
+    const QJsonObject refused = stranger.connectTo(m_server->url(), QStringLiteral("00") + token.mid(2));
+    QCOMPARE(refused.value(QStringLiteral("signed_in")).toBool(), false);
+    QCOMPARE(stranger.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
+             KIVO_APPDC_ERR_NOT_SIGNED_IN);
+
+    // Signing out ends the session for every connection that would present it later.
+    QCOMPARE(again.call(QStringLiteral("kivo_appdc_user_logout"), {QString::fromLatin1(kAliceMail)})
+                 .value(QStringLiteral("error"))
+                 .toInt(),
+             0);
+    Client late;
+    QCOMPARE(late.connectTo(m_server->url(), token).value(QStringLiteral("signed_in")).toBool(), false);
+}
+
+void TestRiloBackendService::wrongPasswordGivesNoSession()
+{
+    Client client;
+    QVERIFY(!client.connectTo(m_server->url()).isEmpty());
+    const QJsonObject reply = client.call(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                                          {QString::fromLatin1(kBobMail), QStringLiteral("not-the-password")});
+    QCOMPARE(reply.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QVERIFY(client.push(QStringLiteral("session")).isEmpty());
+    QCOMPARE(client.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
+             KIVO_APPDC_ERR_NOT_SIGNED_IN);
+}
+
+QTEST_GUILESS_MAIN(TestRiloBackendService)
+#include "tst_rilobackendservice.moc"

@@ -1,0 +1,473 @@
+// rilo-server's front with real sockets on 127.0.0.1: the hello and its version, requests
+// without a session, malformed messages, an oversized frame, a flood from one connection while
+// another is served, arguments kept out of the log, the config's refusals, wss with a
+// certificate, and the program itself ended by SIGTERM.
+#include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "server/riloserver.h"
+#include "server/riloserverconfig.h"
+#include "server/riloserverconnection.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A test client: its socket and every message it received.
+struct Client
+{
+    QWebSocket socket;
+    QList<QJsonObject> received;
+    bool closed = false;
+
+    Client()
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &m) {
+            received.append(QJsonDocument::fromJson(m.toUtf8()).object());
+        });
+        QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
+    }
+    bool open(const QUrl &url)
+    {
+        QSignalSpy connected(&socket, &QWebSocket::connected);
+        socket.open(url);
+        return connected.wait(5000) || socket.state() == QAbstractSocket::ConnectedState;
+    }
+    void sendJson(const QByteArray &frame) { socket.sendTextMessage(QString::fromUtf8(frame)); }
+    bool waitCount(int n)
+    {
+        (void)QTest::qWaitFor([&] { return received.size() >= n || closed; }, 5000);
+        return received.size() >= n;
+    }
+    bool greet()
+    {
+        sendJson(KivoAppDCWire::hello());
+        return waitCount(1) && received.constFirst().value(QStringLiteral("server")).isString();
+    }
+    // The reply with this id, or an empty object.
+    QJsonObject replyTo(qint64 id) const
+    {
+        for (const QJsonObject &o : received) {
+            if (o.value(QStringLiteral("id")).toDouble() == id)
+                return o;
+        }
+        return {};
+    }
+};
+
+RiloServerConfig loopbackConfig()
+{
+    RiloServerConfig c;
+    c.address = QHostAddress(QHostAddress::LocalHost);
+    c.port = 0;
+    c.maxFrameBytes = 64 * 1024;
+    c.requestsPerSecond = 20;
+    c.requestBurst = 40;
+    return c;
+}
+
+} // namespace
+
+class TestRiloServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void hello_data();
+    void hello();
+    void requestBeforeHello();
+    void requestWithoutSession();
+    void malformedMessages_data();
+    void malformedMessages();
+    void oversizedFrameClosesOnlyThatConnection();
+    void floodIsRefusedWhileOthersAreServed();
+    void argumentsStayOutOfTheLog();
+    void config_data();
+    void config();
+    void configFile();
+    void secureHello();
+    void programEndsOnSigterm();
+    void programRefusesPlainWsOffLoopback();
+
+private:
+    std::unique_ptr<RiloServer> m_server;
+    int m_dispatched = 0;
+    void startServer(const RiloServerConfig &config = loopbackConfig());
+};
+
+void TestRiloServer::init()
+{
+    m_dispatched = 0;
+}
+
+void TestRiloServer::cleanup()
+{
+    m_server.reset();
+}
+
+void TestRiloServer::startServer(const RiloServerConfig &config)
+{
+    m_server = std::make_unique<RiloServer>(config);
+    m_server->setOpenCalls({QStringLiteral("kivo_appdc_user_login")});
+    // Stands in for the backend: answers at once, counts what got through.
+    m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
+        ++m_dispatched;
+        KivoAppDCAnswer a;
+        a.text = "served";
+        m_server->reply(c, id, a);
+    });
+    QString error;
+    QVERIFY2(m_server->start(&error), qPrintable(error));
+    QCOMPARE(m_server->url().host(), QStringLiteral("127.0.0.1"));
+}
+
+void TestRiloServer::hello_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("same") << KivoAppDCWire::version() << true;
+    QTest::newRow("newer minor") << QStringLiteral("1.9") << true;
+    QTest::newRow("other major") << QStringLiteral("2.0") << false;
+    QTest::newRow("old major") << QStringLiteral("0.3") << false;
+    QTest::newRow("none") << QString() << false;
+    QTest::newRow("no number") << QStringLiteral("one") << false;
+}
+
+void TestRiloServer::hello()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, accepted);
+    startServer();
+    Client client;
+    QVERIFY(client.open(m_server->url()));
+    client.sendJson(KivoAppDCWire::hello(version));
+    QVERIFY(client.waitCount(1));
+    const QJsonObject answer = client.received.constFirst();
+    QCOMPARE(answer.value(QStringLiteral("hello")).toString(), QStringLiteral("rilo"));
+    if (accepted) {
+        QCOMPARE(answer.value(QStringLiteral("version")).toString(), KivoAppDCWire::version());
+        QVERIFY(answer.value(QStringLiteral("server")).toString().startsWith(QLatin1String("rilo-server")));
+        QVERIFY(!client.closed);
+    } else {
+        QCOMPARE(answer.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_PROTOCOL);
+        QVERIFY2(answer.value(QStringLiteral("text")).toString().contains(QLatin1String("not supported: this server speaks 1.x")),
+                 qPrintable(answer.value(QStringLiteral("text")).toString()));
+        QTRY_VERIFY(client.closed);
+        QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeProtocolError);
+    }
+}
+
+void TestRiloServer::requestBeforeHello()
+{
+    startServer();
+    Client client;
+    QVERIFY(client.open(m_server->url()));
+    client.sendJson(KivoAppDCWire::request(3, QStringLiteral("kivo_appdc_user_login"), {}));
+    QVERIFY(client.waitCount(1));
+    QCOMPARE(client.received.constFirst().value(QStringLiteral("id")).toInt(), 3);
+    QCOMPARE(client.received.constFirst().value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_PROTOCOL);
+    QTRY_VERIFY(client.closed);
+    QCOMPARE(m_dispatched, 0);
+}
+
+void TestRiloServer::requestWithoutSession()
+{
+    startServer();
+    Client client;
+    QVERIFY(client.open(m_server->url()));
+    QVERIFY(client.greet());
+    client.sendJson(KivoAppDCWire::request(7, QStringLiteral("kivo_appdc_conference_schedule_query"), {QStringLiteral("{}")}));
+    client.sendJson(KivoAppDCWire::request(8, QStringLiteral("kivo_appdc_user_login"), {QStringLiteral("a")}));
+    QVERIFY(client.waitCount(3));
+    const QJsonObject refused = client.replyTo(7);
+    QCOMPARE(refused.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    QVERIFY(refused.value(QStringLiteral("text")).toString().contains(QLatin1String("signed-in session")));
+    // The sign-in itself needs no session.
+    QCOMPARE(client.replyTo(8).value(QStringLiteral("text")).toString(), QStringLiteral("served"));
+    QCOMPARE(m_dispatched, 1);
+}
+
+void TestRiloServer::malformedMessages_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("cut off") << QByteArray("{\"id\":1,\"call\":\"kivo_appdc") << QStringLiteral("malformed JSON");
+    QTest::newRow("not JSON") << QByteArray("hello server") << QStringLiteral("malformed JSON");
+    QTest::newRow("array") << QByteArray("[1,2,3]") << QStringLiteral("JSON object is expected");
+    QTest::newRow("id is text") << QByteArray("{\"id\":\"1\",\"call\":\"kivo_appdc_user_login\",\"args\":[]}")
+                                << QStringLiteral("numeric \"id\"");
+    QTest::newRow("no call") << QByteArray("{\"id\":1,\"args\":[]}") << QStringLiteral("\"call\" name");
+    QTest::newRow("args no array") << QByteArray("{\"id\":1,\"call\":\"kivo_appdc_user_login\",\"args\":{}}")
+                                   << QStringLiteral("\"args\" array");
+}
+
+void TestRiloServer::malformedMessages()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, says);
+    startServer();
+    Client client;
+    QVERIFY(client.open(m_server->url()));
+    QVERIFY(client.greet());
+    client.sendJson(frame);
+    QVERIFY(client.waitCount(2));
+    const QJsonObject refused = client.received.at(1);
+    QCOMPARE(refused.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_BAD_ARGUMENT);
+    QVERIFY2(refused.value(QStringLiteral("text")).toString().contains(says),
+             qPrintable(refused.value(QStringLiteral("text")).toString()));
+    QCOMPARE(m_dispatched, 0);
+    // The connection goes on serving.
+    client.sendJson(KivoAppDCWire::request(9, QStringLiteral("kivo_appdc_user_login"), {}));
+    QVERIFY(client.waitCount(3));
+    QCOMPARE(client.replyTo(9).value(QStringLiteral("error")).toInt(), 0);
+    QVERIFY(!client.closed);
+}
+
+void TestRiloServer::oversizedFrameClosesOnlyThatConnection()
+{
+    startServer();
+    Client big;
+    Client other;
+    QVERIFY(big.open(m_server->url()));
+    QVERIFY(other.open(m_server->url()));
+    QVERIFY(big.greet());
+    QVERIFY(other.greet());
+    const QString padding(100 * 1024, QLatin1Char('x'));
+    big.sendJson(KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_login"), {padding}));
+    QTRY_VERIFY_WITH_TIMEOUT(big.closed, 5000);
+    QCOMPARE(big.socket.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+    QCOMPARE(m_dispatched, 0);
+    QTRY_COMPARE(m_server->connectionCount(), 1);
+    other.sendJson(KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_login"), {QStringLiteral("small")}));
+    QVERIFY(other.waitCount(2));
+    QCOMPARE(other.replyTo(2).value(QStringLiteral("text")).toString(), QStringLiteral("served"));
+}
+
+void TestRiloServer::floodIsRefusedWhileOthersAreServed()
+{
+    startServer();
+    Client flood;
+    Client calm;
+    QVERIFY(flood.open(m_server->url()));
+    QVERIFY(calm.open(m_server->url()));
+    QVERIFY(flood.greet());
+    QVERIFY(calm.greet());
+    const int sent = 300;
+    for (int i = 1; i <= sent; ++i)
+        flood.sendJson(KivoAppDCWire::request(i, QStringLiteral("kivo_appdc_user_login"), {}));
+    calm.sendJson(KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_login"), {}));
+    QVERIFY(calm.waitCount(2));
+    QCOMPARE(calm.replyTo(1).value(QStringLiteral("text")).toString(), QStringLiteral("served"));
+    QVERIFY(flood.waitCount(1 + sent));
+    int busy = 0;
+    int served = 0;
+    for (const QJsonObject &o : qAsConst(flood.received)) {
+        if (o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY) {
+            ++busy;
+            QVERIFY(o.value(QStringLiteral("text")).toString().contains(QLatin1String("too many requests")));
+        } else if (o.value(QStringLiteral("text")).toString() == QLatin1String("served")) {
+            ++served;
+        }
+    }
+    // The burst is served, a few refills besides; the rest is refused, every one answered.
+    QVERIFY2(served >= 40 && served < 100, qPrintable(QString::number(served)));
+    QCOMPARE(busy + served, sent);
+    QVERIFY(!flood.closed);
+}
+
+void TestRiloServer::argumentsStayOutOfTheLog()
+{
+    KivoLogCapture log;
+    startServer();
+    Client client;
+    QVERIFY(client.open(m_server->url()));
+    QVERIFY(client.greet());
+    const QString secret = QStringLiteral("Sesame-4711-secret");
+    client.sendJson(KivoAppDCWire::request(5, QStringLiteral("kivo_appdc_user_login"),
+                                           {QStringLiteral("13800000000"), secret}));
+    client.sendJson(QStringLiteral("{\"id\":6,\"password\":\"%1\"").arg(secret).toUtf8()); // malformed
+    QVERIFY(client.waitCount(3));
+    QVERIFY(log.contains(QStringLiteral("kivo_appdc_user_login id 5")));
+    QVERIFY(log.contains(QStringLiteral("malformed JSON")));
+    QVERIFY(!log.contains(secret));
+    QVERIFY(!log.contains(QStringLiteral("13800000000")));
+}
+
+void TestRiloServer::config_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+    QTest::addColumn<QString>("url");
+    const QString cert = QStringLiteral("/etc/rilo/cert.pem");
+    const QString key = QStringLiteral("/etc/rilo/key.pem");
+    QTest::newRow("default") << QStringList() << QString() << QStringLiteral("ws://127.0.0.1:8181");
+    QTest::newRow("loopback v6") << QStringList{QStringLiteral("--listen"), QStringLiteral("[::1]:9000")} << QString()
+                                 << QStringLiteral("ws://[::1]:9000");
+    QTest::newRow("plain on all addresses")
+        << QStringList{QStringLiteral("--listen"), QStringLiteral("0.0.0.0:9000")}
+        << QStringLiteral("plain ws is served only on a loopback address") << QString();
+    QTest::newRow("plain on a LAN address")
+        << QStringList{QStringLiteral("--listen=192.0.2.10:9000")}
+        << QStringLiteral("plain ws is served only on a loopback address") << QString();
+    QTest::newRow("tls on all addresses")
+        << QStringList{QStringLiteral("--listen"), QStringLiteral("0.0.0.0:9443"), QStringLiteral("--cert"), cert,
+                       QStringLiteral("--key"), key}
+        << QString() << QStringLiteral("wss://0.0.0.0:9443");
+    QTest::newRow("cert without key") << QStringList{QStringLiteral("--cert"), cert}
+                                      << QStringLiteral("needs its key") << QString();
+    QTest::newRow("bad listen") << QStringList{QStringLiteral("--listen"), QStringLiteral("localhost")}
+                                << QStringLiteral("--listen must be ADDRESS:PORT") << QString();
+    QTest::newRow("port too big") << QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:70000")}
+                                  << QStringLiteral("--listen must be ADDRESS:PORT") << QString();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--lisen=127.0.0.1:1")}
+                                    << QStringLiteral("lisen") << QString();
+    QTest::newRow("missing config") << QStringList{QStringLiteral("--config"), QStringLiteral("/nonexistent/rilo.ini")}
+                                    << QStringLiteral("cannot be read") << QString();
+}
+
+void TestRiloServer::config()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, problem);
+    QFETCH(QString, url);
+    RiloServerConfig c;
+    QString error;
+    const bool ok = c.parse(QStringList{QStringLiteral("rilo-server")} + arguments, &error);
+    QCOMPARE(ok, problem.isEmpty());
+    if (ok)
+        QCOMPARE(c.urlFor(c.port), url);
+    else
+        QVERIFY2(error.contains(problem), qPrintable(error));
+}
+
+void TestRiloServer::configFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
+    auto write = [&](const QByteArray &text) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("[server]\nlisten=127.0.0.1:9100\nstore=data/store\nmax_frame_bytes=4096\n"
+          "requests_per_second=5\nrequest_burst=9\n");
+    RiloServerConfig c;
+    QString error;
+    // The command line wins over the file; relative paths are taken from the file's folder.
+    QVERIFY2(c.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path, QStringLiteral("--listen"),
+                      QStringLiteral("127.0.0.1:9200")},
+                     &error),
+             qPrintable(error));
+    QCOMPARE(c.port, quint16(9200));
+    QCOMPARE(c.store, dir.filePath(QStringLiteral("data/store")));
+    QCOMPARE(c.maxFrameBytes, qint64(4096));
+    QCOMPARE(c.requestsPerSecond, 5);
+    QCOMPARE(c.requestBurst, 9);
+
+    write("[server]\nrequests_per_second=-3\n");
+    RiloServerConfig bad;
+    QVERIFY(!bad.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error));
+    QVERIFY2(error.contains(QLatin1String("requests_per_second must be a number")), qPrintable(error));
+    write("[server]\nlistne=127.0.0.1:1\n");
+    QVERIFY(!bad.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error));
+    QVERIFY2(error.contains(QLatin1String("unknown key \"listne\"")), qPrintable(error));
+}
+
+void TestRiloServer::secureHello()
+{
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("cert.pem"));
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-keyout"), key, QStringLiteral("-out"),
+                   cert});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        QSKIP("openssl could not make a test certificate");
+    RiloServerConfig c = loopbackConfig();
+    c.cert = cert;
+    c.key = key;
+    startServer(c);
+    QCOMPARE(m_server->url().scheme(), QStringLiteral("wss"));
+
+    Client client;
+    // The client trusts exactly this certificate.
+    QFile certFile(cert);
+    QVERIFY(certFile.open(QIODevice::ReadOnly));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setCaCertificates(QSslCertificate::fromDevice(&certFile));
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    client.socket.setSslConfiguration(ssl);
+    QList<QSslError> errors;
+    QObject::connect(&client.socket, &QWebSocket::sslErrors, [&](const QList<QSslError> &e) { errors += e; });
+    QVERIFY(client.open(m_server->url()));
+    QVERIFY(client.greet());
+    QVERIFY(errors.isEmpty());
+
+    // A plain ws client gets nothing from a wss server.
+    Client plain;
+    QUrl plainUrl = m_server->url();
+    plainUrl.setScheme(QStringLiteral("ws"));
+    plain.socket.open(plainUrl);
+    QTRY_VERIFY_WITH_TIMEOUT(plain.closed || plain.socket.state() == QAbstractSocket::UnconnectedState, 10000);
+    QVERIFY(plain.received.isEmpty());
+}
+
+void TestRiloServer::programEndsOnSigterm()
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath(QStringLiteral("server.log"));
+    QProcess server;
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM),
+                 {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"),
+                  dir.filePath(QStringLiteral("store")), QStringLiteral("--log"), logPath});
+    QVERIFY(server.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += server.readAllStandardOutput()).contains('\n'), 10000);
+    const QByteArray prefix("rilo-server listening on ");
+    QVERIFY2(out.startsWith(prefix), out.constData());
+    const QUrl url(QString::fromUtf8(out.mid(prefix.size()).trimmed()));
+    QCOMPARE(url.scheme(), QStringLiteral("ws"));
+    QVERIFY(url.port() > 0);
+
+    Client client;
+    QVERIFY(client.open(url));
+    QVERIFY(client.greet());
+    server.terminate(); // SIGTERM
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 0);
+    QTRY_VERIFY(client.closed);
+    QCOMPARE(client.socket.closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY2(lines.contains("said hello"), lines.constData());
+    QVERIFY2(lines.contains("signal 15: shutting down"), lines.constData());
+    QCOMPARE(log.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+void TestRiloServer::programRefusesPlainWsOffLoopback()
+{
+    QProcess server;
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM), {QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0")});
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 2);
+    QVERIFY(server.readAllStandardError().contains("plain ws is served only on a loopback address"));
+}
+
+QTEST_GUILESS_MAIN(TestRiloServer)
+#include "tst_riloserver.moc"
