@@ -183,6 +183,17 @@ void KivoCoursewareWidget::initCanvasView()
             &KivoCoursewareWidget::onCanvasLocalScrollValueChangedByResize);
     m_stack->addWidget(m_canvasView);
     m_canvasView->installEventFilter(this);
+    // A board's pages become scrollable once the view knows their extent: the room's position is
+    // put back then (a turn that came first would otherwise stay on the first page).
+    for (QScrollBar *own : {m_canvasView->horizontalScrollBar(), m_canvasView->verticalScrollBar()}) {
+        connect(own, &QScrollBar::rangeChanged, this, [this]() {
+            if (!m_model || m_docsView)
+                return;
+            suspendLocalScrollSync();
+            applyPosition(m_model->scrolledPos());
+            resumeLocalScrollSync();
+        });
+    }
     resumeLocalScrollSync();
 }
 
