@@ -11,6 +11,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
@@ -542,7 +543,7 @@ void KivoCoursewareFactoryPrivate::doCreateCoursewareSharingModule(uint seq)
                 guard->notifyCallback(seq, 0);
         });
     KIVO_LOG(kModule, "[%s][%s] seq: %u, try create courseware sharing module, create seq: %u, content: %s, extrainfo: %s",
-             seq, createSeq, qUtf8Printable(contentText), qUtf8Printable(extraText));
+             seq, createSeq, qUtf8Printable(kivoMaskJson(contentText)), qUtf8Printable(kivoMaskJson(extraText)));
     if (createSeq == 0) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] !!! create courseware sharing module failed !!!");
         if (!request.canvasName.isEmpty())
@@ -688,7 +689,7 @@ void KivoCoursewareFactoryPrivate::onReceiveCustomCommand(QString fromUserId, QS
     const QVariantMap data = command.value(QStringLiteral("data")).toMap();
     if (!data.contains(QStringLiteral("module_id")))
         return;
-    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", qUtf8Printable(content),
+    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", qUtf8Printable(kivoMaskJson(content)),
              qUtf8Printable(fromUserId), qUtf8Printable(fromUserName));
     updateSyncOpenState(findCourseware(data.value(QStringLiteral("module_id")).toString(), false), fromUserId);
 }

@@ -21,6 +21,7 @@
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -1238,7 +1239,7 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     KIVO_LOG(kModule, "[%s][%s] onReceiveCustomCommand: userid: %s, username: %s, content: %s",
-             utf8(fromUserId).constData(), utf8(fromUserName).constData(), utf8(content).constData());
+             utf8(fromUserId).constData(), utf8(fromUserName).constData(), utf8(kivoMaskJson(content)).constData());
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
@@ -1248,7 +1249,7 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
         return;
     if (!command.value(QStringLiteral("data")).toMap().contains(QStringLiteral("content")))
         return;
-    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", utf8(content).constData(),
+    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", utf8(kivoMaskJson(content)).constData(),
              utf8(fromUserId).constData(), utf8(fromUserName).constData());
     bool isNumber = false;
     const uint cmd = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);

@@ -13,6 +13,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivoscreens.h"
+#include "platform/oscompat/kivothread.h"
 #include "roomwindow/kivocheckappthread.h"
 #include "roomwindow/kivorecordcontrollerprivate.h"
 #include "roomwindow/kivorecordprocess.h"
@@ -227,7 +228,7 @@ void KivoRecordController::initIPC()
 {
     if (!d->server) {
         d->server = new KivoRecordServer(applicationName());
-        d->serverThread = new QThread;
+        d->serverThread = new KivoThread;
         d->serverThread->setObjectName(QStringLiteral("KivoRecordServer"));
         // The recorder is started right after this and connects at once: the server must be
         // listening before that, so the set-up waits for the server thread to have done it.
@@ -302,7 +303,7 @@ void KivoRecordController::startProcess(QString workDir, QString program, QStrin
 {
     if (!d->process) {
         d->process = new KivoRecordProcess;
-        d->processThread = new QThread;
+        d->processThread = new KivoThread;
         d->processThread->setObjectName(QStringLiteral("KivoRecordProcess"));
         connect(this, &KivoRecordController::processInit, d->process, &KivoRecordProcess::init);
         connect(this, &KivoRecordController::processUninit, d->process, &KivoRecordProcess::uninit);

@@ -1,5 +1,7 @@
 #include "platform/kivodocs/kivodocsengine.h"
 
+#include "platform/oscompat/kivothread.h"
+
 #include <chrono>
 
 namespace {
@@ -186,7 +188,7 @@ void KivoDocsEngine::ensureWorkerLocked()
 {
     if (m_worker.joinable())
         return;
-    m_worker = std::thread([this] { workerLoop(); });
+    m_worker = KivoThread::startThread([this] { workerLoop(); });
     m_workerId = m_worker.get_id();
 }
 

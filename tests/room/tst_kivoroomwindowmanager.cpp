@@ -563,6 +563,27 @@ private slots:
                  sender == "attendee-1");
     }
 
+    // Custom commands may carry meeting passwords and share tokens: their log lines show them masked.
+    void customCommandsAreLoggedMasked()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
+        testing->addMember("attendee-1", "Otto", KivoUserRoleAttendee);
+        manager()->showRoomWindow();
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        KivoLogCapture log;
+        const QByteArray command =
+            R"({"cmd":"10001","data":{"content":{"share_token":"TOKEN-1","conference_password":"PASS-1"}}})";
+        testing->injectCustomCommand("attendee-1", "Otto", QString::fromUtf8(command));
+        QTRY_VERIFY(log.contains("onReceiveCustomCommand: userid: attendee-1"));
+        QVERIFY(log.contains(R"("share_token":"***")"));
+        QVERIFY(log.contains(R"("conference_password":"***")"));
+        QVERIFY(log.matching("TOKEN-1").isEmpty());
+        QVERIFY(log.matching("PASS-1").isEmpty());
+    }
+
     void memberCountLeavesTheSkippedOut()
     {
         KivoFakeScreens screens({screenAt("A", 0), screenAt("B", 1920)});

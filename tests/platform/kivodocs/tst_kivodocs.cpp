@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <thread>
 
@@ -32,7 +33,14 @@ struct DocsEvent
     int error = 0;
     QVariantMap values;
     std::thread::id thread;
+    bool altStack = false; // the delivering thread had the crash handler's alternate stack
 };
+
+bool hasAltStack()
+{
+    stack_t current{};
+    return ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+}
 
 QMutex g_docsEventsMutex;
 QList<DocsEvent> g_docsEvents;
@@ -40,7 +48,7 @@ QList<DocsEvent> g_docsEvents;
 void recordDocsEvent(const QString &kind, KivoDocsSeq seq, KivoDocsErrorCode error, const QVariantMap &values = {})
 {
     QMutexLocker lock(&g_docsEventsMutex);
-    g_docsEvents.append(DocsEvent{kind, seq, int(error), values, std::this_thread::get_id()});
+    g_docsEvents.append(DocsEvent{kind, seq, int(error), values, std::this_thread::get_id(), hasAltStack()});
 }
 
 QList<DocsEvent> docsEvents(const QString &kind = QString(), KivoDocsSeq seq = 0)
@@ -886,8 +894,11 @@ void TestKivoDocs::threadedDeliveryOnLibraryThread()
     QVERIFY(KivoDocsTesting::waitIdle());
     const std::thread::id library = KivoDocsTesting::libraryThreadId();
     QVERIFY(library != std::this_thread::get_id());
-    for (const DocsEvent &e : docsEvents())
+    for (const DocsEvent &e : docsEvents()) {
         QVERIFY(e.thread == library);
+        // A stack overflow while the library reads a document still reaches the crash handler.
+        QVERIFY(e.altStack);
+    }
 }
 
 QTEST_MAIN(TestKivoDocs)

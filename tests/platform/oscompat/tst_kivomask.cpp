@@ -72,6 +72,16 @@ private slots:
         const QString longValue = QString(30000, QLatin1Char('a')) + QStringLiteral("SECRET");
         QTest::newRow("long value in text") << QStringLiteral("x {\"token\":\"%1\",\"b\":1").arg(longValue)
                                             << "x {\"token\":\"***\",\"b\":1";
+        QTest::newRow("codes, signs and meeting passwords")
+            << "{\"code\":\"A1\",\"sign\":\"s\",\"pwd\":\"p\",\"verify_code\":\"v\","
+               "\"conference_password\":\"c\",\"n\":1}"
+            << "{\"code\":\"***\",\"conference_password\":\"***\",\"n\":1,\"pwd\":\"***\",\"sign\":\"***\","
+               "\"verify_code\":\"***\"}";
+        QTest::newRow("numeric verification code") << "{\"verify_code\":654321}" << "{\"verify_code\":\"***\"}";
+        QTest::newRow("result codes stay") << "{\"ret\":{\"code\":0,\"message\":\"ok\"}}"
+                                           << "{\"ret\":{\"code\":0,\"message\":\"ok\"}}";
+        QTest::newRow("codes in text") << "x {\"code\":\"123456\",\"verify_code\":654321, \"code\": 3, \"sign\":ab"
+                                       << "x {\"code\":\"***\",\"verify_code\":\"***\", \"code\": 3, \"sign\":\"***\"";
         QTest::newRow("other members stay") << "x {\"name\":\"pass\",\"tokens\":2" << "x {\"name\":\"pass\",\"tokens\":2";
     }
 
