@@ -1255,13 +1255,13 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
     const uint cmd = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
     if (!isNumber || cmd != kCommandConferenceDeleted)
         return;
-    // Only the host, an administrator or the service itself (no member of the room) may close
-    // the meeting for everybody.
+    // Only the meeting's host, present in the room, closes the meeting for everybody: an id
+    // that is no member of the room proves nothing.
     const QSharedPointer<KivoRoomModelQt> room = currentRoom();
     const UserModel member = room ? room->queryMember(fromUserId) : UserModel();
-    if (member && member->role() != KivoUserRoleHost && member->role() != KivoUserRoleAdministrator) {
+    if (!member || member->role() != KivoUserRoleHost) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] command %u from user id: %s (role %d) ignored", cmd,
-                      utf8(fromUserId).constData(), member->role());
+                      utf8(fromUserId).constData(), member ? member->role() : KivoUserRoleUnknown);
         return;
     }
     onForceCloseAllRoomWindow();

@@ -173,11 +173,12 @@ bool recordConverted(const QString &root, const KivoDocsStoredDocument &document
     if (document.pages.isEmpty())
         return false;
     return KivoLocalBackend::recordDocument(document.docsId, document.pages.size(), document.pages.first().size,
-                                            KivoDocsStore::documentUrl(root, document));
+                                            KivoDocsStore::documentUrl(root, document), document.creator);
 }
 
-// Documents converted while the backend kept no pages (an older store, or no backend open) are
-// told to it when the store opens again, so that their cloud-disk records carry their pages.
+// Documents converted while the backend kept no pages or no uploader (an older store, or no
+// backend open) are told to it when the store opens again, so that their cloud-disk records carry
+// their pages and their uploader may still file them.
 void recordStoredDocuments()
 {
     const QString root = storeRoot();
@@ -189,7 +190,8 @@ void recordStoredDocuments()
         QSize pageSize;
         QString url;
         KivoDocsStoredDocument document;
-        if (KivoDocsStore::validDocsId(id) && !KivoLocalBackend::documentOf(id, &pageCount, &pageSize, &url)
+        if (KivoDocsStore::validDocsId(id)
+            && (!KivoLocalBackend::documentOf(id, &pageCount, &pageSize, &url) || KivoLocalBackend::uploaderOf(id).isEmpty())
             && KivoDocsStore::find(root, id, &document))
             recordConverted(root, document);
     }

@@ -527,8 +527,8 @@ private slots:
         QTest::addColumn<bool>("obeyed");
         const QByteArray command = R"({"cmd":"10016","data":{"content":""}})";
         QTest::newRow("host") << "host-1" << command << true;
-        QTest::newRow("administrator") << "admin-1" << command << true;
-        QTest::newRow("the service") << "service" << command << true;
+        QTest::newRow("administrator") << "admin-1" << command << false;
+        QTest::newRow("an id not in the room") << "service" << command << false;
         QTest::newRow("attendee") << "attendee-1" << command << false;
         QTest::newRow("no content") << "host-1" << QByteArray(R"({"cmd":"10016","data":{}})") << false;
         QTest::newRow("other command") << "host-1" << QByteArray(R"({"cmd":"10001","data":{"content":1}})") << false;
@@ -540,6 +540,7 @@ private slots:
         QFETCH(QString, sender);
         QFETCH(QByteArray, content);
         QFETCH(bool, obeyed);
+        const QByteArray command = R"({"cmd":"10016","data":{"content":""}})";
         KivoFakeScreens screens({screenAt("A", 0)});
         core()->initRoomService();
         QVERIFY(logIn());
@@ -560,7 +561,7 @@ private slots:
         else
             QVERIFY(view && view->isVisible());
         QCOMPARE(log.contains("[WARN][RoomWindowManager][KivoRoomWindowManager::onReceiveCustomCommand] command 10016"),
-                 sender == "attendee-1");
+                 content == command && sender != "host-1");
     }
 
     // Custom commands may carry meeting passwords and share tokens: their log lines show them masked.

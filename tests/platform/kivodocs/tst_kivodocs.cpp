@@ -376,6 +376,8 @@ void TestKivoDocs::uploadConvertsIntoPages()
     QCOMPARE(recordedPages, pages.size());
     QCOMPARE(recordedSize, QSize(pages.first().toMap().value("w").toInt(), pages.first().toMap().value("h").toInt()));
     QCOMPARE(recordedUrl, QUrl::fromLocalFile(QFileInfo(stored).canonicalFilePath()).toString());
+    // ... and who uploaded it: only that user may file it on the cloud disk.
+    QCOMPARE(KivoLocalBackend::uploaderOf(docsId), QStringLiteral("10001"));
     kivo_docs_unload(utf8(docsId).constData());
 }
 
@@ -606,13 +608,16 @@ void TestKivoDocs::pageImageAtScale()
 
 void TestKivoDocs::storedDocumentsToldToTheBackend()
 {
-    // A document the backend does not know (converted before it kept pages) is told to it when
-    // the store opens again; one it knows stays as recorded.
+    // A document the backend does not know (converted before it kept pages) or knows without
+    // its uploader (converted before it kept uploaders) is told to it when the store opens
+    // again; one it knows fully stays as recorded.
     const QString unknown = uploadConverted(writePdf("older.pdf", 2));
     const QString known = uploadConverted(writeImage("known.png", QSize(300, 200)));
-    QVERIFY(!unknown.isEmpty() && !known.isEmpty());
+    const QString noUploader = uploadConverted(writeImage("anonymous.png", QSize(30, 20)));
+    QVERIFY(!unknown.isEmpty() && !known.isEmpty() && !noUploader.isEmpty());
     QVERIFY(KivoLocalBackend::exec("DELETE FROM documents WHERE docs_id = ?", {unknown}));
     QVERIFY(KivoLocalBackend::exec("UPDATE documents SET url = 'kept' WHERE docs_id = ?", {known}));
+    QVERIFY(KivoLocalBackend::exec("UPDATE documents SET uploader = '' WHERE docs_id = ?", {noUploader}));
 
     QCOMPARE(kivo_docs_init_with_token("launch-token", utf8(m_working).constData()), 0);
     KivoDocsTesting::pump();
@@ -626,6 +631,8 @@ void TestKivoDocs::storedDocumentsToldToTheBackend()
     QVERIFY(KivoLocalBackend::documentOf(known, &pages, &size, &url));
     QCOMPARE(url, QStringLiteral("kept"));
     QCOMPARE(size, QSize(300, 200));
+    for (const QString &id : {unknown, known, noUploader})
+        QCOMPARE(KivoLocalBackend::uploaderOf(id), QStringLiteral("10001"));
 }
 
 void TestKivoDocs::cancelledUploadLeavesNothing()
