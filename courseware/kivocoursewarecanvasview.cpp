@@ -33,6 +33,9 @@ KivoCoursewareCanvasView::KivoCoursewareCanvasView(QWidget *parent)
     setStyleSheet(QStringLiteral("#canvas { background: transparent; border: none; }"));
     setAttribute(Qt::WA_TranslucentBackground);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The floating bars stand in for the view's own, which scroll the content underneath.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     enableScrollBar(Qt::Vertical, false, 0, 0, 0);
     enableScrollBar(Qt::Horizontal, false, 0, 0, 0);
 }
@@ -158,7 +161,7 @@ void KivoCoursewareCanvasView::resizeInner(bool ignoreSync)
              int(m_verticalEnabled), int(m_horizontalEnabled), width(), height());
     const bool verticalBlocked = m_syncEnabled ? m_verticalBar->blockSignals(true) : false;
     const bool horizontalBlocked = m_syncEnabled ? m_horizontalBar->blockSignals(true) : false;
-    const QRect area(0, 0, width(), height());
+    const QRect area(QPoint(0, 0), contentSize());
     if (auto *canvas = qobject_cast<KivoWhiteboardCanvas *>(scene())) {
         canvas->setSceneRect(area);
         canvas->setViewSize(size());
@@ -179,6 +182,25 @@ void KivoCoursewareCanvasView::resizeInner(bool ignoreSync)
     } else if (m_forcedSync) {
         emit scrollValueSyncRequest(m_forcedOrientation);
     }
+}
+
+void KivoCoursewareCanvasView::setContentPages(Qt::Orientation orient, int pages)
+{
+    (orient == Qt::Vertical ? m_verticalPages : m_horizontalPages) = qMax(0, pages);
+    resizeInner(true);
+}
+
+void KivoCoursewareCanvasView::setContentExtent(Qt::Orientation orient, int pixels)
+{
+    (orient == Qt::Vertical ? m_verticalExtent : m_horizontalExtent) = qMax(0, pixels);
+    resizeInner(true);
+}
+
+QSize KivoCoursewareCanvasView::contentSize() const
+{
+    const int w = m_horizontalPages > 0 ? m_horizontalPages * width() : m_horizontalExtent;
+    const int h = m_verticalPages > 0 ? m_verticalPages * height() : m_verticalExtent;
+    return QSize(qMax(width(), w), qMax(height(), h));
 }
 
 bool KivoCoursewareCanvasView::eventFilter(QObject *watched, QEvent *event)

@@ -1,12 +1,14 @@
 #pragma once
 // The view in which a courseware's whiteboard canvas is shown, drawn on and scrolled. It keeps
-// the canvas's scene rectangle and view size equal to its own size, carries two floating scroll
+// the canvas's scene rectangle equal to the content (its own size, or the pages or document
+// length it is given) and the canvas's view size equal to its own size, carries two floating scroll
 // bars whose hover it reports, decides when a scroll position must be published, defers work
 // until it has a usable size, and repairs a drawing state that a right click, a text edit or a
 // lost focus leaves behind by replaying a left click.
 
 #include <QGraphicsView>
 #include <QPointF>
+#include <QSize>
 #include <QVector>
 
 #include <functional>
@@ -32,6 +34,12 @@ public:
     // From now on every inner resize asks for that orientation's position to be published.
     void forceScrollValueSync(Qt::Orientation orient);
     void adjustContentSize();
+    // The canvas's content beyond the view: a number of view-sized pages, or a length in pixels
+    // (a shown document's), in that direction; the canvas scrolls over it with the bars, so that
+    // each page or part of the document keeps its own drawings. 0 pages and 0 pixels: the view.
+    void setContentPages(Qt::Orientation orient, int pages);
+    void setContentExtent(Qt::Orientation orient, int pixels);
+    QSize contentSize() const;
     // Runs fn with the scene once the view has a scene, a usable size and is not hidden; a later
     // call replaces a function still waiting.
     void callWhenReady(std::function<void(QGraphicsScene *)> fn);
@@ -77,4 +85,8 @@ private:
     bool m_clickReplayPending = false;
     QVector<QPointF> m_savedPositions;
     bool m_textEditing = false;
+    int m_horizontalPages = 0;
+    int m_verticalPages = 0;
+    int m_horizontalExtent = 0;
+    int m_verticalExtent = 0;
 };

@@ -139,6 +139,10 @@ void KivoCoursewareWidget::attachCourseware(CoursewareModel model)
         if (m_canvasView) {
             m_canvasView->enableScrollSync(true);
             m_canvasView->forceScrollValueSync(Qt::Horizontal);
+            // A board's pages lie side by side (or one below the other): a page turn scrolls
+            // the canvas to the page and its drawings.
+            if (const int orient = syncOrientation())
+                m_canvasView->setContentPages(Qt::Orientation(orient), int(model->pageCount()));
         }
     }
     if (m_canvasView) {
@@ -182,6 +186,17 @@ void KivoCoursewareWidget::initCanvasView()
     m_canvasView->installEventFilter(this);
     // The wheel over the canvas scrolls the document under it.
     m_canvasView->viewport()->installEventFilter(this);
+    // A board's pages become scrollable once the view knows their extent: the room's position is
+    // put back then (a turn that came first would otherwise stay on the first page).
+    for (QScrollBar *own : {m_canvasView->horizontalScrollBar(), m_canvasView->verticalScrollBar()}) {
+        connect(own, &QScrollBar::rangeChanged, this, [this]() {
+            if (!m_model || m_docsView)
+                return;
+            suspendLocalScrollSync();
+            applyPosition(m_model->scrolledPos());
+            resumeLocalScrollSync();
+        });
+    }
     resumeLocalScrollSync();
 }
 
@@ -520,6 +535,8 @@ void KivoCoursewareWidget::onPdfSizeChanged(QRect viewRect, QSize contentSize, i
     m_canvasRangeMin = scrollMin;
     m_canvasRangeMax = scrollMax;
     m_canvasRangeStep = scrollStep;
+    // The drawings scroll with the document: the canvas is as long as the document.
+    m_canvasView->setContentExtent(Qt::Vertical, scrollMax > scrollMin ? scrollMax + scrollStep : 0);
     m_canvasView->enableScrollBar(Qt::Vertical, enabled, scrollMin, scrollMax, scrollStep);
     m_canvasView->syncScrollValue(Qt::Vertical, false);
 }

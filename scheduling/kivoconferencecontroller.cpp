@@ -32,6 +32,7 @@
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 
+#include <algorithm>
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
@@ -459,6 +460,12 @@ void KivoConferenceController::updateSelectedAttendees(const QVector<KivoConfere
         if (!attendee.isUser || attendee.id == hostId)
             continue;
         if (attendee.selected) {
+            // The answer lists everybody selected so far: a person already in the list stays
+            // there once.
+            const QVector<KivoHierarchySearchItem> shown = d->selectedModel->items();
+            if (std::any_of(shown.cbegin(), shown.cend(),
+                            [&attendee](const KivoHierarchySearchItem &item) { return item.id == attendee.id; }))
+                continue;
             KivoHierarchySearchItem row;
             row.checked = true;
             row.id = attendee.id;

@@ -10,11 +10,14 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -92,12 +95,19 @@ KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
     column->addLayout(notices);
     column->addStretch();
     m_toolBar->setContentsMargins(0, 0, 0, 0);
+    // The window itself is see-through: the tool row takes its background from the style sheet.
+    m_toolBar->setAttribute(Qt::WA_StyledBackground);
     m_panel->setContentsMargins(0, 0, 0, 0);
 
     m_collapseAnimation = new QPropertyAnimation(m_panel, "pos", this);
     m_collapseAnimation->setDuration(kivoScaledMs(1000));
     m_expandAnimation = new QPropertyAnimation(m_panel, "pos", this);
     m_expandAnimation->setDuration(kivoScaledMs(1000));
+    // The window is cut to what it shows, so that the see-through rest neither takes clicks nor
+    // shows black without a compositor.
+    connect(m_collapseAnimation, &QVariantAnimation::valueChanged, this, &KivoDesktopToolBar::updateShape);
+    connect(m_expandAnimation, &QVariantAnimation::valueChanged, this, &KivoDesktopToolBar::updateShape);
+    m_noticeArea->installEventFilter(this);
     connect(m_collapseAnimation, &QPropertyAnimation::finished, this, [this]() {
         m_collapsing = false;
         m_collapsed = true;
@@ -116,6 +126,12 @@ KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
 
     m_hideTimer->start();
 
+    // The hot key that ends the own screen sharing, while this window has the focus: the stop
+    // button's click, including its mask.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &KivoDesktopToolBar::stopByHotKey);
+
     connect(m_meetingIdButton, &KivoToolButton::clicked, this, &KivoDesktopToolBar::copyMeetingNumber);
     connect(m_toolBar, &KivoToolBar::buttonMaskClicked, this, &KivoDesktopToolBar::toolBarButtonMaskClicked);
     connect(m_stopShareButton, &KivoToolButton::maskClicked, this,
@@ -123,6 +139,50 @@ KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
 }
 
 KivoDesktopToolBar::~KivoDesktopToolBar() = default;
+
+void KivoDesktopToolBar::updateShape()
+{
+    QRegion shown;
+    for (QWidget *part : {static_cast<QWidget *>(m_toolBar.data()), static_cast<QWidget *>(m_meetingIdButton),
+                          static_cast<QWidget *>(m_stopShareButton)}) {
+        if (part && !part->isHidden())
+            shown += QRect(part->mapTo(this, QPoint(0, 0)), part->size());
+    }
+    // A notice shows in the notice area while it has one.
+    for (QWidget *notice : m_noticeArea->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!notice->isHidden()) {
+            shown += QRect(m_noticeArea->mapTo(this, QPoint(0, 0)), m_noticeArea->size());
+            break;
+        }
+    }
+    shown &= QRegion(rect());
+    if (!shown.isEmpty())
+        setMask(shown);
+}
+
+bool KivoDesktopToolBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_noticeArea && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+        QTimer::singleShot(0, this, &KivoDesktopToolBar::updateShape);
+    return QWidget::eventFilter(watched, event);
+}
+
+void KivoDesktopToolBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateShape();
+}
+
+void KivoDesktopToolBar::stopByHotKey()
+{
+    if (m_stopShareButton->isMaskEnabled()) {
+        emit m_stopShareButton->maskClicked();
+        return;
+    }
+    QAction *stop = m_stopShareButton->defaultAction();
+    if (stop && stop->isEnabled() && m_stopShareButton->isEnabled())
+        stop->trigger();
+}
 
 void KivoDesktopToolBar::copyMeetingNumber()
 {
@@ -149,6 +209,9 @@ void KivoDesktopToolBar::setToolElements(KivoToolElementList *list)
     size.rheight() += 6;
     setFixedSize(size);
     m_panel->move(0, 6);
+    if (QLayout *column = m_panel->layout())
+        column->activate();
+    updateShape();
     connect(list, &KivoToolElementList::triggered, this, &KivoDesktopToolBar::toolBarTriggered,
             Qt::UniqueConnection);
 }
@@ -202,6 +265,9 @@ void KivoDesktopToolBar::showOnScreen()
     if (!screen)
         return;
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignTop | Qt::AlignHCenter, size(), screen->geometry()));
+    // The meeting window hides while the screen is shared: the bar takes the focus from it, so
+    // that the stop hot key works at once.
+    activateWindow();
 }
 
 void KivoDesktopToolBar::showTextHUD(const QString &text)

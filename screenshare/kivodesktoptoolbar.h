@@ -2,7 +2,9 @@
 // The floating tool bar at the top centre of the screen while the own screen is shared: the
 // meeting's tool buttons, the meeting number (a click copies it), the stop-share button and a
 // notice area. Five seconds after the mouse has left, the tool part slides up out of sight; it
-// slides back down when the mouse comes over the window. It deletes itself on close.
+// slides back down when the mouse comes over the window. Esc, while the bar has the focus, acts
+// as a click on the stop-share button. The window is cut to the parts it shows (a mask): the
+// see-through rest takes no clicks. It deletes itself on close.
 
 #include <QPointer>
 #include <QWidget>
@@ -40,9 +42,14 @@ signals:
 protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void collapse();
+    void stopByHotKey();
+    // Cuts the window to its visible parts (tool row, buttons, a notice while one shows).
+    void updateShape();
     void copyMeetingNumber();
 
     QPointer<KivoToolBar> m_toolBar;

@@ -215,7 +215,12 @@ void KivoDesktopVideoController::setVideosOnlyPullAudio(PullVideoFunc pullVideo)
         KIVO_LOG(kModule, "[%s][%s] %s, %s", stream->userName().toUtf8().constData(), video ? "true" : "false");
         stream->setVideoActive(video);
         const UserModel member = room ? room->queryMember(stream->userId()) : UserModel();
-        if (member && !video && member->isMuted())
+        if (member && !video && member->isMuted()) {
             stream->enablePlay(false);
+            d->stoppedStreams.insert(stream->userId());
+        } else if (video && d->stoppedStreams.remove(stream->userId()) && stream->playState() == 0) {
+            KIVO_LOG(kModule, "[%s][%s] play the stream of %s again", stream->userName().toUtf8().constData());
+            stream->enablePlay(true);
+        }
     }
 }

@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QString>
 
 class KivoDesktopVideoController;
 class KivoDesktopVideoWindow;
@@ -19,6 +21,9 @@ public:
     ~KivoDesktopVideoControllerPrivate() override;
 
     QPointer<KivoDesktopVideoWindow> window;
+    // Members whose stream the pull policy stopped (muted and not shown); their streams play
+    // again once the policy pulls their video.
+    QSet<QString> stoppedStreams;
     KivoDesktopVideoController *q = nullptr;
 
 public slots:

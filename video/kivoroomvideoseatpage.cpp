@@ -349,6 +349,7 @@ void KivoRoomVideoSeatPage::updateVideoActiveState(const QList<int> &visible, co
             seat.stream->setVideoActive(false);
         if (seat.member->isMuted() && need > 0) {
             seat.stream->enablePlay(false);
+            m_stoppedStreams.insert(seat.stream->userId());
             --need;
             KIVO_LOG(kModule, "[%s][%s] Stream has been stopped cause user is muted and hidden: %s",
                      utf8(seat.member->name()).constData());
@@ -363,6 +364,12 @@ void KivoRoomVideoSeatPage::updateVideoActiveState(const QList<int> &visible, co
         if (seat.member->isVideoEnabled() && !seat.stream->isVideoActive()) {
             seat.stream->setVideoActive(true);
             KIVO_LOG(kModule, "[%s][%s] Active video cause item show %s", utf8(seat.member->name()).constData());
+        }
+        // A stream this policy stopped while the seat was hidden (a muted member, another scene
+        // in front) plays again once the seat shows.
+        if (m_stoppedStreams.remove(seat.stream->userId()) && seat.stream->playState() == 0) {
+            seat.stream->enablePlay(true);
+            KIVO_LOG(kModule, "[%s][%s] Play stream again cause item show %s", utf8(seat.member->name()).constData());
         }
         if (!seat.member->isMuted() && !seat.member->isSpeakerMuted() && !seat.stream->isAudioActive()) {
             seat.stream->setAudioActive(true);

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
+#include <QString>
 #include <QVector>
 
 #include <functional>
@@ -64,6 +66,8 @@ private:
 
     bool m_pullStreamActive = true;
     int m_pullBudget = 50;
+    // Members whose stream the pull policy stopped while their seat was hidden.
+    QSet<QString> m_stoppedStreams;
     Qt::Orientation m_orientation;
     KivoStepScrollArea *m_scrollArea = nullptr;
     QWidget *m_container = nullptr;

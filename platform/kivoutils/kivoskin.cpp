@@ -397,6 +397,26 @@ QImage emojiImage(const QString &text)
     return img;
 }
 
+// The switches of the microphone, camera and speaker (tool bars, seats and their name plates)
+// show their state by the mode they are drawn in: a checked microphone or speaker is muted and
+// gets its slashed icon, a camera is off unless checked.
+QString switchStateName(const QString &name, QIcon::Mode mode)
+{
+    static const QHash<QString, QString> muted{{QStringLiteral("microphone_device"), QStringLiteral("microphone_device_off")},
+                                               {QStringLiteral("seat_mic"), QStringLiteral("seat_mic_off")},
+                                               {QStringLiteral("pure_video_mic"), QStringLiteral("pure_video_mic_off")},
+                                               {QStringLiteral("seats_mic_wave"), QStringLiteral("seat_mic_off")},
+                                               {QStringLiteral("pure_video_mic_wave"), QStringLiteral("pure_video_mic_off")},
+                                               {QStringLiteral("pure_video_mic_name_wave"), QStringLiteral("seat_mic_off")},
+                                               {QStringLiteral("speaker_device"), QStringLiteral("speaker_device_off")}};
+    static const QHash<QString, QString> cameraOff{{QStringLiteral("camera_device"), QStringLiteral("camera_device_off")},
+                                                   {QStringLiteral("seat_camera"), QStringLiteral("seat_camera_off")},
+                                                   {QStringLiteral("pure_video_camera"), QStringLiteral("pure_video_camera_off")}};
+    if (mode == QIcon::Selected)
+        return muted.value(name, name);
+    return cameraOff.value(name, name);
+}
+
 bool drawEmoji(QPainter &p, const QRectF &r, const QString &text, QIcon::Mode mode)
 {
     const QImage img = emojiImage(text);
@@ -524,7 +544,7 @@ QPixmap KivoSkin::paint(const QString &name, QIcon::Mode mode, const QSize &size
         renderSvg(p, square, neutralIconFile(), modeTint);
         return pm;
     }
-    const SkinEntry *entry = entryOf(name);
+    const SkinEntry *entry = entryOf(switchStateName(name, mode));
     if (!entry) {
         noteFallback(name);
         renderSvg(p, square, neutralIconFile(), modeTint);

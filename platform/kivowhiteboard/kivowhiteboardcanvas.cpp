@@ -165,8 +165,13 @@ void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
     m_drawingGraphic = graphic;
     switch (graphic) {
     case kKivoWhiteboardGraphicPath: {
-        QPainterPath path(at);
-        m_drawing = addPath(path, pen);
+        // A path item made from a path that holds only its start point drops that point (such a
+        // path counts as empty); the item gets the path afterwards so that the stroke starts here.
+        auto *item = addPath(QPainterPath(), pen);
+        QPainterPath path;
+        path.moveTo(at);
+        item->setPath(path);
+        m_drawing = item;
         break;
     }
     case kKivoWhiteboardGraphicRect:
@@ -203,6 +208,8 @@ void KivoWhiteboardCanvas::updateShape(const QPointF &to)
     if (m_drawingGraphic == kKivoWhiteboardGraphicPath) {
         auto *item = static_cast<QGraphicsPathItem *>(m_drawing);
         QPainterPath path = item->path();
+        if (path.elementCount() == 0)
+            path.moveTo(m_start);
         path.lineTo(to);
         item->setPath(path);
     } else if (m_drawingGraphic == kKivoWhiteboardGraphicRect) {

@@ -19,6 +19,9 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivonoticeoverlay.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomwindow.h"
@@ -37,6 +40,7 @@
 #include "video/kivoroomvideoseatcontroller.h"
 #include "video/kivoroomvideoseatpage.h"
 #include "video/kivovideosourcemodel.h"
+#include "video/kivovideosourceplayersurface.h"
 
 #include <QAbstractButton>
 #include <QFileOpenEvent>
@@ -90,6 +94,35 @@ QAbstractButton *buttonWithText(QWidget *widget, const QString &text)
     for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
         if (button->isVisible() && button->text() == text)
             return button;
+    }
+    return nullptr;
+}
+
+// The shape a button's icon is drawn with in the button's present state (which pixels are
+// painted, whatever their colour): a state shown only by colour keeps its shape.
+QImage iconShape(const KivoToolButton *button)
+{
+    const QIcon::Mode mode = !button->isEnabled() ? QIcon::Disabled
+                             : button->isChecked() ? QIcon::Selected
+                                                   : QIcon::Normal;
+    return KivoThemer::instance()->truncateIcon(button->iconName(), mode, QSize(24, 24)).toImage().createAlphaMask();
+}
+
+// The seat's microphone button, or the mute mark of its name plate (wave), or null.
+KivoToolButton *seatMicButton(KivoRoomVideoSeatCell *cell, bool wave)
+{
+    KivoVideoSourcePlayerSurface *surface = cell->surface();
+    if (!surface)
+        return nullptr;
+    if (!wave)
+        return surface->micButton();
+    for (QGraphicsItem *item : surface->items()) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        for (KivoToolButton *button : proxy && proxy->widget() ? proxy->widget()->findChildren<KivoToolButton *>()
+                                                               : QList<KivoToolButton *>()) {
+            if (button->objectName().endsWith(QLatin1String("mic_wave_button")))
+                return button;
+        }
     }
     return nullptr;
 }
@@ -181,6 +214,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(seatIds(), expected, 10000);
         for (KivoRoomVideoSeatCell *cell : seats->seatPage()->cells())
             QVERIFY(cell->isVisible());
+
+        // Muted and unmuted microphones, cameras on and off, look different in shape, not only
+        // in colour: the own switches of the tool bar, and the seats of a muted member ("sim-1")
+        // and an unmuted one ("sim-2").
+        KivoToolButton *microphone = frame->centralToolbar()->toToolButton(QStringLiteral("microphone_device"));
+        KivoToolButton *camera = frame->centralToolbar()->toToolButton(QStringLiteral("camera_device"));
+        QVERIFY(microphone && camera && microphone->defaultAction() && camera->defaultAction());
+        for (KivoToolButton *button : {microphone, camera}) {
+            const bool before = button->isChecked();
+            const QImage shape = iconShape(button);
+            button->defaultAction()->setChecked(!before);
+            QCOMPARE(button->isChecked(), !before);
+            QVERIFY2(iconShape(button) != shape, qPrintable(button->iconName()));
+            button->defaultAction()->setChecked(before);
+            QCOMPARE(iconShape(button), shape);
+        }
+        KivoRoomVideoSeatCell *mutedSeat = nullptr;
+        KivoRoomVideoSeatCell *speakingSeat = nullptr;
+        for (KivoRoomVideoSeatCell *cell : seats->seatPage()->cells()) {
+            if (cell->source() && cell->source()->id() == "sim-1")
+                mutedSeat = cell;
+            if (cell->source() && cell->source()->id() == "sim-2")
+                speakingSeat = cell;
+        }
+        QVERIFY(mutedSeat && speakingSeat);
+        QVERIFY(rooms->currentRoom()->queryMember("sim-1")->isMuted());
+        QVERIFY(!rooms->currentRoom()->queryMember("sim-2")->isMuted());
+        for (const bool wave : {false, true}) {
+            KivoToolButton *muted = seatMicButton(mutedSeat, wave);
+            KivoToolButton *speaking = seatMicButton(speakingSeat, wave);
+            QVERIFY(muted && speaking);
+            QCOMPARE(muted->iconName(), speaking->iconName());
+            QTRY_VERIFY2_WITH_TIMEOUT(muted->isChecked() && !speaking->isChecked(),
+                                      qPrintable(QStringLiteral("%1 %2 %3 %4").arg(muted->iconName(), muted->objectName()).arg(muted->isChecked()).arg(speaking->isChecked())), 5000);
+            QVERIFY2(iconShape(muted) != iconShape(speaking), qPrintable(muted->iconName()));
+        }
 
         // The window comes up with a usable size of its own (a window without width is never mapped).
         QVERIFY(view->isVisible());

@@ -19,8 +19,13 @@
 #include "courseware/kivocoursewarepagetoolbar.h"
 #include "courseware/kivocoursewarepagetoolbarprivate.h"
 #include "courseware/kivocoursewarepaginationmodel.h"
+#include "courseware/kivocoursewarecanvasview.h"
 #include "courseware/kivocoursewarewidget.h"
 #include "screenshare/kivocoursewarezoomability.h"
+#include "screenshare/kivodesktoptoolbar.h"
+#include "screenshare/kivodesktopvideowindow.h"
+#include "screenshare/kivoscreenshotborderview.h"
+#include "screenshare/kivosharethumbnailwindow.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
@@ -28,15 +33,20 @@
 #include "platform/kivoroomengine/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoeditabletoolbutton.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivoskin.h"
+#include "platform/kivoutils/kivotipdialog.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "roomwindow/kivoroomsharingtoolpage.h"
@@ -64,11 +74,14 @@
 #include <QPdfWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QGraphicsPathItem>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -150,6 +163,34 @@ QAction *sharingRoadMenuEntry(QMenu *menu, const QString &text)
         if (action->isVisible() && action->text() == text)
             return action;
     return nullptr;
+}
+
+// The visible top-level widget of that type, or null.
+template <typename T>
+T *sharingRoadTopLevel()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(top); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// The program's visible windows that take a click at that desktop point: those whose place
+// holds it, that are not transparent for input and whose mask (when they have one) holds it.
+QList<QWidget *> sharingRoadClickTargets(QPoint global)
+{
+    QList<QWidget *> targets;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->frameGeometry().contains(global))
+            continue;
+        if (top->windowFlags().testFlag(Qt::WindowTransparentForInput)
+            || (top->windowHandle() && top->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput)))
+            continue;
+        if (!top->mask().isEmpty() && !top->mask().contains(top->mapFromGlobal(global)))
+            continue;
+        targets << top;
+    }
+    return targets;
 }
 
 } // namespace
@@ -253,6 +294,29 @@ private:
             if (label->isVisible() && label->text().contains(text))
                 return true;
         return false;
+    }
+
+    // A pen stroke dragged over the canvas view from `from` to `to` (view coordinates); the
+    // stroke it leaves on the canvas, or null.
+    static QGraphicsPathItem *drawStroke(KivoCoursewareCanvasView *view, const WhiteboardCanvas &canvas, QPoint from,
+                                         QPoint to)
+    {
+        const int before = canvas->graphics().size();
+        QWidget *surface = view->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, (from + to) / 2, surface->mapToGlobal((from + to) / 2), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &move);
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+        if (canvas->graphics().size() != before + 1)
+            return nullptr;
+        return dynamic_cast<QGraphicsPathItem *>(canvas->graphics().last());
+    }
+
+    // The part of the canvas the view shows.
+    static QRectF shownPart(KivoCoursewareCanvasView *view)
+    {
+        return view->mapToScene(view->viewport()->rect()).boundingRect();
     }
 
     QString currentSceneName() const
@@ -364,12 +428,51 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("1"), 5000);
         QVERIFY(current->courseware()->pageCount() > 1);
 
-        // Turning a page: the next-page button moves the whiteboard on and the bar follows.
+        // The pen from the canvas tools draws where it is pressed (not from the board's corner).
+        QTRY_VERIFY_WITH_TIMEOUT(bar->canvasToolButton->isVisible(), 5000);
+        if (!bar->canvasToolButton->isChecked())
+            bar->canvasToolButton->click();
+        QAbstractButton *pen = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(pen = sceneButton(controller->scene(), "path"), 5000);
+        pen->click();
+        QTRY_COMPARE_WITH_TIMEOUT(KivoWhiteboardManager::instance()->currentGraphic(), kKivoWhiteboardGraphicPath, 5000);
+        KivoCoursewareCanvasView *board = current->canvasView();
+        const WhiteboardCanvas canvas = current->courseware()->canvas();
+        QVERIFY(board && canvas && board->scene() == canvas.data());
+        QTRY_VERIFY_WITH_TIMEOUT(board->isReady(), 5000);
+        const QPoint pressed(board->width() / 3, board->height() / 3);
+        QGraphicsPathItem *first = drawStroke(board, canvas, pressed, pressed + QPoint(60, 40));
+        QVERIFY(first);
+        QCOMPARE(QPointF(first->path().elementAt(0)), board->mapToScene(pressed));
+        QCOMPARE(first->path().currentPosition(), board->mapToScene(pressed + QPoint(60, 40)));
+        QVERIFY(shownPart(board).contains(first->sceneBoundingRect()));
+
+        // Turning a page: the next-page button moves the whiteboard on and the bar follows; the
+        // board shows the next page, without the first page's drawing, and a stroke drawn
+        // there stays on that page.
         QTRY_VERIFY_WITH_TIMEOUT(bar->nextButton->isVisible() && bar->nextButton->isEnabled(), 5000);
         bar->nextButton->click();
         QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("2"), 5000);
         QCOMPARE(model->currentPageAction()->text(), QStringLiteral("2"));
         QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->scrolledPos() > 0, 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!shownPart(board).intersects(first->sceneBoundingRect()),
+                                  qPrintable(QStringLiteral("DBG pos %1 view %2,%3 scene %4 bar %5/%6").arg(current->courseware()->scrolledPos()).arg(shownPart(board).x()).arg(shownPart(board).width()).arg(board->sceneRect().width()).arg(board->horizontalScrollBar()->value()).arg(board->horizontalScrollBar()->maximum())), 5000);
+        QGraphicsPathItem *second = drawStroke(board, canvas, pressed, pressed + QPoint(40, 60));
+        QVERIFY(second);
+        QVERIFY(shownPart(board).contains(second->sceneBoundingRect()));
+        QVERIFY(!second->sceneBoundingRect().intersects(first->sceneBoundingRect()));
+
+        // Back on the first page, its drawing shows again and the second page's does not.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->previousButton->isVisible() && bar->previousButton->isEnabled(), 5000);
+        bar->previousButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("1"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPart(board).contains(first->sceneBoundingRect()), 5000);
+        QVERIFY(!shownPart(board).intersects(second->sceneBoundingRect()));
+        // The room has taken the turn before the next one.
+        QTRY_COMPARE_WITH_TIMEOUT(current->courseware()->scrolledPos(), 0u, 5000);
+        bar->nextButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("2"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownPart(board).contains(second->sceneBoundingRect()), 5000);
         m_whiteboard = current->courseware()->id();
     }
 
@@ -542,6 +645,88 @@ private slots:
         KivoRoomWindowController *window = sharingRoadWindow();
         QCOMPARE(window->roomWindow()->roomView()->scene(), window->currentScene()->scene());
         QVERIFY(!m_log.contains("[ERROR][Sharing]"));
+    }
+
+    void ownScreenShareStopsWithItsButtonAndWithEsc()
+    {
+        KivoRoomWindowController *window = sharingRoadWindow();
+        QVERIFY(window);
+        KivoRoomManager *rooms = sharingRoadCore()->roomService()->roomEngine()->roomManager();
+        // The muted member (sim-1) and the other one play before the share.
+        KivoStreamManager *streams = sharingRoadCore()->roomService()->roomEngine()->streamManager();
+        const QStringList members{QStringLiteral("sim-1"), QStringLiteral("sim-2")};
+        QVERIFY(rooms->currentRoom()->queryMember(members.first())->isMuted());
+        const auto playing = [&]() {
+            for (const QString &id : members) {
+                const QSharedPointer<KivoStreamModelQt> stream = streams->queryUserStream(id, true);
+                if (!stream || stream->playState() == 0 || !stream->isVideoActive())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(playing(), 10000);
+
+        for (const bool byButton : {true, false}) {
+            // Share the screen from the share menu: the picker, its first screen, start.
+            KivoToolBar *tools = window->roomWindow()->centralToolbar();
+            tools->toToolButton(QStringLiteral("room_share"))->click();
+            QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
+            QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+            QAction *screen = tools->toolElements()->action(QStringLiteral("room_share__screen_share")).data();
+            QVERIFY(screen && menu->actions().contains(screen));
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(screen).center());
+            KivoShareThumbnailWindow *picker = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(picker = sharingRoadTopLevel<KivoShareThumbnailWindow>(), 10000);
+            auto *start = picker->findChild<QAbstractButton *>(QStringLiteral("share_button"));
+            QTRY_VERIFY_WITH_TIMEOUT(start && start->isVisible() && start->isEnabled(), 5000);
+            start->click();
+
+            // Sharing: the frame around the screen and the tool bar with its stop button.
+            KivoDesktopToolBar *bar = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(bar = sharingRoadTopLevel<KivoDesktopToolBar>(), 15000);
+            KivoScreenshotBorderView *frame = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(frame = sharingRoadTopLevel<KivoScreenshotBorderView>(), 5000);
+            auto *stop = bar->findChild<QAbstractButton *>(QStringLiteral("stopScreenShare"));
+            QVERIFY(stop && stop->isVisible());
+            const QPoint stopAt = stop->mapToGlobal(stop->rect().center());
+
+            // The frame takes no input and covers nothing but its edge: a click at the stop
+            // button's place goes to the tool bar, which stays above the windows below it.
+            QVERIFY(frame->windowHandle() && frame->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+            QVERIFY(frame->geometry().contains(stopAt));
+            QVERIFY(!frame->mask().isEmpty());
+            QVERIFY(!frame->mask().contains(frame->mapFromGlobal(stopAt)));
+            QVERIFY(frame->mask().contains(QPoint(1, 1)));
+            QVERIFY(!frame->mask().contains(frame->rect().center()));
+            const QList<QWidget *> targets = sharingRoadClickTargets(stopAt);
+            QVERIFY(targets.contains(bar));
+            QVERIFY(!targets.contains(frame));
+            // (The strip of videos, which the user may move, overlaps the tool bar on this small
+            // test screen; it is no window below the frame.)
+            for (QWidget *other : targets)
+                QVERIFY(other == bar || other->findChild<KivoDesktopVideoWindow *>()
+                        || !other->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+            if (byButton) {
+                QTest::mouseClick(stop, Qt::LeftButton, Qt::NoModifier, stop->rect().center());
+            } else {
+                // Esc, the hot key that ends a screen share, in the tool bar that has the focus.
+                QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(bar), 5000);
+                QTest::keyClick(bar, Qt::Key_Escape);
+            }
+            // The stop asks first; confirmed, the share ends.
+            KivoTipDialog *ask = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(ask = sharingRoadTopLevel<KivoTipDialog>(), 5000);
+            QCOMPARE(ask->text(), kText_make_sure_to_end_screen_sharing);
+            QVERIFY(ask->clickButton(kText_confirm));
+            QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadTopLevel<KivoDesktopToolBar>(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadTopLevel<KivoScreenshotBorderView>(), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(sharingRoadRoom()->sharingState(), 0, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(currentSceneName(), QStringLiteral("purevideo"), 10000);
+
+            // Every member's video plays again, the muted one's too.
+            QTRY_VERIFY_WITH_TIMEOUT(playing(), 10000);
+        }
     }
     void noWindowShowedAStandInImage()
     {

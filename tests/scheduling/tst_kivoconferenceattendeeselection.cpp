@@ -247,6 +247,30 @@ private slots:
         QCOMPARE(picker->currentPage(), 1);
     }
 
+    void searchThenTreeListsEachPersonOnce()
+    {
+        // Alice picked by search, then Eve ticked in the tree: the answer to the tree's tick lists
+        // both; Alice stays in the selected list once.
+        KivoConferenceSelectMemberWindow *picker = openPicker(ownMeeting());
+        emit picker->searchKeyWord(QStringLiteral("Alice"), false);
+        deliver();
+        for (KivoHierarchySearchTable *table : picker->findChildren<KivoHierarchySearchTable *>()) {
+            auto *model = qobject_cast<KivoHierarchySearchTableModel *>(table->model());
+            if (model && model->isCheckable())
+                emit table->checkStateChange(kAlice, QStringLiteral("alice@rilo.invalid"), true, true);
+        }
+        deliver();
+        emit picker->searchKeyWord(QString(), false);
+        deliver();
+        emit picker->findChild<KivoHierarchyTree *>()->checkStateChange(QStringLiteral("u10006"),
+                                                                        QStringLiteral("eve@rilo.invalid"), true, true);
+        deliver();
+        QList<int> ids;
+        for (const KivoHierarchySearchItem &row : selectedModel(picker)->items())
+            ids << row.id;
+        QCOMPARE(ids, (QList<int>{kDemo, kAlice, 10006}));
+    }
+
     void inlineSearchAndPick()
     {
         m_controller->showConferenceWindow(ownMeeting(), 0, KivoConferenceFormOptions());

@@ -368,13 +368,14 @@ private slots:
         QCOMPARE(stripStream(QStringLiteral("a"))->isVideoActive(), before);
         stripFactory()->streamEconomizeAction()->trigger();
 
-        // hiding pulls every video again; a stopped stream stays stopped
+        // hiding pulls every video again; the stream the strip stopped (the muted member's)
+        // plays again, so that its seat is not left black
         QPointer<KivoDesktopVideoWindow> guard(strip);
         controller->hideDesktopVideoWindow();
         QTRY_VERIFY(!guard);
         for (const char *id : {"a", "b", "c", "d", "e"})
             QVERIFY2(stripStream(QLatin1String(id))->isVideoActive(), id);
-        QVERIFY(stripStream(QStringLiteral("e"))->playState() != 2);
+        QTRY_COMPARE(stripStream(QStringLiteral("e"))->playState(), 2);
         controller->hideDesktopVideoWindow();
 
         stripCore()->uninitRoomService();

@@ -226,6 +226,14 @@ private slots:
         QVERIFY(media.journal(own + QStringLiteral(".setVideoActive")).isEmpty());
         QVERIFY(streams.value(QStringLiteral("me"))->isVideoActive());
 
+        // Shown again (the seats scrolled back, or the video scene back in front), the streams
+        // the policy stopped play again; a stream it never stopped is left as it is.
+        media.clearJournal();
+        page.updateVideoActiveState({4, 5, 6}, {});
+        QTRY_COMPARE(streams.value(QStringLiteral("m4"))->playState(), 2);
+        QTRY_COMPARE(streams.value(QStringLiteral("m5"))->playState(), 2);
+        QVERIFY(media.journal(streams.value(QStringLiteral("m6"))->id() + QStringLiteral(".enablePlay")).isEmpty());
+
         // Pulling stopped: the policy only logs; the own seat still paints.
         page.stopAllPullVideos();
         QVERIFY(!page.isPullStreamActive());

@@ -181,6 +181,13 @@ private slots:
         boards()->setGraphicColor(kKivoWhiteboardGraphicRect, QColor(Qt::blue));
         boards()->setGraphicSize(kKivoWhiteboardGraphicRect, 5);
         drawStroke(canvas.data(), QPointF(10, 10), QPointF(50, 50));
+        // A pen stroke starts where it is pressed, not at the canvas's corner.
+        auto *stroke = dynamic_cast<QGraphicsPathItem *>(canvas->graphics().value(0));
+        QVERIFY(stroke);
+        QCOMPARE(stroke->path().elementCount(), 3);
+        QCOMPARE(QPointF(stroke->path().elementAt(0)), QPointF(10, 10));
+        QVERIFY(stroke->path().elementAt(0).isMoveTo());
+        QCOMPARE(stroke->path().currentPosition(), QPointF(50, 50));
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
         drawStroke(canvas.data(), QPointF(300, 300), QPointF(200, 250));
         QCOMPARE(canvas->graphics().size(), 2);
