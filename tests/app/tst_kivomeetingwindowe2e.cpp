@@ -245,7 +245,8 @@ private slots:
             KivoToolButton *muted = seatMicButton(mutedSeat, wave);
             KivoToolButton *speaking = seatMicButton(speakingSeat, wave);
             QVERIFY(muted && speaking);
-            QCOMPARE(muted->iconName(), speaking->iconName());
+            // The plate's glyph follows its placement, which moves once the seat shows its first frame.
+            QTRY_COMPARE_WITH_TIMEOUT(muted->iconName(), speaking->iconName(), 10000);
             QTRY_VERIFY2_WITH_TIMEOUT(muted->isChecked() && !speaking->isChecked(),
                                       qPrintable(QStringLiteral("%1 %2 %3 %4").arg(muted->iconName(), muted->objectName()).arg(muted->isChecked()).arg(speaking->isChecked())), 5000);
             QVERIFY2(iconShape(muted) != iconShape(speaking), qPrintable(muted->iconName()));
