@@ -128,13 +128,13 @@ void KivoCoursewareWidget::attachCourseware(CoursewareModel model)
     } else {
         m_prepared[0] = true;
         checkIfPrepared();
-        const uint position = model->scrolledPos();
         QPointer<KivoCoursewareWidget> self(this);
         const QWeakPointer<KivoCoursewareModel> weak = model.toWeakRef();
-        QTimer::singleShot(10, this, [self, weak, position]() {
-            // Only for the courseware that asked.
+        QTimer::singleShot(10, this, [self, weak]() {
+            // Only for the courseware that asked; the room's position as it is now, so that a
+            // page turned in the meantime is not turned back.
             if (self && self->m_model && self->m_model == weak.toStrongRef())
-                self->onCanvasRemoteScrollValueChanged(position);
+                self->onCanvasRemoteScrollValueChanged(self->m_model->scrolledPos());
         });
         if (m_canvasView) {
             m_canvasView->enableScrollSync(true);

@@ -32,3 +32,7 @@ set_tests_properties(tst_kivodovanentrylanguage PROPERTIES ENVIRONMENT "LC_ALL=z
 rilo_add_test(tst_kivodovanentrylanguagezh ${CMAKE_CURRENT_LIST_DIR}/tst_kivodovanentrylanguage.cpp)
 target_compile_definitions(tst_kivodovanentrylanguagezh PRIVATE RILO_LAUNCH_LANGUAGE_ZH)
 set_tests_properties(tst_kivodovanentrylanguagezh PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8;LANG=en_US.UTF-8")
+
+# The sharing road converts slides with LibreOffice, whose first start in a fresh profile takes
+# minutes on a crowded machine.
+set_tests_properties(tst_kivosharingroad PROPERTIES TIMEOUT 1200)

@@ -245,11 +245,18 @@ private slots:
             KivoToolButton *muted = seatMicButton(mutedSeat, wave);
             KivoToolButton *speaking = seatMicButton(speakingSeat, wave);
             QVERIFY(muted && speaking);
-            // The plate's glyph follows its placement, which moves once the seat shows its first frame.
-            QTRY_COMPARE_WITH_TIMEOUT(muted->iconName(), speaking->iconName(), 10000);
-            QTRY_VERIFY2_WITH_TIMEOUT(muted->isChecked() && !speaking->isChecked(),
-                                      qPrintable(QStringLiteral("%1 %2 %3 %4").arg(muted->iconName(), muted->objectName()).arg(muted->isChecked()).arg(speaking->isChecked())), 5000);
-            QVERIFY2(iconShape(muted) != iconShape(speaking), qPrintable(muted->iconName()));
+            // The plate's glyph follows its placement, which moves whenever a seat's video starts
+            // or stops showing frames: the two are compared at one moment in the same placement.
+            const auto mutedLooksMuted = [muted, speaking]() {
+                return muted->iconName() == speaking->iconName() && muted->isChecked() && !speaking->isChecked()
+                       && iconShape(muted) != iconShape(speaking);
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(mutedLooksMuted(),
+                                      qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                     .arg(muted->iconName(), speaking->iconName())
+                                                     .arg(muted->isChecked())
+                                                     .arg(speaking->isChecked())),
+                                      10000);
         }
 
         // The window comes up with a usable size of its own (a window without width is never mapped).

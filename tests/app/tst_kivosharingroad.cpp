@@ -80,7 +80,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollBar>
 #include <QWindow>
 #include <QtTest>
 
@@ -455,8 +454,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("2"), 5000);
         QCOMPARE(model->currentPageAction()->text(), QStringLiteral("2"));
         QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->scrolledPos() > 0, 5000);
-        QTRY_VERIFY2_WITH_TIMEOUT(!shownPart(board).intersects(first->sceneBoundingRect()),
-                                  qPrintable(QStringLiteral("DBG pos %1 view %2,%3 scene %4 bar %5/%6").arg(current->courseware()->scrolledPos()).arg(shownPart(board).x()).arg(shownPart(board).width()).arg(board->sceneRect().width()).arg(board->horizontalScrollBar()->value()).arg(board->horizontalScrollBar()->maximum())), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!shownPart(board).intersects(first->sceneBoundingRect()), 5000);
         QGraphicsPathItem *second = drawStroke(board, canvas, pressed, pressed + QPoint(40, 60));
         QVERIFY(second);
         QVERIFY(shownPart(board).contains(second->sceneBoundingRect()));
@@ -536,7 +534,8 @@ private slots:
         QVERIFY(!slides.isEmpty());
         QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, slides), Q_ARG(QString, QString())));
         DocumentModel document;
-        QTRY_VERIFY_WITH_TIMEOUT(document = sharingRoadUploaded(mine, QStringLiteral("slides")), 200000);
+        // LibreOffice converts them; its first start takes minutes on a crowded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(document = sharingRoadUploaded(mine, QStringLiteral("slides")), 600000);
 
         mine->tryShareFile(document);
         KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;

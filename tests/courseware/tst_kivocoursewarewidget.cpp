@@ -550,6 +550,27 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("reset rect")));
     }
 
+    void aPageTurnedRightAfterOpeningStays()
+    {
+        // The room turns the board to its second page before the widget has put the position
+        // it found on opening in place: the board stays on the second page.
+        KivoCoursewareWidget widget;
+        widget.resize(400, 300);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        const CoursewareModel model = cwWidgetModel(cwWidgetModule(cwWidgetBoard("board_1", 5), 4, QString()));
+        KivoLogCapture log;
+        widget.attachCourseware(model);
+        model->sharingModule()->setReserved(KivoCoursewareModel::boxValue(4, 200, 0));
+        QCOMPARE(model->scrolledPos(), 200u);
+        // Both the turn and the opening position have been applied.
+        QTRY_COMPARE(log.matching(QStringLiteral("move the scrollbar")).size(), 2);
+        QVERIFY(log.matching(QStringLiteral("move the scrollbar")).last().contains(QStringLiteral("new scroll value: 200 ")));
+        KivoFloatScrollBar *bar = widget.canvasView()->scrollBar(Qt::Horizontal);
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), int(0.2 * (bar->pageStep() + bar->maximum())));
+    }
+
     void flipFailuresUntilDetached()
     {
         KivoUtilsTesting::reset();
