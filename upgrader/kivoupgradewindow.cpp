@@ -105,7 +105,11 @@ KivoUpgradeWindow::KivoUpgradeWindow(int flags, QWidget *parent)
     m_progressBar = new QProgressBar(central);
     m_progressBar->setTextVisible(false);
     m_progressBar->setRange(0, 100);
-    m_progressBar->setFixedSize(356, 4);
+    // 356 wide where the row has the room; inside the window's shadow margin it has less, and
+    // the bar gives way so that it keeps its 22 px from both edges of the window.
+    m_progressBar->setFixedHeight(4);
+    m_progressBar->setMaximumWidth(356);
+    m_progressBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_progressBar->setStyleSheet(
         QStringLiteral("QProgressBar::chunk {background: qlineargradient(spread:pad, x1:0, y1:1, x2:1, y2:0, "
                        "stop:0 #2953FF, stop:1 #427cfd);}"));

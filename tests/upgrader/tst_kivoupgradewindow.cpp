@@ -1,5 +1,5 @@
 // The upgrade window: steps and progress, the finished look, sizes, refused closing, the close
-// button and the tip and confirmation dialogs.
+// button and the tip and confirmation dialogs, which open over the window.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -18,7 +18,34 @@ using Kivo::Upgrade::KivoUtilsTesting;
 
 namespace {
 constexpr int kUpgradeWindowFlags = 62;
-}
+
+// Where a window of that name is on the desktop when it is first shown.
+class FirstShownPlace : public QObject
+{
+public:
+    explicit FirstShownPlace(const QString &name)
+        : m_name(name)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstShownPlace() override { qApp->removeEventFilter(this); }
+
+    QRect place;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && !place.isValid() && widget && widget->isWindow()
+            && widget->objectName() == m_name)
+            place = widget->frameGeometry();
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+} // namespace
 
 class TestKivoUpgradeWindow : public QObject
 {
@@ -102,6 +129,36 @@ private slots:
         QVERIFY(!button(w, "upgrade_finish")->isHidden());
     }
 
+    void progressBarStaysInsideTheWindow_data()
+    {
+        QTest::addColumn<int>("shadow");
+        QTest::newRow("no compositor: no shadow margin") << 0;
+        QTest::newRow("compositor: shadow margin") << 16;
+    }
+
+    void progressBarStaysInsideTheWindow()
+    {
+        QFETCH(int, shadow);
+        KivoUtilsTesting::forceBlurRadius(shadow);
+        KivoUpgradeWindow w(kUpgradeWindowFlags);
+        w.move(300, 200);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QProgressBar *progress = bar(w);
+        QWidget *row = progress->parentWidget();
+        QTRY_VERIFY(progress->width() > 0);
+        const QRect place(progress->mapTo(row, QPoint(0, 0)), progress->size());
+        // The row is the window's content, inside its shadow margin: the bar keeps 22 px from
+        // both of its edges, is at most 356 wide and 4 high.
+        QVERIFY2(row->rect().contains(place), qPrintable(QStringLiteral("bar %1+%2 in a row of %3")
+                                                             .arg(place.x()).arg(place.width()).arg(row->width())));
+        QCOMPARE(place.left(), 22);
+        QCOMPARE(row->width() - 1 - place.right(), 22);
+        QVERIFY(place.width() <= 356);
+        QCOMPARE(place.height(), 4);
+        QVERIFY(w.rect().contains(QRect(progress->mapTo(&w, QPoint(0, 0)), progress->size())));
+    }
+
     void closingRefusedWhileNotClosable()
     {
         KivoUpgradeWindow w(kUpgradeWindowFlags);
@@ -146,8 +203,15 @@ private slots:
         QFETCH(bool, openWebsite);
         KivoUpgradeWindow w(kUpgradeWindowFlags);
         w.setWebsite(QStringLiteral("https://example.org/download"));
+        w.move(300, 200);
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        FirstShownPlace first(QStringLiteral("upgrade_dialog_common"));
         w.showTipDialog(QStringLiteral("something failed"), openWebsite);
+        // It opens over the middle of the window (a window manager may not move a shown dialog).
+        QVERIFY(first.place.isValid());
+        QVERIFY2((first.place.center() - w.frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(first.place.x()).arg(first.place.y())));
         QCOMPARE(KivoUtilsTesting::noticeTexts("dialog"), QStringList{"something failed"});
         QVERIFY(KivoUtilsTesting::findDialog(QStringLiteral("upgrade_dialog_common"), &w));
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("upgrade_dialog_common"), kText_confirm, &w));
@@ -158,11 +222,15 @@ private slots:
     void confirmDialog()
     {
         KivoUpgradeWindow w(kUpgradeWindowFlags);
+        w.move(300, 200);
         w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QStringList calls;
         for (const QString &caption : {kText_cancel, kText_confirm}) {
+            FirstShownPlace first(QStringLiteral("upgrade_dialog_common"));
             w.showConfirmDialog(QStringLiteral("title"), QStringLiteral("text"), [&] { calls << "confirm"; },
                                 [&] { calls << "cancel"; });
+            QVERIFY((first.place.center() - w.frameGeometry().center()).manhattanLength() <= 2);
             QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("upgrade_dialog_common"), caption, &w));
             QTRY_VERIFY(!KivoUtilsTesting::findDialog(QStringLiteral("upgrade_dialog_common"), &w));
         }
