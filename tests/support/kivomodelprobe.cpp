@@ -184,6 +184,8 @@ void KivoModelProbe::checkDisplayRole()
                 continue;
             if ((m_option & AcceptStringListDisplay) && value.userType() == QMetaType::QStringList)
                 continue;
+            if ((m_option & AcceptRecordDisplay) && value.userType() >= QMetaType::User)
+                continue;
             fail(QStringLiteral("display role of (%1,%2) is a %3")
                      .arg(row)
                      .arg(column)

@@ -28,7 +28,9 @@ class KivoModelProbe : public QObject
     Q_OBJECT
 
 public:
-    enum Option { NoOption = 0, AcceptStringListDisplay = 1 };
+    // AcceptRecordDisplay: a model whose display role carries a record of its own registered
+    // type for its delegate (the cloud-disk list's title cell) passes that value too.
+    enum Option { NoOption = 0, AcceptStringListDisplay = 1, AcceptRecordDisplay = 2 };
 
     explicit KivoModelProbe(QAbstractItemModel *model, Option option = NoOption);
     ~KivoModelProbe() override;

@@ -15,6 +15,12 @@ bool showsTextLists(const QAbstractItemModel *model)
     return false;
 }
 
+// The cloud-disk list gives its title delegate a record of its own in the display role.
+bool showsRecords(const QAbstractItemModel *model)
+{
+    return model->inherits("KivoCoursewareListModel") || model->inherits("KivoCoursewareListProxyModel");
+}
+
 bool isOurs(const QAbstractItemModel *model)
 {
     return QByteArray(model->metaObject()->className()).startsWith("Kivo");
@@ -54,8 +60,12 @@ void KivoModelProbeSet::attach(QAbstractItemModel *model)
     }
     m_models.append(model);
     m_classNames.append(QString::fromLatin1(model->metaObject()->className()));
-    m_probes.push_back(std::make_unique<KivoModelProbe>(
-        model, showsTextLists(model) ? KivoModelProbe::AcceptStringListDisplay : KivoModelProbe::NoOption));
+    KivoModelProbe::Option option = KivoModelProbe::NoOption;
+    if (showsTextLists(model))
+        option = KivoModelProbe::AcceptStringListDisplay;
+    else if (showsRecords(model))
+        option = KivoModelProbe::AcceptRecordDisplay;
+    m_probes.push_back(std::make_unique<KivoModelProbe>(model, option));
 }
 
 bool KivoModelProbeSet::check()

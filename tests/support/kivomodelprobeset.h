@@ -2,7 +2,9 @@
 // Model probes (see kivomodelprobe.h) on every item model of the project's own below a window or
 // controller, for a test that drives them through their controller. The models whose display
 // role is a list of texts by design (the room occupancy grid, the time list, the attendee list
-// and the order table) get KivoModelProbe::AcceptStringListDisplay; others get the full check.
+// and the order table) get KivoModelProbe::AcceptStringListDisplay, the cloud-disk list and its
+// proxy (a title record for their delegate) KivoModelProbe::AcceptRecordDisplay; others get the
+// full check.
 
 #include "tests/support/kivomodelprobe.h"
 
