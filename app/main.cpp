@@ -2,6 +2,7 @@
 // restarts itself when the interface language was changed.
 
 #include "app/kivodovanentry.h"
+#include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivostartupprobe.h"
 
 #include <QProcess>
@@ -37,6 +38,18 @@ int main(int argc, char *argv[])
         }
         delete app;
         return 0;
+    }
+
+    // --server URL (or --server=URL): the backend server this client uses instead of its local one.
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        QString url;
+        if (arguments.at(i) == QLatin1String("--server") && i + 1 < arguments.size())
+            url = arguments.at(i + 1);
+        else if (arguments.at(i).startsWith(QLatin1String("--server=")))
+            url = arguments.at(i).mid(int(qstrlen("--server=")));
+        if (!url.isEmpty())
+            kivo_appdc_set_server_url(url.toUtf8().constData());
     }
 
     app->recordScaleFactor();
