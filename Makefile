@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run serve test test-sanitize fuzz clean
+.PHONY: all deps configure build build-plain run serve test test-sanitize fuzz clean
 
 all: build
 
@@ -26,6 +26,12 @@ serve: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Manual: every file compiled on its own, without unity batches or precompiled headers, in its own
+# folder (not part of `make test`): shows a file that misses an include the batches hide.
+build-plain: deps
+	cmake -S . -B $(BUILD_DIR)-plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRILO_UNITY=OFF -DRILO_PCH=OFF
+	cmake --build $(BUILD_DIR)-plain -j $(JOBS) -- -k 0
 
 # The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder
 # (not part of `make test`).

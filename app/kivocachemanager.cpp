@@ -5,6 +5,7 @@
 #include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -38,7 +39,7 @@ void KivoCacheManager::setBasePath(const QString &path)
     KIVO_LOG(kModule, "[%s][%s] path:%s", path.toUtf8().constData());
     d->m_basePath = path;
     if (!QDir(path).exists()) {
-        const bool ok = QDir().mkpath(path);
+        const bool ok = kivoMakePrivateFolder(path);
         KIVO_LOG(kModule, "[%s][%s] create cache folder:%s, result:%s", path.toUtf8().constData(),
                  ok ? "true" : "false");
     }
@@ -102,7 +103,7 @@ void KivoCacheManager::clear()
         if (folder.isEmpty())
             return;
         QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
+        kivoMakePrivateFolder(folder);
     }));
 }
 

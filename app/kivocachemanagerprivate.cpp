@@ -3,6 +3,7 @@
 #include "app/kivocachekeys.h"
 #include "app/kivocachemanager.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 
 #include <QDir>
 
@@ -72,7 +73,7 @@ void KivoCacheManagerPrivate::onClearFinished()
         m_values.remove(key);
     }
     if (!m_basePath.isEmpty() && !QDir(m_basePath).exists()) {
-        const bool ok = QDir().mkpath(m_basePath);
+        const bool ok = kivoMakePrivateFolder(m_basePath);
         KIVO_LOG(kModule, "[%s][%s] create cache folder:%s, result:%s", m_basePath.toUtf8().constData(),
                  ok ? "true" : "false");
     }

@@ -627,6 +627,7 @@ void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
             // window does not wait for that.
             const QString secret = QString::fromLatin1(launchSecret);
             launchSettingsWritten = QtConcurrent::run([file, port, secret]() {
+                KivoCrashHandler::prepareThread();
                 // By file name: the start-up moves the default settings path meanwhile.
                 QSettings written(file, QSettings::IniFormat);
                 written.setValue(kLaunchPortKey, port);

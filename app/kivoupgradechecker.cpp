@@ -236,7 +236,7 @@ bool KivoUpgradeChecker::runProcess(QString &errorMessage)
         }
         QDir(clonePath).removeRecursively();
     }
-    QDir().mkpath(clonePath);
+    kivoMakePrivateFolder(clonePath);
     KIVO_LOG(kModule, "[%s][%s] upgrade app clone path : %s", clonePath.toUtf8().constData());
 
     const qint64 needed = static_cast<qint64>(KivoSystemInfo::direcotrySize(appDir));

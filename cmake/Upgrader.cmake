@@ -15,7 +15,9 @@ set(upgradeutils_shared_names
   kivomovableability kivonoticeoverlay kivopowerwatcher kivoresource kivoskin kivospinner kivosysteminfo
   kivothemer kivotitlebar kivotoolbutton kivoutilsinterceptor kivowidget kivowindow
   kivowindowmodel kivowindowshadoweffect)
-set(upgradeutils_shared_sources ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutils.qrc)
+set(upgradeutils_shared_sources ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutils.qrc
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoskinicons.qrc
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoskinpictures.qrc)
 foreach(name IN LISTS upgradeutils_shared_names)
   list(APPEND upgradeutils_shared_sources
     ${PROJECT_SOURCE_DIR}/platform/kivoutils/${name}.cpp ${PROJECT_SOURCE_DIR}/platform/kivoutils/${name}.h)

@@ -11,6 +11,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
@@ -542,7 +543,7 @@ void KivoCoursewareFactoryPrivate::doCreateCoursewareSharingModule(uint seq)
                 guard->notifyCallback(seq, 0);
         });
     KIVO_LOG(kModule, "[%s][%s] seq: %u, try create courseware sharing module, create seq: %u, content: %s, extrainfo: %s",
-             seq, createSeq, qUtf8Printable(contentText), qUtf8Printable(extraText));
+             seq, createSeq, qUtf8Printable(kivoMaskJson(contentText)), qUtf8Printable(kivoMaskJson(extraText)));
     if (createSeq == 0) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] !!! create courseware sharing module failed !!!");
         if (!request.canvasName.isEmpty())
@@ -674,22 +675,31 @@ void KivoCoursewareFactoryPrivate::sendSyncOpenCommand(const QList<TargetUser> &
 
 void KivoCoursewareFactoryPrivate::onReceiveCustomCommand(QString fromUserId, QString fromUserName, QString content)
 {
+    QString moduleId;
+    if (!readSyncOpenCommand(content, &moduleId))
+        return;
+    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", qUtf8Printable(kivoMaskJson(content)),
+             qUtf8Printable(fromUserId), qUtf8Printable(fromUserName));
+    updateSyncOpenState(findCourseware(moduleId, false), fromUserId);
+}
+
+bool KivoCoursewareFactoryPrivate::readSyncOpenCommand(const QString &content, QString *moduleId)
+{
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        return;
+        return false;
     const QVariantMap command = document.object().toVariantMap();
     if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
-        return;
+        return false;
     bool isNumber = false;
     const uint code = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
     if (!isNumber || code != kOpenSyncCommand)
-        return;
+        return false;
     const QVariantMap data = command.value(QStringLiteral("data")).toMap();
     if (!data.contains(QStringLiteral("module_id")))
-        return;
-    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", qUtf8Printable(content),
-             qUtf8Printable(fromUserId), qUtf8Printable(fromUserName));
-    updateSyncOpenState(findCourseware(data.value(QStringLiteral("module_id")).toString(), false), fromUserId);
+        return false;
+    *moduleId = data.value(QStringLiteral("module_id")).toString();
+    return true;
 }
 

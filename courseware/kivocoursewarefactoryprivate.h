@@ -47,6 +47,9 @@ public:
     // Reads the extra-information text as JSON; a top-level "sharing_params" object is stored
     // under "sharing_params". Anything else leaves out unchanged.
     static void parseExtraInfoToMap(const QString &text, QMap<QString, QVariantMap> &out);
+    // Reads a member's custom command: true for a JSON object whose "cmd" is the sync-open
+    // command and whose "data" object holds "module_id" (*moduleId gets it as text).
+    static bool readSyncOpenCommand(const QString &content, QString *moduleId);
 
     bool windowFactoryReady() const;
     // A courseware model attached to the module, which gets the courseware parsers.

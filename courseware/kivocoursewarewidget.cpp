@@ -28,6 +28,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
@@ -179,6 +180,8 @@ void KivoCoursewareWidget::initCanvasView()
             &KivoCoursewareWidget::onCanvasLocalScrollValueChangedByResize);
     m_stack->addWidget(m_canvasView);
     m_canvasView->installEventFilter(this);
+    // The wheel over the canvas scrolls the document under it.
+    m_canvasView->viewport()->installEventFilter(this);
     resumeLocalScrollSync();
 }
 
@@ -617,6 +620,9 @@ void KivoCoursewareWidget::restoreCanvasRange()
 
 bool KivoCoursewareWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && m_canvasView && watched == m_canvasView->viewport()
+        && scrollByWheel(static_cast<QWheelEvent *>(event)))
+        return true;
     if (watched == m_canvasView && event->type() == QEvent::Resize && !m_resizeRestorePending) {
         // The view resets its bars while it handles the resize; the position is put back once
         // that is done, and the reset is not taken for the member scrolling.
@@ -693,6 +699,23 @@ void KivoCoursewareWidget::onCanvasScrollHandlerHover(Qt::Orientation, bool hove
         m_canvasView->viewport()->setCursor(Qt::ArrowCursor);
     else
         canvas->refreshCursor();
+}
+
+// A wheel turn moves a paged document by three steps of the arrow keys a notch (fractions of a
+// notch from fine wheels and touch pads in proportion), through the bar that publishes the
+// position to the room. Slides, boards without a document and zooming (Ctrl) are left alone.
+bool KivoCoursewareWidget::scrollByWheel(QWheelEvent *event)
+{
+    if (!m_docsView || !m_docsDocument || m_docsDocument->isSlides() || (event->modifiers() & Qt::ControlModifier))
+        return false;
+    KivoFloatScrollBar *bar = canvasSyncBar();
+    const int delta = event->angleDelta().y();
+    if (!bar || !bar->isScrollEnabled() || delta == 0 || qAbs(event->angleDelta().x()) > qAbs(delta))
+        return false;
+    const int move = delta * kCoursewareWidgetHotKeyStep * QApplication::wheelScrollLines() / 120;
+    bar->setValue(qBound(bar->minimum(), bar->value() - (move != 0 ? move : (delta > 0 ? 1 : -1)), bar->maximum()));
+    event->accept();
+    return true;
 }
 
 bool KivoCoursewareWidget::handleHotKey(const QString &key)

@@ -24,6 +24,7 @@
 class KivoCoursewareCanvasView;
 class KivoDocsDocument;
 class KivoDocsView;
+class QWheelEvent;
 class KivoFixedAspectRatioLayout;
 class KivoFloatScrollBar;
 class QFrame;
@@ -53,6 +54,8 @@ public:
 
     // "Up" and "Down" move the synchronised scroll bar; true for a handled key.
     bool handleHotKey(const QString &key);
+    // The mouse wheel over the canvas moves it too (paged documents); true when it did.
+    bool scrollByWheel(QWheelEvent *event);
     void setCanvasTextEditing(bool editing);
     // Aborts the drawing in progress on the canvas shown.
     void abortDrawing();

@@ -21,6 +21,7 @@
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -1238,33 +1239,43 @@ void KivoRoomWindowManager::onReceiveCustomCommand(QString fromUserId, QString f
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     KIVO_LOG(kModule, "[%s][%s] onReceiveCustomCommand: userid: %s, username: %s, content: %s",
-             utf8(fromUserId).constData(), utf8(fromUserName).constData(), utf8(content).constData());
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
+             utf8(fromUserId).constData(), utf8(fromUserName).constData(), utf8(kivoMaskJson(content)).constData());
+    uint cmd = 0;
+    if (!readCustomCommand(content, &cmd))
         return;
-    const QVariantMap command = document.object().toVariantMap();
-    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
-        return;
-    if (!command.value(QStringLiteral("data")).toMap().contains(QStringLiteral("content")))
-        return;
-    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", utf8(content).constData(),
+    KIVO_LOG(kModule, "[%s][%s] recv content: %s from user id: %s name: %s", utf8(kivoMaskJson(content)).constData(),
              utf8(fromUserId).constData(), utf8(fromUserName).constData());
-    bool isNumber = false;
-    const uint cmd = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
-    if (!isNumber || cmd != kCommandConferenceDeleted)
+    if (cmd != kCommandConferenceDeleted)
         return;
-    // Only the host, an administrator or the service itself (no member of the room) may close
-    // the meeting for everybody.
+    // Only the meeting's host, present in the room, closes the meeting for everybody: an id
+    // that is no member of the room proves nothing.
     const QSharedPointer<KivoRoomModelQt> room = currentRoom();
     const UserModel member = room ? room->queryMember(fromUserId) : UserModel();
-    if (member && member->role() != KivoUserRoleHost && member->role() != KivoUserRoleAdministrator) {
+    if (!member || member->role() != KivoUserRoleHost) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] command %u from user id: %s (role %d) ignored", cmd,
-                      utf8(fromUserId).constData(), member->role());
+                      utf8(fromUserId).constData(), member ? member->role() : KivoUserRoleUnknown);
         return;
     }
     onForceCloseAllRoomWindow();
     emit roomConferenceDeleted();
+}
+
+bool KivoRoomWindowManager::readCustomCommand(const QString &content, uint *code)
+{
+    *code = 0;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    const QVariantMap command = document.object().toVariantMap();
+    if (!command.contains(QStringLiteral("cmd")) || !command.contains(QStringLiteral("data")))
+        return false;
+    if (!command.value(QStringLiteral("data")).toMap().contains(QStringLiteral("content")))
+        return false;
+    bool isNumber = false;
+    const uint value = command.value(QStringLiteral("cmd")).toString().toUInt(&isNumber);
+    *code = isNumber ? value : 0;
+    return true;
 }
 
 void KivoRoomWindowManager::onRoomMemberCountChanged(uint count)

@@ -9,7 +9,7 @@ constexpr int kGraceMs = 2000;
 } // namespace
 
 KivoCheckAppThread::KivoCheckAppThread(QObject *parent)
-    : QThread(parent)
+    : KivoThread(parent)
 {
 }
 

@@ -2,10 +2,11 @@
 // Ends a recorder left over from an earlier run before a new recording starts: this user's
 // processes of the installed recorder program, nobody else's.
 
-#include <QString>
-#include <QThread>
+#include "platform/oscompat/kivothread.h"
 
-class KivoCheckAppThread : public QThread
+#include <QString>
+
+class KivoCheckAppThread : public KivoThread
 {
     Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivoscreens.h"
+#include "platform/oscompat/kivothread.h"
 #include "roomwindow/kivocheckappthread.h"
 #include "roomwindow/kivorecordcontrollerprivate.h"
 #include "roomwindow/kivorecordprocess.h"
@@ -227,7 +228,7 @@ void KivoRecordController::initIPC()
 {
     if (!d->server) {
         d->server = new KivoRecordServer(applicationName());
-        d->serverThread = new QThread;
+        d->serverThread = new KivoThread;
         d->serverThread->setObjectName(QStringLiteral("KivoRecordServer"));
         // The recorder is started right after this and connects at once: the server must be
         // listening before that, so the set-up waits for the server thread to have done it.
@@ -274,10 +275,11 @@ void KivoRecordController::startRecordImp(bool isLastProcess)
     if (folder.isEmpty()) {
         folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath()
                  + QLatin1Char('/') + appName + QStringLiteral("/record_files");
-        QDir().mkpath(folder);
     }
+    // Missing folders are made owner-only (the recordings in them are too); an existing folder,
+    // which the user may have chosen, stays as it is.
     if (!QDir(folder).exists())
-        QDir().mkpath(folder);
+        kivoMakePrivateFolder(folder);
     d->savePath = QDir::toNativeSeparators(QStringLiteral("%1%2%3").arg(folder, QDir::separator(), fileName));
 
     QStringList args;
@@ -302,7 +304,7 @@ void KivoRecordController::startProcess(QString workDir, QString program, QStrin
 {
     if (!d->process) {
         d->process = new KivoRecordProcess;
-        d->processThread = new QThread;
+        d->processThread = new KivoThread;
         d->processThread->setObjectName(QStringLiteral("KivoRecordProcess"));
         connect(this, &KivoRecordController::processInit, d->process, &KivoRecordProcess::init);
         connect(this, &KivoRecordController::processUninit, d->process, &KivoRecordProcess::uninit);

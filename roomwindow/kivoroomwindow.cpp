@@ -595,6 +595,9 @@ void KivoRoomWindow::attachCentralToolElements(KivoToolElementList *elements)
                 d->cameraError = false;
                 action->setToolTip(kText_open_or_close_camera);
             }
+            // The operation names the camera's new state, as the microphone tool's does: the
+            // tool carries the own video action, checked while the camera is on, so a check
+            // is "camera_on" (reporting "camera_off" here would count every switch the wrong way).
             if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics()) {
                 analytics->trackEventWithMap(
                     QStringLiteral("Meetingroom_Devices"),

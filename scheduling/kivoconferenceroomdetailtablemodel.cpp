@@ -119,8 +119,9 @@ void KivoConferenceRoomDetailTableModel::setHover(int row, int column)
     m_hoverRow = row;
     m_hoverColumn = column;
     if (row < 0) {
-        // Every view on the model repaints.
-        emit dataChanged(QModelIndex(), QModelIndex());
+        // Every cell changes, so every view on the model repaints.
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         return;
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));

@@ -9,6 +9,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -342,7 +344,9 @@ QString KivoSettingsModel::recordSavePath() const
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
     const QString path = QDir::toNativeSeparators(documents + QDir::separator() + name + QDir::separator()
                                                   + QStringLiteral("record_files"));
-    QDir().mkpath(path);
+    // Missing folders are made owner-only; existing ones stay as they are.
+    if (!QFileInfo::exists(path))
+        kivoMakePrivateFolder(path);
     return path;
 }
 

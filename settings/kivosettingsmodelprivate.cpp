@@ -7,10 +7,12 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingsmodel.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QStringList>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -51,7 +53,12 @@ void KivoSettingsModelPrivate::init(const QString &buildName, const QVariantMap 
     name = buildName;
     videoQualityConfig = videoQuality;
     settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, name, name, this);
-    KIVO_LOG(kModule, "[%s][%s] settings's path is %s", settings->fileName().toUtf8().constData());
+    const QString file = settings->fileName();
+    KIVO_LOG(kModule, "[%s][%s] settings's path is %s", file.toUtf8().constData());
+    // The user's settings are owner-only from the first write on: QSettings keeps the mode of
+    // the file it replaces.
+    if (!kivoMakePrivateFolder(QFileInfo(file).absolutePath()) || !kivoMakePrivateFile(file))
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] settings file is not owner-only: %s", file.toUtf8().constData());
     if (!sharpnessListModel)
         sharpnessListModel = new QStringListModel(q);
     if (!recordFormatListModel)

@@ -85,8 +85,7 @@ bool KivoCurrentSharingModuleListModel::appendSharingModule(SharingModuleModel m
             return false;
     }
     KIVO_LOG(kModule, "[%s][%s] append sharing module: %s", module->title().toUtf8().constData());
-    d->modules.append(module);
-    d->resortAndRefresh();
+    d->resortAndRefresh([this, &module] { d->modules.append(module); });
     return true;
 }
 
@@ -99,8 +98,7 @@ bool KivoCurrentSharingModuleListModel::removeSharingModule(int row)
     const QByteArray title = module ? module->title().toUtf8() : QByteArrayLiteral("null");
     KIVO_LOG(kModule, "[%s][%s] index: %d, sharing module model: %s title: %s", row, id.constData(),
              title.constData());
-    d->modules.removeAt(row);
-    sortSharingModules();
+    d->resortAndRefresh([this, row] { d->modules.removeAt(row); });
     return true;
 }
 
@@ -120,8 +118,7 @@ void KivoCurrentSharingModuleListModel::replaceMediaFileModules(const QVector<Sh
             kept.append(module);
     }
     kept += mediaModules;
-    d->modules = kept;
-    d->resortAndRefresh();
+    d->resortAndRefresh([this, &kept] { d->modules = kept; });
 }
 
 void KivoCurrentSharingModuleListModel::clearSharingModules()

@@ -36,9 +36,11 @@ bool KivoCurrentSharingModuleListModelPrivate::isNewer(const SharingModuleModel 
     return a->createdTime() > b->createdTime();
 }
 
-void KivoCurrentSharingModuleListModelPrivate::resortAndRefresh()
+void KivoCurrentSharingModuleListModelPrivate::resortAndRefresh(const std::function<void()> &change)
 {
     q->beginResetModel();
+    if (change)
+        change();
     if (modules.size() >= 2)
         std::sort(modules.begin(), modules.end(), newestFirst);
     q->endResetModel();

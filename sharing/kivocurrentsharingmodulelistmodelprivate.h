@@ -23,8 +23,9 @@ public:
 
     // Newest creation time first; a null module after every real one.
     static bool isNewer(const SharingModuleModel &a, const SharingModuleModel &b);
-    // Sorts the rows inside a model reset and announces the change.
-    void resortAndRefresh();
+    // Opens a model reset, applies change (when given) to the rows, sorts them, closes the reset
+    // and announces the change: views never see rows that changed before the reset began.
+    void resortAndRefresh(const std::function<void()> &change = std::function<void()>());
 
     KivoCurrentSharingModuleListModel *q;
     QVector<SharingModuleModel> modules;

@@ -631,9 +631,13 @@ void KivoHomeEntryControllerPrivate::tryAutoQuickJoin(const QString &roomNumber,
     if (!quickJoin)
         return;
     quickJoin->setTokenId(roomNumber);
-    if (quickJoin->userName().isEmpty())
+    if (quickJoin->userName().isEmpty()) {
         quickJoin->showUserNameTips(kText_input_name);
-    // A launch link only fills the page: the user starts the join.
+        return;
+    }
+    // With a name, an automatic link joins as the join button would; otherwise the page waits.
+    if (autoTrigger)
+        onQuickJoinTriggered();
 }
 
 void KivoHomeEntryControllerPrivate::onQuickJoinUserNameUpdated(const QString &name)

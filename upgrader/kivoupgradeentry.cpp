@@ -218,7 +218,7 @@ void KivoUpgradeEntry::initAppCommonStyle()
 bool KivoUpgradeEntry::initBreakpad()
 {
     const QString dumps = appFolder() + QDir::separator() + QStringLiteral("dump");
-    QDir().mkpath(dumps);
+    kivoMakePrivateFolder(dumps);
     // Dumps only: nothing is started after a crash.
     KivoCrashHandler::install(dumps);
     KivoCrashHandler::setReporter(QString(), QStringList());

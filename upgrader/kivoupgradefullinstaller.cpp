@@ -1,6 +1,7 @@
 #include "upgrader/kivoupgradefullinstaller.h"
 
 #include "platform/kivoutils/kivosysteminfo.h"
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 #include "upgrader/kivoupgradefullinstallerprivate.h"
 
@@ -55,6 +56,7 @@ void KivoUpgradeFullInstaller::install(const QString &packagePath,
 
 int KivoUpgradeFullInstaller::checkPackage(const QString &packagePath, const QString &expectedMd5)
 {
+    KivoCrashHandler::prepareThread();
     const QFileInfo package(packagePath);
     if (!package.isFile()) {
         KIVO_LOG(kModule, "[%s][%s] file is not exist!");
@@ -109,6 +111,7 @@ void KivoUpgradeFullInstaller::onCheckSumFinished()
 
 QPair<bool, int> KivoUpgradeFullInstaller::runPackage(const QString &packagePath)
 {
+    KivoCrashHandler::prepareThread();
     // A downloaded package arrives without its exec bit.
     QFile::setPermissions(packagePath, QFile::permissions(packagePath) | QFile::ExeOwner | QFile::ReadOwner);
     QProcess process;

@@ -1,9 +1,11 @@
 #include "upgrader/kivoupgradeinstaller.h"
 
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "upgrader/kivoupgradeconstants.h"
+#include "upgrader/kivoupgradefilesystem.h"
 #include "upgrader/kivoupgradeinstallerprivate.h"
 
 #include <QCoreApplication>
@@ -67,6 +69,7 @@ EntryKind entryKind(const QString &path)
 // A link is copied as the same link; a plain file with its permissions. Neither overwrites.
 bool copyEntry(const QString &source, const QString &target, EntryKind kind)
 {
+    KivoUpgradeFileSystem *fileSystem = KivoUpgradeFileSystem::current();
     if (kind == EntryKind::Link) {
         const QByteArray sourceName = QFile::encodeName(source);
         QByteArray link(4096, '\0');
@@ -74,9 +77,9 @@ bool copyEntry(const QString &source, const QString &target, EntryKind kind)
         if (size < 0 || size >= link.size())
             return false;
         link.truncate(int(size));
-        return ::symlink(link.constData(), QFile::encodeName(target).constData()) == 0;
+        return fileSystem->makeLink(QFile::decodeName(link), target);
     }
-    return QFile::copy(source, target);
+    return fileSystem->copyFile(source, target);
 }
 
 } // namespace
@@ -319,6 +322,8 @@ bool KivoUpgradeInstaller::runAppProcess()
 bool KivoUpgradeInstaller::restoreWholeFolder(const char *module, const QString &from, const QString &to,
                                               const QStringList &processNames)
 {
+    // A pool task of its own in the full installer.
+    KivoCrashHandler::prepareThread();
     // Without a backup there is nothing to restore from: the target is left as it is.
     if (!QFileInfo(from).isDir() || to.isEmpty()) {
         kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] backup folder is not exist, %s", module,

@@ -2,6 +2,7 @@
 
 #include "platform/analytics/sensorsanalyticsinterceptor.h"
 #include "platform/analytics/sensorsanalyticsstate.h"
+#include "platform/oscompat/kivopaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -154,8 +155,9 @@ bool Sdk::Init(const std::string &staging_file_path, const std::string &server_u
     bool ok = allowed && !call.stagingFile.isEmpty() && !call.distinctId.isEmpty()
               && max_staging_record_size > 0;
     if (ok) {
+        // The staged events are the user's: the file is owner-only from its creation.
         QFile probe(call.stagingFile);
-        ok = probe.open(QIODevice::WriteOnly | QIODevice::Append);
+        ok = kivoMakePrivateFile(call.stagingFile) && probe.open(QIODevice::WriteOnly | QIODevice::Append);
     }
     call.result = ok;
     if (!ok) {

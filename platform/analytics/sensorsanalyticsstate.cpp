@@ -1,5 +1,7 @@
 #include "platform/analytics/sensorsanalyticsstate.h"
 
+#include "platform/oscompat/kivopaths.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -27,7 +29,7 @@ void SensorsAnalyticsState::reset()
 void SensorsAnalyticsState::appendToFile(const QJsonObject &record)
 {
     QFile file(stagingFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!kivoMakePrivateFile(stagingFile) || !file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));
     file.write("\n");
@@ -35,8 +37,9 @@ void SensorsAnalyticsState::appendToFile(const QJsonObject &record)
 
 void SensorsAnalyticsState::rewriteFile()
 {
+    // QSaveFile keeps the mode of the file it replaces: owner-only.
     QSaveFile file(stagingFile);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!kivoMakePrivateFile(stagingFile) || !file.open(QIODevice::WriteOnly))
         return;
     for (const QJsonObject &record : qAsConst(staged)) {
         file.write(QJsonDocument(record).toJson(QJsonDocument::Compact));

@@ -37,6 +37,8 @@ constexpr int kErrNoPassword = KIVO_APPDC_ERR_NO_PASSWORD;
 constexpr int kErrPhoneRegistered = KIVO_APPDC_ERR_PHONE_REGISTERED;
 constexpr int kErrMailRegistered = KIVO_APPDC_ERR_MAIL_REGISTERED;
 constexpr int kCodeValidMs = 5 * 60 * 1000;
+// How long a successful check of the current password lets its member set a new one.
+constexpr int kPasswordCheckValidMs = 5 * 60 * 1000;
 // Purposes of a code request (its request type): a registration or binding needs a number or
 // address nobody holds, a password reset one that has an account. Other purposes (sign-in by
 // code, the bind-phone stage of a mail registration) send to any number.
@@ -63,12 +65,19 @@ struct SentCode
     bool used = false;    // used up, or voided by too many wrong entries
 };
 
+// A successful check of the current password: whose, and when.
+struct PasswordCheck
+{
+    quint32 memberId = 0;
+    qint64 checkedMs = 0;
+};
+
 struct AccountState
 {
     QMutex mutex;
     QHash<KivoSeq, SentCode> codes;          // by the request number of the code request
     QHash<KivoSeq, quint32> passwordSignIns; // sign-in number -> member (second factor)
-    QSet<KivoSeq> verifiedPasswords;         // password verifications that succeeded
+    QHash<KivoSeq, PasswordCheck> verifiedPasswords; // password verifications that succeeded
     QString countryFile;
 };
 
@@ -624,7 +633,14 @@ KivoSeq kivo_appdc_user_modify_password(uint32_t verifySeq, const char *newPassw
                                                    bool verified = false;
                                                    {
                                                        QMutexLocker lock(&accountState().mutex);
-                                                       verified = accountState().verifiedPasswords.remove(verifySeq);
+                                                       // A check of this member's current password,
+                                                       // used once and only while it is fresh.
+                                                       auto check = accountState().verifiedPasswords.find(verifySeq);
+                                                       if (check != accountState().verifiedPasswords.end() && check->memberId == id) {
+                                                           verified = QDateTime::currentMSecsSinceEpoch() - check->checkedMs
+                                                                      <= kivoScaledMs(kPasswordCheckValidMs);
+                                                           accountState().verifiedPasswords.erase(check);
+                                                       }
                                                        // Or a second-factor code of this member that
                                                        // was entered and checked, still valid.
                                                        auto it = accountState().codes.find(verifySeq);
@@ -653,7 +669,15 @@ KivoSeq kivo_appdc_user_verify_password(const char *password)
                                                                 if (!passwordMatches(KivoAppDCSession::memberRow(id), p))
                                                                     return KivoAppDCResult::error(KIVO_APPDC_ERR_PASSWORD_WRONG);
                                                                 QMutexLocker lock(&accountState().mutex);
-                                                                accountState().verifiedPasswords.insert(KivoAppDCEngine::handlerSeq());
+                                                                auto &checks = accountState().verifiedPasswords;
+                                                                const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                                                                for (auto it = checks.begin(); it != checks.end();) {
+                                                                    if (now - it->checkedMs > kivoScaledMs(kPasswordCheckValidMs))
+                                                                        it = checks.erase(it);
+                                                                    else
+                                                                        ++it;
+                                                                }
+                                                                checks.insert(KivoAppDCEngine::handlerSeq(), PasswordCheck{id, now});
                                                                 return KivoAppDCResult::error(0);
                                                             });
 }
@@ -708,7 +732,8 @@ KivoSeq kivo_appdc_user_update_name(const char *name)
 // Binds a mobile number or mail address to the signed-in member: only with a checked, unused
 // code sent to that very target, and only when no other member holds it. The text names the
 // target, or is empty or a JSON object when the code request names it; the object's
-// "password" sets the member's password in the same step.
+// "password" sets the password of a member that has none yet in the same step (a member with
+// a password changes it with the current one, never through a binding).
 static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool isMail)
 {
     NEED_MEMBER(id)
@@ -724,6 +749,8 @@ static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool i
             password = value.toString();
             if (password.isEmpty())
                 return currentMemberRecord(KIVO_APPDC_ERR_BAD_ARGUMENT);
+            if (hasPassword(KivoAppDCSession::memberRow(id)))
+                return currentMemberRecord(kErrAccountOrPassword);
         }
     }
     QString target = text;

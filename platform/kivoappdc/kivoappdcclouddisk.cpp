@@ -5,6 +5,7 @@
 #include "platform/kivoappdc/kivoappdcexport.h"
 
 #include "platform/kivoappdc/kivoappdcsession.h"
+#include "platform/kivoappdc/kivoappdcstate.h"
 #include "platform/localbackend/kivolocalbackend.h"
 
 #include <QDateTime>
@@ -16,12 +17,21 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr qint64 kFolderType = 0x10000000;
 constexpr int kErrFileDeleted = KIVO_APPDC_ERR_FILE_DELETED;
 constexpr int kErrNoFile = KIVO_APPDC_ERR_FILE_NOT_EXISTING;
+constexpr int kErrFileExists = KIVO_APPDC_ERR_FILE_EXISTS;
+constexpr int kErrNotAllowed = KIVO_APPDC_ERR_NOT_ALLOWED;
+// The longest name in UTF-8 bytes: what a file system takes for one name, so that a file can
+// always be saved under its name.
+constexpr int kMaxNameBytes = 255;
+// The sizes a file record may carry (bytes), and its types (the folder type included).
+constexpr double kMaxFileSize = 1099511627776.0; // 1 TiB
+constexpr double kMaxType = 2147483647.0;
 
 // Owner of a space: member id, company id, or 0 for the account-less space. false when the
 // space is unusable now.
@@ -150,6 +160,62 @@ bool isInside(int space, qint64 owner, const QString &id, const QString &ancesto
     return false;
 }
 
+// A name a file or folder may get: not empty, no path separator, not "." or "..", no control
+// character, no space at either end, at most kMaxNameBytes. Records stored before these rules
+// keep their names (they are listed, renamed, moved and deleted as before).
+bool validName(const QString &name)
+{
+    if (name.isEmpty() || name != name.trimmed() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.toUtf8().size() > kMaxNameBytes)
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph)
+            return false;
+    }
+    return true;
+}
+
+// Whether the folder already holds an entry (file or folder) of that name, other than `except`.
+bool nameTaken(int space, qint64 owner, const QString &parent, const QString &name, const QString &except = QString())
+{
+    return !KivoLocalBackend::row(QStringLiteral("SELECT id FROM files WHERE space = ? AND owner_id = ? AND parent_id = ?"
+                                                 " AND name = ? AND id <> ? LIMIT 1"),
+                                  {space, owner, rootOf(parent), name, except})
+                .isEmpty();
+}
+
+// A whole number within [0, max] from a JSON value; a value that is not a number gives
+// `fallback`. False for a number out of range or with a fraction (also for what a 64-bit
+// integer cannot hold).
+bool wholeNumber(const QJsonValue &value, double max, qint64 fallback, qint64 *out)
+{
+    if (!value.isDouble()) {
+        *out = fallback;
+        return true;
+    }
+    const double number = value.toDouble();
+    if (!(number >= 0 && number <= max) || std::floor(number) != number)
+        return false;
+    *out = static_cast<qint64>(number);
+    return true;
+}
+
+// A record may name a document only for the member (or, signed out, the device's guest) who
+// uploaded it, or for one whose cloud disk already reaches it; any other docs id would open
+// somebody else's document to the record's owner.
+bool mayFileDocument(const QString &docsId)
+{
+    if (docsId.isEmpty())
+        return true;
+    const quint32 me = KivoAppDCSession::instance().memberId();
+    const QString caller = me ? QString::number(me) : QString::fromUtf8(KivoAppDCState::instance().guestId());
+    const QString uploader = KivoLocalBackend::uploaderOf(docsId);
+    if (!uploader.isEmpty() && uploader == caller)
+        return true;
+    return KivoLocalBackend::mayReadDocument(docsId, me ? QString::number(me) : QString());
+}
+
 KivoAppDCResult insertFile(int space, const QString &parent, const QString &name, qint64 size, qint64 type,
                            const QString &docsId)
 {
@@ -158,12 +224,16 @@ KivoAppDCResult insertFile(int space, const QString &parent, const QString &name
         return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_READY);
     if (!ownerOf(space, &owner))
         return KivoAppDCResult::error(KIVO_APPDC_ERR_NOT_SIGNED_IN);
-    if (name.trimmed().isEmpty() || !validParent(space, owner, parent))
+    if (!validName(name) || !validParent(space, owner, parent))
         return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+    if (!mayFileDocument(docsId))
+        return KivoAppDCResult::error(kErrNotAllowed);
+    if (nameTaken(space, owner, parent, name))
+        return KivoAppDCResult::error(kErrFileExists);
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO files (id, space, owner_id, parent_id, name, size, type, docs_id,"
                                                " timestamp_ms, creator_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                {id, space, owner, rootOf(parent), name.trimmed(), size, type, docsId,
+                                {id, space, owner, rootOf(parent), name, size, type, docsId,
                                  QDateTime::currentMSecsSinceEpoch(), KivoAppDCSession::instance().memberId()}))
         return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
     return KivoAppDCResult::text(kivoAppDCCompact(record(fileRow(space, owner, id))));
@@ -288,14 +358,16 @@ KivoSeq kivo_appdc_sharedfile_create_file(int space, const char *docsId, const c
     const QString body = kivoAppDCText(json);
     return KivoAppDCEngine::instance().request(__func__, {space, docs, body}, KivoAppDCReply::FileCreateFile, [space, docs, body] {
         const QJsonObject info = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_info")).toObject();
-        const qint64 type = static_cast<qint64>(info.value(QStringLiteral("type")).toDouble(64));
-        if (type == kFolderType)
+        qint64 type = 0;
+        qint64 size = 0;
+        if (!wholeNumber(info.value(QStringLiteral("type")), kMaxType, 64, &type) || type == kFolderType
+            || !wholeNumber(info.value(QStringLiteral("size")), kMaxFileSize, 0, &size))
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
         QString docsFileId = docs;
         if (docsFileId.isEmpty())
             docsFileId = info.value(QStringLiteral("kivodocs_file_id")).toString();
         return insertFile(space, info.value(QStringLiteral("parent_id")).toString(), info.value(QStringLiteral("name")).toString(),
-                          static_cast<qint64>(info.value(QStringLiteral("size")).toDouble()), type, docsFileId);
+                          size, type, docsFileId);
     });
 }
 
@@ -306,11 +378,14 @@ KivoSeq kivo_appdc_sharedfile_rename(int space, const char *json)
         NEED_SPACE(space, owner)
         const QJsonObject info = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_info")).toObject();
         const QString id = info.value(QStringLiteral("id")).toString();
-        const QString name = info.value(QStringLiteral("name")).toString().trimmed();
-        if (fileRow(space, owner, id).isEmpty())
+        const QString name = info.value(QStringLiteral("name")).toString();
+        const QVariantMap row = fileRow(space, owner, id);
+        if (row.isEmpty())
             return KivoAppDCResult::error(kErrNoFile);
-        if (name.isEmpty())
+        if (!validName(name))
             return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+        if (nameTaken(space, owner, row.value(QStringLiteral("parent_id")).toString(), name, id))
+            return KivoAppDCResult::error(kErrFileExists);
         KivoLocalBackend::exec(QStringLiteral("UPDATE files SET name = ?, timestamp_ms = ? WHERE id = ? AND space = ? AND owner_id = ?"),
                                {name, QDateTime::currentMSecsSinceEpoch(), id, space, owner});
         return KivoAppDCResult::text(kivoAppDCCompact(record(fileRow(space, owner, id))));
@@ -326,13 +401,20 @@ KivoSeq kivo_appdc_sharedfile_move(int space, const char *targetFolderId, const 
         if (!validParent(space, owner, target))
             return KivoAppDCResult::error(kErrNoFile);
         const QJsonArray ids = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_id_list")).toArray();
+        QSet<QString> names;
         for (const QJsonValue &v : ids) {
             const QString id = v.toString();
-            if (fileRow(space, owner, id).isEmpty())
+            const QVariantMap row = fileRow(space, owner, id);
+            if (row.isEmpty())
                 return KivoAppDCResult::error(kErrNoFile);
             // A folder cannot go into itself or below itself.
             if (!rootOf(target).isEmpty() && isInside(space, owner, target, id))
                 return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+            // Nor can two entries of one name end up in the same folder.
+            const QString name = row.value(QStringLiteral("name")).toString();
+            if (names.contains(name) || nameTaken(space, owner, target, name, id))
+                return KivoAppDCResult::error(kErrFileExists);
+            names.insert(name);
         }
         for (const QJsonValue &v : ids)
             KivoLocalBackend::exec(QStringLiteral("UPDATE files SET parent_id = ? WHERE id = ? AND space = ? AND owner_id = ?"),
@@ -347,8 +429,18 @@ KivoSeq kivo_appdc_sharedfile_delete(int space, const char *json)
     return KivoAppDCEngine::instance().request(__func__, {space, body}, KivoAppDCReply::FileDelete, [space, body]() {
         NEED_SPACE(space, owner)
         const QJsonArray list = kivoAppDCObject(body.toUtf8().constData()).value(QStringLiteral("file_list")).toArray();
+        QStringList ids;
         for (const QJsonValue &v : list)
-            removeTree(space, owner, v.toObject().value(QStringLiteral("file_id")).toString());
+            ids << v.toObject().value(QStringLiteral("file_id")).toString();
+        // Another member's (or another space's) file is refused before anything is deleted; an
+        // id that is gone already needs nothing.
+        for (const QString &id : qAsConst(ids)) {
+            if (!rootOf(id).isEmpty() && fileRow(space, owner, id).isEmpty()
+                && !KivoLocalBackend::row(QStringLiteral("SELECT id FROM files WHERE id = ?"), {id}).isEmpty())
+                return KivoAppDCResult::error(kErrNotAllowed);
+        }
+        for (const QString &id : qAsConst(ids))
+            removeTree(space, owner, id);
         return KivoAppDCResult::error(0);
     });
 }

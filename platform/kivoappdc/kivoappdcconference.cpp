@@ -94,14 +94,27 @@ QString newNumber()
     }
 }
 
-QJsonObject hostObject(quint32 hostId)
+// A member as a meeting shows it: id, name, mobile number and mail address.
+QJsonObject memberObject(quint32 memberId)
 {
-    const QVariantMap host = KivoAppDCSession::memberRow(hostId);
+    const QVariantMap member = KivoAppDCSession::memberRow(memberId);
     QJsonObject o;
-    o.insert(QStringLiteral("id"), static_cast<qint64>(hostId));
-    o.insert(QStringLiteral("name"), host.value(QStringLiteral("name")).toString());
-    o.insert(QStringLiteral("cellphone"), host.value(QStringLiteral("cellphone")).toString());
-    o.insert(QStringLiteral("email"), host.value(QStringLiteral("email")).toString());
+    o.insert(QStringLiteral("id"), static_cast<qint64>(memberId));
+    o.insert(QStringLiteral("name"), member.value(QStringLiteral("name")).toString());
+    o.insert(QStringLiteral("cellphone"), member.value(QStringLiteral("cellphone")).toString());
+    o.insert(QStringLiteral("email"), member.value(QStringLiteral("email")).toString());
+    return o;
+}
+
+// The host of a meeting as `viewer` sees it: the mobile number and mail address, like those of
+// the attendees, go to the host only; everybody else gets the id and the name.
+QJsonObject hostObject(quint32 hostId, quint32 viewer)
+{
+    QJsonObject o = memberObject(hostId);
+    if (viewer == 0 || viewer != hostId) {
+        o.remove(QStringLiteral("cellphone"));
+        o.remove(QStringLiteral("email"));
+    }
     return o;
 }
 
@@ -133,7 +146,7 @@ QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, 
     o.insert(QStringLiteral("begin_timestamp"), beginMs);
     o.insert(QStringLiteral("create_timestamp"), row.value(QStringLiteral("created_ms")).toLongLong());
     o.insert(QStringLiteral("duration"), row.value(QStringLiteral("duration_min")).toInt());
-    o.insert(QStringLiteral("host"), hostObject(hostId));
+    o.insert(QStringLiteral("host"), hostObject(hostId, viewer));
     const QJsonArray attendees = body.value(QStringLiteral("attendees")).toArray();
     // Phone numbers and mail addresses of the attendees go to the host only (each attendee
     // still sees its own).
@@ -142,11 +155,13 @@ QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, 
                                    ? QString()
                                    : KivoAppDCSession::memberRow(viewer).value(QStringLiteral("email")).toString();
     QJsonArray full;
+    bool hostListed = false;
     for (const QJsonValue &v : attendees) {
         QJsonObject a = v.toObject();
         const quint32 id = static_cast<quint32>(a.value(QStringLiteral("id")).toDouble());
+        hostListed = hostListed || (id != 0 && id == hostId);
         if (id != 0) {
-            const QJsonObject member = hostObject(id);
+            const QJsonObject member = memberObject(id);
             if (!member.value(QStringLiteral("name")).toString().isEmpty())
                 a = member;
         }
@@ -160,7 +175,8 @@ QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, 
         full.append(a);
     }
     o.insert(QStringLiteral("attendees"), full);
-    o.insert(QStringLiteral("attendee_count"), full.size());
+    // Everyone taking part, the host included (the form counts the host as well).
+    o.insert(QStringLiteral("attendee_count"), full.size() + (hostListed || hostId == 0 ? 0 : 1));
     const QJsonObject room = roomObject(row.value(QStringLiteral("room_id")).toInt());
     if (!room.isEmpty())
         o.insert(QStringLiteral("room"), room);
@@ -1015,7 +1031,7 @@ KivoSeq kivo_appdc_conference_room_query_schedule(int64_t beginMs, int64_t endMs
                         QJsonObject booking;
                         booking.insert(QStringLiteral("begin_timestamp"), o.beginMs);
                         booking.insert(QStringLiteral("duration"), m.value(QStringLiteral("duration_min")).toInt());
-                        booking.insert(QStringLiteral("host"), hostObject(m.value(QStringLiteral("host_id")).toUInt()));
+                        booking.insert(QStringLiteral("host"), hostObject(m.value(QStringLiteral("host_id")).toUInt(), me));
                         bookings.append(booking);
                     }
                 }

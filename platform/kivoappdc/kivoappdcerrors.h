@@ -45,7 +45,9 @@
 #define KIVO_APPDC_ERR_IN_COMPANY_ALREADY 10009
 #define KIVO_APPDC_ERR_COMPANY_NOT_EXISTING 40002    /* joining: no company of that name */
 /* meetings */
-#define KIVO_APPDC_ERR_NOT_ALLOWED 2                 /* not allowed (not the meeting's host) */
+/* not allowed: not the meeting's host (nor an administrator or assistant where those may act),
+ * not the owner of a cloud-disk file, or a document the member does not reach */
+#define KIVO_APPDC_ERR_NOT_ALLOWED 2
 #define KIVO_APPDC_ERR_CONFERENCE_NOT_EXISTING 20001 /* no such meeting */
 #define KIVO_APPDC_ERR_CONFERENCE_ENDED 20002        /* the meeting has ended */
 #define KIVO_APPDC_ERR_CONFERENCE_PASSWORD 20003     /* wrong meeting password */
@@ -63,5 +65,6 @@
 /* cloud disk */
 #define KIVO_APPDC_ERR_FILE_NOT_EXISTING 60001       /* no such file or folder */
 #define KIVO_APPDC_ERR_FILE_DELETED 60021            /* share token: the file was deleted */
+#define KIVO_APPDC_ERR_FILE_EXISTS 60022             /* the folder already holds a file or folder of that name */
 /* orders */
 #define KIVO_APPDC_ERR_ORDER_NOT_EXISTING 70001      /* order query: no such order */

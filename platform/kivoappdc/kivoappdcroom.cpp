@@ -1,6 +1,12 @@
 // Participant requests of a running meeting: removal, assistants and the assistant list.
-// The local backend keeps the assistants of each room in memory.
+// The local backend keeps the assistants of each room (the meeting's id) in memory.
+//
+// Rights: the meeting's host and an administrator of the host's company make members assistants
+// and take the role back, and remove members; an assistant removes attendees only. Nobody removes
+// the host or makes the host an assistant. Others are refused (KIVO_APPDC_ERR_NOT_ALLOWED).
 #include "platform/kivoappdc/kivoappdcexport.h"
+
+#include "platform/localbackend/kivolocalbackend.h"
 
 #include <QHash>
 
@@ -13,6 +19,7 @@
 namespace {
 
 constexpr int kErrAssistantLimit = KIVO_APPDC_ERR_ASSISTANT_LIMIT;
+constexpr int kErrNotAllowed = KIVO_APPDC_ERR_NOT_ALLOWED;
 constexpr int kMaxAssistants = KIVO_APPDC_MAX_ASSISTANTS;
 
 struct RoomState
@@ -27,6 +34,31 @@ RoomState &roomState()
     return *s;
 }
 
+// The host of the room's meeting, 0 when there is no such meeting.
+quint32 hostOf(const QString &room)
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT host_id FROM meetings WHERE id = ?"), {room})
+        .value(QStringLiteral("host_id"))
+        .toUInt();
+}
+
+// The meeting's host, or an administrator of the host's company.
+bool managesMeeting(quint32 member, quint32 host)
+{
+    if (member == 0 || host == 0)
+        return false;
+    if (member == host)
+        return true;
+    const QVariantMap row = KivoAppDCSession::memberRow(member);
+    const quint32 company = row.value(QStringLiteral("company_id")).toUInt();
+    return row.value(QStringLiteral("is_admin")).toInt() != 0 && company != 0 && company == KivoAppDCSession::companyOf(host);
+}
+
+bool isAssistant(const QList<QPair<QString, QString>> &list, const QString &user)
+{
+    return std::any_of(list.begin(), list.end(), [&](const QPair<QString, QString> &a) { return a.first == user; });
+}
+
 } // namespace
 
 extern "C" {
@@ -37,11 +69,24 @@ KivoSeq kivo_appdc_room_kickout(const char *roomId, const char *json, const char
     const QString body = kivoAppDCText(json);
     return KivoAppDCEngine::instance().request(__func__, {room, body, kivoAppDCText(reserved)}, KivoAppDCReply::RoomKickout,
                                                [room, body] {
+                                                   NEED_MEMBER(me)
                                                    bool ok = false;
                                                    const QJsonObject o = kivoAppDCObject(body.toUtf8().constData(), &ok);
                                                    if (room.isEmpty() || !ok || !o.value(QStringLiteral("user_id_list")).isArray())
                                                        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+                                                   const quint32 host = hostOf(room);
+                                                   const bool manager = managesMeeting(me, host);
                                                    QMutexLocker lock(&roomState().mutex);
+                                                   const auto assistants = roomState().assistants.value(room);
+                                                   const bool assistant = host != 0 && isAssistant(assistants, QString::number(me));
+                                                   if (!manager && !assistant)
+                                                       return KivoAppDCResult::error(kErrNotAllowed);
+                                                   // Nobody removes the host; an assistant removes no assistant.
+                                                   for (const QJsonValue &v : o.value(QStringLiteral("user_id_list")).toArray()) {
+                                                       const QString user = v.toVariant().toString();
+                                                       if (user == QString::number(host) || (!manager && isAssistant(assistants, user)))
+                                                           return KivoAppDCResult::error(kErrNotAllowed);
+                                                   }
                                                    auto &list = roomState().assistants[room];
                                                    for (const QJsonValue &v : o.value(QStringLiteral("user_id_list")).toArray()) {
                                                        const QString user = v.toVariant().toString();
@@ -60,8 +105,12 @@ KivoSeq kivo_appdc_room_set_assistant(const char *roomId, const char *userId, co
     const QString name = kivoAppDCText(userName);
     return KivoAppDCEngine::instance().request(__func__, {room, user, name, assistant}, KivoAppDCReply::RoomSetAssistant,
                                                [room, user, name, assistant] {
+                                                   NEED_MEMBER(me)
                                                    if (room.isEmpty() || user.isEmpty())
                                                        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
+                                                   const quint32 host = hostOf(room);
+                                                   if (!managesMeeting(me, host) || user == QString::number(host))
+                                                       return KivoAppDCResult::error(kErrNotAllowed);
                                                    QMutexLocker lock(&roomState().mutex);
                                                    auto &list = roomState().assistants[room];
                                                    auto it = std::find_if(list.begin(), list.end(),

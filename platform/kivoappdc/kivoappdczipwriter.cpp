@@ -1,5 +1,7 @@
 #include "platform/kivoappdc/kivoappdczipwriter.h"
 
+#include "platform/oscompat/kivopaths.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +47,9 @@ bool KivoAppDCZipWriter::zipFolder(const QString &folder, const QString &zipFile
     QDir dir(folder);
     if (!dir.exists())
         return false;
-    QDir().mkpath(QFileInfo(zipFile).absolutePath());
+    // Owner-only from its creation: QSaveFile keeps the mode of the file it replaces.
+    if (!kivoMakePrivateFolder(QFileInfo(zipFile).absolutePath()) || !kivoMakePrivateFile(zipFile))
+        return false;
     QSaveFile out(zipFile);
     if (!out.open(QIODevice::WriteOnly))
         return false;

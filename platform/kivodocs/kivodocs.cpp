@@ -59,6 +59,9 @@ struct DocsState
     QHash<QString, std::shared_ptr<KivoDocsOpenDocument>> loaded;
 };
 
+// Set while the library is stopped: children drawing pages end early.
+std::atomic_bool g_stopping{false};
+
 DocsState &state()
 {
     static DocsState s;
@@ -173,11 +176,12 @@ bool recordConverted(const QString &root, const KivoDocsStoredDocument &document
     if (document.pages.isEmpty())
         return false;
     return KivoLocalBackend::recordDocument(document.docsId, document.pages.size(), document.pages.first().size,
-                                            KivoDocsStore::documentUrl(root, document));
+                                            KivoDocsStore::documentUrl(root, document), document.creator);
 }
 
-// Documents converted while the backend kept no pages (an older store, or no backend open) are
-// told to it when the store opens again, so that their cloud-disk records carry their pages.
+// Documents converted while the backend kept no pages or no uploader (an older store, or no
+// backend open) are told to it when the store opens again, so that their cloud-disk records carry
+// their pages and their uploader may still file them.
 void recordStoredDocuments()
 {
     const QString root = storeRoot();
@@ -189,13 +193,17 @@ void recordStoredDocuments()
         QSize pageSize;
         QString url;
         KivoDocsStoredDocument document;
-        if (KivoDocsStore::validDocsId(id) && !KivoLocalBackend::documentOf(id, &pageCount, &pageSize, &url)
+        if (KivoDocsStore::validDocsId(id)
+            && (!KivoLocalBackend::documentOf(id, &pageCount, &pageSize, &url) || KivoLocalBackend::uploaderOf(id).isEmpty())
             && KivoDocsStore::find(root, id, &document))
             recordConverted(root, document);
     }
 }
 
-// Copies the file into the store with progress, then converts it.
+void convertUpload(KivoDocsSeq seq, const QString &root, const QString &incoming, const QString &name,
+                   const QString &creator, const QString &hash, const QSize &split, const Upload &upload, int type);
+
+// Copies the file into the store with progress, then has it converted on a helper thread.
 void runUpload(KivoDocsSeq seq, const QString &path, const Upload &upload)
 {
     auto cancelled = [&upload] { return upload.cancelled->load(); };
@@ -265,13 +273,26 @@ void runUpload(KivoDocsSeq seq, const QString &path, const Upload &upload)
     }
     const int type = KivoDocsStore::typeOfSuffix(QFileInfo(name).suffix());
     KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, KIVO_DOCS_CONVERT_WAITING, QString(), type, name, 0);
+    const QString hashText = QString::fromLatin1(hash);
+    engine().postHeavy(KivoDocsEngine::ConvertLane, [=] { convertUpload(seq, root, incoming, name, creator, hashText, split, upload, type); });
+}
+
+// Converts an uploaded file on a helper thread; its notifications go back to the worker thread.
+void convertUpload(KivoDocsSeq seq, const QString &root, const QString &incoming, const QString &name,
+                   const QString &creator, const QString &hash, const QSize &split, const Upload &upload, int type)
+{
+    auto cancelled = [&upload] { return upload.cancelled->load(); };
+    const Flag flag = upload.cancelled;
+    auto report = [seq, flag, type, name](int status, const QString &docsId, int pages) {
+        engine().post([=] {
+            if (!flag->load())
+                KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, status, docsId, type, name, pages);
+        });
+    };
     KivoDocsStoredDocument document;
-    const int status = KivoDocsStore::convert(root, incoming, name, creator, QString::fromLatin1(hash), split, &document,
-                                              [&](int step) {
-                                                  if (!cancelled())
-                                                      KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, step, QString(),
-                                                                                      type, name, 0);
-                                              });
+    const int status = KivoDocsStore::convert(
+        root, incoming, name, creator, hash, split, &document, [&](int step) { report(step, QString(), 0); },
+        upload.cancelled.get());
     finishUpload(seq);
     if (cancelled()) {
         if (status == KIVO_DOCS_CONVERT_DONE)
@@ -282,26 +303,37 @@ void runUpload(KivoDocsSeq seq, const QString &path, const Upload &upload)
         // The seam chose how the conversion ends: the converted document goes away again.
         if (status == KIVO_DOCS_CONVERT_DONE)
             QDir(root + QStringLiteral("/docs/") + document.docsId).removeRecursively();
-        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, upload.convertStatus, QString(), type, name, 0);
+        report(upload.convertStatus, QString(), 0);
         return;
     }
     if (status == KIVO_DOCS_CONVERT_DONE && !recordConverted(root, document)) {
         // The cloud disk could not learn the pages: a document it cannot open is no success.
         QDir(root + QStringLiteral("/docs/") + document.docsId).removeRecursively();
-        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, KIVO_DOCS_CONVERT_FAILED, QString(), type, name, 0);
+        report(KIVO_DOCS_CONVERT_FAILED, QString(), 0);
         return;
     }
     if (status == KIVO_DOCS_CONVERT_DONE)
-        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, status, document.docsId, type, name, document.pages.size());
+        report(status, document.docsId, document.pages.size());
     else
-        KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, status, QString(), type, name, 0);
+        report(status, QString(), 0);
 }
 
+// One sub-file named after the document, or for a spreadsheet one sub-file a sheet (named after
+// it) holding that sheet's page.
 QVector<KivoDocsLayoutSubFile> layoutOf(const KivoDocsStoredDocument &document)
 {
+    const bool bySheet = !document.sheets.isEmpty() && document.sheets.size() == document.pages.size();
+    QVector<KivoDocsLayoutSubFile> files;
     KivoDocsLayoutSubFile file;
     file.name = QFileInfo(document.name).completeBaseName();
-    for (const KivoDocsStoredPage &p : document.pages) {
+    for (int i = 0; i < document.pages.size(); ++i) {
+        const KivoDocsStoredPage &p = document.pages.at(i);
+        if (bySheet) {
+            if (i > 0)
+                files.append(file);
+            file = KivoDocsLayoutSubFile();
+            file.name = document.sheets.at(i);
+        }
         KivoDocsLayoutPage page;
         page.virtualPage = p.virtualPage;
         page.width = p.size.width();
@@ -311,7 +343,8 @@ QVector<KivoDocsLayoutSubFile> layoutOf(const KivoDocsStoredDocument &document)
             page.tiles.append(KivoDocsLayoutTile{t.id, t.source.width(), t.source.height()});
         file.pages.append(page);
     }
-    return {file};
+    files.append(file);
+    return files;
 }
 
 void runLoad(KivoDocsSeq seq, const QString &docsId, const QString &token)
@@ -370,17 +403,26 @@ void runPageImage(KivoDocsSeq seq, const QString &docsId, int tileId, double sca
                                     uint(source.width()), uint(source.height()), QByteArray(), docsId, file);
         return;
     }
-    const QImage image = KivoDocsStore::render(root, *document, tileId, scale);
-    if (image.isNull()) {
-        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_get_page_image"), seq, KIVO_DOCS_ERR_RENDER);
-        return;
-    }
-    QByteArray pixels;
-    pixels.reserve(image.width() * image.height() * 4);
-    for (int y = 0; y < image.height(); ++y)
-        pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
-    KivoDocsNotifier::pageImage(seq, KIVO_DOCS_OK, KIVO_DOCS_IMAGE_KIND_PAGE, KIVO_DOCS_IMAGE_PIXELS, uint(tileId),
-                                uint(image.width()), uint(image.height()), pixels, docsId, QString());
+    // Drawn by a child on a helper thread; the answer comes back on the worker thread.
+    engine().postHeavy(KivoDocsEngine::DrawLane, [seq, root, document, tileId, scale, docsId] {
+        const QImage image = KivoDocsStore::render(root, *document, tileId, scale, &g_stopping);
+        if (image.isNull()) {
+            engine().post([seq] {
+                KivoDocsNotifier::failure(QStringLiteral("kivo_docs_get_page_image"), seq, KIVO_DOCS_ERR_RENDER);
+            });
+            return;
+        }
+        QByteArray pixels;
+        pixels.reserve(image.width() * image.height() * 4);
+        for (int y = 0; y < image.height(); ++y)
+            pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+        const uint width = uint(image.width());
+        const uint height = uint(image.height());
+        engine().post([=] {
+            KivoDocsNotifier::pageImage(seq, KIVO_DOCS_OK, KIVO_DOCS_IMAGE_KIND_PAGE, KIVO_DOCS_IMAGE_PIXELS,
+                                        uint(tileId), width, height, pixels, docsId, QString());
+        });
+    });
 }
 
 void finishCacheDownload(KivoDocsSeq seq)
@@ -404,25 +446,26 @@ bool mayCopyDocument(const QString &docsId, const KivoDocsStoredDocument &docume
     return KivoLocalBackend::isOpen() && KivoLocalBackend::mayReadDocument(docsId, userId);
 }
 
-// Draws every tile at its source size into the page cache, with progress.
-void runDownloadCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancelled)
+// Draws every tile at its source size into the page cache, with progress (on a helper thread;
+// the notifications go back to the worker thread).
+void drawCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancelled)
 {
     const QString root = storeRoot();
     const QString cache = cacheRoot();
     KivoDocsOpenDocument document;
     if (root.isEmpty() || !KivoDocsStore::open(root, docsId, &document)) {
         finishCacheDownload(seq);
-        KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
+        engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND); });
         return;
     }
     if (!mayCopyDocument(docsId, document.stored)) {
         finishCacheDownload(seq);
-        KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_ACCESS_DENIED);
+        engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_ACCESS_DENIED); });
         return;
     }
     if (cache.isEmpty()) {
         finishCacheDownload(seq);
-        KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_IO);
+        engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_IO); });
         return;
     }
     const int total = document.stored.tileCount();
@@ -434,30 +477,48 @@ void runDownloadCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancel
             if (cancelled->load()) {
                 KivoDocsStore::removeCache(cache, docsId);
                 finishCacheDownload(seq);
-                KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_CANCELLED);
+                engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_CANCELLED); });
                 return;
             }
-            const QImage image = KivoDocsStore::render(root, document, tile.id, 1.0);
+            const QImage image = KivoDocsStore::render(root, document, tile.id, 1.0, cancelled.get());
             if (image.isNull() || !KivoDocsStore::writeCacheTile(cache, docsId, tile.id, image)) {
                 KivoDocsStore::removeCache(cache, docsId);
                 finishCacheDownload(seq);
-                KivoDocsNotifier::downloadCache(seq, image.isNull() ? KIVO_DOCS_ERR_RENDER : KIVO_DOCS_ERR_IO);
+                if (cancelled->load()) {
+                    engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_CANCELLED); });
+                    return;
+                }
+                const KivoDocsErrorCode error = image.isNull() ? KIVO_DOCS_ERR_RENDER : KIVO_DOCS_ERR_IO;
+                engine().post([=] { KivoDocsNotifier::downloadCache(seq, error); });
                 return;
             }
             ++done;
             const qint64 expected = qint64(double(clock.elapsed()) * (total - done) / done);
-            KivoDocsNotifier::downloading(seq, KIVO_DOCS_OK, float(double(done) / total), expected);
+            const float process = float(double(done) / total);
+            engine().post([=] { KivoDocsNotifier::downloading(seq, KIVO_DOCS_OK, process, expected); });
         }
     }
     if (cancelled->load() || !KivoDocsStore::markCacheComplete(cache, docsId)) {
         const bool wasCancelled = cancelled->load();
         KivoDocsStore::removeCache(cache, docsId);
         finishCacheDownload(seq);
-        KivoDocsNotifier::downloadCache(seq, wasCancelled ? KIVO_DOCS_ERR_CANCELLED : KIVO_DOCS_ERR_IO);
+        const KivoDocsErrorCode error = wasCancelled ? KIVO_DOCS_ERR_CANCELLED : KIVO_DOCS_ERR_IO;
+        engine().post([=] { KivoDocsNotifier::downloadCache(seq, error); });
         return;
     }
     finishCacheDownload(seq);
-    KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_OK);
+    engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_OK); });
+}
+
+void runDownloadCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancelled)
+{
+    if (cancelled->load()) {
+        // Cancelled while it waited: answered before the cancel is confirmed.
+        finishCacheDownload(seq);
+        KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_CANCELLED);
+        return;
+    }
+    engine().postHeavy(KivoDocsEngine::DrawLane, [seq, docsId, cancelled] { drawCache(seq, docsId, cancelled); });
 }
 
 void runDownloadFile(KivoDocsSeq seq, const QString &docsId, const QString &target)
@@ -568,6 +629,7 @@ int kivo_docs_init_with_token(const char *token, const char *folder)
         state().token = text(token);
         state().stopped = false;
     }
+    g_stopping = false;
     engine().start();
     engine().post([] { recordStoredDocuments(); });
     return KIVO_DOCS_OK;
@@ -594,10 +656,12 @@ void kivo_docs_uninit(void)
     {
         QMutexLocker lock(&state().mutex);
         state().stopped = true;
+        g_stopping = true;
         for (const Upload &u : qAsConst(state().uploads))
             u.cancelled->store(true);
         for (const CacheDownload &c : qAsConst(state().cacheDownloads))
             c.cancelled->store(true);
+        // (g_stopping ends the children drawing single pages.)
     }
     engine().stop();
     QMutexLocker lock(&state().mutex);

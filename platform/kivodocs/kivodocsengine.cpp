@@ -1,5 +1,7 @@
 #include "platform/kivodocs/kivodocsengine.h"
 
+#include "platform/oscompat/kivothread.h"
+
 #include <chrono>
 
 namespace {
@@ -23,10 +25,18 @@ KivoDocsEngine::~KivoDocsEngine()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
         m_queue.clear();
+        for (auto &queue : m_heavyQueue)
+            queue.clear();
     }
     m_workCv.notify_all();
+    for (auto &cv : m_heavyCv)
+        cv.notify_all();
     if (m_worker.joinable())
         m_worker.join();
+    for (auto &helpers : m_helpers) {
+        for (std::thread &helper : helpers)
+            helper.join();
+    }
 }
 
 long long KivoDocsEngine::nowMs()
@@ -54,6 +64,29 @@ void KivoDocsEngine::post(std::function<void()> task, int delayMs)
     if (!m_deterministic)
         ensureWorkerLocked();
     m_workCv.notify_all();
+}
+
+void KivoDocsEngine::postHeavy(Lane lane, std::function<void()> task)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_quit)
+        return;
+    if (m_deterministic) {
+        m_queue.emplace(Key(nowMs(), m_order++), std::move(task));
+        return;
+    }
+    m_heavyQueue[lane].push_back(std::move(task));
+    ensureHelpersLocked(lane);
+    m_heavyCv[lane].notify_one();
+}
+
+bool KivoDocsEngine::heavyQueuesEmptyLocked() const
+{
+    for (const auto &queue : m_heavyQueue) {
+        if (!queue.empty())
+            return false;
+    }
+    return true;
 }
 
 void KivoDocsEngine::setReceiver(KivoDocsNotify kind, void *function, void *context)
@@ -98,6 +131,8 @@ void KivoDocsEngine::stop()
     std::unique_lock<std::mutex> lock(m_mutex);
     m_running = false;
     m_queue.clear();
+    for (auto &queue : m_heavyQueue)
+        queue.clear();
     if (t_inTask)
         return;
     m_idleCv.wait_for(lock, std::chrono::seconds(10), [this] { return m_busy == 0; });
@@ -157,14 +192,17 @@ bool KivoDocsEngine::waitIdle(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
-        return m_busy == 0 && (m_queue.empty() || m_deterministic);
+        return m_busy == 0 && heavyQueuesEmptyLocked() && (m_queue.empty() || m_deterministic);
     });
 }
 
 int KivoDocsEngine::pendingCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<int>(m_queue.size());
+    std::size_t count = m_queue.size();
+    for (const auto &queue : m_heavyQueue)
+        count += queue.size();
+    return static_cast<int>(count);
 }
 
 std::thread::id KivoDocsEngine::workerId() const
@@ -177,6 +215,8 @@ void KivoDocsEngine::reset()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_queue.clear();
+    for (auto &queue : m_heavyQueue)
+        queue.clear();
     m_deterministic = false;
     m_running = true;
     m_idleCv.wait_for(lock, std::chrono::seconds(10), [this] { return m_busy == 0; });
@@ -186,8 +226,35 @@ void KivoDocsEngine::ensureWorkerLocked()
 {
     if (m_worker.joinable())
         return;
-    m_worker = std::thread([this] { workerLoop(); });
+    m_worker = KivoThread::startThread([this] { workerLoop(); });
     m_workerId = m_worker.get_id();
+}
+
+void KivoDocsEngine::ensureHelpersLocked(Lane lane)
+{
+    if (!m_helpers[lane].empty())
+        return;
+    for (int i = 0; i < kHelperThreads; ++i)
+        m_helpers[lane].emplace_back([this, lane] { helperLoop(lane); });
+}
+
+void KivoDocsEngine::helperLoop(Lane lane)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_quit)
+            return;
+        if (m_heavyQueue[lane].empty()) {
+            m_heavyCv[lane].wait(lock);
+            continue;
+        }
+        std::function<void()> task = std::move(m_heavyQueue[lane].front());
+        m_heavyQueue[lane].pop_front();
+        ++m_busy;
+        lock.unlock();
+        runTask(task);
+        lock.lock();
+    }
 }
 
 void KivoDocsEngine::workerLoop()

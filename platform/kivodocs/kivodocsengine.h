@@ -8,10 +8,18 @@
 // change returns, no notification of the old registration is still running (except when the
 // change is made from inside a notification); stop() drops queued work and waits for the work
 // under way.
+//
+// Heavy work (converting a file, drawing pages: each runs a child process under limits) goes to
+// helper threads instead, in two lanes (conversions; page drawing), each at most kHelperThreads
+// at once with the rest queued in order, so that one slow document never holds up the others
+// and slow conversions never hold up pages; it hands its notifications back to the worker
+// thread with post(). In deterministic mode it queues like other work.
 
 #include "platform/kivodocs/kivodocs.h"
 
 #include <condition_variable>
+#include <deque>
+#include <vector>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -39,8 +47,13 @@ public:
 
     KivoDocsSeq allocateSeq();
 
+    static constexpr int kHelperThreads = 2;
+    enum Lane { ConvertLane = 0, DrawLane = 1, LaneCount = 2 };
+
     // Queues work for the worker thread (after delayMs, scaled by the caller).
     void post(std::function<void()> task, int delayMs = 0);
+    // Queues heavy work for a helper thread of the lane (deterministic mode: like post()).
+    void postHeavy(Lane lane, std::function<void()> task);
 
     // Registration of one notification kind: a null function clears it.
     void setReceiver(KivoDocsNotify kind, void *function, void *context);
@@ -82,7 +95,10 @@ private:
     bool beginNotify(KivoDocsNotify kind, void **function, void **context);
     void endNotify(KivoDocsNotify kind);
     void ensureWorkerLocked();
+    void ensureHelpersLocked(Lane lane);
     void workerLoop();
+    void helperLoop(Lane lane);
+    bool heavyQueuesEmptyLocked() const;
     void runTask(std::function<void()> &task);
     static long long nowMs();
 
@@ -99,6 +115,9 @@ private:
     Receiver m_receivers[static_cast<int>(KivoDocsNotify::Count)];
     int m_inFlight[static_cast<int>(KivoDocsNotify::Count)] = {};
     std::multimap<Key, std::function<void()>> m_queue;
+    std::deque<std::function<void()>> m_heavyQueue[LaneCount];
+    std::condition_variable m_heavyCv[LaneCount];
+    std::vector<std::thread> m_helpers[LaneCount];
     unsigned long long m_order = 0;
     KivoDocsSeq m_nextSeq = 1;
     int m_busy = 0;

@@ -1,6 +1,6 @@
 #include "platform/kivodocs/kivodocsstore.h"
 
-#include "platform/kivodocs/kivopdfdocument.h"
+#include "platform/kivodocs/kivodocssandbox.h"
 #include "platform/oscompat/kivopaths.h"
 
 #include <QBuffer>
@@ -99,7 +99,8 @@ QJsonObject toJson(const KivoDocsStoredDocument &d)
     return QJsonObject{{QStringLiteral("docs_id"), d.docsId},   {QStringLiteral("name"), d.name},
                        {QStringLiteral("creator"), d.creator},  {QStringLiteral("hash"), d.hash},
                        {QStringLiteral("suffix"), d.suffix},    {QStringLiteral("type"), d.type},
-                       {QStringLiteral("size"), double(d.size)}, {QStringLiteral("pages"), pages}};
+                       {QStringLiteral("size"), double(d.size)}, {QStringLiteral("pages"), pages},
+                       {QStringLiteral("sheets"), QJsonArray::fromStringList(d.sheets)}};
 }
 
 bool fromJson(const QJsonObject &o, KivoDocsStoredDocument *d)
@@ -112,6 +113,9 @@ bool fromJson(const QJsonObject &o, KivoDocsStoredDocument *d)
     d->type = o.value(QStringLiteral("type")).toInt();
     d->size = qint64(o.value(QStringLiteral("size")).toDouble());
     d->pages.clear();
+    d->sheets.clear();
+    for (const QJsonValue &v : o.value(QStringLiteral("sheets")).toArray())
+        d->sheets.append(v.toString());
     const QJsonArray pages = o.value(QStringLiteral("pages")).toArray();
     for (const QJsonValue &pv : pages) {
         const QJsonObject po = pv.toObject();
@@ -169,20 +173,24 @@ bool textToPdf(const QString &textFile, const QString &pdfFile)
     return out.error() == QFile::NoError;
 }
 
-int pdfPages(const std::shared_ptr<KivoPdfDocument> &pdf, QVector<KivoDocsStoredPage> *pages)
+int pdfPages(const QString &pdfFile, QVector<KivoDocsStoredPage> *pages, const std::atomic_bool *cancelled)
 {
-    if (!pdf)
-        return KIVO_DOCS_CONVERT_DAMAGED;
-    if (pdf->isLocked())
+    KivoDocsPdfInfo info;
+    const int read = KivoDocsSandbox::readPdf(pdfFile, KivoDocsStore::kMaxPages, &info, cancelled);
+    if (read != KIVO_DOCS_CONVERT_DONE)
+        return read;
+    if (info.locked)
         return KIVO_DOCS_CONVERT_ENCRYPTED;
-    const int count = pdf->pageCount();
+    const int count = info.count;
     if (count <= 0)
         return KIVO_DOCS_CONVERT_DAMAGED;
     if (count > KivoDocsStore::kMaxPages)
         return KIVO_DOCS_CONVERT_TOO_LARGE;
+    if (info.pages.size() != count)
+        return KIVO_DOCS_CONVERT_DAMAGED;
     for (int i = 0; i < count; ++i) {
-        const QSizeF points = pdf->pageSize(i);
-        if (!points.isValid())
+        const QSizeF points = info.pages.at(i);
+        if (!points.isValid() || points.width() > 1e5 || points.height() > 1e5)
             return KIVO_DOCS_CONVERT_DAMAGED;
         KivoDocsStoredPage stored;
         stored.virtualPage = i + 1;
@@ -190,6 +198,19 @@ int pdfPages(const std::shared_ptr<KivoPdfDocument> &pdf, QVector<KivoDocsStored
         pages->append(stored);
     }
     return KIVO_DOCS_CONVERT_DONE;
+}
+
+// Whether an office file starts as its kind must: a zip package (Office Open XML, OpenDocument)
+// or a compound file (the older binary formats). Anything else (an HTML or RTF page under an
+// office name, say) is not handed to the converter, which would read it as whatever it is.
+bool looksLikeOfficeFile(const QString &path, const QString &suffix)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(8);
+    const bool legacy = suffix == QLatin1String("doc") || suffix == QLatin1String("xls") || suffix == QLatin1String("ppt");
+    return legacy ? head == QByteArray::fromHex("d0cf11e0a1b11ae1") : head.startsWith("PK\x03\x04");
 }
 
 } // namespace
@@ -216,8 +237,6 @@ bool KivoDocsStoredDocument::findTile(int tileId, int *pageIndex, QRect *source)
     return false;
 }
 
-KivoDocsOpenDocument::~KivoDocsOpenDocument() = default;
-
 bool KivoDocsStore::validDocsId(const QString &docsId)
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
@@ -227,11 +246,11 @@ bool KivoDocsStore::validDocsId(const QString &docsId)
 int KivoDocsStore::typeOfSuffix(const QString &suffix)
 {
     const QString s = suffix.toLower();
-    if (s == QLatin1String("ppt") || s == QLatin1String("pptx"))
+    if (s == QLatin1String("ppt") || s == QLatin1String("pptx") || s == QLatin1String("odp"))
         return KIVO_DOCS_TYPE_PPT;
-    if (s == QLatin1String("doc") || s == QLatin1String("docx"))
+    if (s == QLatin1String("doc") || s == QLatin1String("docx") || s == QLatin1String("odt"))
         return KIVO_DOCS_TYPE_DOC;
-    if (s == QLatin1String("xls") || s == QLatin1String("xlsx"))
+    if (s == QLatin1String("xls") || s == QLatin1String("xlsx") || s == QLatin1String("ods"))
         return KIVO_DOCS_TYPE_XLS;
     if (s == QLatin1String("pdf"))
         return KIVO_DOCS_TYPE_PDF;
@@ -273,7 +292,8 @@ QString KivoDocsStore::newIncomingFile(const QString &storeRoot)
 
 int KivoDocsStore::convert(const QString &storeRoot, const QString &incoming, const QString &fileName,
                            const QString &creator, const QString &hash, const QSize &split,
-                           KivoDocsStoredDocument *document, const std::function<void(int)> &state)
+                           KivoDocsStoredDocument *document, const std::function<void(int)> &state,
+                           const std::atomic_bool *cancelled)
 {
     KivoDocsStoredDocument d;
     d.name = fileName;
@@ -285,16 +305,23 @@ int KivoDocsStore::convert(const QString &storeRoot, const QString &incoming, co
     d.docsId = QUuid::createUuid().toString(QUuid::Id128);
 
     state(KIVO_DOCS_CONVERT_OPENING);
-    if (d.type != KIVO_DOCS_TYPE_PDF && d.type != KIVO_DOCS_TYPE_IMAGE && d.type != KIVO_DOCS_TYPE_TXT) {
+    if (d.type == KIVO_DOCS_TYPE_UNKNOWN) {
         QFile::remove(incoming);
         return KIVO_DOCS_CONVERT_FAILED;
     }
+    const bool office = d.type == KIVO_DOCS_TYPE_PPT || d.type == KIVO_DOCS_TYPE_DOC || d.type == KIVO_DOCS_TYPE_XLS;
     const QString folder = docsFolderOf(storeRoot) + QLatin1Char('/') + d.docsId;
+    const QString workFolder = storeRoot + QStringLiteral("/work/") + d.docsId;
     if (!kivoMakePrivateFolder(folder)) {
         QFile::remove(incoming);
         return KIVO_DOCS_CONVERT_FAILED;
     }
+    auto removeWork = [&] {
+        if (office && kivoIsOwnRealDirectory(workFolder))
+            QDir(workFolder).removeRecursively();
+    };
     auto fail = [&](int status) {
+        removeWork();
         QDir(folder).removeRecursively();
         QFile::remove(incoming);
         return status;
@@ -302,20 +329,53 @@ int KivoDocsStore::convert(const QString &storeRoot, const QString &incoming, co
     const QString original = originalFile(storeRoot, d);
     if (!QFile::rename(incoming, original))
         return fail(KIVO_DOCS_CONVERT_FAILED);
+    const QString converted = folder + QLatin1Char('/') + QLatin1String(kConvertedPdf);
 
     if (d.type == KIVO_DOCS_TYPE_TXT) {
         if (d.size > kMaxTextBytes)
             return fail(KIVO_DOCS_CONVERT_TOO_LARGE);
-        if (!textToPdf(original, folder + QLatin1Char('/') + QLatin1String(kConvertedPdf)))
+        if (!textToPdf(original, converted))
             return fail(KIVO_DOCS_CONVERT_FAILED);
     }
-    if (d.type == KIVO_DOCS_TYPE_PDF || d.type == KIVO_DOCS_TYPE_TXT) {
-        const QString pdfFile =
-            d.type == KIVO_DOCS_TYPE_PDF ? original : folder + QLatin1Char('/') + QLatin1String(kConvertedPdf);
-        const int result = pdfPages(KivoPdfDocument::open(pdfFile), &d.pages);
+    if (office) {
+        if (d.size > kMaxOfficeBytes)
+            return fail(KIVO_DOCS_CONVERT_TOO_LARGE);
+        if (!looksLikeOfficeFile(original, d.suffix))
+            return fail(KIVO_DOCS_CONVERT_DAMAGED);
+        if (!kivoMakePrivateFolder(storeRoot + QStringLiteral("/work")) || !kivoMakePrivateFolder(workFolder))
+            return fail(KIVO_DOCS_CONVERT_FAILED);
+        state(KIVO_DOCS_CONVERT_RENDERING);
+        QString pdf;
+        const int result = KivoDocsSandbox::convertOffice(original, d.type, workFolder, &pdf, cancelled);
         if (result != KIVO_DOCS_CONVERT_DONE)
             return fail(result);
-        state(KIVO_DOCS_CONVERT_RENDERING);
+        if (!QFile::rename(pdf, converted))
+            return fail(KIVO_DOCS_CONVERT_FAILED);
+        removeWork();
+    }
+    if (d.type != KIVO_DOCS_TYPE_IMAGE) {
+        const QString pdfFile = d.type == KIVO_DOCS_TYPE_PDF ? original : converted;
+        const int result = pdfPages(pdfFile, &d.pages, cancelled);
+        if (result != KIVO_DOCS_CONVERT_DONE)
+            return fail(result);
+        if (d.type == KIVO_DOCS_TYPE_XLS) {
+            // One page a sheet, named as in the workbook (where it can be read: xlsx, ods).
+            if (d.pages.size() > kMaxSheets)
+                return fail(KIVO_DOCS_CONVERT_TOO_MANY_SHEETS);
+            QStringList names;
+            if (!KivoDocsSandbox::sheetNames(original, &names, cancelled) || names.size() != d.pages.size())
+                names.clear();
+            for (int i = 0; i < d.pages.size(); ++i) {
+                // Sub-file names travel as Latin-1: a name that does not survive that (or repeats)
+                // is shown by its number.
+                const QString name = i < names.size() ? names.at(i).trimmed() : QString();
+                const bool usable = !name.isEmpty() && QString::fromLatin1(name.toLatin1()) == name
+                                    && !d.sheets.contains(name);
+                d.sheets.append(usable ? name : QStringLiteral("Sheet%1").arg(i + 1));
+            }
+        }
+        if (!office)
+            state(KIVO_DOCS_CONVERT_RENDERING);
         layOutDocument(&d.pages, split);
     } else {
         QImageReader reader(original);
@@ -387,11 +447,10 @@ bool KivoDocsStore::open(const QString &storeRoot, const QString &docsId, KivoDo
         return false;
     if (open->stored.type == KIVO_DOCS_TYPE_IMAGE)
         return true;
-    const QString pdfFile = open->stored.type == KIVO_DOCS_TYPE_PDF
-                                ? originalFile(storeRoot, open->stored)
-                                : folderOf(storeRoot, docsId) + QLatin1Char('/') + QLatin1String(kConvertedPdf);
-    open->pdf = KivoPdfDocument::open(pdfFile);
-    return open->pdf && !open->pdf->isLocked() && open->pdf->pageCount() == open->stored.pages.size();
+    open->pdfFile = open->stored.type == KIVO_DOCS_TYPE_PDF
+                        ? originalFile(storeRoot, open->stored)
+                        : folderOf(storeRoot, docsId) + QLatin1Char('/') + QLatin1String(kConvertedPdf);
+    return QFileInfo(open->pdfFile).isFile();
 }
 
 QSize KivoDocsStore::renderSize(const QRect &source, double scale)
@@ -405,7 +464,8 @@ QSize KivoDocsStore::renderSize(const QRect &source, double scale)
     return QSize(int(w), int(h));
 }
 
-QImage KivoDocsStore::render(const QString &storeRoot, const KivoDocsOpenDocument &document, int tileId, double scale)
+QImage KivoDocsStore::render(const QString &storeRoot, const KivoDocsOpenDocument &document, int tileId, double scale,
+                             const std::atomic_bool *cancelled)
 {
     int pageIndex = -1;
     QRect source;
@@ -422,14 +482,12 @@ QImage KivoDocsStore::render(const QString &storeRoot, const KivoDocsOpenDocumen
             tile = tile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return tile.convertToFormat(QImage::Format_RGBA8888);
     }
-    if (!document.pdf)
+    if (document.pdfFile.isEmpty())
         return QImage();
-    const QImage image = document.pdf->render(pageIndex, 96.0 * scale,
-                                              QRect(int(std::round(source.x() * scale)),
-                                                    int(std::round(source.y() * scale)), size.width(), size.height()));
-    if (image.isNull())
-        return QImage();
-    return image.convertToFormat(QImage::Format_RGBA8888);
+    return KivoDocsSandbox::renderPdf(document.pdfFile, pageIndex, 96.0 * scale,
+                                      QRect(int(std::round(source.x() * scale)), int(std::round(source.y() * scale)),
+                                            size.width(), size.height()),
+                                      cancelled);
 }
 
 QString KivoDocsStore::pictureTileFile(const QString &storeRoot, const KivoDocsStoredDocument &document, int tileId)

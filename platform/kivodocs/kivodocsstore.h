@@ -3,7 +3,9 @@
 // <docs id>/" with its original, the pages it was converted into (meta.json) and what the pages
 // are drawn from (a PDF, or the tile images of a picture); the page cache under
 // "<cache folder>/kivodocs/<docs id>/". Everything is owner-only. Docs ids from outside are
-// checked before they become paths.
+// checked before they become paths. PDFs are never opened in this process: their page sizes and
+// images come from the sandbox's worker, office files are converted by its converter (in a
+// throw-away folder "<store>/work/<id>/").
 //
 // Used on the library's worker thread (and inside the test face's pump()).
 
@@ -13,12 +15,14 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
 
-class KivoPdfDocument;
 
 struct KivoDocsStoredTile
 {
@@ -44,6 +48,8 @@ struct KivoDocsStoredDocument
     int type = 0;     // KivoDocsType
     qint64 size = 0;
     QVector<KivoDocsStoredPage> pages;
+    // Spreadsheets: the sheets' names, one page each, in page order (empty for other kinds).
+    QStringList sheets;
 
     int tileCount() const;
     // The page and the tile rectangle of a tile id; false when the document has no such tile.
@@ -54,8 +60,8 @@ struct KivoDocsStoredDocument
 struct KivoDocsOpenDocument
 {
     KivoDocsStoredDocument stored;
-    std::shared_ptr<KivoPdfDocument> pdf; // null for pictures
-    ~KivoDocsOpenDocument();
+    QString pdfFile; // empty for pictures
+
 };
 
 class KivoDocsStore
@@ -63,6 +69,10 @@ class KivoDocsStore
 public:
     // Limits of the converter.
     static constexpr qint64 kMaxTextBytes = 2 * 1024 * 1024;
+    // The upload limit of the cloud disk: office files over it are not given to the converter.
+    static constexpr qint64 kMaxOfficeBytes = 100 * 1024 * 1024;
+    // The sheet picker addresses at most 32 sheets.
+    static constexpr int kMaxSheets = 32;
     static constexpr int kMaxPages = 2000;
     static constexpr int kMaxImageSide = 20000;
     static constexpr qint64 kMaxImagePixels = 100LL * 1000 * 1000;
@@ -83,10 +93,12 @@ public:
 
     // Converts an uploaded file (moved out of incoming into the document's folder). Reports the
     // conversion states through `state`; returns the final one (DONE or a failure). On DONE,
-    // *document is the stored document; on failure nothing stays in the store.
+    // *document is the stored document; on failure nothing stays in the store. Runs the
+    // sandbox's children (cancelled: they end early).
     static int convert(const QString &storeRoot, const QString &incoming, const QString &fileName,
                        const QString &creator, const QString &hash, const QSize &split,
-                       KivoDocsStoredDocument *document, const std::function<void(int state)> &state);
+                       KivoDocsStoredDocument *document, const std::function<void(int state)> &state,
+                       const std::atomic_bool *cancelled = nullptr);
 
     // A stored document by docs id; false when the id is unsafe or unknown.
     static bool find(const QString &storeRoot, const QString &docsId, KivoDocsStoredDocument *document);
@@ -98,7 +110,8 @@ public:
     // Size of a tile drawn at the scale; invalid when the scale is not usable for it.
     static QSize renderSize(const QRect &source, double scale);
     // The tile drawn at the scale (pictures: their tile image); null image on failure.
-    static QImage render(const QString &storeRoot, const KivoDocsOpenDocument &document, int tileId, double scale);
+    static QImage render(const QString &storeRoot, const KivoDocsOpenDocument &document, int tileId, double scale,
+                         const std::atomic_bool *cancelled = nullptr);
     // The stored tile image file of a picture ("" for other documents).
     static QString pictureTileFile(const QString &storeRoot, const KivoDocsStoredDocument &document, int tileId);
 

@@ -1,6 +1,7 @@
 #include "platform/kivodocs/kivodocstesting.h"
 
 #include "platform/kivodocs/kivodocsengine.h"
+#include "platform/kivodocs/kivodocssandbox.h"
 
 #include <QHash>
 #include <QMutex>
@@ -50,12 +51,60 @@ KivoDocsEngine &engine()
 
 } // namespace
 
+namespace {
+struct DefaultBudgets
+{
+    KivoProcessLimits read = KivoDocsSandbox::readLimits();
+    KivoProcessLimits convert = KivoDocsSandbox::convertLimits();
+};
+const DefaultBudgets &defaultBudgets()
+{
+    static const DefaultBudgets budgets;
+    return budgets;
+}
+} // namespace
+
 void KivoDocsTesting::reset()
 {
     engine().reset();
+    KivoDocsSandbox::setReadLimits(defaultBudgets().read);
+    KivoDocsSandbox::setConvertLimits(defaultBudgets().convert);
+    KivoDocsSandbox::setConverterProgram(QString());
     QMutexLocker lock(&face()->mutex);
     face()->calls.clear();
     face()->scripts.clear();
+}
+
+void KivoDocsTesting::setChildLimits(const KivoProcessLimits &read, const KivoProcessLimits &convert)
+{
+    defaultBudgets();
+    KivoDocsSandbox::setReadLimits(read);
+    KivoDocsSandbox::setConvertLimits(convert);
+}
+
+KivoProcessLimits KivoDocsTesting::readLimits()
+{
+    return KivoDocsSandbox::readLimits();
+}
+
+KivoProcessLimits KivoDocsTesting::convertLimits()
+{
+    return KivoDocsSandbox::convertLimits();
+}
+
+void KivoDocsTesting::setConverter(const QString &program)
+{
+    KivoDocsSandbox::setConverterProgram(program);
+}
+
+QString KivoDocsTesting::converterProgram()
+{
+    return KivoDocsSandbox::converterProgram();
+}
+
+QString KivoDocsTesting::workerProgram()
+{
+    return KivoDocsSandbox::workerProgram();
 }
 
 void KivoDocsTesting::setDeterministic(bool on)

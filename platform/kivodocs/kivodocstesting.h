@@ -1,6 +1,7 @@
 #pragma once
 // Test face of the document library: scripts how the next operations of a function are answered
 // (refused, failing with an error, never answered, delayed, or converted to a chosen end state),
+// sets the budgets of its child processes and its office converter,
 // records every call with its decoded arguments, injects notifications with any record, and runs
 // either threaded (the library's worker thread, as in the program) or deterministic (work and
 // notifications only inside pump()). It works through the library's seam (KivoDocsInterceptor),
@@ -14,6 +15,7 @@
 
 #include "platform/kivodocs/kivodocsinterceptor.h"
 #include "platform/kivodocs/kivodocsnotifier.h"
+#include "platform/oscompat/kivolimitedprocess.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,6 +40,16 @@ public:
     static int pendingCount();
     // The thread that delivers in threaded mode (known once it has run something).
     static std::thread::id libraryThreadId();
+
+    // The budgets of the children that read PDFs and convert office files, and the converter
+    // program (empty: the installed LibreOffice). reset() brings back the program's own.
+    static void setChildLimits(const KivoProcessLimits &read, const KivoProcessLimits &convert);
+    static KivoProcessLimits readLimits();
+    static KivoProcessLimits convertLimits();
+    static void setConverter(const QString &program);
+    static QString converterProgram();
+    // The program that reads PDFs for the library (to look for its processes).
+    static QString workerProgram();
 
     // Scripts are consumed in order, one per call of the function that passes its argument checks.
     static void scriptNext(const QString &function, const KivoDocsScript &script);

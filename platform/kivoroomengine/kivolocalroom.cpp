@@ -1,21 +1,40 @@
 #include "platform/kivoroomengine/kivolocalroom.h"
 
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
 constexpr int kMaxSimulated = 16;
 constexpr int kChatIntervalMs = 20000;
 constexpr int kJoinIntervalMs = 300;
+// A simulated member's client needs a while to fetch and draw a document.
+constexpr int kOpenDelayMs = 800;
+constexpr int kOpenSpreadMs = 250;
+constexpr uint kOpenSyncCommand = 10001;
+
+// A courseware module that shows a document (its content has a non-empty "file_metadata").
+bool showsDocument(const QVariantMap &params)
+{
+    if (params.value(kKivoSharingModuleType).toUInt() != kKivoSharingModuleTypeCourseware)
+        return false;
+    const QJsonObject content =
+        QJsonDocument::fromJson(params.value(kKivoSharingModuleContent).toString().toUtf8()).object();
+    return !content.value(QStringLiteral("file_metadata")).toObject().isEmpty();
+}
 
 const char *const kNames[] = {"Ada", "Bruno", "Chen", "Dana", "Emil", "Fatima", "Goran", "Hana",
                               "Ivo", "Jun", "Kira", "Lars", "Mina", "Nils", "Olga", "Pablo"};
@@ -33,6 +52,7 @@ KivoLocalRoom::KivoLocalRoom(KivoRoomEngine *engine)
             [this](const QString &, const QString &id, const QString &, int) {
                 m_engine->sharingModuleManager()->removeModulesOf(id);
             });
+    connect(engine->sharingModuleManager(), &KivoSharingModuleManager::added, this, &KivoLocalRoom::onModuleAdded);
     m_chatTimer.setInterval(kivoScaledMs(kChatIntervalMs));
     connect(&m_chatTimer, &QTimer::timeout, this, &KivoLocalRoom::onChatTick);
 }
@@ -58,10 +78,51 @@ int KivoLocalRoom::addSimulatedMembers(int n)
         const int k = m_simulated++;
         const QString id = QStringLiteral("sim-%1").arg(k + 1);
         const QVariantMap state{{QStringLiteral("muted"), k % 2 == 0}, {QStringLiteral("video"), k % 3 != 2}};
-        if (manager->addMember(id, QString::fromLatin1(kNames[k]), KivoUserRoleAttendee, state))
-            ++added;
+        if (!manager->addMember(id, QString::fromLatin1(kNames[k]), KivoUserRoleAttendee, state))
+            continue;
+        ++added;
+        // A member who joins opens the documents already shared.
+        for (const SharingModuleModel &module :
+             m_engine->sharingModuleManager()->enumModuleList(kKivoSharingModuleTypeCourseware)) {
+            const auto self = manager->currentUser();
+            if (module && self && module->creatorId() == self->id() && showsDocument(module->params()))
+                reportOpenedLater(k, module->id());
+        }
     }
     return added;
+}
+
+void KivoLocalRoom::onModuleAdded(quint64 id, const QVariantMap &params)
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    if (!self || params.value(kKivoSharingModuleCreatorId).toString() != self->id() || !showsDocument(params))
+        return;
+    for (int k = 0; k < m_simulated; ++k)
+        reportOpenedLater(k, id);
+}
+
+void KivoLocalRoom::reportOpenedLater(int k, quint64 id)
+{
+    QPointer<KivoLocalRoom> guard(this);
+    KivoEngineCalls::post(this, [guard, k, id]() {
+        if (!guard)
+            return;
+        KivoRoomManager *manager = guard->m_engine->roomManager();
+        const auto room = manager->currentRoom();
+        const auto self = manager->currentUser();
+        const SharingModuleModel module = guard->m_engine->sharingModuleManager()->queryModule(id);
+        if (!room || !self || !module || module->creatorId() != self->id())
+            return;
+        const UserModel member = room->queryMember(QStringLiteral("sim-%1").arg(k + 1));
+        if (!member)
+            return;
+        const QJsonObject command{{QStringLiteral("cmd"), QString::number(kOpenSyncCommand)},
+                                  {QStringLiteral("data"), QJsonObject{{QStringLiteral("module_id"), QString::number(id)}}}};
+        KIVO_LOG("RoomEngine", "[%s][%s] simulated member %s opened module %llu", qUtf8Printable(member->id()),
+                 static_cast<unsigned long long>(id));
+        guard->m_engine->customCommandInterface()->deliver(
+            member->id(), member->name(), QString::fromUtf8(QJsonDocument(command).toJson(QJsonDocument::Compact)));
+    }, kOpenDelayMs + kOpenSpreadMs * k);
 }
 
 void KivoLocalRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)

@@ -5,7 +5,11 @@
 // Simulated members are off by default. The deployment setting "room_simulated_members" or
 // the environment variable RILO_SIMULATED_MEMBERS (a count, at most 16) switches them on: after
 // entering, that many members join one after the other, and every 20 s one of them writes a
-// chat line.
+// chat line. They open the documents the local member shares as a member's client would: a
+// short while after a courseware with a document appears (or after a member joins while one is
+// open), each tells its creator with the open-sync command ({"cmd":"10001","data":
+// {"module_id":"<id>"}}), so that the creator's open-sync count is reached. Real members are
+// never answered for.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
@@ -31,6 +35,9 @@ public:
 private:
     void onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room);
     void onChatTick();
+    void onModuleAdded(quint64 id, const QVariantMap &params);
+    // The simulated member k reports the module opened, after its opening time.
+    void reportOpenedLater(int k, quint64 id);
 
     KivoRoomEngine *m_engine;
     QTimer m_chatTimer;

@@ -449,20 +449,7 @@ void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const Q
     if (!takePending(seq, 3, &p))
         return;
     if (code == 0 && m_room) {
-        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-        // A bare array, or an object holding it as "assistant_list" (the data-collection
-        // library's answer) or "list".
-        const QJsonObject object = doc.object();
-        const QJsonArray list = doc.isArray() ? doc.array()
-            : object.contains(QStringLiteral("assistant_list")) ? object.value(QStringLiteral("assistant_list")).toArray()
-                                                                : object.value(QStringLiteral("list")).toArray();
-        QSet<QString> assistants;
-        for (const QJsonValue &v : list) {
-            if (v.isObject())
-                assistants.insert(v.toObject().value(QStringLiteral("user_id")).toVariant().toString());
-            else
-                assistants.insert(v.toVariant().toString());
-        }
+        const QSet<QString> assistants = assistantIds(text);
         for (int i = 0; i < m_room->memberListCount(); ++i) {
             const UserModel m = m_room->memberAt(i);
             if (m && assistants.contains(m->id()) && m->role() == KivoUserRoleAttendee)
@@ -470,6 +457,25 @@ void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const Q
         }
     }
     complete(p.completion, code, text, QVariant(text));
+}
+
+QSet<QString> KivoRoomManager::assistantIds(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    // A bare array, or an object holding it as "assistant_list" (the data-collection library's
+    // answer) or "list".
+    const QJsonObject object = doc.object();
+    const QJsonArray list = doc.isArray() ? doc.array()
+        : object.contains(QStringLiteral("assistant_list")) ? object.value(QStringLiteral("assistant_list")).toArray()
+                                                            : object.value(QStringLiteral("list")).toArray();
+    QSet<QString> assistants;
+    for (const QJsonValue &v : list) {
+        if (v.isObject())
+            assistants.insert(v.toObject().value(QStringLiteral("user_id")).toVariant().toString());
+        else
+            assistants.insert(v.toVariant().toString());
+    }
+    return assistants;
 }
 
 bool KivoRoomManager::getCurrentSharingModule(const QString &roomId, Completion completion)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -69,6 +70,9 @@ public:
     void onSetAssistantHostCallback(uint seq, int code);
     // text: JSON array of the assistants' ids (or objects with "user_id").
     void onGetAssistantHostListCallback(uint seq, int code, const QString &text);
+    // The assistants' ids of such a text: a bare array, or an object holding it as
+    // "assistant_list" or "list"; anything else names nobody.
+    static QSet<QString> assistantIds(const QString &text);
 
     // value = the current module's parameter map (empty map when none).
     bool getCurrentSharingModule(const QString &roomId, Completion completion);

@@ -54,7 +54,7 @@ void KivoHttpDownloader::download(const QUrl &url)
     // The name comes from outside: it stays one name inside the folder.
     const QString path = m_folder.isEmpty() ? QString() : kivoSafeChild(m_folder, fileNameOf(url));
     m_file = std::make_unique<QFile>(path);
-    if (path.isEmpty() || !m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (path.isEmpty() || !kivoMakePrivateFile(path) || !m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         KIVO_LOG(kModule, "[%s][%s] fail to open file:%s", qPrintable(path));
         m_file.reset();
         QMetaObject::invokeMethod(this, &KivoHttpDownloader::writeFileError, Qt::QueuedConnection);

@@ -1,9 +1,11 @@
 #include "platform/kivoutils/kivoautorun.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivopaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -76,9 +78,14 @@ bool KivoAutoRun::enableAutoRun(bool enable)
             KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] cannot remove %s", qUtf8Printable(path));
         return ok;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Owner-only from its creation (QSaveFile keeps the mode of the file it replaces); a
+    // missing folder is made owner-only, an existing one is shared with other programs' entries
+    // and left as it is.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder))
+        kivoMakePrivateFolder(folder);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    if (!kivoMakePrivateFile(path) || !f.open(QIODevice::WriteOnly)) {
         KIVO_LOG_WARN("KivoAutoRun", "[WARN][%s][%s] cannot write %s", qUtf8Printable(path));
         return false;
     }

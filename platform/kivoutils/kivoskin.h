@@ -1,7 +1,11 @@
 #pragma once
 // The built-in skin: the table of every icon and picture name the client asks for, with its
-// size, and a painter that draws a clean glyph for each at run time (so every name resolves
-// to a real image of a definite size, in every icon mode and at every device pixel ratio).
+// size and its image. Icons come from the vendored SVG icon set (skin/tabler, its licence and
+// version beside it) and are drawn in the colour of their icon mode, or in a fixed colour where
+// the colour carries a meaning (signal levels, document kinds, warnings); pictures are SVG
+// illustrations of the skin's own. Every name resolves to an image of a definite size, crisp at
+// every device pixel ratio. A name the table lacks is logged once, recorded (fallbackNames) and
+// drawn as a neutral icon.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
@@ -24,14 +28,28 @@ public:
     static QSize iconSize(const QString &name);
     // True for the large pictures (backgrounds, logos, empty-state pictures).
     static bool isPicture(const QString &name);
+    // Resource path of the SVG file of a name; empty for emoji and unknown names.
+    static QString iconFile(const QString &name);
+    // The SVG that stands in for unknown names.
+    static QString neutralIconFile();
+    // True when the icon takes the colour of its mode (not a fixed colour, not a picture).
+    static bool isTinted(const QString &name);
+    // The skin's own colour of an icon mode (used when the caller gives none).
+    static QColor modeColor(QIcon::Mode mode);
+    // Names asked for since the process started that the table lacks, in the order of their
+    // first ask; each was served by the neutral icon.
+    static QStringList fallbackNames();
 
     // Names of the icons of an icon table ("signal", "main", "emoji"); empty for unknown tables.
-    static QStringList iconTableNames(const QString &table);
     static QStringList iconTables();
+    static QStringList iconTableNames(const QString &table);
 
-    // Draws the image of a name. Unknown names get a generic 16 x 16 glyph.
-    static QPixmap paint(const QString &name, QIcon::Mode mode, qreal devicePixelRatio = 1.0);
-    static QPixmap paint(const QString &name, QIcon::Mode mode, const QSize &size, qreal devicePixelRatio);
+    // Draws the image of a name. A valid tint replaces the colour of the mode. Unknown names get
+    // the neutral icon at 16 x 16.
+    static QPixmap paint(const QString &name, QIcon::Mode mode, qreal devicePixelRatio = 1.0,
+                         const QColor &tint = QColor());
+    static QPixmap paint(const QString &name, QIcon::Mode mode, const QSize &size, qreal devicePixelRatio,
+                         const QColor &tint = QColor());
 };
 
 KIVO_UTILS_END_NAMESPACE

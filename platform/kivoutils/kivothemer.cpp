@@ -26,6 +26,18 @@ QVariantMap readItems(const QString &file, bool *ok)
     return *ok ? doc.object().toVariantMap() : QVariantMap();
 }
 
+// The theme items that colour the icons of each mode.
+const char *iconColorItem(QIcon::Mode mode)
+{
+    switch (mode) {
+    case QIcon::Active: return "$clr_dominant";
+    case QIcon::Selected: return "$clr_highlight";
+    case QIcon::Disabled: return "$clr_icon_disabled";
+    case QIcon::Normal: break;
+    }
+    return "$clr_normal";
+}
+
 qreal appDevicePixelRatio()
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -56,7 +68,7 @@ QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode)
     auto it = m_cache.constFind(key);
     if (it != m_cache.constEnd())
         return *it;
-    const QPixmap pm = KivoSkin::paint(name, mode, dpr);
+    const QPixmap pm = KivoSkin::paint(name, mode, dpr, iconColor(mode));
     m_cache.insert(key, pm);
     return pm;
 }
@@ -65,7 +77,12 @@ QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode, const QS
 {
     if (!size.isValid() || size == KivoSkin::iconSize(name))
         return truncateIcon(name, mode);
-    return KivoSkin::paint(name, mode, size, appDevicePixelRatio());
+    return KivoSkin::paint(name, mode, size, appDevicePixelRatio(), iconColor(mode));
+}
+
+QColor KivoThemer::iconColor(QIcon::Mode mode) const
+{
+    return themeColor(QString::fromLatin1(iconColorItem(mode)), KivoSkin::modeColor(mode));
 }
 
 QIcon KivoThemer::icon(const QString &name)
@@ -152,13 +169,17 @@ bool KivoThemer::loadThemeItems(const QString &jsonFile)
 void KivoThemer::setThemeItems(const QVariantMap &items, bool iconColorChanged)
 {
     QStringList changed;
+    bool iconItemChanged = false;
     for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
         if (m_items.value(it.key()) != it.value()) {
             m_items.insert(it.key(), it.value());
             changed.append(it.key());
+            for (QIcon::Mode m : {QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled})
+                iconItemChanged = iconItemChanged || it.key() == QLatin1String(iconColorItem(m));
         }
     }
-    if (iconColorChanged)
+    // icons drawn in the old colours are drawn again
+    if (iconColorChanged || iconItemChanged)
         m_cache.clear();
     if (!changed.isEmpty() || iconColorChanged)
         emit themeChanged(iconColorChanged, changed);

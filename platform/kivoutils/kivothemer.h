@@ -40,6 +40,9 @@ public:
     // The icon in all four modes.
     QIcon icon(const QString &name);
     KivoIconInfo queryIconInfo(const QString &name) const;
+    // The colour of the icons of a mode: the theme items "$clr_normal" (normal), "$clr_dominant"
+    // (active), "$clr_highlight" (selected) and "$clr_icon_disabled" (disabled).
+    QColor iconColor(QIcon::Mode mode) const;
     // Null when the skin has no such table.
     KivoIconTablePtr queryIconTable(const QString &name) const;
 

@@ -284,8 +284,23 @@ bool migration9(QSqlDatabase &db)
     return run(db, QStringLiteral("UPDATE members SET bind_status = 4 WHERE company_id <> 0 AND bind_status = 1"));
 }
 
+// Version 10: who uploaded each converted document (the document library's user id: a member id
+// as text, or the device's guest id), so that a cloud-disk record names a document only for its
+// uploader or for a member who already reaches it. Documents recorded before stay without one.
+bool migration10(QSqlDatabase &db)
+{
+    QSqlQuery columns(db);
+    if (!columns.exec(QStringLiteral("PRAGMA table_info(documents)")))
+        return false;
+    while (columns.next()) {
+        if (columns.value(1).toString() == QLatin1String("uploader"))
+            return true;
+    }
+    return run(db, QStringLiteral("ALTER TABLE documents ADD COLUMN uploader TEXT NOT NULL DEFAULT ''"));
+}
+
 const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5,
-                                                           migration6, migration7, migration8, migration9};
+                                                           migration6, migration7, migration8, migration9, migration10};
 
 // Each thread gets its own connection; the serial (not the OS thread id, which can be reused)
 // keeps a new thread from picking up the connection of a finished one.
@@ -562,13 +577,23 @@ QString KivoLocalBackend::resolveShareToken(const QString &token, QString *fileI
     return r.value(QStringLiteral("docs_id")).toString();
 }
 
-bool KivoLocalBackend::recordDocument(const QString &docsId, int pageCount, const QSize &pageSize, const QString &url)
+bool KivoLocalBackend::recordDocument(const QString &docsId, int pageCount, const QSize &pageSize, const QString &url,
+                                      const QString &uploader)
 {
     if (docsId.isEmpty() || pageCount <= 0 || !pageSize.isValid() || pageSize.isEmpty())
         return false;
-    return exec(QStringLiteral("INSERT OR REPLACE INTO documents (docs_id, page_count, page_width, page_height, url)"
-                               " VALUES (?, ?, ?, ?, ?)"),
-                {docsId, pageCount, pageSize.width(), pageSize.height(), url});
+    return exec(QStringLiteral("INSERT OR REPLACE INTO documents (docs_id, page_count, page_width, page_height, url, uploader)"
+                               " VALUES (?, ?, ?, ?, ?, ?)"),
+                {docsId, pageCount, pageSize.width(), pageSize.height(), url, uploader});
+}
+
+QString KivoLocalBackend::uploaderOf(const QString &docsId)
+{
+    if (docsId.isEmpty())
+        return QString();
+    return row(QStringLiteral("SELECT uploader FROM documents WHERE docs_id = ?"), {docsId})
+        .value(QStringLiteral("uploader"))
+        .toString();
 }
 
 bool KivoLocalBackend::documentOf(const QString &docsId, int *pageCount, QSize *pageSize, QString *url)

@@ -19,7 +19,7 @@
 class KivoLocalBackend
 {
 public:
-    static constexpr int kSchemaVersion = 9;
+    static constexpr int kSchemaVersion = 10;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
 
@@ -55,9 +55,14 @@ public:
     static bool mayReadDocument(const QString &docsId, const QString &memberId);
 
     // What the document library made of a converted document: its page count, the size of its
-    // first page (pixels) and the address it is served from. Recorded once the conversion is
-    // done; false for a document without pages or size, or when the store cannot be written.
-    static bool recordDocument(const QString &docsId, int pageCount, const QSize &pageSize, const QString &url);
+    // first page (pixels), the address it is served from and who uploaded it (the library's
+    // user id). Recorded once the conversion is done; false for a document without pages or
+    // size, or when the store cannot be written.
+    static bool recordDocument(const QString &docsId, int pageCount, const QSize &pageSize, const QString &url,
+                               const QString &uploader = QString());
+    // The uploader recorded for a docs id; empty when unknown (also for documents recorded
+    // before uploaders were kept).
+    static QString uploaderOf(const QString &docsId);
     // False when nothing is recorded for the docs id.
     static bool documentOf(const QString &docsId, int *pageCount, QSize *pageSize, QString *url);
 

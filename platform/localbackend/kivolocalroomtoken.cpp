@@ -51,6 +51,10 @@ bool KivoLocalRoomToken::decode(const QByteArray &token, KivoLocalRoomToken *out
     const double companyId = o.value(QStringLiteral("company_id")).toDouble(0);
     if (companyId < 0 || companyId > 4294967295.0)
         return false;
+    // Milliseconds a 64-bit count holds (the cast of a larger number would be undefined).
+    const double beginMs = o.value(QStringLiteral("begin_ms")).toDouble();
+    if (!(beginMs >= -9.2e18 && beginMs <= 9.2e18))
+        return false;
     KivoLocalRoomToken t;
     t.meetingId = o.value(QStringLiteral("meeting_id")).toString();
     t.number = o.value(QStringLiteral("number")).toString();
@@ -58,7 +62,7 @@ bool KivoLocalRoomToken::decode(const QByteArray &token, KivoLocalRoomToken *out
     t.hostId = static_cast<quint32>(hostId);
     t.hostName = o.value(QStringLiteral("host_name")).toString();
     t.hasPassword = o.value(QStringLiteral("has_password")).toBool();
-    t.beginMs = static_cast<qint64>(o.value(QStringLiteral("begin_ms")).toDouble());
+    t.beginMs = static_cast<qint64>(beginMs);
     t.userId = o.value(QStringLiteral("user_id")).toString();
     t.userName = o.value(QStringLiteral("user_name")).toString();
     t.companyId = static_cast<quint32>(companyId);

@@ -30,7 +30,8 @@ public:
     bool waitingRoom = false;
 
     QByteArray encode() const;
-    // False (and this record untouched) for text that is not such a token.
+    // False (and this record untouched) for text that is not such a token (also one whose
+    // numbers do not fit their fields).
     bool decode(const QByteArray &token);
     static bool decode(const QByteArray &token, KivoLocalRoomToken *out);
 

@@ -59,39 +59,92 @@ void kivoSetLogToStderr(bool on)
     state().toStderr = on;
 }
 
+namespace {
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether text holds the keyword "operator" at i.
+bool operatorAt(const std::string &text, std::size_t i)
+{
+    static const char kOperator[] = "operator";
+    const std::size_t length = sizeof(kOperator) - 1;
+    return text.compare(i, length, kOperator) == 0 && (i == 0 || !isNameChar(text[i - 1]))
+        && (i + length >= text.size() || !isNameChar(text[i + length]));
+}
+
+} // namespace
+
 std::string kivoQualifiedFunctionName(const char *prettyFunction)
 {
     if (!prettyFunction)
         return std::string();
-    const std::string text(prettyFunction);
-    // The name ends at the parameter list: the first '(' outside template brackets.
+    std::string text(prettyFunction);
+    // clang spells the anonymous namespace "(anonymous namespace)", GCC "{anonymous}": one
+    // spelling whatever the compiler, and no parenthesis that looks like a parameter list.
+    static const std::string kClangAnonymous = "(anonymous namespace)";
+    for (std::size_t at = text.find(kClangAnonymous); at != std::string::npos; at = text.find(kClangAnonymous, at))
+        text.replace(at, kClangAnonymous.size(), "{anonymous}");
+
+    // The name ends at the parameter list: the first '(' outside template brackets that follows
+    // a name or a template's closing '>'. Other parentheses (a function-pointer return type,
+    // clang's "(lambda at ...)" or "(anonymous class)") come after "::", a space or the start.
+    // An operator's own symbols ("operator()", "operator<") belong to the name.
     int depth = 0;
     std::size_t end = text.size();
+    std::size_t scopeEnd = std::string::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (operatorAt(text, i)) {
+            std::size_t j = i + 8;
+            while (j < text.size() && text[j] == ' ')
+                ++j;
+            if (text.compare(j, 2, "()") == 0)
+                j += 2;
+            while (j < text.size() && text[j] != '(')
+                ++j;
+            scopeEnd = i;
+            end = j;
+            break;
+        }
         const char c = text[i];
         if (c == '<')
             ++depth;
         else if (c == '>' && depth > 0)
             --depth;
-        else if (c == '(' && depth == 0) {
+        else if (c == '(' && depth == 0 && i > 0 && (isNameChar(text[i - 1]) || text[i - 1] == '>')) {
             end = i;
             break;
         }
     }
-    // It starts after the last space outside template brackets (return type, "static", ...).
-    std::size_t begin = 0;
-    depth = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        const char c = text[i];
-        if (c == '<')
-            ++depth;
-        else if (c == '>' && depth > 0)
-            --depth;
-        else if (c == ' ' && depth == 0)
-            begin = i + 1;
+    // It starts where the qualified name does, walking back over names, "::" and bracketed
+    // template arguments: before it stand the return type, "static" and the like.
+    std::size_t begin = scopeEnd == std::string::npos ? end : scopeEnd;
+    while (begin > 0) {
+        const char c = text[begin - 1];
+        if (isNameChar(c) || c == ':' || c == '~' || c == '{' || c == '}') {
+            --begin;
+            continue;
+        }
+        if (c != '>' && c != ')')
+            break;
+        const char open = c == '>' ? '<' : '(';
+        int nested = 0;
+        std::size_t at = begin - 1;
+        for (;;) {
+            if (text[at] == c)
+                ++nested;
+            else if (text[at] == open && --nested == 0)
+                break;
+            if (at == 0)
+                break;
+            --at;
+        }
+        if (nested != 0)
+            break;
+        begin = at;
     }
-    while (begin < end && (text[begin] == '*' || text[begin] == '&'))
-        ++begin;
     return text.substr(begin, end - begin);
 }
 

@@ -19,13 +19,29 @@ const QStringList &secretJsonKeys()
 {
     static const QStringList keys = {QStringLiteral("password"), QStringLiteral("share_token"),
                                      QStringLiteral("token"), QStringLiteral("token_id"),
-                                     QStringLiteral("room_token")};
+                                     QStringLiteral("room_token"), QStringLiteral("code"),
+                                     QStringLiteral("sign"), QStringLiteral("pwd"),
+                                     QStringLiteral("verify_code"), QStringLiteral("conference_password")};
     return keys;
 }
 
 bool isSecretJsonKey(const QString &key)
 {
     return secretJsonKeys().contains(key, Qt::CaseInsensitive);
+}
+
+// "code" is also the member of every result code ("ret"."code", a notice's code): a number
+// there is no secret and stays readable; authorisation and verification codes are text.
+bool keepsNumbers(const QString &key)
+{
+    return key.compare(QLatin1String("code"), Qt::CaseInsensitive) == 0;
+}
+
+bool isNumberText(const QStringRef &text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
 }
 
 // How many layers of percent-encoding are looked through; what is encoded deeper is not shown.
@@ -94,7 +110,7 @@ QJsonObject maskObject(const QJsonObject &object)
 {
     QJsonObject result;
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (isSecretJsonKey(it.key()))
+        if (isSecretJsonKey(it.key()) && !(keepsNumbers(it.key()) && it.value().isDouble()))
             result.insert(it.key(), kMasked);
         else
             result.insert(it.key(), maskValue(it.value()));
@@ -142,10 +158,12 @@ QString maskJsonText(const QString &text)
         }
         const QString quote = escaped ? QStringLiteral("\\\"") : QStringLiteral("\"");
         int matchedEnd = -1;
+        bool numbersStay = false;
         for (const QString &key : secretJsonKeys()) {
             const int keyStart = i + quote.size();
             if (startsWithKey(text, keyStart, key) && text.midRef(keyStart + key.size(), quote.size()) == quote) {
                 matchedEnd = keyStart + key.size() + quote.size();
+                numbersStay = keepsNumbers(key);
                 break;
             }
         }
@@ -184,7 +202,10 @@ QString maskJsonText(const QString &text)
             while (valueEnd < text.size() && text.at(valueEnd) != QLatin1Char(',') && text.at(valueEnd) != QLatin1Char('}')
                    && text.at(valueEnd) != QLatin1Char(']') && text.at(valueEnd) != QLatin1Char('\n'))
                 ++valueEnd;
-            result += QStringLiteral("\"") + kMasked + QStringLiteral("\"");
+            if (numbersStay && isNumberText(text.midRef(cursor, valueEnd - cursor)))
+                result += text.midRef(cursor, valueEnd - cursor);
+            else
+                result += QStringLiteral("\"") + kMasked + QStringLiteral("\"");
         }
         i = valueEnd;
     }

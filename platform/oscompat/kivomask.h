@@ -13,8 +13,9 @@ QString kivoMask(const QString &text);
 // that is no valid URL is masked item by item as it stands.
 QString kivoMaskUrl(const QUrl &url);
 QString kivoMaskUrl(const QString &url);
-// Replaces the values of the members password, share_token, token, token_id and
-// room_token (any case, at any depth, also in JSON carried as text inside a value) with
-// "***". Text that is not JSON is returned with those members' values masked as far as
-// they can be found, to the end of the text for a value that is cut off.
+// Replaces the values of the members password, share_token, token, token_id, room_token,
+// code, sign, pwd, verify_code and conference_password (any case, at any depth, also in JSON
+// carried as text inside a value) with "***"; a number under code (a result code) stays.
+// Text that is not JSON is returned with those members' values masked as far as they can be
+// found, to the end of the text for a value that is cut off.
 QString kivoMaskJson(const QString &text);

@@ -9,3 +9,7 @@
 // libraries; the module stays loaded. Null when the module or its entry is missing, with the
 // loader's message in *error.
 QFunctionPointer kivoModuleEntry(const QString &fileName, const char *entry, QString *error);
+
+// The path of a file (a module or a helper program) beside the program's own libraries; empty
+// when that folder is unknown.
+QString kivoModuleFile(const QString &fileName);

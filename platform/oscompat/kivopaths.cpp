@@ -45,6 +45,19 @@ QString resolveInside(const QString &canonicalRoot, const QStringList &parts)
     return current;
 }
 
+// Creates the missing folders of a clean absolute path from the top down, each with mode 0700.
+bool makeMissingFolders(const QString &clean)
+{
+    const QByteArray path = QFile::encodeName(clean);
+    struct stat info{};
+    if (::stat(path.constData(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    const QString parent = QFileInfo(clean).absolutePath();
+    if (parent != clean && !makeMissingFolders(parent))
+        return false;
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
 } // namespace
 
 QString kivoExecutableName(const QString &base)
@@ -72,12 +85,7 @@ bool kivoMakePrivateFolder(const QString &folder)
     struct stat info{};
     // A folder the user links elsewhere is taken where it leads.
     if (::stat(path.constData(), &info) != 0) {
-        const QString parent = QFileInfo(clean).absolutePath();
-        if (!QDir().mkpath(parent))
-            return false;
-        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (::stat(path.constData(), &info) != 0)
+        if (!makeMissingFolders(clean) || ::stat(path.constData(), &info) != 0)
             return false;
     }
     if (!isOwnDirectory(info))
@@ -87,18 +95,30 @@ bool kivoMakePrivateFolder(const QString &folder)
     return true;
 }
 
-bool kivoMakePrivateFile(const QString &file)
+bool kivoMakePrivateFile(const QString &file, int *error)
 {
-    if (file.isEmpty())
-        return false;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    struct stat info{};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid();
-    if (ok && (info.st_mode & 07777) != 0600)
-        ok = ::fchmod(fd, 0600) == 0;
-    ::close(fd);
+    int reason = 0;
+    bool ok = false;
+    const int fd = file.isEmpty() ? -1
+                                  : ::open(QFile::encodeName(file).constData(),
+                                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file.isEmpty()) {
+        reason = ENOENT;
+    } else if (fd < 0) {
+        reason = errno;
+    } else {
+        struct stat info{};
+        if (::fstat(fd, &info) != 0)
+            reason = errno;
+        else if (!S_ISREG(info.st_mode) || info.st_uid != ::getuid())
+            reason = EPERM;
+        else if ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+            reason = errno;
+        ok = reason == 0;
+        ::close(fd);
+    }
+    if (error)
+        *error = reason;
     return ok;
 }
 

@@ -8,12 +8,16 @@ QString kivoExecutableName(const QString &base);
 // Parent of the writable application-data location + "/RiloVideoConference"; created on demand,
 // owner-only (0700).
 QString kivoUserDataFolder();
-// Owner-only folders and files of this user. A missing folder is created with mode 0700 (its
-// missing parents as usual; a link to a folder is taken where it leads); a missing file is
-// created empty with mode 0600, never through a link. An existing one of this user gets its
-// mode back to 0700/0600. False when it cannot be made or is not this user's.
+// Owner-only folders and files of this user. A missing folder is created with mode 0700, and so
+// are its missing parents (a link to a folder is taken where it leads); a missing file is
+// created empty with mode 0600, never through a link. Code that then writes the file with
+// QFile, or QSettings and QSaveFile (which keep the mode of the file they replace), writes an
+// owner-only file from its creation on. An existing one of this user gets its
+// mode back to 0700/0600. False when it cannot be made or is not this user's; for a file,
+// *error (when given) then holds why as an errno value (ENOSPC on a full disk, EPERM for a file
+// of another user or one that is not a regular file).
 bool kivoMakePrivateFolder(const QString &folder);
-bool kivoMakePrivateFile(const QString &file);
+bool kivoMakePrivateFile(const QString &file, int *error = nullptr);
 // Only repairs: an existing file of this user gets mode 0600; a missing one stays missing.
 void kivoRepairPrivateFile(const QString &file);
 // <per-user data folder>/tmp with mode 0700: the root of the upgrade hand-over's working folders.

@@ -16,6 +16,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "room/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
@@ -195,6 +196,11 @@ private slots:
         QVERIFY(leaveMeeting());
         QCOMPARE(homeWindow()->currentIndex(), 1);
         QVERIFY(!m_log.contains("[ERROR][RoomLoginHandler]"));
+    }
+    void noWindowShowedAStandInImage()
+    {
+        // every icon and picture the windows of this road asked the skin for is one of its own
+        QCOMPARE(KivoSkin::fallbackNames(), QStringList());
     }
 };
 

@@ -3,9 +3,11 @@
 // account signs in, joins a meeting of its own from its home screen and, in the meeting window,
 // opens a blank whiteboard from the share menu. The room enters the sharing state, the window
 // shows the sharing scene with the whiteboard in front and the page tool bar shows and turns its
-// pages. A document uploaded to the cloud disk and opened from it becomes the current courseware.
-// Then another member shares a screen, the member ends it, the document and the whiteboard,
-// each after being asked, and the window is back on the video scene once nothing is shared.
+// pages. A document uploaded to the cloud disk and opened from it becomes the current courseware,
+// and the simulated members' word that they opened it completes its open-sync count; so does a
+// PowerPoint file, converted by LibreOffice, whose page the member turns. Then another member
+// shares a screen, the member ends it, the documents and the whiteboard, each after being asked,
+// and the window is back on the video scene once nothing is shared.
 
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
@@ -30,6 +32,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoeditabletoolbutton.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -82,6 +85,18 @@ KivoDovanEntry *sharingRoadEntry()
 KivoCoreService *sharingRoadCore()
 {
     return KivoCoreService::instance();
+}
+
+// The converted document of the member's list whose title contains the text; null until there.
+DocumentModel sharingRoadUploaded(KivoMyCoursewareListController *mine, const QString &title)
+{
+    KivoCoursewareListModel *list = mine->model();
+    for (int row = 0; list && row < list->rowCount(); ++row) {
+        const DocumentModel each = list->documentAt(list->index(row, 0));
+        if (each && each->title().contains(title) && each->isReady() && !each->id().isEmpty())
+            return each;
+    }
+    return DocumentModel();
 }
 
 KivoHomeWindow *sharingRoadHome()
@@ -146,6 +161,7 @@ class TestKivoSharingRoad : public QObject
 private:
     KivoLogCapture m_log;
     QString m_whiteboard;
+    QString m_document;
     quint64 m_screenModule = 0;
 
     KivoSharingSceneController *sharingScene() const
@@ -385,18 +401,7 @@ private slots:
         }
         QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, path), Q_ARG(QString, QString())));
         DocumentModel document;
-        const auto uploaded = [&] {
-            KivoCoursewareListModel *list = mine->model();
-            for (int row = 0; list && row < list->rowCount(); ++row) {
-                const DocumentModel each = list->documentAt(list->index(row, 0));
-                if (each && each->title().contains(QStringLiteral("plan")) && each->isReady() && !each->id().isEmpty()) {
-                    document = each;
-                    return true;
-                }
-            }
-            return false;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(uploaded(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(document = sharingRoadUploaded(mine, QStringLiteral("plan")), 30000);
 
         // Opened from the list, it becomes the room's current courseware and is shown in front.
         mine->tryShareFile(document);
@@ -409,6 +414,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(inFront(widgets, current), 5000);
         QCOMPARE(sharingRoadRoom()->currentSharingModuleId(), current->courseware()->id());
         QCOMPARE(currentSceneName(), QStringLiteral("sharing"));
+        // Every member in the room, the simulated ones too, reports it opened.
+        QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->isOpenSyncFinished(), 20000);
+        QCOMPARE(current->courseware()->openSyncOpenedCount(), current->courseware()->openSyncTotalCount());
+        QCOMPARE(current->courseware()->openSyncTotalCount(), 1 + kSharingRoadMembers);
+        m_document = current->courseware()->id();
+    }
+
+    void officeSlidesOpenedAndTurned()
+    {
+        KivoSharingSceneController *controller = sharingScene();
+        KivoRoomControllerManager *controllers = sharingRoadCore()->roomService()->roomControllerManager();
+        KivoMyCoursewareListController *mine =
+            controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false);
+        QVERIFY(controller && mine);
+        // Two slides made with LibreOffice, converted by it on upload.
+        const QString slides = QFINDTESTDATA("../platform/kivodocs/data/slides.pptx");
+        QVERIFY(!slides.isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(mine, "onUploadRequest", Q_ARG(QString, slides), Q_ARG(QString, QString())));
+        DocumentModel document;
+        QTRY_VERIFY_WITH_TIMEOUT(document = sharingRoadUploaded(mine, QStringLiteral("slides")), 200000);
+
+        mine->tryShareFile(document);
+        KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;
+        KivoCoursewareWidget *current = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((current = widgets->currentCoursewareWidget()) && current->courseware()
+                                     && current->courseware()->hasDocument()
+                                     && current->courseware()->id() != m_document,
+                                 20000);
+        QCOMPARE(current->courseware()->fileType(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(inFront(widgets, current), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->isOpenSyncFinished(), 30000);
+
+        // Its page tool bar shows two pages and turns to the second.
+        KivoRoomSharingToolPage *page = sharingRoadWindow()->roomWindow()->topToolbar()->sharingToolPage();
+        KivoCoursewarePageToolBar *pages = page->pageToolBar();
+        QVERIFY(pages && pages->paginationModel());
+        KivoCoursewarePageToolBarPrivate *bar = pages->d_func();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->pageCountButton->text(), QStringLiteral("2"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("1"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->nextButton->isVisible() && bar->nextButton->isEnabled(), 10000);
+        bar->nextButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(bar->currentPageEditor->text(), QStringLiteral("2"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->scrolledPos() > 0, 5000);
     }
 
     void anotherMembersScreenAppearsInTheSharingScene()
@@ -473,10 +521,10 @@ private slots:
         QCOMPARE(currentSceneName(), QStringLiteral("sharing"));
         QVERIFY(sharingRoadRoom()->sharingState() != 0);
 
-        // Then the document in front and after it the whiteboard, each after being asked; the
+        // Then the documents in front and after them the whiteboard, each after being asked; the
         // next one comes to the front; nothing is shared and the video scene is back.
         KivoCurrentSharingModuleWidgetAIO *widgets = controller->d_func()->widgetSet;
-        for (const bool document : {true, false}) {
+        for (const bool document : {true, true, false}) {
             KivoCoursewareWidget *current = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((current = widgets->currentCoursewareWidget()) && current->courseware(), 10000);
             QCOMPARE(current->courseware()->hasDocument(), document);
@@ -494,6 +542,11 @@ private slots:
         KivoRoomWindowController *window = sharingRoadWindow();
         QCOMPARE(window->roomWindow()->roomView()->scene(), window->currentScene()->scene());
         QVERIFY(!m_log.contains("[ERROR][Sharing]"));
+    }
+    void noWindowShowedAStandInImage()
+    {
+        // every icon and picture the windows of this road asked the skin for is one of its own
+        QCOMPARE(KivoSkin::fallbackNames(), QStringList());
     }
 };
 

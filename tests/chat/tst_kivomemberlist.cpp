@@ -318,6 +318,8 @@ private slots:
                 },
                 Qt::DirectConnection);
         int completed = -1;
+        // The backend grants the removal (it checks the host's rights itself).
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomKickout, KivoAppDCScript::error(0));
         QVERIFY(roomManager()->kickoutMember({"7"}, [&completed](int code, QString, QVariant) { completed = code; }));
         const KivoAppDCCall sent = KivoAppDCTesting::callsOf("kivo_appdc_room_kickout").last();
         QCOMPARE(sent.args.value(1).toString(), QStringLiteral("{\"user_id_list\":[\"7\"]}"));
@@ -665,6 +667,7 @@ private slots:
         QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_cancel, window));
         QVERIFY(KivoAppDCTesting::callsOf("kivo_appdc_room_kickout").isEmpty());
 
+        KivoAppDCTesting::scriptNext(KivoAppDCReply::RoomKickout, KivoAppDCScript::error(0));
         m_list->onKickOutRequested(jon);
         QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().text, kText_meeting_remove_tips.arg("Jon"));
         QCOMPARE(KivoUtilsTesting::notices("dialog").constLast().buttons, (QStringList{kText_cancel, kText_confirm}));

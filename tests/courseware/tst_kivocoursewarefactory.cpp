@@ -433,6 +433,7 @@ private slots:
         KivoAppDCTesting::scriptNext(KivoAppDCReply::FileShare, KivoAppDCScript::payload("tok2"));
         CwfOutcome first;
         CwfOutcome second;
+        KivoLogCapture log;
         QVERIFY(factory->open(QStringLiteral("pdf1"), 3, true, true, first.callback()));
         QVERIFY(factory->open(QStringLiteral("pdf1"), 3, true, false, second.callback()));
         QTRY_COMPARE(failed.count(), 2);
@@ -450,6 +451,10 @@ private slots:
         QCOMPARE(doc->payloadType(), 2);
         QCOMPARE(doc->canvasName(), QStringLiteral("pdf1"));
         QCOMPARE(doc->shareToken(), QStringLiteral("tok1"));
+        // The module's content carries the share token: its log line shows it masked.
+        QVERIFY(log.contains(R"(try create courseware sharing module, create seq: )"));
+        QVERIFY(log.contains(R"("share_token":"***")"));
+        QVERIFY(log.matching(QStringLiteral("tok1")).isEmpty());
         QCOMPARE(doc->pageCount(), 4u);
         QVERIFY(doc->hasDocument() && doc->hasWhiteboard());
         QVERIFY(pdf->isSharing());

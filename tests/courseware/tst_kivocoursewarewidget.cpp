@@ -26,6 +26,7 @@
 
 #include <QJsonDocument>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -325,6 +326,43 @@ private slots:
         KivoFloatScrollBar *bar = widget.canvasView()->scrollBar(Qt::Vertical);
         bar->setValue(from);
         QCOMPARE(widget.handleHotKey(key), handled);
+        QCOMPARE(bar->value(), to);
+    }
+
+    // The wheel over the canvas scrolls a paged document (a notch: three arrow-key steps), within
+    // its range; slides and Ctrl (zoom) are left alone.
+    void wheelScrollsTheDocument_data()
+    {
+        QTest::addColumn<QSize>("pageSize");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("a notch down") << QSize(1000, 1400) << -120 << 0 << 0 << 60;
+        QTest::newRow("a notch up") << QSize(1000, 1400) << 120 << 0 << 500 << 440;
+        QTest::newRow("a fine wheel") << QSize(1000, 1400) << -40 << 0 << 0 << 20;
+        QTest::newRow("not past the end") << QSize(1000, 1400) << -120 << 0 << 880 << 900;
+        QTest::newRow("Ctrl zooms") << QSize(1000, 1400) << -120 << int(Qt::ControlModifier) << 100 << 100;
+        QTest::newRow("slides stay") << QSize(1920, 1080) << -120 << 0 << 100 << 100;
+    }
+
+    void wheelScrollsTheDocument()
+    {
+        QFETCH(QSize, pageSize);
+        QFETCH(int, delta);
+        QFETCH(int, modifiers);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        KivoCoursewareWidget widget;
+        attachDocument(widget, "k-wheel", 2, 3, pageSize);
+        widget.canvasView()->enableScrollBar(Qt::Vertical, true, 0, 900, 100);
+        KivoFloatScrollBar *bar = widget.canvasView()->scrollBar(Qt::Vertical);
+        bar->setValue(from);
+        QWidget *viewport = widget.canvasView()->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
         QCOMPARE(bar->value(), to);
     }
 

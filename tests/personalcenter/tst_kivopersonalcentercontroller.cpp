@@ -10,6 +10,7 @@
 #include "personalcenter/kivopersonalcentercontroller.h"
 #include "personalcenter/kivopersonalcenterwindow.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/localbackend/kivolocalbackend.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
@@ -450,6 +451,10 @@ void TestKivoPersonalCenterController::bindMailWithCodeFromOutbox()
 void TestKivoPersonalCenterController::bindMobileWithPassword()
 {
     const QString number = "13922223333";
+    // An account without a password yet: the binding sets its first one (it sets the demo
+    // password again).
+    QVERIFY(KivoLocalBackend::exec("UPDATE members SET pwd_salt = NULL, pwd_hash = NULL WHERE id = ?",
+                                   {KivoLocalBackend::kDemoUserId}));
     accountService()->currentAccount()->m_passwordSet = false;
     m_window->showPage(1);
     auto *bind = qobject_cast<KivoAccountBindPage *>(page(1));

@@ -527,8 +527,8 @@ private slots:
         QTest::addColumn<bool>("obeyed");
         const QByteArray command = R"({"cmd":"10016","data":{"content":""}})";
         QTest::newRow("host") << "host-1" << command << true;
-        QTest::newRow("administrator") << "admin-1" << command << true;
-        QTest::newRow("the service") << "service" << command << true;
+        QTest::newRow("administrator") << "admin-1" << command << false;
+        QTest::newRow("an id not in the room") << "service" << command << false;
         QTest::newRow("attendee") << "attendee-1" << command << false;
         QTest::newRow("no content") << "host-1" << QByteArray(R"({"cmd":"10016","data":{}})") << false;
         QTest::newRow("other command") << "host-1" << QByteArray(R"({"cmd":"10001","data":{"content":1}})") << false;
@@ -540,6 +540,7 @@ private slots:
         QFETCH(QString, sender);
         QFETCH(QByteArray, content);
         QFETCH(bool, obeyed);
+        const QByteArray command = R"({"cmd":"10016","data":{"content":""}})";
         KivoFakeScreens screens({screenAt("A", 0)});
         core()->initRoomService();
         QVERIFY(logIn());
@@ -560,7 +561,28 @@ private slots:
         else
             QVERIFY(view && view->isVisible());
         QCOMPARE(log.contains("[WARN][RoomWindowManager][KivoRoomWindowManager::onReceiveCustomCommand] command 10016"),
-                 sender == "attendee-1");
+                 content == command && sender != "host-1");
+    }
+
+    // Custom commands may carry meeting passwords and share tokens: their log lines show them masked.
+    void customCommandsAreLoggedMasked()
+    {
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        KivoRoomEngineTesting *testing = KivoRoomEngineTesting::instance();
+        testing->addMember("attendee-1", "Otto", KivoUserRoleAttendee);
+        manager()->showRoomWindow();
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        KivoLogCapture log;
+        const QByteArray command =
+            R"({"cmd":"10001","data":{"content":{"share_token":"TOKEN-1","conference_password":"PASS-1"}}})";
+        testing->injectCustomCommand("attendee-1", "Otto", QString::fromUtf8(command));
+        QTRY_VERIFY(log.contains("onReceiveCustomCommand: userid: attendee-1"));
+        QVERIFY(log.contains(R"("share_token":"***")"));
+        QVERIFY(log.contains(R"("conference_password":"***")"));
+        QVERIFY(log.matching("TOKEN-1").isEmpty());
+        QVERIFY(log.matching("PASS-1").isEmpty());
     }
 
     void memberCountLeavesTheSkippedOut()

@@ -1,7 +1,8 @@
 // The meeting form's room drop-down fed by the scheduling controller: the free rooms for the
 // form's time, the preselected best fit, the placeholder when none can be offered, and the
 // queries that follow time and attendee changes; the meeting-room picker opened from the form,
-// its occupancy grid, its first scroll, and confirm or cancel writing back to the form.
+// its occupancy grid, its first scroll, and confirm or cancel writing back to the form; the
+// grid and the room drop-down keep the item-model contract while the controller drives them.
 
 #include "app/kivouitexts.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
@@ -16,9 +17,11 @@
 #include "services/kivocoreservice.h"
 #include "signin/kivolistvieweditor.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
@@ -280,6 +283,64 @@ private slots:
         // A late start asks for more than the lanes can scroll at this window size.
         QTRY_COMPARE(lanes->value(), qMin(scroll, lanes->maximum()));
         QVERIFY(lanes->value() > 0);
+    }
+
+    // Each step as the picker's views and the controller drive the models: the grid's display
+    // role is the room's {name, capacity, checked} list by design.
+    void modelsKeepTheContract_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("pointer moves over the grid and leaves") << QStringLiteral("hover");
+        QTest::newRow("a new time marks conflicts") << QStringLiteral("time");
+        QTest::newRow("a row picked in the grid") << QStringLiteral("pick");
+        QTest::newRow("the drop-down moves the mark") << QStringLiteral("dropdown");
+        QTest::newRow("confirm closes the picker") << QStringLiteral("confirm");
+    }
+
+    void modelsKeepTheContract()
+    {
+        QFETCH(QString, step);
+        KivoConferenceWindow *form = openForm();
+        KivoConferenceRoomWindow *picker = openPicker(form);
+        KivoConferenceRoomDetailTable *lanes = picker->roomListView();
+        auto *grid = qobject_cast<KivoConferenceRoomDetailTableModel *>(lanes->model());
+        QVERIFY(grid);
+        QCOMPARE(grid->rowCount(), 3);
+        KivoModelProbe gridProbe(grid, KivoModelProbe::AcceptStringListDisplay);
+        KivoModelProbe roomsProbe(form->roomEditor()->tableView()->model());
+
+        if (step == QLatin1String("hover")) {
+            const QPoint cell = lanes->visualRect(grid->index(1, 0)).center();
+            QMouseEvent move(QEvent::MouseMove, cell, lanes->viewport()->mapToGlobal(cell), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QSignalSpy changed(grid, &QAbstractItemModel::dataChanged);
+            QCoreApplication::sendEvent(lanes->viewport(), &move);
+            QCOMPARE(grid->hoverRow(), 1);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(lanes, &leave);
+            QCOMPARE(grid->hoverRow(), -1);
+            // Leaving repaints every cell of every view on the grid.
+            QCOMPARE(changed.size(), 2);
+            QCOMPARE(changed.last().at(0).toModelIndex(), grid->index(0, 0));
+            QCOMPARE(changed.last().at(1).toModelIndex(), grid->index(grid->rowCount() - 1, grid->columnCount() - 1));
+        } else if (step == QLatin1String("time")) {
+            picker->setDateText(KivoConferenceRoomWindow::dateFieldText(QDate::currentDate().addDays(1)));
+            picker->setStartTime(QStringLiteral("09:30"));
+            emit picker->conferenceTimeChanged();
+            deliver();
+        } else if (step == QLatin1String("pick")) {
+            emit lanes->selectChanged(3, QStringLiteral("Room Cirrus"), 20);
+            QCOMPARE(grid->selectedRow(), 2);
+        } else if (step == QLatin1String("dropdown")) {
+            picker->roomEditor()->setCurrentIndex(1);
+            QCOMPARE(grid->selectedRow(), 1);
+        } else {
+            picker->confirmButton()->click();
+            deliver();
+            QTRY_VERIFY(!m_controller->roomSelectWindow());
+        }
+        QVERIFY2(gridProbe.check(), qPrintable(gridProbe.failures().join(QLatin1Char('\n'))));
+        QVERIFY2(roomsProbe.check(), qPrintable(roomsProbe.failures().join(QLatin1Char('\n'))));
     }
 
 private:

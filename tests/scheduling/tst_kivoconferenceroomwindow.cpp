@@ -268,8 +268,10 @@ private slots:
         QCOMPARE(model.index(0, 1).data(Qt::BackgroundRole).value<QColor>().name(), QStringLiteral("#ffffff"));
         model.setHover(-1, -1);
         QCOMPARE(model.index(1, 1).data(Qt::BackgroundRole).value<QColor>().name(), QStringLiteral("#ffffff"));
+        // Leaving names every cell, so that every view repaints.
         QCOMPARE(changed.count(), 2);
-        QVERIFY(!changed.last().at(0).toModelIndex().isValid());
+        QCOMPARE(changed.last().at(0).toModelIndex(), model.index(0, 0));
+        QCOMPARE(changed.last().at(1).toModelIndex(), model.index(1, 1));
     }
 
     // The picker's start: today, now, 2 h 0 min, page 0; pages and the empty label.

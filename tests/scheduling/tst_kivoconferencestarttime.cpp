@@ -1,5 +1,7 @@
 // Start-time lists and the time editor: rows that disable the past, the proposed start, typed
-// times checked and restored, row lookup, hour clicks and arrow-key wrapping.
+// times checked and restored, row lookup, hour clicks and arrow-key wrapping; the form's two
+// lists keep the item-model contract while the form refills them (their display role is the
+// {text, "1"/"0" enabled} list by design).
 
 #include "app/kivouitexts.h"
 #include "home/kivohomeclock.h"
@@ -7,6 +9,7 @@
 #include "scheduling/kivoconferencetimemodel.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "scheduling/kivotimeselecteditor.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -125,6 +128,8 @@ private slots:
     void hourClickReplacesHourAndRefreshesMinutes()
     {
         KivoConferenceWindow form(0, {}, KivoConferenceModel());
+        KivoModelProbe hourProbe(form.hourModel(), KivoModelProbe::AcceptStringListDisplay);
+        KivoModelProbe minuteProbe(form.minuteModel(), KivoModelProbe::AcceptStringListDisplay);
         form.setDateText(KivoConferenceWindow::dateFieldText(kToday.addDays(1)));
         KivoTimeSelectEditor *editor = form.startTimeEditor();
         editor->lineEdit()->setText(QStringLiteral("10:10"));
@@ -138,6 +143,8 @@ private slots:
         QVERIFY(disabledTexts(form.minuteModel()).isEmpty());
         emit editor->mainListViewIndexChange(form.hourModel()->index(14, 0));
         QCOMPARE(disabledTexts(form.minuteModel()), (QStringList{"00", "05"}));
+        QVERIFY2(hourProbe.check(), qPrintable(hourProbe.failures().join(QLatin1Char('\n'))));
+        QVERIFY2(minuteProbe.check(), qPrintable(minuteProbe.failures().join(QLatin1Char('\n'))));
     }
 
     void findTextAndCurrentIndexes()

@@ -47,6 +47,8 @@ KivoStreamManager *sstStreams()
 
 using Private = KivoSharingScreenManagerPrivate;
 
+constexpr int kPrepareBoundMs = 120000;
+
 } // namespace
 
 class TestKivoSharingScreenTarget : public QObject
@@ -71,7 +73,10 @@ private:
         KivoTestRoom::answerDocumentListings();
         QSignalSpy ended(sstCore()->roomService()->roomControllerManager(), &KivoRoomControllerManager::endPrepareRoom);
         const QString token = KivoTestRoom::token(QStringLiteral("8"), QStringLiteral("Otto"));
-        if (!sstCore()->roomService()->loginHandler()->login(token) || !ended.wait(5000))
+        // Waits for the room to be prepared, however slow the build (a sanitized one is several
+        // times slower); the bound only ends a run that never gets there.
+        if (!sstCore()->roomService()->loginHandler()->login(token)
+            || !QTest::qWaitFor([&ended] { return !ended.isEmpty(); }, kPrepareBoundMs))
             return false;
         m_manager.reset(new KivoSharingScreenManager());
         m_manager->initialize();
@@ -96,7 +101,7 @@ private slots:
         sstFace();
         sstCore()->initRoomService();
         QSignalSpy canLogin(sstCore()->roomService()->loginHandler(), &KivoRoomLoginHandler::canLogin);
-        QVERIFY(canLogin.wait(2000));
+        QTRY_VERIFY_WITH_TIMEOUT(!canLogin.isEmpty(), kPrepareBoundMs);
     }
 
     void cleanup()

@@ -124,6 +124,8 @@ private slots:
     void refusedJoinRequest();
     void answerForGonePage();
     void launchLinkFillsPage();
+    void launchLinkJoins_data();
+    void launchLinkJoins();
 
 private:
     KivoHomeEntryControllerPrivate *priv() const { return m_controller->findChild<KivoHomeEntryControllerPrivate *>(); }
@@ -593,13 +595,50 @@ void TestKivoQuickJoin::launchLinkFillsPage()
     QVERIFY(tip && !tip->isHidden());
     QCOMPARE(tip->text(), kText_input_name);
 
-    // With a name the page waits for the user: a link never joins by itself.
-    quickPage()->setUserName("Cy");
-    m_controller->tryAutoQuickJoin("4456", true);
+    // Without a name nothing is asked of the service, automatic or not.
     deliver();
-    QCOMPARE(quickPage()->tokenId(), QString("4456"));
     QCOMPARE(calls(kAttendStatus), 0);
     QCOMPARE(calls(kAttend), 0);
+}
+
+void TestKivoQuickJoin::launchLinkJoins_data()
+{
+    QTest::addColumn<bool>("autoTrigger");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("entered");
+    QTest::newRow("automatic link enters the meeting") << true << 0 << 10 << 1;
+    QTest::newRow("automatic link to a meeting with a password") << true << 20010 << 11 << 0;
+    QTest::newRow("link that waits for the user") << false << 0 << 10 << 0;
+}
+
+void TestKivoQuickJoin::launchLinkJoins()
+{
+    QFETCH(bool, autoTrigger);
+    QFETCH(int, answer);
+    QFETCH(int, page);
+    QFETCH(int, entered);
+    QSignalSpy enter(m_controller, &KivoHomeEntryController::enterRoomRequested);
+    entryWindow()->switchPage(10);
+    nameEdit(quickPage())->setText("Cy");
+    KivoAppDCTesting::scriptNext(KivoAppDCReply::ConferenceAttend, joinAnswer(answer, "rt-link"));
+    m_controller->tryAutoQuickJoin("4456", autoTrigger);
+    deliver();
+    if (page == 10)
+        QCOMPARE(quickPage()->tokenId(), QString("4456"));
+    // As the join button: the attend status first, then the join with the link's number.
+    QCOMPARE(calls(kAttendStatus), autoTrigger ? 1 : 0);
+    const QList<KivoAppDCCall> sent = KivoAppDCTesting::callsOf(kAttend);
+    QCOMPARE(sent.size(), autoTrigger ? 1 : 0);
+    if (autoTrigger) {
+        QCOMPARE(sent.first().args.value(0).toString(), QString("4456"));
+        QVERIFY(m_log.contains(kTrack + "Join, pro: current_page, value: without_login_quick_join"));
+        QCOMPARE(KivoCoreService::instance()->appMiscService()->preference()->defaultUserName(), QString("Cy"));
+    }
+    QCOMPARE(m_controller->currentPageType(), page);
+    QCOMPARE(enter.count(), entered);
+    if (entered)
+        QCOMPARE(enter.first().at(0).toString(), QString("rt-link"));
 }
 
 QTEST_MAIN(TestKivoQuickJoin)

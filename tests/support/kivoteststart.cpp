@@ -81,6 +81,20 @@ bool KivoTestStart::startLibrary(const QString &folder, quint32 version)
     return true;
 }
 
+void KivoTestStart::signInByCode(const char *phone)
+{
+    kivo_appdc_user_logout("");
+    if (!phone) {
+        KivoAppDCTesting::pump();
+        return;
+    }
+    KivoAppDCTesting::setVerificationCode(QStringLiteral("135790"));
+    const KivoSeq seq = kivo_appdc_user_request_mobile_code("86", phone, 4);
+    KivoAppDCTesting::pump();
+    kivo_appdc_user_login_by_code(seq, "135790");
+    KivoAppDCTesting::pump();
+}
+
 KivoAppMiscService *KivoTestStart::startAppMiscService()
 {
     KivoCoreService *core = KivoCoreService::instance();

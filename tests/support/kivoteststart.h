@@ -33,6 +33,9 @@ public:
     // Resets the library's test state, starts it deterministic as "RiloVideoConference" of that
     // version on the folder and lets the start-up answer through. False when the start is refused.
     static bool startLibrary(const QString &folder, quint32 version);
+    // On the started (deterministic) library: signs out, then signs the member of that mobile
+    // number (country code 86) in with a verification code. A null number only signs out.
+    static void signInByCode(const char *phone);
 
     // The core service's app-misc service, created and initialised (on the embedded library's
     // deterministic test face) when it does not exist yet, so that the application's settings

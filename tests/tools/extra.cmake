@@ -1,5 +1,5 @@
 # The error reporter program is run as built; the test reads its package with QuaZip.
-# QuaZip::QuaZip is found (globally) by tools/errorreport.
+# QuaZip::QuaZip is found (globally) by the first folder that needs it.
 target_link_libraries(tst_kivoerrorreport PRIVATE QuaZip::QuaZip)
 add_dependencies(tst_kivoerrorreport KivoErrorReport)
 target_compile_definitions(tst_kivoerrorreport PRIVATE

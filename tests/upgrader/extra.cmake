@@ -3,6 +3,8 @@
 set(upgrader_test_support
   ${PROJECT_SOURCE_DIR}/tests/support/kivologcapture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradetestsupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kivoupgradefaultyfilesystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/kivoupgradefaultyfilesystem.h
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradehttpserver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradehttpserver.h)
 

@@ -3,8 +3,10 @@
 
 #include "platform/oscompat/kivopaths.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/upgrader/kivoupgradefaultyfilesystem.h"
 #include "tests/upgrader/kivoupgradetestsupport.h"
 #include "upgrader/kivoupgradeincrementinstaller.h"
+#include "upgrader/kivoupgradeincrementinstallerprivate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,10 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 using Support = KivoUpgradeTestSupport;
 using Entry = Kivo::Upgrade::KivoOnlineVersionInfo;
@@ -36,6 +42,28 @@ QVariantList code(int code, int subCode)
     return {code, subCode};
 }
 
+// Small file systems for a full disk: a tmpfs mounted in a mount namespace of this test alone,
+// which ends with the process. Only where the test may mount (as root).
+bool g_canMount = false;
+
+bool mountSmallDisk(const QString &folder, qint64 bytes)
+{
+    QDir().mkpath(folder);
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+    return g_canMount && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+}
+
+qint64 bytesAvailable(const QString &folder)
+{
+    return QStorageInfo(folder).bytesAvailable();
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
 } // namespace
 
 class TestKivoUpgradeIncrementInstaller : public QObject
@@ -50,15 +78,32 @@ private:
         QString backup = tmp.filePath("backup");
         QString package = tmp.filePath("pkg/update.zip");
         QString clientStarted = tmp.filePath("client-started");
+        // The small file system holding the installed folder, when one was asked for.
+        QString disk;
 
-        explicit Fixture(bool withClient = true)
+        // smallDisk > 0: the installed folder lies on a file system of that many bytes.
+        explicit Fixture(bool withClient = true, qint64 smallDisk = 0)
         {
+            if (smallDisk > 0) {
+                disk = tmp.filePath("disk");
+                if (!mountSmallDisk(disk, smallDisk)) {
+                    disk.clear();
+                    return;
+                }
+                installed = disk + "/installed";
+            }
             Support::writeFile(installed + "/sub/b.txt", "b old");
             Support::writeFile(installed + "/c.txt", "c old");
             Support::writeFile(installed + "/z.txt", "z old");
             if (withClient)
                 Support::writeScript(installed + "/RiloVideoConference", "touch '" + clientStarted.toUtf8() + "'");
             KivoUpgradeIncrementInstaller::copyFolder(installed, backup, {}, true, false);
+        }
+
+        ~Fixture()
+        {
+            if (!disk.isEmpty())
+                ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
         }
 
         // The package of the main example: one file of each action and one that no entry names.
@@ -84,6 +129,12 @@ private:
     };
 
 private slots:
+    void initTestCase()
+    {
+        // Before any thread is started, so that the installer's tasks share the namespace.
+        g_canMount = ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }
+
     void appliesFileList_data()
     {
         QTest::addColumn<bool>("withClient");
@@ -262,10 +313,11 @@ private slots:
             << ZipEntries{{"sub/b.txt", "b new"}, {"x/d.txt", "d"}}
             << FileList{entry(4, "b.txt", "sub"), entry(1, "d.txt", "x")} << false
             << "fail append file, from ";
-        QTest::newRow("added file: whole folder restored")
+        // The added file goes again, the erased one comes back, file by file.
+        QTest::newRow("added and erased files restored file by file")
             << ZipEntries{{"a.txt", "a new"}, {"x/d.txt", "d"}, {"c.txt", ""}}
             << FileList{entry(1, "a.txt"), entry(1, "d.txt", "x"), entry(2, "c.txt")} << false
-            << "remove recursively package path: ";
+            << "ready rollback ";
         QTest::newRow("abort before the first file") << ZipEntries{{"a.txt", "a new"}}
                                                      << FileList{entry(1, "a.txt")} << true << "";
         QTest::newRow("folder that is a link out of the installed folder")
@@ -300,6 +352,191 @@ private slots:
         QVERIFY(log.contains("fail to upgrade app's files, ready rollback"));
         QVERIFY(log.contains(expectedLog));
         QVERIFY(!QFileInfo::exists(f.clientStarted));
+    }
+    // A package whose MD5 is right but whose archive lies about its files: nothing is installed.
+    void hostileArchives_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qint64>("unpackedSize");
+        QTest::addColumn<QString>("expectedLog");
+
+        const QByteArray garbage = KivoUpgradeTestSupport::deflated("garbage!");
+        // The data's deflate stream ends after 8 of the entry's 2000 bytes.
+        QTest::newRow("data ends early")
+            << garbage << qint64(-1) << "entry sub/b.txt unpacked to 8 bytes, expected:2000";
+        // The data unpacks to more than the entry says.
+        QTest::newRow("data longer than the entry") << QByteArray() << qint64(10) << "fail to unpack sub/b.txt";
+        // The sizes of the files add up to more than a package may hold (a bomb).
+        QTest::newRow("content over the limit")
+            << QByteArray() << KivoUpgradeIncrementInstallerPrivate::kMaxContentSize + 1
+            << "package content is too large: 1073741830 bytes, limit:1073741824 bytes";
+    }
+
+    void hostileArchives()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(qint64, unpackedSize);
+        QFETCH(QString, expectedLog);
+        Fixture f;
+        // Bytes that hardly compress: the entry's stored data is long enough to be replaced.
+        QByteArray content(2000, Qt::Uninitialized);
+        for (int i = 0; i < content.size(); ++i)
+            content[i] = char((i * 7919 + i * i * 31) % 251);
+        QVERIFY(Support::writeZip(f.package, {{"sub/b.txt", content}, {"c.txt", "c new"}}));
+        QVERIFY(Support::changeFirstZipEntry(f.package, data, unpackedSize));
+        KivoUpgradeIncrementInstaller installer;
+        f.setUp(installer, Support::md5Of(f.package));
+        QSignalSpy begin(&installer, &KivoUpgradeInstaller::installBegin);
+        QSignalSpy finished(&installer, &KivoUpgradeInstaller::installFinished);
+        const QMap<QString, QString> before = Support::snapshot(f.installed);
+        KivoLogCapture log;
+
+        installer.install(f.package, {entry(4, "b.txt", "sub"), entry(4, "c.txt")});
+        QCOMPARE(Support::installResult(finished), code(404, -2));
+        QCOMPARE(begin.size(), 0);
+        QCOMPARE(Support::snapshot(f.installed), before);
+        QVERIFY2(log.contains(expectedLog), qPrintable(expectedLog));
+    }
+
+    void entryPermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("set-id, sticky and world-writable") << 06777 << 0755;
+        QTest::newRow("world-writable program") << 0777 << 0755;
+        QTest::newRow("group-writable file") << 0664 << 0644;
+        QTest::newRow("world-writable file") << 0666 << 0644;
+        QTest::newRow("owner-only file") << 0600 << 0600;
+        QTest::newRow("read-only program") << 0555 << 0755;
+    }
+
+    void entryPermissions()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, expected);
+        Fixture f;
+        QVERIFY(Support::writeZip(f.package, {{"sub/b.txt", "b new", mode}, {"a.txt", "a new", mode}}));
+        KivoUpgradeIncrementInstaller installer;
+        f.setUp(installer, Support::md5Of(f.package));
+        QSignalSpy finished(&installer, &KivoUpgradeInstaller::installFinished);
+
+        // One replaced file, one added file.
+        installer.install(f.package, {entry(4, "b.txt", "sub"), entry(1, "a.txt")});
+        QCOMPARE(Support::installResult(finished), code(300, 0));
+        QCOMPARE(Support::readFile(f.installed + "/sub/b.txt"), QByteArray("b new"));
+        QCOMPARE(QString::number(modeOf(f.installed + "/sub/b.txt"), 8), QString::number(expected, 8));
+        QCOMPARE(QString::number(modeOf(f.installed + "/a.txt"), 8), QString::number(expected, 8));
+        QTRY_VERIFY(QFileInfo::exists(f.clientStarted));
+    }
+
+    // Files that cannot be written or restored, made through the installer's file system.
+    void failedWrites_data()
+    {
+        // {operations, path part, calls that pass first, calls that fail then (-1: all)} each
+        QTest::addColumn<QVariantList>("faults");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::addColumn<QString>("expectedLog");
+
+        using Fs = KivoUpgradeFaultyFileSystem;
+        const QVariantList secondFileFull{Fs::Copy, "/sub/.b.txt.upgrading", 0, 1};
+        // c.txt is replaced first, then sub/b.txt fails, then a.txt is still added.
+        QTest::newRow("disk full at the second file")
+            << QVariantList{secondFileFull} << code(303, 0) << true << false << "fail upgrade file, from ";
+        QTest::newRow("second file cannot be renamed into place")
+            << QVariantList{QVariantList{Fs::Rename, "/sub/b.txt", 0, 1}} << code(303, 0) << true << false
+            << "fail upgrade file, from ";
+        QTest::newRow("first file cannot be restored: the whole folder is")
+            << QVariantList{secondFileFull, QVariantList{Fs::Copy, "/.c.txt.upgrading", 1, -1}} << code(303, 0)
+            << true << true << "fail copy from ";
+        QTest::newRow("first file cannot be restored at all")
+            << QVariantList{secondFileFull, QVariantList{Fs::Copy, "c.txt", 1, -1}} << code(302, -1) << false
+            << true << "fail copy from ";
+        QTest::newRow("added file cannot be removed again")
+            << QVariantList{secondFileFull, QVariantList{Fs::Remove, "/a.txt", 0, -1},
+                            QVariantList{Fs::Copy, "installed/c.txt", 0, -1}}
+            << code(302, -1) << false << true << "fail remove ";
+    }
+
+    void failedWrites()
+    {
+        QFETCH(QVariantList, faults);
+        QFETCH(QVariantList, expected);
+        QFETCH(bool, restored);
+        QFETCH(bool, wholeFolder);
+        QFETCH(QString, expectedLog);
+        Fixture f;
+        QVERIFY(Support::writeZip(f.package, {{"c.txt", "c new"}, {"sub/b.txt", "b new"}, {"a.txt", "a new"}}));
+        KivoUpgradeFaultyFileSystem fileSystem;
+        for (const QVariant &fault : qAsConst(faults)) {
+            const QVariantList parts = fault.toList();
+            fileSystem.failWhere(parts.at(0).toInt(), parts.at(1).toString(), parts.at(2).toInt(), parts.at(3).toInt());
+        }
+        KivoUpgradeIncrementInstaller installer;
+        f.setUp(installer, Support::md5Of(f.package));
+        QSignalSpy finished(&installer, &KivoUpgradeInstaller::installFinished);
+        KivoLogCapture log;
+
+        installer.install(f.package, {entry(4, "c.txt"), entry(4, "b.txt", "sub"), entry(1, "a.txt")});
+        QCOMPARE(Support::installResult(finished), expected);
+        QVERIFY(fileSystem.failures() > 0);
+        QVERIFY2(log.contains(expectedLog), qPrintable(expectedLog));
+        QCOMPARE(log.contains("remove recursively package path: "), wholeFolder);
+        if (restored)
+            QCOMPARE(Support::snapshot(f.installed), Support::snapshot(f.backup));
+        // No copy is left beside a file.
+        const QMap<QString, QString> after = Support::snapshot(f.installed);
+        for (auto it = after.begin(); it != after.end(); ++it)
+            QVERIFY2(!it.key().endsWith(".upgrading"), qPrintable(it.key()));
+        QVERIFY(!QFileInfo::exists(f.clientStarted));
+    }
+
+    // The disk of the installed folder fills up after the checks: the second file does not fit.
+    void diskFullWhileReplacing()
+    {
+        Fixture f(true, 256 * 1024);
+        if (f.disk.isEmpty())
+            QSKIP("this test may not mount a small file system here");
+        QVERIFY(Support::writeZip(f.package, {{"c.txt", "c new"}, {"sub/b.txt", QByteArray(9000, 'b')}}));
+        KivoUpgradeIncrementInstaller installer;
+        f.setUp(installer, Support::md5Of(f.package));
+        QSignalSpy finished(&installer, &KivoUpgradeInstaller::installFinished);
+        // One free page is left when the files are applied.
+        connect(&installer, &KivoUpgradeInstaller::installBegin, this, [&f] {
+            QVERIFY(Support::writeFile(f.disk + "/filler", QByteArray(int(bytesAvailable(f.disk) - 4096), 'f')));
+        });
+        KivoLogCapture log;
+
+        installer.install(f.package, {entry(4, "c.txt"), entry(4, "b.txt", "sub")});
+        QCOMPARE(Support::installResult(finished), code(303, 0));
+        QVERIFY(log.contains("fail upgrade file, from "));
+        // The file that did not fit is still there, the one replaced before it is restored.
+        QCOMPARE(Support::snapshot(f.installed), Support::snapshot(f.backup));
+        QCOMPARE(Support::readFile(f.installed + "/sub/b.txt"), QByteArray("b old"));
+    }
+
+    // The package's files need more room than the installed folder's disk has: refused before
+    // anything is written.
+    void contentLargerThanFreeSpace()
+    {
+        Fixture f(true, 64 * 1024);
+        if (f.disk.isEmpty())
+            QSKIP("this test may not mount a small file system here");
+        QVERIFY(Support::writeZip(f.package, {{"sub/b.txt", QByteArray(200 * 1024, '\0')}}));
+        KivoUpgradeIncrementInstaller installer;
+        f.setUp(installer, Support::md5Of(f.package));
+        QSignalSpy begin(&installer, &KivoUpgradeInstaller::installBegin);
+        QSignalSpy finished(&installer, &KivoUpgradeInstaller::installFinished);
+        const QMap<QString, QString> before = Support::snapshot(f.installed);
+        KivoLogCapture log;
+
+        installer.install(f.package, {entry(4, "b.txt", "sub")});
+        QCOMPARE(Support::installResult(finished), code(404, -1));
+        QCOMPARE(begin.size(), 0);
+        QCOMPARE(Support::snapshot(f.installed), before);
+        QVERIFY(log.contains("decompress failed, disk is full"));
     }
 };
 

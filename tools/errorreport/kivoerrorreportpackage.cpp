@@ -1,5 +1,7 @@
 #include "kivoerrorreportpackage.h"
 
+#include "platform/oscompat/kivopaths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -78,12 +80,16 @@ bool KivoErrorReportPackage::pack()
         m_error = QStringLiteral("no package path given");
         return false;
     }
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    // The package is written beside its place and moved there when complete.
+    // A missing folder is made owner-only; an existing one is left as it is.
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo::exists(folder))
+        kivoMakePrivateFolder(folder);
+    // The package is written beside its place and moved there when complete; it holds the
+    // user's logs and is owner-only from its creation.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
     QuaZip zip(partial);
-    if (!zip.open(QuaZip::mdCreate)) {
+    if (!kivoMakePrivateFile(partial) || !zip.open(QuaZip::mdCreate)) {
         m_error = QStringLiteral("cannot write %1").arg(target);
         return false;
     }

@@ -3,9 +3,15 @@
 #include "app/kivolaunchhandover.h"
 #include "app/kivoonlineversionreader.h"
 #include "app/kivoprotocolparser.h"
+#include "clouddisk/kivocoursewarejsontreemodel.h"
+#include "courseware/kivocoursewarefactoryprivate.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
+#include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivoconferenceattendee.h"
@@ -46,7 +52,25 @@ bool isTraceable(const QString &value, const QString &input)
     return value.size() >= 8 && value.contains(letter) && input.count(value) == 1;
 }
 
-// The log of a launch URL never shows a credential of its query.
+// The URL with the value emptied in every query item that reads as (key, value).
+QUrl withEmptiedItem(const QUrl &url, const QString &key, const QString &value)
+{
+    QStringList pieces = url.query(QUrl::FullyEncoded).split(QLatin1Char('&'));
+    for (QString &piece : pieces) {
+        const auto read = QUrlQuery(piece).queryItems(QUrl::FullyDecoded);
+        if (read.size() != 1 || read.first().first != key || read.first().second != value)
+            continue;
+        const int equals = piece.indexOf(QLatin1Char('='));
+        piece = (equals < 0 ? piece : piece.left(equals)) + QLatin1Char('=');
+    }
+    QUrl copy(url);
+    copy.setQuery(pieces.join(QLatin1Char('&')), QUrl::TolerantMode);
+    return copy;
+}
+
+// The log of a launch URL never shows a credential of its query: the masked text holds the
+// value no more often than the masked text of the same URL with that value emptied (the value
+// may well stand elsewhere: in the path, in another item, or made of the URL's own separators).
 void checkUrlMasked(const QString &text)
 {
     const QString masked = kivoMaskUrl(text);
@@ -55,11 +79,14 @@ void checkUrlMasked(const QString &text)
         return;
     static const QStringList secretItems = {QStringLiteral("token"), QStringLiteral("sign"), QStringLiteral("code"),
                                             QStringLiteral("password"), QStringLiteral("pwd")};
-    const QString decoded = QUrl::fromPercentEncoding(text.toUtf8());
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
     const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
     for (const auto &item : items) {
-        if (secretItems.contains(item.first, Qt::CaseInsensitive) && isTraceable(item.second, decoded)
-            && masked.contains(item.second))
+        const QString &value = item.second;
+        if (!secretItems.contains(item.first, Qt::CaseInsensitive) || value.size() < 8 || !value.contains(letter))
+            continue;
+        const QString maskedWithout = kivoMaskUrl(withEmptiedItem(url, item.first, value));
+        if (masked.count(value) > maskedWithout.count(value))
             broken("launch URL logged with its credential", text);
     }
 }
@@ -179,18 +206,143 @@ void readBanners(const QByteArray &json)
     static_cast<void>(KivoParseJsonGetAdverConfig(text, QStringLiteral("account_banner"), ok));
 }
 
+// A sharing module as another member publishes it, its content and extra information being
+// the text: every top-level object of a JSON object text is a group, nothing else is (the
+// courseware's readers keep only their own keys of those).
+void readSharingModule(const QString &text, bool coursewareReaders)
+{
+    QSharedPointer<KivoSharingModuleModelQt> module(new KivoSharingModuleModelQt(
+        {{kKivoSharingModuleId, 7}, {kKivoSharingModuleContent, text}, {kKivoSharingModuleExtraInfo, text}}));
+    if (coursewareReaders) {
+        module->setParseContentParamsFunc(&KivoCoursewareFactoryPrivate::parseContentToMap);
+        module->setParseExtraInfoParamsFunc(&KivoCoursewareFactoryPrivate::parseExtraInfoToMap);
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonObject object = error.error == QJsonParseError::NoError && document.isObject() ? document.object()
+                                                                                              : QJsonObject();
+    static const QStringList contentKeys = {QStringLiteral("file_metadata"), QStringLiteral("whiteboard_metadata")};
+    static const QStringList extraKeys = {QStringLiteral("sharing_params")};
+    QStringList keys = object.keys();
+    keys << contentKeys << extraKeys << QStringLiteral("missing");
+    for (const QString &key : qAsConst(keys)) {
+        const QJsonValue value = object.value(key);
+        const QVariantMap group = value.isObject() ? value.toObject().toVariantMap() : QVariantMap();
+        const QVariantMap expectedContent = !coursewareReaders || contentKeys.contains(key) ? group : QVariantMap();
+        const QVariantMap expectedExtra = !coursewareReaders || extraKeys.contains(key) ? group : QVariantMap();
+        if (module->contentParams(key) != expectedContent)
+            broken("module content group differs from the text", text);
+        if (module->extraInfoParams(key) != expectedExtra)
+            broken("module extra information group differs from the text", text);
+    }
+}
+
+// A member's custom command as the meeting windows read it: a JSON object with "cmd" and a
+// "data" object holding "content"; the code is "cmd" read as a number.
+void readRoomCommand(const QString &text)
+{
+    uint code = 0;
+    const bool read = KivoRoomWindowManager::readCustomCommand(text, &code);
+    QJsonParseError error{};
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    const bool expected = error.error == QJsonParseError::NoError && object.contains(QStringLiteral("cmd"))
+        && object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("content"));
+    if (read != expected)
+        broken("custom command read differently", text);
+    bool isNumber = false;
+    const uint cmd = object.value(QStringLiteral("cmd")).toVariant().toString().toUInt(&isNumber);
+    if (read && code != (isNumber ? cmd : 0u))
+        broken("custom command code not its cmd", text);
+}
+
+// The courseware's sync-open command: only code 10001 with a module id opens anything.
+void readSyncOpenCommand(const QString &text)
+{
+    QString moduleId;
+    if (!KivoCoursewareFactoryPrivate::readSyncOpenCommand(text, &moduleId))
+        return;
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (object.value(QStringLiteral("cmd")).toVariant().toString().toUInt() != 10001
+        || !object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("module_id")))
+        broken("sync-open command accepted without its code and module", text);
+}
+
+// The assistants' list: never more ids than the list has entries.
+void readAssistantList(const QString &text)
+{
+    const QSet<QString> ids = KivoRoomManager::assistantIds(text);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    int entries = document.array().size();
+    entries = qMax(entries, document.object().value(QStringLiteral("assistant_list")).toArray().size());
+    entries = qMax(entries, document.object().value(QStringLiteral("list")).toArray().size());
+    if (ids.size() > entries)
+        broken("assistant list names more members than it lists", text);
+}
+
+// Walks a tree model from parent down: every child names its parent back, and there are no
+// more folders than the text has "file_info" members. Returns the folders seen.
+int walkFolders(const QAbstractItemModel &model, const QModelIndex &parent, const QByteArray &json)
+{
+    int seen = 0;
+    const int rows = model.rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (!child.isValid() || model.parent(child) != parent)
+            broken("folder tree child without its parent", QString::fromUtf8(json));
+        static_cast<void>(child.data(Qt::DisplayRole));
+        static_cast<void>(child.data(KivoCoursewareJsonTreeModel::IdRole));
+        static_cast<void>(model.flags(child));
+        seen += 1 + walkFolders(model, child, json);
+    }
+    return seen;
+}
+
+// Objects with a "file_info" member anywhere in a JSON value.
+int countFileInfos(const QJsonValue &value)
+{
+    int count = 0;
+    if (value.isArray()) {
+        for (const QJsonValue &element : value.toArray())
+            count += countFileInfos(element);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        count += object.contains(QStringLiteral("file_info")) ? 1 : 0;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            count += countFileInfos(it.value());
+    }
+    return count;
+}
+
+// A cloud disk's folder listing: the tree reads any text, and a second load replaces the first.
+void readFolderListing(const QByteArray &json)
+{
+    KivoCoursewareJsonTreeModel model;
+    if (!model.load(json))
+        return;
+    const int folders = walkFolders(model, QModelIndex(), json);
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const int named = countFileInfos(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    // The top node stands for the document even when it is no folder.
+    if (folders > named + 1)
+        broken("folder tree holds folders the listing does not name", QString::fromUtf8(json));
+    if (!model.load(json) || walkFolders(model, QModelIndex(), json) != folders)
+        broken("folder tree read twice differently", QString::fromUtf8(json));
+}
+
 } // namespace
 
 QStringList KivoFuzzEntries::targets()
 {
     return {QStringLiteral("launchurl"), QStringLiteral("condition"), QStringLiteral("records"),
-            QStringLiteral("peerframe")};
+            QStringLiteral("peerframe"), QStringLiteral("syncmessages"), QStringLiteral("listings"),
+            QStringLiteral("roomtoken")};
 }
 
 KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
 {
     const Entry entries[] = {&KivoFuzzEntries::launchUrl, &KivoFuzzEntries::condition, &KivoFuzzEntries::records,
-                             &KivoFuzzEntries::peerFrame};
+                             &KivoFuzzEntries::peerFrame, &KivoFuzzEntries::syncMessages, &KivoFuzzEntries::listings,
+                             &KivoFuzzEntries::roomToken};
     const int index = targets().indexOf(target);
     return index < 0 ? nullptr : entries[index];
 }
@@ -295,5 +447,55 @@ int KivoFuzzEntries::peerFrame(const uint8_t *data, size_t size)
     QString reread;
     if (KivoLocalPeer::readFrame(again, &reread) != KivoLocalPeer::FrameState::Complete || reread != message)
         broken("framed message read back changed", message);
+    return 0;
+}
+
+int KivoFuzzEntries::syncMessages(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QString text = QString::fromUtf8(bytesOf(data + 1, size - 1));
+    switch (data[0] % 5) {
+    case 0:
+        readSharingModule(text, false);
+        break;
+    case 1:
+        readSharingModule(text, true);
+        break;
+    case 2:
+        readRoomCommand(text);
+        break;
+    case 3:
+        readSyncOpenCommand(text);
+        break;
+    default:
+        readAssistantList(text);
+        break;
+    }
+    return 0;
+}
+
+int KivoFuzzEntries::listings(const uint8_t *data, size_t size)
+{
+    readFolderListing(bytesOf(data, size));
+    return 0;
+}
+
+int KivoFuzzEntries::roomToken(const uint8_t *data, size_t size)
+{
+    const QByteArray token = bytesOf(data, size);
+    KivoLocalRoomToken read;
+    if (!KivoLocalRoomToken::decode(token, &read))
+        return 0;
+    // What was read is written again and reads back the same (a user name without its user
+    // and a company name without its company are not written).
+    KivoLocalRoomToken expected = read;
+    if (expected.userId.isEmpty())
+        expected.userName.clear();
+    if (expected.companyId == 0)
+        expected.companyName.clear();
+    KivoLocalRoomToken again;
+    if (!KivoLocalRoomToken::decode(read.encode(), &again) || !(again == expected))
+        broken("room token read back changed", QString::fromLatin1(token.toHex()));
     return 0;
 }

@@ -14,6 +14,12 @@
 //   records    first byte picks the reader (upgrade reply, account, member, conference,
 //              organisation tree, banners, log masking of JSON); the rest is its JSON text.
 //   peerframe  bytes as they arrive on the single-instance socket.
+//   syncmessages  first byte picks what another member sent (a sharing module's content and
+//              extra information, read plainly or by the courseware's readers; a custom
+//              command to the meeting windows; the courseware's sync-open command; the
+//              assistants' list); the rest is its text.
+//   listings   a cloud disk's folder listing (JSON) read into the folder tree.
+//   roomtoken  a room token as the room engine reads it (base64url of compact JSON).
 
 #include <QStringList>
 
@@ -34,6 +40,9 @@ public:
     static int condition(const uint8_t *data, size_t size);
     static int records(const uint8_t *data, size_t size);
     static int peerFrame(const uint8_t *data, size_t size);
+    static int syncMessages(const uint8_t *data, size_t size);
+    static int listings(const uint8_t *data, size_t size);
+    static int roomToken(const uint8_t *data, size_t size);
 
     KivoFuzzEntries() = delete;
 };

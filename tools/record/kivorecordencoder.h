@@ -5,6 +5,13 @@
 // Video pictures come with their time in milliseconds since the start; each is scaled to the
 // size fixed at open. Audio arrives as signed 16-bit interleaved PCM of any rate and channel
 // count and is converted to the encoder's format; its time is its sample count.
+//
+// The file is created owner-only (0600); a device named as the output (such as /dev/null) is
+// written as it is. An .mp4 is written in fragments, each with its own index, from one video key
+// picture to the next (about two seconds): when writing stops half-way (a full disk, a crash),
+// everything up to the last whole fragment stays playable. A failure says which step failed,
+// taken from the error's code: after a failure to write, the file is closed and nothing more is
+// written to it.
 
 #include <QByteArray>
 #include <QImage>
@@ -23,19 +30,29 @@ struct SwsContext;
 class KivoRecordEncoder
 {
 public:
+    enum Failure {
+        NoFailure,
+        FileFailure,    // the file cannot be created or opened
+        EncoderFailure, // no encoder, or encoding or converting failed
+        WriteFailure,   // writing the file failed (a full disk, an I/O error)
+    };
+
     KivoRecordEncoder();
     ~KivoRecordEncoder();
     KivoRecordEncoder(const KivoRecordEncoder &) = delete;
     KivoRecordEncoder &operator=(const KivoRecordEncoder &) = delete;
 
-    // Opens the file and both encoders; false (with errorText) when any of it fails.
+    // Opens the file and both encoders; false (with failure and errorText) when any of it fails.
     bool open(const QString &path, const QSize &videoSize, int sampleRate, int channels);
-    // A picture at timeMs; pictures at or before the last written time are skipped.
+    // A picture at timeMs; pictures at or before the last written time are skipped. False once
+    // the file is no longer open.
     bool addPicture(const QImage &picture, qint64 timeMs);
     bool addAudio(const QByteArray &pcm, int sampleRate, int channels);
     // Flushes both encoders and writes the trailer; the file is complete when it returns true.
     bool finish();
     bool isOpen() const;
+    // The last failure and its text.
+    Failure failure() const;
     QString errorText() const;
     QString videoCodecName() const;
 
@@ -44,7 +61,8 @@ private:
     bool openAudio(int sampleRate, int channels);
     bool encode(AVCodecContext *codec, AVStream *stream, AVFrame *frame);
     bool encodeAudioFrames(bool flush);
-    bool fail(const QString &what, int code = 0);
+    bool fail(Failure failure, const QString &what, int code = 0);
+    bool createFile(const QString &path);
     void close();
 
     AVFormatContext *m_format = nullptr;
@@ -63,5 +81,6 @@ private:
     qint64 m_lastVideoMs = -1;
     qint64 m_audioSamples = 0;
     bool m_headerWritten = false;
+    Failure m_failure = NoFailure;
     QString m_error;
 };

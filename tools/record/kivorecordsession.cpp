@@ -23,6 +23,9 @@ constexpr int kConnectMs = 10000;
 constexpr int kDrainMs = 3000;
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 1;
+// The largest frame the client may send: an audio frame of a few hundred milliseconds is tens
+// of kilobytes.
+constexpr qint32 kMaxFrameBytes = 1024 * 1024;
 const QSize kFallbackSize(1280, 720);
 
 QString valueOf(const QStringList &args, const QString &option, bool *found)
@@ -35,6 +38,19 @@ QString valueOf(const QStringList &args, const QString &option, bool *found)
     }
     *found = false;
     return QString();
+}
+
+// The code the client is told for a failure of the encoder.
+int errorCodeOf(KivoRecordEncoder::Failure failure)
+{
+    switch (failure) {
+    case KivoRecordEncoder::FileFailure:
+        return KivoRecordSession::FileError;
+    case KivoRecordEncoder::WriteFailure:
+        return KivoRecordSession::WriteError;
+    default:
+        return KivoRecordSession::EncoderError;
+    }
 }
 } // namespace
 
@@ -111,8 +127,7 @@ void KivoRecordSession::start()
 
     QSize size = initialSize();
     if (!m_encoder.open(m_savePath, size, kSampleRate, kChannels)) {
-        const bool noFile = m_encoder.errorText().contains(QLatin1String("file"));
-        reportError(noFile ? FileError : EncoderError, m_encoder.errorText());
+        reportError(errorCodeOf(m_encoder.failure()), m_encoder.errorText());
         return;
     }
     KIVO_LOG(kModule, "[%s][%s] recording %dx%d with %s", size.width(), size.height(),
@@ -143,7 +158,7 @@ void KivoRecordSession::onTick()
         m_lastPicture = picture;
     }
     if (!m_encoder.addPicture(picture, m_clock.elapsed()))
-        reportError(WriteError, m_encoder.errorText());
+        reportError(errorCodeOf(m_encoder.failure()), m_encoder.errorText());
 }
 
 void KivoRecordSession::sendFrame(const QList<qint32> &values)
@@ -177,7 +192,9 @@ void KivoRecordSession::onSocketData()
     m_socketBuffer.append(m_socket->readAll());
     while (m_socketBuffer.size() >= 4) {
         const qint32 size = qFromBigEndian<qint32>(m_socketBuffer.constData());
-        if (size < 0) {
+        if (size < 0 || size > kMaxFrameBytes) {
+            // Nothing after a size that cannot be right can be framed; waiting for that many
+            // bytes would only let the buffer grow.
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] bad frame size %d, link dropped", int(size));
             m_socketBuffer.clear();
             m_socket->abort();
@@ -206,7 +223,7 @@ void KivoRecordSession::handleFrame(const QByteArray &payload)
         return;
     m_lastSequence = sequence;
     if (!m_encoder.addAudio(payload.mid(28, length), rate, channels))
-        reportError(WriteError, m_encoder.errorText());
+        reportError(errorCodeOf(m_encoder.failure()), m_encoder.errorText());
 }
 
 void KivoRecordSession::onStandardInput()

@@ -8,10 +8,12 @@
 // 5 user data. On "stop" it takes the audio frames until the client closes the socket (a few
 // seconds at most), then finishes the file. Socket frames (4-byte big-endian length, payload of big-endian 32-bit integers):
 // from the client 1 audio (sequence, rate, channels, bits, time, length, PCM); to the client
-// 2 state (1 recording, 0 not) and 3 error (code).
+// 2 state (1 recording, 0 not) and 3 error (code). A frame size below 0 or above 1 MiB closes
+// the link (nothing after it can be framed).
 //
-// Error codes the recorder reports: 2 the file cannot be created, 3 no encoder, 7 writing the
-// file failed (a full disk). After an error the recorder waits for "stop" and exits with 0.
+// Error codes the recorder reports, as soon as the step fails: 2 the file cannot be created,
+// 3 no encoder (or encoding failed), 7 writing the file failed (a full disk). After an error the
+// recorder records no more, keeps what the file holds, waits for "stop" and exits with 0.
 // Exit codes: 0 done, 2 bad command line, 3 the client's socket cannot be reached, 4 the file
 // could not be completed.
 

@@ -9,6 +9,7 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -140,6 +141,7 @@ private slots:
     void signUpKeepsOnlyAVerifiedMailAddress();
     void codesResistGuessingAndExpire();
     void passwordChangeNeedsTheEnteredCode();
+    void passwordCheckBelongsToItsMemberAndExpires();
     void codePurposes_data();
     void codePurposes();
     void resetAndActivationUseTheCheckedCode();
@@ -501,7 +503,8 @@ void TestKivoAppDCAccount::bindingNamedByTheCodeRequest()
     QCOMPARE(m_members.all().last().error, 0);
     QCOMPARE(m_members.all().last().record.value("email").toString(), QStringLiteral("new-mail@rilo.invalid"));
 
-    // A JSON text binds the number and sets the password with it; a bad text binds nothing.
+    // A JSON text binds the number and sets the password with it, for an account that has no
+    // password yet; a bad text binds nothing.
     const KivoSeq phoneSeq = kivo_appdc_user_request_mobile_code("86", "13912340000", 1);
     kivo_appdc_user_check_verification_code(phoneSeq, "135790");
     for (const char *bad : {"{\"password\":\"\"}", "{broken", "{\"password\":7}"}) {
@@ -509,13 +512,31 @@ void TestKivoAppDCAccount::bindingNamedByTheCodeRequest()
         KivoAppDCTesting::pump();
         QVERIFY2(m_members.all().last().error == KIVO_APPDC_ERR_BAD_ARGUMENT, bad);
     }
+    // The demo account has a password: a binding does not replace it (that needs the current
+    // one), and binds nothing.
     kivo_appdc_user_bind_mobile(phoneSeq, "{\"password\":\"fresh1234\"}");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_members.all().last().error, KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QCOMPARE(m_members.all().last().record.value("cellphone").toString(), QStringLiteral("13800000000"));
+    kivo_appdc_user_verify_password("fresh1234");
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, KIVO_APPDC_ERR_PASSWORD_WRONG);
+    kivo_appdc_user_verify_password("test-pass-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, 0);
+    // Carol (13800000004) has none: she binds a number and sets her first password in one step.
+    kivo_appdc_user_logout("");
+    const KivoSeq signInSeq = kivo_appdc_user_request_mobile_code("86", "13800000004", 4);
+    KivoAppDCTesting::pump();
+    kivo_appdc_user_login_by_code(signInSeq, "135790");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    const KivoSeq carolSeq = kivo_appdc_user_request_mobile_code("86", "13912340000", 1);
+    kivo_appdc_user_check_verification_code(carolSeq, "135790");
+    kivo_appdc_user_bind_mobile(carolSeq, "{\"password\":\"fresh1234\"}");
     KivoAppDCTesting::pump();
     QCOMPARE(m_members.all().last().error, 0);
     QCOMPARE(m_members.all().last().record.value("cellphone").toString(), QStringLiteral("13912340000"));
-    kivo_appdc_user_verify_password("test-pass-1");
-    KivoAppDCTesting::pump();
-    QCOMPARE(status.all().last().error, KIVO_APPDC_ERR_PASSWORD_WRONG);
     kivo_appdc_user_verify_password("fresh1234");
     KivoAppDCTesting::pump();
     QCOMPARE(status.all().last().error, 0);
@@ -665,6 +686,63 @@ void TestKivoAppDCAccount::codesResistGuessingAndExpire()
     QCOMPARE(signUp.all().last().error, 10008);
     kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
     kivo_appdc_user_reg_check_verification_code_callback(nullptr, nullptr);
+}
+
+// A check of the current password lets only its own member set a new password, once, and only
+// for a short while.
+void TestKivoAppDCAccount::passwordCheckBelongsToItsMemberAndExpires()
+{
+    Box status;
+    Box password;
+    kivo_appdc_user_reg_verify_password_callback(statusCb, &status);
+    kivo_appdc_user_reg_query_password_set_callback(statusCb, &status);
+    kivo_appdc_user_reg_reset_password_callback(signUpCb, &password);
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    const KivoSeq demoCheck = kivo_appdc_user_verify_password("test-pass-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, 0);
+
+    // Bob (13800000003) in the demo user's place: the demo user's check changes nothing for him.
+    kivo_appdc_user_logout("");
+    kivo_appdc_user_login_by_code(askCode("86", "13800000003"), "135790");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    kivo_appdc_user_modify_password(demoCheck, "bobs-new-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    kivo_appdc_user_query_password_set();
+    KivoAppDCTesting::pump();
+    QCOMPARE(status.all().last().error, KIVO_APPDC_ERR_NO_PASSWORD);
+
+    // The demo user's own check still works, once.
+    kivo_appdc_user_logout("");
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "test-pass-1");
+    kivo_appdc_user_modify_password(demoCheck, "demo-new-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, 0);
+    kivo_appdc_user_modify_password(demoCheck, "demo-new-2");
+    KivoAppDCTesting::pump();
+    QCOMPARE(password.all().last().error, KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+
+    // A check left unused too long has expired.
+    {
+        const KivoScopedTimeScale expiring(0.000001); // a check is now good for a millisecond
+        const KivoSeq stale = kivo_appdc_user_verify_password("demo-new-1");
+        KivoAppDCTesting::pump();
+        QCOMPARE(status.all().last().error, 0);
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY(clock.elapsed() > 5);
+        kivo_appdc_user_modify_password(stale, "demo-new-3");
+        KivoAppDCTesting::pump();
+        QCOMPARE(password.all().last().error, KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    }
+    kivo_appdc_user_login_by_mail("demo@rilo.invalid", "demo-new-1");
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_login.all().last().error, 0);
+    kivo_appdc_user_reg_verify_password_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_query_password_set_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_reset_password_callback(nullptr, nullptr);
 }
 
 void TestKivoAppDCAccount::passwordChangeNeedsTheEnteredCode()
@@ -923,6 +1001,15 @@ void TestKivoAppDCAccount::filesAreOwnerOnly()
     };
     for (const Expected &e : expected)
         QVERIFY2(modeOf(e.path) == e.mode, qPrintable(QStringLiteral("%1: %2").arg(e.path).arg(modeOf(e.path), 0, 8)));
+    // Nothing else in the folder is open to others either, whatever the library adds to it.
+    QDirIterator all(m_folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        const int mode = modeOf(path);
+        const bool ok = QFileInfo(path).isDir() ? mode == 0700 : (mode & 077) == 0;
+        QVERIFY2(ok, qPrintable(QStringLiteral("%1: %2").arg(path).arg(mode, 0, 8)));
+    }
 
     // Files of an earlier run that were readable by others are repaired at start.
     kivo_appdc_uninit();

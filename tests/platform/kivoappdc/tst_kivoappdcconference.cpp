@@ -87,6 +87,7 @@ private slots:
     void weeklyOccurrenceDeleted();
     void passwordAndContactsByRole_data();
     void passwordAndContactsByRole();
+    void participantRightsInTheRoom();
 
 private:
     QString create(const QString &subject, qint64 begin, const QString &password, bool weekly, QString *number = nullptr,
@@ -182,6 +183,9 @@ void TestKivoAppDCConference::createListJoinEnd()
     QCOMPARE(meeting.value("status").toInt(), 1);
     QCOMPARE(meeting.value("can_modify").toBool(), true);
     QCOMPARE(meeting.value("attendees").toArray().first().toObject().value("name").toString(), QStringLiteral("Alice Chen"));
+    // The host and the one attendee: two people take part.
+    QCOMPARE(meeting.value("attendees").toArray().size(), 1);
+    QCOMPARE(meeting.value("attendee_count").toInt(), 2);
 
     const KivoSeq joinSeq = kivo_appdc_conference_attend(number.toUtf8().constData(), "", 1);
     KivoAppDCTesting::pump();
@@ -311,10 +315,12 @@ void TestKivoAppDCConference::passwordAndContactsByRole_data()
     QTest::addColumn<int>("passwordError");
     QTest::addColumn<int>("detailsError");
     QTest::addColumn<bool>("seesAliceContact");
-    QTest::newRow("host") << "13800000000" << 0 << 0 << true;
-    QTest::newRow("invited attendee") << "13800000002" << 0 << 0 << true;
-    QTest::newRow("member not invited") << "13800000003" << 2 << 0 << false;
-    QTest::newRow("nobody signed in") << "" << int(KIVO_APPDC_ERR_NOT_SIGNED_IN) << int(KIVO_APPDC_ERR_NOT_SIGNED_IN) << false;
+    QTest::addColumn<bool>("seesHostContact");
+    QTest::newRow("host") << "13800000000" << 0 << 0 << true << true;
+    QTest::newRow("invited attendee") << "13800000002" << 0 << 0 << true << false;
+    QTest::newRow("member not invited") << "13800000003" << 2 << 0 << false << false;
+    QTest::newRow("nobody signed in") << "" << int(KIVO_APPDC_ERR_NOT_SIGNED_IN) << int(KIVO_APPDC_ERR_NOT_SIGNED_IN) << false
+                                      << false;
 }
 
 void TestKivoAppDCConference::passwordAndContactsByRole()
@@ -323,6 +329,7 @@ void TestKivoAppDCConference::passwordAndContactsByRole()
     QFETCH(int, passwordError);
     QFETCH(int, detailsError);
     QFETCH(bool, seesAliceContact);
+    QFETCH(bool, seesHostContact);
     // Hosted by the demo user, Alice (13800000002) invited.
     QString number;
     const QString id = create("Board", QDateTime::currentMSecsSinceEpoch() + 3600 * 1000, "4321", false, &number);
@@ -351,6 +358,113 @@ void TestKivoAppDCConference::passwordAndContactsByRole()
     QCOMPARE(alice.value("email").toString(), seesAliceContact ? QStringLiteral("alice@rilo.invalid") : QString());
     if (detailsError == 0)
         QCOMPARE(alice.value("name").toString(), QStringLiteral("Alice Chen"));
+    // The host's contacts follow the same rule: everybody sees the host's name, the host alone
+    // the mobile number and mail address.
+    const QJsonObject host = QJsonDocument::fromJson(m_text.text).object().value("host").toObject();
+    QCOMPARE(host.value("cellphone").toString(), seesHostContact ? QStringLiteral("13800000000") : QString());
+    QCOMPARE(host.value("email").toString(), seesHostContact ? QStringLiteral("demo@rilo.invalid") : QString());
+    if (detailsError == 0)
+        QCOMPARE(host.value("name").toString(), QStringLiteral("Demo User"));
+
+    // So do the meeting lists.
+    Last list;
+    kivo_appdc_conference_reg_schedule_query_callback(textCb, &list);
+    KivoConferenceQueryParam param{};
+    param.page = 1;
+    param.pageSize = 16;
+    param.statusFilter = 7;
+    kivo_appdc_conference_query(&param);
+    KivoAppDCTesting::pump();
+    kivo_appdc_conference_reg_schedule_query_callback(textCb, &m_text);
+    const QHash<QString, int> viewers{{"13800000000", 10001}, {"13800000002", 10002}, {"13800000003", 10003}};
+    int listedMeetings = 0;
+    for (const QJsonValue &v : QJsonDocument::fromJson(list.text).object().value("conference_list").toArray()) {
+        ++listedMeetings;
+        const QJsonObject listed = v.toObject().value("host").toObject();
+        const bool own = listed.value("id").toInt() == viewers.value(phone, -1);
+        QCOMPARE(listed.contains("cellphone"), own);
+        QCOMPARE(listed.contains("email"), own);
+    }
+    if (phone == "13800000000" || phone == "13800000002")
+        QVERIFY(listedMeetings > 0); // the meeting above at least
+}
+
+// Who may make members assistants and remove them: the host and an administrator of the host's
+// company; an assistant removes attendees only; nobody acts on the host.
+void TestKivoAppDCConference::participantRightsInTheRoom()
+{
+    // An administrator of another company.
+    QVERIFY(KivoLocalBackend::exec("INSERT INTO companies (id, name) VALUES (2002, 'Other Co')"));
+    QVERIFY(KivoLocalBackend::exec("INSERT INTO members (id, company_id, name, cellphone, country_code, is_admin)"
+                                   " VALUES (20001, 2002, 'Olga', '13900000009', '86', 1)"));
+    // Alice (10002) hosts; the demo user (10001) administers her company; Bob (10003), Carol
+    // (10004) and Dan (10005) attend.
+    KivoTestStart::signInByCode("13800000002");
+    const QString room = create("Rights", QDateTime::currentMSecsSinceEpoch() + 3600 * 1000, QString(), false);
+    QVERIFY(!room.isEmpty());
+
+    Last kick;
+    Last assist;
+    Last list;
+    kivo_appdc_room_reg_kickout_callback(statusCb, &kick);
+    kivo_appdc_room_reg_set_assistant_callback(statusCb, &assist);
+    kivo_appdc_room_reg_get_assistant_list_callback(textCb, &list);
+    enum Kind { Assist, Unassist, Kick };
+    struct Step
+    {
+        const char *who; // phone of the member asking; nullptr: signed out
+        Kind kind;
+        const char *target;
+        int error;
+        const char *room = nullptr; // another room than Alice's meeting
+    };
+    const int refused = KIVO_APPDC_ERR_NOT_ALLOWED;
+    const int signedOut = KIVO_APPDC_ERR_NOT_SIGNED_IN;
+    const QList<Step> steps = {
+        {"13800000003", Assist, "10003", refused},          // an attendee makes himself assistant
+        {"13800000003", Kick, "10004", refused},            // an attendee removes another
+        {nullptr, Assist, "10003", signedOut},
+        {nullptr, Kick, "10004", signedOut},
+        {"13900000009", Assist, "10003", refused},          // another company's administrator
+        {"13900000009", Kick, "10004", refused},
+        {"13800000002", Assist, "10003", 0},                // the host
+        {"13800000002", Assist, "10002", refused},          // the host is no assistant
+        {"13800000000", Assist, "10004", 0},                // the host's company's administrator
+        {"13800000003", Assist, "10005", refused},          // an assistant makes no assistants
+        {"13800000003", Unassist, "10004", refused},        // ... nor takes the role back
+        {"13800000003", Kick, "10004", refused},            // ... removes no assistant
+        {"13800000003", Kick, "10002", refused},            // ... nor the host
+        {"13800000003", Kick, "10005", 0},                  // ... but an attendee
+        {"13800000000", Kick, "10002", refused},            // nobody removes the host
+        {"13800000002", Kick, "10004", 0},                  // the host removes an assistant
+        {"13800000002", Assist, "10005", refused, "no-such-room"}, // no meeting of that id
+        {"13800000002", Kick, "10005", refused, "no-such-room"},
+    };
+    int index = 0;
+    for (const Step &step : steps) {
+        KivoTestStart::signInByCode(step.who);
+        const QByteArray roomId = step.room ? QByteArray(step.room) : room.toUtf8();
+        Last &answer = step.kind == Kick ? kick : assist;
+        answer = Last();
+        if (step.kind == Kick)
+            kivo_appdc_room_kickout(roomId.constData(),
+                                    QJsonDocument(QJsonObject{{"user_id_list", QJsonArray{step.target}}}).toJson().constData(), "");
+        else
+            kivo_appdc_room_set_assistant(roomId.constData(), step.target, "Someone", step.kind == Assist);
+        KivoAppDCTesting::pump();
+        QVERIFY2(answer.calls == 1 && answer.error == step.error,
+                 qPrintable(QStringLiteral("step %1: error %2").arg(index).arg(answer.error)));
+        ++index;
+    }
+    // Bob is the one assistant left (Carol was removed, Dan never made one).
+    kivo_appdc_room_get_assistant_list(room.toUtf8().constData());
+    KivoAppDCTesting::pump();
+    const QJsonArray assistants = QJsonDocument::fromJson(list.text).object().value("assistant_list").toArray();
+    QCOMPARE(assistants.size(), 1);
+    QCOMPARE(assistants.first().toObject().value("user_id").toString(), QStringLiteral("10003"));
+    kivo_appdc_room_reg_kickout_callback(nullptr, nullptr);
+    kivo_appdc_room_reg_set_assistant_callback(nullptr, nullptr);
+    kivo_appdc_room_reg_get_assistant_list_callback(nullptr, nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestKivoAppDCConference)

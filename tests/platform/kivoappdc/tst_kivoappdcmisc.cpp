@@ -298,6 +298,8 @@ void TestKivoAppDCMisc::cloudDiskFolderFlow()
     const QByteArray body = QJsonDocument(QJsonObject{{"file_info", QJsonObject{{"name", "a.pdf"}, {"parent_id", folderId},
                                                                                  {"size", 1234}, {"type", 8}}}})
                                 .toJson(QJsonDocument::Compact);
+    // The document as the document library records an upload of the device's guest.
+    QVERIFY(KivoLocalBackend::recordDocument("docs-77", 1, QSize(10, 10), QString(), kivo_appdc_get_default_user_id()));
     kivo_appdc_sharedfile_create_file(2, "docs-77", body.constData());
     KivoAppDCTesting::pump();
     QCOMPARE(file.error, 0);
@@ -373,14 +375,6 @@ QByteArray deleteList(const QString &id)
     return QJsonDocument(QJsonObject{{"file_list", QJsonArray{QJsonObject{{"file_id", id}}}}}).toJson(QJsonDocument::Compact);
 }
 
-void signInByCode(const char *phone)
-{
-    KivoAppDCTesting::setVerificationCode("135790");
-    const KivoSeq seq = kivo_appdc_user_request_mobile_code("86", phone, 4);
-    KivoAppDCTesting::pump();
-    kivo_appdc_user_login_by_code(seq, "135790");
-    KivoAppDCTesting::pump();
-}
 } // namespace
 
 void TestKivoAppDCMisc::cloudDiskRecordsCarryPages()
@@ -388,9 +382,10 @@ void TestKivoAppDCMisc::cloudDiskRecordsCarryPages()
     Last file, list;
     kivo_appdc_sharedfile_reg_create_file_callback(textCb, &file);
     kivo_appdc_sharedfile_reg_get_list_folder_callback(textCb, &list);
-    // One document converted into three pages of 793 x 1123 pixels, one the library never recorded.
+    // One document converted into three pages of 793 x 1123 pixels, one the library never recorded
+    // (filed by an older version, whose records named any document).
     QVERIFY(KivoLocalBackend::recordDocument("0123456789abcdef0123456789abcdef", 3, QSize(793, 1123),
-                                             "file:///store/original.pdf"));
+                                             "file:///store/original.pdf", kivo_appdc_get_default_user_id()));
     QVERIFY(!KivoLocalBackend::recordDocument("fedcba9876543210fedcba9876543210", 0, QSize(10, 10), QString()));
     QVERIFY(!KivoLocalBackend::recordDocument("fedcba9876543210fedcba9876543210", 2, QSize(), QString()));
 
@@ -407,18 +402,23 @@ void TestKivoAppDCMisc::cloudDiskRecordsCarryPages()
     QCOMPARE(converted.value("doc_page_count").toInt(), 3);
     QCOMPARE(converted.value("doc_aspect_ratio").toObject(), (QJsonObject{{"width", 793}, {"height", 1123}}));
     QCOMPARE(converted.value("doc_url").toString(), QStringLiteral("file:///store/original.pdf"));
-    const QJsonObject unknown = create("fedcba9876543210fedcba9876543210", "unknown.pdf");
-    QCOMPARE(file.error, 0);
-    QVERIFY(!unknown.contains("doc_page_count"));
-    QVERIFY(!unknown.contains("doc_aspect_ratio"));
+    QVERIFY(KivoLocalBackend::exec("INSERT INTO files (id, space, owner_id, parent_id, name, size, type, docs_id, timestamp_ms,"
+                                   " creator_id) VALUES ('old', 2, 0, '', 'unknown.pdf', 10, 8, ?, 1, 0)",
+                                   {"fedcba9876543210fedcba9876543210"}));
 
     // The folder listing carries the same.
     kivo_appdc_sharedfile_get_list_folder(2, R"({"file_id":""})");
     KivoAppDCTesting::pump();
     QCOMPARE(list.error, 0);
     int withPages = 0;
+    int without = 0;
     for (const QJsonValue &v : QJsonDocument::fromJson(list.text).object().value("file_list").toArray()) {
         const QJsonObject record = v.toObject();
+        if (record.value("kivodocs_file_id").toString() == QLatin1String("fedcba9876543210fedcba9876543210")) {
+            ++without;
+            QVERIFY(!record.contains("doc_page_count"));
+            QVERIFY(!record.contains("doc_aspect_ratio"));
+        }
         if (record.value("kivodocs_file_id").toString() != QLatin1String("0123456789abcdef0123456789abcdef"))
             continue;
         ++withPages;
@@ -426,6 +426,7 @@ void TestKivoAppDCMisc::cloudDiskRecordsCarryPages()
         QCOMPARE(record.value("doc_aspect_ratio").toObject().value("height").toInt(), 1123);
     }
     QCOMPARE(withPages, 1);
+    QCOMPARE(without, 1);
     kivo_appdc_sharedfile_reg_create_file_callback(nullptr, nullptr);
     kivo_appdc_sharedfile_reg_get_list_folder_callback(nullptr, nullptr);
 }
@@ -435,7 +436,7 @@ void TestKivoAppDCMisc::cloudDiskSharingNeedsAccess()
     Last share;
     kivo_appdc_sharedfile_reg_share_callback(textCb, &share);
     // Alice's private folder, Bob of the same company, then nobody.
-    signInByCode("13800000002");
+    KivoTestStart::signInByCode("13800000002");
     const QString privateFolder = createFolder(0, QString(), "Private");
     const QString companyFolder = createFolder(1, QString(), "Shared");
     QVERIFY(!privateFolder.isEmpty() && !companyFolder.isEmpty());
@@ -450,7 +451,7 @@ void TestKivoAppDCMisc::cloudDiskSharingNeedsAccess()
     for (const Case &c : cases) {
         kivo_appdc_user_logout("");
         if (c.who)
-            signInByCode(c.who);
+            KivoTestStart::signInByCode(c.who);
         share = Last();
         kivo_appdc_sharedfile_share(1, c.file.toUtf8().constData(), 60, 0);
         KivoAppDCTesting::pump();

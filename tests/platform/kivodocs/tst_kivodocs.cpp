@@ -1,10 +1,13 @@
 // The document library through its C interface and its test face: uploads stored and converted
 // into pages (PDF, pictures, text), refusals, conversion failures, rights to load, page images
 // at a scale, the page cache with progress and its cancel, save-as, scripted answers, and
-// delivery on the library's own thread.
+// delivery on the library's own thread; hostile PDFs and converters over their budget end failed
+// without holding up other documents; office files converted by LibreOffice.
 #include "platform/kivodocs/kivodocs.h"
 #include "platform/kivodocs/kivodocstesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivoprocess.h"
+#include "tests/support/kivologcapture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,9 +20,13 @@
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QElapsedTimer>
 #include <QtTest>
 
+#include <zlib.h>
+
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <thread>
 
@@ -32,7 +39,14 @@ struct DocsEvent
     int error = 0;
     QVariantMap values;
     std::thread::id thread;
+    bool altStack = false; // the delivering thread had the crash handler's alternate stack
 };
+
+bool hasAltStack()
+{
+    stack_t current{};
+    return ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE);
+}
 
 QMutex g_docsEventsMutex;
 QList<DocsEvent> g_docsEvents;
@@ -40,7 +54,7 @@ QList<DocsEvent> g_docsEvents;
 void recordDocsEvent(const QString &kind, KivoDocsSeq seq, KivoDocsErrorCode error, const QVariantMap &values = {})
 {
     QMutexLocker lock(&g_docsEventsMutex);
-    g_docsEvents.append(DocsEvent{kind, seq, int(error), values, std::this_thread::get_id()});
+    g_docsEvents.append(DocsEvent{kind, seq, int(error), values, std::this_thread::get_id(), hasAltStack()});
 }
 
 QList<DocsEvent> docsEvents(const QString &kind = QString(), KivoDocsSeq seq = 0)
@@ -150,6 +164,99 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
+// A zlib stream that inflates to `copies` times `chunk`, made without compressing them all: after
+// a full flush the compressor forgets its history, so every further copy compresses to the same
+// bytes; the checksum at the end is combined from the chunk's.
+QByteArray inflatingTo(const QByteArray &chunk, int copies)
+{
+    z_stream z{};
+    deflateInit(&z, 9);
+    auto run = [&z](const QByteArray &in, int flush) {
+        QByteArray out(int(deflateBound(&z, uLong(in.size()))) + 64, 0);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        z.avail_in = uInt(in.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, flush);
+        out.resize(out.size() - int(z.avail_out));
+        return out;
+    };
+    const QByteArray first = run(chunk, Z_FULL_FLUSH);
+    const QByteArray next = run(chunk, Z_FULL_FLUSH);
+    QByteArray end = run(QByteArray(), Z_FINISH);
+    deflateEnd(&z);
+    QByteArray stream = first;
+    stream.reserve(first.size() + next.size() * copies + end.size());
+    const uLong one = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(chunk.constData()), uInt(chunk.size()));
+    uLong sum = one;
+    for (int i = 1; i < copies; ++i) {
+        stream += next;
+        sum = adler32_combine(sum, one, z_off_t(chunk.size()));
+    }
+    end.chop(4);
+    end.append(char(sum >> 24)).append(char(sum >> 16)).append(char(sum >> 8)).append(char(sum));
+    return stream + end;
+}
+
+// A one-page PDF of the objects given (object 4 on), the page's content being object 4.
+QByteArray pdfWith(const QByteArray &pageResources, const QList<QByteArray> &objects)
+{
+    QList<QByteArray> all{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << "
+                              + pageResources + " >> >>"};
+    all += objects;
+    QByteArray pdf("%PDF-1.4\n");
+    QList<int> offsets;
+    for (int i = 0; i < all.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + all.at(i) + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(all.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(all.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray streamObject(const QByteArray &dictionary, const QByteArray &data)
+{
+    return "<< " + dictionary + " /Length " + QByteArray::number(data.size()) + " /Filter /FlateDecode >>\nstream\n"
+           + data + "\nendstream";
+}
+
+// A page whose content inflates to 1 GiB of drawing operations.
+QByteArray flateBombPdf()
+{
+    const QByteArray op("1 0 0 1 0 0 cm 0 0 10 10 re f\n");
+    const QByteArray chunk = op.repeated((1 << 20) / op.size());
+    return pdfWith(QByteArray(), {streamObject(QByteArray(), inflatingTo(chunk, 1024))});
+}
+
+// A page that shows a 60000 x 60000 picture.
+QByteArray hugeImagePdf()
+{
+    const QByteArray content("q 595 0 0 842 0 0 cm /Im1 Do Q\n");
+    const QByteArray row(60000, '\x80');
+    return pdfWith("/XObject << /Im1 5 0 R >>",
+                   {streamObject(QByteArray(), inflatingTo(content, 1)),
+                    streamObject("/Type /XObject /Subtype /Image /Width 60000 /Height 60000 /ColorSpace /DeviceGray "
+                                 "/BitsPerComponent 8",
+                                 inflatingTo(row, 60000))});
+}
+
+// Entries of the store's folders (documents, incoming files, converters' folders).
+QStringList storeEntries(const QString &working)
+{
+    QStringList entries;
+    for (const char *folder : {"docs", "incoming", "work"}) {
+        for (const QString &e : QDir(working + "/kivodocs/" + folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            entries.append(QString::fromLatin1(folder) + "/" + e);
+    }
+    return entries;
+}
+
 } // namespace
 
 class TestKivoDocs : public QObject
@@ -177,6 +284,12 @@ private slots:
     void scriptedAnswers();
     void clearedRegistrationGetsNothing();
     void threadedDeliveryOnLibraryThread();
+    void hostilePdfRefusedWithinBudget_data();
+    void hostilePdfRefusedWithinBudget();
+    void converterOverTimeLeavesNothing();
+    void converterMissingFailsClearly();
+    void officeFilesConvertedIntoPages();
+    void damagedOfficeFileLeavesNothing();
 
 private:
     QString writeFile(const QString &name, const QByteArray &bytes);
@@ -184,6 +297,8 @@ private:
     QString writeImage(const QString &name, const QSize &size);
     // Uploads in deterministic mode and returns the docs id of the converted document.
     QString uploadConverted(const QString &path);
+    // Threaded mode: waits for the conversion's end and returns its last report.
+    QVariantMap waitConverted(KivoDocsSeq seq, int timeoutMs);
     KivoDocsSeq load(const QString &docsId, const QString &token = QString());
 
     QTemporaryDir m_dir;
@@ -276,10 +391,13 @@ void TestKivoDocs::uploadConvertsIntoPages_data()
     QTest::addColumn<int>("fileType");
     QTest::addColumn<QVariantList>("tilesPerPage"); // tile ids per page, in order
 
-    QTest::newRow("pdf of three pages") << "pdf" << 8 << QVariantList{QVariantList{1}, QVariantList{2}, QVariantList{3}};
-    QTest::newRow("picture as one page") << "png" << 16 << QVariantList{QVariantList{1}};
-    QTest::newRow("tall picture cut into tiles") << "tall" << 16 << QVariantList{QVariantList{1, 2, 3}};
-    QTest::newRow("plain text set into pages") << "txt" << 32 << QVariantList{QVariantList{1}};
+    // Each page is wrapped in a QVariant: a list braced around one list is a copy of it to some
+    // compilers and a list holding it to others.
+    const auto page = [](const QVariantList &tiles) { return QVariant(tiles); };
+    QTest::newRow("pdf of three pages") << "pdf" << 8 << QVariantList{page({1}), page({2}), page({3})};
+    QTest::newRow("picture as one page") << "png" << 16 << QVariantList{page({1})};
+    QTest::newRow("tall picture cut into tiles") << "tall" << 16 << QVariantList{page({1, 2, 3})};
+    QTest::newRow("plain text set into pages") << "txt" << 32 << QVariantList{page({1})};
 }
 
 void TestKivoDocs::uploadConvertsIntoPages()
@@ -368,6 +486,8 @@ void TestKivoDocs::uploadConvertsIntoPages()
     QCOMPARE(recordedPages, pages.size());
     QCOMPARE(recordedSize, QSize(pages.first().toMap().value("w").toInt(), pages.first().toMap().value("h").toInt()));
     QCOMPARE(recordedUrl, QUrl::fromLocalFile(QFileInfo(stored).canonicalFilePath()).toString());
+    // ... and who uploaded it: only that user may file it on the cloud disk.
+    QCOMPARE(KivoLocalBackend::uploaderOf(docsId), QStringLiteral("10001"));
     kivo_docs_unload(utf8(docsId).constData());
 }
 
@@ -457,7 +577,8 @@ void TestKivoDocs::conversionFailures_data()
     QTest::addColumn<int>("fileType");
 
     QTest::newRow("kind not converted") << "archive.zip" << QByteArray("PK\x03\x04 not much") << 32 << 0;
-    QTest::newRow("office document") << "report.docx" << QByteArray("PK\x03\x04 word") << 32 << 2;
+    QTest::newRow("office name, no office file") << "report.docx" << QByteArray("<html><img src=x></html>") << 64 << 2;
+    QTest::newRow("old office name, no office file") << "sheet.xls" << QByteArray("PK\x03\x04 zip") << 64 << 4;
     QTest::newRow("damaged pdf") << "broken.pdf" << QByteArray("this is no pdf at all") << 64 << 8;
     QTest::newRow("damaged picture") << "broken.png" << QByteArray("\x89PNG garbage") << 64 << 16;
     QTest::newRow("text over the limit") << "long.txt" << QByteArray(3 * 1024 * 1024, 'a') << 256 << 32;
@@ -489,6 +610,7 @@ void TestKivoDocs::conversionFailures()
     // Nothing of a failed conversion stays in the store.
     QCOMPARE(QDir(m_working + "/kivodocs/docs").entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(m_working + "/kivodocs/incoming").entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_working + "/kivodocs/work").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestKivoDocs::loadRights()
@@ -598,13 +720,16 @@ void TestKivoDocs::pageImageAtScale()
 
 void TestKivoDocs::storedDocumentsToldToTheBackend()
 {
-    // A document the backend does not know (converted before it kept pages) is told to it when
-    // the store opens again; one it knows stays as recorded.
+    // A document the backend does not know (converted before it kept pages) or knows without
+    // its uploader (converted before it kept uploaders) is told to it when the store opens
+    // again; one it knows fully stays as recorded.
     const QString unknown = uploadConverted(writePdf("older.pdf", 2));
     const QString known = uploadConverted(writeImage("known.png", QSize(300, 200)));
-    QVERIFY(!unknown.isEmpty() && !known.isEmpty());
+    const QString noUploader = uploadConverted(writeImage("anonymous.png", QSize(30, 20)));
+    QVERIFY(!unknown.isEmpty() && !known.isEmpty() && !noUploader.isEmpty());
     QVERIFY(KivoLocalBackend::exec("DELETE FROM documents WHERE docs_id = ?", {unknown}));
     QVERIFY(KivoLocalBackend::exec("UPDATE documents SET url = 'kept' WHERE docs_id = ?", {known}));
+    QVERIFY(KivoLocalBackend::exec("UPDATE documents SET uploader = '' WHERE docs_id = ?", {noUploader}));
 
     QCOMPARE(kivo_docs_init_with_token("launch-token", utf8(m_working).constData()), 0);
     KivoDocsTesting::pump();
@@ -618,6 +743,8 @@ void TestKivoDocs::storedDocumentsToldToTheBackend()
     QVERIFY(KivoLocalBackend::documentOf(known, &pages, &size, &url));
     QCOMPARE(url, QStringLiteral("kept"));
     QCOMPARE(size, QSize(300, 200));
+    for (const QString &id : {unknown, known, noUploader})
+        QCOMPARE(KivoLocalBackend::uploaderOf(id), QStringLiteral("10001"));
 }
 
 void TestKivoDocs::cancelledUploadLeavesNothing()
@@ -637,6 +764,7 @@ void TestKivoDocs::cancelledUploadLeavesNothing()
     QVERIFY(docsEvents("convert", seq).isEmpty());
     QCOMPARE(QDir(m_working + "/kivodocs/docs").entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(m_working + "/kivodocs/incoming").entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_working + "/kivodocs/work").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 void TestKivoDocs::pageCacheWithProgress()
@@ -886,8 +1014,223 @@ void TestKivoDocs::threadedDeliveryOnLibraryThread()
     QVERIFY(KivoDocsTesting::waitIdle());
     const std::thread::id library = KivoDocsTesting::libraryThreadId();
     QVERIFY(library != std::this_thread::get_id());
-    for (const DocsEvent &e : docsEvents())
+    for (const DocsEvent &e : docsEvents()) {
         QVERIFY(e.thread == library);
+        // A stack overflow while the library reads a document still reaches the crash handler.
+        QVERIFY(e.altStack);
+    }
+}
+
+QVariantMap TestKivoDocs::waitConverted(KivoDocsSeq seq, int timeoutMs)
+{
+    auto finished = [seq] {
+        const QList<DocsEvent> events = docsEvents("convert", seq);
+        if (events.isEmpty())
+            return false;
+        const int status = events.last().values.value("status").toInt();
+        return status >= KIVO_DOCS_CONVERT_DONE;
+    };
+    QTest::qWaitFor(finished, timeoutMs);
+    const QList<DocsEvent> events = docsEvents("convert", seq);
+    return events.isEmpty() ? QVariantMap() : events.last().values;
+}
+
+void TestKivoDocs::hostilePdfRefusedWithinBudget_data()
+{
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::newRow("content inflating to 1 GiB") << flateBombPdf();
+    QTest::newRow("a 60000 x 60000 picture") << hugeImagePdf();
+}
+
+void TestKivoDocs::hostilePdfRefusedWithinBudget()
+{
+    QFETCH(QByteArray, pdf);
+    QVERIFY(pdf.size() < 8 * 1024 * 1024);
+    // A budget small enough for the test, roomy enough for a small page on a busy machine.
+    KivoProcessLimits read = KivoDocsTesting::readLimits();
+    read.wallMs = 6000;
+    read.cpuSeconds = 4;
+    read.memoryBytes = 1LL << 30;
+    KivoDocsTesting::setChildLimits(read, KivoDocsTesting::convertLimits());
+    KivoDocsTesting::setDeterministic(false);
+    KivoLogCapture log;
+
+    // Taking the file in reads only its page tree: that is quick.
+    const KivoDocsSeq upload = kivo_docs_upload(utf8(writeFile("hostile.pdf", pdf)).constData(), "");
+    QVERIFY(upload != 0);
+    const QVariantMap converted = waitConverted(upload, 30000);
+    QCOMPARE(converted.value("status").toInt(), int(KIVO_DOCS_CONVERT_DONE));
+    const QString docsId = converted.value("docs_id").toString();
+    const KivoDocsSeq loadSeq = kivo_docs_load(utf8(docsId).constData(), "");
+    QTRY_COMPARE(docsEvents("load", loadSeq).size(), 1);
+    QCOMPARE(docsEvents("load", loadSeq).first().error, 0);
+
+    // Drawing it runs over the budget; a small document meanwhile is not held up.
+    QElapsedTimer clock;
+    clock.start();
+    const KivoDocsPageRequest request{1, 1.0};
+    const KivoDocsSeq image = kivo_docs_get_page_image(utf8(docsId).constData(), &request);
+    QVERIFY(image != 0);
+    QTRY_VERIFY(!processesOf(KivoDocsTesting::workerProgram()).isEmpty());
+    const qint64 smallStart = clock.elapsed();
+    const KivoDocsSeq small = kivo_docs_upload(utf8(writePdf("small.pdf", 1)).constData(), "");
+    const QVariantMap smallConverted = waitConverted(small, 30000);
+    QCOMPARE(smallConverted.value("status").toInt(), int(KIVO_DOCS_CONVERT_DONE));
+    const QByteArray smallId = utf8(smallConverted.value("docs_id").toString());
+    const KivoDocsSeq smallLoad = kivo_docs_load(smallId.constData(), "");
+    QTRY_COMPARE(docsEvents("load", smallLoad).size(), 1);
+    const KivoDocsSeq smallImage = kivo_docs_get_page_image(smallId.constData(), &request);
+    QTRY_VERIFY_WITH_TIMEOUT(!docsEvents("page_image", smallImage).isEmpty(), 30000);
+    QCOMPARE(docsEvents("page_image", smallImage).first().error, 0);
+    const qint64 smallWait = clock.elapsed() - smallStart;
+    QTRY_VERIFY_WITH_TIMEOUT(!docsEvents("page_image", image).isEmpty(), 30000);
+    const qint64 refused = clock.elapsed();
+    qInfo("hostile page refused after %lld ms; a small PDF uploaded meanwhile was converted, loaded and its page "
+          "drawn in %lld ms",
+          static_cast<long long>(refused), static_cast<long long>(smallWait));
+    QCOMPARE(docsEvents("page_image", image).first().error, int(KIVO_DOCS_ERR_RENDER));
+    QVERIFY(refused < read.wallMs + 5000);
+    QVERIFY(smallWait < refused);
+    QVERIFY(log.contains("drawing page 0 of a PDF failed"));
+    // No child is left.
+    QVERIFY(KivoDocsTesting::waitIdle());
+    QVERIFY(processesOf(KivoDocsTesting::workerProgram()).isEmpty());
+    kivo_docs_unload(utf8(docsId).constData());
+    kivo_docs_unload(smallId.constData());
+}
+
+void TestKivoDocs::converterOverTimeLeavesNothing()
+{
+    KivoProcessLimits convert = KivoDocsTesting::convertLimits();
+    convert.wallMs = 1500;
+    KivoDocsTesting::setChildLimits(KivoDocsTesting::readLimits(), convert);
+    KivoDocsTesting::setConverter(QStringLiteral(RILO_TEST_BUDGETED));
+    qputenv("RILO_TEST_BUDGETED", "hang");
+    KivoDocsTesting::setDeterministic(false);
+    KivoLogCapture log;
+    const QStringList before = storeEntries(m_working);
+
+    QElapsedTimer clock;
+    clock.start();
+    const KivoDocsSeq seq = kivo_docs_upload(utf8(writeFile("endless.docx", "PK\x03\x04 endless")).constData(), "");
+    QVERIFY(seq != 0);
+    const QVariantMap end = waitConverted(seq, 30000);
+    qunsetenv("RILO_TEST_BUDGETED");
+    QCOMPARE(end.value("status").toInt(), int(KIVO_DOCS_CONVERT_FAILED));
+    QVERIFY(clock.elapsed() < convert.wallMs + 10000);
+    QVERIFY(log.contains("converting a .docx file failed"));
+    QVERIFY(log.contains("time limit 1500 ms"));
+    QVERIFY(KivoDocsTesting::waitIdle());
+    // Neither the converter nor what it started is left, nor anything in the store.
+    QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+    QCOMPARE(storeEntries(m_working), before);
+}
+
+void TestKivoDocs::converterMissingFailsClearly()
+{
+    KivoDocsTesting::setConverter(m_dir.filePath("no-such-soffice"));
+    KivoLogCapture log;
+    const QStringList before = storeEntries(m_working);
+    const KivoDocsSeq seq = kivo_docs_upload(utf8(writeFile("lonely.pptx", "PK\x03\x04 slides")).constData(), "");
+    QVERIFY(seq != 0);
+    KivoDocsTesting::pump();
+    QCOMPARE(docsEvents("convert", seq).last().values.value("status").toInt(), int(KIVO_DOCS_CONVERT_FAILED));
+    QVERIFY(log.contains("no office converter: LibreOffice (soffice) is not installed"));
+    QCOMPARE(storeEntries(m_working), before);
+}
+
+void TestKivoDocs::officeFilesConvertedIntoPages()
+{
+    if (KivoDocsTesting::converterProgram().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/install-deps installs it)");
+    struct Case
+    {
+        const char *file;
+        int type;
+        int pages;
+        QSize size; // of the first page, pixels at 96 dots per inch
+        QStringList sheets;
+    };
+    const QList<Case> cases{
+        {"letter.docx", KIVO_DOCS_TYPE_DOC, 2, QSize(794, 1123), {}},
+        {"slides.pptx", KIVO_DOCS_TYPE_PPT, 2, QSize(1058, 595), {}},
+        {"sheets.xlsx", KIVO_DOCS_TYPE_XLS, 2, QSize(), {"Budget", "Summary"}},
+        {"letter.odt", KIVO_DOCS_TYPE_DOC, 2, QSize(794, 1123), {}},
+    };
+    KivoDocsTesting::setDeterministic(false);
+    QHash<KivoDocsSeq, QElapsedTimer> clocks;
+    QList<KivoDocsSeq> seqs;
+    for (const Case &c : cases) {
+        const QString path = QFINDTESTDATA(QStringLiteral("data/") + QLatin1String(c.file));
+        QVERIFY2(!path.isEmpty(), c.file);
+        const KivoDocsSeq seq = kivo_docs_upload(utf8(path).constData(), "");
+        QVERIFY(seq != 0);
+        seqs.append(seq);
+        clocks[seq].start();
+    }
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case &c = cases.at(i);
+        const QVariantMap end = waitConverted(seqs.at(i), 240000);
+        QCOMPARE(end.value("status").toInt(), int(KIVO_DOCS_CONVERT_DONE));
+        qInfo("%s converted in %lld ms (at most %d at once)", c.file,
+              static_cast<long long>(clocks[seqs.at(i)].elapsed()), 2);
+        QCOMPARE(end.value("file_type").toInt(), c.type);
+        QCOMPARE(end.value("pages").toInt(), c.pages);
+        // The states came from the work: waiting, opening, converting, storing, done.
+        QList<int> states;
+        for (const DocsEvent &e : docsEvents("convert", seqs.at(i)))
+            states.append(e.values.value("status").toInt());
+        QCOMPARE(states, (QList<int>{KIVO_DOCS_CONVERT_WAITING, KIVO_DOCS_CONVERT_OPENING, KIVO_DOCS_CONVERT_RENDERING,
+                                     KIVO_DOCS_CONVERT_STORING, KIVO_DOCS_CONVERT_DONE}));
+
+        const QString docsId = end.value("docs_id").toString();
+        const KivoDocsSeq loadSeq = kivo_docs_load(utf8(docsId).constData(), "");
+        QTRY_COMPARE(docsEvents("load", loadSeq).size(), 1);
+        const DocsEvent loaded = docsEvents("load", loadSeq).first();
+        QCOMPARE(loaded.error, 0);
+        const QVariantList files = loaded.values.value("files").toList();
+        if (c.sheets.isEmpty()) {
+            QCOMPARE(files.size(), 1);
+            const QVariantMap first = files.first().toMap().value("pages").toList().first().toMap();
+            QCOMPARE(QSize(first.value("w").toInt(), first.value("h").toInt()), c.size);
+        } else {
+            // One sub-file a sheet, named after it, holding its one page.
+            QStringList names;
+            for (const QVariant &f : files) {
+                names.append(f.toMap().value("name").toString());
+                QCOMPARE(f.toMap().value("pages").toList().size(), 1);
+            }
+            QCOMPARE(names, c.sheets);
+        }
+        // Its first page is drawn.
+        const KivoDocsPageRequest request{1, 0.25};
+        const KivoDocsSeq image = kivo_docs_get_page_image(utf8(docsId).constData(), &request);
+        QVERIFY(image != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!docsEvents("page_image", image).isEmpty(), 30000);
+        QCOMPARE(docsEvents("page_image", image).first().error, 0);
+        kivo_docs_unload(utf8(docsId).constData());
+    }
+    QVERIFY(QDir(m_working + "/kivodocs/work").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestKivoDocs::damagedOfficeFileLeavesNothing()
+{
+    if (KivoDocsTesting::converterProgram().isEmpty())
+        QSKIP("LibreOffice is not installed (scripts/install-deps installs it)");
+    // A package that is no document: the converter runs and makes nothing of it.
+    const QString path = QFINDTESTDATA("data/letter.docx");
+    QFile good(path);
+    QVERIFY(good.open(QIODevice::ReadOnly));
+    QByteArray bytes = good.readAll();
+    bytes = bytes.left(bytes.size() / 2);
+    KivoDocsTesting::setDeterministic(false);
+    const QStringList before = storeEntries(m_working);
+    const KivoDocsSeq seq = kivo_docs_upload(utf8(writeFile("torn.docx", bytes)).constData(), "");
+    QVERIFY(seq != 0);
+    const int status = waitConverted(seq, 240000).value("status").toInt();
+    QVERIFY2(status == KIVO_DOCS_CONVERT_DAMAGED || status == KIVO_DOCS_CONVERT_FAILED, qPrintable(QString::number(status)));
+    QVERIFY(KivoDocsTesting::waitIdle());
+    QCOMPARE(storeEntries(m_working), before);
 }
 
 QTEST_MAIN(TestKivoDocs)

@@ -1,3 +1,4 @@
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivolocalroom.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
@@ -89,6 +90,49 @@ private slots:
         qputenv("RILO_SIMULATED_MEMBERS", "many");
         QCOMPARE(KivoLocalRoom::simulatedMemberCount(), 0);
         qunsetenv("RILO_SIMULATED_MEMBERS");
+    }
+
+    // Simulated members tell the opener of a document that they opened it (open-sync command),
+    // as a member's client does once the document is drawn; whiteboards and others' documents
+    // get no such word from them.
+    void simulatedMembersReportOpenedDocuments()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        QCOMPARE(f.engine->localRoom()->addSimulatedMembers(2), 2);
+        QSignalSpy received(f.engine->customCommandInterface(), &KivoCustomCommandInterface::receive);
+        KivoSharingModuleManager *modules = f.engine->sharingModuleManager();
+        auto moduleParams = [](bool document) {
+            QJsonObject content;
+            if (document)
+                content.insert("file_metadata", QJsonObject{{"name", "deck.pdf"}, {"docs_id", "0123"}});
+            else
+                content.insert("whiteboard_metadata", QJsonObject{{"name", "board"}});
+            return QVariantMap{{kKivoSharingModuleType, kKivoSharingModuleTypeCourseware},
+                               {kKivoSharingModuleSubType, 10u},
+                               {kKivoSharingModuleContent,
+                                QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact))}};
+        };
+        quint64 document = 0;
+        QVERIFY(modules->create(moduleParams(false), 0, 0, nullptr) != 0);
+        QVERIFY(modules->create(moduleParams(true), 0, 0, [&](uint, int error, quint64 id, QVariant) {
+            if (error == 0)
+                document = id;
+        }) != 0);
+        f.testing->injectModuleAdded(moduleParams(true), "sim-1");
+        QTRY_VERIFY(document != 0);
+        QTRY_COMPARE(received.count(), 2);
+        const QString expected = QString("{\"cmd\":\"10001\",\"data\":{\"module_id\":\"%1\"}}").arg(document);
+        QCOMPARE(received.at(0), (QVariantList{"sim-1", "Ada", expected}));
+        QCOMPARE(received.at(1), (QVariantList{"sim-2", "Bruno", expected}));
+
+        // A member who joins later opens it too.
+        QCOMPARE(f.engine->localRoom()->addSimulatedMembers(1), 1);
+        QTRY_COMPARE(received.count(), 3);
+        QCOMPARE(received.at(2), (QVariantList{"sim-3", "Chen", expected}));
+        // Nothing for the whiteboard or for sim-1's own document: their reports would have come
+        // before the late member's (they were due earlier).
+        QCOMPARE(received.count(), 3);
     }
 };
 

@@ -105,39 +105,49 @@ private slots:
         // the modes differ, so checked and disabled buttons look different
         QVERIFY(t->truncateIcon(QStringLiteral("general_close"), QIcon::Normal).toImage()
                 != t->truncateIcon(QStringLiteral("general_close"), QIcon::Disabled).toImage());
-        // an unknown name still gives a usable glyph, but is reported as absent
+        // an unknown name still gives a usable icon, but is reported as absent
         QVERIFY(!t->queryIconInfo(QStringLiteral("no_such_icon")).exists);
         QVERIFY(!t->truncateIcon(QStringLiteral("no_such_icon")).isNull());
+        QVERIFY(KivoSkin::fallbackNames().contains(QStringLiteral("no_such_icon")));
     }
 
     void arrowsLookLikeArrowsOfTheirDirection()
     {
-        // An arrow named after its panel ("..._arrow_down", "..._list_down") is drawn like the
-        // plain arrow of its direction, not as the panel's own glyph (a layout grid, a list...).
+        // An arrow named after its panel ("..._arrow_down", "..._list_down") is the icon set's
+        // chevron of its direction, not the panel's own icon (a layout grid, a list...); so are
+        // the other direction words (back, next, previous).
         int checked = 0;
         for (const QString &name : KivoSkin::iconNames()) {
             const QStringList words = name.split(QLatin1Char('_'));
             if (words.first() == QLatin1String("emoji"))
                 continue;
-            if (!words.contains(QLatin1String("arrow")) && words.last() != QLatin1String("up")
-                && words.last() != QLatin1String("down"))
-                continue;
             QString direction;
-            for (const char *d : {"up", "down", "left", "right"}) {
-                if (words.contains(QLatin1String(d)))
-                    direction = QLatin1String(d);
+            if (words.contains(QLatin1String("arrow")) || words.last() == QLatin1String("up")
+                || words.last() == QLatin1String("down")) {
+                for (const char *d : {"up", "down", "left", "right"}) {
+                    if (words.contains(QLatin1String(d)))
+                        direction = QLatin1String(d);
+                }
+            } else if (words.last() == QLatin1String("back") || words.last() == QLatin1String("previous")) {
+                direction = QStringLiteral("left");
+            } else if (words.last() == QLatin1String("next") || name.endsWith(QLatin1String("next_level"))) {
+                direction = QStringLiteral("right");
             }
             if (direction.isEmpty())
                 continue;
+            QVERIFY2(KivoSkin::iconFile(name).endsWith(QStringLiteral("/chevron-") + direction + QStringLiteral(".svg")),
+                     qPrintable(name + QStringLiteral(" -> ") + KivoSkin::iconFile(name)));
             const QSize size = KivoSkin::iconSize(name);
-            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-                const QImage drawn = KivoSkin::paint(name, mode, size, 1.0).toImage();
-                const QImage plain = KivoSkin::paint(QStringLiteral("arrow_") + direction, mode, size, 1.0).toImage();
-                QVERIFY2(drawn == plain, qPrintable(name));
+            // every arrow of one size and mode is the same picture
+            const QImage drawn = KivoSkin::paint(name, QIcon::Normal, size, 1.0).toImage();
+            for (const QString &other : KivoSkin::iconNames()) {
+                if (other != name && KivoSkin::iconFile(other) == KivoSkin::iconFile(name)
+                    && KivoSkin::iconSize(other) == size && KivoSkin::isTinted(other) && KivoSkin::isTinted(name))
+                    QVERIFY2(KivoSkin::paint(other, QIcon::Normal, size, 1.0).toImage() == drawn, qPrintable(other));
             }
             ++checked;
         }
-        QVERIFY(checked >= 10);
+        QVERIFY(checked >= 30);
     }
 
     void iconTablesAndMissingSwitch()

@@ -17,6 +17,7 @@ private slots:
     void newerSchemaIsLeftAlone();
     void clearSessionTokenDropped();
     void companyMembersAreBound();
+    void documentsKeepTheirUploader();
     void passwordHashes();
     void roomTokenRoundTrip();
     void roomTokenRejects_data();
@@ -120,6 +121,35 @@ void TestKivoLocalBackend::companyMembersAreBound()
     QCOMPARE(statusOf(20002), 2);
 }
 
+// Converted documents keep who uploaded them; a store of an earlier version keeps its documents,
+// without an uploader.
+void TestKivoLocalBackend::documentsKeepTheirUploader()
+{
+    QTemporaryDir dir;
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QVERIFY(KivoLocalBackend::recordDocument(QStringLiteral("d1"), 2, QSize(10, 20), QStringLiteral("u1"), QStringLiteral("10002")));
+    QCOMPARE(KivoLocalBackend::uploaderOf(QStringLiteral("d1")), QStringLiteral("10002"));
+    QCOMPARE(KivoLocalBackend::uploaderOf(QStringLiteral("unknown")), QString());
+
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("DROP TABLE documents")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("CREATE TABLE documents (docs_id TEXT PRIMARY KEY,"
+                                                  " page_count INTEGER NOT NULL DEFAULT 0, page_width INTEGER NOT NULL DEFAULT 0,"
+                                                  " page_height INTEGER NOT NULL DEFAULT 0, url TEXT NOT NULL DEFAULT '')")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO documents VALUES ('d2', 3, 30, 40, 'u2')")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("PRAGMA user_version = 9")));
+    KivoLocalBackend::close();
+    QVERIFY(KivoLocalBackend::open(dir.path()));
+    QCOMPARE(KivoLocalBackend::schemaVersionOf(KivoLocalBackend::database()), KivoLocalBackend::kSchemaVersion);
+    int pages = 0;
+    QSize size;
+    QString url;
+    QVERIFY(KivoLocalBackend::documentOf(QStringLiteral("d2"), &pages, &size, &url));
+    QCOMPARE(pages, 3);
+    QCOMPARE(KivoLocalBackend::uploaderOf(QStringLiteral("d2")), QString());
+    QVERIFY(KivoLocalBackend::recordDocument(QStringLiteral("d2"), 3, QSize(30, 40), QStringLiteral("u2"), QStringLiteral("10003")));
+    QCOMPARE(KivoLocalBackend::uploaderOf(QStringLiteral("d2")), QStringLiteral("10003"));
+}
+
 void TestKivoLocalBackend::passwordHashes()
 {
     const QByteArray salt = KivoLocalBackend::newSalt();
@@ -181,6 +211,11 @@ void TestKivoLocalBackend::roomTokenRejects_data()
                                              .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     QTest::newRow("no number") << QJsonDocument(QJsonObject{{"meeting_id", "m"}}).toJson(QJsonDocument::Compact)
                                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    // A begin time no 64-bit millisecond count can hold.
+    QTest::newRow("begin beyond range") << QByteArray(R"({"meeting_id":"m","number":"1","begin_ms":1e300})")
+                                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    QTest::newRow("begin below range") << QByteArray(R"({"meeting_id":"m","number":"1","begin_ms":-1e19})")
+                                               .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 void TestKivoLocalBackend::roomTokenRejects()

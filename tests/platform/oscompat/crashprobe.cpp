@@ -1,9 +1,12 @@
 // Helper of tst_kivocrashhandler: installs the crash handler and then crashes.
-//   rilo_test_crashprobe <segv|overflow|thread-overflow|terminate|none> <dump folder> <reporter program|-> [reporter args...]
+//   rilo_test_crashprobe <segv|overflow|thread-overflow|qthread-overflow|loop-thread-overflow|terminate|none>
+//                        <dump folder> <reporter program|-> [reporter args...]
 // Prints the dump file path on the first line of standard output before crashing.
 #include "platform/oscompat/kivocrashhandler.h"
+#include "platform/oscompat/kivothread.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QStringList>
 
 #include <csignal>
@@ -32,6 +35,13 @@ int recurse(int depth)
     frame[depth % 4096] = static_cast<char>(depth);
     return recurse(depth + 1) + frame[(depth * 7) % 4096];
 }
+
+// A thread of the program with a run() of its own.
+class OverflowingThread : public KivoThread
+{
+protected:
+    void run() override { recurse(0); }
+};
 } // namespace
 
 int main(int argc, char *argv[])
@@ -55,12 +65,21 @@ int main(int argc, char *argv[])
     else if (mode == QLatin1String("overflow"))
         return recurse(0);
     else if (mode == QLatin1String("thread-overflow")) {
-        // A thread the program starts prepares itself, as every thread of the client does.
-        std::thread thread([] {
-            KivoCrashHandler::prepareThread();
-            recurse(0);
-        });
+        // The threads the program starts prepare themselves through the thread helper.
+        std::thread thread = KivoThread::startThread([] { recurse(0); });
         thread.join();
+    } else if (mode == QLatin1String("qthread-overflow")) {
+        OverflowingThread thread;
+        thread.start();
+        thread.wait();
+    } else if (mode == QLatin1String("loop-thread-overflow")) {
+        // A worker object on a thread with an event loop.
+        KivoThread thread;
+        QObject worker;
+        worker.moveToThread(&thread);
+        thread.start();
+        QTimer::singleShot(0, &worker, [] { recurse(0); });
+        thread.wait();
     }
     else if (mode == QLatin1String("terminate"))
         std::terminate();

@@ -12,3 +12,10 @@ add_dependencies(tst_kivocrashhandler rilo_test_crashprobe rilo_test_fakereporte
 target_compile_definitions(tst_kivocrashhandler PRIVATE
   RILO_TEST_CRASHPROBE="$<TARGET_FILE:rilo_test_crashprobe>"
   RILO_TEST_FAKEREPORTER="$<TARGET_FILE:rilo_test_fakereporter>")
+
+# The limited-process runner: a program that misbehaves as told (also the document library's
+# stand-in converter that never ends).
+add_executable(rilo_test_budgeted ${CMAKE_CURRENT_LIST_DIR}/budgeted.cpp)
+add_dependencies(tst_kivolimitedprocess rilo_test_budgeted)
+target_compile_definitions(tst_kivolimitedprocess PRIVATE
+  RILO_TEST_BUDGETED="$<TARGET_FILE:rilo_test_budgeted>")

@@ -75,6 +75,8 @@ private slots:
         QTest::newRow("segmentation fault") << "segv" << int(SIGSEGV);
         QTest::newRow("stack overflow") << "overflow" << int(SIGSEGV);
         QTest::newRow("stack overflow on another thread") << "thread-overflow" << int(SIGSEGV);
+        QTest::newRow("stack overflow in a thread's own run") << "qthread-overflow" << int(SIGSEGV);
+        QTest::newRow("stack overflow on a thread's event loop") << "loop-thread-overflow" << int(SIGSEGV);
         // std::terminate reports once; the abort that follows finds the report made.
         QTest::newRow("terminate") << "terminate" << int(SIGABRT);
     }

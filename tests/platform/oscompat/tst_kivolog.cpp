@@ -50,6 +50,24 @@ private slots:
         QTest::newRow("template return") << "QMap<unsigned int, int> Foo::bar(int) const" << "Foo::bar";
         QTest::newRow("lambda") << "Foo::bar(int)::<lambda()>" << "Foo::bar";
         QTest::newRow("free") << "int main(int, char**)" << "main";
+        // clang's spellings: the anonymous namespace and lambdas come in parentheses before the
+        // parameter list; the name reads as GCC's.
+        QTest::newRow("clang anonymous namespace") << "void (anonymous namespace)::Sample::entry()"
+                                                   << "{anonymous}::Sample::entry";
+        QTest::newRow("gcc anonymous namespace") << "void {anonymous}::Sample::entry()" << "{anonymous}::Sample::entry";
+        QTest::newRow("clang lambda in anonymous namespace")
+            << "auto (anonymous namespace)::Sample::run()::(anonymous class)::operator()() const"
+            << "{anonymous}::Sample::run";
+        QTest::newRow("clang lambda") << "auto Foo::bar(int)::(lambda at foo.cpp:12:5)::operator()() const"
+                                      << "Foo::bar";
+        QTest::newRow("template arguments") << "QList<int> (anonymous namespace)::Foo<Bar<int> >::baz(int)"
+                                            << "{anonymous}::Foo<Bar<int> >::baz";
+        QTest::newRow("gcc template note") << "void Foo<T>::bar() [with T = int]" << "Foo<T>::bar";
+        QTest::newRow("function pointer return") << "void (*Foo::get(int))(int)" << "Foo::get";
+        QTest::newRow("call operator") << "void Foo::operator()(int)" << "Foo::operator()";
+        QTest::newRow("less operator") << "bool Foo::operator<(const Foo&) const" << "Foo::operator<";
+        QTest::newRow("conversion operator") << "Foo::operator QString() const" << "Foo::operator QString";
+        QTest::newRow("empty") << "" << "";
     }
 
     void qualifiedNames()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <cerrno>
+
 class TestKivoMask : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,16 @@ private slots:
         const QString longValue = QString(30000, QLatin1Char('a')) + QStringLiteral("SECRET");
         QTest::newRow("long value in text") << QStringLiteral("x {\"token\":\"%1\",\"b\":1").arg(longValue)
                                             << "x {\"token\":\"***\",\"b\":1";
+        QTest::newRow("codes, signs and meeting passwords")
+            << "{\"code\":\"A1\",\"sign\":\"s\",\"pwd\":\"p\",\"verify_code\":\"v\","
+               "\"conference_password\":\"c\",\"n\":1}"
+            << "{\"code\":\"***\",\"conference_password\":\"***\",\"n\":1,\"pwd\":\"***\",\"sign\":\"***\","
+               "\"verify_code\":\"***\"}";
+        QTest::newRow("numeric verification code") << "{\"verify_code\":654321}" << "{\"verify_code\":\"***\"}";
+        QTest::newRow("result codes stay") << "{\"ret\":{\"code\":0,\"message\":\"ok\"}}"
+                                           << "{\"ret\":{\"code\":0,\"message\":\"ok\"}}";
+        QTest::newRow("codes in text") << "x {\"code\":\"123456\",\"verify_code\":654321, \"code\": 3, \"sign\":ab"
+                                       << "x {\"code\":\"***\",\"verify_code\":\"***\", \"code\": 3, \"sign\":\"***\"";
         QTest::newRow("other members stay") << "x {\"name\":\"pass\",\"tokens\":2" << "x {\"name\":\"pass\",\"tokens\":2";
     }
 
@@ -135,10 +147,19 @@ private slots:
         // New: created owner-only (and the parents that were missing).
         const QString folder = dir.filePath(QStringLiteral("a/b"));
         QVERIFY(kivoMakePrivateFolder(folder));
-        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+        const QFile::Permissions others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFile::Permissions());
+        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("a"))).permissions() & others, QFile::Permissions());
         const QString file = folder + QStringLiteral("/secret.txt");
-        QVERIFY(kivoMakePrivateFile(file));
+        int error = -1;
+        QVERIFY(kivoMakePrivateFile(file, &error));
+        QCOMPARE(error, 0);
         QCOMPARE(QFileInfo(file).permissions(), ownerOnly);
+        // Why a file cannot be made, as an errno value.
+        QVERIFY(!kivoMakePrivateFile(dir.filePath(QStringLiteral("missing/secret.txt")), &error));
+        QCOMPARE(error, ENOENT);
+        QVERIFY(!kivoMakePrivateFile(folder, &error));
+        QVERIFY(error != 0);
         // Existing ones readable by others: repaired, content kept.
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));

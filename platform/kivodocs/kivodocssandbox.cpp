@@ -1,0 +1,257 @@
+#include "platform/kivodocs/kivodocssandbox.h"
+
+#include "platform/kivodocs/kivodocs.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomoduleentry.h"
+#include "platform/oscompat/kivopaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const char *const kSandboxModule = "KivoDocs";
+const char kDebianSoffice[] = "/usr/lib/libreoffice/program/soffice";
+
+struct SandboxSettings
+{
+    QMutex mutex;
+    KivoProcessLimits read{20000, 15, 2LL << 30, (256LL << 20) + 4096};
+    KivoProcessLimits convert{120000, 90, 6LL << 30, 1 << 20};
+    QString converter;
+};
+
+SandboxSettings &settings()
+{
+    static SandboxSettings s;
+    return s;
+}
+
+QString fileArgument(const QString &path)
+{
+    // Arguments that are files are absolute, so none of them can be read as an option.
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// The profile's settings: no macros at all, no links to other documents updated.
+const char kProfileSettings[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"DisableMacrosExecution\" "
+    "oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"MacroSecurityLevel\" "
+    "oor:op=\"fuse\"><value>3</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop oor:name=\"BlockUntrustedRefererLinks\" "
+    "oor:op=\"fuse\"><value>true</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Calc/Content/Update\"><prop oor:name=\"Link\" "
+    "oor:op=\"fuse\"><value>2</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Writer/Content/Update\"><prop oor:name=\"Link\" "
+    "oor:op=\"fuse\"><value>2</value></prop></item>\n"
+    "</oor:items>\n";
+
+bool writePrivate(const QString &path, const QByteArray &bytes)
+{
+    if (!kivoMakePrivateFile(path))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+KivoProcessLimits KivoDocsSandbox::readLimits()
+{
+    QMutexLocker lock(&settings().mutex);
+    return settings().read;
+}
+
+KivoProcessLimits KivoDocsSandbox::convertLimits()
+{
+    QMutexLocker lock(&settings().mutex);
+    return settings().convert;
+}
+
+void KivoDocsSandbox::setReadLimits(const KivoProcessLimits &limits)
+{
+    QMutexLocker lock(&settings().mutex);
+    settings().read = limits;
+}
+
+void KivoDocsSandbox::setConvertLimits(const KivoProcessLimits &limits)
+{
+    QMutexLocker lock(&settings().mutex);
+    settings().convert = limits;
+}
+
+QString KivoDocsSandbox::converterProgram()
+{
+    {
+        QMutexLocker lock(&settings().mutex);
+        if (!settings().converter.isEmpty())
+            return settings().converter;
+    }
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!found.isEmpty())
+        return QFileInfo(found).canonicalFilePath();
+    return QFileInfo(QString::fromLatin1(kDebianSoffice)).isExecutable() ? QString::fromLatin1(kDebianSoffice)
+                                                                          : QString();
+}
+
+void KivoDocsSandbox::setConverterProgram(const QString &program)
+{
+    QMutexLocker lock(&settings().mutex);
+    settings().converter = program;
+}
+
+QString KivoDocsSandbox::workerProgram()
+{
+    return kivoModuleFile(QStringLiteral("KivoDocsWorker"));
+}
+
+int KivoDocsSandbox::readPdf(const QString &pdfFile, int maxPages, KivoDocsPdfInfo *info,
+                             const std::atomic_bool *cancelled)
+{
+    const KivoProcessLimits limits = readLimits();
+    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
+        workerProgram(), {QStringLiteral("pages"), fileArgument(pdfFile), QString::number(maxPages)}, limits,
+        QProcessEnvironment(), QString(), cancelled);
+    if (run.end == KivoLimitedProcess::End::Exited && run.exitCode == 2)
+        return KIVO_DOCS_CONVERT_DAMAGED;
+    if (!run.succeeded()) {
+        KIVO_LOG_ERROR(kSandboxModule, "[ERROR][%s][%s] reading a PDF failed after %lld ms: %s",
+                       static_cast<long long>(run.elapsedMs), qUtf8Printable(run.describe(limits)));
+        return KIVO_DOCS_CONVERT_FAILED;
+    }
+    const QJsonObject reply = QJsonDocument::fromJson(run.output).object();
+    info->locked = reply.value(QStringLiteral("locked")).toBool();
+    info->count = reply.value(QStringLiteral("count")).toInt();
+    info->pages.clear();
+    for (const QJsonValue &v : reply.value(QStringLiteral("pages")).toArray()) {
+        const QJsonArray size = v.toArray();
+        info->pages.append(QSizeF(size.at(0).toDouble(), size.at(1).toDouble()));
+    }
+    return KIVO_DOCS_CONVERT_DONE;
+}
+
+QImage KivoDocsSandbox::renderPdf(const QString &pdfFile, int pageIndex, double dpi, const QRect &area,
+                                  const std::atomic_bool *cancelled)
+{
+    KivoProcessLimits limits = readLimits();
+    const qint64 bytes = qint64(area.width()) * area.height() * 4;
+    if (area.isEmpty() || bytes > limits.outputBytes)
+        return QImage();
+    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
+        workerProgram(),
+        {QStringLiteral("render"), fileArgument(pdfFile), QString::number(pageIndex), QString::number(dpi, 'g', 10),
+         QString::number(area.x()), QString::number(area.y()), QString::number(area.width()),
+         QString::number(area.height())},
+        limits, QProcessEnvironment(), QString(), cancelled);
+    if (!run.succeeded() || run.output.size() != bytes) {
+        if (run.end != KivoLimitedProcess::End::Cancelled)
+            KIVO_LOG_ERROR(kSandboxModule,
+                           "[ERROR][%s][%s] drawing page %d of a PDF failed after %lld ms: %s, %lld of %lld bytes",
+                           pageIndex, static_cast<long long>(run.elapsedMs), qUtf8Printable(run.describe(limits)),
+                           static_cast<long long>(run.output.size()), static_cast<long long>(bytes));
+        return QImage();
+    }
+    QImage image(area.size(), QImage::Format_RGBA8888);
+    if (image.isNull())
+        return QImage();
+    for (int y = 0; y < image.height(); ++y)
+        memcpy(image.scanLine(y), run.output.constData() + qint64(y) * area.width() * 4, size_t(area.width()) * 4);
+    return image;
+}
+
+bool KivoDocsSandbox::sheetNames(const QString &workbook, QStringList *names, const std::atomic_bool *cancelled)
+{
+    KivoProcessLimits limits = readLimits();
+    limits.outputBytes = 1 << 20;
+    const KivoLimitedProcess::Result run = KivoLimitedProcess::run(
+        workerProgram(), {QStringLiteral("sheets"), fileArgument(workbook)}, limits, QProcessEnvironment(), QString(),
+        cancelled);
+    if (!run.succeeded())
+        return false;
+    names->clear();
+    for (const QJsonValue &v : QJsonDocument::fromJson(run.output).array())
+        names->append(v.toString());
+    return true;
+}
+
+int KivoDocsSandbox::convertOffice(const QString &input, int type, const QString &workFolder, QString *pdfFile,
+                                   const std::atomic_bool *cancelled)
+{
+    const QString program = converterProgram();
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        KIVO_LOG_ERROR(kSandboxModule,
+                       "[ERROR][%s][%s] no office converter: LibreOffice (soffice) is not installed%s%s",
+                       program.isEmpty() ? "" : ", missing: ", qUtf8Printable(program));
+        return KIVO_DOCS_CONVERT_FAILED;
+    }
+    // The converter sees only its own folder: a copy of the file under a plain name, a fresh
+    // profile (macros off) and its temporary and home folders, all thrown away by the caller.
+    const QString suffix = QFileInfo(input).suffix().toLower();
+    const QString source = workFolder + QStringLiteral("/input.") + suffix;
+    const QString profile = workFolder + QStringLiteral("/profile");
+    const QString temp = workFolder + QStringLiteral("/tmp");
+    const QString out = workFolder + QStringLiteral("/out");
+    if (!kivoMakePrivateFolder(profile) || !kivoMakePrivateFolder(profile + QStringLiteral("/user"))
+        || !kivoMakePrivateFolder(temp) || !kivoMakePrivateFolder(out)
+        || !writePrivate(profile + QStringLiteral("/user/registrymodifications.xcu"), QByteArray(kProfileSettings))
+        || !QFile::copy(input, source)) {
+        KIVO_LOG_ERROR(kSandboxModule, "[ERROR][%s][%s] the converter's folder cannot be made: %s",
+                       qUtf8Printable(workFolder));
+        return KIVO_DOCS_CONVERT_FAILED;
+    }
+    QString filter = QStringLiteral("pdf");
+    if (type == KIVO_DOCS_TYPE_XLS) {
+        // One page per sheet.
+        filter = QStringLiteral(
+            "pdf:calc_pdf_Export:{\"SinglePageSheets\":{\"type\":\"boolean\",\"value\":\"true\"}}");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), temp);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
+    environment.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("SESSION_MANAGER"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const QStringList arguments{QStringLiteral("--headless"),
+                                QStringLiteral("--invisible"),
+                                QStringLiteral("--nologo"),
+                                QStringLiteral("--nodefault"),
+                                QStringLiteral("--norestore"),
+                                QStringLiteral("--nolockcheck"),
+                                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
+                                QStringLiteral("--convert-to"),
+                                filter,
+                                QStringLiteral("--outdir"),
+                                out,
+                                source};
+    const KivoProcessLimits limits = convertLimits();
+    const KivoLimitedProcess::Result run =
+        KivoLimitedProcess::run(program, arguments, limits, environment, workFolder, cancelled);
+    const QString result = out + QStringLiteral("/input.pdf");
+    if (run.end == KivoLimitedProcess::End::Cancelled)
+        return KIVO_DOCS_CONVERT_FAILED;
+    if (!run.succeeded() || !QFileInfo(result).isFile() || QFileInfo(result).size() == 0) {
+        KIVO_LOG_ERROR(kSandboxModule, "[ERROR][%s][%s] converting a .%s file failed after %lld ms: %s%s",
+                       qUtf8Printable(suffix), static_cast<long long>(run.elapsedMs),
+                       qUtf8Printable(run.describe(limits)),
+                       run.succeeded() ? ", no PDF written (a damaged or unreadable file)" : "");
+        // The converter ran and made nothing of the file: it cannot be read as its kind.
+        return run.succeeded() ? KIVO_DOCS_CONVERT_DAMAGED : KIVO_DOCS_CONVERT_FAILED;
+    }
+    KIVO_LOG(kSandboxModule, "[%s][%s] converted a .%s file in %lld ms", qUtf8Printable(suffix),
+             static_cast<long long>(run.elapsedMs));
+    *pdfFile = result;
+    return KIVO_DOCS_CONVERT_DONE;
+}

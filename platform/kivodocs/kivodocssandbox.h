@@ -1,0 +1,61 @@
+#pragma once
+// Where the document library meets untrusted files: every PDF is read, and every office file
+// converted, by a child process under CPU, memory and time limits (KivoLimitedProcess), never
+// inside the client. A child over its budget is killed with its whole process group; the caller
+// gets a failure and the reason is logged.
+//
+//  - PDFs: the worker program beside the libraries (KivoDocsWorker) tells the page sizes and
+//    draws page areas.
+//  - Office files (Word, PowerPoint, Excel and their OpenDocument kin): LibreOffice
+//    ("soffice --headless --convert-to pdf") with a private, throw-away profile in which macros
+//    are off, and a temporary folder of its own; spreadsheets become one page per sheet.
+//
+// Safe from any thread; a run blocks the calling thread (the library's helper threads).
+
+#include <QImage>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "platform/oscompat/kivolimitedprocess.h"
+
+#include <atomic>
+
+struct KivoDocsPdfInfo
+{
+    bool locked = false;
+    int count = 0;
+    QVector<QSizeF> pages; // in points; empty when count is over the asked maximum
+};
+
+class KivoDocsSandbox
+{
+public:
+    // Budgets. Reading: one page-size listing or one page image; converting: one office file.
+    static KivoProcessLimits readLimits();
+    static KivoProcessLimits convertLimits();
+    static void setReadLimits(const KivoProcessLimits &limits);
+    static void setConvertLimits(const KivoProcessLimits &limits);
+
+    // The office converter: the setting, else "soffice" on the search path, else LibreOffice's
+    // Debian place. Empty when there is none.
+    static QString converterProgram();
+    // "" goes back to the search.
+    static void setConverterProgram(const QString &program);
+    static QString workerProgram();
+
+    // The page sizes of a PDF: a KIVO_DOCS_CONVERT_* state (DONE on success).
+    static int readPdf(const QString &pdfFile, int maxPages, KivoDocsPdfInfo *info, const std::atomic_bool *cancelled);
+    // An area of a page drawn at dpi; null on any failure (logged).
+    static QImage renderPdf(const QString &pdfFile, int pageIndex, double dpi, const QRect &area,
+                            const std::atomic_bool *cancelled);
+    // The visible sheets of an xlsx or ods workbook, in order; false when they cannot be read.
+    static bool sheetNames(const QString &workbook, QStringList *names, const std::atomic_bool *cancelled);
+    // Converts an office file into a PDF file (spreadsheets: one page per sheet) inside
+    // workFolder (an empty owner-only folder the caller removes afterwards): a KIVO_DOCS_CONVERT_*
+    // state; on DONE *pdfFile is the result inside workFolder.
+    static int convertOffice(const QString &input, int type, const QString &workFolder, QString *pdfFile,
+                             const std::atomic_bool *cancelled);
+};

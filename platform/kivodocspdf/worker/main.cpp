@@ -1,0 +1,158 @@
+// KivoDocsWorker: reads one PDF for the document library in a process of its own, so that a
+// hostile file costs only this process (the library runs it under CPU, memory and time limits).
+//
+//   KivoDocsWorker pages <pdf> <max pages>
+//       standard output: {"locked":bool,"count":n,"pages":[[w,h],...]}, sizes in points,
+//       the pages only when n <= max pages; exit 2 when it is no PDF.
+//   KivoDocsWorker render <pdf> <page index> <dpi> <x> <y> <width> <height>
+//       standard output: the area as RGBA pixels, 8 bits a channel, rows of width * 4 bytes;
+//       exit 2 when it is no PDF, 3 when the page cannot be drawn.
+//   KivoDocsWorker sheets <xlsx or ods file>
+//       standard output: ["sheet name", ...], the visible sheets in order; exit 2 when the file
+//       is no such workbook.
+#include "platform/kivodocspdf/kivopopplerdocument.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <poppler-qt5.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool writeAll(const char *data, size_t size)
+{
+    while (size > 0) {
+        const size_t n = fwrite(data, 1, size, stdout);
+        if (n == 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return fflush(stdout) == 0;
+}
+
+int pages(const QString &file, int maxPages)
+{
+    const std::unique_ptr<Poppler::Document> document(Poppler::Document::load(file));
+    if (!document)
+        return 2;
+    QJsonObject reply{{QStringLiteral("locked"), document->isLocked()}};
+    if (!document->isLocked()) {
+        const int count = document->numPages();
+        reply.insert(QStringLiteral("count"), count);
+        if (count <= maxPages) {
+            QJsonArray sizes;
+            for (int i = 0; i < count; ++i) {
+                const std::unique_ptr<Poppler::Page> page(document->page(i));
+                const QSizeF size = page ? page->pageSizeF() : QSizeF();
+                sizes.append(QJsonArray{size.width(), size.height()});
+            }
+            reply.insert(QStringLiteral("pages"), sizes);
+        }
+    }
+    const QByteArray bytes = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    return writeAll(bytes.constData(), size_t(bytes.size())) ? 0 : 4;
+}
+
+int render(const QString &file, int index, double dpi, const QRect &area)
+{
+    std::unique_ptr<KivoPopplerDocument> document(KivoPopplerDocument::open(file));
+    if (!document || document->isLocked())
+        return 2;
+    if (index < 0 || index >= document->pageCount() || area.isEmpty())
+        return 3;
+    const QImage drawn = document->render(index, dpi, area);
+    if (drawn.isNull())
+        return 3;
+    // Exactly the area asked for, whatever poppler rounded.
+    QImage out(area.size(), QImage::Format_RGBA8888);
+    out.fill(Qt::white);
+    {
+        QPainter painter(&out);
+        painter.drawImage(0, 0, drawn);
+    }
+    for (int y = 0; y < out.height(); ++y) {
+        if (!writeAll(reinterpret_cast<const char *>(out.constScanLine(y)), size_t(out.width()) * 4))
+            return 4;
+    }
+    return 0;
+}
+
+// The part of a workbook that names its sheets, read up to a limit (a bomb stays unread).
+bool readEntry(QuaZip *zip, const QString &name, QByteArray *bytes)
+{
+    constexpr qint64 kMaxEntry = 64 << 20;
+    if (!zip->setCurrentFile(name))
+        return false;
+    QuaZipFile entry(zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = entry.read(kMaxEntry + 1);
+    return bytes->size() <= kMaxEntry;
+}
+
+int sheets(const QString &file)
+{
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdUnzip))
+        return 2;
+    QByteArray xml;
+    QJsonArray names;
+    if (readEntry(&zip, QStringLiteral("xl/workbook.xml"), &xml)) {
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("sheet")) {
+                const QString state = reader.attributes().value(QStringLiteral("state")).toString();
+                if (state != QLatin1String("hidden") && state != QLatin1String("veryHidden"))
+                    names.append(reader.attributes().value(QStringLiteral("name")).toString());
+            }
+        }
+    } else if (readEntry(&zip, QStringLiteral("content.xml"), &xml)) {
+        QXmlStreamReader reader(xml);
+        int depthInSheet = 0;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (reader.qualifiedName() == QLatin1String("table:table") && depthInSheet == 0)
+                    names.append(reader.attributes().value(QStringLiteral("table:name")).toString());
+                if (reader.qualifiedName() == QLatin1String("table:table") || depthInSheet > 0)
+                    ++depthInSheet;
+            } else if (token == QXmlStreamReader::EndElement && depthInSheet > 0) {
+                --depthInSheet;
+            }
+        }
+    } else {
+        return 2;
+    }
+    const QByteArray bytes = QJsonDocument(names).toJson(QJsonDocument::Compact);
+    return writeAll(bytes.constData(), size_t(bytes.size())) ? 0 : 4;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString command = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    if (command == QLatin1String("pages") && argc == 4)
+        return pages(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (command == QLatin1String("render") && argc == 9) {
+        return render(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toDouble(),
+                      QRect(QByteArray(argv[5]).toInt(), QByteArray(argv[6]).toInt(), QByteArray(argv[7]).toInt(),
+                            QByteArray(argv[8]).toInt()));
+    }
+    if (command == QLatin1String("sheets") && argc == 3)
+        return sheets(QString::fromLocal8Bit(argv[2]));
+    fprintf(stderr, "usage: KivoDocsWorker pages <pdf> <max pages> | render <pdf> <page> <dpi> <x> <y> <w> <h> | sheets <file>\n");
+    return 1;
+}

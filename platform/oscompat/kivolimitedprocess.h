@@ -1,0 +1,61 @@
+#pragma once
+// Running a helper program on untrusted input under a budget: the program starts as program +
+// argument list (never through a shell) in a process group of its own, with CPU-time, memory
+// and open-file limits set in the child before it runs, standard input from /dev/null and
+// standard output collected (up to a cap). When the wall-clock limit passes, the output grows
+// over the cap or the caller cancels, the whole group is killed (SIGKILL); when the program
+// ends, whatever it left running in its group is killed too, so nothing of it stays behind.
+//
+// run() blocks the calling thread until the program and its group are gone; it is safe from
+// any thread and holds no lock.
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+struct KivoProcessLimits
+{
+    int wallMs = 30000;            // whole run, start to end
+    int cpuSeconds = 20;           // RLIMIT_CPU (SIGXCPU, then SIGKILL)
+    qint64 memoryBytes = 0;        // RLIMIT_AS; 0: none
+    qint64 outputBytes = 64 << 20; // standard output kept; more ends the run
+};
+
+class KivoLimitedProcess
+{
+public:
+    enum class End {
+        Exited,        // ended on its own: exitCode
+        Signalled,     // killed by a signal it got (CPU or memory limit, a crash): signal
+        TimedOut,      // over the wall-clock limit: killed
+        OutputTooLarge,
+        Cancelled,
+        FailedToStart  // no such program, not executable, or the system refused
+    };
+
+    struct Result
+    {
+        End end = End::FailedToStart;
+        int exitCode = -1;
+        int signal = 0;
+        qint64 elapsedMs = 0;
+        qint64 processId = 0; // also the id of its group
+        QByteArray output;
+
+        bool succeeded() const { return end == End::Exited && exitCode == 0; }
+        // A short text for log lines: "exit 0", "signal 24", "time limit 2000 ms", ...
+        QString describe(const KivoProcessLimits &limits) const;
+    };
+
+    // The program must be an absolute path. The environment is the whole environment of the
+    // child (empty: this process's). workDir "" keeps ours.
+    static Result run(const QString &program, const QStringList &arguments, const KivoProcessLimits &limits,
+                      const QProcessEnvironment &environment = QProcessEnvironment(),
+                      const QString &workDir = QString(), const std::atomic_bool *cancelled = nullptr);
+
+    // Whether a process group still has a living member (zombies do not count).
+    static bool groupAlive(qint64 groupId);
+};

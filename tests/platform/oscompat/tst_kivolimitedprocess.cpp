@@ -1,0 +1,104 @@
+// The limited-process runner: how a run ends under each limit, and that nothing of the program
+// (its own children included) outlives the run.
+#include "platform/oscompat/kivolimitedprocess.h"
+#include "platform/oscompat/kivoprocess.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#include <csignal>
+
+class TestKivoLimitedProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endsAsItsBudgetSays_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+
+        using End = KivoLimitedProcess::End;
+        QTest::newRow("ends well") << "print" << int(End::Exited) << 0 << QByteArray("hello");
+        QTest::newRow("ends with a code") << "exit3" << int(End::Exited) << 3 << QByteArray();
+        QTest::newRow("never ends, nor its child") << "hang" << int(End::TimedOut) << -1 << QByteArray();
+        QTest::newRow("over the CPU limit") << "spin" << int(End::Signalled) << -1 << QByteArray();
+        QTest::newRow("over the output cap") << "flood" << int(End::OutputTooLarge) << -1 << QByteArray();
+#if !defined(__SANITIZE_ADDRESS__)
+        QTest::newRow("over the memory limit") << "alloc" << int(End::Signalled) << -1 << QByteArray();
+#endif
+    }
+
+    void endsAsItsBudgetSays()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, end);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+
+        KivoProcessLimits limits;
+        // Burning CPU or filling memory takes a while on a busy machine: the wall clock waits longer.
+        limits.wallMs = mode == QLatin1String("spin") || mode == QLatin1String("alloc") ? 30000 : 1500;
+        limits.cpuSeconds = mode == QLatin1String("alloc") ? 30 : 1;
+        limits.memoryBytes = 256LL << 20;
+        limits.outputBytes = 1 << 20;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RILO_TEST_BUDGETED"), mode);
+        const KivoLimitedProcess::Result result =
+            KivoLimitedProcess::run(QStringLiteral(RILO_TEST_BUDGETED), {}, limits, environment);
+        QCOMPARE(int(result.end), end);
+        if (exitCode >= 0)
+            QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(result.output, output);
+        if (mode == QLatin1String("spin"))
+            QVERIFY(result.signal == SIGXCPU || result.signal == SIGKILL);
+        QVERIFY(result.processId > 0);
+        // Nothing of the program is left: neither it nor what it started.
+        QVERIFY(!KivoLimitedProcess::groupAlive(result.processId));
+        QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+        QVERIFY(!result.describe(limits).isEmpty());
+    }
+
+    void cancelledRunEndsSoon()
+    {
+        std::atomic_bool cancelled{false};
+        KivoProcessLimits limits;
+        limits.wallMs = 60000;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("RILO_TEST_BUDGETED"), QStringLiteral("hang"));
+        KivoLimitedProcess::Result result;
+        std::thread runner([&] {
+            result = KivoLimitedProcess::run(QStringLiteral(RILO_TEST_BUDGETED), {}, limits, environment, QString(),
+                                             &cancelled);
+        });
+        QTRY_VERIFY(!processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+        cancelled = true;
+        runner.join();
+        QCOMPARE(int(result.end), int(KivoLimitedProcess::End::Cancelled));
+        QVERIFY(result.elapsedMs < 30000);
+        QVERIFY(processesOf(QStringLiteral(RILO_TEST_BUDGETED)).isEmpty());
+    }
+
+    void programThatCannotStart_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("missing") << "/nonexistent/rilo-converter";
+        QTest::newRow("relative") << "rilo_test_budgeted";
+        QTest::newRow("not executable") << "/etc/hostname";
+    }
+
+    void programThatCannotStart()
+    {
+        QFETCH(QString, program);
+        const KivoLimitedProcess::Result result = KivoLimitedProcess::run(program, {}, KivoProcessLimits());
+        QCOMPARE(int(result.end), int(KivoLimitedProcess::End::FailedToStart));
+        QVERIFY(!result.succeeded());
+    }
+};
+
+QTEST_MAIN(TestKivoLimitedProcess)
+#include "tst_kivolimitedprocess.moc"
