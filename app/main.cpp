@@ -7,6 +7,8 @@
 
 #include <QProcess>
 
+#include <vector>
+
 namespace {
 // The build name: the executable's base name and the application name.
 const char *const kBuildName = "RiloVideoConference";
@@ -20,7 +22,28 @@ int main(int argc, char *argv[])
     const QString buildName = QString::fromLatin1(kBuildName);
     const QString key = QStringLiteral("{C802BC56-0502-43A1-9EEF-F303861B298F%1}").arg(buildName);
 
-    auto *app = new KivoDovanEntry(key, argc, argv);
+    // --server URL (or --server=URL): the backend server this client uses instead of its local
+    // one. Taken out of the arguments: the application object reads the first one as a launch URL.
+    QByteArray server;
+    std::vector<char *> kept;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (i > 0 && argument == "--server" && i + 1 < argc) {
+            server = argv[++i];
+            continue;
+        }
+        if (i > 0 && argument.startsWith("--server=")) {
+            server = argument.mid(int(qstrlen("--server=")));
+            continue;
+        }
+        kept.push_back(argv[i]);
+    }
+    int appArgc = static_cast<int>(kept.size());
+    kept.push_back(nullptr);
+    if (!server.isEmpty())
+        kivo_appdc_set_server_url(server.constData());
+
+    auto *app = new KivoDovanEntry(key, appArgc, kept.data());
     QCoreApplication::setApplicationName(buildName);
     KivoStartupProbe::installIfAsked();
 
@@ -40,25 +63,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // --server URL (or --server=URL): the backend server this client uses instead of its local one.
-    const QStringList arguments = QCoreApplication::arguments();
-    for (int i = 1; i < arguments.size(); ++i) {
-        QString url;
-        if (arguments.at(i) == QLatin1String("--server") && i + 1 < arguments.size())
-            url = arguments.at(i + 1);
-        else if (arguments.at(i).startsWith(QLatin1String("--server=")))
-            url = arguments.at(i).mid(int(qstrlen("--server=")));
-        if (!url.isEmpty())
-            kivo_appdc_set_server_url(url.toUtf8().constData());
-    }
-
     app->recordScaleFactor();
     app->initialize(true);
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, &KivoDovanEntry::uninitialize, Qt::DirectConnection);
 
     const int result = app->exec();
     if (app->isRestartRequested())
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                server.isEmpty() ? QStringList()
+                                                 : QStringList{QStringLiteral("--server"), QString::fromUtf8(server)});
 
     delete app;
     return result;

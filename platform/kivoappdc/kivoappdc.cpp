@@ -104,7 +104,7 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
         delay = script.delayMs;
     KIVO_APPDC_LOG("name: %s, version: %u, folder: %s", name ? name : "", number, folderText.toUtf8().constData());
     // Files an earlier version left readable by others become owner-only again.
-    for (const char *name : {"verification-outbox.txt", "session-token"})
+    for (const char *name : {"verification-outbox.txt", "session-token", "server-session"})
         kivoRepairPrivateFile(QDir(folderText).filePath(QString::fromLatin1(name)));
     // The store opens here, so requests sent before the init answer already find it.
     const bool opened = KivoLocalBackend::open(folderText);

@@ -3,7 +3,9 @@
 #include "platform/kivoappdc/kivoappdcengine.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivotimescale.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +14,9 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
 #include <QThread>
 #include <QTimer>
 #include <QWebSocket>
@@ -49,6 +54,14 @@ KivoAppDCReply kindNamed(const QString &name)
     return KivoAppDCReply::None;
 }
 
+// The code of the sign-in that is no longer valid (the client goes back to its sign-in).
+constexpr int kSessionInvalid = 1;
+
+int requestTimeoutMs()
+{
+    return kivoScaledMs(KivoAppDCRemote::kRequestTimeoutMs);
+}
+
 KivoAppDCAnswer networkError()
 {
     KivoAppDCAnswer a;
@@ -72,6 +85,7 @@ public:
     void begin()
     {
         m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        trustConfiguredAuthority();
         m_retry = new QTimer(this);
         m_retry->setSingleShot(true);
         m_sweep = new QTimer(this);
@@ -79,7 +93,8 @@ public:
         QObject::connect(m_retry, &QTimer::timeout, this, [this] { m_socket->open(m_url); });
         QObject::connect(m_sweep, &QTimer::timeout, this, [this] { expire(); });
         QObject::connect(m_socket, &QWebSocket::connected, this, [this] {
-            m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), storedToken())));
+            m_presented = storedToken();
+            m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), m_presented)));
         });
         QObject::connect(m_socket, &QWebSocket::disconnected, this, [this] { onLost(); });
         // A connection that cannot be made at all.
@@ -88,6 +103,11 @@ public:
                              if (m_socket->state() == QAbstractSocket::UnconnectedState)
                                  onLost();
                          });
+        // An untrusted certificate is not ignored: the connection fails and says why.
+        QObject::connect(m_socket, &QWebSocket::sslErrors, this, [](const QList<QSslError> &errors) {
+            for (const QSslError &e : errors)
+                KIVO_APPDC_WARN("server certificate refused: %s", e.errorString().toUtf8().constData());
+        });
         QObject::connect(m_socket, &QWebSocket::textMessageReceived, this,
                          [this](const QString &text) { onMessage(text.toUtf8()); });
         m_sweep->start();
@@ -106,7 +126,7 @@ public:
     void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args)
     {
         if (!m_ready && m_connecting) {
-            m_held.append(Held{kind, seq, function, args, m_clock.elapsed() + KivoAppDCRemote::kRequestTimeoutMs});
+            m_held.append(Held{kind, seq, function, args, m_clock.elapsed() + requestTimeoutMs()});
             return;
         }
         if (!m_ready) {
@@ -115,11 +135,30 @@ public:
             return;
         }
         if (kind != KivoAppDCReply::None)
-            m_waiting.insert(seq, Waiting{kind, m_clock.elapsed() + KivoAppDCRemote::kRequestTimeoutMs});
+            m_waiting.insert(seq, Waiting{kind, m_clock.elapsed() + requestTimeoutMs()});
         m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(seq, function, args)));
     }
 
 private:
+    // A server whose certificate no public authority signed: the deployment setting
+    // "appdc_server_ca" names a PEM file of the authorities (or the certificate) to trust.
+    void trustConfiguredAuthority()
+    {
+        const QString file = kivoDeploymentText(QStringLiteral("appdc_server_ca"));
+        if (file.isEmpty() || m_url.scheme() != QLatin1String("wss"))
+            return;
+        const QList<QSslCertificate> trusted = QSslCertificate::fromPath(file, QSsl::Pem);
+        if (trusted.isEmpty()) {
+            KIVO_APPDC_WARN("appdc_server_ca %s holds no PEM certificate", file.toUtf8().constData());
+            return;
+        }
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> authorities = ssl.caCertificates();
+        authorities += trusted;
+        ssl.setCaCertificates(authorities);
+        m_socket->setSslConfiguration(ssl);
+    }
+
     QString storedToken() const
     {
         QFile f(m_tokenFile);
@@ -152,22 +191,36 @@ private:
         KivoAppDCEngine &engine = KivoAppDCEngine::instance();
         if (o.contains(QStringLiteral("hello"))) {
             if (o.contains(QStringLiteral("error"))) {
+                // The server closes the connection; what waits for it cannot be served.
                 KIVO_APPDC_WARN("server refused the hello: %s",
                                 o.value(QStringLiteral("text")).toString().toUtf8().constData());
+                m_connecting = false;
+                failAll();
                 return;
             }
             m_ready = true;
             m_connecting = false;
             m_pauseMs = kFirstPauseMs;
+            const bool taken = o.value(QStringLiteral("signed_in")).toBool();
+            const bool hadSession = !m_presented.isEmpty();
+            m_presented.clear();
             const QList<Held> held = m_held;
             m_held.clear();
             for (const Held &h : held)
                 send(h.kind, h.seq, h.function, h.args);
-            KIVO_APPDC_LOG("connected to the server, session %s",
-                           o.value(QStringLiteral("signed_in")).toBool() ? "taken up" : "none");
+            KIVO_APPDC_LOG("connected to the server, session %s", taken ? "taken up" : "none");
             if (m_wasLost) {
-                // Back: the schedule is asked again.
                 m_wasLost = false;
+                if (hadSession && !taken) {
+                    // The session ended while the connection was down (expired, signed out
+                    // elsewhere): the client's sign-in is no longer valid.
+                    storeToken(QString());
+                    KivoAppDCAnswer invalid;
+                    invalid.error = kSessionInvalid;
+                    invalid.text = "the session ended while the connection was down";
+                    engine.post(KivoAppDCReply::AppError, 0, invalid);
+                }
+                // Back: the schedule is asked again.
                 engine.post(KivoAppDCReply::ConferenceUpdate, 0, KivoAppDCAnswer());
             }
             return;
@@ -245,7 +298,7 @@ private:
             // The schedule is asked again and shows the network failure.
             KivoAppDCEngine::instance().post(KivoAppDCReply::ConferenceUpdate, 0, KivoAppDCAnswer());
         }
-        m_retry->start(m_pauseMs);
+        m_retry->start(kivoScaledMs(m_pauseMs));
         m_pauseMs = std::min(m_pauseMs * 2, kLongestPauseMs);
     }
 
@@ -255,6 +308,7 @@ private:
     QTimer *m_retry = nullptr;
     QTimer *m_sweep = nullptr;
     QElapsedTimer m_clock;
+    QString m_presented; // the session token the last hello presented
     QHash<KivoSeq, Waiting> m_waiting;
     QList<Held> m_held;
     bool m_ready = false;
@@ -268,6 +322,7 @@ struct RemoteState
 {
     QMutex mutex;
     QString url;
+    bool serving = false;
     QThread *thread = nullptr;
     QPointer<Link> link;
 };
@@ -286,6 +341,18 @@ void KivoAppDCRemote::setServerUrl(const QString &url)
     state().url = url;
 }
 
+void KivoAppDCRemote::setServing(bool serving)
+{
+    QMutexLocker lock(&state().mutex);
+    state().serving = serving;
+}
+
+bool KivoAppDCRemote::serving()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().serving;
+}
+
 QString KivoAppDCRemote::serverUrl()
 {
     QMutexLocker lock(&state().mutex);
@@ -297,7 +364,7 @@ void KivoAppDCRemote::start(const QString &folder)
     stop();
     QMutexLocker lock(&state().mutex);
     const QUrl url(state().url);
-    if (state().url.isEmpty())
+    if (state().url.isEmpty() || state().serving)
         return;
     if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))) {
         KIVO_APPDC_WARN("server address is no ws:// or wss:// address: the local backend answers");

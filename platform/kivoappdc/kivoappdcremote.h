@@ -27,6 +27,9 @@ public:
     // The address in use from the next start on; empty: the embedded face.
     static void setServerUrl(const QString &url);
     static QString serverUrl();
+    // A process that is the backend server itself never forwards (whatever its deployment says).
+    static void setServing(bool serving);
+    static bool serving();
     // Connects (kivo_appdc_init) and disconnects (kivo_appdc_uninit).
     static void start(const QString &folder);
     static void stop();
