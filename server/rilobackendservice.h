@@ -13,6 +13,7 @@
 // connections of an account that signed in again elsewhere (its earlier sessions end).
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/localbackend/kivostoreserver.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -31,8 +32,10 @@ public:
     explicit RiloBackendService(RiloServer *server, QObject *parent = nullptr);
     ~RiloBackendService() override;
 
-    // Opens the store in the folder (created owner-only) and starts the library.
+    // Opens the store in the folder (created owner-only) and starts the library; with a
+    // database set, the store is that PostgreSQL database (the folder keeps the library's files).
     bool open(const QString &storeFolder, QString *error);
+    bool open(const QString &storeFolder, const KivoStoreServer &database, QString *error);
     void close();
 
 private:
