@@ -32,3 +32,7 @@ set_tests_properties(tst_kivodovanentrylanguage PROPERTIES ENVIRONMENT "LC_ALL=z
 rilo_add_test(tst_kivodovanentrylanguagezh ${CMAKE_CURRENT_LIST_DIR}/tst_kivodovanentrylanguage.cpp)
 target_compile_definitions(tst_kivodovanentrylanguagezh PRIVATE RILO_LAUNCH_LANGUAGE_ZH)
 set_tests_properties(tst_kivodovanentrylanguagezh PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8;LANG=en_US.UTF-8")
+
+# The clipped-text check reads the list of texts known not to fit yet.
+target_compile_definitions(tst_kivotextfit PRIVATE
+  RILO_TEXTFIT_KNOWN="${CMAKE_CURRENT_LIST_DIR}/data/textfit-known.txt")
