@@ -23,6 +23,7 @@
 #include "platform/kivoutils/kivoresource.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/kivoutils/kivoswipegesturerecognizer.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivolog.h"
@@ -69,22 +70,6 @@ constexpr int kPendingPreference = 1;
 
 constexpr int kPreferenceUpdateDelayMs = 20;
 constexpr int kAnalyticsFlushCount = 100;
-
-const char *const kAppStyleSheet =
-    "QScrollBar:vertical { width: 6px; background: transparent; border: none; padding-bottom: 6px; }"
-    "QScrollBar:horizontal{ height: 6px; background: transparent; border: none; }"
-    "QScrollBar::handle:vertical { min-height:20; }"
-    "QScrollBar::handle:horizontal { min-width:20; }"
-    "QScrollBar::handle:vertical, QScrollBar::handle:horizontal { background: rgba(120,120,120,40%); border-radius: 2px; }"
-    "QScrollBar::handle:vertical:hover, QScrollBar::handle:horizontal:hover { background: rgba(120,120,120,80%); }"
-    "QScrollBar::sub-line:vertical, QScrollBar::add-line:vertical, QScrollBar::sub-line:horizontal, "
-    "QScrollBar::add-line:horizontal { background: transparent; border: none; width: 0; height: 0;}"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical, QScrollBar::add-page:horizontal, "
-    "QScrollBar::sub-page:horizontal { background: transparent; border: none; }";
-
-// CJK-capable families first; the platform default family closes the list.
-const char *const kAppFontFamilies[] = {"Noto Sans CJK SC", "WenQuanYi Micro Hei"};
-constexpr int kAppFontPixelSize = 16;
 
 KivoAppMiscService *appMisc()
 {
@@ -478,16 +463,12 @@ void KivoDovanEntry::initCache()
 void KivoDovanEntry::initAppCommonStyle()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    QFont font = QApplication::font();
-    QStringList families;
-    for (const char *family : kAppFontFamilies)
-        families << QString::fromLatin1(family);
-    families << font.family();
-    font.setFamily(families.first());
-    font.setFamilies(families);
-    font.setPixelSize(kAppFontPixelSize);
-    QApplication::setFont(font);
-    setStyleSheet(QString::fromLatin1(kAppStyleSheet));
+    // The skin chooses the families (CJK-capable first), the text roles' sizes and weights, and
+    // holds the application style sheet.
+    KivoThemer *themer = KivoThemer::instance();
+    QApplication::setFont(themer->applicationFont());
+    setStyleSheet(themer->applicationStyleSheet());
+    themer->applyTextRoles();
 }
 
 bool KivoDovanEntry::initResources()

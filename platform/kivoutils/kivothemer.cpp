@@ -4,8 +4,11 @@
 #include "platform/kivoutils/kivoutilsinterceptor.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStyle>
+#include <QWidget>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -38,6 +41,24 @@ const char *iconColorItem(QIcon::Mode mode)
     return "$clr_normal";
 }
 
+// CSS weights (100 .. 900) as Qt weights.
+int qtWeight(int cssWeight)
+{
+    if (cssWeight >= 800)
+        return QFont::ExtraBold;
+    if (cssWeight >= 700)
+        return QFont::Bold;
+    if (cssWeight >= 600)
+        return QFont::DemiBold;
+    if (cssWeight >= 500)
+        return QFont::Medium;
+    if (cssWeight >= 400)
+        return QFont::Normal;
+    return QFont::Light;
+}
+
+const QString kRolePrefix = QStringLiteral("$font_role_");
+
 qreal appDevicePixelRatio()
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -59,6 +80,8 @@ KivoThemer::KivoThemer()
     m_items = readItems(QStringLiteral(":/kivoutils/theme/default.json"), &ok);
     if (!ok)
         KIVO_LOG_WARN("KivoThemer", "[WARN][%s][%s] default theme items missing");
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        m_platformFamily = QGuiApplication::font().family();
 }
 
 QPixmap KivoThemer::truncateIcon(const QString &name, QIcon::Mode mode)
@@ -136,6 +159,76 @@ QString KivoThemer::queryStyleSheet(const QString &name) const
     QString sheet;
     queryStyleSheet(name, sheet);
     return sheet;
+}
+
+QFont KivoThemer::applicationFont() const
+{
+    QFont font = QGuiApplication::font();
+    QStringList families;
+    for (const QVariant &family : m_items.value(QStringLiteral("$font_families")).toList())
+        families << family.toString();
+    if (m_platformFamily.isEmpty())
+        m_platformFamily = font.family();
+    if (!families.contains(m_platformFamily))
+        families << m_platformFamily;
+    font.setFamily(families.first());
+    font.setFamilies(families);
+    font.setPixelSize(qMax(1, m_items.value(QStringLiteral("$font_app"), 16).toInt()));
+    return font;
+}
+
+QString KivoThemer::applicationStyleSheet() const
+{
+    QString sheet = queryStyleSheet(QStringLiteral("application"));
+    for (const QString &role : textRoles()) {
+        const QVariantMap item = m_items.value(kRolePrefix + role).toMap();
+        sheet += QStringLiteral("*[text_role=\"%1\"] { font-size: %2px; font-weight: %3; }")
+                     .arg(role)
+                     .arg(item.value(QStringLiteral("size")).toInt())
+                     .arg(item.value(QStringLiteral("weight"), 400).toInt());
+    }
+    return sheet;
+}
+
+QStringList KivoThemer::textRoles() const
+{
+    QStringList roles;
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
+        if (it.key().startsWith(kRolePrefix) && it.value().toMap().value(QStringLiteral("size")).toInt() > 0)
+            roles << it.key().mid(kRolePrefix.size());
+    }
+    return roles;
+}
+
+QFont KivoThemer::roleFont(const QString &role) const
+{
+    QFont font = applicationFont();
+    const QVariantMap item = m_items.value(kRolePrefix + role).toMap();
+    const int size = item.value(QStringLiteral("size")).toInt();
+    if (size <= 0)
+        return font;
+    font.setPixelSize(size);
+    font.setWeight(qtWeight(item.value(QStringLiteral("weight"), 400).toInt()));
+    return font;
+}
+
+void KivoThemer::applyTextRoles() const
+{
+    const QVariantMap classes = m_items.value(QStringLiteral("$font_role_classes")).toMap();
+    for (auto it = classes.constBegin(); it != classes.constEnd(); ++it)
+        QApplication::setFont(roleFont(it.value().toString()), it.key().toLatin1().constData());
+}
+
+void KivoThemer::setTextRole(QWidget *widget, const QString &role)
+{
+    if (!widget || widget->property("text_role").toString() == role)
+        return;
+    widget->setProperty("text_role", role);
+    if (widget->style()) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+    widget->update();
 }
 
 QVariant KivoThemer::themeItem(const QString &name) const

@@ -5,6 +5,7 @@
 #include "platform/kivoutils/kivoutilsnamespace.h"
 #include "platform/kivoutils/kivoicontable.h"
 
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QObject>
@@ -15,6 +16,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+
+class QWidget;
 
 KIVO_UTILS_BEGIN_NAMESPACE
 
@@ -51,6 +54,29 @@ public:
     bool queryStyleSheet(const QString &name, QString &out) const;
     QString queryStyleSheet(const QString &name) const;
 
+    // The application font: the skin's font families ("$font_families", CJK-capable first; the
+    // platform default closes the list) at the application's pixel size ("$font_app"). The one
+    // place where the client's font families are chosen.
+    QFont applicationFont() const;
+    // The application-wide style sheet: the skin's "application" sheet (scroll bars), followed by
+    // one rule per text role for the widgets that name their role in the dynamic property
+    // "text_role" (setTextRole).
+    QString applicationStyleSheet() const;
+
+    // Text roles ("title", "body", "secondary", "small", "button", "tab", "toolbar"): the theme
+    // item "$font_role_<role>" gives the pixel size and the weight ({"size": 14, "weight": 400},
+    // CSS weights). The font of a role is the application font at that size and weight; an
+    // unknown role gives the application font.
+    QStringList textRoles() const;
+    QFont roleFont(const QString &role) const;
+    // Makes the role fonts the default fonts of the widget classes that carry them (theme item
+    // "$font_role_classes": {"QLabel": "body", ...}), so every window shows its labels, buttons,
+    // check boxes, tabs and lists at the skin's sizes. A font a widget sets itself, and a font of
+    // a style sheet, still win. Call after QApplication::setFont and setStyleSheet, which forget the class fonts.
+    void applyTextRoles() const;
+    // Gives the widget the role: the rule of the application style sheet for that role applies.
+    static void setTextRole(QWidget *widget, const QString &role);
+
     // Theme item by name ("$clr_dominant", "$font_normal", ...); invalid when unknown.
     QVariant themeItem(const QString &name) const;
     QColor themeColor(const QString &name, const QColor &fallback = QColor()) const;
@@ -70,6 +96,8 @@ private:
 
     QVariantMap m_items;
     QHash<QString, QPixmap> m_cache;
+    // The platform's default family, taken before the application font replaces it.
+    mutable QString m_platformFamily;
 };
 
 KIVO_UTILS_END_NAMESPACE

@@ -36,3 +36,7 @@ set_tests_properties(tst_kivodovanentrylanguagezh PROPERTIES ENVIRONMENT "LC_ALL
 # The sharing road converts slides with LibreOffice, whose first start in a fresh profile takes
 # minutes on a crowded machine.
 set_tests_properties(tst_kivosharingroad PROPERTIES TIMEOUT 1200)
+
+# The clipped-text check reads the list of texts known not to fit yet.
+target_compile_definitions(tst_kivotextfit PRIVATE
+  RILO_TEXTFIT_KNOWN="${CMAKE_CURRENT_LIST_DIR}/data/textfit-known.txt")

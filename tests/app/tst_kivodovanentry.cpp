@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QTabBar>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScreen>
@@ -112,7 +114,19 @@ void TestKivoDovanEntry::commonStyle()
     QCOMPARE(font.families().at(0), QString("Noto Sans CJK SC"));
     QCOMPARE(font.families().at(1), QString("WenQuanYi Micro Hei"));
     QVERIFY(qApp->styleSheet().startsWith("QScrollBar:vertical { width: 6px; background: transparent; border: none; padding-bottom: 6px; }"));
-    QVERIFY(qApp->styleSheet().endsWith("QScrollBar::sub-page:horizontal { background: transparent; border: none; }"));
+    QVERIFY(qApp->styleSheet().contains("QScrollBar::sub-page:horizontal { background: transparent; border: none; }"));
+    // The skin's text roles follow the scroll bars: a rule per role, and the role fonts as the
+    // default fonts of the widget classes that carry them; the application font stays.
+    QVERIFY(qApp->styleSheet().contains("*[text_role=\"title\"] { font-size: 18px; font-weight: 500; }"));
+    QLabel label;
+    QTabBar tabs;
+    QWidget plain;
+    for (QWidget *w : {static_cast<QWidget *>(&label), static_cast<QWidget *>(&tabs), &plain})
+        w->ensurePolished();
+    QCOMPARE(label.font().pixelSize(), 14);
+    QCOMPARE(label.font().families(), font.families());
+    QCOMPARE(tabs.font().weight(), int(QFont::Medium));
+    QCOMPARE(plain.font().pixelSize(), 16);
 
     // The CJK font of the install script is the one that renders.
     if (!QFontDatabase().families().contains("WenQuanYi Micro Hei"))

@@ -5,6 +5,9 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivoutilstesting.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QtTest>
 
 // Names the client passes to the themer (theme items, pictures, icons of its name modules).
@@ -233,6 +236,54 @@ private slots:
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(1).toStringList(), QStringList{QStringLiteral("$clr_text1")});
         QVERIFY(!t->loadThemeItems(dir.filePath(QStringLiteral("missing.json"))));
+    }
+
+    // The text roles: a font per role from the theme items, the class defaults they become, a
+    // style-sheet rule per role, and the application font they all start from.
+    void textRoles()
+    {
+        KivoThemer *t = KivoThemer::instance();
+        const QFont app = t->applicationFont();
+        QCOMPARE(app.pixelSize(), 16);
+        QCOMPARE(app.families().value(0), QStringLiteral("Noto Sans CJK SC"));
+        QStringList roles = t->textRoles();
+        roles.sort();
+        QCOMPARE(roles, (QStringList{"body", "button", "secondary", "small", "tab", "title", "toolbar"}));
+        QCOMPARE(t->roleFont(QStringLiteral("title")).pixelSize(), 18);
+        QCOMPARE(t->roleFont(QStringLiteral("title")).weight(), int(QFont::Medium));
+        QCOMPARE(t->roleFont(QStringLiteral("small")).pixelSize(), 12);
+        QCOMPARE(t->roleFont(QStringLiteral("small")).families(), app.families());
+        QCOMPARE(t->roleFont(QStringLiteral("nothing")), app);
+
+        QApplication::setFont(app);
+        t->applyTextRoles();
+        QLabel label;
+        QCheckBox box;
+        QWidget plain;
+        label.ensurePolished();
+        box.ensurePolished();
+        plain.ensurePolished();
+        QCOMPARE(label.font().pixelSize(), 14);
+        QCOMPARE(box.font().pixelSize(), 14);
+        QCOMPARE(plain.font().pixelSize(), 16);
+        // A font the widget sets itself wins over its class's role.
+        QLabel sized;
+        QFont twenty = sized.font();
+        twenty.setPixelSize(20);
+        sized.setFont(twenty);
+        QCOMPARE(sized.font().pixelSize(), 20);
+
+        // Roles by property: the application style sheet holds a rule per role.
+        const QString sheet = t->applicationStyleSheet();
+        QVERIFY(sheet.startsWith(QStringLiteral("QScrollBar:vertical {")));
+        QVERIFY(sheet.contains(QStringLiteral("*[text_role=\"toolbar\"] { font-size: 12px; font-weight: 400; }")));
+        qApp->setStyleSheet(sheet);
+        QLabel titled(QStringLiteral("Title"));
+        KivoThemer::setTextRole(&titled, QStringLiteral("title"));
+        titled.ensurePolished();
+        QCOMPARE(titled.font().pixelSize(), 18);
+        qApp->setStyleSheet(QString());
+        QApplication::setFont(app);
     }
 };
 

@@ -1,0 +1,287 @@
+// Every text of the main windows fits its place in each of the five interface languages: the
+// windows and pages are opened offscreen with the program's font and style sheets, and every
+// visible label, button, check box and tab whose text is cut off (and not elided on purpose with
+// the whole text in its tool tip) is named with its window, object, language and text. Visible
+// texts that are keys of the text table are named too.
+#include "app/kivouitexts.h"
+#include "home/kivoconferencehomewindow.h"
+#include "home/kivohomewindow.h"
+#include "personalcenter/kivopaywindow.h"
+#include "personalcenter/kivopersonalcenterwindow.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
+#include "scheduling/kivoconferencedetailwindow.h"
+#include "scheduling/kivoconferencewindow.h"
+#include "services/kivoconferencemodel.h"
+#include "settings/kivosettingscontainer.h"
+#include "settings/kivosettingscontroller.h"
+#include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentrywindow.h"
+#include "tests/support/kivotestroom.h"
+#include "tests/support/kivotestroomwindow.h"
+#include "tests/support/kivoteststart.h"
+#include "tests/support/kivotextfit.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using ConferenceService::KivoConferenceModel;
+
+// Texts known not to fit yet, one "<window>|<language>|<object path>|<text>" a line.
+QSet<QString> knownProblems()
+{
+    QSet<QString> known;
+    QFile file(QStringLiteral(RILO_TEXTFIT_KNOWN));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return known;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            known.insert(line);
+    }
+    return known;
+}
+
+KivoConferenceModel sampleMeeting()
+{
+    KivoConferenceModel m;
+    m.id = QStringLiteral("c1");
+    m.instanceId = QStringLiteral("i1");
+    m.tokenId = QStringLiteral("123456789");
+    m.status = 2;
+    m.canModify = true;
+    m.subject = QStringLiteral("Review");
+    m.beginTime = QDateTime(QDate(2026, 12, 15), QTime(23, 30), Qt::OffsetFromUTC, 8 * 3600);
+    m.setDurationMinutes(60);
+    m.host.id = 7;
+    m.host.name = QStringLiteral("Host");
+    m.attendeeCount = 1;
+    return m;
+}
+
+// Keys whose text in some language is the key itself, a word of that language.
+const QSet<QString> kKeysThatAreWords{QStringLiteral("and")};
+
+// Shows the widget and lets its layouts settle (pages shown late lay out in a later pass).
+void settle(QWidget *widget)
+{
+    widget->show();
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+class TestKivoTextFit : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QSet<QString> m_known;
+    QSet<QString> m_seenKnown;
+    QStringList m_problems;
+    QStringList m_allKeys;
+
+    void check(QWidget *window, const QString &name, const QString &language)
+    {
+        settle(window);
+        for (const KivoTextFit::Problem &p : KivoTextFit::problems(window, name, language)) {
+            m_allKeys << p.key;
+            if (m_known.contains(p.key))
+                m_seenKnown.insert(p.key);
+            else
+                m_problems << p.message;
+        }
+    }
+
+    // Each window in the states a user sees it in. `check` is called for every state.
+    void signIn(const QString &language)
+    {
+        KivoHomeWindow home;
+        KivoHomeEntryController controller;
+        auto *window = static_cast<KivoHomeEntryWindow *>(controller.window(home.screenHost()));
+        home.attachWindow(window, 0);
+        home.showCentered();
+        controller.showLoginPage();
+        for (int type = 0; type < 12; ++type) {
+            if (!window->page(type))
+                continue;
+            window->switchPage(type);
+            check(&home, QStringLiteral("sign-in page %1").arg(type), language);
+        }
+    }
+
+    void homeViews(const QString &language)
+    {
+        // The home screen of the home window (820 x 580).
+        KivoConferenceHomeWindow window(true);
+        window.resize(820, 580);
+        for (auto page : {KivoConferenceHomeWindow::HomePage, KivoConferenceHomeWindow::DayPage,
+                          KivoConferenceHomeWindow::WeekPage}) {
+            window.setCurrentPage(page);
+            check(&window, QStringLiteral("home view %1").arg(int(page)), language);
+        }
+    }
+
+    void schedulingForm(const QString &language)
+    {
+        KivoConferenceWindow form(0, {}, sampleMeeting());
+        check(&form, QStringLiteral("scheduling form"), language);
+    }
+
+    void meetingDetail(const QString &language)
+    {
+        QWidget host;
+        host.resize(1000, 640);
+        host.show();
+        KivoConferenceDetailWindow window(&host, 0x25);
+        window.initByInfo(sampleMeeting());
+        check(&window, QStringLiteral("meeting detail"), language);
+    }
+
+    void settingsPages(const QString &language)
+    {
+        KivoSettingsContainer container(nullptr);
+        const QStringList ids{"camera", "audio", "video_quality", "network", "record", "accessibility",
+                              "statistics", "watermark", "feedback", "security", "about"};
+        for (const QString &id : ids)
+            container.addPage(id);
+        container.resize(container.sizeHint().expandedTo(QSize(700, 560)));
+        for (const QString &id : ids) {
+            container.setCurrentPage(id);
+            check(&container, QStringLiteral("settings page ") + id, language);
+        }
+    }
+
+    void personalCentre(const QString &language)
+    {
+        QWidget host;
+        auto *window = new KivoPersonalCenterWindow(3, &host);
+        host.resize(window->sizeHint());
+        for (int page = 0; page < 3; ++page) {
+            window->showPage(page);
+            check(&host, QStringLiteral("personal centre page %1").arg(page), language);
+        }
+    }
+
+    void plans(const QString &language)
+    {
+        QWidget host;
+        auto *window = new KivoPayWindow(&host);
+        host.resize(window->size());
+        for (int page = 0; page < 3; ++page) {
+            window->setCurrentPage(page);
+            check(&host, QStringLiteral("plans page %1").arg(page), language);
+        }
+    }
+
+    void meetingWindow(const QString &language)
+    {
+        KivoRoomWindowController *controller = KivoTestRoomWindow::enter(1, true);
+        QVERIFY(controller);
+        QWidget *window = controller->mainView(true);
+        QVERIFY(window);
+        window->resize(1280, 800);
+        check(window, QStringLiteral("meeting window"), language);
+        KivoTestRoom::leave();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(KivoTestStart::useDeployment(m_dir.path(), "[deployment]\n"));
+        QVERIFY(KivoTestStart::startAppMiscService());
+        KivoAppDCTesting::setFeatureBits(0xFFFFFFFFu);
+        KivoUtilsTesting::setScriptedMessageBoxes(true);
+        m_known = knownProblems();
+    }
+
+    void cleanupTestCase()
+    {
+        // RILO_TEXTFIT_WRITE=<file> writes the keys of the problems found to that file, the form
+        // of the known list.
+        const QString out = qEnvironmentVariable("RILO_TEXTFIT_WRITE");
+        if (!out.isEmpty()) {
+            QFile file(out);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+                file.write((m_allKeys.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        }
+        // Known problems that no longer show are listed, so the list can shrink.
+        const QSet<QString> gone = m_known - m_seenKnown;
+        for (const QString &key : gone)
+            qInfo("fits now, drop it from the known list: %s", qUtf8Printable(key));
+    }
+
+    // Every key of the text table has a text of its own in every language (a key shown as its
+    // own text is a missing translation), and the translations carry no key names.
+    void everyKeyHasItsText_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : KivoTextFit::languages())
+            QTest::newRow(qPrintable(language)) << language;
+    }
+
+    void everyKeyHasItsText()
+    {
+        QFETCH(QString, language);
+        KivoTextFit::installLanguage(language);
+        QStringList missing;
+#define RILO_UI_TEXT(key)                                                                                              \
+    if (kText_##key.isEmpty() || (kText_##key == QLatin1String(#key) && !kKeysThatAreWords.contains(QStringLiteral(#key))))            \
+        missing << QStringLiteral(#key);
+#include "app/kivouitexts_list.inc"
+#undef RILO_UI_TEXT
+        QVERIFY2(missing.isEmpty(), qPrintable(language + QStringLiteral(": ") + missing.join(QStringLiteral(", "))));
+    }
+
+    void textsFit_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("language");
+        for (const char *window : {"sign-in", "home", "scheduling form", "meeting detail", "settings",
+                                   "personal centre", "plans", "meeting window"})
+            for (const QString &language : KivoTextFit::languages())
+                QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
+    }
+
+    void textsFit()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, language);
+        KivoTextFit::installLanguage(language);
+        m_problems.clear();
+        const QHash<QString, std::function<void(const QString &)>> windows{
+            {"sign-in", [this](const QString &l) { signIn(l); }},
+            {"home", [this](const QString &l) { homeViews(l); }},
+            {"scheduling form", [this](const QString &l) { schedulingForm(l); }},
+            {"meeting detail", [this](const QString &l) { meetingDetail(l); }},
+            {"settings", [this](const QString &l) { settingsPages(l); }},
+            {"personal centre", [this](const QString &l) { personalCentre(l); }},
+            {"plans", [this](const QString &l) { plans(l); }},
+            {"meeting window", [this](const QString &l) { meetingWindow(l); }},
+        };
+        windows.value(window)(language);
+        // Every problem on a line of its own (a failure message is cut after 1000 characters).
+        for (const QString &problem : qAsConst(m_problems))
+            qWarning("%s", qUtf8Printable(problem));
+        QVERIFY2(m_problems.isEmpty(), qPrintable(QStringLiteral("%1 text(s) do not fit, the first: %2")
+                                                      .arg(m_problems.size())
+                                                      .arg(m_problems.value(0))));
+    }
+};
+
+QTEST_MAIN(TestKivoTextFit)
+#include "tst_kivotextfit.moc"

@@ -1,0 +1,346 @@
+#include "tests/support/kivotextfit.h"
+
+#include "app/kivointerfacelanguage.h"
+#include "app/kivouitexts.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTranslator>
+
+namespace {
+
+QList<QTranslator *> &installedTranslators()
+{
+    static QList<QTranslator *> translators;
+    return translators;
+}
+
+// Keys of the UI text table whose text in the current language differs from the key.
+QHash<QString, QString> &keysWithTexts()
+{
+    static QHash<QString, QString> keys;
+    return keys;
+}
+
+void fillKeys()
+{
+    QHash<QString, QString> &keys = keysWithTexts();
+    keys.clear();
+#define RILO_UI_TEXT(key)                                                                                              \
+    if (kText_##key != QLatin1String(#key))                                                                            \
+        keys.insert(QStringLiteral(#key), kText_##key);
+#include "app/kivouitexts_list.inc"
+#undef RILO_UI_TEXT
+}
+
+// The widget's object name, or the nearest named ancestor's name and the widget's class.
+QString pathOf(const QWidget *widget, const QWidget *window)
+{
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    QStringList parts{QString::fromLatin1(widget->metaObject()->className())};
+    for (const QWidget *p = widget->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty()) {
+            parts.prepend(p->objectName());
+            break;
+        }
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+}
+
+bool isElidedOnPurpose(const QString &shown, const QString &full, const QString &toolTip)
+{
+    if (toolTip.isEmpty())
+        return false;
+    const bool shortened = shown != full || shown.contains(QChar(0x2026)) || shown.endsWith(QLatin1String("..."));
+    if (!shortened)
+        return false;
+    QString plainTip = toolTip;
+    if (Qt::mightBeRichText(toolTip)) {
+        QTextDocument doc;
+        doc.setHtml(toolTip);
+        plainTip = doc.toPlainText();
+    }
+    // The tool tip holds the whole text (a label elided by its owner keeps only the shown text).
+    return shown == full ? !plainTip.isEmpty() : plainTip.contains(full);
+}
+
+// Room a single-line or wrapped text needs vertically: full lines above, the em of the last line
+// (the ink of a line stays within its em; the line spacing below it is not drawn).
+int neededHeight(const QFontMetrics &fm, int lines, int pixelSize)
+{
+    return qMax(0, lines - 1) * fm.lineSpacing() + pixelSize;
+}
+
+int pixelSizeOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96.0 / 72.0);
+}
+
+struct Need
+{
+    QSize size;  // what the text needs
+    QRect place; // where it is drawn, in the widget's coordinates
+};
+
+// What a label's text needs, in its contents rectangle.
+Need labelNeed(const QLabel *label)
+{
+    QRect cr = label->contentsRect();
+    const int margin = label->margin();
+    cr.adjust(margin, margin, -margin, -margin);
+    const QFontMetrics fm(label->font());
+    int indent = label->indent();
+    if (indent < 0 && label->frameWidth() > 0)
+        indent = fm.horizontalAdvance(QLatin1Char('x')) / 2 - margin;
+    if (indent > 0) {
+        const Qt::Alignment align = label->alignment();
+        if (align & Qt::AlignLeft)
+            cr.setLeft(cr.left() + indent);
+        if (align & Qt::AlignRight)
+            cr.setRight(cr.right() - indent);
+        if (align & Qt::AlignTop)
+            cr.setTop(cr.top() + indent);
+        if (align & Qt::AlignBottom)
+            cr.setBottom(cr.bottom() - indent);
+    }
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    Need need;
+    if (rich) {
+        QTextDocument doc;
+        doc.setDefaultFont(label->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(text);
+        if (label->wordWrap())
+            doc.setTextWidth(cr.width());
+        const int lines = qMax(1, doc.lineCount());
+        need.size = QSize(qCeil(doc.idealWidth()), neededHeight(fm, lines, pixelSizeOf(label->font())));
+    } else {
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        const QRect bounds = fm.boundingRect(cr, flags, text);
+        const int lines = qMax(1, qRound(double(bounds.height()) / fm.lineSpacing()));
+        need.size = QSize(bounds.width(), neededHeight(fm, lines, pixelSizeOf(label->font())));
+    }
+    need.place = QStyle::alignedRect(label->layoutDirection(), label->alignment(), need.size, cr);
+    return need;
+}
+
+// The text part of a push button, check box or radio button as its style lays it out.
+Need buttonNeed(const QAbstractButton *button)
+{
+    const QFontMetrics fm(button->font());
+    const QString text = button->text();
+    Need need;
+    need.size = QSize(fm.horizontalAdvance(text), pixelSizeOf(button->font()));
+    if (!button->icon().isNull())
+        need.size.rwidth() += button->iconSize().width() + 4;
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = text;
+    opt.icon = button->icon();
+    opt.iconSize = button->iconSize();
+    QRect room = button->rect();
+    if (qobject_cast<const QCheckBox *>(button))
+        room = button->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, button);
+    else if (qobject_cast<const QRadioButton *>(button))
+        room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, button);
+    else if (auto *push = qobject_cast<const QPushButton *>(button)) {
+        if (push->isFlat())
+            opt.features |= QStyleOptionButton::Flat;
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+    }
+    need.place = QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, need.size, room);
+    if (qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button))
+        need.place.moveLeft(room.left());
+    // The place may be larger than the room; the caller compares the two.
+    need.place = QRect(need.place.topLeft(), need.size);
+    if (need.size.width() > room.width() + 1 || need.size.height() > room.height() + 1)
+        need.place = QRect(); // does not fit its own room
+    return need;
+}
+
+// A rectangle of the widget is clipped by an ancestor (up to the window or a scroll area's
+// viewport) when it reaches out of the ancestor's rectangle.
+const QWidget *clippingAncestor(const QWidget *widget, const QRect &place, const QWidget *window)
+{
+    QRect r = place;
+    const QWidget *w = widget;
+    while (w && w != window && w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        r.translate(w->pos());
+        if (!parent->rect().adjusted(-1, -1, 1, 1).contains(r))
+            return parent;
+        if (qobject_cast<const QAbstractScrollArea *>(parent->parentWidget())
+            && static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent)
+            return nullptr;
+        w = parent;
+    }
+    return nullptr;
+}
+
+QString sizeText(const QSize &s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+} // namespace
+
+QStringList KivoTextFit::languages()
+{
+    return {QStringLiteral("zh_CN"), QStringLiteral("zh_TW"), QStringLiteral("en"), QStringLiteral("ja"),
+            QStringLiteral("ko")};
+}
+
+void KivoTextFit::installLanguage(const QString &code)
+{
+    for (QTranslator *old : installedTranslators()) {
+        QCoreApplication::removeTranslator(old);
+        delete old;
+    }
+    installedTranslators().clear();
+    for (const char *name : {"dovan", "kivoutil", "emoji", "qt"}) {
+        auto *translator = new QTranslator;
+        translator->load(KivoInterfaceLanguage::translatorPath(QString::fromLatin1(name), code), QString(), QString(),
+                         QString());
+        QCoreApplication::installTranslator(translator);
+        installedTranslators() << translator;
+    }
+    initUiTexts();
+    fillKeys();
+    // As the program's start-up applies the skin.
+    KivoThemer *themer = KivoThemer::instance();
+    QApplication::setFont(themer->applicationFont());
+    qApp->setStyleSheet(themer->applicationStyleSheet());
+    themer->applyTextRoles();
+}
+
+QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QString &windowName,
+                                                    const QString &language)
+{
+    QVector<Problem> found;
+    const auto report = [&](const QWidget *w, const QString &text, const QString &what) {
+        const QString path = pathOf(w, window);
+        Problem p;
+        p.key = QStringList{windowName, language, path, oneLine(text)}.join(QLatin1Char('|'));
+        p.message = QStringLiteral("%1 %2 [%3]: \"%4\" %5").arg(windowName, path, language, oneLine(text), what);
+        for (const Problem &known : qAsConst(found))
+            if (known.key == p.key)
+                return;
+        found << p;
+    };
+    const auto checkKey = [&](const QWidget *w, const QString &text) {
+        if (keysWithTexts().contains(text))
+            report(w, text, QStringLiteral("is a key of the text table shown instead of its text \"%1\"")
+                                .arg(keysWithTexts().value(text)));
+    };
+    const auto checkPlace = [&](const QWidget *w, const QString &text, const Need &need, const QRect &room) {
+        if (!need.place.isValid()) {
+            report(w, text, QStringLiteral("needs %1, has %2").arg(sizeText(need.size), sizeText(room.size())));
+            return;
+        }
+        if (const QWidget *clip = clippingAncestor(w, need.place, window))
+            report(w, text, QStringLiteral("is cut off by %1 (needs %2 at %3,%4, the parent is %5)")
+                                .arg(pathOf(clip, window), sizeText(need.size))
+                                .arg(w->mapTo(clip, need.place.topLeft()).x())
+                                .arg(w->mapTo(clip, need.place.topLeft()).y())
+                                .arg(sizeText(clip->size())));
+    };
+
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : qAsConst(widgets)) {
+        if (!w->isVisible() || w->width() <= 0 || w->height() <= 0 || w->window() != window->window())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QString text = label->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            checkKey(w, text);
+            if (isElidedOnPurpose(text, text, label->toolTip()))
+                continue;
+            QRect cr = label->contentsRect();
+            Need need = labelNeed(label);
+            const QRect room = cr.adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+            if (need.size.width() > room.width() + 1 || need.size.height() > room.height() + 1)
+                need.place = QRect();
+            checkPlace(w, text, need, room);
+        } else if (auto *tool = qobject_cast<KivoToolButton *>(w)) {
+            const QString text = tool->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            checkKey(w, text);
+            const QString shown = tool->shownText();
+            if (shown != text && !isElidedOnPurpose(shown, text, tool->toolTip())) {
+                report(w, text, QStringLiteral("is elided to \"%1\" without the whole text in a tool tip (%2 wide)")
+                                    .arg(shown)
+                                    .arg(tool->width()));
+                continue;
+            }
+            const QFontMetrics fm(tool->font());
+            Need need;
+            need.size = QSize(fm.horizontalAdvance(shown), pixelSizeOf(tool->font()));
+            need.place = QStyle::alignedRect(tool->layoutDirection(), Qt::AlignCenter, need.size, tool->rect());
+            need.place.setWidth(qMin(need.place.width(), tool->width()));
+            if (need.size.height() > tool->height() + 1)
+                need.place = QRect();
+            checkPlace(w, text, need, tool->rect());
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const QString text = button->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            checkKey(w, text);
+            if (isElidedOnPurpose(text, text, button->toolTip()))
+                continue;
+            Need need;
+            if (qobject_cast<QPushButton *>(button) || qobject_cast<QCheckBox *>(button)
+                || qobject_cast<QRadioButton *>(button)) {
+                need = buttonNeed(button);
+            } else {
+                const QFontMetrics fm(button->font());
+                need.size = QSize(fm.horizontalAdvance(text), pixelSizeOf(button->font()));
+                auto *qtool = qobject_cast<QToolButton *>(button);
+                if (qtool && qtool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !button->icon().isNull())
+                    need.size.rwidth() += button->iconSize().width() + 4;
+                need.place = QStyle::alignedRect(button->layoutDirection(), Qt::AlignCenter, need.size, button->rect());
+                if (need.size.width() > button->width() + 1 || need.size.height() > button->height() + 1)
+                    need.place = QRect();
+            }
+            checkPlace(w, text, need, button->rect());
+        } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            const QFontMetrics fm(bar->font());
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                const QString text = bar->tabText(i);
+                if (text.isEmpty())
+                    continue;
+                checkKey(w, text);
+                const QRect tab = bar->tabRect(i);
+                const int need = fm.horizontalAdvance(text) + (bar->tabIcon(i).isNull() ? 0 : bar->iconSize().width() + 4);
+                if (need > tab.width() - 4 && !(bar->elideMode() != Qt::ElideNone && bar->tabToolTip(i).contains(text)))
+                    report(w, text, QStringLiteral("tab %1 needs %2 wide, has %3").arg(i).arg(need).arg(tab.width()));
+            }
+        }
+    }
+    return found;
+}

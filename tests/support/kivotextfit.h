@@ -1,0 +1,39 @@
+#pragma once
+// Clipped-text check for the text-fit tests: switches the interface language as the program does
+// at start-up (its four translators, the UI text table, the skin's application font and style
+// sheet), and lists every visible label, button, check box and tab of a window whose text does
+// not fit the place it is drawn in, and every visible text that is a key of the UI text table
+// shown instead of its text.
+//
+// A text fits when its lines, as the widget lays them out, fit the widget's contents rectangle
+// and the rectangles of the parents that clip it (a scroll area's viewport ends the walk up). A
+// text shortened on purpose passes when the widget's tool tip holds the whole text: a label whose
+// text ends in an ellipsis, a tool button that elides, a tab of an eliding tab bar.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QWidget;
+
+class KivoTextFit
+{
+public:
+    struct Problem
+    {
+        // "<window>|<language>|<object path>|<text>": the same for the same fault in every run.
+        QString key;
+        // The key's parts in words, with the room the text needs and the room it has.
+        QString message;
+    };
+
+    // The five interface languages, as codes of the translation files.
+    static QStringList languages();
+    // Replaces the translators installed by an earlier call with the four of that language,
+    // fills the UI text table and applies the skin's application font and style sheet.
+    static void installLanguage(const QString &code);
+    // The problems of the window's visible texts.
+    static QVector<Problem> problems(QWidget *window, const QString &windowName, const QString &language);
+
+    KivoTextFit() = delete;
+};
