@@ -140,9 +140,19 @@ KivoDovanEntry::~KivoDovanEntry()
 void KivoDovanEntry::prepareEnvironment()
 {
     qputenv("QT_BEARER_POLL_TIMEOUT", "-1");
+    prepareGraphicsEnvironment();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
+
+void KivoDovanEntry::prepareGraphicsEnvironment()
+{
+    // Nothing in the client draws with OpenGL (windows, video seats and the sharing scene all
+    // paint through the raster engine); the GL integration would load the GL driver with the
+    // first window for nothing.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 QString KivoDovanEntry::scaleFactorText(qreal devicePixelRatio)

@@ -30,6 +30,10 @@ public:
     // Process-wide preparation that must happen before the application object exists:
     // environment, high-DPI rounding policy and application attributes.
     static void prepareEnvironment();
+    // The part of prepareEnvironment that keeps the OpenGL driver out: the client paints with
+    // the raster engine only, so the X11 platform loads no GL integration (and with it no GL
+    // driver) unless QT_XCB_GL_INTEGRATION already names one.
+    static void prepareGraphicsEnvironment();
     // The "scale_factor" text of a primary-screen pixel ratio ("10", "12", "15", "17", "20").
     static QString scaleFactorText(qreal devicePixelRatio);
     // Hands the services the entry points of the meeting-room and widget libraries.

@@ -1,7 +1,6 @@
 #include "room/kivorenderhelper.h"
 
 #include "platform/oscompat/kivolog.h"
-#include "video/kivoroomvideoseatcell.h"
 #include "video/kivovideosourceplayer.h"
 
 #include <QAbstractScrollArea>
@@ -80,16 +79,11 @@ void KivoRenderHelper::renderTimeout()
         ++i;
         if (!widget->isVisible() || !widget->property("render_enable").toBool())
             continue;
-        // A player brings its placeholder and overlay up to date before it paints: painting
-        // itself changes no widget. A seat paints its overlay and its video in one pass, at
-        // once. Both are painted in the player's viewport, which covers the seat: the viewport
-        // is opaque, so repainting the seat alone would leave it out.
+        // A player brings its placeholder and overlay up to date and repaints its video only
+        // when its source has a newer frame (painting itself changes no widget).
         if (auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget)) {
-            player->syncWithSource();
-            if (qobject_cast<KivoRoomVideoSeatCell *>(widget->parent())) {
-                player->viewport()->repaint();
-                continue;
-            }
+            player->renderTick();
+            continue;
         }
         // A view paints in its viewport.
         if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))

@@ -1,7 +1,8 @@
 #pragma once
 // Paces the painting of video: views and graphics scenes register once, and one timer asks the
 // live ones to repaint at a fixed rate (15 per second). A widget is repainted only while it is
-// visible and carries the dynamic property "render_enable" set to true. Entries are held
+// visible and carries the dynamic property "render_enable" set to true; a video player only when
+// its source has a frame it has not painted yet. Entries are held
 // weakly and dropped on the tick after their object is destroyed. GUI thread only.
 
 #include <QObject>

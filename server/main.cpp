@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
     }
     RiloServer server(config);
     RiloBackendService backend(&server);
-    if (!backend.open(config.store, &error) || !server.start(&error)) {
+    if (!backend.open(config.store, config.database, &error) || !server.start(&error)) {
         KIVO_LOG_ERROR("RiloServer", "[ERROR][%s][%s] %s", qUtf8Printable(error));
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));
         RiloServerLog::close();

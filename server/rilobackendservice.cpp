@@ -74,9 +74,21 @@ RiloBackendService::~RiloBackendService()
 
 bool RiloBackendService::open(const QString &storeFolder, QString *error)
 {
+    return open(storeFolder, KivoStoreServer(), error);
+}
+
+bool RiloBackendService::open(const QString &storeFolder, const KivoStoreServer &database, QString *error)
+{
     const QString folder = QDir(storeFolder).absolutePath();
+    KivoLocalBackend::setStoreServer(database);
     if (!kivo_appdc_init("rilo-server", 0, folder.toUtf8().constData()) || !KivoLocalBackend::isOpen()) {
-        *error = QStringLiteral("the store in %1 cannot be opened").arg(folder);
+        const QString why = KivoLocalBackend::openError();
+        if (database.isSet())
+            *error = QStringLiteral("the store in the PostgreSQL database %1 cannot be opened%2")
+                         .arg(database.describe(), why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+        else
+            *error = QStringLiteral("the store in %1 cannot be opened%2")
+                         .arg(folder, why.isEmpty() ? QString() : QStringLiteral(": ") + why);
         return false;
     }
     m_open = true;

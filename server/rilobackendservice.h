@@ -12,6 +12,7 @@
 // ended.
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/localbackend/kivostoreserver.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -30,8 +31,10 @@ public:
     explicit RiloBackendService(RiloServer *server, QObject *parent = nullptr);
     ~RiloBackendService() override;
 
-    // Opens the store in the folder (created owner-only) and starts the library.
+    // Opens the store in the folder (created owner-only) and starts the library; with a
+    // database set, the store is that PostgreSQL database (the folder keeps the library's files).
     bool open(const QString &storeFolder, QString *error);
+    bool open(const QString &storeFolder, const KivoStoreServer &database, QString *error);
     void close();
 
 private:

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr qint64 kMinFrameBytes = 1024;
@@ -109,6 +111,53 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     maxFrameBytes = frame;
     requestsPerSecond = static_cast<int>(rate);
     requestBurst = static_cast<int>(burst);
+    ini.endGroup();
+    return readDatabase(ini, path, error);
+}
+
+bool RiloServerConfig::readDatabase(QSettings &ini, const QString &path, QString *error)
+{
+    if (!ini.childGroups().contains(QStringLiteral("postgresql")))
+        return true;
+    ini.beginGroup(QStringLiteral("postgresql"));
+    const QStringList known = {QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("database"),
+                               QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("options")};
+    for (const QString &k : ini.childKeys()) {
+        if (!known.contains(k)) {
+            *error = QStringLiteral("config file %1: unknown key \"%2\" in [postgresql]").arg(path, k);
+            return false;
+        }
+    }
+    KivoStoreServer db;
+    db.host = ini.value(QStringLiteral("host")).toString().trimmed();
+    db.database = ini.value(QStringLiteral("database")).toString().trimmed();
+    db.user = ini.value(QStringLiteral("user")).toString().trimmed();
+    db.password = ini.value(QStringLiteral("password")).toString();
+    db.options = ini.value(QStringLiteral("options")).toString().trimmed();
+    if (ini.contains(QStringLiteral("port"))) {
+        qint64 p = 0;
+        if (!toBoundedInt(ini.value(QStringLiteral("port")).toString(), 1, 65535, &p)) {
+            *error = QStringLiteral("config file %1: [postgresql] port must be a number from 1 to 65535").arg(path);
+            return false;
+        }
+        db.port = static_cast<int>(p);
+    }
+    if (db.database.isEmpty()) {
+        *error = QStringLiteral("config file %1: [postgresql] names no database").arg(path);
+        return false;
+    }
+    if (!db.password.isEmpty()) {
+        // The database password is a secret: only its owner may read or change the file.
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || (info.st_mode & 077) != 0) {
+            *error = QStringLiteral("config file %1 holds the database password but others may read or change it"
+                                    " (mode %2): make it owner-only (chmod 600)")
+                         .arg(path)
+                         .arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
+            return false;
+        }
+    }
+    database = db;
     return true;
 }
 

@@ -9,8 +9,18 @@
 //   requests_per_second, request_burst
 //                      per connection: the sustained rate and the burst a client may send
 // Without cert and key the server speaks plain ws, and then only on a loopback address.
+//
+// The store is an SQLite file in the store folder unless the config file's group [postgresql]
+// names a database (keys host, port, database, user, password, options: see KivoStoreServer);
+// then it is that PostgreSQL database and the folder keeps only the backend's own files. The
+// password is read only from the config file (never from the command line, where every user
+// sees it), and a config file that holds one must be owner-only: one that the group or others
+// may read or write is refused.
+
+#include "platform/localbackend/kivostoreserver.h"
 
 #include <QHostAddress>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +36,7 @@ public:
     qint64 maxFrameBytes = 1024 * 1024;
     int requestsPerSecond = 50;
     int requestBurst = 200;
+    KivoStoreServer database;
 
     // Reads the command line (arguments()[0] is the program); false with *error on a bad
     // option, value or config file. *help: only the usage was asked for (in *error).
@@ -41,4 +52,7 @@ public:
 
     // "127.0.0.1:8181" -> address and port; false when it is none.
     static bool parseListen(const QString &text, QHostAddress *address, quint16 *port);
+
+private:
+    bool readDatabase(QSettings &ini, const QString &path, QString *error);
 };

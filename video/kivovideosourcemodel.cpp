@@ -61,6 +61,7 @@ void KivoVideoSourceModel::setStaticFrame(bool isStatic, const QImage &image)
     if (!image.isNull()) {
         d->frame = image;
         d->timestamp = 0;
+        ++d->frameSerial;
     }
 }
 
@@ -205,6 +206,8 @@ bool KivoVideoSourceModel::isMirrored() const
 
 void KivoVideoSourceModel::setMirrored(bool mirrored)
 {
+    if (d->mirrored != mirrored)
+        ++d->frameSerial;
     d->mirrored = mirrored;
 }
 
@@ -242,6 +245,8 @@ bool KivoVideoSourceModel::isPresenting() const
 
 void KivoVideoSourceModel::setPresenting(bool presenting)
 {
+    if (d->presenting != presenting)
+        ++d->frameSerial;
     d->presenting = presenting;
 }
 
@@ -249,10 +254,16 @@ void KivoVideoSourceModel::setFrame(const QImage &frame, qint64 timestamp)
 {
     d->frame = frame;
     d->timestamp = timestamp;
+    ++d->frameSerial;
     if (frame.isNull())
         d->quality = 3;
     else
         d->videoState = 0;
+}
+
+quint64 KivoVideoSourceModel::frameSerial() const
+{
+    return d->frameSerial;
 }
 
 bool KivoVideoSourceModel::setResolution(const QSize &resolution)

@@ -56,6 +56,10 @@ public:
     bool isPresenting() const;
     // A null frame sets quality 3; a real one sets video state 0.
     void setFrame(const QImage &frame, qint64 timestamp);
+    // Grows by one whenever what currentFrame gives or how it is shown may have changed (a frame,
+    // a static frame, presenting started or stopped, mirroring): a view that painted at this
+    // number has nothing new to show.
+    quint64 frameSerial() const;
     // False for a null, empty or unchanged size.
     bool setResolution(const QSize &resolution);
     void setQualityDetail(const QString &detail);

@@ -29,6 +29,7 @@ public:
     KivoVideoSourceModel *q;
     QImage frame;
     qint64 timestamp = 0;
+    quint64 frameSerial = 1;
     bool staticFrame = false;
     QSize resolution = QSize(16, 9);
     int soundLevel = 0;

@@ -162,6 +162,11 @@ void KivoVideoSourcePlayer::dettach()
         m_source.reset();
     }
     m_paintedSinceAttach = false;
+    m_painted = PaintedState();
+    m_shownFrame = QImage();
+    m_pulled = PaintedState();
+    m_pulledFrame = QImage();
+    m_pulledShown = false;
     m_cachedViewRect = QRectF();
     m_frameRect = QRectF();
     m_iconRect = QRectF();
@@ -337,12 +342,67 @@ void KivoVideoSourcePlayer::applyFrameState(const QRectF &viewRect, bool painted
     }
 }
 
+KivoVideoSourcePlayer::PaintedState KivoVideoSourcePlayer::paintState() const
+{
+    PaintedState state;
+    state.source = m_source.data();
+    state.serial = m_source ? m_source->frameSerial() : 0;
+    state.renderEnabled = m_renderEnabled;
+    state.valid = true;
+    return state;
+}
+
+bool KivoVideoSourcePlayer::sameState(const PaintedState &a, const PaintedState &b)
+{
+    return a.valid && b.valid && a.source == b.source && a.serial == b.serial && a.renderEnabled == b.renderEnabled;
+}
+
+bool KivoVideoSourcePlayer::hasNewFrame() const
+{
+    return !sameState(m_painted, paintState());
+}
+
+bool KivoVideoSourcePlayer::latestFrame(QImage &frame)
+{
+    const PaintedState now = paintState();
+    if (!sameState(m_pulled, now)) {
+        m_pulledFrame = QImage();
+        m_pulledShown = m_renderEnabled && pullFrame(m_pulledFrame);
+        if (!m_pulledShown)
+            m_pulledFrame = QImage();
+        m_pulled = now;
+    }
+    frame = m_pulledFrame;
+    return m_pulledShown;
+}
+
+quint64 KivoVideoSourcePlayer::drawnFrameCount() const
+{
+    return m_drawnFrames;
+}
+
+void KivoVideoSourcePlayer::renderTick()
+{
+    syncWithSource();
+    if (isVisible() && hasNewFrame())
+        viewport()->update();
+}
+
 void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    Q_UNUSED(rect);
     const QRectF viewRect(viewport()->rect());
+    // The exposed rectangle is given in scene coordinates, a little wider than what is exposed.
+    const bool whole = rect.contains(mapToScene(viewport()->rect()).boundingRect());
     QImage frame;
-    const bool painted = m_renderEnabled && pullFrame(frame);
+    bool painted = false;
+    if (whole || !m_painted.valid) {
+        painted = latestFrame(frame);
+        m_painted = paintState();
+        m_shownFrame = painted ? frame : QImage();
+    } else {
+        frame = m_shownFrame;
+        painted = !frame.isNull();
+    }
     applyFrameState(viewRect, painted, frame);
 
     if (painted) {
@@ -354,12 +414,16 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
             painter->fillRect(m_frameRect, Qt::black);
             painter->setCompositionMode(QPainter::CompositionMode_Plus);
         }
-        // The frame is shared with the source; only a mirrored frame is copied.
-        if (m_source->isMirrored())
-            painter->drawImage(m_frameRect, frame.mirrored(true, false));
-        else
-            painter->drawImage(m_frameRect, frame);
+        // The frame is shared with the source and drawn as it is; a mirrored source is turned
+        // about the frame's vertical middle line by the painter.
+        if (m_source && m_source->isMirrored()) {
+            painter->translate(m_frameRect.left() + m_frameRect.right(), 0);
+            painter->scale(-1, 1);
+        }
+        painter->drawImage(m_frameRect, frame);
         painter->restore();
+        if (whole)
+            ++m_drawnFrames;
         return;
     }
     painter->fillRect(viewRect, backgroundBrush());
@@ -377,7 +441,7 @@ void KivoVideoSourcePlayer::syncWithSource()
         return;
     const QRectF viewRect(viewport()->rect());
     QImage frame;
-    const bool painted = m_renderEnabled && pullFrame(frame);
+    const bool painted = latestFrame(frame);
     applyFrameState(viewRect, painted, frame);
 
     if (m_placeholder) {

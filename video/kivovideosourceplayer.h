@@ -5,8 +5,11 @@
 // It tells its source whether it is a small render zone (at most 640 x 360 painted pixels; a
 // hidden player counts as small) and offers the seat's context menu. Frames are pulled when the
 // render timer ticks: the tick first brings the placeholder and the overlay up to date
-// (syncWithSource), then repaints. Painting itself never touches widgets: a widget changed while
-// painting asks for the next paint, and inside a proxied page that never ends. GUI thread only.
+// (syncWithSource), then repaints the video only when the source has a frame newer than the one
+// painted (renderTick). A paint of part of the view (an overlay item changed) shows the frame the
+// last whole paint showed, so the view never shows two frames at once. Painting itself never
+// touches widgets: a widget changed while painting asks for the next paint, and inside a proxied
+// page that never ends. GUI thread only.
 
 #include "video/kivovideosourcemodel.h"
 
@@ -51,6 +54,14 @@ public:
     // level, network quality, video rectangle and placement) from the source; only values that
     // changed are applied. Run by the render timer before each repaint and by the setters.
     void syncWithSource();
+    // One tick of the render timer: syncWithSource, then a repaint of the whole view when it is
+    // shown and its source has a frame newer than the one painted last (or it lost its source,
+    // its frame or its rendering). Nothing else is repainted: overlay items repaint themselves.
+    void renderTick();
+    // Whether the source has something the view has not painted yet.
+    bool hasNewFrame() const;
+    // How many times a frame was drawn over the whole view since the player was made.
+    quint64 drawnFrameCount() const;
 
     // The id by which sources record this player's render zone.
     quint64 playerId() const;
@@ -87,6 +98,9 @@ private:
     KivoVideoSourcePlayerSurface *overlay() const;
     bool updateFrameRect(const QRectF &viewRect, const QImage &frame);
     bool pullFrame(QImage &frame) const;
+    // The source's current frame, pulled only when the source has changed since the last pull;
+    // false without a frame to paint (rendering off, not presenting, no frame).
+    bool latestFrame(QImage &frame);
     void applyFrameState(const QRectF &viewRect, bool painted, const QImage &frame);
     void forgetOverlayState();
     void updateRenderZoneFlag(bool force, bool useFrameRect);
@@ -99,6 +113,23 @@ private:
     bool m_transparentBackground = false;
     int m_displayMode = 1;
     bool m_paintedSinceAttach = false;
+    // What the last paint of the whole view showed: the source, its frame number and whether
+    // rendering was on; a paint of part of the view draws the same frame again.
+    struct PaintedState
+    {
+        const KivoVideoSourceModel *source = nullptr;
+        quint64 serial = 0;
+        bool renderEnabled = false;
+        bool valid = false;
+    };
+    PaintedState paintState() const;
+    static bool sameState(const PaintedState &a, const PaintedState &b);
+    PaintedState m_painted;
+    PaintedState m_pulled;
+    QImage m_pulledFrame;
+    bool m_pulledShown = false;
+    QImage m_shownFrame;
+    quint64 m_drawnFrames = 0;
     QRectF m_cachedViewRect;
     QRectF m_frameRect;
     QRectF m_iconRect;

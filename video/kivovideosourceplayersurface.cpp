@@ -149,6 +149,9 @@ QGraphicsProxyWidget *KivoVideoSourcePlayerSurface::embed(QWidget *widget, qreal
 {
     QGraphicsProxyWidget *item = addWidget(widget);
     item->setZValue(z);
+    // The video under the overlay is repainted with every frame: each item keeps its rendering
+    // and is drawn again only when its widget changed.
+    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     return item;
 }
 

@@ -575,11 +575,13 @@ KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const 
             if (!email.isEmpty() && !memberByMail(email).isEmpty())
                 return KivoAppDCResult::error(kErrMailRegistered);
             const QString countryCode = sent.isMail ? QString::fromLatin1(kDefaultCountryCode) : sent.countryCode;
-            QVariant newId;
+            QList<QVariantMap> inserted;
             if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
-                                                       " conference_time, bind_status) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                                        {n, n.left(1), email, phone, countryCode, 600, 0}, nullptr, &newId))
+                                                       " conference_time, bind_status) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"),
+                                        {n, n.left(1), email, phone, countryCode, 600, 0}, &inserted)
+                || inserted.isEmpty())
                 return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+            const QVariant newId = inserted.constFirst().value(QStringLiteral("id"));
             setPassword(newId.toUInt(), p);
             {
                 QMutexLocker lock(&accountState().mutex);

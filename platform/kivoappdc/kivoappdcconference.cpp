@@ -681,7 +681,8 @@ KivoSeq kivo_appdc_conference_update(const char *json)
             resultId = insertMeeting(o, me, &error);
             if (resultId.isEmpty())
                 return KivoAppDCResult::error(error);
-            KivoLocalBackend::exec(QStringLiteral("INSERT OR IGNORE INTO meeting_exceptions (meeting_id, instance_id) VALUES (?, ?)"),
+            KivoLocalBackend::exec(QStringLiteral("INSERT INTO meeting_exceptions (meeting_id, instance_id) VALUES (?, ?)"
+                                                  " ON CONFLICT DO NOTHING"),
                                    {meetingId, instance});
         } else {
             const qint64 begin = static_cast<qint64>(o.value(QStringLiteral("begin_timestamp")).toDouble());
@@ -725,8 +726,8 @@ KivoSeq kivo_appdc_conference_delete(const char *confId, const char *instanceId,
                                                    const QString meetingId = row.value(QStringLiteral("id")).toString();
                                                    if (repeatsWeekly(row) && !instance.isEmpty() && flag == 1) {
                                                        KivoLocalBackend::exec(
-                                                           QStringLiteral("INSERT OR IGNORE INTO meeting_exceptions (meeting_id, instance_id)"
-                                                                          " VALUES (?, ?)"),
+                                                           QStringLiteral("INSERT INTO meeting_exceptions (meeting_id, instance_id)"
+                                                                          " VALUES (?, ?) ON CONFLICT DO NOTHING"),
                                                            {meetingId, instance});
                                                        return KivoAppDCResult::error(0);
                                                    }

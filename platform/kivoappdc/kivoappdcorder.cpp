@@ -56,19 +56,16 @@ QString queriedOrderId(const QString &body)
     return id.isDouble() ? QString::number(id.toVariant().toLongLong()) : id.toString();
 }
 
-int changedRows()
-{
-    return KivoLocalBackend::row(QStringLiteral("SELECT changes() AS n")).value(QStringLiteral("n")).toInt();
-}
-
 // The payer paid: the waiting order becomes paid once, with its minutes and ledger line.
 int pay(const QString &id, int member)
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (!KivoLocalBackend::exec(QStringLiteral("UPDATE orders SET status = ?, paid_ms = ? WHERE id = ? AND member_id = ? AND status = ?"),
-                                {kStatusPaid, now, id, member, kStatusWaiting}))
+    const int changed = KivoLocalBackend::changeCount(
+        QStringLiteral("UPDATE orders SET status = ?, paid_ms = ? WHERE id = ? AND member_id = ? AND status = ?"),
+        {kStatusPaid, now, id, member, kStatusWaiting});
+    if (changed < 0)
         return -1;
-    if (changedRows() == 1) {
+    if (changed == 1) {
         const QVariantMap plan = KivoLocalBackend::row(
             QStringLiteral("SELECT p.purchase_duration, p.gift_duration, p.name FROM orders o JOIN products p ON p.id = o.product_id"
                            " WHERE o.id = ?"),

@@ -169,7 +169,7 @@ KivoSeq kivo_appdc_organization_search_member(const char *keyword, int a, int b,
                                                    const QString like = QStringLiteral("%") + key + QStringLiteral("%");
                                                    const QList<QVariantMap> rows = KivoLocalBackend::rows(
                                                        QStringLiteral("SELECT id FROM members WHERE (company_id = ? AND company_id != 0"
-                                                                      " AND (name LIKE ? OR email LIKE ? OR cellphone LIKE ?))"
+                                                                      " AND (lower(name) LIKE lower(?) OR lower(email) LIKE lower(?) OR cellphone LIKE ?))"
                                                                       " OR cellphone = ? OR lower(email) = lower(?) ORDER BY name, id LIMIT 50"),
                                                        {company, like, like, like, key, key});
                                                    QVariantList records;

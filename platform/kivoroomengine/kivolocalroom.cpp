@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int kMaxSimulated = 16;
+// Enough for the gallery's largest page (5 x 5).
+constexpr int kMaxSimulated = 25;
 constexpr int kChatIntervalMs = 20000;
 constexpr int kJoinIntervalMs = 300;
 // A simulated member's client needs a while to fetch and draw a document.
@@ -36,8 +37,10 @@ bool showsDocument(const QVariantMap &params)
     return !content.value(QStringLiteral("file_metadata")).toObject().isEmpty();
 }
 
-const char *const kNames[] = {"Ada", "Bruno", "Chen", "Dana", "Emil", "Fatima", "Goran", "Hana",
-                              "Ivo", "Jun", "Kira", "Lars", "Mina", "Nils", "Olga", "Pablo"};
+const char *const kNames[] = {"Ada",  "Bruno", "Chen", "Dana", "Emil", "Fatima", "Goran", "Hana", "Ivo",
+                              "Jun",  "Kira",  "Lars", "Mina", "Nils", "Olga",   "Pablo", "Quinn", "Rosa",
+                              "Sven", "Tara",  "Uma",  "Vlad", "Wen",  "Ximena", "Yusuf"};
+static_assert(sizeof(kNames) / sizeof(kNames[0]) == kMaxSimulated, "one name per simulated member");
 const char *const kLines[] = {"Hello everyone", "Can you hear me?", "I will share my screen later",
                               "Agreed", "One moment please", "Thanks!"};
 

@@ -3,7 +3,7 @@
 // with the room manager's entering and leaving, and runs the simulated members.
 //
 // Simulated members are off by default. The deployment setting "room_simulated_members" or
-// the environment variable RILO_SIMULATED_MEMBERS (a count, at most 16) switches them on: after
+// the environment variable RILO_SIMULATED_MEMBERS (a count, at most 25) switches them on: after
 // entering, that many members join one after the other, and every 20 s one of them writes a
 // chat line. They open the documents the local member shares as a member's client would: a
 // short while after a courseware with a document appears (or after a member joins while one is

@@ -1,6 +1,9 @@
 #include "platform/localbackend/kivolocalbackend.h"
 
+#include "platform/localbackend/kivostoredialect.h"
+
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 
 #include <QDateTime>
@@ -25,6 +28,9 @@ struct BackendState
 {
     QMutex mutex;
     QString file;
+    KivoStoreServer server; // set: the store is this PostgreSQL database, not the file
+    bool serverOpen = false;
+    QString openError;
     int generation = 0;
 };
 
@@ -36,9 +42,15 @@ BackendState &state()
 
 constexpr int kPbkdf2Rounds = 20000;
 
+// Schema statements (CREATE, ALTER) are written for SQLite and run in the database's own
+// dialect; statements without values run as they are, the others with bound values.
 bool run(QSqlDatabase &db, const QString &sql, const QVariantList &values = QVariantList())
 {
     QSqlQuery q(db);
+    if (values.isEmpty()) {
+        const bool schema = sql.startsWith(QLatin1String("CREATE ")) || sql.startsWith(QLatin1String("ALTER "));
+        return q.exec(schema ? KivoStoreDialect::schemaStatement(KivoStoreDialect::kindOf(db), sql) : sql);
+    }
     if (!q.prepare(sql))
         return false;
     for (const QVariant &v : values)
@@ -202,9 +214,9 @@ bool migration4(QSqlDatabase &db)
         body.insert(QStringLiteral("room"), QJsonObject{{QStringLiteral("real_id"), b.room}, {QStringLiteral("id"), b.room}});
         const QString text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT OR IGNORE INTO meetings (id, instance_id, number, token_id, title, host_id,"
+        q.prepare(QStringLiteral("INSERT INTO meetings (id, instance_id, number, token_id, title, host_id,"
                                  " begin_ms, duration_min, status, password, repeat_type, room_id, body, created_ms,"
-                                 " updated_ms) VALUES (?, '', ?, ?, ?, ?, ?, ?, 1, '', ?, ?, ?, ?, ?)"));
+                                 " updated_ms) VALUES (?, '', ?, ?, ?, ?, ?, ?, 1, '', ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"));
         for (const QVariant &v : QVariantList{id, number, number, QString::fromLatin1(b.title), b.host, begin,
                                               b.duration, b.weekly ? 1 : 0, b.room, text, now, now})
             q.addBindValue(v);
@@ -222,13 +234,8 @@ bool migration4(QSqlDatabase &db)
 // migrated again).
 bool addColumn(QSqlDatabase &db, const QString &table, const QString &column, const QString &type)
 {
-    QSqlQuery columns(db);
-    if (!columns.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
-        return false;
-    while (columns.next()) {
-        if (columns.value(1).toString() == column)
-            return true;
-    }
+    if (KivoStoreDialect::hasColumn(db, table, column))
+        return true;
     return run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type));
 }
 
@@ -289,14 +296,7 @@ bool migration9(QSqlDatabase &db)
 // uploader or for a member who already reaches it. Documents recorded before stay without one.
 bool migration10(QSqlDatabase &db)
 {
-    QSqlQuery columns(db);
-    if (!columns.exec(QStringLiteral("PRAGMA table_info(documents)")))
-        return false;
-    while (columns.next()) {
-        if (columns.value(1).toString() == QLatin1String("uploader"))
-            return true;
-    }
-    return run(db, QStringLiteral("ALTER TABLE documents ADD COLUMN uploader TEXT NOT NULL DEFAULT ''"));
+    return addColumn(db, QStringLiteral("documents"), QStringLiteral("uploader"), QStringLiteral("TEXT NOT NULL DEFAULT ''"));
 }
 
 const std::function<bool(QSqlDatabase &)> kMigrations[] = {migration1, migration2, migration3, migration4, migration5,
@@ -318,12 +318,26 @@ QString KivoLocalBackend::fileNameIn(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("rilo-local.sqlite"));
 }
 
+void KivoLocalBackend::setStoreServer(const KivoStoreServer &server)
+{
+    QMutexLocker lock(&state().mutex);
+    state().server = server;
+}
+
+KivoStoreServer KivoLocalBackend::storeServer()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().server;
+}
+
 bool KivoLocalBackend::open(const QString &folder)
 {
     // Password hashes, meeting passwords and personal data: owner-only from the first byte
     // (SQLite gives its journal files the mode of the database file).
     if (folder.isEmpty() || !kivoMakePrivateFolder(folder))
         return false;
+    if (storeServer().isSet())
+        return openServer();
     const QString file = fileNameIn(folder);
     if (!kivoMakePrivateFile(file))
         return false;
@@ -332,21 +346,44 @@ bool KivoLocalBackend::open(const QString &folder)
     kivoRepairPrivateFile(file + QStringLiteral("-journal"));
     {
         QMutexLocker lock(&state().mutex);
-        if (state().file != file) {
+        if (state().file != file || state().serverOpen) {
             state().file = file;
+            state().serverOpen = false;
             ++state().generation;
         }
     }
-    QSqlDatabase db = database();
-    if (!db.isValid() || !db.isOpen()) {
-        close();
-        return false;
+    return openedDatabaseReady();
+}
+
+bool KivoLocalBackend::openServer()
+{
+    {
+        QMutexLocker lock(&state().mutex);
+        // The address names the store (no password); every open starts new connections.
+        state().file = state().server.describe();
+        state().serverOpen = true;
+        ++state().generation;
     }
-    if (!migrate(db)) {
+    return openedDatabaseReady();
+}
+
+bool KivoLocalBackend::openedDatabaseReady()
+{
+    QSqlDatabase db = database();
+    QString problem;
+    if (!db.isValid() || !db.isOpen())
+        problem = db.isValid() ? db.lastError().text() : QStringLiteral("no database driver");
+    else if (!migrate(db))
+        problem = QStringLiteral("the schema cannot be brought to version %1: %2").arg(kSchemaVersion).arg(db.lastError().text());
+    if (!problem.isEmpty()) {
         close();
+        QMutexLocker lock(&state().mutex);
+        state().openError = problem.trimmed();
         return false;
     }
     applyDemoPassword(db);
+    QMutexLocker lock(&state().mutex);
+    state().openError.clear();
     return true;
 }
 
@@ -354,6 +391,7 @@ void KivoLocalBackend::close()
 {
     QMutexLocker lock(&state().mutex);
     state().file.clear();
+    state().serverOpen = false;
     ++state().generation;
 }
 
@@ -373,10 +411,15 @@ QSqlDatabase KivoLocalBackend::database()
 {
     QString file;
     int generation = 0;
+    bool onServer = false;
+    KivoStoreServer server;
     {
         QMutexLocker lock(&state().mutex);
         file = state().file;
         generation = state().generation;
+        onServer = state().serverOpen;
+        if (onServer)
+            server = state().server;
     }
     if (file.isEmpty())
         return QSqlDatabase();
@@ -385,6 +428,17 @@ QSqlDatabase KivoLocalBackend::database()
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen())
             return db;
+        db.open();
+        return db;
+    }
+    if (onServer) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.database);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
+        db.setConnectOptions(server.options);
         db.open();
         return db;
     }
@@ -401,10 +455,13 @@ QSqlDatabase KivoLocalBackend::database()
 
 int KivoLocalBackend::schemaVersionOf(QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    return KivoStoreDialect::schemaVersion(db);
+}
+
+QString KivoLocalBackend::openError()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().openError;
 }
 
 bool KivoLocalBackend::migrate(QSqlDatabase db)
@@ -414,17 +471,33 @@ bool KivoLocalBackend::migrate(QSqlDatabase db)
         return false;
     if (version > kSchemaVersion)
         return false; // a newer program wrote it; do not touch
+    int from = -1; // the version this program migrated from
     while (version < kSchemaVersion) {
         if (!db.transaction())
             return false;
-        const bool ok = kMigrations[version](db)
-                        && run(db, QStringLiteral("PRAGMA user_version = %1").arg(version + 1));
+        // Another server sharing the database may have migrated meanwhile: the version is
+        // read again under the lock.
+        bool ok = KivoStoreDialect::lockForMigration(db);
+        const int now = ok ? schemaVersionOf(db) : -1;
+        if (now != version) {
+            db.rollback();
+            if (now < 0 || now > kSchemaVersion)
+                return false;
+            version = now;
+            continue;
+        }
+        ok = kMigrations[version](db) && KivoStoreDialect::syncIdentities(db)
+             && KivoStoreDialect::setSchemaVersion(db, version + 1);
         if (!ok || !db.commit()) {
             db.rollback();
             return false;
         }
+        if (from < 0)
+            from = version;
         ++version;
     }
+    if (from >= 0)
+        KIVO_LOG("KivoLocalBackend", "[%s][%s] schema migrated from version %d to %d", from, version);
     return true;
 }
 
@@ -444,7 +517,7 @@ void KivoLocalBackend::applyDemoPassword(QSqlDatabase db)
 }
 
 bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QList<QVariantMap> *rows,
-                            QVariant *lastInsertId)
+                            QVariant *lastInsertId, int *changed)
 {
     QSqlDatabase db = database();
     if (!db.isOpen())
@@ -454,13 +527,18 @@ bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QLis
         return false;
     for (const QVariant &v : values) {
         // A null QString is an empty text here; SQL NULL is bound as an invalid QVariant.
+        // Truth values are stored as 0 and 1 (PostgreSQL puts no boolean into a number).
         if (v.type() == QVariant::String && v.toString().isNull())
             q.addBindValue(QStringLiteral(""));
+        else if (v.type() == QVariant::Bool)
+            q.addBindValue(v.toBool() ? 1 : 0);
         else
             q.addBindValue(v);
     }
     if (!q.exec())
         return false;
+    if (changed)
+        *changed = q.numRowsAffected();
     if (rows) {
         while (q.next()) {
             const QSqlRecord record = q.record();
@@ -473,6 +551,12 @@ bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QLis
     if (lastInsertId)
         *lastInsertId = q.lastInsertId();
     return true;
+}
+
+int KivoLocalBackend::changeCount(const QString &sql, const QVariantList &values)
+{
+    int changed = 0;
+    return exec(sql, values, nullptr, nullptr, &changed) ? changed : -1;
 }
 
 QVariantMap KivoLocalBackend::row(const QString &sql, const QVariantList &values)
@@ -582,8 +666,10 @@ bool KivoLocalBackend::recordDocument(const QString &docsId, int pageCount, cons
 {
     if (docsId.isEmpty() || pageCount <= 0 || !pageSize.isValid() || pageSize.isEmpty())
         return false;
-    return exec(QStringLiteral("INSERT OR REPLACE INTO documents (docs_id, page_count, page_width, page_height, url, uploader)"
-                               " VALUES (?, ?, ?, ?, ?, ?)"),
+    return exec(QStringLiteral("INSERT INTO documents (docs_id, page_count, page_width, page_height, url, uploader)"
+                               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (docs_id) DO UPDATE SET page_count = excluded.page_count,"
+                               " page_width = excluded.page_width, page_height = excluded.page_height, url = excluded.url,"
+                               " uploader = excluded.uploader"),
                 {docsId, pageCount, pageSize.width(), pageSize.height(), url, uploader});
 }
 

@@ -2,12 +2,18 @@
 // The shared local backend: one SQLite file in the folder the data-collection library is
 // given, with a versioned schema (PRAGMA user_version), its migrations and seed data: a demo
 // company with departments, members, meeting rooms with a few bookings, and two service plans.
+// rilo-server may keep it in a PostgreSQL database instead (setStoreServer before open): the
+// same schema, migrations and statements (KivoStoreDialect holds the few differences).
 //
 // The demo user signs in locally with the password of the deployment setting
 // "local_demo_password" (stored only as a salted PBKDF2 hash); without that setting the demo
 // user has no password and password sign-in fails.
 //
-// Every thread gets its own connection (database()). Statements bind their parameters.
+// Every thread gets its own connection (database()). Statements bind their parameters; they
+// are written so that SQLite and PostgreSQL both take them (upserts with ON CONFLICT, new ids
+// with RETURNING, no SQLite-only functions).
+
+#include "platform/localbackend/kivostoreserver.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -26,19 +32,30 @@ public:
     // Opens (creating and migrating) "<folder>/rilo-local.sqlite". The folder is owner-only
     // (0700), the file and its journals too (0600). False when the folder or the file cannot
     // be used.
+    // With a store server set, open() opens that PostgreSQL database instead (creating and
+    // migrating its schema); the folder still holds the library's own files.
     static bool open(const QString &folder);
+    // Where the next open() keeps the store: a PostgreSQL database, or (nothing set) the file.
+    static void setStoreServer(const KivoStoreServer &server);
+    static KivoStoreServer storeServer();
+    // Why the last open() failed (the driver's text, which never holds the password).
+    static QString openError();
     static void close();
     static bool isOpen();
+    // The SQLite file, or the PostgreSQL database's address (without password).
     static QString databaseFile();
     static QString fileNameIn(const QString &folder);
     // This thread's connection to the open file; invalid when none is open.
     static QSqlDatabase database();
-    // user_version of a database file (0 for an empty or new file).
+    // The schema version of a database (0 for an empty or new one).
     static int schemaVersionOf(QSqlDatabase db);
 
-    // Runs one statement with bound values; rows as maps (column name -> value).
+    // Runs one statement with bound values; rows as maps (column name -> value). lastInsertId
+    // is SQLite's only: a new id that PostgreSQL must give back too comes with RETURNING id.
     static bool exec(const QString &sql, const QVariantList &values = QVariantList(),
-                     QList<QVariantMap> *rows = nullptr, QVariant *lastInsertId = nullptr);
+                     QList<QVariantMap> *rows = nullptr, QVariant *lastInsertId = nullptr, int *changed = nullptr);
+    // Runs one statement; the number of rows it changed, -1 when it failed.
+    static int changeCount(const QString &sql, const QVariantList &values = QVariantList());
     static QVariantMap row(const QString &sql, const QVariantList &values = QVariantList());
     static QList<QVariantMap> rows(const QString &sql, const QVariantList &values = QVariantList());
 
@@ -71,6 +88,8 @@ public:
     static QString value(const QString &table, const QString &key, bool *found = nullptr);
 
 private:
+    static bool openServer();
+    static bool openedDatabaseReady();
     static bool migrate(QSqlDatabase db);
     static void applyDemoPassword(QSqlDatabase db);
 };

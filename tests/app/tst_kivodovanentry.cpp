@@ -42,6 +42,7 @@ class TestKivoDovanEntry : public QObject
     Q_OBJECT
 private slots:
     void startUpShowsHomeWindow();
+    void noGlIntegrationUnlessAsked();
     void commonStyle();
     void automaticSignInAnswerSetsLaunchFlag();
     void preferenceUpdateStartsUpgradeCheckOnce();
@@ -86,6 +87,21 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     QVERIFY(cache > pending);
     QVERIFY(shown > cache);
     QVERIFY(KivoCoreService::instance()->documentService());
+}
+
+void TestKivoDovanEntry::noGlIntegrationUnlessAsked()
+{
+    // The program's environment was prepared before the application object was made.
+    const QByteArray before = qgetenv("QT_XCB_GL_INTEGRATION");
+    QVERIFY(!before.isEmpty());
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    KivoDovanEntry::prepareGraphicsEnvironment();
+    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("none"));
+    // A user who asks for a GL integration gets it.
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_glx");
+    KivoDovanEntry::prepareGraphicsEnvironment();
+    QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("xcb_glx"));
+    qputenv("QT_XCB_GL_INTEGRATION", before);
 }
 
 void TestKivoDovanEntry::commonStyle()

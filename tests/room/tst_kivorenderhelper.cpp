@@ -1,5 +1,6 @@
 // The render timer: registration once, weak entries dropped on the next tick, repaints only of
-// visible widgets that carry "render_enable", scenes updated, and the player's registration.
+// visible widgets that carry "render_enable", of players only when their source has a new
+// frame, scenes updated, and the player's registration.
 
 #include "room/kivorenderhelper.h"
 #include "services/kivoappmiscservice.h"
@@ -25,20 +26,37 @@ protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
 
-// Counts the paint events a widget receives.
+// Counts the paint events of the whole widget it watches (an overlay item repaints only a part).
 class PaintCounter : public QObject
 {
 public:
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() == QEvent::Paint) {
+            const QRect whole = static_cast<QWidget *>(watched)->rect();
+            if (QRegion(whole).subtracted(static_cast<QPaintEvent *>(event)->region()).isEmpty())
+                ++paints;
+        }
         return false;
     }
 };
+
+// A source that presents the frames the test gives it.
+class PresentingSource : public KivoVideoSourceModel
+{
+public:
+    PresentingSource() { setPresenting(true); }
+};
+
+QImage frame(const QColor &color)
+{
+    QImage image(320, 180, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
 
 void tick(KivoRenderHelper &helper)
 {
@@ -129,10 +147,11 @@ private slots:
         QVERIFY(misc->renderHelper()->isTicking());
     }
 
-    void aTickPaintsTheVideoOfEverySeat()
+    void aTickPaintsTheVideoOfEverySeatThatHasANewFrame()
     {
         // The seat's video and overlay are painted in the player's viewport, which covers the
-        // seat: every tick must reach it, not only the seat around it.
+        // seat: a tick must reach it, not only the seat around it, but only when its source has a
+        // frame the seat has not painted yet.
         KivoRenderHelper helper(nullptr);
         QWidget page;
         page.resize(640, 360);
@@ -140,21 +159,43 @@ private slots:
         cell->setGeometry(0, 0, 320, 180);
         auto *other = new KivoRoomVideoSeatCell(0, &page);
         other->setGeometry(320, 180, 320, 180);
+        auto first = QSharedPointer<PresentingSource>::create();
+        auto second = QSharedPointer<PresentingSource>::create();
+        cell->attachSource(first);
+        other->attachSource(second);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCoreApplication::processEvents();
-        PaintCounter first;
-        PaintCounter second;
-        cell->player()->viewport()->installEventFilter(&first);
-        other->player()->viewport()->installEventFilter(&second);
+        PaintCounter firstPaints;
+        PaintCounter secondPaints;
+        cell->player()->viewport()->installEventFilter(&firstPaints);
+        other->player()->viewport()->installEventFilter(&secondPaints);
         helper.addWidget(cell->player());
         helper.addWidget(other->player());
+        first->setFrame(frame(Qt::gray), 0);
+        second->setFrame(frame(Qt::gray), 0);
+        tick(helper);
+        QTRY_VERIFY(firstPaints.paints > 0 && secondPaints.paints > 0);
         for (int round = 0; round < 3; ++round) {
-            const int before[] = {first.paints, second.paints};
+            const int before[] = {firstPaints.paints, secondPaints.paints};
+            first->setFrame(frame(Qt::red), round);
+            second->setFrame(frame(Qt::blue), round);
             tick(helper);
-            QVERIFY(first.paints > before[0]);
-            QVERIFY(second.paints > before[1]);
+            QCOMPARE(firstPaints.paints, before[0] + 1);
+            QCOMPARE(secondPaints.paints, before[1] + 1);
+            // Nothing new: the next ticks paint nothing.
+            tick(helper);
+            tick(helper);
+            QCOMPARE(firstPaints.paints, before[0] + 1);
+            QCOMPARE(secondPaints.paints, before[1] + 1);
         }
+        // One source sends, the other stays still.
+        const int still = secondPaints.paints;
+        const quint64 drawn = cell->player()->drawnFrameCount();
+        first->setFrame(frame(Qt::green), 9);
+        tick(helper);
+        QCOMPARE(secondPaints.paints, still);
+        QCOMPARE(cell->player()->drawnFrameCount(), drawn + 1);
     }
 };
 

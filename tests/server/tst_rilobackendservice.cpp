@@ -2,13 +2,16 @@
 // 127.0.0.1: sign-in gives a session bound to the connection, identity comes from that session
 // only, rights are the core's (another member's meeting cannot be changed), a meeting reaches
 // its invited member's connection as a push, a session comes back on a new connection with its
-// token, and the per-client state of one connection is not another's.
+// token, and the per-client state of one connection is not another's. Every case runs on
+// both stores: the SQLite file and a PostgreSQL database of a server the test starts (skipped,
+// with the reason, where none can start).
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/rilobackendservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
+#include "tests/support/kivotestpostgres.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -90,7 +93,9 @@ class TestRiloBackendService : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void signInBindsTheSessionToTheConnection();
     void identityComesOnlyFromTheSession();
@@ -100,22 +105,67 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    KivoTestPostgres m_postgres;
+    QString m_postgresMissing; // why no PostgreSQL could start
+    KivoStoreServer m_database;
+    QString m_store; // the store kind the server runs on now
+    QSet<QString> m_seeded;
     std::unique_ptr<RiloServer> m_server;
     std::unique_ptr<RiloBackendService> m_backend;
     QString signIn(Client &client, const char *mail);
+    void stopServer();
 };
+
+void TestRiloBackendService::initTestCase_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
 
 void TestRiloBackendService::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // One PostgreSQL server for the whole program.
+    if (m_postgres.start(&m_postgresMissing))
+        m_database = m_postgres.createDatabase(QStringLiteral("rilo_backend"), &m_postgresMissing);
+}
+
+void TestRiloBackendService::stopServer()
+{
+    if (m_server)
+        m_server->stop();
+    if (m_backend)
+        m_backend->close();
+    m_backend.reset();
+    m_server.reset();
+    m_store.clear();
+}
+
+// The server runs on the store of the case's row; a switch reopens the store kept from before.
+void TestRiloBackendService::init()
+{
+    QFETCH_GLOBAL(QString, store);
+    if (store == m_store)
+        return;
+    stopServer();
+    const bool postgres = store == QLatin1String("postgresql");
+    if (postgres && !m_database.isSet())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL for this test: ") + m_postgresMissing));
     RiloServerConfig config;
     config.port = 0;
-    config.store = m_dir.filePath(QStringLiteral("store"));
+    config.store = m_dir.filePath(store);
+    if (postgres)
+        config.database = m_database;
     m_server = std::make_unique<RiloServer>(config);
     m_backend = std::make_unique<RiloBackendService>(m_server.get());
     QString error;
-    QVERIFY2(m_backend->open(config.store, &error), qPrintable(error));
+    QVERIFY2(m_backend->open(config.store, config.database, &error), qPrintable(error));
     QVERIFY2(m_server->start(&error), qPrintable(error));
+    m_store = store;
+    if (m_seeded.contains(store))
+        return;
+    m_seeded.insert(store);
     // Two members of the seeded company get a password.
     for (quint32 id : {kAlice, kBob}) {
         const QByteArray salt = KivoLocalBackend::newSalt();
@@ -128,8 +178,8 @@ void TestRiloBackendService::initTestCase()
 
 void TestRiloBackendService::cleanupTestCase()
 {
-    m_server->stop();
-    m_backend->close();
+    stopServer();
+    m_postgres.stop();
 }
 
 QString TestRiloBackendService::signIn(Client &client, const char *mail)

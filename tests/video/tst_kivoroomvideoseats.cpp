@@ -1,6 +1,7 @@
 // Video seats: the cell (rebinding, network quality of its source, see-him-only), the empty
 // page, the seat page (cells reused in place, the stream-pull policy that stops hidden muted
-// members' streams and never touches the own one) and the seat controller's layouts.
+// members' streams and never touches the own one, one pull and one paint per new frame) and the
+// seat controller's layouts.
 
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroomenginemediatesting.h"
@@ -12,6 +13,7 @@
 #include "platform/kivoutils/kivogallerylayout.h"
 #include "platform/kivoutils/kivogridlayout.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "room/kivorenderhelper.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "tests/support/kivotestroom.h"
@@ -51,6 +53,57 @@ QStringList cellIds(KivoRoomVideoSeatPage *page)
     for (KivoRoomVideoSeatCell *cell : page->cells())
         ids.append(cell->source() ? cell->source()->id() : QString());
     return ids;
+}
+
+// A member's camera source that counts how often a view pulls its frame.
+class CountingSource : public KivoObrinSourceModel
+{
+public:
+    explicit CountingSource(const QString &id)
+        : KivoObrinSourceModel(id, id.toUpper(), nullptr, true, true)
+    {
+    }
+    bool currentFrame(QImage &frame, qint64 &timestamp) override
+    {
+        ++pulls;
+        return KivoObrinSourceModel::currentFrame(frame, timestamp);
+    }
+    int pulls = 0;
+};
+
+// Counts the paints of a view's viewport: those of the whole viewport and those of a part.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *viewport)
+        : m_viewport(viewport)
+    {
+        viewport->installEventFilter(this);
+    }
+    int whole = 0;
+    int part = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QRegion painted = static_cast<QPaintEvent *>(event)->region();
+            if (QRegion(m_viewport->rect()).subtracted(painted).isEmpty())
+                ++whole;
+            else
+                ++part;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_viewport;
+};
+
+void renderTick(KivoRenderHelper &helper)
+{
+    QMetaObject::invokeMethod(&helper, "renderTimeout");
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -234,6 +287,97 @@ private slots:
         QVERIFY(media.journal().isEmpty());
         QVERIFY(page.cells().first()->player()->isRenderEnabled());
         QVERIFY(!page.cells().at(1)->player()->isRenderEnabled());
+    }
+
+    void seatsPaintOncePerNewFrame()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        QVector<VideoSourceModel> sources;
+        QVector<QSharedPointer<CountingSource>> counting;
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")}) {
+            face()->addMember(id, id, KivoUserRoleAttendee, state(false, true));
+            const QSharedPointer<KivoStreamModelQt> stream = media.addStream(id, id, true);
+            stream->setVideoActive(true);
+            stream->setAutomaticQuality(false);
+            stream->enablePlay(true);
+            QTRY_COMPARE(stream->playState(), 2);
+            auto source = QSharedPointer<CountingSource>::create(id);
+            QVERIFY(source->startPresent());
+            counting.append(source);
+            sources.append(source);
+        }
+        KivoRenderHelper helper(nullptr);
+        KivoRoomVideoSeatPage page(1, Qt::Vertical, nullptr);
+        auto *grid = new KivoGridLayout(1, nullptr);
+        grid->setMaxRowColumnDisplayCountOfEqualMode(1, 2);
+        page.setSeatLayout(grid);
+        page.resize(400, 200);
+        page.show();
+        page.relayoutSeats(sources, true, false);
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.cells().size(), 2);
+        KivoVideoSourcePlayer *players[] = {page.cells().at(0)->player(), page.cells().at(1)->player()};
+        for (KivoVideoSourcePlayer *player : players)
+            helper.addWidget(player);
+        for (const QString &id : {QStringLiteral("a"), QStringLiteral("b")})
+            QVERIFY(media.pushFrame(id, true, KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), Qt::gray)));
+        KivoRoomEngineMediaTesting::settle();
+        renderTick(helper);
+        QTRY_VERIFY(players[0]->drawnFrameCount() > 0 && players[1]->drawnFrameCount() > 0);
+        KivoRoomEngineMediaTesting::settle();
+        renderTick(helper);
+
+        // Member a sends three frames, b none; the timer ticks three times per frame.
+        PaintWatch first(players[0]->viewport());
+        PaintWatch second(players[1]->viewport());
+        const quint64 drawn[] = {players[0]->drawnFrameCount(), players[1]->drawnFrameCount()};
+        const int pulls[] = {counting.at(0)->pulls, counting.at(1)->pulls};
+        for (int frame = 1; frame <= 3; ++frame) {
+            QVERIFY(media.pushFrame(QStringLiteral("a"), true,
+                                    KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), QColor::fromHsv(frame * 90, 200, 200))));
+            KivoRoomEngineMediaTesting::settle();
+            for (int tick = 0; tick < 3; ++tick)
+                renderTick(helper);
+            QCOMPARE(first.whole, frame);
+            QCOMPARE(players[0]->drawnFrameCount(), drawn[0] + frame);
+            QCOMPARE(counting.at(0)->pulls, pulls[0] + frame);
+        }
+        QCOMPARE(second.whole, 0);
+        QCOMPARE(players[1]->drawnFrameCount(), drawn[1]);
+        QCOMPARE(counting.at(1)->pulls, pulls[1]);
+
+        // A sound level moves b's level bar only: no paint of its whole video.
+        KivoVideoSourcePlayerSurface *overlay = page.cells().at(1)->surface();
+        QVERIFY(overlay);
+        QVERIFY(media.pushSoundLevel(QStringLiteral("b"), true, 80, true));
+        QTRY_COMPARE(counting.at(1)->soundLevel(), 80);
+        renderTick(helper);
+        QTRY_VERIFY(overlay->levelSteps() > 2);
+        for (int tick = 0; tick < 3; ++tick)
+            renderTick(helper);
+        QCOMPARE(second.whole, 0);
+        QCOMPARE(players[1]->drawnFrameCount(), drawn[1]);
+        QCOMPARE(counting.at(1)->pulls, pulls[1]);
+
+        // A page that is not shown pulls, converts and paints nothing.
+        page.hide();
+        const int hiddenPulls = counting.at(0)->pulls;
+        const quint64 hiddenDrawn = players[0]->drawnFrameCount();
+        for (int frame = 0; frame < 3; ++frame) {
+            QVERIFY(media.pushFrame(QStringLiteral("a"), true, KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), Qt::red)));
+            KivoRoomEngineMediaTesting::settle();
+            renderTick(helper);
+        }
+        QCOMPARE(counting.at(0)->pulls, hiddenPulls);
+        QCOMPARE(players[0]->drawnFrameCount(), hiddenDrawn);
+        // Shown again, it paints the latest frame once.
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        renderTick(helper);
+        QTRY_COMPARE(players[0]->drawnFrameCount(), hiddenDrawn + 1);
+        QCOMPARE(players[0]->grab().toImage().pixelColor(100, 100), QColor(Qt::red));
     }
 
     void controllerArrangesTheSeats()

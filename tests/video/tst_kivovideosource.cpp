@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -342,6 +343,41 @@ private slots:
         player->attach(source);
         const QImage shot = player->grab().toImage();
         QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::darkGreen));
+    }
+
+    void mirroredFrameIsTurnedByThePainter_data()
+    {
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("additive");
+        QTest::newRow("as it is") << false << false;
+        QTest::newRow("mirrored") << true << false;
+        QTest::newRow("mirrored, added") << true << true;
+    }
+
+    void mirroredFrameIsTurnedByThePainter()
+    {
+        QFETCH(bool, mirrored);
+        QFETCH(bool, additive);
+        // Left half red, right half blue; the own view shows it the other way round.
+        QImage halves(640, 360, QImage::Format_RGB32);
+        halves.fill(Qt::red);
+        QPainter(&halves).fillRect(320, 0, 320, 360, Qt::blue);
+        auto source = presentingSource(halves);
+        source->setMirrored(mirrored);
+        KivoVideoSourcePlayer player(nullptr);
+        player.setAdditiveComposition(additive);
+        player.setDisplayMode(2);
+        player.resize(320, 180);
+        player.attach(source);
+        const QImage shot = player.grab().toImage();
+        QCOMPARE(shot.pixelColor(40, 90), QColor(mirrored ? Qt::blue : Qt::red));
+        QCOMPARE(shot.pixelColor(280, 90), QColor(mirrored ? Qt::red : Qt::blue));
+        // Switching the mirror is something new to paint.
+        QCOMPARE(player.drawnFrameCount(), quint64(1));
+        source->setMirrored(!mirrored);
+        QVERIFY(player.hasNewFrame());
+        const QImage again = player.grab().toImage();
+        QCOMPARE(again.pixelColor(40, 90), QColor(mirrored ? Qt::red : Qt::blue));
     }
 
     void renderZoneReports_data()

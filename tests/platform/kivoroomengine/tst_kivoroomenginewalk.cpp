@@ -87,8 +87,17 @@ private slots:
         KivoRoomEngineFixture f;
         QVERIFY(f.enterRoom());
         QTRY_COMPARE(f.room()->memberCount(), 4u);
+        // The room takes members up to a full gallery page: 25 simulated and the local one.
+        QCOMPARE(f.engine->localRoom()->addSimulatedMembers(30), 22);
+        QCOMPARE(f.room()->memberCount(), 26u);
+        QCOMPARE(f.engine->localRoom()->addSimulatedMembers(1), 0);
         qputenv("RILO_SIMULATED_MEMBERS", "many");
         QCOMPARE(KivoLocalRoom::simulatedMemberCount(), 0);
+        // Up to the gallery's largest page of 25 seats, no more.
+        qputenv("RILO_SIMULATED_MEMBERS", "25");
+        QCOMPARE(KivoLocalRoom::simulatedMemberCount(), 25);
+        qputenv("RILO_SIMULATED_MEMBERS", "40");
+        QCOMPARE(KivoLocalRoom::simulatedMemberCount(), 25);
         qunsetenv("RILO_SIMULATED_MEMBERS");
     }
 

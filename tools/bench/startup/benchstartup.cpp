@@ -1,10 +1,11 @@
 // Start-up benchmark (run by hand): starts the client and the empty widgets program in turn,
-// offscreen, in a home folder of their own in which the client has already run once (a warm
+// offscreen or on the X server of DISPLAY (-x: the first window is then really mapped and
+// exposed), in a home folder of their own in which the client has already run once (a warm
 // start: the store exists), and prints for each the median and the minimum of the time from exec
 // to the first window shown, the CPU time the process had used by then, and the client's ratio
 // to the empty program.
 //
-//   benchstartup [-n runs] <client program> <empty program>
+//   benchstartup [-n runs] [-x] <client program> <empty program>
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +33,8 @@ struct Sample
 };
 
 volatile pid_t g_child = 0;
+// Offscreen, or the X server named by DISPLAY.
+bool g_x11 = false;
 
 void killChild(int)
 {
@@ -79,7 +82,7 @@ bool runOnce(const std::string &program, const std::string &root, Sample *sample
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("QT_QPA_PLATFORM", g_x11 ? "xcb" : "offscreen", 1);
         setenv("RILO_STARTUP_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, STDOUT_FILENO);
@@ -152,12 +155,23 @@ int main(int argc, char *argv[])
 {
     int runs = 10;
     int arg = 1;
-    if (arg + 1 < argc && std::strcmp(argv[arg], "-n") == 0) {
-        runs = std::max(1, std::atoi(argv[arg + 1]));
-        arg += 2;
+    while (arg < argc && argv[arg][0] == '-') {
+        if (arg + 1 < argc && std::strcmp(argv[arg], "-n") == 0) {
+            runs = std::max(1, std::atoi(argv[arg + 1]));
+            arg += 2;
+        } else if (std::strcmp(argv[arg], "-x") == 0) {
+            g_x11 = true;
+            ++arg;
+        } else {
+            break;
+        }
     }
     if (argc - arg != 2) {
-        std::fprintf(stderr, "usage: %s [-n runs] <client program> <empty program>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-n runs] [-x] <client program> <empty program>\n", argv[0]);
+        return 2;
+    }
+    if (g_x11 && !std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "-x needs DISPLAY\n");
         return 2;
     }
     struct sigaction onAlarm {};
@@ -189,7 +203,7 @@ int main(int argc, char *argv[])
     }
     const Summary client = summarize(samples[0]);
     const Summary empty = summarize(samples[1]);
-    std::printf("exec to first window, %d runs each (ms)\n", runs);
+    std::printf("exec to first window, %s, %d runs each (ms)\n", g_x11 ? "X11" : "offscreen", runs);
     std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f\n", "client",
                 client.wallMedian, client.wallMin, client.cpuMedian, client.cpuMin);
     std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f\n", "empty",

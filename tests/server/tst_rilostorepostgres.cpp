@@ -1,0 +1,370 @@
+// The store in a PostgreSQL database, against a real server the test starts (skipped, with
+// the reason, where none can start): an empty database gets the schema and the seed once and a
+// second start migrates nothing; a newer schema is left alone; the statements whose dialects
+// differ behave alike on both stores; rilo-server serves from the database its config names,
+// keeps the password out of its log and refuses a config file that others may read.
+#include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloserverconfig.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestpostgres.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QWebSocket>
+#include <QtTest>
+
+namespace {
+
+// One statement on a database of the test server, outside the store; the first column of
+// the first row.
+QVariant lookUp(const KivoStoreServer &server, const QString &sql)
+{
+    const QString name = QStringLiteral("lookup_") + QUuid::createUuid().toString(QUuid::Id128);
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setDatabaseName(server.database);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+QByteArray iniFor(const KivoStoreServer &db, const QString &password)
+{
+    return QStringLiteral("[server]\nlisten=127.0.0.1:0\nstore=store\n[postgresql]\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n"
+                          "password=%5\n")
+        .arg(db.host)
+        .arg(db.port)
+        .arg(db.database, db.user, password)
+        .toUtf8();
+}
+
+bool writeFile(const QString &path, const QByteArray &text, QFileDevice::Permissions mode)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        return false;
+    f.close();
+    return f.setPermissions(mode);
+}
+
+} // namespace
+
+class TestRiloStorePostgres : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void emptyDatabaseGetsTheSchemaOnce();
+    void newerSchemaIsLeftAlone();
+    void statementsAgreeOnBothStores_data();
+    void statementsAgreeOnBothStores();
+    void configNamesTheDatabase_data();
+    void configNamesTheDatabase();
+    void serverRunsOnTheDatabase();
+    void wrongPasswordIsReportedNotLogged();
+
+private:
+    QTemporaryDir m_dir;
+    KivoTestPostgres m_postgres;
+    QString m_missing;
+    void needPostgres();
+};
+
+void TestRiloStorePostgres::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_postgres.start(&m_missing);
+}
+
+void TestRiloStorePostgres::cleanup()
+{
+    KivoLocalBackend::close();
+    KivoLocalBackend::setStoreServer(KivoStoreServer());
+}
+
+void TestRiloStorePostgres::cleanupTestCase()
+{
+    m_postgres.stop();
+}
+
+void TestRiloStorePostgres::needPostgres()
+{
+    if (!m_postgres.isRunning())
+        QSKIP(qPrintable(QStringLiteral("no PostgreSQL for this test: ") + m_missing));
+}
+
+void TestRiloStorePostgres::emptyDatabaseGetsTheSchemaOnce()
+{
+    needPostgres();
+    QString why;
+    const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_migrate"), &why);
+    QVERIFY2(db.isSet(), qPrintable(why));
+    const QString folder = m_dir.filePath(QStringLiteral("migrate"));
+    KivoLogCapture log;
+    KivoLocalBackend::setStoreServer(db);
+    QVERIFY2(KivoLocalBackend::open(folder), qPrintable(KivoLocalBackend::openError()));
+    QCOMPARE(KivoLocalBackend::databaseFile(), db.describe());
+    QVERIFY(!KivoLocalBackend::databaseFile().contains(db.password));
+    QCOMPARE(log.matching(QStringLiteral("schema migrated from version 0 to %1").arg(KivoLocalBackend::kSchemaVersion)).size(), 1);
+    QCOMPARE(lookUp(db, QStringLiteral("SELECT version FROM rilo_schema")).toInt(), KivoLocalBackend::kSchemaVersion);
+    // The seed is there; times in milliseconds fit (they pass 2^31).
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM members")).size(), 6);
+    QVERIFY(KivoLocalBackend::row(QStringLiteral("SELECT MIN(begin_ms) AS b FROM meetings")).value(QStringLiteral("b")).toLongLong()
+            > (qint64(1) << 31));
+    // New members continue after the seeded ids, as in the SQLite file.
+    const QList<QVariantMap> added = [] {
+        QList<QVariantMap> r;
+        KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name) VALUES (?) RETURNING id"), {QStringLiteral("New One")}, &r);
+        return r;
+    }();
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.constFirst().value(QStringLiteral("id")).toLongLong(), 10007LL);
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE products SET name = ? WHERE id = 1"), {QStringLiteral("Changed plan")}));
+    const int ledger = KivoLocalBackend::rows(QStringLiteral("SELECT id FROM trade_flow")).size();
+    KivoLocalBackend::close();
+
+    // A second start finds the schema done: nothing migrated, nothing seeded again.
+    log.clear();
+    QVERIFY2(KivoLocalBackend::open(folder), qPrintable(KivoLocalBackend::openError()));
+    QVERIFY(log.matching(QStringLiteral("schema migrated")).isEmpty());
+    QCOMPARE(KivoLocalBackend::row(QStringLiteral("SELECT name FROM products WHERE id = 1")).value(QStringLiteral("name")).toString(),
+             QStringLiteral("Changed plan"));
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM trade_flow")).size(), ledger);
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM members")).size(), 7);
+    QCOMPARE(lookUp(db, QStringLiteral("SELECT COUNT(*) FROM rilo_schema")).toInt(), 1);
+}
+
+void TestRiloStorePostgres::newerSchemaIsLeftAlone()
+{
+    needPostgres();
+    QString why;
+    const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_newer"), &why);
+    QVERIFY2(db.isSet(), qPrintable(why));
+    lookUp(db, QStringLiteral("CREATE TABLE rilo_schema (version INTEGER NOT NULL)"));
+    lookUp(db, QStringLiteral("INSERT INTO rilo_schema (version) VALUES (99)"));
+    KivoLocalBackend::setStoreServer(db);
+    QVERIFY(!KivoLocalBackend::open(m_dir.filePath(QStringLiteral("newer"))));
+    QVERIFY(!KivoLocalBackend::isOpen());
+    QVERIFY(KivoLocalBackend::openError().contains(QLatin1String("schema")));
+    QCOMPARE(lookUp(db, QStringLiteral("SELECT to_regclass('members') IS NULL")).toBool(), true);
+    QCOMPARE(lookUp(db, QStringLiteral("SELECT version FROM rilo_schema")).toInt(), 99);
+}
+
+void TestRiloStorePostgres::statementsAgreeOnBothStores_data()
+{
+    QTest::addColumn<bool>("postgres");
+    QTest::newRow("sqlite") << false;
+    QTest::newRow("postgresql") << true;
+}
+
+// The statements written for both dialects: upserts, "insert unless there", changed rows, a
+// truth value bound into a number, a case-blind search.
+void TestRiloStorePostgres::statementsAgreeOnBothStores()
+{
+    QFETCH(bool, postgres);
+    const QString folder = m_dir.filePath(postgres ? QStringLiteral("both-pg") : QStringLiteral("both-sqlite"));
+    if (postgres) {
+        needPostgres();
+        QString why;
+        const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_both"), &why);
+        QVERIFY2(db.isSet(), qPrintable(why));
+        KivoLocalBackend::setStoreServer(db);
+    }
+    QVERIFY2(KivoLocalBackend::open(folder), qPrintable(KivoLocalBackend::openError()));
+
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("k"), QStringLiteral("one")));
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("k"), QStringLiteral("two")));
+    QCOMPARE(KivoLocalBackend::value(QStringLiteral("kv"), QStringLiteral("k")), QStringLiteral("two"));
+
+    QVERIFY(KivoLocalBackend::recordDocument(QStringLiteral("d1"), 3, QSize(800, 600), QStringLiteral("u1"), QStringLiteral("10002")));
+    QVERIFY(KivoLocalBackend::recordDocument(QStringLiteral("d1"), 5, QSize(640, 480), QStringLiteral("u2"), QStringLiteral("10003")));
+    int pages = 0;
+    QSize size;
+    QString url;
+    QVERIFY(KivoLocalBackend::documentOf(QStringLiteral("d1"), &pages, &size, &url));
+    QCOMPARE(pages, 5);
+    QCOMPARE(size, QSize(640, 480));
+    QCOMPARE(KivoLocalBackend::uploaderOf(QStringLiteral("d1")), QStringLiteral("10003"));
+
+    const QString once = QStringLiteral("INSERT INTO meeting_exceptions (meeting_id, instance_id) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    QCOMPARE(KivoLocalBackend::changeCount(once, {QStringLiteral("c1"), QStringLiteral("i1")}), 1);
+    QCOMPARE(KivoLocalBackend::changeCount(once, {QStringLiteral("c1"), QStringLiteral("i1")}), 0);
+    QCOMPARE(KivoLocalBackend::changeCount(QStringLiteral("UPDATE members SET conference_time = conference_time + ? WHERE department_id = ?"),
+                                           {1, 2}),
+             2);
+    QCOMPARE(KivoLocalBackend::changeCount(QStringLiteral("UPDATE nothing_here SET x = 1")), -1);
+
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE members SET is_admin = ? WHERE id = ?"), {true, 10002}));
+    QCOMPARE(KivoLocalBackend::row(QStringLiteral("SELECT is_admin FROM members WHERE id = ?"), {10002}).value(QStringLiteral("is_admin")).toInt(), 1);
+
+    const QList<QVariantMap> found = KivoLocalBackend::rows(
+        QStringLiteral("SELECT id FROM members WHERE lower(name) LIKE lower(?) ORDER BY id"), {QStringLiteral("%ALICE%")});
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.constFirst().value(QStringLiteral("id")).toLongLong(), 10002LL);
+    // Outside text stays a value, whatever it holds.
+    const QString hostile = QStringLiteral("x'); DROP TABLE members; --");
+    QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), hostile, hostile));
+    QCOMPARE(KivoLocalBackend::value(QStringLiteral("kv"), hostile), hostile);
+    QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM members")).size(), 6);
+}
+
+void TestRiloStorePostgres::configNamesTheDatabase_data()
+{
+    QTest::addColumn<QByteArray>("postgresql"); // the group's lines
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+    QTest::newRow("socket folder") << QByteArray("host=/run/postgresql\ndatabase=rilo\nuser=rilo\n") << 0644 << QString();
+    QTest::newRow("password owner-only") << QByteArray("host=db.invalid\nport=6543\ndatabase=rilo\nuser=rilo\npassword=S3cret-pw\n")
+                                         << 0600 << QString();
+    QTest::newRow("password readable by the group")
+        << QByteArray("database=rilo\npassword=S3cret-pw\n") << 0640 << QStringLiteral("make it owner-only (chmod 600)");
+    QTest::newRow("password readable by all")
+        << QByteArray("database=rilo\npassword=S3cret-pw\n") << 0644 << QStringLiteral("(mode 0644)");
+    QTest::newRow("no database") << QByteArray("host=db.invalid\n") << 0600 << QStringLiteral("names no database");
+    QTest::newRow("bad port") << QByteArray("database=rilo\nport=99999\n") << 0600 << QStringLiteral("port must be a number");
+    QTest::newRow("unknown key") << QByteArray("database=rilo\npasword=x\n") << 0600 << QStringLiteral("unknown key \"pasword\"");
+}
+
+void TestRiloStorePostgres::configNamesTheDatabase()
+{
+    QFETCH(QByteArray, postgresql);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
+    const QString path = m_dir.filePath(QStringLiteral("config.ini"));
+    QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (mode & 040)
+        permissions |= QFileDevice::ReadGroup;
+    if (mode & 004)
+        permissions |= QFileDevice::ReadOther;
+    QVERIFY(writeFile(path, "[server]\nstore=s\n[postgresql]\n" + postgresql, permissions));
+    RiloServerConfig c;
+    QString error;
+    const bool ok = c.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error);
+    QVERIFY2(ok == problem.isEmpty(), qPrintable(error));
+    if (!ok) {
+        QVERIFY2(error.contains(problem), qPrintable(error));
+        QVERIFY(!error.contains(QLatin1String("S3cret-pw")));
+        return;
+    }
+    QVERIFY(c.database.isSet());
+    QCOMPARE(c.database.database, QStringLiteral("rilo"));
+    QVERIFY(!c.database.describe().contains(QLatin1String("S3cret-pw")));
+}
+
+void TestRiloStorePostgres::serverRunsOnTheDatabase()
+{
+    needPostgres();
+    QString why;
+    const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_program"), &why);
+    QVERIFY2(db.isSet(), qPrintable(why));
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("rilo-server.ini"));
+    const QString logPath = dir.filePath(QStringLiteral("server.log"));
+    QVERIFY(writeFile(config, iniFor(db, db.password), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QProcess server;
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM), {QStringLiteral("--config"), config, QStringLiteral("--log"), logPath});
+    QVERIFY(server.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += server.readAllStandardOutput()).contains('\n') || server.state() == QProcess::NotRunning, 30000);
+    const QByteArray prefix("rilo-server listening on ");
+    QVERIFY2(out.startsWith(prefix), (out + server.readAllStandardError()).constData());
+    const QUrl url(QString::fromUtf8(out.mid(prefix.size()).trimmed()));
+
+    // A member of the database's seed signs in: the server checks the password stored there.
+    const QByteArray salt = KivoLocalBackend::newSalt();
+    lookUp(db, QStringLiteral("UPDATE members SET pwd_salt = '%1', pwd_hash = '%2' WHERE id = 10002")
+                   .arg(QString::fromLatin1(salt), QString::fromLatin1(KivoLocalBackend::passwordHash(QStringLiteral("Pg-Test-1"), salt))));
+    QWebSocket socket;
+    QList<QJsonObject> received;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                     [&](const QString &m) { received.append(QJsonDocument::fromJson(m.toUtf8()).object()); });
+    QSignalSpy connected(&socket, &QWebSocket::connected);
+    socket.open(url);
+    QVERIFY(connected.wait(5000));
+    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello()));
+    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        1, QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("alice@rilo.invalid"), QStringLiteral("not-it")})));
+    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        2, QStringLiteral("kivo_appdc_user_login_by_mail"), {QStringLiteral("alice@rilo.invalid"), QStringLiteral("Pg-Test-1")})));
+    const auto replyTo = [&](int id) {
+        for (const QJsonObject &o : qAsConst(received)) {
+            if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id)
+                return o;
+        }
+        return QJsonObject();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!replyTo(2).isEmpty(), 10000);
+    QCOMPARE(replyTo(1).value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QCOMPARE(replyTo(2).value(QStringLiteral("error")).toInt(), 0);
+    QCOMPARE(lookUp(db, QStringLiteral("SELECT COUNT(*) FROM sessions WHERE member_id = 10002")).toInt(), 1);
+    QCOMPARE(lookUp(db, QStringLiteral("SELECT version FROM rilo_schema")).toInt(), KivoLocalBackend::kSchemaVersion);
+
+    server.terminate();
+    QVERIFY(server.waitForFinished(10000));
+    QCOMPARE(server.exitCode(), 0);
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY2(lines.contains("store " + db.describe().toUtf8()), lines.constData());
+    QVERIFY(!lines.contains(db.password.toUtf8()));
+
+    // Others may read the config now: the program refuses it and says why.
+    QVERIFY(writeFile(config, iniFor(db, db.password),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QProcess refused;
+    refused.start(QStringLiteral(RILO_SERVER_PROGRAM), {QStringLiteral("--config"), config});
+    QVERIFY(refused.waitForFinished(10000));
+    QCOMPARE(refused.exitCode(), 2);
+    const QByteArray said = refused.readAllStandardError();
+    QVERIFY2(said.contains("make it owner-only"), said.constData());
+    QVERIFY(!said.contains(db.password.toUtf8()));
+}
+
+void TestRiloStorePostgres::wrongPasswordIsReportedNotLogged()
+{
+    needPostgres();
+    QString why;
+    const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_wrong"), &why);
+    QVERIFY2(db.isSet(), qPrintable(why));
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("rilo-server.ini"));
+    const QString logPath = dir.filePath(QStringLiteral("server.log"));
+    const QString wrong = QStringLiteral("Wrong-") + db.password;
+    QVERIFY(writeFile(config, iniFor(db, wrong), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QProcess server;
+    server.start(QStringLiteral(RILO_SERVER_PROGRAM), {QStringLiteral("--config"), config, QStringLiteral("--log"), logPath});
+    QVERIFY(server.waitForFinished(30000));
+    QCOMPARE(server.exitCode(), 1);
+    const QByteArray said = server.readAllStandardError();
+    QVERIFY2(said.contains("cannot be opened") && said.contains("password authentication failed"), said.constData());
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY(!said.contains(wrong.toUtf8()));
+    QVERIFY(!lines.contains(wrong.toUtf8()));
+}
+
+QTEST_GUILESS_MAIN(TestRiloStorePostgres)
+#include "tst_rilostorepostgres.moc"

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""CPU of the real client in a meeting (run by hand, on an X server).
+
+For each simulated-member count the client is started with the quick-join link of a meeting
+(signed in already: the per-user folders given by --profile hold a signed-in session; sign in
+once by hand with the same folders), left to settle, and its CPU is read from /proc over the
+measuring window. With --bare COUNT=SEATSxWxH the bare reference (benchvideoseats --window: the
+same test pictures drawn with QPainter::drawImage into that many seats of that size at 15 fps)
+is measured the same way in the same pass, and the ratio is printed. Passes alternate the two.
+
+  tools/bench/client/benchclient.py --build build --profile /tmp/prof --members 0,3,9,16 \\
+      --bare 9=7x386x217 --bare 16=9x386x217
+
+Prints, per member count, each pass and the median CPU (% of one core) and the ratio.
+"""
+
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # utime and stime are fields 14 and 15 of the whole line: 12 and 13 after the name.
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def environment(args, members):
+    env = dict(os.environ)
+    root = os.path.abspath(args.profile)
+    env.update({
+        "HOME": os.path.join(root, "home"),
+        "XDG_DATA_HOME": os.path.join(root, "data"),
+        "XDG_CONFIG_HOME": os.path.join(root, "config"),
+        "XDG_CACHE_HOME": os.path.join(root, "cache"),
+        "XDG_RUNTIME_DIR": os.path.join(root, "runtime"),
+        "QT_QPA_PLATFORM": "xcb",
+        "RILO_SIMULATED_MEMBERS": str(members),
+        "LD_LIBRARY_PATH": os.path.join(os.path.abspath(args.build), "lib"),
+    })
+    return env
+
+
+def measure(command, env, settle, seconds):
+    """Starts the command, waits `settle` s, returns its CPU share (%) over `seconds` s."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(settle)
+        if process.poll() is not None:
+            raise RuntimeError(f"{command[0]} ended early ({process.returncode})")
+        start_cpu, start_wall = cpu_seconds(process.pid), time.monotonic()
+        time.sleep(seconds)
+        used = cpu_seconds(process.pid) - start_cpu
+        return 100.0 * used / (time.monotonic() - start_wall)
+    finally:
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build")
+    parser.add_argument("--profile", required=True, help="folder with home/data/config/cache/runtime, signed in")
+    parser.add_argument("--members", default="0,3,9,16")
+    parser.add_argument("--meeting", default="900000001")
+    parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--settle", type=float, default=15)
+    parser.add_argument("--passes", type=int, default=3)
+    parser.add_argument("--bare", action="append", default=[], help="MEMBERS=SEATSxWxH")
+    args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("benchclient: needs DISPLAY (an X server such as Xvfb with a window manager)")
+    bare = {}
+    for spec in args.bare:
+        members, shape = spec.split("=")
+        seats, width, height = shape.split("x")
+        bare[int(members)] = (seats, f"{width}x{height}")
+    client = os.path.join(args.build, "bin", "RiloVideoConference")
+    bench = os.path.join(args.build, "bin", "benchvideoseats")
+    link = f"rilo://quickjoin?rn={args.meeting}"
+    print(f"client {client}, meeting {args.meeting}, {args.seconds:g} s after {args.settle:g} s, "
+          f"{args.passes} passes")
+    for members in [int(m) for m in args.members.split(",")]:
+        env = environment(args, members)
+        client_runs, bare_runs = [], []
+        for _ in range(args.passes):
+            client_runs.append(measure([client, link], env, args.settle, args.seconds))
+            if members in bare:
+                seats, size = bare[members]
+                bare_runs.append(measure([bench, "--window", seats, size, str(int(args.seconds + args.settle + 5))],
+                                         env, 3, args.seconds))
+        line = f"members {members:2d}: client " + " ".join(f"{c:5.1f}" for c in client_runs)
+        line += f"  median {statistics.median(client_runs):5.1f} %"
+        if bare_runs:
+            line += f" | bare {bare[members][0]} seats {bare[members][1]}: median {statistics.median(bare_runs):5.1f} %"
+            line += f" | ratio {statistics.median(client_runs) / statistics.median(bare_runs):.2f}"
+        print(line, flush=True)
+
+
+if __name__ == "__main__":
+    main()
