@@ -2,9 +2,12 @@
 // restarts itself when the interface language was changed.
 
 #include "app/kivodovanentry.h"
+#include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivostartupprobe.h"
 
 #include <QProcess>
+
+#include <vector>
 
 namespace {
 // The build name: the executable's base name and the application name.
@@ -19,7 +22,28 @@ int main(int argc, char *argv[])
     const QString buildName = QString::fromLatin1(kBuildName);
     const QString key = QStringLiteral("{C802BC56-0502-43A1-9EEF-F303861B298F%1}").arg(buildName);
 
-    auto *app = new KivoDovanEntry(key, argc, argv);
+    // --server URL (or --server=URL): the backend server this client uses instead of its local
+    // one. Taken out of the arguments: the application object reads the first one as a launch URL.
+    QByteArray server;
+    std::vector<char *> kept;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (i > 0 && argument == "--server" && i + 1 < argc) {
+            server = argv[++i];
+            continue;
+        }
+        if (i > 0 && argument.startsWith("--server=")) {
+            server = argument.mid(int(qstrlen("--server=")));
+            continue;
+        }
+        kept.push_back(argv[i]);
+    }
+    int appArgc = static_cast<int>(kept.size());
+    kept.push_back(nullptr);
+    if (!server.isEmpty())
+        kivo_appdc_set_server_url(server.constData());
+
+    auto *app = new KivoDovanEntry(key, appArgc, kept.data());
     QCoreApplication::setApplicationName(buildName);
     KivoStartupProbe::installIfAsked();
 
@@ -45,7 +69,9 @@ int main(int argc, char *argv[])
 
     const int result = app->exec();
     if (app->isRestartRequested())
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                server.isEmpty() ? QStringList()
+                                                 : QStringList{QStringLiteral("--server"), QString::fromUtf8(server)});
 
     delete app;
     return result;

@@ -4,6 +4,7 @@
 #include "app/kivothemenames.h"
 #include "app/kivouitexts.h"
 #include "chat/kivochathistorylistmodel.h"
+#include "chat/kivochattexttokens.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoutils/kivospinner.h"
 #include "platform/kivoutils/kivothemer.h"
@@ -13,8 +14,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -33,10 +32,8 @@ using namespace KivoChatHistory;
 
 namespace {
 
-constexpr int kDefaultEmojiSize = 26;
 constexpr qint64 kTimeSeparatorGapMs = 300000;
 constexpr qint64 kSameSenderGapMs = 60000;
-constexpr int kSystemNoticeCodeWithContent = 2000;
 constexpr int kDotWidth = 2;
 constexpr int kMarkerGap = 4;
 constexpr int kWarnIconSize = 12;
@@ -53,11 +50,6 @@ QFont defaultChatFont()
     return font;
 }
 
-bool escapedAmpersandAt(const QString &text, int pos)
-{
-    return QStringRef(&text, pos, qMin(5, text.size() - pos)) == QLatin1String("&amp;");
-}
-
 // One character as the layout sees it: "&amp;" stands for "&"; a surrogate pair is one.
 struct Character
 {
@@ -68,7 +60,7 @@ struct Character
 
 Character characterAt(const QString &text, int pos)
 {
-    if (escapedAmpersandAt(text, pos))
+    if (KivoChatTextTokens::escapedAmpersandAt(text, pos))
         return {QStringLiteral("&"), 5, '&'};
     const QChar c = text.at(pos);
     if (c.isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate())
@@ -614,48 +606,30 @@ int KivoChatHistoryView::addTextRun(MessageLine &line, int x, const QString &tex
 
 KivoChatHistoryView::EmojiToken KivoChatHistoryView::matchEmojiToken(const QString &text, int pos) const
 {
-    if (pos >= text.size() || text.at(pos) != QLatin1Char('&'))
-        return {};
-    static const QRegularExpression re(QStringLiteral("^&(amp;)?emoji:((\\d+)\\*(\\d+))?:(\\w+);"));
-    const QRegularExpressionMatch m = re.match(text.midRef(pos));
-    if (!m.hasMatch())
-        return {};
+    const KivoChatTextTokens::Emoji emoji = KivoChatTextTokens::emojiAt(text, pos);
     EmojiToken token;
-    token.length = m.capturedLength(0);
-    token.width = m.capturedRef(3).toInt();
-    token.height = m.capturedRef(4).toInt();
-    if (token.width <= 0)
-        token.width = kDefaultEmojiSize;
-    if (token.height <= 0)
-        token.height = kDefaultEmojiSize;
-    token.key = m.captured(5);
+    token.length = emoji.length;
+    token.width = emoji.width;
+    token.height = emoji.height;
+    token.key = emoji.key;
     return token;
 }
 
 int KivoChatHistoryView::matchHiddenMarker(const QString &text, int pos) const
 {
-    if (pos >= text.size() || text.at(pos) != QLatin1Char('&'))
-        return 0;
-    static const QRegularExpression re(QStringLiteral("^&(amp;)?(danmaku:\\d+);"));
-    const QRegularExpressionMatch m = re.match(text.midRef(pos));
-    return m.hasMatch() ? m.capturedLength(0) : 0;
+    return KivoChatTextTokens::hiddenMarkerAt(text, pos);
 }
 
-bool KivoChatHistoryView::isEscapedAmpersand(const QString &text, int pos) { return escapedAmpersandAt(text, pos); }
+bool KivoChatHistoryView::isEscapedAmpersand(const QString &text, int pos)
+{
+    return KivoChatTextTokens::escapedAmpersandAt(text, pos);
+}
 
 void KivoChatHistoryView::layoutSystemMessage(MessageBlock &block, const Message &message)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(messageText(message).toUtf8());
-    if (!doc.isObject())
+    QString text;
+    if (!KivoChatTextTokens::systemNotice(messageText(message), &text))
         return;
-    const QJsonObject notice = doc.object();
-    const QJsonValue codeValue = notice.value(QStringLiteral("code"));
-    const qint64 code = codeValue.isUndefined() ? 0 : codeValue.toVariant().toLongLong();
-    if (code == 0)
-        return;
-    const QJsonValue content = notice.value(QStringLiteral("content"));
-    const QString text = (code == kSystemNoticeCodeWithContent && !content.isUndefined()) ? content.toString()
-                                                                                          : QString();
     const int width = textWidth(text);
     const MessageLinePtr box = makeLine(m_systemMessageTopPadding, m_systemMessageBoxHeight);
     box->items.append(makeItem(ItemNoticeBox, 0, qMax(width, m_systemMessageBoxWidth) + 20));

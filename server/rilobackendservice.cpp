@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdccalls.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
+#include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -17,6 +18,8 @@
 namespace {
 
 const char kModule[] = "RiloServer";
+// The library's error notice of a session that a sign-in on another computer ended.
+constexpr int kSignedInElsewhere = 20;
 
 bool isMeetingCall(const QString &call)
 {
@@ -80,6 +83,8 @@ bool RiloBackendService::open(const QString &storeFolder, QString *error)
 bool RiloBackendService::open(const QString &storeFolder, const KivoStoreServer &database, QString *error)
 {
     const QString folder = QDir(storeFolder).absolutePath();
+    // This process is the backend: the library answers from the store, never from a server.
+    KivoAppDCRemote::setServing(true);
     KivoLocalBackend::setStoreServer(database);
     if (!kivo_appdc_init("rilo-server", 0, folder.toUtf8().constData()) || !KivoLocalBackend::isOpen()) {
         const QString why = KivoLocalBackend::openError();
@@ -193,6 +198,31 @@ void RiloBackendService::syncSession(RiloServerConnection *c)
     QJsonObject fields;
     fields.insert(QStringLiteral("token"), QString::fromLatin1(token));
     m_server->sendPush(c, QStringLiteral("session"), fields);
+    if (!token.isEmpty() && c->memberId != 0)
+        endSessionsElsewhere(c);
+}
+
+void RiloBackendService::endSessionsElsewhere(RiloServerConnection *c)
+{
+    // The sign-in ended the account's other sessions in the store; the connections that held
+    // them are signed out and told, as a sign-in on another computer is told.
+    for (RiloServerConnection *other : m_server->connections()) {
+        if (other == c || other->memberId != c->memberId || other->sessionToken == c->sessionToken || !other->context)
+            continue;
+        other->context->setMemberId(0);
+        other->context->setSessionToken(QByteArray());
+        other->memberId = 0;
+        other->sessionToken.clear();
+        m_server->sendPush(other, QStringLiteral("session"), {{QStringLiteral("token"), QString()}});
+        KivoAppDCAnswer ended;
+        ended.error = kSignedInElsewhere;
+        ended.text = "the account signed in on another computer";
+        QJsonObject notice = KivoAppDCWire::answerJson(ended);
+        notice.insert(QStringLiteral("kind"), QString::fromLatin1(kivoAppDCReplyName(KivoAppDCReply::AppError)));
+        m_server->sendPush(other, QStringLiteral("notice"), notice);
+        KIVO_LOG(kModule, "[%s][%s] %s: session of member %u ended by a sign-in elsewhere", qUtf8Printable(other->peer()),
+                 c->memberId);
+    }
 }
 
 void RiloBackendService::deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq,

@@ -9,7 +9,8 @@
 // sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);
 // {"push":"meeting_changed","meeting":...} to the other connections of the members a meeting
 // concerns (host and attendees, before and after) when it was created, changed, deleted or
-// ended.
+// ended; {"push":"notice","kind":"AppError","error":20,...} and an empty session to the other
+// connections of an account that signed in again elsewhere (its earlier sessions end).
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/localbackend/kivostoreserver.h"
@@ -50,6 +51,7 @@ private:
     void prepareContext(RiloServerConnection *c);
     void deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer);
     void syncSession(RiloServerConnection *c);
+    void endSessionsElsewhere(RiloServerConnection *c);
     void pushMeetingChanged(RiloServerConnection *from, const Pending &pending, const KivoAppDCAnswer &answer);
     void onConnectionClosed(RiloServerConnection *c);
 

@@ -333,12 +333,10 @@ void KivoCurrentSharingModuleController::finishEndUp(const QString &id, const QS
     emit endUpSharingModuleStateUpdate(id, title, false, errorCode);
     if (errorCode != 0)
         return;
-    // The views rebuild once, through the switch that follows (or the next model change).
-    if (m_listModel) {
-        const bool blocked = m_listModel->blockSignals(true);
+    // The list announces the removal like any other change: a view (or proxy) that missed it
+    // would keep a row the model no longer has.
+    if (m_listModel)
         m_listModel->removeSharingModule(removedId);
-        m_listModel->blockSignals(blocked);
-    }
     if (switchToNext)
         switchToNextSharingModule();
 }

@@ -1,9 +1,11 @@
 // Start-up and end, logger, notices, identity and the other plain calls of the library.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivopaths.h"
 
 #include <QFile>
@@ -102,7 +104,7 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
         delay = script.delayMs;
     KIVO_APPDC_LOG("name: %s, version: %u, folder: %s", name ? name : "", number, folderText.toUtf8().constData());
     // Files an earlier version left readable by others become owner-only again.
-    for (const char *name : {"verification-outbox.txt", "session-token"})
+    for (const char *name : {"verification-outbox.txt", "session-token", "server-session"})
         kivoRepairPrivateFile(QDir(folderText).filePath(QString::fromLatin1(name)));
     // The store opens here, so requests sent before the init answer already find it.
     const bool opened = KivoLocalBackend::open(folderText);
@@ -110,6 +112,10 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
         loadStoredSettings();
     else
         KIVO_APPDC_WARN("local store cannot be opened in %s", folderText.toUtf8().constData());
+    // A backend server, when one is named, answers the backend's requests from now on.
+    if (KivoAppDCRemote::serverUrl().isEmpty() && kivoDeploymentHas(QStringLiteral("appdc_server_url")))
+        KivoAppDCRemote::setServerUrl(kivoDeploymentText(QStringLiteral("appdc_server_url")));
+    KivoAppDCRemote::start(folderText);
     engine.postTask(
         [opened, scripted, script]() {
             if (scripted && script.when == KivoAppDCScript::When::Never)
@@ -123,12 +129,21 @@ bool kivo_appdc_init(const char *name, uint32_t number, const char *folder)
     return true;
 }
 
+void kivo_appdc_set_server_url(const char *url)
+{
+    const QString text = kivoAppDCText(url);
+    // The address only: a token in its query is never recorded.
+    KivoAppDCEngine::instance().journalCall(__func__, {kivoMaskUrl(text)});
+    KivoAppDCRemote::setServerUrl(text);
+}
+
 KIVO_APPDC_DEFINE_REG(kivo_appdc_reg_init_callback, KivoAppDCInitCallback, KivoAppDCReply::Init)
 
 void kivo_appdc_uninit(void)
 {
     KivoAppDCEngine::instance().journalCall(__func__, {});
     KIVO_APPDC_LOG("entry");
+    KivoAppDCRemote::stop();
     KivoAppDCEngine::instance().stop();
     KivoAppDCSession::instance().reset();
     KivoLocalBackend::close();

@@ -72,6 +72,10 @@ typedef void (*KivoAppDCMessageNotify)(const char *jsonArray, void *userData);
 KIVOAPPDC_EXPORT void kivo_appdc_set_first_app_instance(bool first);
 // name and folder UTF-8; number is the packed build version (treated as opaque).
 // true: the init callback follows once, from a library thread.
+// The backend server ("ws://" or "wss://" address) the next kivo_appdc_init connects to instead
+// of answering from the local store; null or empty: the deployment setting "appdc_server_url",
+// and without it the local store.
+KIVOAPPDC_EXPORT void kivo_appdc_set_server_url(const char *url);
 KIVOAPPDC_EXPORT bool kivo_appdc_init(const char *name, uint32_t number, const char *folder);
 KIVOAPPDC_EXPORT void kivo_appdc_reg_init_callback(KivoAppDCInitCallback callback, void *userData);
 KIVOAPPDC_EXPORT void kivo_appdc_uninit(void);

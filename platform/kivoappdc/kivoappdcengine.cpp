@@ -1,7 +1,9 @@
 #include "platform/kivoappdc/kivoappdcengine.h"
 
+#include "platform/kivoappdc/kivoappdccalls.h"
 #include "platform/kivoappdc/kivoappdcinvoker.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
+#include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/oscompat/kivocrashhandler.h"
 
 #include <QCoreApplication>
@@ -97,6 +99,13 @@ void KivoAppDCEngine::journalCall(const char *function, const QVariantList &args
 KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args, KivoAppDCReply kind,
                                  KivoAppDCHandler handler)
 {
+    // The client's own requests go to the backend server when one is in use; a server's
+    // connections (contexts of their own) always run the handlers.
+    bool remote = false;
+    if (KivoAppDCContext::current()->isEmbedded() && KivoAppDCRemote::active()) {
+        const KivoAppDCCalls::Served served = KivoAppDCCalls::servedBy(QLatin1String(function));
+        remote = served == KivoAppDCCalls::Served::Open || served == KivoAppDCCalls::Served::Member;
+    }
     std::unique_lock<std::mutex> lock(m_mutex);
     KivoAppDCCall call;
     call.function = QString::fromLatin1(function);
@@ -142,6 +151,13 @@ KivoSeq KivoAppDCEngine::request(const char *function, const QVariantList &args,
         work.answer = script.answer;
         work.copies = qMax(1, script.copies);
         delay = qMax(0, script.delayMs);
+    } else if (remote) {
+        if (kind == KivoAppDCReply::None)
+            m_outstanding.erase(seq);
+        lock.unlock();
+        KIVO_APPDC_LOG("%s seq: %u (server)", function, seq);
+        KivoAppDCRemote::send(kind, seq, call.function, args);
+        return seq;
     } else {
         work.handler = std::move(handler);
     }
@@ -474,6 +490,22 @@ void KivoAppDCEngine::post(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnsw
     work.answer = answer;
     work.generation = m_generation;
     enqueueLocked(std::move(work), nowMs() + qMax(0, delayMs));
+}
+
+void KivoAppDCEngine::answerRemote(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped)
+        return;
+    Work work;
+    work.context = KivoAppDCContext::embedded()->shared_from_this();
+    work.kind = kind;
+    work.seq = seq;
+    work.releaseSeq = seq;
+    work.hasAnswer = true;
+    work.answer = answer;
+    work.generation = m_generation;
+    enqueueLocked(std::move(work), nowMs());
 }
 
 void KivoAppDCEngine::postTask(std::function<void()> task, int delayMs)

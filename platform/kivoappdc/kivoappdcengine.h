@@ -73,6 +73,9 @@ public:
     void registerCallback(const char *function, KivoAppDCReply kind, void *callback, void *userData);
     bool hasReceiver(KivoAppDCReply kind);
 
+    // The answer of a request a server served (the remote face): delivered like a handler's,
+    // and the request's number is free again after it.
+    void answerRemote(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer);
     // Queue an answer without a request (notices, init result, injections).
     void post(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, int delayMs = 0);
     // Run a task on the library thread (no reply).

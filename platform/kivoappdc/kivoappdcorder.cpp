@@ -5,6 +5,7 @@
 // before the payer came answers KIVO_APPDC_ERR_CANCELLED and leaves the order unpaid.
 #include "platform/kivoappdc/kivoappdcexport.h"
 
+#include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -29,14 +30,24 @@ constexpr int kPayTypeWeChat = 1;
 constexpr int kProductTypePlan = 2;
 constexpr int kErrNoOrder = KIVO_APPDC_ERR_ORDER_NOT_EXISTING;
 
-// Order queries waiting for the payer, by request number.
-std::mutex g_waitingMutex;
-std::map<KivoSeq, QString> g_waiting;
+// Order queries waiting for the payer, by request number: per client (a server's clients pick
+// their numbers themselves, and one client's cancel ends only its own queries).
+struct OrderWaiting
+{
+    std::mutex mutex;
+    std::map<KivoSeq, QString> queries;
+};
+
+OrderWaiting &waitingOrders()
+{
+    return KivoAppDCContext::current()->part<OrderWaiting>();
+}
 
 bool takeWaiting(KivoSeq seq)
 {
-    std::lock_guard<std::mutex> lock(g_waitingMutex);
-    return g_waiting.erase(seq) > 0;
+    OrderWaiting &w = waitingOrders();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return w.queries.erase(seq) > 0;
 }
 
 KivoAppDCAnswer statusAnswer(const QString &id, int status)
@@ -165,8 +176,9 @@ KivoSeq kivo_appdc_order_query(const char *json)
         // The final state comes when the payer has paid, or earlier as a cancel.
         const KivoSeq seq = KivoAppDCEngine::handlerSeq();
         {
-            std::lock_guard<std::mutex> lock(g_waitingMutex);
-            g_waiting[seq] = id;
+            OrderWaiting &w = waitingOrders();
+            std::lock_guard<std::mutex> lock(w.mutex);
+            w.queries[seq] = id;
         }
         KivoAppDCEngine::instance().postTask([seq, id, me]() {
             if (!takeWaiting(seq))
@@ -187,8 +199,9 @@ KivoSeq kivo_appdc_order_query_cancel(int reserved)
     return KivoAppDCEngine::instance().request(__func__, {reserved}, KivoAppDCReply::None, [] {
         std::map<KivoSeq, QString> cancelled;
         {
-            std::lock_guard<std::mutex> lock(g_waitingMutex);
-            cancelled.swap(g_waiting);
+            OrderWaiting &w = waitingOrders();
+            std::lock_guard<std::mutex> lock(w.mutex);
+            cancelled.swap(w.queries);
         }
         for (const auto &waiting : cancelled) {
             KivoAppDCAnswer answer;

@@ -85,6 +85,9 @@ void KivoAppDCSession::signIn(quint32 memberId)
         if (!previous.isEmpty())
             KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"),
                                    {tokenHash(QString::fromLatin1(previous))});
+        // One account, one computer: the account's sessions elsewhere end (the server tells
+        // the connections that held them).
+        KivoLocalBackend::exec(QStringLiteral("DELETE FROM sessions WHERE member_id = ?"), {memberId});
     }
     KivoLocalBackend::exec(QStringLiteral("INSERT INTO sessions (token_hash, member_id, created_ms, used_ms) VALUES (?, ?, ?, ?)"),
                            {tokenHash(token), memberId, now, now});

@@ -13,7 +13,8 @@ public:
     quint32 memberId();
     // Also keeps a session for the automatic sign-in: only the token's hash in the store; the
     // token itself in the library folder's owner-only file "session-token" (embedded default:
-    // one session per device) or in the context (a server's client: one per connection).
+    // one session per device) or in the context (a server's client: one per connection; the
+    // account's other sessions end, as a second sign-in on another computer ends the first).
     void signIn(quint32 memberId);
     void signOut();
     // The member of the stored session (the file's token, or the context's), 0 when none or

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -103,15 +104,29 @@ QJsonObject toJson(const KivoDocsStoredDocument &d)
                        {QStringLiteral("sheets"), QJsonArray::fromStringList(d.sheets)}};
 }
 
+// A whole number a JSON value holds within [low, high]; false for anything else.
+bool wholeNumber(const QJsonValue &value, double low, double high, qint64 *number)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (!(d >= low && d <= high) || std::floor(d) != d)
+        return false;
+    *number = qint64(d);
+    return true;
+}
+
 bool fromJson(const QJsonObject &o, KivoDocsStoredDocument *d)
 {
+    constexpr double kMaxSize = 9007199254740992.0; // 2^53: every whole number up to it is exact
     d->docsId = o.value(QStringLiteral("docs_id")).toString();
     d->name = o.value(QStringLiteral("name")).toString();
     d->creator = o.value(QStringLiteral("creator")).toString();
     d->hash = o.value(QStringLiteral("hash")).toString();
     d->suffix = o.value(QStringLiteral("suffix")).toString();
     d->type = o.value(QStringLiteral("type")).toInt();
-    d->size = qint64(o.value(QStringLiteral("size")).toDouble());
+    qint64 size = 0;
+    d->size = wholeNumber(o.value(QStringLiteral("size")), 0, kMaxSize, &size) ? size : 0;
     d->pages.clear();
     d->sheets.clear();
     for (const QJsonValue &v : o.value(QStringLiteral("sheets")).toArray())
@@ -123,15 +138,24 @@ bool fromJson(const QJsonObject &o, KivoDocsStoredDocument *d)
         page.virtualPage = po.value(QStringLiteral("v")).toInt();
         page.size = QSize(po.value(QStringLiteral("w")).toInt(), po.value(QStringLiteral("h")).toInt());
         page.direction = po.value(QStringLiteral("d")).toInt();
+        if (!page.size.isValid() || page.size.isEmpty())
+            return false;
         const QJsonArray tiles = po.value(QStringLiteral("tiles")).toArray();
         for (const QJsonValue &tv : tiles) {
             const QJsonArray t = tv.toArray();
             if (t.size() != 5)
                 return false;
-            page.tiles.append(KivoDocsStoredTile{t.at(0).toInt(), QRect(t.at(1).toInt(), t.at(2).toInt(),
-                                                                         t.at(3).toInt(), t.at(4).toInt())});
+            // A tile lies inside its page (checked before a rectangle is made of it: its edges
+            // must be numbers an int holds).
+            qint64 id = 0, x = 0, y = 0, w = 0, h = 0;
+            if (!wholeNumber(t.at(0), INT_MIN, INT_MAX, &id) || !wholeNumber(t.at(1), 0, page.size.width(), &x)
+                || !wholeNumber(t.at(2), 0, page.size.height(), &y) || !wholeNumber(t.at(3), 1, page.size.width(), &w)
+                || !wholeNumber(t.at(4), 1, page.size.height(), &h) || x + w > page.size.width()
+                || y + h > page.size.height())
+                return false;
+            page.tiles.append(KivoDocsStoredTile{int(id), QRect(int(x), int(y), int(w), int(h))});
         }
-        if (page.tiles.isEmpty() || !page.size.isValid())
+        if (page.tiles.isEmpty())
             return false;
         d->pages.append(page);
     }
@@ -405,10 +429,25 @@ int KivoDocsStore::convert(const QString &storeRoot, const QString &incoming, co
 
     state(KIVO_DOCS_CONVERT_STORING);
     if (!writePrivateFile(folder + QLatin1Char('/') + QLatin1String(kMetaFile),
-                          QJsonDocument(toJson(d)).toJson(QJsonDocument::Compact)))
+                          writeMeta(d)))
         return fail(KIVO_DOCS_CONVERT_FAILED);
     *document = d;
     return KIVO_DOCS_CONVERT_DONE;
+}
+
+QByteArray KivoDocsStore::writeMeta(const KivoDocsStoredDocument &document)
+{
+    return QJsonDocument(toJson(document)).toJson(QJsonDocument::Compact);
+}
+
+bool KivoDocsStore::readMeta(const QByteArray &json, KivoDocsStoredDocument *document)
+{
+    const QJsonDocument parsed = QJsonDocument::fromJson(json);
+    KivoDocsStoredDocument d;
+    if (!parsed.isObject() || !fromJson(parsed.object(), &d))
+        return false;
+    *document = d;
+    return true;
 }
 
 bool KivoDocsStore::find(const QString &storeRoot, const QString &docsId, KivoDocsStoredDocument *document)
@@ -420,7 +459,7 @@ bool KivoDocsStore::find(const QString &storeRoot, const QString &docsId, KivoDo
     if (!meta.open(QIODevice::ReadOnly))
         return false;
     KivoDocsStoredDocument d;
-    if (!fromJson(QJsonDocument::fromJson(meta.readAll()).object(), &d) || d.docsId != docsId)
+    if (!readMeta(meta.readAll(), &d) || d.docsId != docsId)
         return false;
     *document = d;
     return true;

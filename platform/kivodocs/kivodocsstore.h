@@ -100,6 +100,12 @@ public:
                        KivoDocsStoredDocument *document, const std::function<void(int state)> &state,
                        const std::atomic_bool *cancelled = nullptr);
 
+    // A document's record (meta.json) as written and read: read gives false for a record that
+    // is no object, has no valid docs id, a page without tiles or of no size, or a tile that is
+    // empty or not inside its page; a size outside 0 .. 2^53 reads as 0.
+    static QByteArray writeMeta(const KivoDocsStoredDocument &document);
+    static bool readMeta(const QByteArray &json, KivoDocsStoredDocument *document);
+
     // A stored document by docs id; false when the id is unsafe or unknown.
     static bool find(const QString &storeRoot, const QString &docsId, KivoDocsStoredDocument *document);
     static QString originalFile(const QString &storeRoot, const KivoDocsStoredDocument &document);

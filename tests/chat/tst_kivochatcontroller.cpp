@@ -24,6 +24,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "tests/support/kivomodelprobeset.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
 #include "tests/support/kivoteststart.h"
@@ -109,6 +110,8 @@ class TestKivoChatController : public QObject
 private:
     QTemporaryDir m_dir;
     KivoChatController *m_chat = nullptr;
+    // The chat history's model while the controller fills it.
+    KivoModelProbeSet m_probes;
 
     // Enters the local room and waits for its preparation, then makes the chat controller and
     // its views (the controller catches up on the enter and prepared loads).
@@ -124,7 +127,10 @@ private:
     bool makeChat()
     {
         m_chat = manager()->controller<KivoChatController>(true);
-        return m_chat && m_chat->mainView(true) && m_chat->model() && m_chat->historyView() && m_chat->toolbar(false);
+        if (!m_chat || !m_chat->mainView(true) || !m_chat->model() || !m_chat->historyView() || !m_chat->toolbar(false))
+            return false;
+        m_probes.attach(m_chat->model());
+        return true;
     }
 
     KivoChatEditToolBar *bar() const
@@ -162,11 +168,15 @@ private slots:
 
     void cleanup()
     {
+        const bool kept = m_probes.check();
+        const QString failures = m_probes.failures().join(QLatin1Char('\n'));
+        m_probes.clear();
         m_chat = nullptr;
         core()->uninitRoomService();
         core()->uninitDocumentService();
         KivoRoomEngineTesting::destroy();
         useRoomFeatures(true);
+        QVERIFY2(kept, qPrintable(failures));
     }
 
     // 50 characters go out and show as sending; 51 only show the tip. Both are tracked.

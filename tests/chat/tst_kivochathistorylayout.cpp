@@ -229,6 +229,10 @@ private slots:
         QTest::newRow("no size") << "&emoji::smile;" << 26 << 26;
         QTest::newRow("zero size") << "&emoji:0*0:smile;" << 26 << 26;
         QTest::newRow("first emoji of the line decides") << "x&emoji:20*18:smile;&emoji::y;" << 20 << 18;
+        // Another member's token cannot ask for an image of any size: the view would lay out and
+        // allocate it.
+        QTest::newRow("huge size") << "&emoji:30000*20000:smile;" << 96 << 96;
+        QTest::newRow("size beyond any number") << "&emoji:99999999999999999999*2147483648:smile;" << 96 << 96;
     }
     void emojiSizeAndLineHeight()
     {

@@ -2,7 +2,6 @@
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 
-#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QtTest>
@@ -51,7 +50,7 @@ private slots:
         QFETCH(bool, history);
         QFETCH(QList<bool>, flags);
         KivoChatHistoryListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QSignalSpy arrived(&model, &KivoChatHistoryListModel::newMessageArrived);
         model.addChatMessages(history, {makeMessage(1, "a", 1, 1000), makeMessage(2, "b", 1, 2000),
                                         makeMessage(3, "c", 1, 3000)});
@@ -65,7 +64,7 @@ private slots:
     void duplicatesAreDroppedByIdExceptSystemNotices()
     {
         KivoChatHistoryListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QSignalSpy arrived(&model, &KivoChatHistoryListModel::newMessageArrived);
 
         model.addChatMessage(makeMessage(7, "first"));
@@ -99,7 +98,7 @@ private slots:
     void messagesKeepTheirTimeAndSortByIt()
     {
         KivoChatHistoryListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         const Message live = makeMessage(20, "live");
         model.addChatMessage(live);
@@ -161,7 +160,7 @@ private slots:
         QVERIFY(!model.hasMoreHistory());
         QCOMPARE(model.headId(), qint64(11));
 
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QStringList events;
         connect(&model, &KivoChatHistoryListModel::messageRemoved, this, [&](const Message &m) {
             events << "removed " + m.staticCast<KivoTextMessageModel>()->text();
@@ -185,3 +184,4 @@ private slots:
 
 QTEST_MAIN(TestKivoChatHistoryListModel)
 #include "tst_kivochathistorylistmodel.moc"
+#include "tests/support/kivomodelprobe.h"

@@ -31,6 +31,7 @@
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "tests/support/kivomodelprobeset.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivopumping.h"
 #include "tests/support/kivotestroom.h"
@@ -112,6 +113,8 @@ class TestKivoMemberList : public QObject
 private:
     QTemporaryDir m_dir;
     KivoMemberListController *m_list = nullptr;
+    // The roster's model while the controller follows the room.
+    KivoModelProbeSet m_probes;
     int m_analyticsMark = 0;
 
     bool enterWithList()
@@ -121,7 +124,10 @@ private:
         if (!core()->roomService()->loginHandler()->login(roomToken()) || !ended.wait(30000))
             return false;
         m_list = manager()->controller<KivoMemberListController>(true);
-        return m_list && m_list->mainView(true) && widget();
+        if (!m_list || !m_list->mainView(true) || !widget())
+            return false;
+        m_probes.attach(model());
+        return true;
     }
 
     // The meeting windows exist (notices and dialogs go to the primary one).
@@ -236,11 +242,15 @@ private slots:
 
     void cleanup()
     {
+        const bool kept = m_probes.check();
+        const QString failures = m_probes.failures().join(QLatin1Char('\n'));
+        m_probes.clear();
         m_list = nullptr;
         core()->uninitRoomService();
         core()->uninitDocumentService();
         KivoRoomEngineTesting::destroy();
         useMemberListRoomFeatures(true);
+        QVERIFY2(kept, qPrintable(failures));
     }
 
     // The roster follows the room: names logged 50 to a line, skipped members left out, the

@@ -3,7 +3,6 @@
 
 #include "clouddisk/kivocoursewarejsontreemodel.h"
 
-#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,7 +80,7 @@ void TestKivoCoursewareJsonTreeModel::buildsFolderTree()
     QFETCH(QString, shape);
 
     KivoCoursewareJsonTreeModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(&model);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QVERIFY(model.load(json));
     QCOMPARE(resets.count(), 1);
@@ -97,7 +96,7 @@ void TestKivoCoursewareJsonTreeModel::buildsFolderTree()
 void TestKivoCoursewareJsonTreeModel::rolesFlagsAndHeader()
 {
     KivoCoursewareJsonTreeModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(&model);
     QVERIFY(model.load(treeJson(treeEntry(
         QStringLiteral("r"), kFolder,
         QJsonArray{treeEntry(QStringLiteral("off"), kFolder, QJsonArray(), false),
@@ -144,3 +143,4 @@ void TestKivoCoursewareJsonTreeModel::invalidJsonKeepsTree()
 
 QTEST_MAIN(TestKivoCoursewareJsonTreeModel)
 #include "tst_kivocoursewarejsontreemodel.moc"
+#include "tests/support/kivomodelprobe.h"

@@ -6,7 +6,6 @@
 #include "clouddisk/kivocoursewarelistmodel.h"
 #include "clouddisk/kivocoursewarelistproxymodel.h"
 
-#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QSignalSpy>
 #include <QTranslator>
@@ -137,7 +136,7 @@ void TestKivoCoursewareListModel::timeText()
 void TestKivoCoursewareListModel::rolesPerColumn()
 {
     KivoCoursewareListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(&model, KivoModelProbe::AcceptRecordDisplay);
     const qint64 seconds = QDateTime(QDate(2020, 3, 14), QTime(18, 30)).toSecsSinceEpoch();
     DocumentModel pdf = listDocument(ListDoc{QStringLiteral("p"), QStringLiteral("plan.pdf"), 8, 2048, seconds});
     pdf->setUploadProgress(0.25f);
@@ -208,7 +207,7 @@ void TestKivoCoursewareListModel::headerAndFlags()
 void TestKivoCoursewareListModel::checkMarksAndSummaries()
 {
     KivoCoursewareListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(&model, KivoModelProbe::AcceptRecordDisplay);
     model.addDocuments({
         listDocument(ListDoc{QStringLiteral("f"), QStringLiteral("Folder"), kFolder}),
         listDocument(ListDoc{QStringLiteral("u"), QStringLiteral("uncached.pdf"), 8, 10, 0, true, false, 4}),
@@ -323,7 +322,7 @@ void TestKivoCoursewareListModel::newFolderName()
 void TestKivoCoursewareListModel::lookupsAndChanges()
 {
     KivoCoursewareListModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(&model, KivoModelProbe::AcceptRecordDisplay);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     DocumentModel a = listDocument(ListDoc{QStringLiteral("a"), QStringLiteral("same.txt"), 32, 100});
     DocumentModel b = listDocument(ListDoc{QStringLiteral("b"), QStringLiteral("same.txt"), 32, 200});
@@ -386,7 +385,7 @@ void TestKivoCoursewareListModel::foldersFirstOrder()
     KivoCoursewareListModel model;
     KivoCoursewareListProxyModel proxy;
     proxy.setSourceModel(&model);
-    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(&proxy, KivoModelProbe::AcceptRecordDisplay);
     model.addDocuments({
         listDocument(ListDoc{QStringLiteral("big"), QStringLiteral("b.pdf"), 8, 5000000, 30}),
         listDocument(ListDoc{QStringLiteral("old"), QStringLiteral("Old"), kFolder, 0, 10}),
@@ -415,3 +414,4 @@ void TestKivoCoursewareListModel::foldersFirstOrder()
 
 QTEST_MAIN(TestKivoCoursewareListModel)
 #include "tst_kivocoursewarelistmodel.moc"
+#include "tests/support/kivomodelprobe.h"

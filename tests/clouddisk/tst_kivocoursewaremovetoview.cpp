@@ -8,7 +8,6 @@
 #include "clouddisk/kivocoursewaremovetoviewdelegate.h"
 #include "clouddisk/kivomaskpopup.h"
 
-#include <QAbstractItemModelTester>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,7 +125,7 @@ void TestKivoCoursewareMoveToView::disablesMovedFolders()
 
     QWidget page;
     KivoCoursewareMoveToView picker(&page);
-    QAbstractItemModelTester tester(picker.treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(picker.treeModel());
     picker.setFolderTree(moveReply(), moved);
     QCOMPARE(moveTreeState(*picker.treeModel()), state);
 
@@ -313,3 +312,4 @@ void TestKivoCoursewareMoveToView::folderNamesAreReadable()
 
 QTEST_MAIN(TestKivoCoursewareMoveToView)
 #include "tst_kivocoursewaremovetoview.moc"
+#include "tests/support/kivomodelprobe.h"

@@ -22,6 +22,7 @@
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "tests/support/kivomodelprobeset.h"
 #include "tests/support/kivopumping.h"
 #include "tests/support/kivoteststart.h"
 
@@ -117,6 +118,8 @@ private:
 
     QTemporaryDir m_dir;
     QTranslator m_translator;
+    // The page's list and its sorting proxy while the controller fills and walks them.
+    KivoModelProbeSet m_probes;
 };
 
 void TestKivoMyCoursewareListController::initTestCase()
@@ -143,12 +146,16 @@ void TestKivoMyCoursewareListController::init()
 
 void TestKivoMyCoursewareListController::cleanup()
 {
+    const bool kept = m_probes.check();
+    const QString failures = m_probes.failures().join(QLatin1Char('\n'));
+    m_probes.clear();
     listCore()->uninitDocumentService();
     listCore()->uninitAccountService();
     listCore()->uninitAppMiscService();
     listDeliver();
     KivoDocsTesting::reset();
     KivoAppDCTesting::reset();
+    QVERIFY2(kept, qPrintable(failures));
 }
 
 void TestKivoMyCoursewareListController::prepareRoot()
@@ -165,6 +172,8 @@ void TestKivoMyCoursewareListController::guestPageListsAndWalks()
 {
     prepareRoot();
     ListPageProbe page;
+    m_probes.attach(page.model());
+    m_probes.attach(page.proxy());
     page.setOrgList(false);
     QCOMPARE(page.currentFolderId(), QStringLiteral("personal_root"));
     QVERIFY(page.mainView(true));
@@ -246,6 +255,8 @@ void TestKivoMyCoursewareListController::refreshAndTabActivation()
 {
     prepareRoot();
     ListPageProbe page;
+    m_probes.attach(page.model());
+    m_probes.attach(page.proxy());
     page.setOrgList(false);
     page.mainView(true);
     page.loadView(1, 0);
@@ -295,6 +306,8 @@ void TestKivoMyCoursewareListController::checksEnableActions()
     KivoAppDCTesting::setDeterministic(true);
     prepareRoot();
     ListPageProbe page;
+    m_probes.attach(page.model());
+    m_probes.attach(page.proxy());
     page.setOrgList(false);
     page.mainView(true);
     page.loadView(1, 0);
@@ -353,6 +366,8 @@ void TestKivoMyCoursewareListController::signedInPages()
     QVERIFY(KivoTestStart::signInDemoAccount(m_dir.path()));
     listCore()->accountService()->currentAccount()->m_isAdmin = admin;
     ListPageProbe page;
+    m_probes.attach(page.model());
+    m_probes.attach(page.proxy());
     page.setOrgList(org);
     QCOMPARE(page.currentFolderId(), org ? QStringLiteral("folder_root") : QStringLiteral("personal_root"));
     page.mainView(true);

@@ -4,7 +4,6 @@
 #include "courseware/kivocoursewaresheetmodel.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 
-#include <QAbstractItemModelTester>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -28,7 +27,7 @@ private slots:
     void buildsThePickerAndItsPopup()
     {
         KivoCoursewareSheetCombox picker;
-        QAbstractItemModelTester tester(picker.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(picker.model());
         QCOMPARE(picker.size(), QSize(102, 32));
         QCOMPARE(picker.button()->objectName(), QStringLiteral("sheet_btn"));
         QCOMPARE(picker.button()->iconName(), QStringLiteral("list_show"));
@@ -193,3 +192,4 @@ private slots:
 
 QTEST_MAIN(TestKivoCoursewareSheetCombox)
 #include "tst_kivocoursewaresheetcombox.moc"
+#include "tests/support/kivomodelprobe.h"

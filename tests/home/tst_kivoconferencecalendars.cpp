@@ -16,11 +16,11 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractButton>
-#include <QAbstractItemModelTester>
 #include <QPainter>
 #include <QtTest>
 
@@ -245,7 +245,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QDate, sunday);
         KivoWeekCalendarModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QCOMPARE(model.selectedDate(), kToday);
         model.setWeek(date);
         QCOMPARE(model.columnCount(), 7);
@@ -263,7 +263,7 @@ private slots:
     void weekFlipsKeepTheWeekday()
     {
         KivoWeekCalendarModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QSignalSpy changed(&model, &KivoWeekCalendarModel::selectedDateChanged);
         model.setCurrentIndex(model.indexOfDate(kToday));
         QCOMPARE(changed.count(), 0);

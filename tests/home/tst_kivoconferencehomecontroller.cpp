@@ -23,6 +23,7 @@
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivomodelprobeset.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
@@ -107,6 +108,7 @@ class TestKivoConferenceHomeController : public QObject
 private:
     KivoConferenceHomeController *m_controller = nullptr;
     QPointer<KivoConferenceHomeWindow> m_window;
+    KivoModelProbeSet m_probes;
 
     KivoConferenceHomeControllerPrivate *d() const
     {
@@ -160,16 +162,22 @@ private slots:
         // The first view refreshes today's list once.
         QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 1, 1));
         KivoUtilsTesting::clearNotices();
+        // The home window's lists and calendars, as the controller fills them.
+        QVERIFY(m_probes.attachAll(m_window) > 0);
     }
 
     void cleanup()
     {
+        const bool kept = m_probes.check();
+        const QString failures = m_probes.failures().join(QLatin1Char('\n'));
+        m_probes.clear();
         delete m_controller->mainView(false);
         KivoCoreService *core = KivoCoreService::instance();
         core->uninitConferenceService();
         core->uninitAccountService();
         finishScriptedLibrary();
         m_controller = nullptr;
+        QVERIFY2(kept, qPrintable(failures));
     }
 
     void daySelectionsWithinDebounceSendOneQueryForTheLastDate()

@@ -9,7 +9,6 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 
-#include <QAbstractItemModelTester>
 #include <QHoverEvent>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -41,7 +40,7 @@ private slots:
     void historyValues()
     {
         KivoConferenceHistoryListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!model.index(0, 1).data().isValid());
         model.setRecords(kRecords);
@@ -65,7 +64,7 @@ private slots:
     void historyFollowsTheHover()
     {
         KivoConferenceHistoryListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         model.setRecords(kRecords);
         auto *view = new QTableView;
         view->setModel(&model);
@@ -197,3 +196,4 @@ private slots:
 
 QTEST_MAIN(TestKivoConferenceJoinWidgets)
 #include "tst_kivoconferencejoinwidgets.moc"
+#include "tests/support/kivomodelprobe.h"

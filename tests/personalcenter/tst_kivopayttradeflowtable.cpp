@@ -5,8 +5,8 @@
 #include "personalcenter/kivopayttradeflowtable.h"
 #include "personalcenter/kivopayttradeflowtabledelegate.h"
 #include "personalcenter/kivopayttradeflowtablemodel.h"
+#include "tests/support/kivomodelprobe.h"
 
-#include <QAbstractItemModelTester>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -111,9 +111,9 @@ void TestKivoPaytTradeFlowTable::onlyDisplayRoleAndEmptyLastColumn()
 void TestKivoPaytTradeFlowTable::appendResetsAndKeepsRows()
 {
     KivoPaytTradeFlowTableModel model;
-    // The display value is a list of two texts (the delegate's contract), which the tester would
-    // report as not convertible to a text: its findings are warnings here.
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    // The display value is a list of two texts (the delegate's contract): Qt's checker may say
+    // so, every other complaint of it or of the probe fails the test.
+    KivoModelProbe probe(&model, KivoModelProbe::AcceptStringListDisplay);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     model.appendRecords({record(1, 10), record(7, -5, QStringLiteral("a"))});
@@ -124,6 +124,7 @@ void TestKivoPaytTradeFlowTable::appendResetsAndKeepsRows()
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.data(model.index(1, 0)).toStringList().first(), QStringLiteral("a"));
     QCOMPARE(model.data(model.index(2, 0)).toStringList().first(), QStringLiteral("b"));
+    QVERIFY2(probe.check(), qPrintable(probe.failures().join(QLatin1Char('\n'))));
 }
 
 void TestKivoPaytTradeFlowTable::tableSetUp()

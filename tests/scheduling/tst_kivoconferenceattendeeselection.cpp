@@ -18,6 +18,7 @@
 #include "services/kivocoreservice.h"
 #include "signin/kivolistvieweditor.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivomodelprobeset.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QPointer>
@@ -106,10 +107,15 @@ private slots:
 
     void cleanup()
     {
+        // Every model of the form and the picker kept Qt's contract while the test drove them.
+        const bool kept = m_probes.check();
+        const QString failures = m_probes.failures().join(QLatin1Char('\n'));
+        m_probes.clear();
         m_controller->closeAllWindows();
         deliver();
         QTRY_VERIFY(!m_controller->conferenceWindow());
         QTRY_VERIFY(!m_controller->memberSelectWindow());
+        QVERIFY2(kept, qPrintable(failures));
     }
 
     void treeChecks_data()
@@ -252,6 +258,7 @@ private slots:
         m_controller->showConferenceWindow(ownMeeting(), 0, KivoConferenceFormOptions());
         deliver();
         KivoConferenceWindow *form = m_controller->conferenceWindow();
+        QVERIFY(m_probes.attachAll(form) > 0);
         KivoListViewEditor *editor = form->attendeeEditor();
         emit editor->editTextChanged(QStringLiteral("nobody-by-this-name"));
         deliver();
@@ -320,8 +327,10 @@ private:
         KivoConferenceWindow *form = m_controller->conferenceWindow();
         if (!form)
             return nullptr;
+        m_probes.attachAll(form);
         emit form->openMemberSelectWindow();
         deliver();
+        m_probes.attachAll(m_controller->memberSelectWindow());
         return m_controller->memberSelectWindow();
     }
 
@@ -341,6 +350,7 @@ private:
 
     QTemporaryDir m_dir;
     QPointer<KivoConferenceController> m_controller;
+    KivoModelProbeSet m_probes;
 };
 
 QTEST_MAIN(TestConferenceAttendeeSelection)

@@ -4,7 +4,6 @@
 #include "scheduling/kivoconferenceroomdelegate.h"
 #include "scheduling/kivoconferenceroommodel.h"
 
-#include <QAbstractItemModelTester>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -33,7 +32,7 @@ private slots:
     void itemTexts()
     {
         KivoConferenceRoomModel model(nullptr);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         const QString longName(80, QLatin1Char('M'));
         model.setRooms({room(1, "Name", 12), room(2, "Bare", 0), room(3, longName, 4)});
         QCOMPARE(model.rowCount(), 3);
@@ -94,3 +93,4 @@ private slots:
 
 QTEST_MAIN(TestConferenceRoomModel)
 #include "tst_kivoconferenceroommodel.moc"
+#include "tests/support/kivomodelprobe.h"

@@ -10,7 +10,6 @@
 #include "screenshare/kivowindowzoomabilityimpl.h"
 #include "screenshare/kivozoomvaluesmodel.h"
 
-#include <QAbstractItemModelTester>
 #include <QFont>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -250,7 +249,7 @@ private slots:
     void zoomValuesModel()
     {
         KivoZoomValuesModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QStringList values;
         for (int percent = 300; percent >= 100; percent -= 25)
             values << QStringLiteral("%1%").arg(percent);
@@ -266,3 +265,4 @@ private slots:
 
 QTEST_MAIN(TestKivoScreenShareWindowZoomAbility)
 #include "tst_kivoscreensharewindowzoomability.moc"
+#include "tests/support/kivomodelprobe.h"

@@ -11,6 +11,7 @@
 #include "server/rilobackendservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
+#include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestpostgres.h"
 
 #include <QDateTime>
@@ -102,6 +103,8 @@ private slots:
     void meetingReachesItsAttendeeAndRightsHold();
     void sessionResumesOnANewConnection();
     void wrongPasswordGivesNoSession();
+    void aSecondSignInEndsTheFirstSession();
+    void orderQueriesOfTwoClientsStayApart();
 
 private:
     QTemporaryDir m_dir;
@@ -333,6 +336,72 @@ void TestRiloBackendService::wrongPasswordGivesNoSession()
     QVERIFY(client.push(QStringLiteral("session")).isEmpty());
     QCOMPARE(client.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
              KIVO_APPDC_ERR_NOT_SIGNED_IN);
+}
+
+void TestRiloBackendService::aSecondSignInEndsTheFirstSession()
+{
+    Client first;
+    Client second;
+    QVERIFY(!first.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!second.connectTo(m_server->url()).isEmpty());
+    const QString firstToken = signIn(first, kBobMail);
+    QVERIFY(!firstToken.isEmpty());
+    // The same account on another computer.
+    QVERIFY(!signIn(second, kBobMail).isEmpty());
+    const QJsonObject notice = first.waitFor([](const QJsonObject &o) {
+        return o.value(QStringLiteral("push")).toString() == QLatin1String("notice")
+               && o.value(QStringLiteral("kind")).toString() == QLatin1String("AppError");
+    });
+    QCOMPARE(notice.value(QStringLiteral("error")).toInt(), 20);
+    // The first connection is nobody now, and its token opens nothing later.
+    QCOMPARE(first.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
+             KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    Client late;
+    QCOMPARE(late.connectTo(m_server->url(), firstToken).value(QStringLiteral("signed_in")).toBool(), false);
+    // The second keeps its session; other accounts are not touched.
+    QCOMPARE(second.call(QStringLiteral("kivo_appdc_user_get_self_info"), {})
+                 .value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(),
+             int(kBob));
+    QVERIFY(second.push(QStringLiteral("notice")).isEmpty());
+}
+
+void TestRiloBackendService::orderQueriesOfTwoClientsStayApart()
+{
+    // The payer comes after 1.5 s instead of 3 s.
+    KivoScopedTimeScale faster(0.5);
+    Client alice;
+    Client bob;
+    QVERIFY(!alice.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!bob.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(alice, kAliceMail).isEmpty());
+    QVERIFY(!signIn(bob, kBobMail).isEmpty());
+    const auto order = [](Client &c) {
+        const QJsonObject made = c.call(QStringLiteral("kivo_appdc_order_create"), {QStringLiteral("{\"product_id\":1}")});
+        return QJsonDocument::fromJson(made.value(QStringLiteral("text")).toString().toUtf8())
+            .object()
+            .value(QStringLiteral("order_id"))
+            .toString();
+    };
+    const QString aliceOrder = order(alice);
+    const QString bobOrder = order(bob);
+    QVERIFY(!aliceOrder.isEmpty() && !bobOrder.isEmpty());
+    // Both clients happen to number their waiting queries alike.
+    constexpr int kSameId = 500;
+    const auto query = [](const QString &id) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("order_id"), id}}).toJson(QJsonDocument::Compact));
+    };
+    alice.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(kSameId, QStringLiteral("kivo_appdc_order_query"), {query(aliceOrder)})));
+    bob.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(kSameId, QStringLiteral("kivo_appdc_order_query"), {query(bobOrder)})));
+    // Bob gives up waiting: only his query ends, cancelled.
+    bob.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(kSameId + 1, QStringLiteral("kivo_appdc_order_query_cancel"), {0})));
+    const auto answerOf = [](Client &c) {
+        return c.waitFor([](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == kSameId; }, 20000);
+    };
+    QCOMPARE(answerOf(bob).value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_CANCELLED);
+    const QJsonObject paid = answerOf(alice);
+    QCOMPARE(paid.value(QStringLiteral("error")).toInt(), 0);
+    QCOMPARE(QJsonDocument::fromJson(paid.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("order_id")).toString(),
+             aliceOrder);
 }
 
 QTEST_GUILESS_MAIN(TestRiloBackendService)

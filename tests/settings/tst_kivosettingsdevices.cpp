@@ -7,9 +7,9 @@
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivologcapture.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QSettings>
@@ -107,7 +107,7 @@ private slots:
     {
         QVERIFY(plug("camera", "cam-a", "Camera A", true));
         QVERIFY(plug("camera", "cam-b", "Camera B", true));
-        QAbstractItemModelTester tester(m_model->cameraListModel());
+        KivoModelProbe tester(m_model->cameraListModel());
         priv()->updateDeviceList();
         priv()->connectDeviceSignals(true);
         QVERIFY(m_model->availableCameras().size() >= 3);

@@ -10,10 +10,10 @@
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "settings/kivostreaminfomodel.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivofakescreens.h"
 #include "tests/support/kivologcapture.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QSettings>
@@ -442,7 +442,7 @@ void TestKivoSettingsModel::screenModeList()
     QVERIFY(!m->isMultiScreenMode());
 
     // The same list model is rebuilt when a screen goes.
-    QAbstractItemModelTester tester(names);
+    KivoModelProbe tester(names);
     if (screens >= 2) {
         fake.removeScreen("A");
         m->onUpdateScreenNamesRequest();
@@ -477,7 +477,7 @@ void TestKivoSettingsModel::listModels()
     auto model = freshModel();
     KivoSettingsModel *m = model.get();
     QStringListModel *languages = m->languageListModel();
-    QAbstractItemModelTester languageTester(languages);
+    KivoModelProbe languageTester(languages);
     QCOMPARE(languages->stringList(),
              (QStringList{kText_settings_lang_switch_chinese, kText_settings_lang_switch_transcn,
                           kText_settings_lang_switch_english, kText_settings_lang_switch_japanese,
@@ -488,7 +488,7 @@ void TestKivoSettingsModel::listModels()
     QCOMPARE(m->recordAreaListModel()->parent(), m);
 
     KivoStreamInfoModel *streams = m->streamInfoModel();
-    QAbstractItemModelTester streamTester(streams);
+    KivoModelProbe streamTester(streams);
     QCOMPARE(streams->rowCount(), 2);
     QCOMPARE(streams->columnCount(), 7);
     QCOMPARE(streams->index(0, 6).data().toString(), kText_col_delay);
@@ -497,7 +497,7 @@ void TestKivoSettingsModel::listModels()
     QCOMPARE(m->streamInfoModel(), streams);
 
     KivoSecurityInfoModel *devices = m->securityInfoModel();
-    QAbstractItemModelTester deviceTester(devices);
+    KivoModelProbe deviceTester(devices);
     QCOMPARE(devices->parent(), m);
     QVERIFY(!devices->isLocalDevice("x"));
 

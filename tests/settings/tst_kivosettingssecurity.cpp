@@ -11,7 +11,6 @@
 #include "settings/kivosettingsfeedbackpage.h"
 #include "settings/kivosettingssecuritypage.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -94,7 +93,7 @@ private slots:
     void modelAndPage()
     {
         KivoSecurityInfoModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         QSignalSpy updated(&model, &KivoSecurityInfoModel::dataUpdated);
         KivoSettingsSecurityPage page(nullptr);
         page.setupUi();
@@ -228,3 +227,4 @@ private slots:
 
 QTEST_MAIN(TestKivoSettingsSecurity)
 #include "tst_kivosettingssecurity.moc"
+#include "tests/support/kivomodelprobe.h"

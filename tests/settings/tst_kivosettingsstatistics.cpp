@@ -8,7 +8,6 @@
 #include "settings/kivosettingsstatisticspage.h"
 #include "settings/kivostreaminfomodel.h"
 
-#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
@@ -181,7 +180,7 @@ private slots:
     void usersWithoutPlayingStreamsShowThePlaceholder()
     {
         KivoStreamInfoModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         model.clear();
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(rowOf(model, 0).first(), kText_name);
@@ -211,3 +210,4 @@ private slots:
 
 QTEST_MAIN(TestKivoSettingsStatistics)
 #include "tst_kivosettingsstatistics.moc"
+#include "tests/support/kivomodelprobe.h"

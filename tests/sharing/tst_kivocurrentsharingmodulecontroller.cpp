@@ -20,6 +20,7 @@
 #include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivocurrentsharingmoduleview.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivotestroom.h"
 
 #include <QJsonDocument>
@@ -93,6 +94,8 @@ class TestKivoCurrentSharingModuleController : public QObject
 
 private:
     std::unique_ptr<CsmcController> m_controller;
+    // Watches the list while each test drives the controller.
+    std::unique_ptr<KivoModelProbe> m_probe;
 
     // Adds another member's document and waits until the controller lists it; its module id.
     QString addDocument(const QString &fileId, const QString &creator, const QString &title)
@@ -127,16 +130,21 @@ private slots:
         m_controller->loadView(1, 0);
         m_controller->loadView(3, 0);
         m_controller->viewDidLoad(3, 0);
+        m_probe.reset(new KivoModelProbe(m_controller->listModel()));
     }
 
     void cleanup()
     {
+        const bool kept = !m_probe || m_probe->check();
+        const QString failures = m_probe ? m_probe->failures().join(QLatin1Char('\n')) : QString();
+        m_probe.reset();
         if (m_controller)
             m_controller->viewWillUninit();
         m_controller.reset();
         if (csmcFactory())
             csmcFactory()->uninitialize();
         KivoTestRoom::leave();
+        QVERIFY2(kept, qPrintable(failures));
     }
 
     void destroyedWithItsViewStillInstalled()

@@ -3,9 +3,9 @@
 #include "courseware/kivocoursewarepaginationmodel.h"
 #include "screenshare/kivozoomvaluesmodel.h"
 #include "sharing/kivosharingtoolcontroller.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivologcapture.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFont>
 #include <QSignalSpy>
@@ -22,7 +22,7 @@ private slots:
         KivoZoomValuesModel *zoom = controller.zoomValuesModel();
         QCOMPARE(controller.zoomValuesModel(), zoom);
         QCOMPARE(zoom->parent(), &controller);
-        QAbstractItemModelTester tester(zoom, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(zoom);
         QCOMPARE(zoom->stringList(), QStringList({ "300%", "275%", "250%", "225%", "200%", "175%", "150%",
                                                    "125%", "100%" }));
         QCOMPARE(zoom->index(0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));

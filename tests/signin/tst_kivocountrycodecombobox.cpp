@@ -10,9 +10,9 @@
 #include "signin/kivocountrycodemodel.h"
 #include "signin/kivocountrycodesearchproxy.h"
 #include "tests/services/kivoservicetestsupport.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivoteststart.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLineEdit>
 #include <QListView>
@@ -156,7 +156,7 @@ void TestKivoCountryCodeComboBox::listSizing()
 void TestKivoCountryCodeComboBox::rowModel()
 {
     KivoCountryCodeModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    KivoModelProbe tester(&model);
     model.setStringList({"H", "Hong Kong +852", kText_conference_search_noresult});
     QCOMPARE(model.data(model.index(0, 0), Qt::SizeHintRole).toSize().height(), 20);
     QCOMPARE(model.data(model.index(1, 0), Qt::SizeHintRole).toSize().height(), 30);

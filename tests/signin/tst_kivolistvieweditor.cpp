@@ -6,6 +6,7 @@
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "signin/kivolistvieweditor.h"
 #include "signin/kivolistviewfilterproxymodel.h"
+#include "tests/support/kivomodelprobeset.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -73,6 +74,8 @@ private:
         auto *editor = new KivoListViewEditor(QStringLiteral("quick_attend_list_down"), m_host, true);
         editor->setModel(m_model);
         editor->setFilterColumn(1);
+        // The editor's filter proxy while typing and keys drive it.
+        m_probes.attachAll(editor);
         editor->setPopupFlags(flags);
         editor->setFixedSize(300, 40);
         editor->move(20, 30);
@@ -93,6 +96,7 @@ private:
 
     QWidget *m_host = nullptr;
     QStandardItemModel *m_model = nullptr;
+    KivoModelProbeSet m_probes;
 };
 
 void TestKivoListViewEditor::initTestCase()
@@ -108,8 +112,12 @@ void TestKivoListViewEditor::init()
 
 void TestKivoListViewEditor::cleanup()
 {
+    const bool kept = m_probes.check();
+    const QString failures = m_probes.failures().join(QLatin1Char('\n'));
+    m_probes.clear();
     delete m_host;
     m_host = nullptr;
+    QVERIFY2(kept, qPrintable(failures));
 }
 
 void TestKivoListViewEditor::listSize_data()

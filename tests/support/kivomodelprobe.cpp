@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QTime>
+#include <QtTest>
 
 #include <cstring>
 
@@ -77,6 +78,10 @@ KivoModelProbe::KivoModelProbe(QAbstractItemModel *model, Option option)
 
 KivoModelProbe::~KivoModelProbe()
 {
+    if (m_model)
+        check();
+    if (!m_failures.isEmpty() && !m_reported)
+        QTest::qFail(qPrintable(m_failures.join(QLatin1Char('\n'))), __FILE__, __LINE__);
     m_tester.reset();
     if (g_lenientProbes.removeAll(this) > 0 && g_lenientProbes.isEmpty())
         qInstallMessageHandler(g_previousHandler);
@@ -113,6 +118,7 @@ bool KivoModelProbe::check()
 
 QStringList KivoModelProbe::failures() const
 {
+    m_reported = true;
     return m_failures;
 }
 
@@ -177,6 +183,8 @@ void KivoModelProbe::checkDisplayRole()
             if (!value.isValid() || isText(value))
                 continue;
             if ((m_option & AcceptStringListDisplay) && value.userType() == QMetaType::QStringList)
+                continue;
+            if ((m_option & AcceptRecordDisplay) && value.userType() >= QMetaType::User)
                 continue;
             fail(QStringLiteral("display role of (%1,%2) is a %3")
                      .arg(row)

@@ -9,7 +9,8 @@
 // model whose display role is a list of texts by design says so with AcceptStringListDisplay:
 // Qt's checker then reports through a message handler that lets its text-role complaint pass
 // and keeps every other one as a failure (the tool-tip, status-tip and what's-this roles are
-// checked here instead). Each fault found is kept in failures() with the signal that showed it.
+// checked here instead). Each fault found is kept in failures() with the signal that showed it;
+// a probe whose faults nobody asked for fails the running test when it goes.
 
 #include <QObject>
 #include <QtGlobal>
@@ -27,7 +28,9 @@ class KivoModelProbe : public QObject
     Q_OBJECT
 
 public:
-    enum Option { NoOption = 0, AcceptStringListDisplay = 1 };
+    // AcceptRecordDisplay: a model whose display role carries a record of its own registered
+    // type for its delegate (the cloud-disk list's title cell) passes that value too.
+    enum Option { NoOption = 0, AcceptStringListDisplay = 1, AcceptRecordDisplay = 2 };
 
     explicit KivoModelProbe(QAbstractItemModel *model, Option option = NoOption);
     ~KivoModelProbe() override;
@@ -53,4 +56,5 @@ private:
     int m_columns = 0;
     bool m_changing = false;
     QStringList m_failures;
+    mutable bool m_reported = false;
 };

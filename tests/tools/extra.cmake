@@ -14,3 +14,6 @@ target_compile_definitions(tst_kivofuzzcorpus PRIVATE RILO_FUZZ_DIR="${PROJECT_S
 target_link_libraries(tst_kivorecordprogram PRIVATE PkgConfig::RILO_FFMPEG)
 add_dependencies(tst_kivorecordprogram KivoRecord)
 target_compile_definitions(tst_kivorecordprogram PRIVATE RILO_RECORDER="$<TARGET_FILE:KivoRecord>")
+
+# The recorder's reading of its socket and standard input, without the program.
+target_link_libraries(tst_kivorecordprotocol PRIVATE kivorecordprotocol)

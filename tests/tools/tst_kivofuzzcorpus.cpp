@@ -1,6 +1,7 @@
 // The stored fuzz inputs (seeds and inputs kept from earlier findings) run through the fuzz
 // targets' own entries, as the fuzzer runs them: none may crash or break an entry's rule.
 #include "tools/fuzz/kivofuzzentries.h"
+#include "tests/support/kivofuzzcorpus.h"
 
 #include <QtTest>
 
@@ -9,46 +10,27 @@ class TestKivoFuzzCorpus : public QObject
     Q_OBJECT
 
 private:
-    static QDir fuzzDir() { return QDir(QStringLiteral(RILO_FUZZ_DIR)); }
-
-    static QStringList inputsOf(const QString &target)
-    {
-        return QDir(fuzzDir().filePath(QStringLiteral("corpus/") + target)).entryList(QDir::Files, QDir::Name);
-    }
+    const KivoFuzzCorpus m_corpus{QStringLiteral(RILO_FUZZ_DIR)};
 
 private slots:
     void everyTargetHasSeedsAndDictionary()
     {
         for (const QString &target : KivoFuzzEntries::targets()) {
-            QVERIFY2(KivoFuzzEntries::entry(target), qPrintable(target));
-            QVERIFY2(!inputsOf(target).isEmpty(), qPrintable(target));
-            QVERIFY2(QFileInfo(fuzzDir().filePath(QStringLiteral("dict/%1.dict").arg(target))).isFile(),
-                     qPrintable(target));
+            const QString missing = m_corpus.whatIsMissing(target, KivoFuzzEntries::entry(target));
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
         }
         QVERIFY(!KivoFuzzEntries::entry(QStringLiteral("none")));
     }
 
-    void replay_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("path");
-        for (const QString &target : KivoFuzzEntries::targets()) {
-            const QDir dir(fuzzDir().filePath(QStringLiteral("corpus/") + target));
-            for (const QString &name : inputsOf(target))
-                QTest::newRow(qPrintable(target + QLatin1Char('/') + name)) << target << dir.filePath(name);
-        }
-    }
+    void replay_data() { m_corpus.addReplayRows(KivoFuzzEntries::targets()); }
 
     void replay()
     {
         QFETCH(QString, target);
         QFETCH(QString, path);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray input = file.readAll();
-        const KivoFuzzEntries::Entry entry = KivoFuzzEntries::entry(target);
-        QVERIFY(entry);
-        QCOMPARE(entry(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size())), 0);
+        bool read = false;
+        QCOMPARE(KivoFuzzCorpus::replay(KivoFuzzEntries::entry(target), path, &read), 0);
+        QVERIFY(read);
     }
 };
 

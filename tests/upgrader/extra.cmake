@@ -2,6 +2,7 @@
 # libraries never share a program). Same run-test.sh start as every test.
 set(upgrader_test_support
   ${PROJECT_SOURCE_DIR}/tests/support/kivologcapture.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/kivofuzzcorpus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradetestsupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradefaultyfilesystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/kivoupgradefaultyfilesystem.h
@@ -31,3 +32,7 @@ endforeach()
 if(TARGET RiloVideoConference)
   add_dependencies(tst_kivoupgraderoad RiloVideoConference)
 endif()
+
+# The installer's stored fuzz inputs are replayed through its fuzz target's own entry.
+target_link_libraries(tst_kivofuzzinstallercorpus PRIVATE rilofuzzinstallerentries)
+target_compile_definitions(tst_kivofuzzinstallercorpus PRIVATE RILO_FUZZ_DIR="${PROJECT_SOURCE_DIR}/tools/fuzz")

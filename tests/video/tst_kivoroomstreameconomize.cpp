@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivotestroom.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivoroomstreameconomizedelegate.h"
@@ -17,7 +18,6 @@
 #include "video/kivoroomstreameconomizewidget.h"
 #include "video/kivoroomvideoseatcell.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFontMetrics>
 #include <QSignalSpy>
@@ -91,7 +91,7 @@ private slots:
     void rowsFollowTheMicrophones()
     {
         KivoRoomStreamEconomizeTableModel model(nullptr);
-        QAbstractItemModelTester tester(&model);
+        KivoModelProbe tester(&model);
         judgeByRoom(&model, {"h", "a", "q"});
         KivoRoomStreamEconomizeWidget widget(nullptr);
         widget.setModel(&model);

@@ -13,12 +13,12 @@
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "tests/support/kivomodelprobe.h"
 #include "tests/support/kivotestroom.h"
 #include "video/kivoroomvideoseatcontroller.h"
 #include "video/kivosurfacemenumodel.h"
 #include "video/kivovideosourceplayersurface.h"
 
-#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QFrame>
 #include <QGraphicsProxyWidget>
@@ -414,7 +414,7 @@ private slots:
     void menuModel()
     {
         KivoSurfaceMenuModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        KivoModelProbe tester(&model);
         model.setMenuItems({{QStringLiteral("u1"), QStringLiteral("Alice")}, {QStringLiteral("u2"), QStringLiteral("Bob")}});
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("Bob"));

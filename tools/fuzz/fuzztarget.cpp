@@ -1,21 +1,27 @@
 // One libFuzzer target: the entry named by RILO_FUZZ_TARGET, with the program's Qt set-up and
 // its log lines dropped (the fuzzer's own output is what counts).
 #include "platform/oscompat/kivolog.h"
+#ifdef RILO_FUZZ_INSTALLER
+#include "tools/fuzz/kivofuzzinstallerentries.h"
+using Entries = KivoFuzzInstallerEntries;
+#else
 #include "tools/fuzz/kivofuzzentries.h"
+using Entries = KivoFuzzEntries;
+#endif
 
 #include <QCoreApplication>
 
 #include <cstdlib>
 
 namespace {
-KivoFuzzEntries::Entry g_entry = nullptr;
+Entries::Entry g_entry = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication application(*argc, *argv);
     kivoSetLogSinks(nullptr, nullptr, nullptr);
-    g_entry = KivoFuzzEntries::entry(QStringLiteral(RILO_FUZZ_TARGET));
+    g_entry = Entries::entry(QStringLiteral(RILO_FUZZ_TARGET));
     if (!g_entry)
         std::abort();
     return 0;

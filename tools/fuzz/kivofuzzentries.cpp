@@ -3,8 +3,10 @@
 #include "app/kivolaunchhandover.h"
 #include "app/kivoonlineversionreader.h"
 #include "app/kivoprotocolparser.h"
+#include "chat/kivochattexttokens.h"
 #include "clouddisk/kivocoursewarejsontreemodel.h"
 #include "courseware/kivocoursewarefactoryprivate.h"
+#include "platform/kivodocs/kivodocsstore.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
@@ -17,6 +19,8 @@
 #include "services/kivoconferenceattendee.h"
 #include "services/kivoconferencemodel.h"
 #include "services/kivoorganizationnode.h"
+#include "tools/fuzz/kivofuzzrule.h"
+#include "tools/record/kivorecordprotocol.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -25,24 +29,11 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QtEndian>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-
-// A broken rule: reported and turned into a crash the fuzzer keeps.
-[[noreturn]] void broken(const char *rule, const QString &detail)
-{
-    std::fprintf(stderr, "fuzz rule broken: %s: %s\n", rule, detail.left(400).toUtf8().constData());
-    std::abort();
-}
-
-QByteArray bytesOf(const uint8_t *data, size_t size)
-{
-    return size == 0 ? QByteArray() : QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size));
-}
 
 // A value worth looking for in masked text: long enough, with a letter, found once in the
 // whole input, so its appearance in the output can only come from where it stood.
@@ -87,7 +78,7 @@ void checkUrlMasked(const QString &text)
             continue;
         const QString maskedWithout = kivoMaskUrl(withEmptiedItem(url, item.first, value));
         if (masked.count(value) > maskedWithout.count(value))
-            broken("launch URL logged with its credential", text);
+            KivoFuzzRule::broken("launch URL logged with its credential", text);
     }
 }
 
@@ -97,12 +88,12 @@ void parseLaunchUrl(const QString &text)
     KivoProtocolParser parser(nullptr);
     const int code = parser.parse(QUrl(text, QUrl::TolerantMode));
     if (code < 0 || code > 5)
-        broken("parser result out of range", text);
+        KivoFuzzRule::broken("parser result out of range", text);
     static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,20}")));
     if (code == 0 && parser.type() == 1 && !digits.match(parser.roomNumber()).hasMatch())
-        broken("quick join accepted a bad room number", text);
+        KivoFuzzRule::broken("quick join accepted a bad room number", text);
     if (code == 0 && parser.type() == 0 && parser.token().isEmpty())
-        broken("login accepted without a token", text);
+        KivoFuzzRule::broken("login accepted without a token", text);
 }
 
 // The whole of a text as JSON: an object, or an array's first object.
@@ -152,7 +143,7 @@ void checkJsonMasked(const QByteArray &json)
         const QString value = it.value().toString();
         if (secretKeys.contains(it.key(), Qt::CaseInsensitive) && isTraceable(value, all)
             && !text.contains(QStringLiteral("\\u")) && masked.contains(value))
-            broken("JSON logged with a secret member", text);
+            KivoFuzzRule::broken("JSON logged with a secret member", text);
     }
 }
 
@@ -190,6 +181,33 @@ void readConference(const QByteArray &json)
 {
     ConferenceService::KivoConferenceModel model;
     model.fromMap(jsonObject(json));
+}
+
+// A join reply, and a schedule list (an array of conferences, or an object with "list"), each
+// read into records whose length reads the same in minutes and as a time.
+void checkDuration(const ConferenceService::KivoConferenceModel &model, const QByteArray &json)
+{
+    const QTime duration = model.duration();
+    const qint32 minutes = model.durationMinutes();
+    if (duration.isValid() && duration.hour() * 60 + duration.minute() != minutes)
+        KivoFuzzRule::broken("conference length read two ways", QString::fromUtf8(json));
+}
+
+void readJoinReply(const QByteArray &json)
+{
+    checkDuration(ConferenceService::KivoConferenceModel::fromJoinReply(jsonObject(json)), json);
+}
+
+void readConferenceList(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonArray list = document.isArray() ? document.array()
+                                               : document.object().value(QStringLiteral("list")).toArray();
+    for (const QJsonValue &item : list) {
+        ConferenceService::KivoConferenceModel model;
+        model.fromMap(item.toObject().toVariantMap());
+        checkDuration(model, json);
+    }
 }
 
 void readOrganisation(const QByteArray &json)
@@ -231,9 +249,9 @@ void readSharingModule(const QString &text, bool coursewareReaders)
         const QVariantMap expectedContent = !coursewareReaders || contentKeys.contains(key) ? group : QVariantMap();
         const QVariantMap expectedExtra = !coursewareReaders || extraKeys.contains(key) ? group : QVariantMap();
         if (module->contentParams(key) != expectedContent)
-            broken("module content group differs from the text", text);
+            KivoFuzzRule::broken("module content group differs from the text", text);
         if (module->extraInfoParams(key) != expectedExtra)
-            broken("module extra information group differs from the text", text);
+            KivoFuzzRule::broken("module extra information group differs from the text", text);
     }
 }
 
@@ -248,11 +266,11 @@ void readRoomCommand(const QString &text)
     const bool expected = error.error == QJsonParseError::NoError && object.contains(QStringLiteral("cmd"))
         && object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("content"));
     if (read != expected)
-        broken("custom command read differently", text);
+        KivoFuzzRule::broken("custom command read differently", text);
     bool isNumber = false;
     const uint cmd = object.value(QStringLiteral("cmd")).toVariant().toString().toUInt(&isNumber);
     if (read && code != (isNumber ? cmd : 0u))
-        broken("custom command code not its cmd", text);
+        KivoFuzzRule::broken("custom command code not its cmd", text);
 }
 
 // The courseware's sync-open command: only code 10001 with a module id opens anything.
@@ -264,7 +282,7 @@ void readSyncOpenCommand(const QString &text)
     const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
     if (object.value(QStringLiteral("cmd")).toVariant().toString().toUInt() != 10001
         || !object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("module_id")))
-        broken("sync-open command accepted without its code and module", text);
+        KivoFuzzRule::broken("sync-open command accepted without its code and module", text);
 }
 
 // The assistants' list: never more ids than the list has entries.
@@ -276,7 +294,7 @@ void readAssistantList(const QString &text)
     entries = qMax(entries, document.object().value(QStringLiteral("assistant_list")).toArray().size());
     entries = qMax(entries, document.object().value(QStringLiteral("list")).toArray().size());
     if (ids.size() > entries)
-        broken("assistant list names more members than it lists", text);
+        KivoFuzzRule::broken("assistant list names more members than it lists", text);
 }
 
 // Walks a tree model from parent down: every child names its parent back, and there are no
@@ -288,7 +306,7 @@ int walkFolders(const QAbstractItemModel &model, const QModelIndex &parent, cons
     for (int row = 0; row < rows; ++row) {
         const QModelIndex child = model.index(row, 0, parent);
         if (!child.isValid() || model.parent(child) != parent)
-            broken("folder tree child without its parent", QString::fromUtf8(json));
+            KivoFuzzRule::broken("folder tree child without its parent", QString::fromUtf8(json));
         static_cast<void>(child.data(Qt::DisplayRole));
         static_cast<void>(child.data(KivoCoursewareJsonTreeModel::IdRole));
         static_cast<void>(model.flags(child));
@@ -324,9 +342,144 @@ void readFolderListing(const QByteArray &json)
     const int named = countFileInfos(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
     // The top node stands for the document even when it is no folder.
     if (folders > named + 1)
-        broken("folder tree holds folders the listing does not name", QString::fromUtf8(json));
+        KivoFuzzRule::broken("folder tree holds folders the listing does not name", QString::fromUtf8(json));
     if (!model.load(json) || walkFolders(model, QModelIndex(), json) != folders)
-        broken("folder tree read twice differently", QString::fromUtf8(json));
+        KivoFuzzRule::broken("folder tree read twice differently", QString::fromUtf8(json));
+}
+
+// The marks of a chat text at every position: a token lies inside the text, begins with "&" and
+// ends with ";", an emoji names a key of word characters and has a size the view can draw.
+void readChatText(const QString &text)
+{
+    static const QRegularExpression word(QRegularExpression::anchoredPattern(QStringLiteral("\\w+")));
+    for (int pos = 0; pos < text.size(); ++pos) {
+        const KivoChatTextTokens::Emoji emoji = KivoChatTextTokens::emojiAt(text, pos);
+        if (emoji.length > 0) {
+            if (emoji.length > text.size() - pos || text.at(pos) != QLatin1Char('&')
+                || text.at(pos + emoji.length - 1) != QLatin1Char(';'))
+                KivoFuzzRule::broken("emoji token outside its text", text);
+            if (!word.match(emoji.key).hasMatch())
+                KivoFuzzRule::broken("emoji token without a key", text);
+            if (emoji.width < 1 || emoji.height < 1 || emoji.width > KivoChatTextTokens::kMaxEmojiSize
+                || emoji.height > KivoChatTextTokens::kMaxEmojiSize)
+                KivoFuzzRule::broken("emoji token of a size the view cannot draw", text);
+        }
+        const int hidden = KivoChatTextTokens::hiddenMarkerAt(text, pos);
+        if (hidden < 0 || hidden > text.size() - pos || (hidden > 0 && text.at(pos + hidden - 1) != QLatin1Char(';')))
+            KivoFuzzRule::broken("danmaku marker outside its text", text);
+        if (KivoChatTextTokens::escapedAmpersandAt(text, pos) != (text.midRef(pos, 5) == QLatin1String("&amp;")))
+            KivoFuzzRule::broken("escaped ampersand misread", text);
+    }
+}
+
+// A system notice shows text only from a JSON object's string "content" under code 2000.
+void readChatNotice(const QString &text)
+{
+    QString shown;
+    const bool notice = KivoChatTextTokens::systemNotice(text, &shown);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (notice && !document.isObject())
+        KivoFuzzRule::broken("system notice without an object", text);
+    if (!notice && !shown.isEmpty())
+        KivoFuzzRule::broken("text of no notice", text);
+    if (!shown.isEmpty() && shown != document.object().value(QStringLiteral("content")).toString())
+        KivoFuzzRule::broken("system notice shows other text than its content", text);
+}
+
+// A document record: every tile lies inside its page, its id is found, and what is read is
+// written and read again the same.
+void readDocsMeta(const QByteArray &json)
+{
+    KivoDocsStoredDocument document;
+    if (!KivoDocsStore::readMeta(json, &document))
+        return;
+    const QString text = QString::fromUtf8(json);
+    int tiles = 0;
+    for (const KivoDocsStoredPage &page : qAsConst(document.pages)) {
+        const QRect whole(QPoint(0, 0), page.size);
+        for (const KivoDocsStoredTile &tile : page.tiles) {
+            ++tiles;
+            if (tile.source.isEmpty() || !whole.contains(tile.source))
+                KivoFuzzRule::broken("document tile outside its page", text);
+            int pageIndex = -1;
+            QRect source;
+            if (!document.findTile(tile.id, &pageIndex, &source) || pageIndex < 0 || pageIndex >= document.pages.size())
+                KivoFuzzRule::broken("document tile not found", text);
+            for (double scale : {0.25, 1.0, 3.0, 1e9}) {
+                const QSize size = KivoDocsStore::renderSize(tile.source, scale);
+                if (size.isValid()
+                    && (size.width() > KivoDocsStore::kMaxRenderSide || size.height() > KivoDocsStore::kMaxRenderSide
+                        || qint64(size.width()) * size.height() > KivoDocsStore::kMaxRenderPixels))
+                    KivoFuzzRule::broken("document tile drawn beyond the limits", text);
+            }
+        }
+    }
+    if (tiles != document.tileCount())
+        KivoFuzzRule::broken("document tiles miscounted", text);
+    KivoDocsStoredDocument again;
+    if (!KivoDocsStore::readMeta(KivoDocsStore::writeMeta(document), &again)
+        || KivoDocsStore::writeMeta(again) != KivoDocsStore::writeMeta(document))
+        KivoFuzzRule::broken("document record read back changed", text);
+}
+
+// The recorder's command line: what it reads is what the arguments say.
+void readRecorderArguments(const QByteArray &bytes)
+{
+    const QStringList args = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    KivoRecordProtocol::Options options;
+    if (!KivoRecordProtocol::readArguments(args, &options))
+        return;
+    if (options.savePath.isEmpty() || options.ipc.isEmpty() || (options.mode != 0 && options.mode != 1))
+        KivoFuzzRule::broken("recorder accepted a bad command line", args.join(QLatin1Char(' ')));
+}
+
+// Bytes from the client's socket, in pieces of any size: the frames come out whole and in order,
+// a bad size stops the reading, and an audio frame read is one the encoder can take.
+void readRecorderSocket(const QByteArray &bytes)
+{
+    QByteArray buffer;
+    QByteArray payload;
+    int consumed = 0;
+    for (int at = 0; at < bytes.size(); at += 7) {
+        buffer.append(bytes.mid(at, 7));
+        for (;;) {
+            const KivoRecordProtocol::FrameState state = KivoRecordProtocol::takeFrame(&buffer, &payload);
+            if (state == KivoRecordProtocol::FrameState::Incomplete)
+                break;
+            if (state == KivoRecordProtocol::FrameState::Bad)
+                return;
+            if (payload.size() > KivoRecordProtocol::kMaxFrameBytes || bytes.mid(consumed + 4, payload.size()) != payload)
+                KivoFuzzRule::broken("recorder frame differs from the bytes sent", QString::fromLatin1(bytes.toHex()));
+            consumed += 4 + payload.size();
+            KivoRecordProtocol::AudioFrame audio;
+            if (KivoRecordProtocol::readAudioFrame(payload, &audio)
+                && (audio.rate < KivoRecordProtocol::kMinSampleRate || audio.rate > KivoRecordProtocol::kMaxSampleRate
+                    || audio.channels < 1 || audio.channels > KivoRecordProtocol::kMaxChannels
+                    || audio.pcm.size() > payload.size() - 28))
+                KivoFuzzRule::broken("recorder took an audio frame it cannot convert", QString::fromLatin1(bytes.toHex()));
+        }
+    }
+    // Values framed by the recorder read back the same.
+    QList<qint32> values;
+    for (int at = 0; at + 4 <= bytes.size() && values.size() < 16; at += 4)
+        values.append(qFromBigEndian<qint32>(bytes.constData() + at));
+    QByteArray framed = KivoRecordProtocol::frame(values);
+    if (KivoRecordProtocol::takeFrame(&framed, &payload) != KivoRecordProtocol::FrameState::Complete
+        || payload.size() != values.size() * 4 || !framed.isEmpty())
+        KivoFuzzRule::broken("recorder frame read back changed", QString::fromLatin1(bytes.toHex()));
+}
+
+// Lines of the recorder's standard input: only the known types, a target's mode 0 or 1.
+void readRecorderCommands(const QByteArray &bytes)
+{
+    for (const QByteArray &line : bytes.split('\n')) {
+        const KivoRecordProtocol::Command command = KivoRecordProtocol::readCommand(line);
+        if (command.type != -1 && command.type != 0 && command.type != 4 && command.type != 5)
+            KivoFuzzRule::broken("recorder command of an unknown type", QString::fromUtf8(line));
+        if (command.mode < -1 || command.mode > 1 || (command.mode != -1 && command.type != 4)
+            || (command.hasWindow && command.type != 4))
+            KivoFuzzRule::broken("recorder target misread", QString::fromUtf8(line));
+    }
 }
 
 } // namespace
@@ -335,14 +488,16 @@ QStringList KivoFuzzEntries::targets()
 {
     return {QStringLiteral("launchurl"), QStringLiteral("condition"), QStringLiteral("records"),
             QStringLiteral("peerframe"), QStringLiteral("syncmessages"), QStringLiteral("listings"),
-            QStringLiteral("roomtoken")};
+            QStringLiteral("roomtoken"), QStringLiteral("chat"),         QStringLiteral("docsmeta"),
+            QStringLiteral("recorder")};
 }
 
 KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
 {
     const Entry entries[] = {&KivoFuzzEntries::launchUrl, &KivoFuzzEntries::condition, &KivoFuzzEntries::records,
                              &KivoFuzzEntries::peerFrame, &KivoFuzzEntries::syncMessages, &KivoFuzzEntries::listings,
-                             &KivoFuzzEntries::roomToken};
+                             &KivoFuzzEntries::roomToken, &KivoFuzzEntries::chat,        &KivoFuzzEntries::docsMeta,
+                             &KivoFuzzEntries::recorder};
     const int index = targets().indexOf(target);
     return index < 0 ? nullptr : entries[index];
 }
@@ -351,7 +506,7 @@ int KivoFuzzEntries::launchUrl(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray rest = bytesOf(data + 1, size - 1);
+    const QByteArray rest = KivoFuzzRule::bytes(data + 1, size - 1);
     static const QByteArray secret = KivoLaunchHandover::newSecret();
     switch (data[0] % 4) {
     case 0: // the first command-line argument
@@ -360,7 +515,7 @@ int KivoFuzzEntries::launchUrl(const uint8_t *data, size_t size)
     case 1: { // a datagram as any local process may send it
         QString url;
         if (KivoLaunchHandover::urlFromDatagram(rest, secret, &url))
-            broken("datagram without the secret accepted", QString::fromLatin1(rest.toHex()));
+            KivoFuzzRule::broken("datagram without the secret accepted", QString::fromLatin1(rest.toHex()));
         break;
     }
     case 2: { // a datagram of a second process of this user
@@ -368,11 +523,11 @@ int KivoFuzzEntries::launchUrl(const uint8_t *data, size_t size)
         QString url;
         if (!KivoLaunchHandover::urlFromDatagram(KivoLaunchHandover::datagram(secret, sent), secret, &url)) {
             if (!sent.isEmpty())
-                broken("datagram with the secret refused", sent);
+                KivoFuzzRule::broken("datagram with the secret refused", sent);
             break;
         }
         if (url != sent)
-            broken("datagram URL changed on the way", sent);
+            KivoFuzzRule::broken("datagram URL changed on the way", sent);
         parseLaunchUrl(url);
         break;
     }
@@ -385,20 +540,50 @@ int KivoFuzzEntries::launchUrl(const uint8_t *data, size_t size)
 
 int KivoFuzzEntries::condition(const uint8_t *data, size_t size)
 {
+    if (size == 0)
+        return 0;
+    // The first byte picks the snapshot: the role and which flags are "true".
+    static const char *const roles[] = {"teacher", "student", "assistant", "admin", ""};
+    const uint8_t pick = data[0];
+    const auto flag = [pick](int bit) { return (pick >> bit) & 1 ? "true" : "false"; };
     KivoConditionContext context;
     std::memset(&context, 0, sizeof(context));
-    std::strcpy(context.role, "teacher");
-    std::strcpy(context.authorized, "true");
-    std::strcpy(context.authType, "token");
-    std::strcpy(context.followSharing, "true");
-    std::strcpy(context.isSharing, "true");
-    std::strcpy(context.currentScene, "sharing");
-    std::strcpy(context.multiScreenMode, "false");
-    std::strcpy(context.sharingModuleCount, "true");
-    const QByteArray expression = bytesOf(data, size); // zero-terminated by QByteArray
+    std::strcpy(context.role, roles[pick % 5]);
+    std::strcpy(context.authorized, flag(3));
+    std::strcpy(context.authType, (pick & 0x10) ? "token" : "");
+    std::strcpy(context.followSharing, flag(5));
+    std::strcpy(context.isSharing, flag(6));
+    std::strcpy(context.currentScene, (pick & 0x80) ? "sharing" : "gallery");
+    std::strcpy(context.multiScreenMode, flag(4));
+    std::strcpy(context.sharingModuleCount, flag(7));
+    const QByteArray expression = KivoFuzzRule::bytes(data + 1, size - 1); // zero-terminated by QByteArray
     const int first = evaluateCondition(expression.constData(), context);
+    if (first != 0 && first != 1)
+        KivoFuzzRule::broken("condition answered neither 0 nor 1", QString::fromLatin1(expression.toHex()));
     if (first != evaluateCondition(expression.constData(), context))
-        broken("condition answered twice differently", QString::fromLatin1(expression.toHex()));
+        KivoFuzzRule::broken("condition answered twice differently", QString::fromLatin1(expression.toHex()));
+
+    // A slot whose keyword the text never names cannot change the answer.
+    struct Slot
+    {
+        const char *keyword;
+        char *text;
+    };
+    KivoConditionContext other = context;
+    const Slot named[] = {{"role:", other.role},
+                          {"authorized:", other.authorized},
+                          {"auth_type:", other.authType},
+                          {"follow_sharing:", other.followSharing},
+                          {"is_sharing:", other.isSharing},
+                          {"current_scene:", other.currentScene},
+                          {"multi_screen_mode:", other.multiScreenMode},
+                          {"sharing_module_count:", other.sharingModuleCount}};
+    for (const Slot &slot : named) {
+        if (!expression.contains(slot.keyword))
+            std::strcpy(slot.text, "other");
+    }
+    if (first != evaluateCondition(expression.constData(), other))
+        KivoFuzzRule::broken("condition read a slot it does not name", QString::fromLatin1(expression.toHex()));
     return 0;
 }
 
@@ -406,10 +591,16 @@ int KivoFuzzEntries::records(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QByteArray json = bytesOf(data + 1, size - 1);
-    switch (data[0] % 7) {
+    const QByteArray json = KivoFuzzRule::bytes(data + 1, size - 1);
+    switch (data[0] % 9) {
     case 0:
         readUpgradeReply(json);
+        break;
+    case 7:
+        readJoinReply(json);
+        break;
+    case 8:
+        readConferenceList(json);
         break;
     case 1:
         readAccount(json);
@@ -426,7 +617,7 @@ int KivoFuzzEntries::records(const uint8_t *data, size_t size)
     case 5:
         readBanners(json);
         break;
-    default:
+    case 6:
         checkJsonMasked(json);
         break;
     }
@@ -435,18 +626,18 @@ int KivoFuzzEntries::records(const uint8_t *data, size_t size)
 
 int KivoFuzzEntries::peerFrame(const uint8_t *data, size_t size)
 {
-    const QByteArray buffer = bytesOf(data, size);
+    const QByteArray buffer = KivoFuzzRule::bytes(data, size);
     QString message;
     const KivoLocalPeer::FrameState state = KivoLocalPeer::readFrame(buffer, &message);
     if (state != KivoLocalPeer::FrameState::Complete)
         return 0;
     if (buffer.size() < 4)
-        broken("frame complete before its length arrived", QString::fromLatin1(buffer.toHex()));
+        KivoFuzzRule::broken("frame complete before its length arrived", QString::fromLatin1(buffer.toHex()));
     // What was read is sent on as it is: the next peer reads the same text.
     const QByteArray again = KivoLocalPeer::frame(message);
     QString reread;
     if (KivoLocalPeer::readFrame(again, &reread) != KivoLocalPeer::FrameState::Complete || reread != message)
-        broken("framed message read back changed", message);
+        KivoFuzzRule::broken("framed message read back changed", message);
     return 0;
 }
 
@@ -454,7 +645,7 @@ int KivoFuzzEntries::syncMessages(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString text = QString::fromUtf8(bytesOf(data + 1, size - 1));
+    const QString text = QString::fromUtf8(KivoFuzzRule::bytes(data + 1, size - 1));
     switch (data[0] % 5) {
     case 0:
         readSharingModule(text, false);
@@ -477,13 +668,13 @@ int KivoFuzzEntries::syncMessages(const uint8_t *data, size_t size)
 
 int KivoFuzzEntries::listings(const uint8_t *data, size_t size)
 {
-    readFolderListing(bytesOf(data, size));
+    readFolderListing(KivoFuzzRule::bytes(data, size));
     return 0;
 }
 
 int KivoFuzzEntries::roomToken(const uint8_t *data, size_t size)
 {
-    const QByteArray token = bytesOf(data, size);
+    const QByteArray token = KivoFuzzRule::bytes(data, size);
     KivoLocalRoomToken read;
     if (!KivoLocalRoomToken::decode(token, &read))
         return 0;
@@ -496,6 +687,43 @@ int KivoFuzzEntries::roomToken(const uint8_t *data, size_t size)
         expected.companyName.clear();
     KivoLocalRoomToken again;
     if (!KivoLocalRoomToken::decode(read.encode(), &again) || !(again == expected))
-        broken("room token read back changed", QString::fromLatin1(token.toHex()));
+        KivoFuzzRule::broken("room token read back changed", QString::fromLatin1(token.toHex()));
+    return 0;
+}
+
+int KivoFuzzEntries::chat(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QString text = QString::fromUtf8(KivoFuzzRule::bytes(data + 1, size - 1));
+    if (data[0] % 2 == 0)
+        readChatText(text);
+    else
+        readChatNotice(text);
+    return 0;
+}
+
+int KivoFuzzEntries::docsMeta(const uint8_t *data, size_t size)
+{
+    readDocsMeta(KivoFuzzRule::bytes(data, size));
+    return 0;
+}
+
+int KivoFuzzEntries::recorder(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray rest = KivoFuzzRule::bytes(data + 1, size - 1);
+    switch (data[0] % 3) {
+    case 0:
+        readRecorderArguments(rest);
+        break;
+    case 1:
+        readRecorderSocket(rest);
+        break;
+    default:
+        readRecorderCommands(rest);
+        break;
+    }
     return 0;
 }

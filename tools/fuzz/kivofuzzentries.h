@@ -10,9 +10,12 @@
 //   launchurl  first byte picks the way a launch URL arrives (command-line argument, datagram
 //              as received, datagram that carries the secret, file-open event); the rest is
 //              the URL, logged masked and given to the protocol parser.
-//   condition  a room-feature or tool condition evaluated against a filled context.
+//   condition  first byte picks the room snapshot (role and flags); the rest is a room-feature
+//              or tool condition evaluated against it, and against the snapshot with every slot
+//              the condition does not name changed.
 //   records    first byte picks the reader (upgrade reply, account, member, conference,
-//              organisation tree, banners, log masking of JSON); the rest is its JSON text.
+//              organisation tree, banners, log masking of JSON, join reply, schedule list); the
+//              rest is its JSON text.
 //   peerframe  bytes as they arrive on the single-instance socket.
 //   syncmessages  first byte picks what another member sent (a sharing module's content and
 //              extra information, read plainly or by the courseware's readers; a custom
@@ -20,6 +23,12 @@
 //              assistants' list); the rest is its text.
 //   listings   a cloud disk's folder listing (JSON) read into the folder tree.
 //   roomtoken  a room token as the room engine reads it (base64url of compact JSON).
+//   chat       first byte picks what a chat message's text is read for (its emoji tokens, danmaku
+//              markers and escaped ampersands at every position; a system notice's JSON); the
+//              rest is the text.
+//   docsmeta   a document's record as the document store reads it from its folder (meta.json).
+//   recorder   first byte picks what the recorder reads (its command line, one argument a line;
+//              bytes from the client's socket; lines of its standard input); the rest is that.
 
 #include <QStringList>
 
@@ -43,6 +52,9 @@ public:
     static int syncMessages(const uint8_t *data, size_t size);
     static int listings(const uint8_t *data, size_t size);
     static int roomToken(const uint8_t *data, size_t size);
+    static int chat(const uint8_t *data, size_t size);
+    static int docsMeta(const uint8_t *data, size_t size);
+    static int recorder(const uint8_t *data, size_t size);
 
     KivoFuzzEntries() = delete;
 };

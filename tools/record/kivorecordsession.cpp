@@ -1,18 +1,15 @@
 #include "tools/record/kivorecordsession.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "tools/record/kivorecordprotocol.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocalSocket>
 #include <QPixmap>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QtEndian>
 
 #include <unistd.h>
 
@@ -23,22 +20,7 @@ constexpr int kConnectMs = 10000;
 constexpr int kDrainMs = 3000;
 constexpr int kSampleRate = 44100;
 constexpr int kChannels = 1;
-// The largest frame the client may send: an audio frame of a few hundred milliseconds is tens
-// of kilobytes.
-constexpr qint32 kMaxFrameBytes = 1024 * 1024;
 const QSize kFallbackSize(1280, 720);
-
-QString valueOf(const QStringList &args, const QString &option, bool *found)
-{
-    for (const QString &arg : args) {
-        if (arg.startsWith(option)) {
-            *found = true;
-            return arg.mid(option.size());
-        }
-    }
-    *found = false;
-    return QString();
-}
 
 // The code the client is told for a failure of the encoder.
 int errorCodeOf(KivoRecordEncoder::Failure failure)
@@ -63,23 +45,14 @@ KivoRecordSession::~KivoRecordSession() = default;
 
 bool KivoRecordSession::parseArguments(const QStringList &args)
 {
-    bool found = false;
-    bool ok = false;
-    m_savePath = valueOf(args, QStringLiteral("-savepath="), &found);
-    if (!found || m_savePath.isEmpty())
+    KivoRecordProtocol::Options options;
+    if (!KivoRecordProtocol::readArguments(args, &options))
         return false;
-    m_mode = valueOf(args, QStringLiteral("-mode="), &found).toInt(&ok);
-    if (!found || !ok || (m_mode != 0 && m_mode != 1))
-        return false;
-    m_window = valueOf(args, QStringLiteral("-wndhandle="), &found).toULongLong(&ok);
-    if (found && !ok)
-        return false;
-    m_ipc = valueOf(args, QStringLiteral("-ipc="), &found);
-    if (!found || m_ipc.isEmpty())
-        return false;
-    m_screenIndex = valueOf(args, QStringLiteral("-screenindex="), &found).toInt(&ok);
-    if (!found || !ok)
-        m_screenIndex = 0;
+    m_savePath = options.savePath;
+    m_mode = options.mode;
+    m_window = options.window;
+    m_ipc = options.ipc;
+    m_screenIndex = options.screenIndex;
     return true;
 }
 
@@ -165,13 +138,7 @@ void KivoRecordSession::sendFrame(const QList<qint32> &values)
 {
     if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
         return;
-    QByteArray payload;
-    QDataStream stream(&payload, QIODevice::WriteOnly);
-    for (qint32 value : values)
-        stream << value;
-    QByteArray frame(4, '\0');
-    qToBigEndian<qint32>(payload.size(), frame.data());
-    m_socket->write(frame + payload);
+    m_socket->write(KivoRecordProtocol::frame(values));
     m_socket->flush();
 }
 
@@ -190,39 +157,34 @@ void KivoRecordSession::reportError(int code, const QString &text)
 void KivoRecordSession::onSocketData()
 {
     m_socketBuffer.append(m_socket->readAll());
-    while (m_socketBuffer.size() >= 4) {
-        const qint32 size = qFromBigEndian<qint32>(m_socketBuffer.constData());
-        if (size < 0 || size > kMaxFrameBytes) {
+    QByteArray payload;
+    for (;;) {
+        switch (KivoRecordProtocol::takeFrame(&m_socketBuffer, &payload)) {
+        case KivoRecordProtocol::FrameState::Incomplete:
+            return;
+        case KivoRecordProtocol::FrameState::Bad:
             // Nothing after a size that cannot be right can be framed; waiting for that many
             // bytes would only let the buffer grow.
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] bad frame size %d, link dropped", int(size));
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] bad frame size, link dropped");
             m_socketBuffer.clear();
             m_socket->abort();
             return;
+        case KivoRecordProtocol::FrameState::Complete:
+            handleFrame(payload);
+            break;
         }
-        if (m_socketBuffer.size() - 4 < size)
-            return;
-        const QByteArray payload = m_socketBuffer.mid(4, size);
-        m_socketBuffer.remove(0, 4 + size);
-        handleFrame(payload);
     }
 }
 
 void KivoRecordSession::handleFrame(const QByteArray &payload)
 {
-    QDataStream stream(payload);
-    qint32 type = 0;
-    stream >> type;
-    if (type != 1 || !m_recording)
+    KivoRecordProtocol::AudioFrame audio;
+    if (!m_recording || !KivoRecordProtocol::readAudioFrame(payload, &audio))
         return;
-    qint32 sequence = 0, rate = 0, channels = 0, bits = 0, time = 0, length = 0;
-    stream >> sequence >> rate >> channels >> bits >> time >> length;
-    if (stream.status() != QDataStream::Ok || length < 0 || length > payload.size() - 28 || bits != 16)
+    if (audio.sequence <= m_lastSequence)
         return;
-    if (sequence <= m_lastSequence)
-        return;
-    m_lastSequence = sequence;
-    if (!m_encoder.addAudio(payload.mid(28, length), rate, channels))
+    m_lastSequence = audio.sequence;
+    if (!m_encoder.addAudio(audio.pcm, audio.rate, audio.channels))
         reportError(errorCodeOf(m_encoder.failure()), m_encoder.errorText());
 }
 
@@ -249,23 +211,18 @@ void KivoRecordSession::onStandardInput()
 
 void KivoRecordSession::onCommand(const QByteArray &line)
 {
-    const QJsonObject command = QJsonDocument::fromJson(line).object();
-    const int type = command.value(QStringLiteral("type")).toInt(-1);
-    const QString data = command.value(QStringLiteral("data")).toString();
-    if (type == 0) {
+    const KivoRecordProtocol::Command command = KivoRecordProtocol::readCommand(line);
+    if (command.type == 0) {
         stopRequested();
-    } else if (type == 4) {
-        const QJsonObject target = QJsonDocument::fromJson(data.toUtf8()).object();
-        const int mode = target.value(QStringLiteral("mode")).toInt(m_mode);
-        bool ok = false;
-        const quint64 window = target.value(QStringLiteral("wndhandle")).toString().toULongLong(&ok);
-        m_mode = mode == 0 ? 0 : 1;
-        if (ok)
-            m_window = window;
+    } else if (command.type == 4) {
+        if (command.mode >= 0)
+            m_mode = command.mode;
+        if (command.hasWindow)
+            m_window = command.window;
         KIVO_LOG(kModule, "[%s][%s] target: mode %d, window %llu", m_mode, static_cast<unsigned long long>(m_window));
-    } else if (type == 5) {
+    } else if (command.type == 5) {
         // Who records (kept for the upload of the recording; never written to the log).
-        m_userData = QJsonDocument::fromJson(data.toUtf8()).isObject();
+        m_userData = command.userData;
         KIVO_LOG(kModule, "[%s][%s] user data received: %s", m_userData ? "yes" : "malformed");
     }
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The remote face of the data-collection library: with a server address (the deployment
+// setting "appdc_server_url", or kivo_appdc_set_server_url before kivo_appdc_init), the
+// requests the backend serves go to rilo-server over a WebSocket instead of to the local
+// handlers, and their answers come back through the same callbacks, codes and thread as the
+// embedded face's (the library's worker thread). Calls a client keeps on its own device
+// (cache, logs, upgrade, deployment preferences) stay local.
+//
+// A request the server does not answer within the time-out, and every request while the
+// connection is down, gets the network error (-102). The connection comes back by itself with
+// growing pauses (0.5 s doubling up to 8 s) and presents the session of the last sign-in, so a
+// return needs no new sign-in. Loss and return reach the client as a meeting-change notice
+// (the schedule is asked again: it fails while the connection is down and shows again once it
+// is back). Pushes of the server become the library's notices. Tokens are never logged.
+
+#include "platform/kivoappdc/kivoappdcanswer.h"
+
+#include <QString>
+#include <QVariantList>
+
+class KivoAppDCRemote
+{
+public:
+    static constexpr int kNetworkError = -102;
+    static constexpr int kRequestTimeoutMs = 15000;
+
+    // The address in use from the next start on; empty: the embedded face.
+    static void setServerUrl(const QString &url);
+    static QString serverUrl();
+    // A process that is the backend server itself never forwards (whatever its deployment says).
+    static void setServing(bool serving);
+    static bool serving();
+    // Connects (kivo_appdc_init) and disconnects (kivo_appdc_uninit).
+    static void start(const QString &folder);
+    static void stop();
+    static bool active();
+    // Sends one request; its answer arrives through the library's queue (kind None: nothing).
+    static void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args);
+};

@@ -1,0 +1,378 @@
+// A Rilo client for the networked end-to-end tests: the program's own application object,
+// services and windows (offscreen), with the HOME and deployment folder the test gives it
+// (RILO_TEST_TMP), using the backend server named by RILO_DRIVER_SERVER. The test steers it over
+// standard input, one command per line, and reads one answer line per command on standard
+// output: "@ ok [value]" or "@ fail <why>". Every command waits on a condition with a bound.
+//
+//   start                         starts the program; answers once its home window is up
+//   signin MAIL PASSWORD          signs in on the sign-in window's password page
+//   schedule SUBJECT ID MAIL      schedules SUBJECT in an hour, inviting the member ID (MAIL)
+//   listed SUBJECT                waits until the home screen's meeting list shows SUBJECT
+//   edit MEETING SUBJECT          asks to rename the meeting; answers the backend's code
+//   share-org NAME                puts a file entry NAME on the organisation's cloud disk and
+//                                 shares it; answers the share token's length
+//   org-files                     the names on the organisation's cloud disk, "|"-separated
+//   network-lost                  waits until the home screen showed the network failure
+//   back                          waits until the client heard of the connection's return
+//                                 and its meeting list is answered again
+//   signed-in                     answers whether the account service still has the account
+//   quit                          ends the program
+#include "app/kivodovanentry.h"
+#include "app/kivouitexts.h"
+#include "courseware/kivodocumentmodelqt.h"
+#include "courseware/kivodocumentservice.h"
+#include "home/kivoconferencehomewindow.h"
+#include "home/kivohomecontroller.h"
+#include "home/kivohomewindow.h"
+#include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
+#include "services/kivoaccountmodel.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoconferenceservice.h"
+#include "services/kivocoreservice.h"
+#include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentrywindow.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QLineEdit>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+KivoDovanEntry *entry()
+{
+    return static_cast<KivoDovanEntry *>(QCoreApplication::instance());
+}
+
+KivoCoreService *core()
+{
+    return KivoCoreService::instance();
+}
+
+KivoHomeWindow *homeWindow()
+{
+    KivoHomeController *home = entry()->currentHomeController();
+    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
+}
+
+template <class T>
+T *visible(QWidget *window, const char *name)
+{
+    for (auto *candidate : window->findChildren<T *>(QString::fromLatin1(name)))
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
+// Lines of standard input, read on a thread of their own.
+class Input
+{
+public:
+    Input()
+    {
+        std::thread([this] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                QMutexLocker lock(&m_mutex);
+                m_lines.append(QString::fromStdString(line));
+            }
+            QMutexLocker lock(&m_mutex);
+            m_closed = true;
+        }).detach();
+    }
+    // The next line; empty when the input ended.
+    QString next()
+    {
+        const auto ready = [this] {
+            QMutexLocker lock(&m_mutex);
+            return !m_lines.isEmpty() || m_closed;
+        };
+        // The program keeps running (its events, the server's pushes) while it waits.
+        while (!QTest::qWaitFor(ready, 60000)) {
+        }
+        QMutexLocker lock(&m_mutex);
+        return m_lines.isEmpty() ? QString() : m_lines.takeFirst();
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_lines;
+    bool m_closed = false;
+};
+
+void answer(const QString &text)
+{
+    std::cout << "@ " << text.toStdString() << std::endl;
+}
+
+} // namespace
+
+class RiloClientDriver : public QObject
+{
+    Q_OBJECT
+
+private:
+    KivoLogCapture m_log;
+    QObject m_caller;
+    std::unique_ptr<QSignalSpy> m_changes;
+
+    QString start()
+    {
+        KivoUtilsTesting::clearNotices();
+        entry()->initialize(true);
+        if (!QTest::qWaitFor([this] { return m_log.contains("[KivoDovanEntry::onAppDCInitFinished] error code:0"); }, kWaitMs))
+            return QStringLiteral("fail the library did not start");
+        if (!QTest::qWaitFor([] { return homeWindow() && homeWindow()->isVisible(); }, kWaitMs))
+            return QStringLiteral("fail no home window");
+        return QStringLiteral("ok");
+    }
+
+    QString signIn(const QString &mail, const QString &password)
+    {
+        auto *entryController = entry()->currentHomeController()->findChild<KivoHomeEntryController *>();
+        if (!entryController)
+            return QStringLiteral("fail no sign-in window");
+        entryController->showLoginPage();
+        QWidget *window = homeWindow()->findChild<KivoHomeEntryWindow *>();
+        if (auto *byMail = visible<KivoToolButton>(window, "btn_phone_or_mail_login"))
+            byMail->click();
+        KivoLineEdit *name = visible<KivoLineEdit>(window, "edit_user_name");
+        KivoLineEdit *secret = visible<KivoLineEdit>(window, "edit_user_password");
+        if (!name || !secret)
+            return QStringLiteral("fail no password page");
+        name->lineEdit()->clear();
+        QTest::keyClicks(name->lineEdit(), mail);
+        QTest::keyClicks(secret->lineEdit(), password);
+        QTest::keyClick(secret->lineEdit(), Qt::Key_Return);
+        if (!QTest::qWaitFor([] { return homeWindow()->currentIndex() == 1; }, kWaitMs))
+            return QStringLiteral("fail still on the sign-in window");
+        // The meeting page's list.
+        auto *home = homeWindow()->findChild<KivoConferenceHomeWindow *>();
+        if (!home)
+            return QStringLiteral("fail no home screen");
+        home->findChild<KivoToolButton *>("btn_conference_page")->defaultAction()->trigger();
+        return QStringLiteral("ok");
+    }
+
+    QString schedule(const QString &subject, int inviteeId, const QString &inviteeMail)
+    {
+        using namespace ConferenceService;
+        KivoAccountService *account = core()->accountService();
+        KivoConferenceAttendee invitee;
+        invitee.id = inviteeId;
+        invitee.email = inviteeMail;
+        invitee.isUser = true;
+        const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
+            subject, QDateTime::currentDateTime().addSecs(3600), 30, QString(), KivoConferenceRecurrence(), {invitee},
+            KivoConferenceSettings(), KivoConferenceRoom(), account->currentAccount());
+        int created = -100;
+        QString id;
+        if (!core()->conferenceService()->createConference(model, &m_caller, [&](int error, QString made, QDateTime) {
+                created = error;
+                id = made;
+            }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return created != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return created == 0 ? QStringLiteral("ok ") + id : QStringLiteral("fail code %1").arg(created);
+    }
+
+    QString listed(const QString &subject)
+    {
+        auto *home = homeWindow() ? homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        auto *table = home ? home->findChild<QTableView *>("table_day_schedule") : nullptr;
+        if (!table)
+            return QStringLiteral("fail no meeting list");
+        QAbstractItemModel *day = table->model();
+        const auto shown = [day, &subject] {
+            for (int row = 0; row < day->rowCount(); ++row)
+                for (int column = 0; column < day->columnCount(); ++column)
+                    if (day->index(row, column).data().toString().contains(subject))
+                        return true;
+            return false;
+        };
+        return QTest::qWaitFor(shown, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail not listed");
+    }
+
+    QString edit(const QString &meetingId, const QString &subject)
+    {
+        using namespace ConferenceService;
+        KivoConferenceAttendee self;
+        self.id = static_cast<qint32>(core()->accountService()->currentAccount()->m_id);
+        self.isUser = true;
+        const KivoConferenceModel model = KivoConferenceService::buildUpdatedConferenceModel(
+            meetingId, subject, QDateTime::currentDateTime().addSecs(7200), 30, QString(), KivoConferenceRecurrence(),
+            self, {}, KivoConferenceSettings(), KivoConferenceRoom(), QString(), 0);
+        int code = -100;
+        if (!core()->conferenceService()->updateConference(model, &m_caller,
+                                                           [&](int error, QString, QDateTime) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString shareOrg(const QString &name)
+    {
+        KivoDocumentService *documents = core()->documentService();
+        const QVariantMap info{{QStringLiteral("kivodocs_file_id"), QString()},
+                               {QStringLiteral("name"), name},
+                               {QStringLiteral("type"), 32},
+                               {QStringLiteral("size"), 12},
+                               {QStringLiteral("parent_id"), QString()}};
+        int created = -100;
+        if (!documents->createSharedFileOnDisk(documents->spaceType(true), 0, info, &m_caller,
+                                               [&](int error, const DocumentModel &, const QVariantMap &) { created = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return created != -100; }, kWaitMs) || created != 0)
+            return QStringLiteral("fail created %1").arg(created);
+        // Its id, as the listing of the disk gives it.
+        int listedCode = -100;
+        QString fileId;
+        if (!documents->getListSharedFilesOnDisk(QString(), true, &m_caller,
+                                                 [&](int error, const QVector<DocumentModel> &models) {
+                                                     listedCode = error;
+                                                     for (const DocumentModel &m : models)
+                                                         if (m->title() == name)
+                                                             fileId = m->id();
+                                                 })
+            || !QTest::qWaitFor([&] { return listedCode != -100; }, kWaitMs) || fileId.isEmpty())
+            return QStringLiteral("fail not listed (%1)").arg(listedCode);
+        int shared = -100;
+        QString token;
+        if (!documents->shareSharedfile(documents->spaceType(true), fileId, 3600, 0, &m_caller,
+                                        [&](int error, const QString &accessToken) {
+                                            shared = error;
+                                            token = accessToken;
+                                        }))
+            return QStringLiteral("fail share not sent");
+        if (!QTest::qWaitFor([&] { return shared != -100; }, kWaitMs) || shared != 0)
+            return QStringLiteral("fail shared %1").arg(shared);
+        // The token lets its holder read the file: only its length is told.
+        return QStringLiteral("ok %1").arg(token.size());
+    }
+
+    QString orgFiles()
+    {
+        int listedCode = -100;
+        QStringList names;
+        if (!core()->documentService()->getListSharedFilesOnDisk(
+                QString(), true, &m_caller, [&](int error, const QVector<DocumentModel> &models) {
+                    listedCode = error;
+                    for (const DocumentModel &m : models)
+                        names << m->title();
+                }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return listedCode != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return listedCode == 0 ? QStringLiteral("ok ") + names.join(QLatin1Char('|')) : QStringLiteral("fail code %1").arg(listedCode);
+    }
+
+    QString networkLost()
+    {
+        const auto told = [] {
+            return KivoUtilsTesting::noticeTexts().contains(kText_network_failure);
+        };
+        if (!QTest::qWaitFor(told, kWaitMs))
+            return QStringLiteral("fail no network failure shown");
+        KivoUtilsTesting::clearNotices();
+        // From now on: the meeting-change notice that tells of the return.
+        m_changes = std::make_unique<QSignalSpy>(core()->conferenceService(), &KivoConferenceService::conferenceChanged);
+        return QStringLiteral("ok");
+    }
+
+    QString back()
+    {
+        if (!m_changes)
+            return QStringLiteral("fail the loss was not seen");
+        int asked = 0;
+        int code = -100;
+        const auto answered = [&] {
+            if (code == 0)
+                return true;
+            // One schedule query per notice: the one after the return is answered.
+            if (m_changes->count() > asked && code != -1) {
+                asked = m_changes->count();
+                code = -1;
+                const QDateTime now = QDateTime::currentDateTime();
+                if (!core()->conferenceService()->querySchedule(now, now.addDays(1), 1, 0, true, &m_caller,
+                                                                [&](int error, QVector<ConferenceService::KivoConferenceModel>) {
+                                                                    code = error;
+                                                                }))
+                    code = -2;
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(answered, kWaitMs))
+            return QStringLiteral("fail not back (%1)").arg(code);
+        m_changes.reset();
+        return QStringLiteral("ok");
+    }
+
+private slots:
+    void road()
+    {
+        Input input;
+        for (;;) {
+            const QString line = input.next();
+            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QString command = words.value(0);
+            if (command.isEmpty() || command == QLatin1String("quit"))
+                break;
+            QString result;
+            if (command == QLatin1String("start"))
+                result = start();
+            else if (command == QLatin1String("signin") && words.size() == 3)
+                result = signIn(words.at(1), words.at(2));
+            else if (command == QLatin1String("schedule") && words.size() == 4)
+                result = schedule(words.at(1), words.at(2).toInt(), words.at(3));
+            else if (command == QLatin1String("listed") && words.size() == 2)
+                result = listed(words.at(1));
+            else if (command == QLatin1String("edit") && words.size() == 3)
+                result = edit(words.at(1), words.at(2));
+            else if (command == QLatin1String("share-org") && words.size() == 2)
+                result = shareOrg(words.at(1));
+            else if (command == QLatin1String("org-files"))
+                result = orgFiles();
+            else if (command == QLatin1String("network-lost"))
+                result = networkLost();
+            else if (command == QLatin1String("back"))
+                result = back();
+            else if (command == QLatin1String("signed-in"))
+                result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
+            else
+                result = QStringLiteral("fail unknown command %1").arg(command);
+            answer(result);
+        }
+        answer(QStringLiteral("ok bye"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    RiloClientDriver driver;
+    const QByteArray server = qgetenv("RILO_DRIVER_SERVER");
+    const QByteArray profile = qgetenv("RILO_DRIVER_PROFILE");
+    // The test's options are not the driver's: Qt Test sees the program name only.
+    (void)argc;
+    int testArgc = 1;
+    return KivoTestStart::execOnProgram(&driver, QStringLiteral("{rilo-driver-%1}").arg(QString::fromUtf8(profile)),
+                                        QByteArray(), testArgc, argv, QByteArray(), {},
+                                        QByteArray("appdc_server_url=") + server + "\n");
+}
+
+#include "riloclientdriver.moc"

@@ -1,0 +1,375 @@
+// The data-collection library's remote face against a real rilo-server on 127.0.0.1: with a
+// server address the client's requests are answered by the server through the same callbacks
+// and thread as the embedded face; a server that stops answering gives the network error after
+// the time-out; killing the server gives the network error and a meeting-change notice, and a
+// restarted server takes the client back without a new sign-in; a sign-in of the same account
+// elsewhere ends the session with the library's error notice; an order's payment comes back as
+// the query's answer. Nothing the log keeps holds the password or the session token.
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+
+#include <signal.h>
+
+namespace {
+
+const char *const kDemoMail = "demo@rilo.invalid";
+const char *const kDemoPassword = "Remote-Test-2026";
+constexpr quint32 kDemoId = 10001;
+constexpr int kUnanswered = 1 << 30;
+
+struct Seen
+{
+    QMutex mutex;
+    QList<QPair<KivoSeq, int>> logins;    // (seq, error)
+    QList<QPair<KivoSeq, int>> selfInfos; // (seq, error)
+    QList<QPair<KivoSeq, int>> orders;    // order query answers (seq, error)
+    QByteArray orderText;
+    QByteArray createdOrder;
+    quint32 selfId = 0;
+    int changeNotices = 0;  // meeting-change notices (seq 0)
+    QList<int> appErrors;   // error notices
+    bool offLibraryThread = false;
+};
+
+Seen &seen()
+{
+    static Seen s;
+    return s;
+}
+
+void noteThread()
+{
+    if (std::this_thread::get_id() != KivoAppDCTesting::libraryThreadId())
+        seen().offLibraryThread = true;
+}
+
+void onLogin(KivoSeq seq, int error, uint32_t, int, const char *, const char *, void *)
+{
+    noteThread();
+    QMutexLocker lock(&seen().mutex);
+    seen().logins.append({seq, error});
+}
+
+void onSelfInfo(KivoSeq seq, int error, const KivoMemberRecord *record, void *)
+{
+    noteThread();
+    QMutexLocker lock(&seen().mutex);
+    seen().selfInfos.append({seq, error});
+    seen().selfId = record ? record->id : 0;
+}
+
+void onUpdate(KivoSeq seq, int, const char *, void *)
+{
+    noteThread();
+    QMutexLocker lock(&seen().mutex);
+    if (seq == 0)
+        ++seen().changeNotices;
+}
+
+void onAppError(int code, const char *, void *)
+{
+    noteThread();
+    QMutexLocker lock(&seen().mutex);
+    seen().appErrors.append(code);
+}
+
+void onOrderCreate(KivoSeq, int error, const char *text, void *)
+{
+    QMutexLocker lock(&seen().mutex);
+    seen().createdOrder = error == 0 && text ? QByteArray(text) : QByteArray("failed");
+}
+
+void onOrderQuery(KivoSeq seq, int error, const char *text, void *)
+{
+    noteThread();
+    QMutexLocker lock(&seen().mutex);
+    seen().orders.append({seq, error});
+    seen().orderText = text ? QByteArray(text) : QByteArray();
+}
+
+int errorOf(const QList<QPair<KivoSeq, int>> &list, KivoSeq seq)
+{
+    for (const auto &p : list) {
+        if (p.first == seq)
+            return p.second;
+    }
+    return kUnanswered;
+}
+
+int loginError(KivoSeq seq)
+{
+    QMutexLocker lock(&seen().mutex);
+    return errorOf(seen().logins, seq);
+}
+
+int changeNotices()
+{
+    QMutexLocker lock(&seen().mutex);
+    return seen().changeNotices;
+}
+
+QList<int> appErrors()
+{
+    QMutexLocker lock(&seen().mutex);
+    return seen().appErrors;
+}
+
+} // namespace
+
+class TestKivoAppDCRemote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void requestsAreServedByTheServer();
+    void anUnansweredRequestGetsTheNetworkError();
+    void lossAndReturnWithoutANewSignIn();
+    void orderPaymentComesBackAsTheQueryAnswer();
+    void aSignInElsewhereEndsTheSession();
+    void theLogsKeepNoSecret();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<KivoScopedTimeScale> m_scale;
+    QUrl m_url;
+    bool startServer(const QString &listen);
+    void stopServer();
+    int selfInfo(quint32 *id, int timeoutMs = 20000);
+    bool signIn();
+};
+
+bool TestKivoAppDCRemote::startServer(const QString &listen)
+{
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    // The server's payer comes at once.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_TIME_SCALE"), QStringLiteral("0.05"));
+    m_server->setProcessEnvironment(env);
+    m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
+                    {QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
+                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))});
+    if (!m_server->waitForStarted())
+        return false;
+    QByteArray out;
+    if (!QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, 20000))
+        return false;
+    m_url = QUrl(QString::fromUtf8(out.mid(out.indexOf("ws://")).trimmed()));
+    return m_url.port() > 0;
+}
+
+void TestKivoAppDCRemote::stopServer()
+{
+    m_server->terminate();
+    QVERIFY(m_server->waitForFinished(20000));
+}
+
+void TestKivoAppDCRemote::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // Requests time out after 15 s / 4 here, the reconnection pauses shrink alike.
+    m_scale = std::make_unique<KivoScopedTimeScale>(0.25);
+    // The server (a child) reads the same deployment file: the demo account's password.
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n"));
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
+    kivo_appdc_set_server_url(m_url.toString().toUtf8().constData());
+    KivoAppDCTesting::reset();
+    kivo_appdc_logger_set_folder(m_dir.filePath(QStringLiteral("clientlog")).toUtf8().constData(), 0);
+    kivo_appdc_user_reg_login_callback(onLogin, nullptr);
+    kivo_appdc_user_reg_self_info_callback(onSelfInfo, nullptr);
+    kivo_appdc_conference_reg_update_callback(onUpdate, nullptr);
+    kivo_appdc_base_reg_app_error_notify(onAppError, nullptr);
+    kivo_appdc_order_reg_create_callback(onOrderCreate, nullptr);
+    kivo_appdc_order_reg_query_callback(onOrderQuery, nullptr);
+    QVERIFY(kivo_appdc_init("RiloVideoConference", 1, m_dir.filePath(QStringLiteral("misc")).toUtf8().constData()));
+}
+
+void TestKivoAppDCRemote::cleanupTestCase()
+{
+    kivo_appdc_uninit();
+    kivo_appdc_user_reg_login_callback(nullptr, nullptr);
+    kivo_appdc_user_reg_self_info_callback(nullptr, nullptr);
+    kivo_appdc_conference_reg_update_callback(nullptr, nullptr);
+    kivo_appdc_base_reg_app_error_notify(nullptr, nullptr);
+    kivo_appdc_order_reg_create_callback(nullptr, nullptr);
+    kivo_appdc_order_reg_query_callback(nullptr, nullptr);
+    kivo_appdc_set_server_url(nullptr);
+    if (m_server) {
+        ::kill(static_cast<pid_t>(m_server->processId()), SIGCONT);
+        m_server->terminate();
+        m_server->waitForFinished(20000);
+    }
+    m_scale.reset();
+}
+
+int TestKivoAppDCRemote::selfInfo(quint32 *id, int timeoutMs)
+{
+    const KivoSeq seq = kivo_appdc_user_get_self_info();
+    if (seq == 0)
+        return -1;
+    int error = kUnanswered;
+    (void)QTest::qWaitFor(
+        [&] {
+            QMutexLocker lock(&seen().mutex);
+            error = errorOf(seen().selfInfos, seq);
+            *id = seen().selfId;
+            return error != kUnanswered;
+        },
+        timeoutMs);
+    return error;
+}
+
+bool TestKivoAppDCRemote::signIn()
+{
+    const KivoSeq seq = kivo_appdc_user_login_by_mail(kDemoMail, kDemoPassword);
+    return seq != 0 && QTest::qWaitFor([seq] { return loginError(seq) != kUnanswered; }, 20000) && loginError(seq) == 0;
+}
+
+void TestKivoAppDCRemote::requestsAreServedByTheServer()
+{
+    // Sent at once after the start: it waits for the connection instead of failing.
+    QVERIFY(signIn());
+    quint32 id = 0;
+    QCOMPARE(selfInfo(&id), 0);
+    QCOMPARE(id, kDemoId);
+    QVERIFY(!seen().offLibraryThread);
+    // The server did the work: its log names the call.
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("kivo_appdc_user_login_by_mail"));
+    // The client's own store answered nothing of it: no session of its own.
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("misc/session-token"))));
+}
+
+void TestKivoAppDCRemote::anUnansweredRequestGetsTheNetworkError()
+{
+    // A server that holds still: the connection stays, the answer does not come.
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGSTOP) == 0);
+    QElapsedTimer clock;
+    clock.start();
+    quint32 id = 0;
+    const int error = selfInfo(&id);
+    const qint64 waited = clock.elapsed();
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGCONT) == 0);
+    QCOMPARE(error, -102);
+    // Not before the time-out.
+    QVERIFY2(waited >= 15000 / 4 - 300, qPrintable(QString::number(waited)));
+    // The late answer is dropped, the next request is served again.
+    QCOMPARE(selfInfo(&id), 0);
+    QCOMPARE(id, kDemoId);
+}
+
+void TestKivoAppDCRemote::lossAndReturnWithoutANewSignIn()
+{
+    quint32 id = 0;
+    QCOMPARE(selfInfo(&id), 0);
+    const int before = changeNotices();
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(m_url.port());
+    stopServer();
+    // The loss is told, and requests get the network error at once.
+    QTRY_VERIFY_WITH_TIMEOUT(changeNotices() > before, 10000);
+    QCOMPARE(selfInfo(&id, 2000), -102);
+
+    const int lost = changeNotices();
+    QVERIFY(startServer(listen));
+    // Back by itself: told again, and the session holds without a new sign-in.
+    QTRY_VERIFY_WITH_TIMEOUT(changeNotices() > lost, 20000);
+    id = 0;
+    QCOMPARE(selfInfo(&id), 0);
+    QCOMPARE(id, kDemoId);
+    QVERIFY(appErrors().isEmpty());
+}
+
+void TestKivoAppDCRemote::orderPaymentComesBackAsTheQueryAnswer()
+{
+    QVERIFY(kivo_appdc_order_create(R"({"product_id":1})") != 0);
+    QByteArray created;
+    QTRY_VERIFY_WITH_TIMEOUT((created = [] { QMutexLocker l(&seen().mutex); return seen().createdOrder; }()) != QByteArray(), 20000);
+    const QString orderId = QJsonDocument::fromJson(created).object().value(QStringLiteral("order_id")).toString();
+    QVERIFY2(!orderId.isEmpty(), created.constData());
+    const QByteArray query = QJsonDocument(QJsonObject{{QStringLiteral("order_id"), orderId}}).toJson(QJsonDocument::Compact);
+    const KivoSeq seq = kivo_appdc_order_query(query.constData());
+    QVERIFY(seq != 0);
+    // The server's payer pays; the waiting query answers with the paid state.
+    QTRY_VERIFY_WITH_TIMEOUT([seq] { QMutexLocker l(&seen().mutex); return errorOf(seen().orders, seq); }() != kUnanswered, 20000);
+    QMutexLocker lock(&seen().mutex);
+    QCOMPARE(errorOf(seen().orders, seq), 0);
+    QCOMPARE(QJsonDocument::fromJson(seen().orderText).object().value(QStringLiteral("order_id")).toString(), orderId);
+}
+
+void TestKivoAppDCRemote::aSignInElsewhereEndsTheSession()
+{
+    quint32 id = 0;
+    QCOMPARE(selfInfo(&id), 0);
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("misc/server-session"))));
+    // The same account signs in on another computer.
+    QWebSocket other;
+    QList<QJsonObject> received;
+    connect(&other, &QWebSocket::textMessageReceived, this,
+            [&](const QString &m) { received.append(QJsonDocument::fromJson(m.toUtf8()).object()); });
+    QSignalSpy connected(&other, &QWebSocket::connected);
+    other.open(m_url);
+    QVERIFY(connected.wait(10000));
+    other.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello()));
+    other.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        1, QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword)})));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(received.begin(), received.end(),
+                                         [](const QJsonObject &o) { return o.value(QStringLiteral("id")).toInt() == 1; }),
+                             20000);
+    // This client hears it through the library's error notice, and its session is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(appErrors().contains(20), 10000);
+    QCOMPARE(selfInfo(&id), int(KIVO_APPDC_ERR_NOT_SIGNED_IN));
+    QTRY_VERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("misc/server-session"))));
+    other.close();
+    // Signing in again here works (and ends the other one).
+    QVERIFY(signIn());
+    QCOMPARE(selfInfo(&id), 0);
+}
+
+void TestKivoAppDCRemote::theLogsKeepNoSecret()
+{
+    QFile token(m_dir.filePath(QStringLiteral("misc/server-session")));
+    QVERIFY(token.open(QIODevice::ReadOnly));
+    const QByteArray session = token.readAll().trimmed();
+    QVERIFY(session.size() >= 32);
+    QCOMPARE(token.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+    QStringList logs{m_dir.filePath(QStringLiteral("server.log"))};
+    const QDir misc(m_dir.filePath(QStringLiteral("misc")));
+    for (const QFileInfo &f : misc.entryInfoList({QStringLiteral("*.log"), QStringLiteral("*.txt")}, QDir::Files))
+        logs << f.filePath();
+    const QDir logDir(m_dir.filePath(QStringLiteral("clientlog")));
+    const QFileInfoList clientLogs = logDir.entryInfoList(QDir::Files);
+    QVERIFY(!clientLogs.isEmpty());
+    for (const QFileInfo &f : clientLogs)
+        logs << f.filePath();
+    for (const QString &path : qAsConst(logs)) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY2(!text.contains(kDemoPassword), qPrintable(path));
+        QVERIFY2(!text.contains(session), qPrintable(path));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestKivoAppDCRemote)
+#include "tst_kivoappdcremote.moc"

@@ -1,0 +1,298 @@
+// Two people meeting through one rilo-server: two real client processes (the program's own
+// objects, offscreen, each with its own HOME and per-user folders, steered by the test over
+// their standard input) and a real rilo-server on 127.0.0.1. A signs in and schedules a meeting
+// inviting B; B, signed in, sees it on the home screen without restarting; B's edit of A's
+// meeting is refused; a file A shares on the organisation's cloud disk is listed for B; killing
+// the server makes both clients show the network failure, and a restarted server takes both
+// back without a new sign-in.
+//
+// The server's store: a folder of the test (the SQLite file); RILO_NET_SERVER_ARGS adds
+// arguments to the server's command line (for example "--config FILE" naming another store).
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+
+const char *const kDemoMail = "demo@rilo.invalid";
+const char *const kDemoPassword = "RoadNet2026a";
+const char *const kAliceMail = "alice@rilo.invalid";
+const char *const kAlicePassword = "RoadNet2026b";
+constexpr int kAliceId = 10002;
+constexpr int kAnswerMs = 60000;
+
+// One client process and its answers.
+class Client
+{
+public:
+    explicit Client(const QString &name)
+        : m_name(name)
+    {
+    }
+    ~Client()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    bool start(const QString &root, const QUrl &server)
+    {
+        QDir dir(root);
+        for (const char *sub : {"home", "data", "config", "cache", "runtime"}) {
+            if (!dir.mkpath(QString::fromLatin1(sub)))
+                return false;
+        }
+        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("RILO_TEST_TMP"), root);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("RILO_DRIVER_SERVER"), server.toString());
+        env.insert(QStringLiteral("RILO_DRIVER_PROFILE"), m_name);
+        env.remove(QStringLiteral("RILO_DEPLOYMENT_FILE"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.setStandardErrorFile(dir.filePath(QStringLiteral("stderr.log")));
+        m_process.start(QStringLiteral(RILO_CLIENT_DRIVER), QStringList());
+        return m_process.waitForStarted(20000);
+    }
+
+    void send(const QString &command)
+    {
+        m_process.write(command.toUtf8() + '\n');
+    }
+
+    // The next answer line ("ok ..." or "fail ..."); "fail no answer" when none came.
+    QString answer()
+    {
+        QString found;
+        const auto scan = [&] {
+            m_buffer += m_process.readAllStandardOutput();
+            for (;;) {
+                const int end = m_buffer.indexOf('\n');
+                if (end < 0)
+                    return m_process.state() == QProcess::NotRunning;
+                const QByteArray line = m_buffer.left(end).trimmed();
+                m_buffer.remove(0, end + 1);
+                if (line.startsWith("@ ")) {
+                    found = QString::fromUtf8(line.mid(2));
+                    return true;
+                }
+            }
+        };
+        if (!QTest::qWaitFor(scan, kAnswerMs) || found.isEmpty())
+            return QStringLiteral("fail no answer from %1").arg(m_name);
+        return found;
+    }
+
+    QString ask(const QString &command)
+    {
+        send(command);
+        return answer();
+    }
+
+    bool quit()
+    {
+        send(QStringLiteral("quit"));
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(30000);
+    }
+
+private:
+    QString m_name;
+    QProcess m_process;
+    QByteArray m_buffer;
+};
+
+} // namespace
+
+class TestKivoTwoClientsRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void twoPeopleMeetThroughTheServer();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_server;
+    QUrl m_url;
+    bool startServer(const QString &listen);
+    bool giveAlicePassword();
+};
+
+bool TestKivoTwoClientsRoad::startServer(const QString &listen)
+{
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("server-deployment.ini")));
+    m_server->setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
+                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))};
+    args += QString::fromLocal8Bit(qgetenv("RILO_NET_SERVER_ARGS")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    m_server->start(QStringLiteral(RILO_SERVER_PROGRAM), args);
+    if (!m_server->waitForStarted(20000))
+        return false;
+    QByteArray out;
+    if (!QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, kAnswerMs))
+        return false;
+    m_url = QUrl(QString::fromUtf8(out.mid(out.indexOf("ws://")).trimmed()));
+    return m_url.port() > 0;
+}
+
+// The second person's account gets a password the way a user resets one: a mail code (from the
+// server's outbox), then the reset.
+bool TestKivoTwoClientsRoad::giveAlicePassword()
+{
+    QWebSocket socket;
+    QList<QJsonObject> received;
+    connect(&socket, &QWebSocket::textMessageReceived, this,
+            [&](const QString &m) { received.append(QJsonDocument::fromJson(m.toUtf8()).object()); });
+    QSignalSpy connected(&socket, &QWebSocket::connected);
+    socket.open(m_url);
+    if (!connected.wait(20000))
+        return false;
+    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello()));
+    const auto reply = [&](int id) {
+        QJsonObject found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject &o : qAsConst(received)) {
+                    if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id) {
+                        found = o;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kAnswerMs);
+        return found;
+    };
+    socket.sendTextMessage(QString::fromUtf8(
+        KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_request_mail_code"), {QString::fromLatin1(kAliceMail), 2})));
+    const QJsonObject sent = reply(1);
+    const qint64 verifySeq =
+        QJsonDocument::fromJson(sent.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("verify_seq")).toVariant().toLongLong();
+    QFile outbox(m_dir.filePath(QStringLiteral("store/verification-outbox.txt")));
+    if (sent.value(QStringLiteral("error")).toInt() != 0 || verifySeq == 0 || !outbox.open(QIODevice::ReadOnly)) {
+        qWarning("no code for the second account: %s", QJsonDocument(sent).toJson().constData());
+        return false;
+    }
+    const QRegularExpressionMatch code =
+        QRegularExpression(QStringLiteral("to alice@rilo.invalid: (\\S+)\\s*$")).match(QString::fromUtf8(outbox.readAll()));
+    if (!code.hasMatch())
+        return false;
+    socket.sendTextMessage(QString::fromUtf8(
+        KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_reset_password"),
+                               {verifySeq, code.captured(1), QString::fromLatin1(kAlicePassword)})));
+    return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
+}
+
+void TestKivoTwoClientsRoad::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QFile deployment(m_dir.filePath(QStringLiteral("server-deployment.ini")));
+    QVERIFY(deployment.open(QIODevice::WriteOnly));
+    deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
+    deployment.close();
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
+    QVERIFY(giveAlicePassword());
+}
+
+void TestKivoTwoClientsRoad::cleanupTestCase()
+{
+    if (m_server && m_server->state() != QProcess::NotRunning) {
+        m_server->terminate();
+        m_server->waitForFinished(20000);
+    }
+}
+
+void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
+{
+    Client a(QStringLiteral("a"));
+    Client b(QStringLiteral("b"));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("a")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("b")), m_url));
+    // Both start and sign in side by side.
+    a.send(QStringLiteral("start"));
+    b.send(QStringLiteral("start"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    a.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)));
+    b.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+
+    // A schedules; B's home screen lists it without anything done on B's side.
+    const QString scheduled = a.ask(QStringLiteral("schedule Net-Review %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+    QCOMPARE(b.ask(QStringLiteral("listed Net-Review")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("listed Net-Review")), QStringLiteral("ok"));
+
+    // B may not change A's meeting.
+    const QString edited = b.ask(QStringLiteral("edit %1 Net-Hijacked").arg(meeting));
+    QVERIFY2(edited.startsWith(QLatin1String("ok ")) && edited != QLatin1String("ok 0"), qPrintable(edited));
+
+    // A file A puts on the organisation's cloud disk and shares is there for B.
+    const QString shared = a.ask(QStringLiteral("share-org Net-Plan.txt"));
+    QVERIFY2(shared.startsWith(QLatin1String("ok ")) && shared != QLatin1String("ok 0"), qPrintable(shared));
+    const QString files = b.ask(QStringLiteral("org-files"));
+    QVERIFY2(files.startsWith(QLatin1String("ok ")) && files.mid(3).split(QLatin1Char('|')).contains(QStringLiteral("Net-Plan.txt")),
+             qPrintable(files));
+
+    // The server dies: both show the network failure.
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(m_url.port());
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
+    QVERIFY(m_server->waitForFinished(20000));
+    a.send(QStringLiteral("network-lost"));
+    b.send(QStringLiteral("network-lost"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+
+    // It comes back: both are still signed in, and the road goes on without a new sign-in.
+    QVERIFY(startServer(listen));
+    a.send(QStringLiteral("back"));
+    b.send(QStringLiteral("back"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    const QString again = a.ask(QStringLiteral("schedule Net-Again %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(again.startsWith(QLatin1String("ok ")), qPrintable(again));
+    QCOMPARE(b.ask(QStringLiteral("listed Net-Again")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
+    QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
+
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+    // The server's log names calls, never the passwords.
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    QVERIFY(!lines.contains(kDemoPassword));
+    QVERIFY(!lines.contains(kAlicePassword));
+}
+
+QTEST_GUILESS_MAIN(TestKivoTwoClientsRoad)
+#include "tst_kivotwoclientsroad.moc"
