@@ -59,6 +59,8 @@ void KivoRoomService::initialize(uint appId, const QByteArray &appSign, int bizT
             m_roomEngine->initialize(appId, appSign, bizType);
         else
             m_roomEngine->initialize();
+        // The meeting's room keeps the whiteboard drawings.
+        KivoWhiteboardManager::instance()->attachRoom(m_roomEngine->canvasItemManager());
     }
 
     if (!m_loginHandler) {

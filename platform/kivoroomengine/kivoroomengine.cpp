@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 
 #include "platform/kivomeetingroom/kivomeetingroombase.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
@@ -40,6 +41,8 @@ KivoRoomEngine::KivoRoomEngine()
     m_messageInterface->setRoomManager(m_roomManager);
     m_customCommandInterface->setRoomManager(m_roomManager);
     m_sharingModuleManager->setRoomManager(m_roomManager);
+    m_canvasItemManager = new KivoCanvasItemManager(this);
+    m_canvasItemManager->setRoomManager(m_roomManager);
     m_roomManager->setUserInterface(m_userInterface);
     m_roomManager->setSharingModuleManager(m_sharingModuleManager);
     m_streamManager = new KivoStreamManager(this);
@@ -150,6 +153,7 @@ KivoCustomCommandInterface *KivoRoomEngine::customCommandInterface() const { ret
 KivoSharingModuleManager *KivoRoomEngine::sharingModuleManager() const { return m_sharingModuleManager; }
 KivoMediaPlayer *KivoRoomEngine::mediaPlayer() const { return m_mediaPlayer; }
 KivoLocalRoom *KivoRoomEngine::localRoom() const { return m_localRoom; }
+KivoCanvasItemManager *KivoRoomEngine::canvasItemManager() const { return m_canvasItemManager; }
 
 void KivoRoomEngine::suspend()
 {

@@ -17,6 +17,7 @@ class KivoCustomCommandInterface;
 class KivoSharingModuleManager;
 class KivoMediaPlayer;
 class KivoLocalRoom;
+class KivoCanvasItemManager;
 
 class KivoRoomEngine : public QObject
 {
@@ -47,6 +48,8 @@ public:
     KivoSharingModuleManager *sharingModuleManager() const;
     KivoMediaPlayer *mediaPlayer() const;
     KivoLocalRoom *localRoom() const;
+    // The drawings the room keeps for its canvases.
+    KivoCanvasItemManager *canvasItemManager() const;
 
     // Pause and resume publishing the own media.
     void suspend();
@@ -68,6 +71,7 @@ private:
     KivoSharingModuleManager *m_sharingModuleManager = nullptr;
     KivoMediaPlayer *m_mediaPlayer = nullptr;
     KivoLocalRoom *m_localRoom = nullptr;
+    KivoCanvasItemManager *m_canvasItemManager = nullptr;
     bool m_initialized = false;
     bool m_suspended = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
 
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
@@ -451,4 +452,21 @@ void KivoRoomEngineTesting::injectCustomCommand(const QString &fromUserId, const
 {
     if (m_engine)
         m_engine->customCommandInterface()->deliver(fromUserId, fromUserName, content);
+}
+
+QList<QVariantMap> KivoRoomEngineTesting::canvasItems(const QString &canvasName) const
+{
+    KivoRoomManager *manager = roomManager();
+    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    return room ? KivoCanvasItemManager::roomItems(room->id(), canvasName) : QList<QVariantMap>();
+}
+
+bool KivoRoomEngineTesting::seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items)
+{
+    KivoRoomManager *manager = roomManager();
+    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (!room)
+        return false;
+    KivoCanvasItemManager::setRoomItems(room->id(), canvasName, items);
+    return true;
 }

@@ -148,6 +148,10 @@ public:
     // The parent window size the module's creator laid it out in (what the engine reports for
     // it by queryParentWindowSizeByModuleId).
     bool injectModuleParentSize(quint64 id, const QSize &size);
+    // The drawings the room keeps for a canvas of the current room (empty outside a room), and
+    // another member's drawing put there (false outside a room).
+    QList<QVariantMap> canvasItems(const QString &canvasName) const;
+    bool seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
     void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
     void injectSharingState(bool sharing);
     // Chat and commands from another member.

@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
+#include "platform/oscompat/kivotimescale.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -518,7 +519,7 @@ bool KivoRoomManager::getWhiteboardCounter(const QString &roomId, Completion com
         if (answer.scriptedValue)
             value = answer.value;
         else if (answer.error == 0)
-            value = QVariantMap{{QStringLiteral("value"), ++guard->m_whiteboardCounter}};
+            value = QVariantMap{{QStringLiteral("value"), guard->takeWhiteboardNumber()}};
         if (completion)
             completion(answer.error, roomId, value);
     });
@@ -565,7 +566,50 @@ void KivoRoomManager::setUserInterface(KivoUserInterface *userInterface)
         m_userInterface->attachSelf(m_self);
 }
 
-void KivoRoomManager::setSharingModuleManager(KivoSharingModuleManager *manager) { m_moduleManager = manager; }
+void KivoRoomManager::setSharingModuleManager(KivoSharingModuleManager *manager)
+{
+    m_moduleManager = manager;
+    if (!manager)
+        return;
+    // A whiteboard that appeared holds its number from now on through its module.
+    connect(manager, &KivoSharingModuleManager::added, this, [this](quint64, const QVariantMap &params) {
+        const int number = whiteboardNumberOf(params);
+        if (number > 0)
+            m_whiteboardNumbersHeld.remove(number);
+    });
+}
+
+int KivoRoomManager::whiteboardNumberOf(const QVariantMap &params)
+{
+    if (params.value(kKivoSharingModuleType).toUInt() != kKivoSharingModuleTypeCourseware)
+        return 0;
+    const QString title = params.value(kKivoSharingModuleTitle).toString();
+    const QLatin1String prefix("Canvas_");
+    if (!title.startsWith(prefix))
+        return 0;
+    bool ok = false;
+    const int number = title.mid(prefix.size()).toInt(&ok);
+    return ok && number > 0 ? number : 0;
+}
+
+int KivoRoomManager::takeWhiteboardNumber()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QSet<int> used;
+    for (auto it = m_whiteboardNumbersHeld.cbegin(); it != m_whiteboardNumbersHeld.cend(); ++it)
+        if (it.value() > now)
+            used.insert(it.key());
+    if (m_moduleManager) {
+        for (const SharingModuleModel &module : m_moduleManager->enumModuleList(kKivoSharingModuleTypeCourseware))
+            if (module)
+                used.insert(whiteboardNumberOf(module->params()));
+    }
+    int number = 1;
+    while (used.contains(number))
+        ++number;
+    m_whiteboardNumbersHeld.insert(number, now + kivoScaledMs(kKivoWhiteboardNumberHoldMs));
+    return number;
+}
 
 void KivoRoomManager::setStreamResolver(std::function<StreamModel(const QString &, bool)> resolver)
 {

@@ -22,6 +22,9 @@ class KivoUserModelQt;
 class KivoUserInterface;
 class KivoSharingModuleManager;
 
+// How long a whiteboard number handed out stays taken while its whiteboard is being made.
+constexpr int kKivoWhiteboardNumberHoldMs = 30000;
+
 class KivoRoomManager : public QObject
 {
     Q_OBJECT
@@ -76,7 +79,10 @@ public:
 
     // value = the current module's parameter map (empty map when none).
     bool getCurrentSharingModule(const QString &roomId, Completion completion);
-    // value = {"value": next blank-whiteboard number}.
+    // value = {"value": next blank-whiteboard number}: the lowest number that no whiteboard of
+    // the room (a courseware module titled "Canvas_<n>") uses and that was not handed out in the
+    // last kKivoWhiteboardNumberHoldMs without its whiteboard appearing yet. A whiteboard closed
+    // and opened again therefore gets its number, and with it its canvas and drawing, back.
     bool getWhiteboardCounter(const QString &roomId, Completion completion);
 
     // Called when a reported operation starts and ends (0 = "kivo_room_enter_with_token",
@@ -119,6 +125,9 @@ signals:
     void currentRoomChanged(QSharedPointer<KivoRoomModelQt> room);
 
 private:
+    // The number of a whiteboard module's title "Canvas_<n>", 0 for other modules.
+    static int whiteboardNumberOf(const QVariantMap &params);
+    int takeWhiteboardNumber();
     struct Entry
     {
         QString roomId;
@@ -163,7 +172,8 @@ private:
     // The connection to the current room ended for good (real disconnect or removal).
     bool m_roomLost = false;
     int m_lastTimestamp = 0;
-    int m_whiteboardCounter = 0;
+    // Whiteboard numbers handed out whose module has not appeared yet: number -> until (ms).
+    QMap<int, qint64> m_whiteboardNumbersHeld;
     std::function<uint(QStringList)> m_kickoutFunc;
     std::function<uint(QString, QString, QString, bool)> m_setAssistantFunc;
     std::function<uint(QString)> m_assistantListFunc;

@@ -2,6 +2,9 @@
 
 #include "platform/kivowhiteboard/kivowhiteboardinterceptor.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+#include "platform/oscompat/kivolog.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
@@ -9,9 +12,64 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTextDocument>
+#include <QUuid>
 #include <QPainterPath>
 #include <QPen>
 #include <QTextCursor>
+
+#include <cmath>
+
+namespace {
+
+const char *const kModule = "Whiteboard";
+// Where a drawing keeps its id.
+constexpr int kGraphicIdKey = 0;
+// Limits of a drawing from the room.
+constexpr int kMaxPathPoints = 20000;
+constexpr int kMaxTextLength = 10000;
+constexpr double kMaxCoordinate = 1.0e6;
+constexpr uint kMaxGraphicSize = 500;
+
+bool sane(double value)
+{
+    return std::isfinite(value) && std::abs(value) <= kMaxCoordinate;
+}
+
+// A coordinate as kept: hundredths of a pixel are plenty.
+double kept(qreal value)
+{
+    return std::round(double(value) * 100.0) / 100.0;
+}
+
+QVariantList numbers(std::initializer_list<qreal> values)
+{
+    QVariantList list;
+    for (qreal value : values)
+        list.append(kept(value));
+    return list;
+}
+
+// The numbers of a list, or empty when one of them is not a sane number.
+QVector<double> readNumbers(const QVariant &value)
+{
+    const QVariantList list = value.toList();
+    QVector<double> out;
+    out.reserve(list.size());
+    for (const QVariant &each : list) {
+        bool ok = false;
+        const double number = each.toDouble(&ok);
+        if (!ok || !sane(number))
+            return QVector<double>();
+        out.append(number);
+    }
+    return out;
+}
+
+} // namespace
 
 KivoWhiteboardCanvas::KivoWhiteboardCanvas(quint64 id, const QString &name, const QSize &aspectRatio, bool blank,
                                            KivoWhiteboardManager *manager)
@@ -62,6 +120,7 @@ void KivoWhiteboardCanvas::undo()
     QGraphicsItem *item = m_graphics.takeLast();
     if (item == m_drawing)
         m_drawing = nullptr;
+    unpublishGraphic(item);
     removeItem(item);
     delete item;
 }
@@ -76,7 +135,11 @@ void KivoWhiteboardCanvas::setAspectRatio(const QSize &aspectRatio)
 void KivoWhiteboardCanvas::abortDrawing()
 {
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasAbortDrawing(%1)").arg(m_name));
+    // The shape stays as it stands, in the room too.
+    QGraphicsItem *stopped = m_drawing;
     m_drawing = nullptr;
+    if (stopped)
+        publishGraphic(stopped);
 }
 
 bool KivoWhiteboardCanvas::isDrawing() const
@@ -113,7 +176,213 @@ void KivoWhiteboardCanvas::loadGraphics()
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasLoadGraphics(%1)").arg(m_name));
     m_loadEnabled = true;
     ++m_loadCount;
+    fetchRoomGraphics();
     update();
+}
+
+QString KivoWhiteboardCanvas::graphicId(const QGraphicsItem *item)
+{
+    return item ? item->data(kGraphicIdKey).toString() : QString();
+}
+
+QVariantMap KivoWhiteboardCanvas::graphicToMap(const QGraphicsItem *item)
+{
+    QVariantMap map;
+    if (!item)
+        return map;
+    map.insert(QStringLiteral("id"), graphicId(item));
+    if (const auto *path = qgraphicsitem_cast<const QGraphicsPathItem *>(item)) {
+        QVariantList points;
+        const QPainterPath &shape = path->path();
+        for (int i = 0; i < shape.elementCount(); ++i) {
+            const QPainterPath::Element e = shape.elementAt(i);
+            points << kept(e.x) << kept(e.y);
+        }
+        map.insert(QStringLiteral("type"), kKivoWhiteboardGraphicPath);
+        map.insert(QStringLiteral("color"), path->pen().color().name(QColor::HexArgb));
+        map.insert(QStringLiteral("size"), path->pen().width());
+        map.insert(QStringLiteral("points"), points);
+    } else if (const auto *rect = qgraphicsitem_cast<const QGraphicsRectItem *>(item)) {
+        const QRectF r = rect->rect();
+        map.insert(QStringLiteral("type"), kKivoWhiteboardGraphicRect);
+        map.insert(QStringLiteral("color"), rect->pen().color().name(QColor::HexArgb));
+        map.insert(QStringLiteral("size"), rect->pen().width());
+        map.insert(QStringLiteral("rect"), numbers({r.x(), r.y(), r.width(), r.height()}));
+    } else if (const auto *ellipse = qgraphicsitem_cast<const QGraphicsEllipseItem *>(item)) {
+        const QRectF r = ellipse->rect();
+        map.insert(QStringLiteral("type"), kKivoWhiteboardGraphicEllipse);
+        map.insert(QStringLiteral("color"), ellipse->pen().color().name(QColor::HexArgb));
+        map.insert(QStringLiteral("size"), ellipse->pen().width());
+        map.insert(QStringLiteral("rect"), numbers({r.x(), r.y(), r.width(), r.height()}));
+    } else if (const auto *text = qgraphicsitem_cast<const QGraphicsTextItem *>(item)) {
+        map.insert(QStringLiteral("type"), kKivoWhiteboardGraphicText);
+        map.insert(QStringLiteral("color"), text->defaultTextColor().name(QColor::HexArgb));
+        map.insert(QStringLiteral("size"), text->font().pixelSize());
+        map.insert(QStringLiteral("text"), text->toPlainText());
+        map.insert(QStringLiteral("pos"), numbers({text->pos().x(), text->pos().y()}));
+    } else {
+        return QVariantMap();
+    }
+    return map;
+}
+
+QGraphicsItem *KivoWhiteboardCanvas::graphicFromMap(const QVariantMap &map)
+{
+    const QString id = map.value(QStringLiteral("id")).toString();
+    const QColor color(map.value(QStringLiteral("color")).toString());
+    bool sizeOk = false;
+    const uint size = map.value(QStringLiteral("size")).toUInt(&sizeOk);
+    if (id.isEmpty() || !color.isValid() || !sizeOk || size == 0 || size > kMaxGraphicSize)
+        return nullptr;
+    QPen pen(color);
+    pen.setWidth(int(size));
+    QGraphicsItem *item = nullptr;
+    switch (map.value(QStringLiteral("type")).toUInt()) {
+    case kKivoWhiteboardGraphicPath: {
+        const QVector<double> points = readNumbers(map.value(QStringLiteral("points")));
+        if (points.size() < 2 || points.size() % 2 != 0 || points.size() > 2 * kMaxPathPoints)
+            return nullptr;
+        QPainterPath path(QPointF(points.at(0), points.at(1)));
+        for (int i = 2; i < points.size(); i += 2)
+            path.lineTo(points.at(i), points.at(i + 1));
+        auto *shape = new QGraphicsPathItem(path);
+        shape->setPen(pen);
+        item = shape;
+        break;
+    }
+    case kKivoWhiteboardGraphicRect:
+    case kKivoWhiteboardGraphicEllipse: {
+        const QVector<double> r = readNumbers(map.value(QStringLiteral("rect")));
+        if (r.size() != 4 || r.at(2) < 0 || r.at(3) < 0)
+            return nullptr;
+        const QRectF rect(r.at(0), r.at(1), r.at(2), r.at(3));
+        QAbstractGraphicsShapeItem *shape = nullptr;
+        if (map.value(QStringLiteral("type")).toUInt() == kKivoWhiteboardGraphicRect)
+            shape = new QGraphicsRectItem(rect);
+        else
+            shape = new QGraphicsEllipseItem(rect);
+        shape->setPen(pen);
+        item = shape;
+        break;
+    }
+    case kKivoWhiteboardGraphicText: {
+        const QVector<double> pos = readNumbers(map.value(QStringLiteral("pos")));
+        const QString content = map.value(QStringLiteral("text")).toString();
+        if (pos.size() != 2 || content.size() > kMaxTextLength)
+            return nullptr;
+        // Shown as plain text: another member's text is never read as markup.
+        auto *text = new QGraphicsTextItem();
+        text->setPlainText(content);
+        QFont font = text->font();
+        font.setPixelSize(int(size));
+        text->setFont(font);
+        text->setDefaultTextColor(color);
+        text->setPos(pos.at(0), pos.at(1));
+        item = text;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    item->setData(kGraphicIdKey, id);
+    return item;
+}
+
+void KivoWhiteboardCanvas::adoptGraphic(QGraphicsItem *item)
+{
+    item->setData(kGraphicIdKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    // Above every drawing there is, those from the room too.
+    item->setZValue(m_graphics.isEmpty() ? 0 : m_graphics.last()->zValue() + 1);
+    m_graphics.append(item);
+}
+
+void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
+{
+    KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
+    const QVariantMap map = graphicToMap(item);
+    if (!room || map.isEmpty())
+        return;
+    const QString name = m_name;
+    const QString id = graphicId(item);
+    const uint seq = room->putItem(name, map, [name, id](uint, int error) {
+        if (error != 0)
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not kept, error: %d",
+                           qUtf8Printable(name), qUtf8Printable(id), error);
+    });
+    if (seq == 0)
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not sent", qUtf8Printable(name),
+                       qUtf8Printable(id));
+}
+
+void KivoWhiteboardCanvas::unpublishGraphic(QGraphicsItem *item)
+{
+    KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
+    const QString id = graphicId(item);
+    if (!room || id.isEmpty())
+        return;
+    const QString name = m_name;
+    room->removeItem(name, id, [name, id](uint, int error) {
+        // A text never written was never kept.
+        if (error != 0 && error != kKivoErrorNotFound)
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not removed, error: %d",
+                           qUtf8Printable(name), qUtf8Printable(id), error);
+    });
+}
+
+void KivoWhiteboardCanvas::fetchRoomGraphics()
+{
+    KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
+    if (!room)
+        return;
+    QPointer<KivoWhiteboardCanvas> guard(this);
+    const QString name = m_name;
+    room->getItems(name, [guard, name](uint, int error, QList<QVariantMap> items) {
+        if (error != 0) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawings not fetched, error: %d",
+                           qUtf8Printable(name), error);
+            return;
+        }
+        if (guard)
+            guard->applyRoomGraphics(items);
+    });
+}
+
+void KivoWhiteboardCanvas::applyRoomGraphics(const QList<QVariantMap> &items)
+{
+    QHash<QString, QGraphicsItem *> shown;
+    for (QGraphicsItem *item : qAsConst(m_graphics))
+        shown.insert(graphicId(item), item);
+    QList<QGraphicsItem *> ordered;
+    QSet<QString> kept;
+    int added = 0;
+    for (const QVariantMap &map : items) {
+        const QString id = map.value(QStringLiteral("id")).toString();
+        if (id.isEmpty() || kept.contains(id))
+            continue;
+        QGraphicsItem *item = shown.value(id);
+        if (!item) {
+            item = graphicFromMap(map);
+            if (!item) {
+                KIVO_LOG(kModule, "[%s][%s] canvas: %s, drawing: %s left out", qUtf8Printable(m_name),
+                         qUtf8Printable(id));
+                continue;
+            }
+            addItem(item);
+            ++added;
+        }
+        kept.insert(id);
+        ordered.append(item);
+    }
+    // Drawings the room does not know yet (being drawn, or on their way) come after.
+    for (QGraphicsItem *item : qAsConst(m_graphics))
+        if (!kept.contains(graphicId(item)))
+            ordered.append(item);
+    m_graphics = ordered;
+    qreal z = 0;
+    for (QGraphicsItem *item : qAsConst(m_graphics))
+        item->setZValue(z++);
+    KIVO_LOG(kModule, "[%s][%s] canvas: %s, room drawings: %d, added: %d", qUtf8Printable(m_name), int(items.size()),
+             added);
 }
 
 void KivoWhiteboardCanvas::enableLoad(bool enable)
@@ -129,8 +398,11 @@ void KivoWhiteboardCanvas::onWaitStateChanged(bool waiting)
 {
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasWaitState(%1, %2)").arg(m_name).arg(waiting ? 1 : 0));
     m_waiting = waiting;
-    if (waiting)
+    if (waiting && m_drawing) {
+        QGraphicsItem *stopped = m_drawing;
         m_drawing = nullptr;
+        publishGraphic(stopped);
+    }
 }
 
 bool KivoWhiteboardCanvas::isWaiting() const { return m_waiting; }
@@ -150,6 +422,7 @@ void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
     if (m_manager->operationMode() == kKivoWhiteboardModeErase) {
         for (QGraphicsItem *item : items(at)) {
             if (m_graphics.removeOne(item)) {
+                unpublishGraphic(item);
                 removeItem(item);
                 delete item;
                 break;
@@ -189,7 +462,13 @@ void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
         text->setPos(at);
         text->setTextInteractionFlags(Qt::TextEditorInteraction);
         text->setFocus();
-        m_graphics.append(text);
+        adoptGraphic(text);
+        // The room gets the text as it is written.
+        QPointer<KivoWhiteboardCanvas> guard(this);
+        connect(text->document(), &QTextDocument::contentsChanged, this, [guard, text]() {
+            if (guard && guard->m_graphics.contains(text))
+                guard->publishGraphic(text);
+        });
         event->accept();
         return;
     }
@@ -197,7 +476,7 @@ void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mousePressEvent(event);
         return;
     }
-    m_graphics.append(m_drawing);
+    adoptGraphic(m_drawing);
     event->accept();
 }
 
@@ -236,6 +515,8 @@ void KivoWhiteboardCanvas::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     updateShape(event->scenePos());
+    QGraphicsItem *finished = m_drawing;
     m_drawing = nullptr;
+    publishGraphic(finished);
     event->accept();
 }

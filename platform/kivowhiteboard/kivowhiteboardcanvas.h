@@ -2,12 +2,20 @@
 // One drawing canvas of the whiteboard library: a graphics scene that a view shows. The member
 // draws on it with the manager's operation mode, shape, colours and sizes (free paths,
 // rectangles, ellipses, text), erases shapes and undoes the last drawing step.
+//
+// Every drawing has an id and goes to the room that keeps the drawings (the manager's room): a
+// shape when it is finished, a text at each edit; an erased or undone drawing is taken out of
+// the room too. fetchRoomGraphics (at creation) and loadGraphics bring in what the room keeps
+// for the canvas's name, in the room's order, ahead of drawings the room does not know yet; so
+// undo goes on across closing, reopening and entering the meeting again. Drawings from the room
+// are outside input: an item whose type, numbers or sizes make no sense is left out.
 
 #include <QGraphicsScene>
 #include <QList>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
 
 class KivoWhiteboardManager;
 class QGraphicsItem;
@@ -37,8 +45,9 @@ public:
 
     // A text item is being edited.
     bool isDrawingText() const;
-    // Removes every drawing, or the last drawing step.
+    // Removes every drawing from the canvas (the room keeps them: loadGraphics shows them again).
     void clearGraphics();
+    // Removes the last drawing step, from the room too.
     void undo();
     // The drawings, oldest first.
     QList<QGraphicsItem *> graphics() const;
@@ -55,6 +64,15 @@ public:
     void selectDidAbort();
     // Gives every view of the canvas the cursor of the current operation mode.
     void refreshCursor();
+    // Asks the room for the canvas's drawings and adds those not shown yet (nothing without a
+    // room).
+    void fetchRoomGraphics();
+    // A drawing as the room keeps it, and back (null for an item that makes no sense).
+    static QVariantMap graphicToMap(const QGraphicsItem *item);
+    static QGraphicsItem *graphicFromMap(const QVariantMap &map);
+    // The id of a drawing of this canvas (empty for other items).
+    static QString graphicId(const QGraphicsItem *item);
+
     // Loads the canvas's drawings from the library's store and lets the canvas load on its own
     // again; enableLoad(false) keeps it from loading on its own until then (its document is
     // still being loaded).
@@ -74,6 +92,12 @@ protected:
 
 private:
     bool mayDraw() const;
+    // A new drawing of the member: gets its id and is kept in the canvas (not yet in the room).
+    void adoptGraphic(QGraphicsItem *item);
+    // The drawing goes to the room, or is taken out of it.
+    void publishGraphic(QGraphicsItem *item);
+    void unpublishGraphic(QGraphicsItem *item);
+    void applyRoomGraphics(const QList<QVariantMap> &items);
     void updateShape(const QPointF &to);
 
     quint64 m_id;

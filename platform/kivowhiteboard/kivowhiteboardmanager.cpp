@@ -62,7 +62,20 @@ WhiteboardCanvas KivoWhiteboardManager::insertCanvas(const QString &name, const 
 {
     WhiteboardCanvas canvas(new KivoWhiteboardCanvas(m_nextId++, name, size, blank, this));
     m_canvases.insert(name, canvas);
+    // What the room kept for this name shows on the new canvas.
+    canvas->fetchRoomGraphics();
     return canvas;
+}
+
+void KivoWhiteboardManager::attachRoom(KivoCanvasItemManager *room)
+{
+    KIVO_LOG(kModule, "[%s][%s] room: %s", room ? "attached" : "none");
+    m_room = room;
+}
+
+KivoCanvasItemManager *KivoWhiteboardManager::room() const
+{
+    return m_room.data();
 }
 
 bool KivoWhiteboardManager::createCanvas(const QString &name, uint mode, const QSize &size, bool blank,

@@ -6,16 +6,24 @@
 // thread, through their reply (error 0 = success; destroying a canvas that no longer exists
 // answers kKivoWhiteboardErrorCanvasGone). The drawing settings (operation mode, shape, colours,
 // sizes, whether the member may draw) apply to every canvas.
+//
+// The drawings are kept in the room (attachRoom: the room engine's canvas item manager of the
+// meeting): every finished shape, text edit, erasure and undo goes to the room under the canvas
+// name, and a canvas made under a name the room knows (a whiteboard opened again, a document's
+// annotations, the same canvas after entering the meeting again) shows the room's drawing.
 
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 
 #include <QColor>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
 #include <functional>
+
+class KivoCanvasItemManager;
 
 // Error codes of canvas requests.
 constexpr int kKivoWhiteboardErrorCanvasGone = 120001101; // the canvas no longer exists
@@ -70,6 +78,10 @@ public:
     void enableOperate(bool enable);
     bool isOperateEnabled() const;
 
+    // The room that keeps the drawings (null: none; drawings live in the canvases only).
+    void attachRoom(KivoCanvasItemManager *room);
+    KivoCanvasItemManager *room() const;
+
     // --- library side --------------------------------------------------------------------------
     // A canvas created or removed by another member (canvasRemoved follows a removal).
     WhiteboardCanvas addRemoteCanvas(const QString &name, const QSize &size, bool blank);
@@ -91,4 +103,5 @@ private:
     QMap<uint, QColor> m_colors;
     QMap<uint, uint> m_sizes;
     bool m_operateEnabled = true;
+    QPointer<KivoCanvasItemManager> m_room;
 };

@@ -155,24 +155,37 @@ int KivoTestStart::execOnProgram(QObject *test, const QString &key, const QByteA
 bool KivoTestStart::signInAndSchedule(const QByteArray &demoPassword, const QString &subject, int startsInSeconds,
                                       int minutes, QString *meetingId, QString *number)
 {
-    using namespace ConferenceService;
     KivoCoreService *core = KivoCoreService::instance();
     KivoAccountService *account = core->accountService();
-    KivoConferenceService *conference = core->conferenceService();
-    if (!account || !conference) {
+    if (!account || !core->conferenceService()) {
         qWarning("signInAndSchedule: the account or conference service is missing");
         return false;
     }
-    const auto answered = [](const int &code) { return QTest::qWaitFor([&code] { return code != -100; }, 5000); };
     QObject caller;
     int signedIn = -100;
     if (!account->loginWithMail(QStringLiteral("demo@rilo.invalid"), QString::fromUtf8(demoPassword), &caller,
                                 [&](int error, QString, QString, QVariantMap, int) { signedIn = error; })
-        || !answered(signedIn) || signedIn != 0
+        || !QTest::qWaitFor([&signedIn] { return signedIn != -100; }, 5000) || signedIn != 0
         || !QTest::qWaitFor([account] { return bool(account->currentAccount()); }, 5000)) {
         qWarning("signInAndSchedule: sign-in failed (%d)", signedIn);
         return false;
     }
+    return scheduleOwnMeeting(subject, startsInSeconds, minutes, meetingId, number);
+}
+
+bool KivoTestStart::scheduleOwnMeeting(const QString &subject, int startsInSeconds, int minutes, QString *meetingId,
+                                       QString *number)
+{
+    using namespace ConferenceService;
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoAccountService *account = core->accountService();
+    KivoConferenceService *conference = core->conferenceService();
+    if (!account || !conference || !account->currentAccount()) {
+        qWarning("scheduleOwnMeeting: nobody is signed in");
+        return false;
+    }
+    const auto answered = [](const int &code) { return QTest::qWaitFor([&code] { return code != -100; }, 5000); };
+    QObject caller;
     const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
         subject, QDateTime::currentDateTime().addSecs(startsInSeconds), minutes, QString(), KivoConferenceRecurrence(),
         {}, KivoConferenceSettings(), KivoConferenceRoom(), account->currentAccount());
@@ -184,7 +197,7 @@ bool KivoTestStart::signInAndSchedule(const QByteArray &demoPassword, const QStr
                                           id = made;
                                       })
         || !answered(created) || created != 0 || id.isEmpty()) {
-        qWarning("signInAndSchedule: scheduling failed (%d)", created);
+        qWarning("scheduleOwnMeeting: scheduling failed (%d)", created);
         return false;
     }
     *meetingId = id;
@@ -197,7 +210,7 @@ bool KivoTestStart::signInAndSchedule(const QByteArray &demoPassword, const QStr
                                          *number = meeting.tokenId;
                                      })
         || !answered(queried) || queried != 0 || number->isEmpty()) {
-        qWarning("signInAndSchedule: the scheduled meeting cannot be read (%d)", queried);
+        qWarning("scheduleOwnMeeting: the scheduled meeting cannot be read (%d)", queried);
         return false;
     }
     return true;

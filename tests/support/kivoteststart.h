@@ -68,5 +68,9 @@ public:
     static bool signInAndSchedule(const QByteArray &demoPassword, const QString &subject, int startsInSeconds,
                                   int minutes, QString *meetingId, QString *number = nullptr);
 
+    // The same scheduling for the account signed in already (the meeting's host).
+    static bool scheduleOwnMeeting(const QString &subject, int startsInSeconds, int minutes, QString *meetingId,
+                                   QString *number = nullptr);
+
     KivoTestStart() = delete;
 };

@@ -5,6 +5,7 @@
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/platform/kivowhiteboard/kivowhiteboardmouse.h"
 
 #include <QApplication>
 #include <QGraphicsSceneMouseEvent>
@@ -35,22 +36,6 @@ struct WhiteboardAnswer
 KivoWhiteboardManager *boards()
 {
     return KivoWhiteboardManager::instance();
-}
-
-void sendMouse(KivoWhiteboardCanvas *canvas, QEvent::Type type, const QPointF &at)
-{
-    QGraphicsSceneMouseEvent event(type);
-    event.setScenePos(at);
-    event.setButton(Qt::LeftButton);
-    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-    QApplication::sendEvent(canvas, &event);
-}
-
-void drawStroke(KivoWhiteboardCanvas *canvas, const QPointF &from, const QPointF &to)
-{
-    sendMouse(canvas, QEvent::GraphicsSceneMousePress, from);
-    sendMouse(canvas, QEvent::GraphicsSceneMouseMove, (from + to) / 2);
-    sendMouse(canvas, QEvent::GraphicsSceneMouseRelease, to);
 }
 
 } // namespace
@@ -174,13 +159,13 @@ private slots:
         const WhiteboardCanvas canvas = boards()->queryCanvas(QStringLiteral("Canvas_draw"));
         boards()->setOperationMode(kKivoWhiteboardModeSelect);
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
-        drawStroke(canvas.data(), QPointF(10, 10), QPointF(50, 50));
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(50, 50));
         QVERIFY(canvas->graphics().isEmpty());
 
         boards()->setOperationMode(kKivoWhiteboardModeDraw);
         boards()->setGraphicColor(kKivoWhiteboardGraphicRect, QColor(Qt::blue));
         boards()->setGraphicSize(kKivoWhiteboardGraphicRect, 5);
-        drawStroke(canvas.data(), QPointF(10, 10), QPointF(50, 50));
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(50, 50));
         // A pen stroke starts where it is pressed, not at the canvas's corner.
         auto *stroke = dynamic_cast<QGraphicsPathItem *>(canvas->graphics().value(0));
         QVERIFY(stroke);
@@ -189,7 +174,7 @@ private slots:
         QVERIFY(stroke->path().elementAt(0).isMoveTo());
         QCOMPARE(stroke->path().currentPosition(), QPointF(50, 50));
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
-        drawStroke(canvas.data(), QPointF(300, 300), QPointF(200, 250));
+        kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(200, 250));
         QCOMPARE(canvas->graphics().size(), 2);
         auto *rect = dynamic_cast<QGraphicsRectItem *>(canvas->graphics().last());
         QVERIFY(rect);
@@ -200,18 +185,18 @@ private slots:
         // A member who may not draw draws nothing.
         boards()->enableOperate(false);
         QVERIFY(!boards()->isOperateEnabled());
-        drawStroke(canvas.data(), QPointF(600, 600), QPointF(700, 700));
+        kivoCanvasStroke(canvas.data(), QPointF(600, 600), QPointF(700, 700));
         QCOMPARE(canvas->graphics().size(), 2);
         boards()->enableOperate(true);
 
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicText);
-        sendMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(400, 400));
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(400, 400));
         QVERIFY(canvas->isDrawingText());
         QCOMPARE(canvas->graphics().size(), 3);
 
         // Erasing removes the shape under the pointer; undo the last step; clearing the rest.
         boards()->setOperationMode(kKivoWhiteboardModeErase);
-        sendMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(250, 275));
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(250, 275));
         QCOMPARE(canvas->graphics().size(), 2);
         canvas->undo();
         QCOMPARE(canvas->graphics().size(), 1);

@@ -1,0 +1,155 @@
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+
+const char *const kModule = "RoomEngine";
+
+// The local room's side: room id -> canvas name -> items, oldest first (GUI thread).
+using CanvasItems = QHash<QString, QList<QVariantMap>>;
+QHash<QString, CanvasItems> &roomStore()
+{
+    static QHash<QString, CanvasItems> store;
+    return store;
+}
+
+QString itemId(const QVariantMap &item)
+{
+    return item.value(QStringLiteral("id")).toString();
+}
+
+int indexOfItem(const QList<QVariantMap> &items, const QString &id)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (itemId(items.at(i)) == id)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+KivoCanvasItemManager::KivoCanvasItemManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KivoCanvasItemManager::~KivoCanvasItemManager() = default;
+
+void KivoCanvasItemManager::setRoomManager(KivoRoomManager *manager)
+{
+    m_roomManager = manager;
+}
+
+QString KivoCanvasItemManager::roomId() const
+{
+    const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    return room ? room->id() : QString();
+}
+
+uint KivoCanvasItemManager::request(const QString &operation, const QString &canvasName, const QVariantList &args,
+                                    std::function<int(const QString &roomId)> apply, Reply reply)
+{
+    QPointer<KivoCanvasItemManager> guard(this);
+    return KivoEngineCalls::start(this, operation, args,
+                                  [guard, operation, canvasName, apply, reply](const KivoEngineAnswer &answer) {
+        if (!guard)
+            return;
+        int error = answer.error;
+        const QString room = guard->roomId();
+        if (error == 0 && room.isEmpty())
+            error = kKivoErrorNotInRoom;
+        if (error == 0 && canvasName.isEmpty())
+            error = kKivoErrorInvalidParam;
+        if (error == 0)
+            error = apply(room);
+        if (error != 0)
+            KIVO_LOG(kModule, "[%s][%s] %s of canvas %s failed: %d", qUtf8Printable(operation),
+                     qUtf8Printable(canvasName), error);
+        if (reply)
+            reply(answer.seq, error);
+    });
+}
+
+uint KivoCanvasItemManager::putItem(const QString &canvasName, const QVariantMap &item, Reply reply)
+{
+    return request(QStringLiteral("KivoCanvasItemManager::putItem"), canvasName, {canvasName, item},
+                   [canvasName, item](const QString &room) {
+        const QString id = itemId(item);
+        if (id.isEmpty()
+            || QJsonDocument(QJsonObject::fromVariantMap(item)).toJson(QJsonDocument::Compact).size()
+                   > kKivoCanvasItemMaxBytes)
+            return kKivoErrorInvalidParam;
+        QList<QVariantMap> &items = roomStore()[room][canvasName];
+        const int at = indexOfItem(items, id);
+        if (at >= 0) {
+            items[at] = item;
+            return 0;
+        }
+        if (items.size() >= kKivoCanvasItemMaxCount)
+            return kKivoErrorInvalidParam;
+        items.append(item);
+        return 0;
+    }, std::move(reply));
+}
+
+uint KivoCanvasItemManager::removeItem(const QString &canvasName, const QString &id, Reply reply)
+{
+    return request(QStringLiteral("KivoCanvasItemManager::removeItem"), canvasName, {canvasName, id},
+                   [canvasName, id](const QString &room) {
+        QList<QVariantMap> &items = roomStore()[room][canvasName];
+        const int at = id.isEmpty() ? -1 : indexOfItem(items, id);
+        if (at < 0)
+            return kKivoErrorNotFound;
+        items.removeAt(at);
+        return 0;
+    }, std::move(reply));
+}
+
+uint KivoCanvasItemManager::clearItems(const QString &canvasName, Reply reply)
+{
+    return request(QStringLiteral("KivoCanvasItemManager::clearItems"), canvasName, {canvasName},
+                   [canvasName](const QString &room) {
+        roomStore()[room].remove(canvasName);
+        return 0;
+    }, std::move(reply));
+}
+
+uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply)
+{
+    auto items = std::make_shared<QList<QVariantMap>>();
+    return request(QStringLiteral("KivoCanvasItemManager::getItems"), canvasName, {canvasName},
+                   [canvasName, items](const QString &room) {
+        *items = roomItems(room, canvasName);
+        return 0;
+    }, [reply, items](uint seq, int error) {
+        if (reply)
+            reply(seq, error, error == 0 ? *items : QList<QVariantMap>());
+    });
+}
+
+QList<QVariantMap> KivoCanvasItemManager::roomItems(const QString &roomId, const QString &canvasName)
+{
+    return roomStore().value(roomId).value(canvasName);
+}
+
+void KivoCanvasItemManager::setRoomItems(const QString &roomId, const QString &canvasName,
+                                         const QList<QVariantMap> &items)
+{
+    roomStore()[roomId][canvasName] = items;
+}
+
+void KivoCanvasItemManager::forgetAll()
+{
+    roomStore().clear();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The drawings the room keeps for its canvases.
+//
+// A canvas is named as the sharing module that shows it names it (the "canvas_name" of the
+// module's whiteboard metadata: a document's id, or "Canvas_<n>_<opener>" for a whiteboard).
+// The room keeps every canvas's items in the order they were drawn, under the room's id, so that
+// a member who closes and reopens the canvas, or leaves and enters the room again, gets the
+// drawing back. An item is a map with a non-empty text "id" (unique in its canvas) and whatever
+// the whiteboard library stores in it (at most kKivoCanvasItemMaxBytes as compact JSON).
+//
+// Each operation is a request the room applies when it answers (the form a server applies):
+// putItem adds the item, or replaces the item of that id where it stands; removeItem takes the
+// item of that id away (kKivoErrorNotFound when the canvas has none); clearItems empties the
+// canvas; getItems answers the canvas's items, oldest first. Requests return the sequence
+// number (0 = not sent) and answer once, later, on the GUI thread, through the engine's seam.
+// Outside a room the answer is kKivoErrorNotInRoom; an empty canvas name, an item without id,
+// an item over the size limit or a canvas at kKivoCanvasItemMaxCount items is
+// kKivoErrorInvalidParam.
+//
+// The embedded local room keeps the items for the life of the process (a room's server keeps
+// them for the life of the room); what is kept does not depend on the engine object, which is
+// made anew for every meeting.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class KivoRoomManager;
+
+constexpr int kKivoCanvasItemMaxCount = 5000;
+constexpr int kKivoCanvasItemMaxBytes = 256 * 1024;
+
+class KivoCanvasItemManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Reply = std::function<void(uint seq, int error)>;
+    using ItemsReply = std::function<void(uint seq, int error, QList<QVariantMap> items)>;
+
+    explicit KivoCanvasItemManager(QObject *parent = nullptr);
+    ~KivoCanvasItemManager() override;
+
+    uint putItem(const QString &canvasName, const QVariantMap &item, Reply reply);
+    uint removeItem(const QString &canvasName, const QString &itemId, Reply reply);
+    uint clearItems(const QString &canvasName, Reply reply);
+    uint getItems(const QString &canvasName, ItemsReply reply);
+
+    // --- engine side -------------------------------------------------------------------------
+    void setRoomManager(KivoRoomManager *manager);
+    // What the room keeps for a canvas of a room (by the room's id), and setting it as another
+    // member's drawing would (no signal).
+    static QList<QVariantMap> roomItems(const QString &roomId, const QString &canvasName);
+    static void setRoomItems(const QString &roomId, const QString &canvasName, const QList<QVariantMap> &items);
+    // Forgets every canvas of every room.
+    static void forgetAll();
+
+private:
+    // The current room's id; empty outside a room.
+    QString roomId() const;
+    uint request(const QString &operation, const QString &canvasName, const QVariantList &args,
+                 std::function<int(const QString &roomId)> apply, Reply reply);
+
+    QPointer<KivoRoomManager> m_roomManager;
+};

@@ -1,0 +1,347 @@
+// Drawings kept by the meeting, end to end on the program's own application object and the
+// embedded platform layers, offscreen: the demo account joins its own meeting, opens a blank
+// whiteboard from the share menu and draws two strokes on it with the mouse. It ends the
+// whiteboard (after being asked) and opens one again: the strokes are back, and the canvas tool
+// bar's undo takes the last one away, in the room too. It leaves the meeting, joins it again and
+// opens a whiteboard: the stroke left is there.
+
+#include "app/kivodovanentry.h"
+#include "app/kivouitexts.h"
+#include "courseware/kivocoursewarecanvasview.h"
+#include "courseware/kivocoursewaremodel.h"
+#include "courseware/kivocoursewarewidget.h"
+#include "home/kivoconferencehomewindow.h"
+#include "home/kivohomecontroller.h"
+#include "home/kivohomewindow.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
+#include "roomwindow/kivoroomwindow.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "sharing/kivocanvastoolbar.h"
+#include "sharing/kivocanvastoolbarcontroller.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
+#include "sharing/kivosharingscene.h"
+#include "sharing/kivosharingscenecontroller.h"
+#include "sharing/kivosharingscenecontrollerprivate.h"
+#include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentrywindow.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
+
+#include <QAbstractButton>
+#include <QGraphicsPathItem>
+#include <QGraphicsProxyWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+const char *const kWhiteboardRoadPassword = "Road2026draw";
+
+KivoDovanEntry *roadEntry()
+{
+    return static_cast<KivoDovanEntry *>(QCoreApplication::instance());
+}
+
+KivoCoreService *roadCore()
+{
+    return KivoCoreService::instance();
+}
+
+KivoHomeWindow *roadHome()
+{
+    KivoHomeController *home = roadEntry()->currentHomeController();
+    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
+}
+
+KivoRoomWindowController *roadWindow()
+{
+    KivoRoomService *room = roadCore()->roomService();
+    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
+    return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
+}
+
+QSharedPointer<KivoRoomModelQt> roadRoom()
+{
+    KivoRoomService *room = roadCore()->roomService();
+    KivoRoomManager *manager = room && room->roomEngine() ? room->roomEngine()->roomManager() : nullptr;
+    return manager ? manager->currentRoom() : nullptr;
+}
+
+KivoSharingModuleManager *roadModules()
+{
+    KivoRoomService *room = roadCore()->roomService();
+    return room && room->roomEngine() ? room->roomEngine()->sharingModuleManager() : nullptr;
+}
+
+QString roadSceneName()
+{
+    KivoRoomWindowController *window = roadWindow();
+    return window && window->currentScene() ? window->currentScene()->sceneName() : QString();
+}
+
+KivoSharingSceneController *roadSharingScene()
+{
+    KivoRoomWindowController *window = roadWindow();
+    return window ? qobject_cast<KivoSharingSceneController *>(window->currentScene()) : nullptr;
+}
+
+// A visible button below the widget with that text (a dialog's button), or null.
+QAbstractButton *roadButton(QWidget *widget, const QString &text)
+{
+    for (QAbstractButton *button : widget ? widget->findChildren<QAbstractButton *>() : QList<QAbstractButton *>())
+        if (button->isVisible() && button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// A visible button of the scene's widgets with that object name, or null.
+QAbstractButton *roadSceneButton(QGraphicsScene *scene, const char *name)
+{
+    for (QGraphicsItem *item : scene->items()) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        if (!proxy || !proxy->isVisible() || !proxy->widget())
+            continue;
+        for (auto *button : proxy->widget()->findChildren<QAbstractButton *>(QString::fromLatin1(name)))
+            if (button->isVisible())
+                return button;
+    }
+    return nullptr;
+}
+
+template <typename T>
+T *roadVisible(QWidget *window, const char *name)
+{
+    for (auto *candidate : window->findChildren<T *>(QString::fromLatin1(name)))
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
+// Number of free strokes on the canvas.
+int strokes(const WhiteboardCanvas &canvas)
+{
+    int n = 0;
+    for (QGraphicsItem *item : canvas ? canvas->graphics() : QList<QGraphicsItem *>())
+        if (qgraphicsitem_cast<QGraphicsPathItem *>(item))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+class TestKivoWhiteboardRoad : public QObject
+{
+    Q_OBJECT
+
+private:
+    KivoLogCapture m_log;
+    QString m_number;
+    QString m_canvasName;
+
+    bool joinMeeting()
+    {
+        auto *home = roadHome() ? roadHome()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        if (!home)
+            return false;
+        home->fillJoinInput(m_number, true);
+        return QTest::qWaitFor([&] { return roadRoom() && roadRoom()->number() == m_number; }, 15000)
+               && QTest::qWaitFor([] { return roadWindow() && roadWindow()->isLoaded(3); }, 15000)
+               && QTest::qWaitFor([] {
+                      QWidget *view = roadWindow()->mainView(false);
+                      return view && view->isVisible();
+                  }, 15000);
+    }
+
+    // Opens a blank whiteboard from the share menu; its widget once it is the current courseware.
+    KivoCoursewareWidget *openWhiteboard()
+    {
+        KivoRoomWindowController *window = roadWindow();
+        KivoToolBar *tools = window ? window->roomWindow()->centralToolbar() : nullptr;
+        KivoToolButton *share = tools ? tools->toToolButton(QStringLiteral("room_share")) : nullptr;
+        if (!share)
+            return nullptr;
+        share->click();
+        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
+        if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+            return nullptr;
+        QAction *whiteboard = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->isVisible() && action->text() == kText_whiteboard)
+                whiteboard = action;
+        if (!whiteboard)
+            return nullptr;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(whiteboard).center());
+        KivoCoursewareWidget *current = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            KivoSharingSceneController *controller = roadSharingScene();
+            KivoCurrentSharingModuleWidgetAIO *widgets = controller ? controller->d_func()->widgetSet : nullptr;
+            current = widgets ? widgets->currentCoursewareWidget() : nullptr;
+            return current && current->courseware() && current->courseware()->hasWhiteboard()
+                   && current->courseware()->canvas() && current->canvasView()
+                   && current->canvasView()->scene() == current->courseware()->canvas().data()
+                   && current->canvasView()->isVisible() && current->canvasView()->isReady();
+        }, 15000);
+        return shown ? current : nullptr;
+    }
+
+    // Draws a stroke with the mouse across the canvas view, from `from` to `to` (view points).
+    static void drawWithTheMouse(KivoCoursewareCanvasView *view, const QPoint &from, const QPoint &to)
+    {
+        QWidget *surface = view->viewport();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(surface, (from + to) / 2);
+        QTest::mouseMove(surface, to);
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+    }
+
+    // Ends the current courseware from the scene's end-sharing button, after confirming.
+    bool endCurrentCourseware(const QString &id)
+    {
+        KivoSharingSceneController *controller = roadSharingScene();
+        if (!controller)
+            return false;
+        QAbstractButton *end = nullptr;
+        if (!QTest::qWaitFor([&] { return (end = roadSceneButton(controller->scene(), "btn_end_sharing")); }, 5000))
+            return false;
+        end->click();
+        QAbstractButton *confirm = nullptr;
+        QWidget *view = roadWindow()->mainView(false);
+        if (!QTest::qWaitFor([&] { return (confirm = roadButton(view, kText_confirm)); }, 5000))
+            return false;
+        confirm->click();
+        return QTest::qWaitFor([&] { return !roadModules()->queryModule(id.toULongLong()); }, 10000);
+    }
+
+    QList<QVariantMap> roomItems() const
+    {
+        return KivoRoomEngineTesting::instance()->canvasItems(m_canvasName);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        KivoRoomEngine::registerMetaType();
+        KivoCoursewareModel::registerMetaType();
+        KivoRoomEngineTesting::instance();
+        roadEntry()->initialize(true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(roadHome() && roadHome()->isVisible(), 15000);
+        // Signed in by mail on the sign-in window; then a meeting of its own, which it hosts.
+        auto *entryController = roadEntry()->currentHomeController()->findChild<KivoHomeEntryController *>();
+        QVERIFY(entryController);
+        entryController->showLoginPage();
+        QWidget *signIn = roadHome()->findChild<KivoHomeEntryWindow *>();
+        QVERIFY(signIn);
+        KivoToolButton *byMail = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(byMail = roadVisible<KivoToolButton>(signIn, "btn_phone_or_mail_login"), 5000);
+        byMail->click();
+        KivoLineEdit *name = roadVisible<KivoLineEdit>(signIn, "edit_user_name");
+        KivoLineEdit *password = roadVisible<KivoLineEdit>(signIn, "edit_user_password");
+        QVERIFY(name && password);
+        QTest::keyClicks(name->lineEdit(), "demo@rilo.invalid");
+        QTest::keyClicks(password->lineEdit(), kWhiteboardRoadPassword);
+        QTest::keyClick(password->lineEdit(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(roadHome()->currentIndex(), 1, 15000);
+        QString id;
+        QVERIFY(KivoTestStart::scheduleOwnMeeting(QStringLiteral("Whiteboard road"), 60, 30, &id, &m_number));
+        QVERIFY(joinMeeting());
+        roadWindow()->mainView(false)->resize(1280, 800);
+    }
+
+    void strokesDrawnOnAWhiteboard()
+    {
+        KivoCoursewareWidget *board = openWhiteboard();
+        QVERIFY(board);
+        QTRY_COMPARE_WITH_TIMEOUT(roadSceneName(), QStringLiteral("sharing"), 10000);
+        m_canvasName = board->courseware()->canvasName();
+        QVERIFY(m_canvasName.startsWith(QStringLiteral("Canvas_1_")));
+        // The pen is the tool in hand once the whiteboard is in front.
+        KivoWhiteboardManager *boards = KivoWhiteboardManager::instance();
+        QTRY_VERIFY_WITH_TIMEOUT(boards->isOperateEnabled() && boards->operationMode() == kKivoWhiteboardModeDraw
+                                     && boards->currentGraphic() == kKivoWhiteboardGraphicPath,
+                                 5000);
+        KivoCoursewareCanvasView *view = board->canvasView();
+        const QPoint middle = view->viewport()->rect().center();
+        drawWithTheMouse(view, middle - QPoint(100, 50), middle);
+        drawWithTheMouse(view, middle, middle + QPoint(120, 60));
+        QCOMPARE(strokes(board->courseware()->canvas()), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(roomItems().size(), 2, 5000);
+    }
+
+    void theWhiteboardOpenedAgainShowsThemAndUndoGoesOn()
+    {
+        KivoSharingSceneController *controller = roadSharingScene();
+        QVERIFY(controller);
+        KivoCoursewareWidget *board = controller->d_func()->widgetSet->currentCoursewareWidget();
+        QVERIFY(board && board->courseware());
+        QVERIFY(endCurrentCourseware(board->courseware()->id()));
+        QTRY_COMPARE_WITH_TIMEOUT(roadSceneName(), QStringLiteral("purevideo"), 10000);
+
+        board = openWhiteboard();
+        QVERIFY(board);
+        QCOMPARE(board->courseware()->canvasName(), m_canvasName);
+        const WhiteboardCanvas canvas = board->courseware()->canvas();
+        QTRY_COMPARE_WITH_TIMEOUT(strokes(canvas), 2, 5000);
+
+        // The canvas tool bar's undo takes the last stroke away, in the room too.
+        controller = roadSharingScene();
+        KivoCanvasToolBarController *tools = controller->d_func()->canvasToolBarController;
+        QVERIFY(tools);
+        auto *bar = tools->toolBar()->findChild<KivoToolBar *>(QStringLiteral("canvas_toolbar"));
+        QVERIFY(bar);
+        KivoToolButton *undo = bar->toToolButton(QStringLiteral("undo"));
+        QVERIFY(undo);
+        QTRY_VERIFY_WITH_TIMEOUT(undo->isVisible() && undo->isEnabled(), 5000);
+        undo->click();
+        QTRY_COMPARE_WITH_TIMEOUT(strokes(canvas), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(roomItems().size(), 1, 5000);
+    }
+
+    void leavingAndJoiningAgainKeepsTheDrawing()
+    {
+        const QString backHome = QStringLiteral("[HOME][KivoHomeController::handleNativeRoomDestroyed] show main view");
+        const int before = m_log.matching(backHome).size();
+        QPointer<QWidget> meeting = roadCore()->appMiscService()->primaryRoomWindow();
+        roadCore()->roomService()->loginHandler()->logout();
+        if (KivoRoomWindowManager *windows = roadCore()->roomService()->roomWindowManager())
+            windows->onForceCloseAllRoomWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(meeting.isNull() && !roadCore()->appMiscService()->primaryRoomWindow(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_log.matching(backHome).size() > before, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(roadHome() && roadHome()->isVisible(), 15000);
+
+        QVERIFY(joinMeeting());
+        roadWindow()->mainView(false)->resize(1280, 800);
+        KivoCoursewareWidget *board = openWhiteboard();
+        QVERIFY(board);
+        QCOMPARE(board->courseware()->canvasName(), m_canvasName);
+        QTRY_COMPARE_WITH_TIMEOUT(strokes(board->courseware()->canvas()), 1, 5000);
+        QVERIFY(!m_log.contains("[ERROR][Whiteboard]"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    TestKivoWhiteboardRoad test;
+    return KivoTestStart::execOnProgram(&test, QStringLiteral("{rilo-test-whiteboard-road}"), kWhiteboardRoadPassword,
+                                        argc, argv, QByteArray(), {}, "room_simulated_members=0\n");
+}
+
+#include "tst_kivowhiteboardroad.moc"

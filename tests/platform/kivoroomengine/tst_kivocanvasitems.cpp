@@ -1,0 +1,237 @@
+// The drawings the room keeps for its canvases: the reply rules of put, remove, clear and get,
+// what outlives the engine of one meeting, the limits, the test face's scripts; and the
+// whiteboard numbers the room hands out, which come back free when a whiteboard closes.
+
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QVariantMap item(const QString &id, const QString &text = QStringLiteral("x"))
+{
+    return {{QStringLiteral("id"), id}, {QStringLiteral("text"), text}};
+}
+
+QStringList idsOf(const QList<QVariantMap> &items)
+{
+    QStringList ids;
+    for (const QVariantMap &each : items)
+        ids << each.value(QStringLiteral("id")).toString() + QLatin1Char(':') + each.value(QStringLiteral("text")).toString();
+    return ids;
+}
+
+// Runs one step ("put id text", "remove id", "clear", "get") on canvas "c" and waits for its
+// answer; the error, -2 when the request was not sent.
+int runStep(KivoCanvasItemManager *items, const QString &step, QList<QVariantMap> *got = nullptr)
+{
+    KivoCallGuard guard;
+    int error = -1;
+    const QStringList words = step.split(QLatin1Char(' '));
+    const QString canvas = QStringLiteral("c");
+    uint seq = 0;
+    guard.inCall = true;
+    if (words.at(0) == QLatin1String("put"))
+        seq = items->putItem(canvas, item(words.value(1), words.value(2)), [&](uint, int e) {
+            guard.answered();
+            error = e;
+        });
+    else if (words.at(0) == QLatin1String("remove"))
+        seq = items->removeItem(canvas, words.value(1), [&](uint, int e) {
+            guard.answered();
+            error = e;
+        });
+    else if (words.at(0) == QLatin1String("clear"))
+        seq = items->clearItems(canvas, [&](uint, int e) {
+            guard.answered();
+            error = e;
+        });
+    else
+        seq = items->getItems(canvas, [&](uint, int e, QList<QVariantMap> list) {
+            guard.answered();
+            error = e;
+            if (got)
+                *got = list;
+        });
+    guard.inCall = false;
+    if (seq == 0)
+        return -2;
+    if (!QTest::qWaitFor([&] { return guard.answers > 0; }, 5000))
+        return -3;
+    // Once, later, on the GUI thread.
+    if (guard.wrongPlace != 0 || guard.answers != 1)
+        return -4;
+    return error;
+}
+
+QVariantMap whiteboardModule(int number)
+{
+    return {{kKivoSharingModuleType, kKivoSharingModuleTypeCourseware},
+            {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeCourseware},
+            {kKivoSharingModuleTitle, QStringLiteral("Canvas_%1").arg(number)}};
+}
+
+int askNumber(KivoRoomManager *manager)
+{
+    int number = -1;
+    if (!manager->getWhiteboardCounter(QStringLiteral("r1"), [&](int error, QString, QVariant value) {
+            number = error == 0 ? value.toMap().value(QStringLiteral("value")).toInt() : -error;
+        }))
+        return -2;
+    return QTest::qWaitFor([&] { return number != -1; }, 5000) ? number : -3;
+}
+
+} // namespace
+
+class TestKivoCanvasItems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { KivoCanvasItemManager::forgetAll(); }
+
+    void replyRules_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("errors");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("put keeps the order drawn")
+            << QStringList{"put a 1", "put b 2", "put c 3"} << QList<int>{0, 0, 0} << QStringList{"a:1", "b:2", "c:3"};
+        QTest::newRow("put of a known id replaces it where it stands")
+            << QStringList{"put a 1", "put b 2", "put a 9"} << QList<int>{0, 0, 0} << QStringList{"a:9", "b:2"};
+        QTest::newRow("remove takes that item out")
+            << QStringList{"put a 1", "put b 2", "remove a"} << QList<int>{0, 0, 0} << QStringList{"b:2"};
+        QTest::newRow("remove of an unknown id is not found")
+            << QStringList{"put a 1", "remove z", "remove"} << QList<int>{0, kKivoErrorNotFound, kKivoErrorNotFound}
+            << QStringList{"a:1"};
+        QTest::newRow("an item without id is refused")
+            << QStringList{"put a 1", "put"} << QList<int>{0, kKivoErrorInvalidParam} << QStringList{"a:1"};
+        QTest::newRow("clear empties the canvas")
+            << QStringList{"put a 1", "put b 2", "clear", "put c 3"} << QList<int>{0, 0, 0, 0} << QStringList{"c:3"};
+    }
+
+    void replyRules()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, errors);
+        QFETCH(QStringList, kept);
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoCanvasItemManager *items = f.engine->canvasItemManager();
+        QList<int> answered;
+        for (const QString &step : steps)
+            answered << runStep(items, step);
+        QCOMPARE(answered, errors);
+        QList<QVariantMap> got;
+        QCOMPARE(runStep(items, QStringLiteral("get"), &got), 0);
+        QCOMPARE(idsOf(got), kept);
+        QCOMPARE(idsOf(f.testing->canvasItems(QStringLiteral("c"))), kept);
+        // Every request went through the engine's seam with its arguments.
+        QCOMPARE(f.testing->callCount(QStringLiteral("KivoCanvasItemManager::putItem")),
+                 steps.filter(QRegularExpression(QStringLiteral("^put"))).size());
+    }
+
+    void outsideARoomNothingIsKept()
+    {
+        KivoRoomEngineFixture f;
+        KivoCanvasItemManager *items = f.engine->canvasItemManager();
+        for (const QString &step : {QStringLiteral("put a 1"), QStringLiteral("remove a"), QStringLiteral("clear"),
+                                    QStringLiteral("get")})
+            QCOMPARE(runStep(items, step), kKivoErrorNotInRoom);
+        QVERIFY(f.enterRoom());
+        QList<QVariantMap> got;
+        QCOMPARE(runStep(items, QStringLiteral("get"), &got), 0);
+        QVERIFY(got.isEmpty());
+    }
+
+    // The room keeps the drawing, not the engine: the next meeting's engine in the same room
+    // gets it, another room does not.
+    void keptForTheRoomAcrossEngines()
+    {
+        {
+            KivoRoomEngineFixture f;
+            QVERIFY(f.enterRoom());
+            QCOMPARE(runStep(f.engine->canvasItemManager(), QStringLiteral("put a 1")), 0);
+            QCOMPARE(runStep(f.engine->canvasItemManager(), QStringLiteral("put b 2")), 0);
+        }
+        {
+            KivoRoomEngineFixture f;
+            QVERIFY(f.enterRoom());
+            QList<QVariantMap> got;
+            QCOMPARE(runStep(f.engine->canvasItemManager(), QStringLiteral("get"), &got), 0);
+            QCOMPARE(idsOf(got), (QStringList{"a:1", "b:2"}));
+        }
+        KivoRoomEngineFixture f;
+        QSignalSpy entered(f.manager(), &KivoRoomManager::enterResult);
+        QVERIFY(f.manager()->enter(QStringLiteral("r2"), QStringLiteral("Other"), QStringLiteral("me"),
+                                   QStringLiteral("Me"), KivoUserRoleHost));
+        QVERIFY(entered.wait(30000));
+        QList<QVariantMap> got;
+        QCOMPARE(runStep(f.engine->canvasItemManager(), QStringLiteral("get"), &got), 0);
+        QVERIFY(got.isEmpty());
+    }
+
+    void limits()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoCanvasItemManager *items = f.engine->canvasItemManager();
+        // An item over the size limit.
+        int error = -1;
+        QVERIFY(items->putItem(QStringLiteral("c"), item(QStringLiteral("big"), QString(kKivoCanvasItemMaxBytes, 'x')),
+                               [&](uint, int e) { error = e; }));
+        QTRY_COMPARE(error, kKivoErrorInvalidParam);
+        // A full canvas takes no new item, but its items can still change.
+        QList<QVariantMap> full;
+        for (int i = 0; i < kKivoCanvasItemMaxCount; ++i)
+            full << item(QString::number(i));
+        QVERIFY(f.testing->seedCanvasItems(QStringLiteral("c"), full));
+        QCOMPARE(runStep(items, QStringLiteral("put new 1")), kKivoErrorInvalidParam);
+        QCOMPARE(runStep(items, QStringLiteral("put 7 changed")), 0);
+        QCOMPARE(f.testing->canvasItems(QStringLiteral("c")).size(), kKivoCanvasItemMaxCount);
+        // Empty canvas names are refused.
+        error = -1;
+        QVERIFY(items->getItems(QString(), [&](uint, int e, QList<QVariantMap>) { error = e; }));
+        QTRY_COMPARE(error, kKivoErrorInvalidParam);
+    }
+
+    void scriptedAnswersLeaveTheRoomAsItWas()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoCanvasItemManager *items = f.engine->canvasItemManager();
+        QCOMPARE(runStep(items, QStringLiteral("put a 1")), 0);
+        f.testing->replyError(QStringLiteral("KivoCanvasItemManager::removeItem"), 5);
+        QCOMPARE(runStep(items, QStringLiteral("remove a")), 5);
+        f.testing->refuse(QStringLiteral("KivoCanvasItemManager::putItem"));
+        QCOMPARE(runStep(items, QStringLiteral("put b 2")), -2);
+        QCOMPARE(idsOf(f.testing->canvasItems(QStringLiteral("c"))), QStringList{"a:1"});
+    }
+
+    // A whiteboard's number is the lowest one no whiteboard of the room holds: numbers handed
+    // out are held while their whiteboard is made, and a closed whiteboard's number is free again.
+    void whiteboardNumbersComeBackFree()
+    {
+        KivoRoomEngineFixture f;
+        QVERIFY(f.enterRoom());
+        KivoSharingModuleManager *modules = f.engine->sharingModuleManager();
+        QCOMPARE(askNumber(f.manager()), 1);
+        QCOMPARE(askNumber(f.manager()), 2);
+        quint64 first = 0;
+        QVERIFY(modules->create(whiteboardModule(1), 0, 0, [&](uint, int, quint64 id, QVariant) { first = id; }));
+        quint64 second = 0;
+        QVERIFY(modules->create(whiteboardModule(2), 0, 0, [&](uint, int, quint64 id, QVariant) { second = id; }));
+        QTRY_VERIFY(first != 0 && second != 0);
+        QCOMPARE(askNumber(f.manager()), 3);
+        // Number 3 was handed out but its whiteboard never came: it stays held for a while.
+        bool destroyed = false;
+        QVERIFY(modules->destroy(first, [&](uint, int, quint64, QVariant) { destroyed = true; }));
+        QTRY_VERIFY(destroyed);
+        QCOMPARE(askNumber(f.manager()), 1);
+    }
+};
+
+QTEST_MAIN(TestKivoCanvasItems)
+#include "tst_kivocanvasitems.moc"

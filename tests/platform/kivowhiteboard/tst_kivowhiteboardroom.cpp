@@ -1,0 +1,280 @@
+// The whiteboard library keeps its drawings in the room: a canvas closed and made again under its
+// name, or made again after the meeting was left and entered anew, shows the drawing, in the
+// order drawn, and undo and the eraser go on across that; drawings the room hands over that make
+// no sense are left out, and a text is shown as plain text.
+
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "tests/platform/kivowhiteboard/kivowhiteboardmouse.h"
+
+#include <QApplication>
+#include <QGraphicsPathItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+KivoWhiteboardManager *boards()
+{
+    return KivoWhiteboardManager::instance();
+}
+
+// The canvas `name` made through the library, once its answer came; null on failure.
+WhiteboardCanvas makeCanvas(const QString &name)
+{
+    int error = -1;
+    if (!boards()->createCanvas(name, 1, QSize(1280, 720), false, [&](int e, quint64, QString) { error = e; }))
+        return WhiteboardCanvas();
+    if (!QTest::qWaitFor([&] { return error != -1; }, 5000) || error != 0)
+        return WhiteboardCanvas();
+    return boards()->queryCanvas(name);
+}
+
+bool closeCanvas(const QString &name)
+{
+    int error = -1;
+    return boards()->destroyCanvas(name, [&](int e, quint64, QString) { error = e; })
+           && QTest::qWaitFor([&] { return error != -1; }, 5000) && error == 0;
+}
+
+// Kinds of the canvas's drawings in order: "path", "rect", "ellipse", "text:<text>".
+QStringList kinds(const WhiteboardCanvas &canvas)
+{
+    QStringList out;
+    for (QGraphicsItem *item : canvas->graphics()) {
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item))
+            out << QStringLiteral("text:") + text->toPlainText();
+        else if (qgraphicsitem_cast<QGraphicsPathItem *>(item))
+            out << QStringLiteral("path");
+        else if (qgraphicsitem_cast<QGraphicsRectItem *>(item))
+            out << QStringLiteral("rect");
+        else if (qgraphicsitem_cast<QGraphicsEllipseItem *>(item))
+            out << QStringLiteral("ellipse");
+        else
+            out << QStringLiteral("?");
+    }
+    return out;
+}
+
+} // namespace
+
+class TestKivoWhiteboardRoom : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<KivoRoomEngine> m_engine;
+
+    // A meeting's engine in room "r1", attached to the library as the room service does.
+    bool enterMeeting()
+    {
+        m_engine = std::make_unique<KivoRoomEngine>();
+        QSignalSpy entered(m_engine->roomManager(), &KivoRoomManager::enterResult);
+        if (!m_engine->roomManager()->enter(QStringLiteral("r1"), QStringLiteral("Weekly"), QStringLiteral("me"),
+                                            QStringLiteral("Me"), KivoUserRoleHost)
+            || !entered.wait(30000) || entered.at(0).at(0).toInt() != 0)
+            return false;
+        boards()->attachRoom(m_engine->canvasItemManager());
+        return true;
+    }
+
+    void leaveMeeting()
+    {
+        boards()->uninitialize(false);
+        m_engine.reset();
+    }
+
+    // Waits until the room answered everything asked before (its answers come in order).
+    bool roomAnswered()
+    {
+        bool answered = false;
+        return m_engine->canvasItemManager()->getItems(QStringLiteral("any"),
+                                                       [&](uint, int, QList<QVariantMap>) { answered = true; })
+               && QTest::qWaitFor([&] { return answered; }, 5000);
+    }
+
+    QStringList roomKinds(const QString &canvas) const
+    {
+        QStringList out;
+        for (const QVariantMap &item : KivoRoomEngineTesting::instance()->canvasItems(canvas))
+            out << item.value(QStringLiteral("type")).toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        kivoSetTimeScale(0.01);
+        KivoRoomEngine::registerMetaType();
+        KivoRoomEngineTesting::instance();
+    }
+
+    void init()
+    {
+        KivoWhiteboardTesting::reset();
+        KivoRoomEngineTesting::instance()->clearScripts();
+        KivoCanvasItemManager::forgetAll();
+        boards()->enableOperate(true);
+        boards()->setOperationMode(kKivoWhiteboardModeDraw);
+        QVERIFY(enterMeeting());
+    }
+
+    void cleanup() { leaveMeeting(); }
+
+    void drawingComesBackWhenTheCanvasIsMadeAgain()
+    {
+        WhiteboardCanvas canvas = makeCanvas(QStringLiteral("doc-1"));
+        QVERIFY(canvas);
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
+        boards()->setGraphicColor(kKivoWhiteboardGraphicRect, QColor(Qt::blue));
+        boards()->setGraphicSize(kKivoWhiteboardGraphicRect, 5);
+        kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(200, 250));
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicText);
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(400, 400));
+        auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(canvas->graphics().last());
+        QVERIFY(text);
+        text->textCursor().insertText(QStringLiteral("note"));
+        QTRY_COMPARE(roomKinds(QStringLiteral("doc-1")), (QStringList{"1", "8", "2"}));
+        const QVariantMap rectKept = KivoRoomEngineTesting::instance()->canvasItems(QStringLiteral("doc-1")).at(1);
+        QCOMPARE(rectKept.value(QStringLiteral("size")).toInt(), 5);
+
+        // Closed: the canvas goes, the room keeps the drawing; made again, it shows it.
+        canvas.reset();
+        text = nullptr;
+        QVERIFY(closeCanvas(QStringLiteral("doc-1")));
+        QVERIFY(!boards()->queryCanvas(QStringLiteral("doc-1")));
+        canvas = makeCanvas(QStringLiteral("doc-1"));
+        QVERIFY(canvas);
+        QTRY_COMPARE(kinds(canvas), (QStringList{"path", "rect", "text:note"}));
+        auto *rect = qgraphicsitem_cast<QGraphicsRectItem *>(canvas->graphics().at(1));
+        QCOMPARE(rect->rect(), QRectF(200, 250, 100, 50));
+        QCOMPARE(rect->pen().color(), QColor(Qt::blue));
+        QCOMPARE(rect->pen().width(), 5);
+        // Another canvas name has its own drawing (none).
+        const WhiteboardCanvas other = makeCanvas(QStringLiteral("Canvas_2_me"));
+        QVERIFY(other);
+        QVERIFY(other->graphics().isEmpty());
+
+        // Undo goes on across it, in the room too; so does the eraser.
+        canvas->undo();
+        QCOMPARE(kinds(canvas), (QStringList{"path", "rect"}));
+        QTRY_COMPARE(roomKinds(QStringLiteral("doc-1")), (QStringList{"1", "8"}));
+        boards()->setOperationMode(kKivoWhiteboardModeErase);
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(250, 275));
+        QCOMPARE(kinds(canvas), QStringList{"path"});
+        QTRY_COMPARE(roomKinds(QStringLiteral("doc-1")), QStringList{"1"});
+    }
+
+    void drawingComesBackAfterEnteringTheMeetingAgain()
+    {
+        WhiteboardCanvas canvas = makeCanvas(QStringLiteral("Canvas_1_me"));
+        QVERIFY(canvas);
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicEllipse);
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(90, 50));
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasStroke(canvas.data(), QPointF(100, 100), QPointF(150, 120));
+        QTRY_COMPARE(roomKinds(QStringLiteral("Canvas_1_me")), (QStringList{"16", "1"}));
+        canvas.reset();
+
+        leaveMeeting();
+        QVERIFY(boards()->canvasNames().isEmpty());
+        QVERIFY(enterMeeting());
+        canvas = makeCanvas(QStringLiteral("Canvas_1_me"));
+        QVERIFY(canvas);
+        QTRY_COMPARE(kinds(canvas), (QStringList{"ellipse", "path"}));
+        canvas->undo();
+        canvas->undo();
+        QVERIFY(canvas->graphics().isEmpty());
+        QTRY_VERIFY(KivoRoomEngineTesting::instance()->canvasItems(QStringLiteral("Canvas_1_me")).isEmpty());
+    }
+
+    void drawingMadeBeforeTheRoomAnswersStaysLast()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        face->seedCanvasItems(QStringLiteral("doc-2"),
+                              {QVariantMap{{"id", "old"}, {"type", 8}, {"color", "#ff0000ff"}, {"size", 2},
+                                           {"rect", QVariantList{1, 2, 3, 4}}}});
+        face->replyNever(QStringLiteral("KivoCanvasItemManager::getItems"));
+        WhiteboardCanvas canvas = makeCanvas(QStringLiteral("doc-2"));
+        QVERIFY(canvas);
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
+        QCOMPARE(kinds(canvas), QStringList{"path"});
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::getItems"));
+        canvas->loadGraphics();
+        QVERIFY(roomAnswered());
+        QCOMPARE(kinds(canvas), (QStringList{"rect", "path"}));
+        // Loading again adds nothing twice.
+        canvas->loadGraphics();
+        QVERIFY(roomAnswered());
+        QCOMPARE(kinds(canvas), (QStringList{"rect", "path"}));
+        QCOMPARE(canvas->items().size(), 2);
+    }
+
+    void roomDrawingsThatMakeNoSenseAreLeftOut_data()
+    {
+        QTest::addColumn<QVariantMap>("item");
+        QTest::addColumn<QString>("shown");
+        const QVariantMap path{{"id", "p"}, {"type", 1}, {"color", "#ff000000"}, {"size", 3},
+                               {"points", QVariantList{0, 0, 10, 10}}};
+        QTest::newRow("path") << path << "path";
+        QVariantMap odd = path;
+        odd["points"] = QVariantList{0, 0, 10};
+        QTest::newRow("odd point list") << odd << "";
+        QVariantMap nan = path;
+        nan["points"] = QVariantList{0, 0, std::numeric_limits<double>::quiet_NaN(), 1};
+        QTest::newRow("not a number") << nan << "";
+        QVariantMap far = path;
+        far["points"] = QVariantList{0, 0, 1e12, 1};
+        QTest::newRow("far away") << far << "";
+        QVariantMap noId = path;
+        noId.remove("id");
+        QTest::newRow("no id") << noId << "";
+        QVariantMap huge = path;
+        huge["size"] = 100000;
+        QTest::newRow("pen too wide") << huge << "";
+        QVariantMap badColor = path;
+        badColor["color"] = "nocolour";
+        QTest::newRow("no colour") << badColor << "";
+        QVariantMap unknown = path;
+        unknown["type"] = 4;
+        QTest::newRow("unknown type") << unknown << "";
+        QTest::newRow("negative rectangle")
+            << QVariantMap{{"id", "r"}, {"type", 8}, {"color", "#ff000000"}, {"size", 1},
+                           {"rect", QVariantList{0, 0, -5, 5}}}
+            << "";
+        QTest::newRow("text is plain")
+            << QVariantMap{{"id", "t"}, {"type", 2}, {"color", "#ff000000"}, {"size", 16}, {"text", "<b>x</b>"},
+                           {"pos", QVariantList{5, 5}}}
+            << "text:<b>x</b>";
+    }
+
+    void roomDrawingsThatMakeNoSenseAreLeftOut()
+    {
+        QFETCH(QVariantMap, item);
+        QFETCH(QString, shown);
+        KivoRoomEngineTesting::instance()->seedCanvasItems(QStringLiteral("doc-3"), {item});
+        WhiteboardCanvas canvas = makeCanvas(QStringLiteral("doc-3"));
+        QVERIFY(canvas);
+        QVERIFY(roomAnswered());
+        QCOMPARE(kinds(canvas), shown.isEmpty() ? QStringList() : QStringList{shown});
+    }
+};
+
+QTEST_MAIN(TestKivoWhiteboardRoom)
+#include "tst_kivowhiteboardroom.moc"
