@@ -137,15 +137,6 @@ QSharedPointer<KivoRoomModelQt> sharingRoadRoom()
     return manager ? manager->currentRoom() : nullptr;
 }
 
-template <typename T>
-T *sharingRoadVisible(QWidget *window, const char *name)
-{
-    for (auto *candidate : window->findChildren<T *>(QString::fromLatin1(name)))
-        if (candidate->isVisible())
-            return candidate;
-    return nullptr;
-}
-
 // A visible button below the widget with that text (a dialog's button), or null.
 QAbstractButton *sharingRoadButton(QWidget *widget, const QString &text)
 {
@@ -339,21 +330,7 @@ private slots:
     void signedInMemberJoinsTheMeeting()
     {
         QTRY_VERIFY_WITH_TIMEOUT(sharingRoadHome() && sharingRoadHome()->isVisible(), 15000);
-        auto *entryController = sharingRoadEntry()->currentHomeController()->findChild<KivoHomeEntryController *>();
-        QVERIFY(entryController);
-        entryController->showLoginPage();
-        QWidget *signIn = sharingRoadHome()->findChild<KivoHomeEntryWindow *>();
-        QVERIFY(signIn);
-        KivoToolButton *byMail = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(byMail = sharingRoadVisible<KivoToolButton>(signIn, "btn_phone_or_mail_login"), 5000);
-        byMail->click();
-        KivoLineEdit *name = sharingRoadVisible<KivoLineEdit>(signIn, "edit_user_name");
-        KivoLineEdit *password = sharingRoadVisible<KivoLineEdit>(signIn, "edit_user_password");
-        QVERIFY(name && password);
-        QTest::keyClicks(name->lineEdit(), kSharingRoadMail);
-        QTest::keyClicks(password->lineEdit(), kSharingRoadPassword);
-        QTest::keyClick(password->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(sharingRoadHome()->currentIndex(), 1, 15000);
+        QVERIFY(KivoTestStart::signInOnTheWindow(QString::fromLatin1(kSharingRoadMail), QString::fromLatin1(kSharingRoadPassword)));
         QVERIFY(sharingRoadCore()->accountService()->isLogined());
 
         // The member's own meeting (it is its host), joined by number from the home page.

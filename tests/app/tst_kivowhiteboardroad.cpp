@@ -125,15 +125,6 @@ QAbstractButton *roadSceneButton(QGraphicsScene *scene, const char *name)
     return nullptr;
 }
 
-template <typename T>
-T *roadVisible(QWidget *window, const char *name)
-{
-    for (auto *candidate : window->findChildren<T *>(QString::fromLatin1(name)))
-        if (candidate->isVisible())
-            return candidate;
-    return nullptr;
-}
-
 // Number of free strokes on the canvas.
 int strokes(const WhiteboardCanvas &canvas)
 {
@@ -245,21 +236,7 @@ private slots:
             m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(roadHome() && roadHome()->isVisible(), 15000);
         // Signed in by mail on the sign-in window; then a meeting of its own, which it hosts.
-        auto *entryController = roadEntry()->currentHomeController()->findChild<KivoHomeEntryController *>();
-        QVERIFY(entryController);
-        entryController->showLoginPage();
-        QWidget *signIn = roadHome()->findChild<KivoHomeEntryWindow *>();
-        QVERIFY(signIn);
-        KivoToolButton *byMail = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(byMail = roadVisible<KivoToolButton>(signIn, "btn_phone_or_mail_login"), 5000);
-        byMail->click();
-        KivoLineEdit *name = roadVisible<KivoLineEdit>(signIn, "edit_user_name");
-        KivoLineEdit *password = roadVisible<KivoLineEdit>(signIn, "edit_user_password");
-        QVERIFY(name && password);
-        QTest::keyClicks(name->lineEdit(), "demo@rilo.invalid");
-        QTest::keyClicks(password->lineEdit(), kWhiteboardRoadPassword);
-        QTest::keyClick(password->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(roadHome()->currentIndex(), 1, 15000);
+        QVERIFY(KivoTestStart::signInOnTheWindow(QStringLiteral("demo@rilo.invalid"), QString::fromLatin1(kWhiteboardRoadPassword)));
         QString id;
         QVERIFY(KivoTestStart::scheduleOwnMeeting(QStringLiteral("Whiteboard road"), 60, 30, &id, &m_number));
         QVERIFY(joinMeeting());

@@ -1,6 +1,12 @@
 #include "tests/support/kivoteststart.h"
 
 #include "app/kivodovanentry.h"
+#include "home/kivohomecontroller.h"
+#include "home/kivohomewindow.h"
+#include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivotoolbutton.h"
+#include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentrywindow.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivosecurity.h"
@@ -211,6 +217,52 @@ bool KivoTestStart::scheduleOwnMeeting(const QString &subject, int startsInSecon
                                      })
         || !answered(queried) || queried != 0 || number->isEmpty()) {
         qWarning("scheduleOwnMeeting: the scheduled meeting cannot be read (%d)", queried);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// The visible child of that class and object name below `window`, or null.
+template <class T>
+T *visibleChild(QWidget *window, const char *name)
+{
+    for (auto *candidate : window->findChildren<T *>(QString::fromLatin1(name)))
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+} // namespace
+
+bool KivoTestStart::signInOnTheWindow(const QString &mail, const QString &password)
+{
+    auto *entry = static_cast<KivoDovanEntry *>(QCoreApplication::instance());
+    KivoHomeController *homeController = entry ? entry->currentHomeController() : nullptr;
+    auto *home = homeController ? qobject_cast<KivoHomeWindow *>(homeController->mainView()) : nullptr;
+    auto *entryController = homeController ? homeController->findChild<KivoHomeEntryController *>() : nullptr;
+    if (!home || !entryController) {
+        qWarning("sign-in: no home window");
+        return false;
+    }
+    entryController->showLoginPage();
+    QWidget *signIn = home->findChild<KivoHomeEntryWindow *>();
+    KivoToolButton *byMail = nullptr;
+    if (!signIn || !QTest::qWaitFor([&] { return (byMail = visibleChild<KivoToolButton>(signIn, "btn_phone_or_mail_login")); }, 5000)) {
+        qWarning("sign-in: no mail sign-in button");
+        return false;
+    }
+    byMail->click();
+    KivoLineEdit *name = visibleChild<KivoLineEdit>(signIn, "edit_user_name");
+    KivoLineEdit *secret = visibleChild<KivoLineEdit>(signIn, "edit_user_password");
+    if (!name || !secret) {
+        qWarning("sign-in: no password page");
+        return false;
+    }
+    QTest::keyClicks(name->lineEdit(), mail);
+    QTest::keyClicks(secret->lineEdit(), password);
+    QTest::keyClick(secret->lineEdit(), Qt::Key_Return);
+    if (!QTest::qWaitFor([home] { return home->currentIndex() == 1; }, 15000)) {
+        qWarning("sign-in: still on the sign-in window");
         return false;
     }
     return true;

@@ -72,5 +72,10 @@ public:
     static bool scheduleOwnMeeting(const QString &subject, int startsInSeconds, int minutes, QString *meetingId,
                                    QString *number = nullptr);
 
+    // On the running program's home window, as a user does it: shows the sign-in page, picks the
+    // mail sign-in, types `mail` and `password`, presses Return and waits until the home screen is
+    // in front. False, with a warning naming the step, when a step fails or times out (15 s).
+    static bool signInOnTheWindow(const QString &mail, const QString &password);
+
     KivoTestStart() = delete;
 };
