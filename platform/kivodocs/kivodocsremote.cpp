@@ -110,7 +110,7 @@ bool complete(const QString &folder, const QVector<Listed> &files)
         if (!info.isFile() || info.size() != f.size)
             return false;
     }
-    return !files.isEmpty();
+    return true;
 }
 
 KivoDocsErrorCode fetchFile(const QString &docsId, const Listed &listed, const QString &target, qint64 partBytes)
@@ -251,6 +251,9 @@ KivoDocsErrorCode KivoDocsRemote::fetch(const QString &root, const QString &docs
         total += f.size;
         files.append(f);
     }
+    // A document has files: an empty listing is no answer to use.
+    if (files.isEmpty())
+        return KIVO_DOCS_ERR_IO;
     const QString folder = root + QStringLiteral("/docs/") + docsId;
     if (complete(folder, files))
         return KIVO_DOCS_OK;
