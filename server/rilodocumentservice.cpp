@@ -108,6 +108,8 @@ void RiloDocumentService::dispatch(RiloServerConnection *c, qint64 id, const QSt
         a = uploadEnd(c, values);
     else if (call == QLatin1String("kivo_docs_upload_state"))
         a = uploadState(c, values);
+    else if (call == QLatin1String("kivo_docs_upload_cancel"))
+        a = uploadCancel(c, values);
     else if (call == QLatin1String("kivo_docs_fetch"))
         a = fetch(c, values);
     else if (call == QLatin1String("kivo_docs_fetch_part"))
@@ -207,6 +209,16 @@ KivoAppDCAnswer RiloDocumentService::uploadState(RiloServerConnection *c, const 
     KivoAppDCAnswer a = answer(KIVO_DOCS_OK);
     a.value1 = it->state;
     return a;
+}
+
+KivoAppDCAnswer RiloDocumentService::uploadCancel(RiloServerConnection *c, const QVariantList &args)
+{
+    const auto it = m_uploads[c].find(args.value(0).toString());
+    if (it == m_uploads[c].end() || it->converting || finalState(it->state))
+        return answer(KIVO_DOCS_ERR_INVALID_ARGUMENT, "no such upload before its conversion");
+    QFile::remove(it->file);
+    m_uploads[c].erase(it);
+    return answer(KIVO_DOCS_OK);
 }
 
 // On a thread of the pool: the store's converter, as the embedded library runs it.

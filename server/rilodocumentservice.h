@@ -11,6 +11,7 @@
 //   kivo_docs_upload_part   [upload, base64]    value1: the bytes received so far
 //   kivo_docs_upload_end    [upload]            the conversion starts (states are pushed)
 //   kivo_docs_upload_state  [upload]            value1: the last conversion state
+//   kivo_docs_upload_cancel [upload]            drops an upload not yet converting
 //   kivo_docs_fetch         [docs id, share token, copy]
 //                           record: {"files":[{"name","size"}]}; value1: the largest part
 //   kivo_docs_fetch_part    [docs id, file name, offset]   text: base64 of the next part
@@ -73,6 +74,7 @@ private:
     KivoAppDCAnswer uploadPart(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer uploadEnd(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer uploadState(RiloServerConnection *c, const QVariantList &args);
+    KivoAppDCAnswer uploadCancel(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer fetch(RiloServerConnection *c, const QVariantList &args);
     KivoAppDCAnswer fetchPart(RiloServerConnection *c, const QVariantList &args);
     void convert(const QPointer<QWebSocket> &socket, const QString &uploadId, const Upload &upload, quint32 member);

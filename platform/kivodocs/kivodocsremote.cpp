@@ -173,6 +173,8 @@ int KivoDocsRemote::upload(const QString &file, const QString &name, const Repor
     };
     for (;;) {
         if (cancelled && cancelled->load()) {
+            // The server throws the parts away (it keeps a few uploads per connection only).
+            KivoAppDCRemote::call(QStringLiteral("kivo_docs_upload_cancel"), {uploadId});
             forget();
             return KIVO_DOCS_CONVERT_FAILED;
         }

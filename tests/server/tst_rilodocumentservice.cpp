@@ -251,6 +251,13 @@ void TestRiloDocumentService::nothingWithoutASession()
         ids << begun.value(QStringLiteral("text")).toString();
     }
     QCOMPARE(alice.code(QStringLiteral("kivo_docs_upload_begin"), {QStringLiteral("a.txt"), 10}), int(KIVO_DOCS_ERR_INVALID_ARGUMENT));
+    // A cancelled upload makes room for the next one; another connection cannot cancel it.
+    QCOMPARE(bob.code(QStringLiteral("kivo_docs_upload_cancel"), {ids.last()}), int(KIVO_DOCS_ERR_INVALID_ARGUMENT));
+    QCOMPARE(alice.code(QStringLiteral("kivo_docs_upload_cancel"), {ids.takeLast()}), 0);
+    QCOMPARE(incomingFiles(), RiloDocumentService::kMaxUploads - 1);
+    const QJsonObject again = alice.call(QStringLiteral("kivo_docs_upload_begin"), {QStringLiteral("a.txt"), 10});
+    QCOMPARE(again.value(QStringLiteral("error")).toInt(), 0);
+    ids << again.value(QStringLiteral("text")).toString();
     QCOMPARE(bob.code(QStringLiteral("kivo_docs_upload_part"), {ids.first(), QString::fromLatin1(QByteArray("x").toBase64())}),
              int(KIVO_DOCS_ERR_INVALID_ARGUMENT));
     // Closing the connection throws its unfinished uploads away.

@@ -4,7 +4,7 @@
 // server's refusal comes through as its code; a listing naming paths outside the document, or a
 // part beyond what was announced, leaves nothing in the store; a server that is gone gives an
 // error at once instead of a wait. An upload sends its content and reports the pushed
-// conversion states in order, up to the last one.
+// conversion states in order, up to the last one; a cancelled one is thrown away on the server.
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivodocs/kivodocsremote.h"
@@ -257,6 +257,13 @@ void TestKivoDocsRemote::uploadReportsThePushedStates()
     QCOMPARE(received, QByteArray("0123456789"));
     QCOMPARE(states, (QList<int>{1, 2, 8, 16}));
     QCOMPARE(docsId, kDocsId);
+    // A cancelled upload is thrown away on the server, and never converted.
+    m_server.calls.clear();
+    const std::atomic_bool cancelled{true};
+    QCOMPARE(offThread<int>([&] { return KivoDocsRemote::upload(file, QStringLiteral("Plan.txt"), [](int, const QString &, int) {}, &cancelled, &error); }),
+             int(KIVO_DOCS_CONVERT_FAILED));
+    QVERIFY(m_server.calls.contains(QStringLiteral("kivo_docs_upload_cancel")));
+    QVERIFY(!m_server.calls.contains(QStringLiteral("kivo_docs_upload_end")));
     // A refused upload: its code, and no conversion.
     m_server.handler = [](QWebSocket *, const QString &, const QJsonArray &) {
         return QJsonObject{{QStringLiteral("error"), int(KIVO_DOCS_ERR_INVALID_ARGUMENT)}};
