@@ -1,5 +1,6 @@
 // rilo-server: the Rilo backend served to many clients over WebSockets.
 #include "server/rilobackendservice.h"
+#include "server/rilodocumentservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
@@ -7,13 +8,16 @@
 
 #include "platform/oscompat/kivolog.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Text documents are laid out into pages with the fonts of a GUI application; the server
+    // shows no window, so its platform is always the offscreen one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rilo-server"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RILO_VERSION));
 
@@ -30,7 +34,9 @@ int main(int argc, char *argv[])
     }
     RiloServer server(config);
     RiloBackendService backend(&server);
-    if (!backend.open(config.store, config.database, &error) || !server.start(&error)) {
+    RiloDocumentService documents(&server, config.maxFrameBytes);
+    if (!backend.open(config.store, config.database, &error) || !documents.open(config.store, &error)
+        || !server.start(&error)) {
         KIVO_LOG_ERROR("RiloServer", "[ERROR][%s][%s] %s", qUtf8Printable(error));
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));
         RiloServerLog::close();
@@ -40,6 +46,7 @@ int main(int argc, char *argv[])
     QObject::connect(&signalWatch, &RiloServerSignals::terminateRequested, &app, [&](int number) {
         KIVO_LOG("RiloServer", "[%s][%s] signal %d: shutting down", number);
         server.stop();
+        documents.close();
         backend.close();
         app.quit();
     });
@@ -47,6 +54,7 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     const int code = app.exec();
     server.stop();
+    documents.close();
     backend.close();
     KIVO_LOG("RiloServer", "[%s][%s] ended");
     RiloServerLog::close();

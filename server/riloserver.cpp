@@ -164,7 +164,7 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
 void RiloServer::onBinaryMessage(QWebSocket *socket)
 {
     RiloServerConnection *c = m_connections.value(socket);
-    if (!c)
+    if (!c || !admit(c, QJsonValue()))
         return;
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a binary message: refused", qUtf8Printable(c->peer()));
     send(c, KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_PROTOCOL,
@@ -179,6 +179,9 @@ void RiloServer::onTextMessage(QWebSocket *socket, const QString &message)
     QString parseError;
     const QJsonObject o = KivoAppDCWire::parse(message.toUtf8(), &parseError);
     if (!parseError.isEmpty()) {
+        // Messages that are no request spend the budget as well: a flood of them is refused alike.
+        if (!admit(c, QJsonValue()))
+            return;
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: %s", qUtf8Printable(c->peer()), qUtf8Printable(parseError));
         send(c, KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_BAD_ARGUMENT, parseError));
         return;
@@ -233,18 +236,8 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
     }
     const qint64 requestId = static_cast<qint64>(id.toDouble());
     const QString name = call.toString().left(80);
-    if (!c->admit()) {
-        if (c->refusedInARow() == 1)
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends too many requests: refusing", qUtf8Printable(c->peer()));
-        send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BUSY,
-                                          QStringLiteral("too many requests: at most %1 per second")
-                                              .arg(m_config.requestsPerSecond)));
-        if (c->refusedInARow() >= kFloodCloseAfter) {
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s keeps flooding: closed", qUtf8Printable(c->peer()));
-            c->socket()->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
-        }
+    if (!admit(c, id))
         return;
-    }
     // Only the name and the id: arguments may hold passwords and codes.
     KIVO_LOG(kModule, "[%s][%s] %s member %u: %s id %lld", qUtf8Printable(c->peer()), c->memberId,
              qUtf8Printable(name), static_cast<long long>(requestId));
@@ -259,6 +252,23 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
         return;
     }
     m_dispatcher(c, requestId, name, args.toArray());
+}
+
+bool RiloServer::admit(RiloServerConnection *c, const QJsonValue &id)
+{
+    if (!c->admit()) {
+        if (c->refusedInARow() == 1)
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends too many requests: refusing", qUtf8Printable(c->peer()));
+        send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BUSY,
+                                          QStringLiteral("too many requests: at most %1 per second")
+                                              .arg(m_config.requestsPerSecond)));
+        if (c->refusedInARow() >= kFloodCloseAfter) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s keeps flooding: closed", qUtf8Printable(c->peer()));
+            c->socket()->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
+        }
+        return false;
+    }
+    return true;
 }
 
 void RiloServer::reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer)

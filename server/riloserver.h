@@ -3,7 +3,8 @@
 // only on loopback), checks each one's hello, and reads one JSON request per text frame (see
 // KivoAppDCWire for the messages). It refuses, with a clear error reply and without running the
 // request: malformed JSON, requests before the hello, requests over the connection's rate
-// budget (the connection is closed when it keeps flooding), and requests that need a session
+// budget (malformed and binary messages spend it too; the connection is closed when it keeps
+// flooding), and requests that need a session
 // on a connection without one. A message larger than the frame limit closes the connection
 // (close code 1009). The identity of a request is only ever the session bound to its
 // connection. Requests that pass go to the dispatcher, which answers through reply().
@@ -43,6 +44,7 @@ public:
     using Dispatcher = std::function<void(RiloServerConnection *connection, qint64 id, const QString &call,
                                           const QJsonArray &args)>;
     void setDispatcher(Dispatcher dispatcher) { m_dispatcher = std::move(dispatcher); }
+    Dispatcher dispatcher() const { return m_dispatcher; }
     // Calls a connection may make without a session (the sign-in calls).
     void setOpenCalls(const QStringList &calls) { m_openCalls = calls; }
     // A hello may name the session token of an earlier connection: true when it binds that
@@ -72,6 +74,9 @@ private:
     void handleHello(RiloServerConnection *c, const QJsonObject &message);
     void handleRequest(RiloServerConnection *c, const QJsonObject &message);
     void send(RiloServerConnection *c, const QByteArray &frame);
+    // Takes one message from the connection's budget; false (refused, and closed when it
+    // keeps flooding) when it is spent.
+    bool admit(RiloServerConnection *c, const QJsonValue &id);
 
     RiloServerConfig m_config;
     QWebSocketServer *m_server = nullptr;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -22,6 +23,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -43,6 +45,42 @@ struct Held
     QVariantList args;
     qint64 deadlineMs = 0;
 };
+
+// A blocking call of another layer: the caller waits on it.
+struct CallSlot
+{
+    QMutex mutex;
+    QWaitCondition done;
+    bool answered = false;
+    KivoAppDCAnswer answer;
+    qint64 deadlineMs = 0;
+
+    void finish(const KivoAppDCAnswer &a)
+    {
+        QMutexLocker lock(&mutex);
+        if (answered)
+            return;
+        answer = a;
+        answered = true;
+        done.wakeAll();
+    }
+};
+using CallSlotPtr = std::shared_ptr<CallSlot>;
+
+// Ids of blocking calls: above every request number of the library (32 bits).
+constexpr qint64 kFirstCallId = qint64(1) << 32;
+
+struct Listeners
+{
+    QMutex mutex;
+    QHash<QString, KivoAppDCRemote::PushListener> byKind;
+};
+
+Listeners &listeners()
+{
+    static Listeners *l = new Listeners;
+    return *l;
+}
 
 KivoAppDCReply kindNamed(const QString &name)
 {
@@ -139,6 +177,18 @@ public:
         m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(seq, function, args)));
     }
 
+    void call(const QString &function, const QVariantList &args, const CallSlotPtr &slot)
+    {
+        if (!m_ready) {
+            slot->finish(networkError());
+            return;
+        }
+        const qint64 id = m_nextCallId++;
+        slot->deadlineMs = m_clock.elapsed() + slot->deadlineMs;
+        m_calls.insert(id, slot);
+        m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, function, args)));
+    }
+
 private:
     // A server whose certificate no public authority signed: the deployment setting
     // "appdc_server_ca" names a PEM file of the authorities (or the certificate) to trust.
@@ -231,6 +281,8 @@ private:
                 storeToken(o.value(QStringLiteral("token")).toString());
             } else if (push == QLatin1String("meeting_changed")) {
                 engine.post(KivoAppDCReply::ConferenceUpdate, 0, KivoAppDCAnswer());
+            } else if (KivoAppDCRemote::PushListener listener = listenerOf(push)) {
+                listener(o);
             } else if (push == QLatin1String("notice")) {
                 const KivoAppDCReply kind = kindNamed(o.value(QStringLiteral("kind")).toString());
                 if (kind != KivoAppDCReply::None)
@@ -238,7 +290,13 @@ private:
             }
             return;
         }
-        const KivoSeq seq = static_cast<KivoSeq>(o.value(QStringLiteral("id")).toDouble());
+        const qint64 id = static_cast<qint64>(o.value(QStringLiteral("id")).toDouble());
+        if (id >= kFirstCallId) {
+            if (const CallSlotPtr slot = m_calls.take(id))
+                slot->finish(KivoAppDCWire::answerFrom(o));
+            return;
+        }
+        const KivoSeq seq = static_cast<KivoSeq>(id);
         const auto it = m_waiting.find(seq);
         if (seq == 0 || it == m_waiting.end())
             return;
@@ -247,8 +305,18 @@ private:
         engine.answerRemote(kind, seq, KivoAppDCWire::answerFrom(o));
     }
 
+    static KivoAppDCRemote::PushListener listenerOf(const QString &kind)
+    {
+        QMutexLocker lock(&listeners().mutex);
+        return listeners().byKind.value(kind);
+    }
+
     void failAll()
     {
+        const auto calls = m_calls;
+        m_calls.clear();
+        for (const CallSlotPtr &slot : calls)
+            slot->finish(networkError());
         const QList<Held> held = m_held;
         m_held.clear();
         for (const Held &h : held) {
@@ -264,6 +332,14 @@ private:
     void expire()
     {
         const qint64 now = m_clock.elapsed();
+        for (auto it = m_calls.begin(); it != m_calls.end();) {
+            if ((*it)->deadlineMs <= now) {
+                (*it)->finish(networkError());
+                it = m_calls.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (int i = m_held.size() - 1; i >= 0; --i) {
             if (m_held.at(i).deadlineMs <= now) {
                 const Held h = m_held.takeAt(i);
@@ -311,6 +387,8 @@ private:
     QString m_presented; // the session token the last hello presented
     QHash<KivoSeq, Waiting> m_waiting;
     QList<Held> m_held;
+    QHash<qint64, CallSlotPtr> m_calls;
+    qint64 m_nextCallId = kFirstCallId;
     bool m_ready = false;
     bool m_connecting = true; // the first connection is being made
     bool m_wasLost = false;
@@ -419,4 +497,34 @@ void KivoAppDCRemote::send(KivoAppDCReply kind, KivoSeq seq, const QString &func
     }
     QMetaObject::invokeMethod(link, [link, kind, seq, function, args] { link->send(kind, seq, function, args); },
                               Qt::QueuedConnection);
+}
+
+KivoAppDCAnswer KivoAppDCRemote::call(const QString &function, const QVariantList &args, int timeoutMs)
+{
+    auto slot = std::make_shared<CallSlot>();
+    {
+        QMutexLocker lock(&state().mutex);
+        Link *link = state().link.data();
+        if (!link || QThread::currentThread() == state().thread)
+            return networkError();
+        slot->deadlineMs = kivoScaledMs(timeoutMs);
+        QMetaObject::invokeMethod(link, [link, function, args, slot] { link->call(function, args, slot); },
+                                  Qt::QueuedConnection);
+    }
+    QMutexLocker lock(&slot->mutex);
+    // The link answers every call (its sweep ends overdue ones); the bound here only guards
+    // against a link that went away with the call still queued.
+    const unsigned long bound = static_cast<unsigned long>(kivoScaledMs(timeoutMs)) + 5000;
+    if (!slot->answered && !slot->done.wait(&slot->mutex, bound))
+        return networkError();
+    return slot->answer;
+}
+
+void KivoAppDCRemote::setPushListener(const QString &kind, PushListener listener)
+{
+    QMutexLocker lock(&listeners().mutex);
+    if (listener)
+        listeners().byKind.insert(kind, std::move(listener));
+    else
+        listeners().byKind.remove(kind);
 }

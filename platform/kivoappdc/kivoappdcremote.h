@@ -15,8 +15,11 @@
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 class KivoAppDCRemote
 {
@@ -36,4 +39,15 @@ public:
     static bool active();
     // Sends one request; its answer arrives through the library's queue (kind None: nothing).
     static void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args);
+
+    // For the other platform layers that share this connection (and its session): sends one
+    // request and blocks the calling thread (never the connection's own) until its answer, the
+    // time-out or the loss of the connection (both: the network error). Its ids are above the
+    // library's request numbers, so the two never meet.
+    static KivoAppDCAnswer call(const QString &function, const QVariantList &args,
+                                int timeoutMs = kRequestTimeoutMs);
+    // Pushes of one kind go to the listener (on the connection's thread; keep it short) instead
+    // of becoming notices. A null listener removes it.
+    using PushListener = std::function<void(const QJsonObject &push)>;
+    static void setPushListener(const QString &kind, PushListener listener);
 };

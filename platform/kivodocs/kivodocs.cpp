@@ -1,11 +1,13 @@
 // The document library's C functions: set-up, operations and registrations. Operations check
 // their arguments, pass the seam (KivoDocsInterceptor) and queue their work for the library's
-// worker thread, which answers through the notifications.
+// worker thread, which answers through the notifications. With a backend server, uploads are
+// converted by the server and documents come from it (KivoDocsRemote), which checks the rights.
 #include "platform/kivodocs/kivodocs.h"
 
 #include "platform/kivodocs/kivodocsengine.h"
 #include "platform/kivodocs/kivodocsinterceptor.h"
 #include "platform/kivodocs/kivodocsnotifier.h"
+#include "platform/kivodocs/kivodocsremote.h"
 #include "platform/kivodocs/kivodocsstore.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivopaths.h"
@@ -289,6 +291,18 @@ void convertUpload(KivoDocsSeq seq, const QString &root, const QString &incoming
                 KivoDocsNotifier::convertStatus(seq, KIVO_DOCS_OK, status, docsId, type, name, pages);
         });
     };
+    if (KivoDocsRemote::active()) {
+        // The server converts for the signed-in member and tells the states as they come.
+        KivoDocsErrorCode error = KIVO_DOCS_OK;
+        const int last = KivoDocsRemote::upload(incoming, name, report, upload.cancelled.get(), &error);
+        QFile::remove(incoming);
+        finishUpload(seq);
+        if (error != KIVO_DOCS_OK && !cancelled())
+            engine().post([=] { KivoDocsNotifier::uploading(seq, error, hash.toLatin1(), 1.0f, 0); });
+        else if (last < KIVO_DOCS_CONVERT_DONE && !cancelled())
+            report(KIVO_DOCS_CONVERT_FAILED, QString(), 0);
+        return;
+    }
     KivoDocsStoredDocument document;
     const int status = KivoDocsStore::convert(
         root, incoming, name, creator, hash, split, &document, [&](int step) { report(step, QString(), 0); },
@@ -347,24 +361,42 @@ QVector<KivoDocsLayoutSubFile> layoutOf(const KivoDocsStoredDocument &document)
     return files;
 }
 
-void runLoad(KivoDocsSeq seq, const QString &docsId, const QString &token)
+bool mayCopyDocument(const QString &docsId, const KivoDocsStoredDocument &document);
+
+// The stored document, when this user may have it: for loading (token: a share token of the
+// cloud disk) or for a copy. With a backend server the server checks the rights and gives the
+// document's files; the embedded library checks them against the local store.
+KivoDocsErrorCode reach(const QString &root, const QString &docsId, const QString &token, bool copy,
+                        KivoDocsStoredDocument *document)
 {
-    const QString root = storeRoot();
-    auto document = std::make_shared<KivoDocsOpenDocument>();
-    if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &document->stored)) {
-        KivoDocsNotifier::load(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND, KIVO_DOCS_TYPE_UNKNOWN, {});
-        return;
+    if (KivoDocsRemote::active() && !root.isEmpty()) {
+        const KivoDocsErrorCode fetched = KivoDocsRemote::fetch(root, docsId, token, copy);
+        if (fetched != KIVO_DOCS_OK)
+            return fetched;
+        return KivoDocsStore::find(root, docsId, document) ? KIVO_DOCS_OK : KIVO_DOCS_ERR_DOCS_NOT_FOUND;
     }
+    if (root.isEmpty() || !KivoDocsStore::find(root, docsId, document))
+        return KIVO_DOCS_ERR_DOCS_NOT_FOUND;
+    if (copy)
+        return mayCopyDocument(docsId, *document) ? KIVO_DOCS_OK : KIVO_DOCS_ERR_ACCESS_DENIED;
     QString userId;
     {
         QMutexLocker lock(&state().mutex);
         userId = state().userId;
     }
-    const bool uploader = !userId.isEmpty() && userId == document->stored.creator;
+    const bool uploader = !userId.isEmpty() && userId == document->creator;
     const bool shared = !token.isEmpty() && KivoLocalBackend::isOpen()
                         && KivoLocalBackend::resolveShareToken(token) == docsId;
-    if (!uploader && !shared) {
-        KivoDocsNotifier::load(seq, KIVO_DOCS_ERR_ACCESS_DENIED, KIVO_DOCS_TYPE_UNKNOWN, {});
+    return uploader || shared ? KIVO_DOCS_OK : KIVO_DOCS_ERR_ACCESS_DENIED;
+}
+
+void runLoad(KivoDocsSeq seq, const QString &docsId, const QString &token)
+{
+    const QString root = storeRoot();
+    auto document = std::make_shared<KivoDocsOpenDocument>();
+    const KivoDocsErrorCode reached = reach(root, docsId, token, false, &document->stored);
+    if (reached != KIVO_DOCS_OK) {
+        KivoDocsNotifier::load(seq, reached, KIVO_DOCS_TYPE_UNKNOWN, {});
         return;
     }
     if (!KivoDocsStore::open(root, docsId, document.get())) {
@@ -453,14 +485,12 @@ void drawCache(KivoDocsSeq seq, const QString &docsId, const Flag &cancelled)
     const QString root = storeRoot();
     const QString cache = cacheRoot();
     KivoDocsOpenDocument document;
-    if (root.isEmpty() || !KivoDocsStore::open(root, docsId, &document)) {
+    KivoDocsErrorCode reached = reach(root, docsId, QString(), true, &document.stored);
+    if (reached == KIVO_DOCS_OK && !KivoDocsStore::open(root, docsId, &document))
+        reached = KIVO_DOCS_ERR_DOCS_NOT_FOUND;
+    if (reached != KIVO_DOCS_OK) {
         finishCacheDownload(seq);
-        engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND); });
-        return;
-    }
-    if (!mayCopyDocument(docsId, document.stored)) {
-        finishCacheDownload(seq);
-        engine().post([=] { KivoDocsNotifier::downloadCache(seq, KIVO_DOCS_ERR_ACCESS_DENIED); });
+        engine().post([=] { KivoDocsNotifier::downloadCache(seq, reached); });
         return;
     }
     if (cache.isEmpty()) {
@@ -525,12 +555,9 @@ void runDownloadFile(KivoDocsSeq seq, const QString &docsId, const QString &targ
 {
     const QString root = storeRoot();
     KivoDocsStoredDocument document;
-    if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &document)) {
-        KivoDocsNotifier::fileSaveAs(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
-        return;
-    }
-    if (!mayCopyDocument(docsId, document)) {
-        KivoDocsNotifier::fileSaveAs(seq, KIVO_DOCS_ERR_ACCESS_DENIED);
+    const KivoDocsErrorCode reached = reach(root, docsId, QString(), true, &document);
+    if (reached != KIVO_DOCS_OK) {
+        KivoDocsNotifier::fileSaveAs(seq, reached);
         return;
     }
     QFile source(KivoDocsStore::originalFile(root, document));
@@ -554,12 +581,9 @@ void runQueryFileInfo(KivoDocsSeq seq, const QString &docsId)
 {
     const QString root = storeRoot();
     KivoDocsStoredDocument d;
-    if (root.isEmpty() || !KivoDocsStore::find(root, docsId, &d)) {
-        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_query_file_info"), seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND);
-        return;
-    }
-    if (!mayCopyDocument(docsId, d)) {
-        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_query_file_info"), seq, KIVO_DOCS_ERR_ACCESS_DENIED);
+    const KivoDocsErrorCode reached = reach(root, docsId, QString(), true, &d);
+    if (reached != KIVO_DOCS_OK) {
+        KivoDocsNotifier::failure(QStringLiteral("kivo_docs_query_file_info"), seq, reached);
         return;
     }
     const QSize first = d.pages.isEmpty() ? QSize() : d.pages.first().size;
@@ -869,12 +893,13 @@ KivoDocsSeq kivo_docs_cache_exist(const char *docsId, const char *creatorId)
             [seq, id] {
                 const QString root = storeRoot();
                 KivoDocsStoredDocument document;
-                if (root.isEmpty() || !KivoDocsStore::find(root, id, &document)) {
-                    KivoDocsNotifier::cacheExist(seq, KIVO_DOCS_ERR_DOCS_NOT_FOUND, false);
-                    return;
-                }
-                if (!mayCopyDocument(id, document)) {
-                    KivoDocsNotifier::cacheExist(seq, KIVO_DOCS_ERR_ACCESS_DENIED, false);
+                // Asked for every file a cloud-disk listing shows: the server is only asked
+                // about the rights, the content stays where it is.
+                const KivoDocsErrorCode reached = KivoDocsRemote::active()
+                                                      ? KivoDocsRemote::check(id, QString(), true)
+                                                      : reach(root, id, QString(), true, &document);
+                if (reached != KIVO_DOCS_OK) {
+                    KivoDocsNotifier::cacheExist(seq, reached, false);
                     return;
                 }
                 const QString cache = cacheRoot();

@@ -18,3 +18,16 @@ add_dependencies(tst_kivotwoclientsroad rilo-server riloclientdriver)
 target_compile_definitions(tst_kivotwoclientsroad PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>")
 set_tests_properties(tst_kivotwoclientsroad PROPERTIES LABELS net)
+# The same road once more with the server's store in a PostgreSQL database the test starts.
+if(TARGET tst_kivotwoclientsroad AND RILO_UNITY)
+  get_target_property(road_type tst_kivotwoclientsroad TYPE)
+endif()
+if(road_type STREQUAL "OBJECT_LIBRARY")
+  set(road_program ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/tst_kivotwoclientsroad)
+else()
+  set(road_program $<TARGET_FILE:tst_kivotwoclientsroad>)
+endif()
+add_test(NAME tst_kivotwoclientsroad_postgres COMMAND ${rilo_test_runner} ${road_program})
+set_tests_properties(tst_kivotwoclientsroad_postgres PROPERTIES LABELS net TIMEOUT ${rilo_test_timeout}
+  ENVIRONMENT RILO_NET_STORE=postgresql)
+target_link_libraries(tst_rilodocumentservice PRIVATE riloserver)

@@ -12,6 +12,12 @@
 //   share-org NAME                puts a file entry NAME on the organisation's cloud disk and
 //                                 shares it; answers the share token's length
 //   org-files                     the names on the organisation's cloud disk, "|"-separated
+//   share-doc NAME                writes a small text file NAME, uploads it to the organisation's
+//                                 cloud disk (converted by the server) and shares it; answers its
+//                                 docs id
+//   open NAME                     opens the cloud-disk file NAME as a meeting does (a share token,
+//                                 the document, its first page image); answers the page count
+//   load DOCS_ID                  loads a document without a share token; answers the code
 //   network-lost                  waits until the home screen showed the network failure
 //   back                          waits until the client heard of the connection's return
 //                                 and its meeting list is answered again
@@ -38,12 +44,14 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 
+#include <atomic>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -129,6 +137,7 @@ private:
     KivoLogCapture m_log;
     QObject m_caller;
     std::unique_ptr<QSignalSpy> m_changes;
+    bool m_documentsReady = false;
 
     QString start()
     {
@@ -241,27 +250,14 @@ private:
         if (!QTest::qWaitFor([&] { return created != -100; }, kWaitMs) || created != 0)
             return QStringLiteral("fail created %1").arg(created);
         // Its id, as the listing of the disk gives it.
-        int listedCode = -100;
         QString fileId;
-        if (!documents->getListSharedFilesOnDisk(QString(), true, &m_caller,
-                                                 [&](int error, const QVector<DocumentModel> &models) {
-                                                     listedCode = error;
-                                                     for (const DocumentModel &m : models)
-                                                         if (m->title() == name)
-                                                             fileId = m->id();
-                                                 })
-            || !QTest::qWaitFor([&] { return listedCode != -100; }, kWaitMs) || fileId.isEmpty())
-            return QStringLiteral("fail not listed (%1)").arg(listedCode);
-        int shared = -100;
+        QString docsId;
+        if (!orgEntry(name, &fileId, &docsId))
+            return QStringLiteral("fail not listed");
         QString token;
-        if (!documents->shareSharedfile(documents->spaceType(true), fileId, 3600, 0, &m_caller,
-                                        [&](int error, const QString &accessToken) {
-                                            shared = error;
-                                            token = accessToken;
-                                        }))
-            return QStringLiteral("fail share not sent");
-        if (!QTest::qWaitFor([&] { return shared != -100; }, kWaitMs) || shared != 0)
-            return QStringLiteral("fail shared %1").arg(shared);
+        const QString refused = shareToken(fileId, &token);
+        if (!refused.isEmpty())
+            return refused;
         // The token lets its holder read the file: only its length is told.
         return QStringLiteral("ok %1").arg(token.size());
     }
@@ -280,6 +276,121 @@ private:
         if (!QTest::qWaitFor([&] { return listedCode != -100; }, kWaitMs))
             return QStringLiteral("fail no answer");
         return listedCode == 0 ? QStringLiteral("ok ") + names.join(QLatin1Char('|')) : QStringLiteral("fail code %1").arg(listedCode);
+    }
+
+    // The organisation's cloud-disk entry of a name: its id and docs id.
+    bool orgEntry(const QString &name, QString *fileId, QString *docsId)
+    {
+        int listedCode = -100;
+        if (!core()->documentService()->getListSharedFilesOnDisk(
+                QString(), true, &m_caller, [&](int error, const QVector<DocumentModel> &models) {
+                    listedCode = error;
+                    for (const DocumentModel &m : models)
+                        if (m->title() == name) {
+                            *fileId = m->id();
+                            *docsId = m->docsId();
+                        }
+                }))
+            return false;
+        return QTest::qWaitFor([&] { return listedCode != -100; }, kWaitMs) && listedCode == 0 && !fileId->isEmpty();
+    }
+
+    // The docs id and a fresh share token of the organisation's document NAME; empty, or why not.
+    QString sharedDocument(const QString &name, QString *docsId, QString *token)
+    {
+        QString fileId;
+        if (!orgEntry(name, &fileId, docsId) || docsId->isEmpty())
+            return QStringLiteral("fail not listed");
+        return shareToken(fileId, token);
+    }
+
+    QString shareToken(const QString &fileId, QString *token)
+    {
+        KivoDocumentService *documents = core()->documentService();
+        int shared = -100;
+        if (!documents->shareSharedfile(documents->spaceType(true), fileId, 3600, 0, &m_caller,
+                                        [&](int error, const QString &accessToken) {
+                                            shared = error;
+                                            *token = accessToken;
+                                        }))
+            return QStringLiteral("fail share not sent");
+        if (!QTest::qWaitFor([&] { return shared != -100; }, kWaitMs) || shared != 0)
+            return QStringLiteral("fail shared %1").arg(shared);
+        return QString();
+    }
+
+    // The document service as a meeting sets it up (the library, the cloud disk's spaces).
+    bool documentsReady()
+    {
+        if (m_documentsReady)
+            return true;
+        KivoDocumentService *documents = core()->documentService();
+        QSignalSpy finished(documents, &KivoDocumentService::initializeFinished);
+        documents->initializePostEnter();
+        m_documentsReady = QTest::qWaitFor([&] { return !finished.isEmpty(); }, kWaitMs)
+                           && finished.first().first().toBool();
+        return m_documentsReady;
+    }
+
+    QString shareDoc(const QString &name)
+    {
+        if (!documentsReady())
+            return QStringLiteral("fail the document service did not start");
+        const QString path = qEnvironmentVariable("RILO_TEST_TMP") + QLatin1Char('/') + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("The plan for the network road.\nSecond line.\n") <= 0)
+            return QStringLiteral("fail cannot write %1").arg(path);
+        file.close();
+        int created = -100;
+        if (!core()->documentService()->upload(path, QString(), true, &m_caller,
+                                               [&](int error, const DocumentModel &, const QVariantMap &) { created = error; },
+                                               true))
+            return QStringLiteral("fail upload not started");
+        if (!QTest::qWaitFor([&] { return created != -100; }, kWaitMs * 3) || created != 0)
+            return QStringLiteral("fail uploaded %1").arg(created);
+        QString docsId;
+        QString token;
+        const QString refused = sharedDocument(name, &docsId, &token);
+        return refused.isEmpty() ? QStringLiteral("ok ") + docsId : refused;
+    }
+
+    // Loads the document and waits for its first page image; the load's code, or -1 for no image.
+    int loadDocument(const QString &docsId, const QString &token)
+    {
+        KivoDocumentService *documents = core()->documentService();
+        int loaded = -100;
+        if (!documents->loadDocsFile(docsId, &m_caller, [&](int error, const QVariantMap &) { loaded = error; }, token))
+            return -2;
+        if (!QTest::qWaitFor([&] { return loaded != -100; }, kWaitMs) || loaded != 0)
+            return loaded;
+        // Page images come on the library's thread.
+        auto seen = std::make_shared<std::atomic_bool>(false);
+        QObject receiver;
+        const auto mark = [seen, docsId](const QString &id) {
+            if (id == docsId)
+                seen->store(true);
+        };
+        connect(documents, &KivoDocumentService::docsFilePageImageAvailable, &receiver,
+                [mark](const QString &id, uint, uint, uint, unsigned char *) { mark(id); }, Qt::DirectConnection);
+        connect(documents, &KivoDocumentService::docsFilePageImaegPathAvailable, &receiver,
+                [mark](const QString &id, uint, uint, uint, const QString &, bool) { mark(id); }, Qt::DirectConnection);
+        KivoDocsPageRequest request{1, 1.0};
+        if (!documents->getDocsFilePageImage(docsId, request))
+            return -3;
+        return QTest::qWaitFor([&] { return seen->load(); }, kWaitMs * 3) ? 0 : -1;
+    }
+
+    QString open(const QString &name)
+    {
+        if (!documentsReady())
+            return QStringLiteral("fail the document service did not start");
+        QString docsId;
+        QString token;
+        const QString refused = sharedDocument(name, &docsId, &token);
+        if (!refused.isEmpty())
+            return refused;
+        const int code = loadDocument(docsId, token);
+        return code == 0 ? QStringLiteral("ok") : QStringLiteral("fail code %1").arg(code);
     }
 
     QString networkLost()
@@ -346,6 +457,13 @@ private slots:
                 result = edit(words.at(1), words.at(2));
             else if (command == QLatin1String("share-org") && words.size() == 2)
                 result = shareOrg(words.at(1));
+            else if (command == QLatin1String("share-doc") && words.size() == 2)
+                result = shareDoc(words.at(1));
+            else if (command == QLatin1String("open") && words.size() == 2)
+                result = open(words.at(1));
+            else if (command == QLatin1String("load") && words.size() == 2)
+                result = documentsReady() ? QStringLiteral("ok %1").arg(loadDocument(words.at(1), QString()))
+                                      : QStringLiteral("fail the document service did not start");
             else if (command == QLatin1String("org-files"))
                 result = orgFiles();
             else if (command == QLatin1String("network-lost"))
@@ -356,6 +474,12 @@ private slots:
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else
                 result = QStringLiteral("fail unknown command %1").arg(command);
+            // What the program logged, for the test's own log folder.
+            if (result.startsWith(QLatin1String("fail"))) {
+                for (const QString &l : m_log.lines())
+                    std::cerr << l.toStdString() << '\n';
+                std::cerr.flush();
+            }
             answer(result);
         }
         answer(QStringLiteral("ok bye"));

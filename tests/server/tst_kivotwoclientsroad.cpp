@@ -2,13 +2,16 @@
 // objects, offscreen, each with its own HOME and per-user folders, steered by the test over
 // their standard input) and a real rilo-server on 127.0.0.1. A signs in and schedules a meeting
 // inviting B; B, signed in, sees it on the home screen without restarting; B's edit of A's
-// meeting is refused; a file A shares on the organisation's cloud disk is listed for B; killing
+// meeting is refused; a file A shares on the organisation's cloud disk is listed for B, and a
+// document A uploads there (converted by the server) is opened by B with a share token; killing
 // the server makes both clients show the network failure, and a restarted server takes both
 // back without a new sign-in.
 //
-// The server's store: a folder of the test (the SQLite file); RILO_NET_SERVER_ARGS adds
-// arguments to the server's command line (for example "--config FILE" naming another store).
+// The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
+// PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
+// RILO_NET_SERVER_ARGS adds arguments to the server's command line.
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "tests/support/kivotestpostgres.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -136,6 +139,8 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    KivoTestPostgres m_postgres;
+    QStringList m_storeArgs;
     std::unique_ptr<QProcess> m_server;
     QUrl m_url;
     bool startServer(const QString &listen);
@@ -151,6 +156,7 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     m_server->setProcessEnvironment(env);
     QStringList args{QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
                      QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))};
+    args += m_storeArgs;
     args += QString::fromLocal8Bit(qgetenv("RILO_NET_SERVER_ARGS")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM), args);
     if (!m_server->waitForStarted(20000))
@@ -217,6 +223,25 @@ void TestKivoTwoClientsRoad::initTestCase()
     QVERIFY(deployment.open(QIODevice::WriteOnly));
     deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
     deployment.close();
+    if (qgetenv("RILO_NET_STORE") == "postgresql") {
+        QString why;
+        if (!m_postgres.start(&why))
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL for the road against it: ") + why));
+        const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_road"), &why);
+        QVERIFY2(db.isSet(), qPrintable(why));
+        // The password only in an owner-only config file, never on the command line.
+        const QString config = m_dir.filePath(QStringLiteral("rilo-server.ini"));
+        QFile ini(config);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        QVERIFY(ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ini.write(QStringLiteral("[postgresql]\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\npassword=%5\n")
+                      .arg(db.host)
+                      .arg(db.port)
+                      .arg(db.database, db.user, db.password)
+                      .toUtf8());
+        ini.close();
+        m_storeArgs = QStringList{QStringLiteral("--config"), config};
+    }
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
     QVERIFY(giveAlicePassword());
 }
@@ -263,6 +288,15 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
     QVERIFY2(files.startsWith(QLatin1String("ok ")) && files.mid(3).split(QLatin1Char('|')).contains(QStringLiteral("Net-Plan.txt")),
              qPrintable(files));
 
+    // A real document: A uploads it (the server converts it and tells A the states), shares it
+    // on the organisation's cloud disk, and B opens it through the server; without a share
+    // token B is refused the same document.
+    const QString document = a.ask(QStringLiteral("share-doc Net-Notes.txt"));
+    QVERIFY2(document.startsWith(QLatin1String("ok ")) && document.size() == 3 + 32, qPrintable(document));
+    QCOMPARE(b.ask(QStringLiteral("load %1").arg(document.mid(3))), QStringLiteral("ok 6"));
+    QCOMPARE(b.ask(QStringLiteral("open Net-Notes.txt")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("load %1").arg(document.mid(3))), QStringLiteral("ok 0"));
+
     // The server dies: both show the network failure.
     const QString listen = QStringLiteral("127.0.0.1:%1").arg(m_url.port());
     QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
@@ -292,6 +326,8 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
     const QByteArray lines = log.readAll();
     QVERIFY(!lines.contains(kDemoPassword));
     QVERIFY(!lines.contains(kAlicePassword));
+    if (m_postgres.isRunning())
+        QVERIFY(!lines.contains(m_postgres.password().toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(TestKivoTwoClientsRoad)

@@ -13,6 +13,7 @@
 #include "server/riloserverconfig.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestwireclient.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -25,67 +26,7 @@
 
 namespace {
 
-const char *const kAliceMail = "alice@rilo.invalid";
-const char *const kBobMail = "bob@rilo.invalid";
-constexpr quint32 kAlice = 10002;
-constexpr quint32 kBob = 10003;
-const char *const kPassword = "Backend-Test-2026";
-
-struct Client
-{
-    QWebSocket socket;
-    QList<QJsonObject> received;
-    qint64 nextId = 1;
-    bool closed = false;
-
-    Client()
-    {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString &m) {
-            received.append(QJsonDocument::fromJson(m.toUtf8()).object());
-        });
-        QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
-    }
-    // Connects and says hello (with a session token when given); the hello's answer.
-    QJsonObject connectTo(const QUrl &url, const QString &session = QString())
-    {
-        QSignalSpy connected(&socket, &QWebSocket::connected);
-        socket.open(url);
-        if (!connected.wait(5000))
-            return {};
-        socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), session)));
-        return waitFor([](const QJsonObject &o) { return o.contains(QStringLiteral("hello")); });
-    }
-    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 5000)
-    {
-        QJsonObject found;
-        const auto scan = [&] {
-            for (const QJsonObject &o : qAsConst(received)) {
-                if (match(o)) {
-                    found = o;
-                    return true;
-                }
-            }
-            return closed;
-        };
-        (void)QTest::qWaitFor(scan, timeoutMs);
-        return found;
-    }
-    // Sends a request and waits for its reply.
-    QJsonObject call(const QString &function, const QVariantList &args)
-    {
-        const qint64 id = nextId++;
-        socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, function, args)));
-        return waitFor([id](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toDouble() == id; });
-    }
-    QJsonObject push(const QString &kind) const
-    {
-        for (const QJsonObject &o : received) {
-            if (o.value(QStringLiteral("push")).toString() == kind)
-                return o;
-        }
-        return {};
-    }
-};
+using Client = KivoTestWireClient;
 
 } // namespace
 
@@ -170,13 +111,7 @@ void TestRiloBackendService::init()
         return;
     m_seeded.insert(store);
     // Two members of the seeded company get a password.
-    for (quint32 id : {kAlice, kBob}) {
-        const QByteArray salt = KivoLocalBackend::newSalt();
-        QVERIFY(KivoLocalBackend::exec(QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
-                                       {QString::fromLatin1(salt),
-                                        QString::fromLatin1(KivoLocalBackend::passwordHash(QString::fromLatin1(kPassword), salt)),
-                                        id}));
-    }
+    QVERIFY(Client::givePasswords());
 }
 
 void TestRiloBackendService::cleanupTestCase()
@@ -188,7 +123,7 @@ void TestRiloBackendService::cleanupTestCase()
 QString TestRiloBackendService::signIn(Client &client, const char *mail)
 {
     const QJsonObject reply = client.call(QStringLiteral("kivo_appdc_user_login_by_mail"),
-                                          {QString::fromLatin1(mail), QString::fromLatin1(kPassword)});
+                                          {QString::fromLatin1(mail), QString::fromLatin1(Client::kPassword)});
     if (reply.value(QStringLiteral("error")).toInt() != 0)
         return {};
     // The session's push comes before the sign-in's answer.
@@ -204,11 +139,11 @@ void TestRiloBackendService::signInBindsTheSessionToTheConnection()
 {
     Client alice;
     QVERIFY(alice.connectTo(m_server->url()).value(QStringLiteral("server")).isString());
-    const QString token = signIn(alice, kAliceMail);
+    const QString token = signIn(alice, Client::kAliceMail);
     QVERIFY(token.size() >= 32);
     const QJsonObject self = alice.call(QStringLiteral("kivo_appdc_user_get_self_info"), {});
     QCOMPARE(self.value(QStringLiteral("error")).toInt(), 0);
-    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(kAlice));
+    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(Client::kAlice));
     // Another connection is nobody until it signs in.
     Client other;
     QVERIFY(!other.connectTo(m_server->url()).isEmpty());
@@ -220,10 +155,10 @@ void TestRiloBackendService::identityComesOnlyFromTheSession()
 {
     Client bob;
     QVERIFY(!bob.connectTo(m_server->url()).isEmpty());
-    QVERIFY(!signIn(bob, kBobMail).isEmpty());
+    QVERIFY(!signIn(bob, Client::kBobMail).isEmpty());
     // A member id sent along is an argument like any other: the answer is Bob's own.
-    const QJsonObject self = bob.call(QStringLiteral("kivo_appdc_user_get_self_info"), {int(kAlice)});
-    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(kBob));
+    const QJsonObject self = bob.call(QStringLiteral("kivo_appdc_user_get_self_info"), {int(Client::kAlice)});
+    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(Client::kBob));
 }
 
 void TestRiloBackendService::meetingReachesItsAttendeeAndRightsHold()
@@ -232,8 +167,8 @@ void TestRiloBackendService::meetingReachesItsAttendeeAndRightsHold()
     Client bob;
     QVERIFY(!alice.connectTo(m_server->url()).isEmpty());
     QVERIFY(!bob.connectTo(m_server->url()).isEmpty());
-    QVERIFY(!signIn(alice, kAliceMail).isEmpty());
-    QVERIFY(!signIn(bob, kBobMail).isEmpty());
+    QVERIFY(!signIn(alice, Client::kAliceMail).isEmpty());
+    QVERIFY(!signIn(bob, Client::kBobMail).isEmpty());
 
     const qint64 begin = (QDateTime::currentMSecsSinceEpoch() / 60000 + 120) * 60000;
     QJsonObject body;
@@ -241,7 +176,7 @@ void TestRiloBackendService::meetingReachesItsAttendeeAndRightsHold()
     body.insert(QStringLiteral("begin_timestamp"), begin);
     body.insert(QStringLiteral("duration"), 30);
     body.insert(QStringLiteral("attendees"),
-                QJsonArray{QJsonObject{{QStringLiteral("id"), qint64(kBob)}, {QStringLiteral("name"), QStringLiteral("Bob Li")}}});
+                QJsonArray{QJsonObject{{QStringLiteral("id"), qint64(Client::kBob)}, {QStringLiteral("name"), QStringLiteral("Bob Li")}}});
     const QJsonObject created = alice.call(QStringLiteral("kivo_appdc_conference_create"),
                                            {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
     QCOMPARE(created.value(QStringLiteral("error")).toInt(), 0);
@@ -302,14 +237,14 @@ void TestRiloBackendService::sessionResumesOnANewConnection()
     {
         Client first;
         QVERIFY(!first.connectTo(m_server->url()).isEmpty());
-        token = signIn(first, kAliceMail);
+        token = signIn(first, Client::kAliceMail);
         QVERIFY(!token.isEmpty());
     }
     Client again;
     const QJsonObject hello = again.connectTo(m_server->url(), token);
     QCOMPARE(hello.value(QStringLiteral("signed_in")).toBool(), true);
     const QJsonObject self = again.call(QStringLiteral("kivo_appdc_user_get_self_info"), {});
-    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(kAlice));
+    QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), int(Client::kAlice));
 
     Client stranger;
     const QJsonObject refused = stranger.connectTo(m_server->url(), QStringLiteral("00") + token.mid(2));
@@ -318,7 +253,7 @@ void TestRiloBackendService::sessionResumesOnANewConnection()
              KIVO_APPDC_ERR_NOT_SIGNED_IN);
 
     // Signing out ends the session for every connection that would present it later.
-    QCOMPARE(again.call(QStringLiteral("kivo_appdc_user_logout"), {QString::fromLatin1(kAliceMail)})
+    QCOMPARE(again.call(QStringLiteral("kivo_appdc_user_logout"), {QString::fromLatin1(Client::kAliceMail)})
                  .value(QStringLiteral("error"))
                  .toInt(),
              0);
@@ -331,7 +266,7 @@ void TestRiloBackendService::wrongPasswordGivesNoSession()
     Client client;
     QVERIFY(!client.connectTo(m_server->url()).isEmpty());
     const QJsonObject reply = client.call(QStringLiteral("kivo_appdc_user_login_by_mail"),
-                                          {QString::fromLatin1(kBobMail), QStringLiteral("not-the-password")});
+                                          {QString::fromLatin1(Client::kBobMail), QStringLiteral("not-the-password")});
     QCOMPARE(reply.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QVERIFY(client.push(QStringLiteral("session")).isEmpty());
     QCOMPARE(client.call(QStringLiteral("kivo_appdc_user_get_self_info"), {}).value(QStringLiteral("error")).toInt(),
@@ -344,10 +279,10 @@ void TestRiloBackendService::aSecondSignInEndsTheFirstSession()
     Client second;
     QVERIFY(!first.connectTo(m_server->url()).isEmpty());
     QVERIFY(!second.connectTo(m_server->url()).isEmpty());
-    const QString firstToken = signIn(first, kBobMail);
+    const QString firstToken = signIn(first, Client::kBobMail);
     QVERIFY(!firstToken.isEmpty());
     // The same account on another computer.
-    QVERIFY(!signIn(second, kBobMail).isEmpty());
+    QVERIFY(!signIn(second, Client::kBobMail).isEmpty());
     const QJsonObject notice = first.waitFor([](const QJsonObject &o) {
         return o.value(QStringLiteral("push")).toString() == QLatin1String("notice")
                && o.value(QStringLiteral("kind")).toString() == QLatin1String("AppError");
@@ -361,7 +296,7 @@ void TestRiloBackendService::aSecondSignInEndsTheFirstSession()
     // The second keeps its session; other accounts are not touched.
     QCOMPARE(second.call(QStringLiteral("kivo_appdc_user_get_self_info"), {})
                  .value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(),
-             int(kBob));
+             int(Client::kBob));
     QVERIFY(second.push(QStringLiteral("notice")).isEmpty());
 }
 
@@ -373,8 +308,8 @@ void TestRiloBackendService::orderQueriesOfTwoClientsStayApart()
     Client bob;
     QVERIFY(!alice.connectTo(m_server->url()).isEmpty());
     QVERIFY(!bob.connectTo(m_server->url()).isEmpty());
-    QVERIFY(!signIn(alice, kAliceMail).isEmpty());
-    QVERIFY(!signIn(bob, kBobMail).isEmpty());
+    QVERIFY(!signIn(alice, Client::kAliceMail).isEmpty());
+    QVERIFY(!signIn(bob, Client::kBobMail).isEmpty());
     const auto order = [](Client &c) {
         const QJsonObject made = c.call(QStringLiteral("kivo_appdc_order_create"), {QStringLiteral("{\"product_id\":1}")});
         return QJsonDocument::fromJson(made.value(QStringLiteral("text")).toString().toUtf8())

@@ -283,6 +283,18 @@ void TestRiloServer::floodIsRefusedWhileOthersAreServed()
     QVERIFY2(served >= 40 && served < 100, qPrintable(QString::number(served)));
     QCOMPARE(busy + served, sent);
     QVERIFY(!flood.closed);
+    // Messages that are no requests at all spend the same budget: refused alike.
+    Client garbage;
+    QVERIFY(garbage.open(m_server->url()));
+    QVERIFY(garbage.greet());
+    for (int i = 0; i < sent; ++i)
+        garbage.sendJson("{not json");
+    QVERIFY(garbage.waitCount(1 + sent));
+    int refused = 0;
+    for (const QJsonObject &o : qAsConst(garbage.received))
+        refused += o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY ? 1 : 0;
+    QVERIFY2(refused > sent / 2, qPrintable(QString::number(refused)));
+    QCOMPARE(m_dispatched, served + 1);
 }
 
 void TestRiloServer::argumentsStayOutOfTheLog()

@@ -1,0 +1,83 @@
+#include "tests/support/kivotestwireclient.h"
+
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/localbackend/kivolocalbackend.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+KivoTestWireClient::KivoTestWireClient()
+{
+    QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                     [this](const QString &m) { received.append(QJsonDocument::fromJson(m.toUtf8()).object()); });
+    QObject::connect(&socket, &QWebSocket::disconnected, [this] { closed = true; });
+}
+
+QJsonObject KivoTestWireClient::connectTo(const QUrl &url, const QString &session)
+{
+    QSignalSpy connected(&socket, &QWebSocket::connected);
+    socket.open(url);
+    if (!connected.wait(5000))
+        return {};
+    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), session)));
+    return waitFor([](const QJsonObject &o) { return o.contains(QStringLiteral("hello")); });
+}
+
+QJsonObject KivoTestWireClient::waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs)
+{
+    QJsonObject found;
+    const auto scan = [&] {
+        for (const QJsonObject &o : qAsConst(received)) {
+            if (match(o)) {
+                found = o;
+                return true;
+            }
+        }
+        return closed;
+    };
+    (void)QTest::qWaitFor(scan, timeoutMs);
+    return found;
+}
+
+QJsonObject KivoTestWireClient::call(const QString &function, const QVariantList &args)
+{
+    const qint64 id = nextId++;
+    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, function, args)));
+    return waitFor([id](const QJsonObject &o) {
+        return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toDouble() == id;
+    });
+}
+
+int KivoTestWireClient::code(const QString &function, const QVariantList &args)
+{
+    return call(function, args).value(QStringLiteral("error")).toInt(-1000);
+}
+
+QJsonObject KivoTestWireClient::push(const QString &kind) const
+{
+    const QList<QJsonObject> all = pushes(kind);
+    return all.isEmpty() ? QJsonObject() : all.first();
+}
+
+QList<QJsonObject> KivoTestWireClient::pushes(const QString &kind) const
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject &o : received) {
+        if (o.value(QStringLiteral("push")).toString() == kind)
+            found.append(o);
+    }
+    return found;
+}
+
+bool KivoTestWireClient::givePasswords()
+{
+    for (quint32 id : {kAlice, kBob}) {
+        const QByteArray salt = KivoLocalBackend::newSalt();
+        const QByteArray hash = KivoLocalBackend::passwordHash(QString::fromLatin1(kPassword), salt);
+        if (!KivoLocalBackend::exec(QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
+                                    {QString::fromLatin1(salt), QString::fromLatin1(hash), id}))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A client of rilo-server for the server's tests: a WebSocket that says hello, sends requests in
+// the wire form (KivoAppDCWire) and keeps every message it receives, with waits bounded in time.
+
+#include <QJsonObject>
+#include <QList>
+#include <QUrl>
+#include <QVariantList>
+#include <QWebSocket>
+
+#include <functional>
+
+class KivoTestWireClient
+{
+public:
+    KivoTestWireClient();
+
+    // Two members of the company the store is seeded with, and a password a test gives them.
+    static constexpr quint32 kAlice = 10002;
+    static constexpr quint32 kBob = 10003;
+    static constexpr const char *kAliceMail = "alice@rilo.invalid";
+    static constexpr const char *kBobMail = "bob@rilo.invalid";
+    static constexpr const char *kPassword = "Wire-Test-2026";
+    // Gives both that password in the open store of this process; false when it cannot.
+    static bool givePasswords();
+
+    QWebSocket socket;
+    QList<QJsonObject> received;
+    qint64 nextId = 1;
+    bool closed = false;
+
+    // Connects and says hello (with a session token when given); the hello's answer (empty
+    // when none came).
+    QJsonObject connectTo(const QUrl &url, const QString &session = QString());
+    // The first message received that matches (waiting up to timeoutMs; empty when none).
+    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 5000);
+    // Sends a request and waits for its reply.
+    QJsonObject call(const QString &function, const QVariantList &args);
+    // The reply's error code (-1000 when no reply came).
+    int code(const QString &function, const QVariantList &args);
+    // The first push of a kind received so far, and all of them.
+    QJsonObject push(const QString &kind) const;
+    QList<QJsonObject> pushes(const QString &kind) const;
+};
