@@ -1,6 +1,7 @@
 // rilo-server: the Rilo backend served to many clients over WebSockets.
 #include "server/rilobackendservice.h"
 #include "server/riloserver.h"
+#include "server/riloroomservice.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
 #include "server/riloserversignals.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     }
     RiloServer server(config);
     RiloBackendService backend(&server);
+    RiloRoomService rooms(&server);
     if (!backend.open(config.store, config.database, &error) || !server.start(&error)) {
         KIVO_LOG_ERROR("RiloServer", "[ERROR][%s][%s] %s", qUtf8Printable(error));
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));

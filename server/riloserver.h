@@ -43,6 +43,7 @@ public:
     using Dispatcher = std::function<void(RiloServerConnection *connection, qint64 id, const QString &call,
                                           const QJsonArray &args)>;
     void setDispatcher(Dispatcher dispatcher) { m_dispatcher = std::move(dispatcher); }
+    Dispatcher dispatcher() const { return m_dispatcher; }
     // Calls a connection may make without a session (the sign-in calls).
     void setOpenCalls(const QStringList &calls) { m_openCalls = calls; }
     // A hello may name the session token of an earlier connection: true when it binds that

@@ -18,3 +18,6 @@ add_dependencies(tst_kivotwoclientsroad rilo-server riloclientdriver)
 target_compile_definitions(tst_kivotwoclientsroad PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>")
 set_tests_properties(tst_kivotwoclientsroad PROPERTIES LABELS net)
+# The room service with real sockets on loopback.
+target_link_libraries(tst_riloroomservice PRIVATE riloserver)
+set_tests_properties(tst_riloroomservice PROPERTIES LABELS net)
