@@ -339,13 +339,15 @@ RiloRoom::Outcome RiloRoom::admit(const Member &actor, const QJsonObject &args)
     const quint32 target = targetOf(args, &o);
     if (target == 0)
         return o;
-    if (!manages(actor.role))
-        return refuse(kNoPermission, QStringLiteral("only managers admit waiting members"));
     Member &m = m_members[target];
-    if (m.waitState == 0)
-        return refuse(kInvalidParam, QStringLiteral("the member is not waiting"));
-    m.waitState = 0;
-    o.events.append(memberState(target, QJsonObject{{QStringLiteral("wait_state"), 0}}, actor.id));
+    // "wait": true moves a member back to the waiting room.
+    const int wanted = args.value(QStringLiteral("wait")).toBool() ? 1 : 0;
+    if (!manages(actor.role) || target == actor.id || m.role == kHost)
+        return refuse(kNoPermission, QStringLiteral("only managers move members in and out of the waiting room"));
+    if (m.waitState == wanted)
+        return refuse(kInvalidParam, QStringLiteral("the member is there already"));
+    m.waitState = wanted;
+    o.events.append(memberState(target, QJsonObject{{QStringLiteral("wait_state"), wanted}}, actor.id));
     return o;
 }
 

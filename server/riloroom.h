@@ -7,7 +7,7 @@
 // changes) or applied, giving the events to send, numbered in the room's one order.
 //
 // Rights: hosts and assistants manage (mute or switch off others, permissions, room controls,
-// removals, admitting waiting members); an assistant never acts on the host and removes
+// removals, admitting waiting members or moving them back); an assistant never acts on the host and removes
 // attendees only; only the host names assistants and ends the meeting. Attendees change their
 // own microphone and camera (not back on while the room holds them off and does not allow
 // it), chat while chat is allowed, and send custom commands. A waiting member may only leave.

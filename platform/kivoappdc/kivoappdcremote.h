@@ -13,10 +13,21 @@
 // (the schedule is asked again: it fails while the connection is down and shows again once it
 // is back). Pushes of the server become the library's notices. Tokens are never logged.
 
+//
+// The room engine shares the connection: room intents (calls "room_...") go out with ids of
+// their own range, and their replies, the server's room events ({"push":"room",...}) and the
+// connection's loss and return ({"link":"lost"} / {"link":"back"}) go to the room listener, on
+// its context's thread, in the order they came. A room intent while the connection is down is
+// answered at once with the network error.
+
 #include "platform/kivoappdc/kivoappdcanswer.h"
 
+#include <QJsonObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 class KivoAppDCRemote
 {
@@ -36,4 +47,10 @@ public:
     static bool active();
     // Sends one request; its answer arrives through the library's queue (kind None: nothing).
     static void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args);
+
+    using RoomListener = std::function<void(const QJsonObject &message)>;
+    // One listener at a time; a null context (or one that is gone) listens no more.
+    static void setRoomListener(QObject *context, RoomListener listener);
+    // Sends a room intent with its argument object; returns its id (its reply names it).
+    static qint64 sendRoom(const QString &call, const QJsonObject &intent);
 };

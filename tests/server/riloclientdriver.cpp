@@ -16,12 +16,29 @@
 //   back                          waits until the client heard of the connection's return
 //                                 and its meeting list is answered again
 //   signed-in                     answers whether the account service still has the account
+//   meet MEETING                  joins the meeting from the home screen; answers once in the
+//                                 meeting's room
+//   members [IDS]                 the ids of the room's members, sorted, "|"-separated (waits
+//                                 until they are IDS, when given)
+//   say TEXT                      writes TEXT (no spaces) in the chat; answers the code
+//   heard TEXT                    waits until another member's chat line TEXT arrived
+//   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
+//   mic                           answers 1 when the own microphone is on, else 0
+//   muted-by-other                waits until another member switched the own microphone off
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
@@ -129,6 +146,93 @@ private:
     KivoLogCapture m_log;
     QObject m_caller;
     std::unique_ptr<QSignalSpy> m_changes;
+    std::unique_ptr<QSignalSpy> m_mutedByOther;
+
+    static KivoRoomEngine *engine()
+    {
+        KivoRoomService *rooms = core()->roomService();
+        return rooms ? rooms->roomEngine() : nullptr;
+    }
+
+    static QSharedPointer<KivoRoomModelQt> room()
+    {
+        return engine() ? engine()->roomManager()->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    }
+
+    QString meet(const QString &meeting)
+    {
+        auto *home = homeWindow() ? homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        if (!home)
+            return QStringLiteral("fail no home screen");
+        // As the join box does with a meeting's number or id.
+        emit home->attendConferenceRequested(meeting, QString(), true);
+        if (!QTest::qWaitFor([] { return room() && room()->self(); }, kWaitMs))
+            return QStringLiteral("fail not in the room");
+        m_mutedByOther = std::make_unique<QSignalSpy>(engine()->userInterface(), &KivoUserInterface::selfMuteStateChanged);
+        return QStringLiteral("ok");
+    }
+
+    QString members(const QString &expected)
+    {
+        QStringList ids;
+        const auto listed = [&] {
+            ids.clear();
+            const auto current = room();
+            for (int i = 0; current && i < current->memberListCount(); ++i)
+                ids << current->memberAt(i)->id();
+            ids.sort();
+            return ids.join(QLatin1Char('|')) == expected;
+        };
+        (void)QTest::qWaitFor(listed, expected.isEmpty() ? 0 : kWaitMs);
+        return room() ? QStringLiteral("ok ") + ids.join(QLatin1Char('|')) : QStringLiteral("fail not in a room");
+    }
+
+    QString say(const QString &text)
+    {
+        int code = -100;
+        if (!engine() || !room())
+            return QStringLiteral("fail not in a room");
+        engine()->messageInterface()->send(KivoMessageTypeText, KivoMessageCategoryUser, text,
+                                           [&](uint, int error, bool, QString, qint64) { code = error; });
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString heard(const QString &text)
+    {
+        const auto arrived = [&] {
+            const auto self = room() ? room()->self() : UserModel();
+            for (const auto &m : engine()->messageInterface()->storedMessages()) {
+                const auto line = m.dynamicCast<KivoTextMessageModel>();
+                if (line && self && line->userId() != self->id() && line->text() == text)
+                    return true;
+            }
+            return false;
+        };
+        return engine() && QTest::qWaitFor(arrived, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail not heard");
+    }
+
+    QString mute(const QString &member, bool off)
+    {
+        int code = -100;
+        if (!engine() || !engine()->userInterface()->setMemberMute(member, off, [&](int error, QString, QVariant) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString mutedByOther()
+    {
+        const auto muted = [this] {
+            for (const QList<QVariant> &call : qAsConst(*m_mutedByOther))
+                if (call.value(0).toBool())
+                    return room() && room()->self()->isMuted();
+            return false;
+        };
+        return m_mutedByOther && QTest::qWaitFor(muted, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail not muted");
+    }
 
     QString start()
     {
@@ -352,6 +456,20 @@ private slots:
                 result = networkLost();
             else if (command == QLatin1String("back"))
                 result = back();
+            else if (command == QLatin1String("meet") && words.size() == 2)
+                result = meet(words.at(1));
+            else if (command == QLatin1String("members"))
+                result = members(words.value(1));
+            else if (command == QLatin1String("say") && words.size() == 2)
+                result = say(words.at(1));
+            else if (command == QLatin1String("heard") && words.size() == 2)
+                result = heard(words.at(1));
+            else if ((command == QLatin1String("mute") || command == QLatin1String("unmute")) && words.size() == 2)
+                result = mute(words.at(1), command == QLatin1String("mute"));
+            else if (command == QLatin1String("mic"))
+                result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
+            else if (command == QLatin1String("muted-by-other"))
+                result = mutedByOther();
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

@@ -4,7 +4,9 @@
 // inviting B; B, signed in, sees it on the home screen without restarting; B's edit of A's
 // meeting is refused; a file A shares on the organisation's cloud disk is listed for B; killing
 // the server makes both clients show the network failure, and a restarted server takes both
-// back without a new sign-in.
+// back without a new sign-in. Then a meeting of two: A starts the meeting, B joins, each sees
+// the other in the member list, chat goes both ways, the host mutes B and B's client shows its
+// microphone switched off by another, while B's attempt to mute the host is refused.
 //
 // The server's store: a folder of the test (the SQLite file); RILO_NET_SERVER_ARGS adds
 // arguments to the server's command line (for example "--config FILE" naming another store).
@@ -32,6 +34,7 @@ const char *const kDemoPassword = "RoadNet2026a";
 const char *const kAliceMail = "alice@rilo.invalid";
 const char *const kAlicePassword = "RoadNet2026b";
 constexpr int kAliceId = 10002;
+constexpr int kDemoId = 10001;
 constexpr int kAnswerMs = 60000;
 
 // One client process and its answers.
@@ -133,6 +136,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void twoPeopleMeetThroughTheServer();
+    void aMeetingOfTwo();
 
 private:
     QTemporaryDir m_dir;
@@ -140,6 +144,7 @@ private:
     QUrl m_url;
     bool startServer(const QString &listen);
     bool giveAlicePassword();
+    void startBoth(Client &a, Client &b);
 };
 
 bool TestKivoTwoClientsRoad::startServer(const QString &listen)
@@ -210,6 +215,19 @@ bool TestKivoTwoClientsRoad::giveAlicePassword()
     return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
 }
 
+// Starts both clients side by side and signs A in as the demo user, B as Alice.
+void TestKivoTwoClientsRoad::startBoth(Client &a, Client &b)
+{
+    a.send(QStringLiteral("start"));
+    b.send(QStringLiteral("start"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    a.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)));
+    b.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+}
+
 void TestKivoTwoClientsRoad::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -236,14 +254,9 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
     QVERIFY(a.start(m_dir.filePath(QStringLiteral("a")), m_url));
     QVERIFY(b.start(m_dir.filePath(QStringLiteral("b")), m_url));
     // Both start and sign in side by side.
-    a.send(QStringLiteral("start"));
-    b.send(QStringLiteral("start"));
-    QCOMPARE(a.answer(), QStringLiteral("ok"));
-    QCOMPARE(b.answer(), QStringLiteral("ok"));
-    a.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)));
-    b.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)));
-    QCOMPARE(a.answer(), QStringLiteral("ok"));
-    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
 
     // A schedules; B's home screen lists it without anything done on B's side.
     const QString scheduled = a.ask(QStringLiteral("schedule Net-Review %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
@@ -292,6 +305,47 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
     const QByteArray lines = log.readAll();
     QVERIFY(!lines.contains(kDemoPassword));
     QVERIFY(!lines.contains(kAlicePassword));
+}
+
+void TestKivoTwoClientsRoad::aMeetingOfTwo()
+{
+    Client a(QStringLiteral("ma"));
+    Client b(QStringLiteral("mb"));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("ma")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("mb")), m_url));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    const QString scheduled = a.ask(QStringLiteral("schedule Net-Meet %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+
+    // The host starts the meeting, B joins: each sees both.
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+
+    // Chat both ways.
+    QCOMPARE(a.ask(QStringLiteral("say Hello-from-A")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("heard Hello-from-A")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("say Hello-from-B")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Hello-from-B")), QStringLiteral("ok"));
+
+    // B may not mute the host: refused, the host's microphone as it was.
+    const QString hostMic = a.ask(QStringLiteral("mic"));
+    QCOMPARE(b.ask(QStringLiteral("mute %1").arg(kDemoId)), QStringLiteral("ok 10002"));
+    QCOMPARE(a.ask(QStringLiteral("mic")), hostMic);
+    // The host mutes B: B's client shows its microphone switched off by another member.
+    QCOMPARE(b.ask(QStringLiteral("unmute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("mute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("muted-by-other")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 0"));
+
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
 }
 
 QTEST_GUILESS_MAIN(TestKivoTwoClientsRoad)
