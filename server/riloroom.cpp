@@ -99,6 +99,7 @@ QJsonObject RiloRoom::snapshot(quint32 forMember) const
                   {QStringLiteral("controls"), m_controls},
                   {QStringLiteral("chat"), chat},
                   {QStringLiteral("chat_more"), m_chat.size() > kJoinHistory},
+                  {QStringLiteral("sharing"), m_sharing.snapshot()},
                   {QStringLiteral("seq"), double(m_seq)}};
     if (const Member *self = member(forMember))
         o.insert(QStringLiteral("self"), memberJson(*self));
@@ -171,6 +172,8 @@ RiloRoom::Outcome RiloRoom::apply(quint32 id, const QString &call, const QJsonOb
         return history(args);
     if (call == QLatin1String("room_command"))
         return command(actor, args);
+    if (RiloRoomSharing::handles(call))
+        return share(actor, call, args);
     return refuse(kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
 }
 
@@ -188,6 +191,8 @@ RiloRoom::Outcome RiloRoom::remove(quint32 id, const QString &reason)
     m_order.removeAll(id);
     o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("member_left")}, {kUser, idText(id)},
                                       {QStringLiteral("reason"), reason}}));
+    for (const QJsonObject &gone : m_sharing.removeModulesOf(id))
+        o.events.append(toAll(gone));
     return o;
 }
 
@@ -450,5 +455,22 @@ RiloRoom::Outcome RiloRoom::command(const Member &actor, const QJsonObject &args
         for (quint32 id : qAsConst(to))
             o.events.append(Event{Audience::One, id, stamp(body)});
     }
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::share(const Member &actor, const QString &call, const QJsonObject &args)
+{
+    RiloRoomSharing::Actor who;
+    who.id = actor.id;
+    who.name = actor.name;
+    who.manages = manages(actor.role);
+    who.mayOperate = who.manages || actor.permissions != 0;
+    const RiloRoomSharing::Result result = m_sharing.apply(who, call, args);
+    if (result.error != 0)
+        return refuse(result.error, result.text);
+    Outcome o;
+    o.reply = result.reply;
+    for (const QJsonObject &body : result.events)
+        o.events.append(Event{Audience::AllBut, actor.id, stamp(body)});
     return o;
 }

@@ -15,7 +15,12 @@
 // Events (each with "room" and "seq"): "member_joined" {member}, "member_left" {user, reason:
 // "leave", "kicked", "lost"}, "kicked" {user} to the removed member, "member_state" {user,
 // state, by}, "controls" {controls, by}, "chat" {message}, "command" {from, name, content} to
-// its addressees, "ended" {by}. Member ids are decimal texts on the wire.
+// its addressees, "ended" {by}. Member ids are decimal texts on the wire. The sharing modules,
+// canvases and layout are RiloRoomSharing's (their intents pass the same membership checks;
+// a member's modules made to go with it go when it leaves), and the snapshot holds them as
+// "sharing".
+
+#include "server/riloroomsharing.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -133,6 +138,7 @@ private:
     Outcome chat(const Member &actor, const QJsonObject &args);
     Outcome history(const QJsonObject &args) const;
     Outcome command(const Member &actor, const QJsonObject &args);
+    Outcome share(const Member &actor, const QString &call, const QJsonObject &args);
 
     QString m_id;
     quint32 m_hostId;
@@ -141,6 +147,7 @@ private:
     QList<quint32> m_order; // members in the order they entered
     QJsonObject m_controls;
     QVector<Message> m_chat;
+    RiloRoomSharing m_sharing;
     qint64 m_nextMessageId = 1;
     qint64 m_seq = 0;
 };

@@ -35,6 +35,14 @@ QJsonObject args(std::initializer_list<QPair<QString, QJsonValue>> fields)
     return o;
 }
 
+// The creation intent of whiteboard number n.
+QJsonObject whiteboard(int n)
+{
+    return args({{"params", QJsonObject{{"module_type", 1002}, {"module_sub_type", 10},
+                                        {"module_title", QStringLiteral("Canvas_%1").arg(n)}}},
+                 {"delete_flag", 1}});
+}
+
 // A room with a host, an assistant, an attendee and (waiting room on) one waiting member.
 RiloRoom populatedRoom()
 {
@@ -146,7 +154,9 @@ private slots:
     void muteAllHoldsAttendeesOff();
     void waitingMemberIsAdmitted();
     void historyPages();
+    void whiteboardLimit();
     void eventsInOneOrder();
+    void lateJoinerSeesTheDrawing();
     void attendeeCannotMuteHost();
     void hostMutesAttendee();
     void senderIsTheSession();
@@ -254,6 +264,14 @@ void TestRiloRoomService::intentsByRole_data()
          args({{"content", "{\"cmd\":\"1\",\"data\":{}}"}, {"to", QJsonArray{"5"}}}), RiloRoom::kNotFound,
          RiloRoom::kNotFound, RiloRoom::kNotFound},
         {"end", QStringLiteral("room_end"), {}, none, denied, denied},
+        {"open whiteboard", QStringLiteral("room_module_create"), whiteboard(1), none, none, denied},
+        {"synchronise layout", QStringLiteral("room_layout"), args({{"syncing", true}, {"mode", 2}}), none, none, denied},
+        {"draw", QStringLiteral("room_canvas_put"), args({{"canvas", "c"}, {"item", QJsonObject{{"id", "s1"}}}}), none, none,
+         denied},
+        {"read drawing", QStringLiteral("room_canvas_get"), args({{"canvas", "c"}}), none, none, none},
+        {"turn a gone module's page", QStringLiteral("room_module_set"),
+         args({{"id", "99"}, {"key", "module_content"}, {"value", "{}"}}), RiloRoomSharing::kModuleGone,
+         RiloRoomSharing::kModuleGone, denied},
         {"unknown member", QStringLiteral("room_mute"), args({{"user", "9"}, {"mute", true}}), RiloRoom::kNotFound,
          RiloRoom::kNotFound, RiloRoom::kNotFound},
     };
@@ -298,7 +316,8 @@ void TestRiloRoomService::intentsByRole()
         QCOMPARE(room.lastSeq(), seq);
         QCOMPARE(room.snapshot(kHost), before);
     } else {
-        QVERIFY(!outcome.events.isEmpty());
+        // Reading tells nobody; every change is told.
+        QCOMPARE(outcome.events.isEmpty(), call == QLatin1String("room_canvas_get"));
     }
 }
 
@@ -364,6 +383,23 @@ void TestRiloRoomService::historyPages()
              RiloRoom::kInvalidParam);
 }
 
+void TestRiloRoomService::whiteboardLimit()
+{
+    RiloRoom room = populatedRoom();
+    for (int n = 1; n <= RiloRoomSharing::kMaxWhiteboards; ++n)
+        QCOMPARE(room.apply(kHost, QStringLiteral("room_module_create"), whiteboard(n)).error, 0);
+    const qint64 seq = room.lastSeq();
+    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), whiteboard(11)).error, RiloRoom::kNoPermission);
+    QCOMPARE(room.lastSeq(), seq);
+    // A document is no whiteboard: it still opens.
+    const QJsonObject document = args({{"params", QJsonObject{{"module_type", 1002}, {"module_title", "Plan.pdf"}}}});
+    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), document).error, 0);
+    // The host's whiteboards go with the host.
+    const RiloRoom::Outcome left = room.apply(kHost, QStringLiteral("room_leave"), {});
+    QCOMPARE(left.events.size(), 1 + RiloRoomSharing::kMaxWhiteboards);
+    QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
+}
+
 void TestRiloRoomService::eventsInOneOrder()
 {
     auto host = enter(kHost);
@@ -381,6 +417,47 @@ void TestRiloRoomService::eventsInOneOrder()
     QCOMPARE(seen, attendee->events);
     for (int i = 1; i < seen.size(); ++i)
         QCOMPARE(seen.at(i).value(QStringLiteral("seq")).toDouble(), seen.at(i - 1).value(QStringLiteral("seq")).toDouble() + 1);
+}
+
+void TestRiloRoomService::lateJoinerSeesTheDrawing()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    const QJsonObject made = host->call(QStringLiteral("room_module_create"), whiteboard(1));
+    QCOMPARE(Member::error(made), 0);
+    const QString module = QString::number(Member::record(made).value(QStringLiteral("module_id")).toDouble());
+    QCOMPARE(attendee->waitEvent(QStringLiteral("module_added")).value(QStringLiteral("module")).toObject().value(QStringLiteral("module_creator_id")).toString(),
+             QStringLiteral("1"));
+    // The attendee draws once given the permission; the host draws, then takes a stroke back.
+    const QJsonObject stroke = args({{"canvas", "Canvas_1_1"}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}});
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_canvas_put"), stroke)), RiloRoom::kNoPermission);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_permissions"), args({{"user", "3"}, {"permissions", 3}}))), 0);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_canvas_put"), stroke)), 0);
+    for (const char *id : {"h1", "h2"})
+        QCOMPARE(Member::error(host->call(QStringLiteral("room_canvas_put"),
+                                          args({{"canvas", "Canvas_1_1"}, {"item", QJsonObject{{"id", id}, {"kind", "rect"}}}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_1_1"}, {"id", "h2"}}))), 0);
+    QCOMPARE(host->waitEvent(QStringLiteral("canvas")).value(QStringLiteral("item")).toObject().value(QStringLiteral("id")).toString(),
+             QStringLiteral("a1"));
+    // A page turn of the module's content.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_set"),
+                                      args({{"id", module}, {"key", "module_content"}, {"value", "{\"page\":3}"}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_current"), args({{"id", module}}))), 0);
+
+    Member late(kAssistant);
+    QVERIFY(late.connectTo(m_server->url()));
+    const QJsonObject sharing = Member::record(late.call(QStringLiteral("room_join"), args({{"room", "m1"}}))).value(QStringLiteral("sharing")).toObject();
+    const QJsonArray modules = sharing.value(QStringLiteral("modules")).toArray();
+    QCOMPARE(modules.size(), 1);
+    QCOMPARE(modules.at(0).toObject().value(QStringLiteral("module_content")).toString(), QStringLiteral("{\"page\":3}"));
+    QCOMPARE(sharing.value(QStringLiteral("current_module")).toString(), module);
+    const QJsonArray items =
+        Member::record(late.call(QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_1_1"}}))).value(QStringLiteral("items")).toArray();
+    QStringList ids;
+    for (const QJsonValue &item : items)
+        ids << item.toObject().value(QStringLiteral("id")).toString();
+    QCOMPARE(ids, (QStringList{"a1", "h1"}));
 }
 
 void TestRiloRoomService::attendeeCannotMuteHost()
