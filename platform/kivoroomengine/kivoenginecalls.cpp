@@ -33,6 +33,8 @@ uint KivoEngineCalls::nextSeq()
 void KivoEngineCalls::record(const QString &operation, const QVariantList &args)
 {
     KivoRoomEngineInterceptor::current()->called(operation, args);
+    if (g_forwarder)
+        g_forwarder(nullptr, operation, args, 0, Finish());
 }
 
 void KivoEngineCalls::post(QObject *context, std::function<void()> fn, int delayMs)

@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivoremoteroom.h"
 
 #include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
@@ -8,11 +9,15 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QJsonArray>
+#include <QPoint>
+#include <QSize>
 
 namespace {
 
@@ -32,6 +37,69 @@ const QHash<QString, QString> &controlOperations()
         {QStringLiteral("KivoRoomModelQt::unmuteAll"), QStringLiteral("mute_all")},
     };
     return ops;
+}
+
+// The module manager's property requests and the module property each one sets.
+const QHash<QString, QString> &moduleOperations()
+{
+    static const QHash<QString, QString> ops{
+        {QStringLiteral("KivoSharingModuleManager::move"), kKivoSharingModulePosition},
+        {QStringLiteral("KivoSharingModuleManager::resize"), kKivoSharingModuleSize},
+        {QStringLiteral("KivoSharingModuleManager::setZOrder"), kKivoSharingModuleZOrder},
+        {QStringLiteral("KivoSharingModuleManager::setVisible"), kKivoSharingModuleVisible},
+        {QStringLiteral("KivoSharingModuleManager::setEnable"), kKivoSharingModuleEnable},
+        {QStringLiteral("KivoSharingModuleManager::setWindowState"), kKivoSharingModuleWindowState},
+        {QStringLiteral("KivoSharingModuleManager::setReserved"), kKivoSharingModuleReserved},
+        {QStringLiteral("KivoSharingModuleManager::setContent"), kKivoSharingModuleContent},
+    };
+    return ops;
+}
+
+// The canvas requests and their intents.
+const QHash<QString, QString> &canvasOperations()
+{
+    static const QHash<QString, QString> ops{
+        {QStringLiteral("KivoCanvasItemManager::putItem"), QStringLiteral("room_canvas_put")},
+        {QStringLiteral("KivoCanvasItemManager::removeItem"), QStringLiteral("room_canvas_remove")},
+        {QStringLiteral("KivoCanvasItemManager::clearItems"), QStringLiteral("room_canvas_clear")},
+        {QStringLiteral("KivoCanvasItemManager::getItems"), QStringLiteral("room_canvas_get")},
+    };
+    return ops;
+}
+
+// Points and sizes travel as objects; they come back by the key that holds them.
+QJsonValue encodeValue(const QVariant &value)
+{
+    if (value.type() == QVariant::Point)
+        return QJsonObject{{QStringLiteral("x"), value.toPoint().x()}, {QStringLiteral("y"), value.toPoint().y()}};
+    if (value.type() == QVariant::Size)
+        return QJsonObject{{QStringLiteral("width"), value.toSize().width()}, {QStringLiteral("height"), value.toSize().height()}};
+    if (value.type() == QVariant::Map) {
+        QJsonObject o;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            o.insert(it.key(), encodeValue(it.value()));
+        return o;
+    }
+    return QJsonValue::fromVariant(value);
+}
+
+QVariant decodeValue(const QString &key, const QJsonValue &value)
+{
+    const QJsonObject o = value.toObject();
+    if (key == kKivoSharingModulePosition)
+        return QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
+    if (key == kKivoSharingModuleSize || key == QLatin1String("parent_window_size"))
+        return QSize(o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    return value.toVariant();
+}
+
+QVariantMap decodeParams(const QJsonObject &params)
+{
+    QVariantMap map;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        map.insert(it.key(), decodeValue(it.key(), it.value()));
+    return map;
 }
 
 // A member's state as the room manager applies it.
@@ -90,6 +158,31 @@ QString KivoRemoteRoom::selfId() const
 
 bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
 {
+    if (!finish) {
+        // Calls without an answer: the member's own choice of the current module.
+        if (operation == QLatin1String("KivoRoomModelQt::setCurrentSharingModuleId") && args.value(1).toBool())
+            send(QStringLiteral("room_module_current"), QJsonObject{{QStringLiteral("id"), args.value(0).toString()}}, 0, {});
+        return false;
+    }
+    const QString property = moduleOperations().value(operation);
+    if (!property.isEmpty()) {
+        send(QStringLiteral("room_module_set"),
+             QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())},
+                         {QStringLiteral("key"), property},
+                         {QStringLiteral("value"), encodeValue(args.value(1))}},
+             seq, std::move(finish));
+        return true;
+    }
+    const QString canvasCall = canvasOperations().value(operation);
+    if (!canvasCall.isEmpty()) {
+        QJsonObject intent{{QStringLiteral("canvas"), args.value(0).toString()}};
+        if (canvasCall == QLatin1String("room_canvas_put"))
+            intent.insert(QStringLiteral("item"), encodeValue(args.value(1)));
+        else if (canvasCall == QLatin1String("room_canvas_remove"))
+            intent.insert(QStringLiteral("id"), args.value(1).toString());
+        send(canvasCall, intent, seq, std::move(finish));
+        return true;
+    }
     const QString control = controlOperations().value(operation);
     if (!control.isEmpty()) {
         const bool value = operation == QLatin1String("KivoRoomModelQt::muteAll")
@@ -120,6 +213,23 @@ bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args,
              QJsonObject{{QStringLiteral("user"), args.value(0).toString()},
                          {QStringLiteral("permissions"), double(args.value(1).toUInt())}},
              seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoSharingModuleManager::create")) {
+        send(QStringLiteral("room_module_create"),
+             QJsonObject{{QStringLiteral("params"), encodeValue(args.value(0))},
+                         {QStringLiteral("delete_flag"), args.value(1).toInt()},
+                         {QStringLiteral("unique_flag"), args.value(2).toInt()}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoSharingModuleManager::destroy")) {
+        send(QStringLiteral("room_module_destroy"), QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoRoomModelQt::setSharingStateRequest")) {
+        send(QStringLiteral("room_sharing"), QJsonObject{{QStringLiteral("sharing"), args.value(1).toBool()}}, seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoRoomModelQt::synchronizeLayout")) {
+        send(QStringLiteral("room_layout"),
+             QJsonObject{{QStringLiteral("syncing"), args.value(0).toBool()},
+                         {QStringLiteral("mode"), args.value(1).toInt()},
+                         {QStringLiteral("speaker"), args.value(2).toString()}},
+             seq, std::move(finish));
     } else if (operation == QLatin1String("KivoMessageInterface::send")) {
         send(QStringLiteral("room_chat"), QJsonObject{{QStringLiteral("text"), args.value(2).toString()}}, seq, std::move(finish));
     } else if (operation == QLatin1String("KivoCustomCommandInterface::send")) {
@@ -136,7 +246,7 @@ bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args,
 void KivoRemoteRoom::send(const QString &call, const QJsonObject &intent, uint seq, Finish finish)
 {
     const qint64 id = KivoAppDCRemote::sendRoom(call, intent);
-    m_waiting.insert(id, Waiting{call, seq, std::move(finish)});
+    m_waiting.insert(id, Waiting{call, seq, std::move(finish), intent.value(QStringLiteral("canvas")).toString()});
 }
 
 void KivoRemoteRoom::onMessage(const QJsonObject &message)
@@ -199,6 +309,14 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         if (answer.error == 10001)
             answer.error = 0;
         m_roomId.clear();
+    } else if (waiting.call == QLatin1String("room_module_create") && answer.error == 0) {
+        answer.value = decodeParams(record);
+    } else if (waiting.call == QLatin1String("room_canvas_get") && answer.error == 0) {
+        // The server's drawing becomes the one the engine answers with.
+        QList<QVariantMap> items;
+        for (const QJsonValue &item : record.value(QStringLiteral("items")).toArray())
+            items.append(item.toObject().toVariantMap());
+        KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
     } else if (waiting.call == QLatin1String("room_chat") && answer.error == 0) {
         answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},
                                    {QStringLiteral("time"), record.value(QStringLiteral("time")).toVariant()}};
@@ -261,6 +379,7 @@ void KivoRemoteRoom::applySnapshot(const QJsonObject &snapshot)
             manager->removeMember(m->id());
     }
     room->applyRoomState(snapshot.value(QStringLiteral("controls")).toObject().toVariantMap());
+    applySharingSnapshot(snapshot.value(QStringLiteral("sharing")).toObject());
     KivoMessageInterface *messages = m_engine->messageInterface();
     QSet<quint64> stored;
     for (const auto &m : messages->storedMessages())
@@ -321,11 +440,92 @@ void KivoRemoteRoom::onEvent(const QJsonObject &event)
         m_engine->customCommandInterface()->deliver(event.value(QStringLiteral("from")).toString(),
                                                     event.value(QStringLiteral("name")).toString(),
                                                     event.value(QStringLiteral("content")).toString());
+    } else if (kind.startsWith(QLatin1String("module_")) || kind == QLatin1String("current_module")
+               || kind == QLatin1String("sharing") || kind == QLatin1String("layout") || kind == QLatin1String("canvas")) {
+        applySharingEvent(kind, event);
     } else if (kind == QLatin1String("kicked")) {
         m_roomId.clear();
         manager->injectKickout(0, QString());
     } else if (kind == QLatin1String("ended")) {
         m_roomId.clear();
         manager->injectConferenceEnd(QString());
+    }
+}
+
+void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
+{
+    KivoSharingModuleManager *modules = m_engine->sharingModuleManager();
+    const auto room = m_engine->roomManager()->currentRoom();
+    QSet<quint64> present;
+    for (const QJsonValue &v : sharing.value(QStringLiteral("modules")).toArray()) {
+        const QVariantMap params = decodeParams(v.toObject());
+        const quint64 id = params.value(kKivoSharingModuleId).toULongLong();
+        present.insert(id);
+        if (!modules->queryModule(id))
+            modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+    }
+    for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
+        for (const SharingModuleModel &m : modules->enumModuleList(type))
+            if (m && !present.contains(m->id()))
+                modules->removeRemoteModule(m->id());
+    if (sharing.value(QStringLiteral("sharing")).toBool())
+        room->applySharingState(true, true);
+    const QString current = sharing.value(QStringLiteral("current_module")).toString();
+    if (!current.isEmpty())
+        room->applyCurrentSharingModule(current, sharing.value(QStringLiteral("current_module_by")).toString(), QString());
+    const QJsonObject layout = sharing.value(QStringLiteral("layout")).toObject();
+    if (layout.value(QStringLiteral("syncing")).toBool())
+        applySharingEvent(QStringLiteral("layout"), QJsonObject{{QStringLiteral("layout"), layout}});
+}
+
+void KivoRemoteRoom::applySharingEvent(const QString &kind, const QJsonObject &event)
+{
+    KivoSharingModuleManager *modules = m_engine->sharingModuleManager();
+    const auto room = m_engine->roomManager()->currentRoom();
+    const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
+    if (kind == QLatin1String("module_added")) {
+        const QVariantMap params = decodeParams(event.value(QStringLiteral("module")).toObject());
+        if (!modules->queryModule(params.value(kKivoSharingModuleId).toULongLong()))
+            modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+    } else if (kind == QLatin1String("module_removed")) {
+        modules->removeRemoteModule(id);
+    } else if (kind == QLatin1String("module_changed")) {
+        const QString key = event.value(QStringLiteral("key")).toString();
+        modules->changeRemoteModule(id, key, decodeValue(key, event.value(QStringLiteral("value"))));
+    } else if (kind == QLatin1String("current_module")) {
+        room->applyCurrentSharingModule(event.value(QStringLiteral("id")).toString(), event.value(QStringLiteral("user")).toString(),
+                                        event.value(QStringLiteral("name")).toString());
+    } else if (kind == QLatin1String("sharing")) {
+        room->applySharingState(event.value(QStringLiteral("sharing")).toBool(), true);
+    } else if (kind == QLatin1String("layout")) {
+        const QJsonObject layout = event.value(QStringLiteral("layout")).toObject();
+        KivoRemoteLayoutModeState state;
+        state.syncing = layout.value(QStringLiteral("syncing")).toBool();
+        state.mode = layout.value(QStringLiteral("mode")).toInt();
+        state.speakerId = layout.value(QStringLiteral("speaker")).toString();
+        state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
+        room->applyLayoutSync(state);
+    } else if (kind == QLatin1String("canvas")) {
+        // The drawing the engine answers with follows the other members' operations.
+        const QString canvas = event.value(QStringLiteral("canvas")).toString();
+        const QString op = event.value(QStringLiteral("op")).toString();
+        const QString roomId = m_engine->roomManager()->currentRoomId();
+        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(roomId, canvas);
+        const QVariantMap item = event.value(QStringLiteral("item")).toObject().toVariantMap();
+        const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
+                                                          : event.value(QStringLiteral("id")).toString();
+        int at = -1;
+        for (int i = 0; i < items.size() && at < 0; ++i)
+            if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
+                at = i;
+        if (op == QLatin1String("clear"))
+            items.clear();
+        else if (op == QLatin1String("put") && at >= 0)
+            items[at] = item;
+        else if (op == QLatin1String("put"))
+            items.append(item);
+        else if (at >= 0)
+            items.removeAt(at);
+        KivoCanvasItemManager::setRoomItems(roomId, canvas, items);
     }
 }

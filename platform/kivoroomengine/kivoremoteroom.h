@@ -3,11 +3,15 @@
 // remote face is active), the room lives in rilo-server's room service and this object is its
 // face in the engine. Through the engine's request path (KivoEngineCalls' forwarder) the
 // engine's room requests become intents on the library's connection: entering and leaving,
-// ending, microphones, cameras, permissions, room controls, chat lines and custom commands;
+// ending, microphones, cameras, permissions, room controls, chat lines, custom commands,
+// sharing modules and their properties, the current module, the sharing state, the layout sync
+// and the canvases' drawing;
 // their finish functions run with the server's answer (its refusal code, or 0 and the same
 // local effect as the embedded room's). The server's events feed the same models and signals
 // the local room feeds: members joining and leaving, their states (a change by another member
-// announced as such), room controls, chat, custom commands, removal and the meeting's end.
+// announced as such), room controls, chat, custom commands, sharing modules, the current module,
+// the layout, removal and the meeting's end; the drawing the canvas manager answers with is the
+// server's (fetched whole when a canvas is read, and kept up with the others' operations).
 // A lost connection is a temporary disconnect of the room; when it is back the room is entered
 // again, brought up to the server's state and reconnected.
 
@@ -40,6 +44,7 @@ private:
         QString call;
         uint seq = 0;
         Finish finish;
+        QString canvas; // a canvas intent's canvas
     };
 
     bool forward(const QString &operation, const QVariantList &args, uint seq, Finish finish);
@@ -51,6 +56,8 @@ private:
     // Brings the current room to the server's snapshot.
     void applySnapshot(const QJsonObject &snapshot);
     void applyState(const QString &userId, const QVariantMap &state, const QString &by);
+    void applySharingSnapshot(const QJsonObject &sharing);
+    void applySharingEvent(const QString &kind, const QJsonObject &event);
     QString selfId() const;
 
     KivoRoomEngine *m_engine;

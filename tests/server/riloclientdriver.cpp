@@ -25,16 +25,24 @@
 //   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
 //   mic                           answers 1 when the own microphone is on, else 0
 //   muted-by-other                waits until another member switched the own microphone off
+//   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
+//   module ID                     waits until the room has the module ID
+//   draw CANVAS ID                puts item ID on the canvas; answers the code
+//   undo CANVAS ID                takes item ID off the canvas again; answers the code
+//   items CANVAS                  the canvas's item ids in drawing order, "|"-separated
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
@@ -221,6 +229,62 @@ private:
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
             return QStringLiteral("fail no answer");
         return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString whiteboard(const QString &title)
+    {
+        if (!engine() || !room())
+            return QStringLiteral("fail not in a room");
+        const QVariantMap params{{kKivoSharingModuleType, kKivoSharingModuleTypeCourseware},
+                                 {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeCourseware},
+                                 {kKivoSharingModuleTitle, title}};
+        int code = -100;
+        quint64 made = 0;
+        engine()->sharingModuleManager()->create(params, 1, 0, [&](uint, int error, quint64 id, QVariant) {
+            code = error;
+            made = id;
+        });
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return code == 0 ? QStringLiteral("ok %1").arg(made) : QStringLiteral("fail code %1").arg(code);
+    }
+
+    QString module(const QString &id)
+    {
+        const auto present = [&] { return !engine()->sharingModuleManager()->queryModule(id.toULongLong()).isNull(); };
+        return engine() && QTest::qWaitFor(present, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail no module");
+    }
+
+    QString draw(const QString &canvas, const QString &item, bool put)
+    {
+        int code = -100;
+        const auto done = [&](uint, int error) { code = error; };
+        KivoCanvasItemManager *canvases = engine() ? engine()->canvasItemManager() : nullptr;
+        if (!canvases)
+            return QStringLiteral("fail not in a room");
+        if (put)
+            canvases->putItem(canvas, {{QStringLiteral("id"), item}, {QStringLiteral("kind"), QStringLiteral("path")}}, done);
+        else
+            canvases->removeItem(canvas, item, done);
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString items(const QString &canvas)
+    {
+        int code = -100;
+        QStringList ids;
+        if (!engine())
+            return QStringLiteral("fail not in a room");
+        engine()->canvasItemManager()->getItems(canvas, [&](uint, int error, QList<QVariantMap> list) {
+            code = error;
+            for (const QVariantMap &item : list)
+                ids << item.value(QStringLiteral("id")).toString();
+        });
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return code == 0 ? QStringLiteral("ok ") + ids.join(QLatin1Char('|')) : QStringLiteral("fail code %1").arg(code);
     }
 
     QString mutedByOther()
@@ -470,6 +534,14 @@ private slots:
                 result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
             else if (command == QLatin1String("muted-by-other"))
                 result = mutedByOther();
+            else if (command == QLatin1String("whiteboard") && words.size() == 2)
+                result = whiteboard(words.at(1));
+            else if (command == QLatin1String("module") && words.size() == 2)
+                result = module(words.at(1));
+            else if ((command == QLatin1String("draw") || command == QLatin1String("undo")) && words.size() == 3)
+                result = draw(words.at(1), words.at(2), command == QLatin1String("draw"));
+            else if (command == QLatin1String("items") && words.size() == 2)
+                result = items(words.at(1));
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

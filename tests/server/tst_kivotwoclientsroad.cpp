@@ -6,7 +6,8 @@
 // the server makes both clients show the network failure, and a restarted server takes both
 // back without a new sign-in. Then a meeting of two: A starts the meeting, B joins, each sees
 // the other in the member list, chat goes both ways, the host mutes B and B's client shows its
-// microphone switched off by another, while B's attempt to mute the host is refused.
+// microphone switched off by another, while B's attempt to mute the host is refused; the host
+// opens a whiteboard and draws, and B's canvas holds the same items.
 //
 // The server's store: a folder of the test (the SQLite file); RILO_NET_SERVER_ARGS adds
 // arguments to the server's command line (for example "--config FILE" naming another store).
@@ -343,6 +344,18 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(a.ask(QStringLiteral("mute %1").arg(kAliceId)), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("muted-by-other")), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 0"));
+
+    // The host opens a whiteboard and draws, then takes a stroke back: B's canvas holds the
+    // same items, in the same order. B may not draw without the permission.
+    const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    QCOMPARE(b.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
+    for (const char *stroke : {"s1", "s2", "s3"})
+        QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a %1").arg(QLatin1String(stroke))), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("undo Canvas_1_a s2")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
+    QCOMPARE(a.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
+    QCOMPARE(b.ask(QStringLiteral("draw Canvas_1_a b1")), QStringLiteral("ok 10002"));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());
