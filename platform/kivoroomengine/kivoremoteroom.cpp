@@ -159,9 +159,18 @@ QString KivoRemoteRoom::selfId() const
 bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
 {
     if (!finish) {
-        // Calls without an answer: the member's own choice of the current module.
-        if (operation == QLatin1String("KivoRoomModelQt::setCurrentSharingModuleId") && args.value(1).toBool())
+        // Calls without an answer: the member's own choice of the current module, and the
+        // removals and assistant changes the client sends through its own senders (the room
+        // service checks them again and tells the members concerned).
+        if (operation == QLatin1String("KivoRoomModelQt::setCurrentSharingModuleId") && args.value(1).toBool()) {
             send(QStringLiteral("room_module_current"), QJsonObject{{QStringLiteral("id"), args.value(0).toString()}}, 0, {});
+        } else if (operation == QLatin1String("KivoRoomManager::kickoutMember")) {
+            for (const QString &id : args.value(0).toStringList())
+                send(QStringLiteral("room_kick"), QJsonObject{{QStringLiteral("user"), id}}, 0, {});
+        } else if (operation == QLatin1String("KivoRoomManager::setAssistantHost")) {
+            send(QStringLiteral("room_assistant"),
+                 QJsonObject{{QStringLiteral("user"), args.value(1).toString()}, {QStringLiteral("set"), args.value(3).toBool()}}, 0, {});
+        }
         return false;
     }
     const QString property = moduleOperations().value(operation);

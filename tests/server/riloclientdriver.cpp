@@ -25,6 +25,8 @@
 //   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
 //   mic                           answers 1 when the own microphone is on, else 0
 //   muted-by-other                waits until another member switched the own microphone off
+//   room-lost                     waits until the room reported its connection broken for now
+//   room-back                     waits until the room reported it reconnected
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
 //   module ID                     waits until the room has the module ID
 //   draw CANVAS ID                puts item ID on the canvas; answers the code
@@ -155,6 +157,8 @@ private:
     QObject m_caller;
     std::unique_ptr<QSignalSpy> m_changes;
     std::unique_ptr<QSignalSpy> m_mutedByOther;
+    std::unique_ptr<QSignalSpy> m_roomBroken;
+    std::unique_ptr<QSignalSpy> m_roomBack;
 
     static KivoRoomEngine *engine()
     {
@@ -177,6 +181,8 @@ private:
         if (!QTest::qWaitFor([] { return room() && room()->self(); }, kWaitMs))
             return QStringLiteral("fail not in the room");
         m_mutedByOther = std::make_unique<QSignalSpy>(engine()->userInterface(), &KivoUserInterface::selfMuteStateChanged);
+        m_roomBroken = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::disconnect);
+        m_roomBack = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::reconnect);
         return QStringLiteral("ok");
     }
 
@@ -534,6 +540,12 @@ private slots:
                 result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
             else if (command == QLatin1String("muted-by-other"))
                 result = mutedByOther();
+            else if (command == QLatin1String("room-lost"))
+                result = m_roomBroken && QTest::qWaitFor([this] { return !m_roomBroken->isEmpty() && m_roomBroken->first().value(1).toBool(); }, kWaitMs)
+                    ? QStringLiteral("ok") : QStringLiteral("fail no temporary disconnect");
+            else if (command == QLatin1String("room-back"))
+                result = m_roomBack && QTest::qWaitFor([this] { return !m_roomBack->isEmpty(); }, kWaitMs) && room()
+                    ? QStringLiteral("ok") : QStringLiteral("fail not back in the room");
             else if (command == QLatin1String("whiteboard") && words.size() == 2)
                 result = whiteboard(words.at(1));
             else if (command == QLatin1String("module") && words.size() == 2)

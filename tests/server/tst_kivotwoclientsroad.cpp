@@ -7,7 +7,8 @@
 // back without a new sign-in. Then a meeting of two: A starts the meeting, B joins, each sees
 // the other in the member list, chat goes both ways, the host mutes B and B's client shows its
 // microphone switched off by another, while B's attempt to mute the host is refused; the host
-// opens a whiteboard and draws, and B's canvas holds the same items.
+// opens a whiteboard and draws, and B's canvas holds the same items; a server that dies and
+// comes back finds both back in the room.
 //
 // The server's store: a folder of the test (the SQLite file); RILO_NET_SERVER_ARGS adds
 // arguments to the server's command line (for example "--config FILE" naming another store).
@@ -356,6 +357,25 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(a.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(b.ask(QStringLiteral("draw Canvas_1_a b1")), QStringLiteral("ok 10002"));
+
+    // The server dies and comes back: both rooms report the broken connection, then enter again
+    // and meet each other as before.
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(m_url.port());
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
+    QVERIFY(m_server->waitForFinished(20000));
+    a.send(QStringLiteral("room-lost"));
+    b.send(QStringLiteral("room-lost"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    QVERIFY(startServer(listen));
+    a.send(QStringLiteral("room-back"));
+    b.send(QStringLiteral("room-back"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("say Back-again")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Back-again")), QStringLiteral("ok"));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());
