@@ -22,6 +22,8 @@
 namespace {
 
 const char kModule[] = "RoomEngine";
+// The remote room whose forwarder and listener are installed (one engine at a time).
+KivoRemoteRoom *g_installed = nullptr;
 
 // The room model's control operations and the room control each one switches (empty value:
 // the operation's own flag; "mute_all"/"unmute_all" switch mute_all on or off).
@@ -135,6 +137,7 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
     : QObject(engine)
     , m_engine(engine)
 {
+    g_installed = this;
     KivoAppDCRemote::setRoomListener(this, [this](const QJsonObject &message) { onMessage(message); });
     KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
                                          KivoEngineCalls::Finish finish) {
@@ -146,6 +149,9 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
 
 KivoRemoteRoom::~KivoRemoteRoom()
 {
+    if (g_installed != this)
+        return;
+    g_installed = nullptr;
     KivoEngineCalls::setForwarder({});
     KivoAppDCRemote::setRoomListener(nullptr, {});
 }

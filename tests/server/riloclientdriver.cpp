@@ -25,6 +25,9 @@
 //   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
 //   mic                           answers 1 when the own microphone is on, else 0
 //   muted-by-other                waits until another member switched the own microphone off
+//   end                           ends the meeting for all (the meeting window's end); answers
+//                                 the code
+//   ended                         waits until the room reported the meeting's end
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
@@ -159,6 +162,7 @@ private:
     std::unique_ptr<QSignalSpy> m_mutedByOther;
     std::unique_ptr<QSignalSpy> m_roomBroken;
     std::unique_ptr<QSignalSpy> m_roomBack;
+    std::unique_ptr<QSignalSpy> m_ended;
 
     static KivoRoomEngine *engine()
     {
@@ -183,6 +187,7 @@ private:
         m_mutedByOther = std::make_unique<QSignalSpy>(engine()->userInterface(), &KivoUserInterface::selfMuteStateChanged);
         m_roomBroken = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::disconnect);
         m_roomBack = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::reconnect);
+        m_ended = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::conferenceEnd);
         return QStringLiteral("ok");
     }
 
@@ -291,6 +296,17 @@ private:
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
             return QStringLiteral("fail no answer");
         return code == 0 ? QStringLiteral("ok ") + ids.join(QLatin1Char('|')) : QStringLiteral("fail code %1").arg(code);
+    }
+
+    QString end()
+    {
+        int code = -100;
+        if (!room() || !engine()->roomManager()->setRoomControl(room()->id(), kKivoRoomControlEndFlag, true,
+                                                                [&](int error) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
     }
 
     QString mutedByOther()
@@ -540,6 +556,11 @@ private slots:
                 result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
             else if (command == QLatin1String("muted-by-other"))
                 result = mutedByOther();
+            else if (command == QLatin1String("end"))
+                result = end();
+            else if (command == QLatin1String("ended"))
+                result = m_ended && QTest::qWaitFor([this] { return !m_ended->isEmpty(); }, kWaitMs) ? QStringLiteral("ok")
+                                                                                                  : QStringLiteral("fail no end");
             else if (command == QLatin1String("room-lost"))
                 result = m_roomBroken && QTest::qWaitFor([this] { return !m_roomBroken->isEmpty() && m_roomBroken->first().value(1).toBool(); }, kWaitMs)
                     ? QStringLiteral("ok") : QStringLiteral("fail no temporary disconnect");

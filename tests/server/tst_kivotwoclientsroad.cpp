@@ -8,7 +8,7 @@
 // the other in the member list, chat goes both ways, the host mutes B and B's client shows its
 // microphone switched off by another, while B's attempt to mute the host is refused; the host
 // opens a whiteboard and draws, and B's canvas holds the same items; a server that dies and
-// comes back finds both back in the room.
+// comes back finds both back in the room; B may not end the meeting, the host ends it for both.
 //
 // The server's store: a folder of the test (the SQLite file); RILO_NET_SERVER_ARGS adds
 // arguments to the server's command line (for example "--config FILE" naming another store).
@@ -376,6 +376,12 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
     QCOMPARE(b.ask(QStringLiteral("say Back-again")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard Back-again")), QStringLiteral("ok"));
+
+    // Only the host ends the meeting, and then it ends for both.
+    QCOMPARE(b.ask(QStringLiteral("end")), QStringLiteral("ok 10002"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());
