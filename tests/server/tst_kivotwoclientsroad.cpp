@@ -7,7 +7,8 @@
 // back without a new sign-in. Then a meeting of two: A starts the meeting, B joins, each sees
 // the other in the member list, chat goes both ways, the host mutes B and B's client shows its
 // microphone switched off by another, while B's attempt to mute the host is refused; the host
-// opens a whiteboard and draws, and B's canvas holds the same items; a server that dies and
+// opens a whiteboard and draws, and B's canvas holds the same items; C, joining later, gets the
+// member list, the chat so far and the drawing; a server that dies and
 // comes back finds both back in the room; B may not end the meeting, the host ends it for both.
 //
 // The server's store: a folder of the test (the SQLite file); RILO_NET_SERVER_ARGS adds
@@ -35,8 +36,11 @@ const char *const kDemoMail = "demo@rilo.invalid";
 const char *const kDemoPassword = "RoadNet2026a";
 const char *const kAliceMail = "alice@rilo.invalid";
 const char *const kAlicePassword = "RoadNet2026b";
+const char *const kBobMail = "bob@rilo.invalid";
+const char *const kBobPassword = "RoadNet2026c";
 constexpr int kAliceId = 10002;
 constexpr int kDemoId = 10001;
+constexpr int kBobId = 10003;
 constexpr int kAnswerMs = 60000;
 
 // One client process and its answers.
@@ -145,7 +149,7 @@ private:
     std::unique_ptr<QProcess> m_server;
     QUrl m_url;
     bool startServer(const QString &listen);
-    bool giveAlicePassword();
+    bool givePassword(const char *mail, const char *password);
     void startBoth(Client &a, Client &b);
 };
 
@@ -169,9 +173,9 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     return m_url.port() > 0;
 }
 
-// The second person's account gets a password the way a user resets one: a mail code (from the
+// Another person's account gets a password the way a user resets one: a mail code (from the
 // server's outbox), then the reset.
-bool TestKivoTwoClientsRoad::giveAlicePassword()
+bool TestKivoTwoClientsRoad::givePassword(const char *mail, const char *password)
 {
     QWebSocket socket;
     QList<QJsonObject> received;
@@ -198,7 +202,7 @@ bool TestKivoTwoClientsRoad::giveAlicePassword()
         return found;
     };
     socket.sendTextMessage(QString::fromUtf8(
-        KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_request_mail_code"), {QString::fromLatin1(kAliceMail), 2})));
+        KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_request_mail_code"), {QString::fromLatin1(mail), 2})));
     const QJsonObject sent = reply(1);
     const qint64 verifySeq =
         QJsonDocument::fromJson(sent.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("verify_seq")).toVariant().toLongLong();
@@ -208,12 +212,12 @@ bool TestKivoTwoClientsRoad::giveAlicePassword()
         return false;
     }
     const QRegularExpressionMatch code =
-        QRegularExpression(QStringLiteral("to alice@rilo.invalid: (\\S+)\\s*$")).match(QString::fromUtf8(outbox.readAll()));
+        QRegularExpression(QStringLiteral("to %1: (\\S+)\\s*$").arg(QRegularExpression::escape(QString::fromLatin1(mail)))).match(QString::fromUtf8(outbox.readAll()));
     if (!code.hasMatch())
         return false;
     socket.sendTextMessage(QString::fromUtf8(
         KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_reset_password"),
-                               {verifySeq, code.captured(1), QString::fromLatin1(kAlicePassword)})));
+                               {verifySeq, code.captured(1), QString::fromLatin1(password)})));
     return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
 }
 
@@ -238,7 +242,8 @@ void TestKivoTwoClientsRoad::initTestCase()
     deployment.write(QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n");
     deployment.close();
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
-    QVERIFY(giveAlicePassword());
+    QVERIFY(givePassword(kAliceMail, kAlicePassword));
+    QVERIFY(givePassword(kBobMail, kBobPassword));
 }
 
 void TestKivoTwoClientsRoad::cleanupTestCase()
@@ -357,6 +362,23 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(a.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(b.ask(QStringLiteral("draw Canvas_1_a b1")), QStringLiteral("ok 10002"));
+
+    // A third person joins later: the member list of three, the chat so far and the drawing.
+    {
+        Client c(QStringLiteral("mc"));
+        QVERIFY(c.start(m_dir.filePath(QStringLiteral("mc")), m_url));
+        QCOMPARE(c.ask(QStringLiteral("start")), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("signin %1 %2").arg(QLatin1String(kBobMail), QLatin1String(kBobPassword))), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+        const QString three = QStringLiteral("%1|%2|%3").arg(kDemoId).arg(kAliceId).arg(kBobId);
+        QCOMPARE(c.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
+        QCOMPARE(a.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
+        QCOMPARE(c.ask(QStringLiteral("heard Hello-from-A")), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("heard Hello-from-B")), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
+        QVERIFY(c.quit());
+    }
 
     // The server dies and comes back: both rooms report the broken connection, then enter again
     // and meet each other as before.
