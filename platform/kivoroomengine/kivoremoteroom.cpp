@@ -315,6 +315,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
                 return;
             }
             applySnapshot(record);
+            const QJsonObject own = record.value(QStringLiteral("self")).toObject();
+            m_serverMuted = own.value(QStringLiteral("muted")).toBool(true);
+            m_serverVideo = own.value(QStringLiteral("video")).toBool();
+            reportOwnDevices();
             manager->injectReconnect(0);
             return;
         }
@@ -349,16 +353,32 @@ void KivoRemoteRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)
     const QJsonObject snapshot = m_entered;
     m_entered = QJsonObject();
     applySnapshot(snapshot);
-    // The server learns the microphone and camera this client entered with.
+    // The server learns the microphone and camera this client entered with, and follows every
+    // later change of them (the own buttons, the meeting's preparation).
     const auto self = m_engine->roomManager()->currentUser();
     const QJsonObject own = snapshot.value(QStringLiteral("self")).toObject();
     if (!self || own.isEmpty())
         return;
-    if (own.value(QStringLiteral("muted")).toBool() != self->isMuted())
-        send(QStringLiteral("room_mute"), QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("mute"), self->isMuted()}}, 0, {});
-    if (own.value(QStringLiteral("video")).toBool() != self->isVideoEnabled())
-        send(QStringLiteral("room_video"),
-             QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("enable"), self->isVideoEnabled()}}, 0, {});
+    m_serverMuted = own.value(QStringLiteral("muted")).toBool();
+    m_serverVideo = own.value(QStringLiteral("video")).toBool();
+    connect(self.data(), &KivoUserModelQt::muteStateChanged, this, [this](UserModel, bool) { reportOwnDevices(); });
+    connect(self.data(), &KivoUserModelQt::videoStateChanged, this, [this](UserModel, bool) { reportOwnDevices(); });
+    reportOwnDevices();
+}
+
+void KivoRemoteRoom::reportOwnDevices()
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    if (!self || m_roomId.isEmpty())
+        return;
+    if (self->isMuted() != m_serverMuted) {
+        m_serverMuted = self->isMuted();
+        send(QStringLiteral("room_mute"), QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("mute"), m_serverMuted}}, 0, {});
+    }
+    if (self->isVideoEnabled() != m_serverVideo) {
+        m_serverVideo = self->isVideoEnabled();
+        send(QStringLiteral("room_video"), QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("enable"), m_serverVideo}}, 0, {});
+    }
 }
 
 void KivoRemoteRoom::applySnapshot(const QJsonObject &snapshot)
@@ -414,6 +434,10 @@ void KivoRemoteRoom::applyState(const QString &userId, const QVariantMap &state,
     if (!member)
         return;
     const bool own = member->isCurrentUser();
+    if (own) {
+        m_serverMuted = state.value(QStringLiteral("muted"), m_serverMuted).toBool();
+        m_serverVideo = state.value(QStringLiteral("video"), m_serverVideo).toBool();
+    }
     // The own client's requests took effect with their answer.
     if (own && by == userId)
         return;

@@ -59,10 +59,14 @@ private:
     void applySharingSnapshot(const QJsonObject &sharing);
     void applySharingEvent(const QString &kind, const QJsonObject &event);
     QString selfId() const;
+    // Tells the server the own microphone and camera where they differ from what it knows.
+    void reportOwnDevices();
 
     KivoRoomEngine *m_engine;
     QHash<qint64, Waiting> m_waiting;
     QJsonObject m_entered;     // the snapshot of the entry under way
     QString m_roomId;          // the room entered at the server
     bool m_reentering = false; // entering again after the connection came back
+    bool m_serverMuted = true; // the own microphone and camera as the server knows them
+    bool m_serverVideo = false;
 };

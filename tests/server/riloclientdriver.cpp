@@ -24,6 +24,8 @@
 //   heard TEXT                    waits until another member's chat line TEXT arrived
 //   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
 //   mic                           answers 1 when the own microphone is on, else 0
+//   mic-of ID [STATE]             member ID's microphone as this client shows it (1 on, 0 off);
+//                                 waits until it is STATE, when given
 //   muted-by-other                waits until another member switched the own microphone off
 //   end                           ends the meeting for all (the meeting window's end); answers
 //                                 the code
@@ -309,6 +311,18 @@ private:
         return QStringLiteral("ok %1").arg(code);
     }
 
+    QString micOf(const QString &member, const QString &expected)
+    {
+        QString shown;
+        const auto state = [&] {
+            const UserModel m = room() ? room()->queryMember(member) : UserModel();
+            shown = m ? (m->isMuted() ? QStringLiteral("0") : QStringLiteral("1")) : QStringLiteral("none");
+            return shown == expected;
+        };
+        (void)QTest::qWaitFor(state, expected.isEmpty() ? 0 : kWaitMs);
+        return QStringLiteral("ok ") + shown;
+    }
+
     QString mutedByOther()
     {
         const auto muted = [this] {
@@ -554,6 +568,8 @@ private slots:
                 result = mute(words.at(1), command == QLatin1String("mute"));
             else if (command == QLatin1String("mic"))
                 result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
+            else if (command == QLatin1String("mic-of") && words.size() >= 2)
+                result = micOf(words.at(1), words.value(2));
             else if (command == QLatin1String("muted-by-other"))
                 result = mutedByOther();
             else if (command == QLatin1String("end"))

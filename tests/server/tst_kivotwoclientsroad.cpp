@@ -340,8 +340,12 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(b.ask(QStringLiteral("say Hello-from-B")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard Hello-from-B")), QStringLiteral("ok"));
 
-    // B may not mute the host: refused, the host's microphone as it was.
+    // Each client shows the other's microphone as that client has it.
     const QString hostMic = a.ask(QStringLiteral("mic"));
+    QCOMPARE(b.ask(QStringLiteral("mic-of %1 %2").arg(kDemoId).arg(hostMic.mid(3))), hostMic);
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 %2").arg(kAliceId).arg(b.ask(QStringLiteral("mic")).mid(3))),
+             b.ask(QStringLiteral("mic")));
+    // B may not mute the host: refused, the host's microphone as it was.
     QCOMPARE(b.ask(QStringLiteral("mute %1").arg(kDemoId)), QStringLiteral("ok 10002"));
     QCOMPARE(a.ask(QStringLiteral("mic")), hostMic);
     // The host mutes B: B's client shows its microphone switched off by another member.
@@ -350,6 +354,7 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(a.ask(QStringLiteral("mute %1").arg(kAliceId)), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("muted-by-other")), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 0").arg(kAliceId)), QStringLiteral("ok 0"));
 
     // The host opens a whiteboard and draws, then takes a stroke back: B's canvas holds the
     // same items, in the same order. B may not draw without the permission.
