@@ -13,19 +13,30 @@
 namespace {
 
 const char kModule[] = "RiloServer";
+// The meeting states without a room.
+constexpr int kMeetingEnded = 4;
+constexpr int kMeetingCancelled = 8;
 
 bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
 {
     if (meeting.isEmpty())
         return false;
     const QVariantMap row = KivoLocalBackend::row(
-        QStringLiteral("SELECT id, host_id, body FROM meetings WHERE id = ? OR number = ?"), {meeting, meeting});
+        QStringLiteral("SELECT id, host_id, body, status, password FROM meetings WHERE id = ? OR number = ? OR token_id = ?"),
+        {meeting, meeting, meeting});
     if (row.isEmpty())
         return false;
     out->id = row.value(QStringLiteral("id")).toString();
     out->hostId = row.value(QStringLiteral("host_id")).toUInt();
     const QJsonObject body = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
     out->waitingRoom = body.value(QStringLiteral("settings")).toObject().value(QStringLiteral("enable_wait")).toBool();
+    const int status = row.value(QStringLiteral("status")).toInt();
+    out->over = status == kMeetingEnded || status == kMeetingCancelled;
+    out->password = row.value(QStringLiteral("password")).toString();
+    const QList<QVariantMap> invited = KivoLocalBackend::rows(
+        QStringLiteral("SELECT member_id FROM meeting_attendees WHERE meeting_id = ? AND member_id != 0"), {out->id});
+    for (const QVariantMap &r : invited)
+        out->invited.insert(r.value(QStringLiteral("member_id")).toUInt());
     return true;
 }
 
@@ -46,9 +57,13 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
 {
     const RiloServer::Dispatcher next = server->dispatcher();
     server->setDispatcher([this, next](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
-        if (call.startsWith(QLatin1String("room_")))
+        if (call.startsWith(QLatin1String("room_"))) {
             serve(c, id, call, args);
-        else if (next)
+            return;
+        }
+        if (call == QLatin1String("kivo_appdc_conference_attend"))
+            noteAttend(c, args);
+        if (next)
             next(c, id, call, args);
     });
     connect(server, &RiloServer::connectionClosed, this, &RiloRoomService::onConnectionClosed);
@@ -108,6 +123,14 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
     afterOutcome(roomId, outcome);
 }
 
+void RiloRoomService::noteAttend(RiloServerConnection *c, const QJsonArray &args)
+{
+    Meeting meeting;
+    if (m_meetingLookup(args.at(0).toString().trimmed(), &meeting) && !meeting.over
+        && (meeting.password.isEmpty() || args.at(1).toString() == meeting.password))
+        m_attended[c].insert(meeting.id);
+}
+
 void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject &args)
 {
     Meeting meeting;
@@ -115,6 +138,15 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     if (!m_meetingLookup(args.value(QStringLiteral("room")).toString(), &meeting)) {
         outcome.error = RiloRoom::kNotFound;
         outcome.text = QStringLiteral("no such meeting");
+        answer(c, id, outcome);
+        return;
+    }
+    const bool admitted = meeting.password.isEmpty() || c->memberId == meeting.hostId
+        || meeting.invited.contains(c->memberId) || m_attended.value(c).contains(meeting.id);
+    if (meeting.over || !admitted) {
+        outcome.error = RiloRoom::kNoPermission;
+        outcome.text = meeting.over ? QStringLiteral("the meeting is over")
+                                    : QStringLiteral("the meeting's password was not given");
         answer(c, id, outcome);
         return;
     }
@@ -187,6 +219,7 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
 
 void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
 {
+    m_attended.remove(c);
     const QString roomId = m_roomOf.take(c);
     const auto live = m_rooms.value(roomId);
     if (!live)

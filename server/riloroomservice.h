@@ -5,7 +5,10 @@
 // field of the intent. The argument is one object; an intent naming a "room" other than the
 // connection's is refused (not in room). "room_join" {"room": meeting id or number} enters the
 // meeting's room (made on first entry from the store's meeting: its host and whether it has a
-// waiting room); a connection is in one room at a time.
+// waiting room); a connection is in one room at a time. A meeting that ended or was cancelled
+// has no room to enter; a meeting with a password lets in its host, its invited members and
+// the connections that asked to attend it with the right password
+// ("kivo_appdc_conference_attend", passed on to the backend as before).
 //
 // Replies: {"id":..,"error":0,"record":{...}} (the join's snapshot, a chat line's id and time,
 // a history page), or the room engine's refusal code with a "text" saying why. Events go to
@@ -18,6 +21,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -35,6 +39,9 @@ public:
         QString id; // the meeting's own id (numbers and ids name the same room)
         quint32 hostId = 0;
         bool waitingRoom = false;
+        bool over = false;       // ended or cancelled
+        QString password;        // empty: none
+        QSet<quint32> invited;   // members invited to it
     };
     using MeetingLookup = std::function<bool(const QString &meeting, Meeting *out)>;
     using NameLookup = std::function<QString(quint32 member)>;
@@ -71,6 +78,7 @@ private:
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
     void join(RiloServerConnection *c, qint64 id, const QJsonObject &args);
+    void noteAttend(RiloServerConnection *c, const QJsonArray &args);
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
@@ -81,6 +89,8 @@ private:
     QHash<QString, std::shared_ptr<Live>> m_rooms;
     quint64 m_losses = 0;
     QHash<RiloServerConnection *, QString> m_roomOf;
+    // Meetings each connection asked to attend with the right password.
+    QHash<RiloServerConnection *, QSet<QString>> m_attended;
     MeetingLookup m_meetingLookup;
     NameLookup m_nameLookup;
 };

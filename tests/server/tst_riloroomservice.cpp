@@ -164,6 +164,7 @@ private slots:
     void intentForAnotherRoomIsRefused();
     void badInputLeavesTheRoomAlone();
     void lostConnectionComesBack();
+    void passwordAndEndedMeetings();
     void endEndsTheRoomForAll();
 
 private:
@@ -197,6 +198,14 @@ void TestRiloRoomService::init()
     });
     m_rooms = std::make_unique<RiloRoomService>(m_server.get());
     m_rooms->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
+        if (meeting == QLatin1String("locked-by-password") || meeting == QLatin1String("over")) {
+            out->id = meeting;
+            out->hostId = kHost;
+            out->password = meeting == QLatin1String("over") ? QString() : QStringLiteral("s3cret");
+            out->over = meeting == QLatin1String("over");
+            out->invited = {kAssistant};
+            return true;
+        }
         if (meeting != QLatin1String("m1") && meeting != QLatin1String("m2") && meeting != QLatin1String("123"))
             return false;
         out->id = meeting == QLatin1String("123") ? QStringLiteral("m1") : meeting;
@@ -606,6 +615,30 @@ void TestRiloRoomService::lostConnectionComesBack()
     const QJsonObject left = host->waitEvent(QStringLiteral("member_left"));
     QCOMPARE(left.value(QStringLiteral("reason")).toString(), QStringLiteral("lost"));
     QCOMPARE(left.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
+}
+
+void TestRiloRoomService::passwordAndEndedMeetings()
+{
+    const QString room = QStringLiteral("locked-by-password");
+    Member stranger(kAttendee);
+    QVERIFY(stranger.connectTo(m_server->url()));
+    QCOMPARE(Member::error(stranger.call(QStringLiteral("room_join"), args({{"room", room}}))), RiloRoom::kNoPermission);
+    // Asking to attend with a wrong password opens nothing; with the right one the room opens.
+    const auto attend = [&](const QString &password) {
+        stranger.sendRaw(KivoAppDCWire::request(900, QStringLiteral("kivo_appdc_conference_attend"), {room, password, 1}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_passedOn, 1, 5000);
+        m_passedOn = 0;
+    };
+    attend(QStringLiteral("guess"));
+    QCOMPARE(Member::error(stranger.call(QStringLiteral("room_join"), args({{"room", room}}))), RiloRoom::kNoPermission);
+    attend(QStringLiteral("s3cret"));
+    QCOMPARE(Member::error(stranger.call(QStringLiteral("room_join"), args({{"room", room}}))), 0);
+    // The host and the invited need no password; a meeting that is over has no room.
+    QVERIFY(enter(kHost, room));
+    QVERIFY(enter(kAssistant, room));
+    Member late(kOutsider);
+    QVERIFY(late.connectTo(m_server->url()));
+    QCOMPARE(Member::error(late.call(QStringLiteral("room_join"), args({{"room", "over"}}))), RiloRoom::kNoPermission);
 }
 
 void TestRiloRoomService::endEndsTheRoomForAll()
