@@ -2,6 +2,7 @@
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
 #include "server/riloserver.h"
+#include "server/riloroomservice.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
 #include "server/riloserversignals.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     }
     RiloServer server(config);
     RiloBackendService backend(&server);
+    RiloRoomService rooms(&server);
     RiloDocumentService documents(&server, config.maxFrameBytes);
     if (!backend.open(config.store, config.database, &error) || !documents.open(config.store, &error)
         || !server.start(&error)) {

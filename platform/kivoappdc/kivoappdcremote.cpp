@@ -30,6 +30,11 @@ namespace {
 constexpr int kFirstPauseMs = 500;
 constexpr int kLongestPauseMs = 8000;
 
+// Room intents are numbered from here on, apart from the library's requests.
+constexpr qint64 kFirstRoomId = qint64(1) << 40;
+
+void tellRoom(const QJsonObject &message);
+
 struct Waiting
 {
     KivoAppDCReply kind = KivoAppDCReply::None;
@@ -44,6 +49,7 @@ struct Held
     QString function;
     QVariantList args;
     qint64 deadlineMs = 0;
+    qint64 roomId = 0; // a room intent's id
 };
 
 // A blocking call of another layer: the caller waits on it.
@@ -80,6 +86,11 @@ Listeners &listeners()
 {
     static Listeners *l = new Listeners;
     return *l;
+}
+
+QJsonObject roomNetworkError(qint64 id)
+{
+    return QJsonObject{{QStringLiteral("id"), double(id)}, {QStringLiteral("error"), KivoAppDCRemote::kNetworkError}};
 }
 
 KivoAppDCReply kindNamed(const QString &name)
@@ -159,6 +170,22 @@ public:
         m_sweep->stop();
         m_socket->close(QWebSocketProtocol::CloseCodeNormal);
         failAll();
+    }
+
+    void sendRoom(qint64 id, const QString &call, const QVariantList &args)
+    {
+        if (!m_ready && m_connecting) {
+            Held h{KivoAppDCReply::None, 0, call, args, m_clock.elapsed() + requestTimeoutMs()};
+            h.roomId = id;
+            m_held.append(h);
+            return;
+        }
+        if (!m_ready) {
+            tellRoom(roomNetworkError(id));
+            return;
+        }
+        m_roomWaiting.insert(id, m_clock.elapsed() + requestTimeoutMs());
+        m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, call, args)));
     }
 
     void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args)
@@ -256,8 +283,12 @@ private:
             m_presented.clear();
             const QList<Held> held = m_held;
             m_held.clear();
-            for (const Held &h : held)
-                send(h.kind, h.seq, h.function, h.args);
+            for (const Held &h : held) {
+                if (h.roomId != 0)
+                    sendRoom(h.roomId, h.function, h.args);
+                else
+                    send(h.kind, h.seq, h.function, h.args);
+            }
             KIVO_APPDC_LOG("connected to the server, session %s", taken ? "taken up" : "none");
             if (m_wasLost) {
                 m_wasLost = false;
@@ -270,8 +301,9 @@ private:
                     invalid.text = "the session ended while the connection was down";
                     engine.post(KivoAppDCReply::AppError, 0, invalid);
                 }
-                // Back: the schedule is asked again.
+                // Back: the schedule is asked again, the room enters again.
                 engine.post(KivoAppDCReply::ConferenceUpdate, 0, KivoAppDCAnswer());
+                tellRoom(QJsonObject{{QStringLiteral("link"), QStringLiteral("back")}});
             }
             return;
         }
@@ -279,6 +311,8 @@ private:
         if (!push.isEmpty()) {
             if (push == QLatin1String("session")) {
                 storeToken(o.value(QStringLiteral("token")).toString());
+            } else if (push == QLatin1String("room")) {
+                tellRoom(o);
             } else if (push == QLatin1String("meeting_changed")) {
                 engine.post(KivoAppDCReply::ConferenceUpdate, 0, KivoAppDCAnswer());
             } else if (KivoAppDCRemote::PushListener listener = listenerOf(push)) {
@@ -291,6 +325,11 @@ private:
             return;
         }
         const qint64 id = static_cast<qint64>(o.value(QStringLiteral("id")).toDouble());
+        if (id >= kFirstRoomId) {
+            if (m_roomWaiting.remove(id) > 0)
+                tellRoom(o);
+            return;
+        }
         if (id >= kFirstCallId) {
             if (const CallSlotPtr slot = m_calls.take(id))
                 slot->finish(KivoAppDCWire::answerFrom(o));
@@ -320,9 +359,15 @@ private:
         const QList<Held> held = m_held;
         m_held.clear();
         for (const Held &h : held) {
-            if (h.kind != KivoAppDCReply::None)
+            if (h.roomId != 0)
+                tellRoom(roomNetworkError(h.roomId));
+            else if (h.kind != KivoAppDCReply::None)
                 KivoAppDCEngine::instance().answerRemote(h.kind, h.seq, networkError());
         }
+        const QList<qint64> rooms = m_roomWaiting.keys();
+        m_roomWaiting.clear();
+        for (qint64 id : rooms)
+            tellRoom(roomNetworkError(id));
         const auto waiting = m_waiting;
         m_waiting.clear();
         for (auto it = waiting.begin(); it != waiting.end(); ++it)
@@ -343,8 +388,18 @@ private:
         for (int i = m_held.size() - 1; i >= 0; --i) {
             if (m_held.at(i).deadlineMs <= now) {
                 const Held h = m_held.takeAt(i);
-                if (h.kind != KivoAppDCReply::None)
+                if (h.roomId != 0)
+                    tellRoom(roomNetworkError(h.roomId));
+                else if (h.kind != KivoAppDCReply::None)
                     KivoAppDCEngine::instance().answerRemote(h.kind, h.seq, networkError());
+            }
+        }
+        for (auto it = m_roomWaiting.begin(); it != m_roomWaiting.end();) {
+            if (it.value() <= now) {
+                tellRoom(roomNetworkError(it.key()));
+                it = m_roomWaiting.erase(it);
+            } else {
+                ++it;
             }
         }
         for (auto it = m_waiting.begin(); it != m_waiting.end();) {
@@ -371,6 +426,7 @@ private:
         if (wasReady) {
             KIVO_APPDC_WARN("connection to the server lost");
             m_wasLost = true;
+            tellRoom(QJsonObject{{QStringLiteral("link"), QStringLiteral("lost")}});
             // The schedule is asked again and shows the network failure.
             KivoAppDCEngine::instance().post(KivoAppDCReply::ConferenceUpdate, 0, KivoAppDCAnswer());
         }
@@ -386,6 +442,7 @@ private:
     QElapsedTimer m_clock;
     QString m_presented; // the session token the last hello presented
     QHash<KivoSeq, Waiting> m_waiting;
+    QHash<qint64, qint64> m_roomWaiting; // room intent id -> deadline
     QList<Held> m_held;
     QHash<qint64, CallSlotPtr> m_calls;
     qint64 m_nextCallId = kFirstCallId;
@@ -403,12 +460,33 @@ struct RemoteState
     bool serving = false;
     QThread *thread = nullptr;
     QPointer<Link> link;
+    QPointer<QObject> roomContext;
+    KivoAppDCRemote::RoomListener roomListener;
+    qint64 nextRoomId = kFirstRoomId;
 };
 
 RemoteState &state()
 {
     static RemoteState *s = new RemoteState;
     return *s;
+}
+
+// Hands a room message to the listener, on its context's thread.
+void tellRoom(const QJsonObject &message)
+{
+    QPointer<QObject> context;
+    KivoAppDCRemote::RoomListener listener;
+    {
+        QMutexLocker lock(&state().mutex);
+        context = state().roomContext;
+        listener = state().roomListener;
+    }
+    if (!context || !listener)
+        return;
+    QMetaObject::invokeMethod(context.data(), [context, listener, message] {
+        if (context)
+            listener(message);
+    }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -527,4 +605,26 @@ void KivoAppDCRemote::setPushListener(const QString &kind, PushListener listener
         listeners().byKind.insert(kind, std::move(listener));
     else
         listeners().byKind.remove(kind);
+}
+
+void KivoAppDCRemote::setRoomListener(QObject *context, RoomListener listener)
+{
+    QMutexLocker lock(&state().mutex);
+    state().roomContext = context;
+    state().roomListener = context ? std::move(listener) : RoomListener();
+}
+
+qint64 KivoAppDCRemote::sendRoom(const QString &call, const QJsonObject &intent)
+{
+    QMutexLocker lock(&state().mutex);
+    const qint64 id = state().nextRoomId++;
+    Link *link = state().link.data();
+    const QVariantList args{intent.toVariantMap()};
+    if (!link) {
+        lock.unlock();
+        tellRoom(roomNetworkError(id));
+        return id;
+    }
+    QMetaObject::invokeMethod(link, [link, id, call, args] { link->sendRoom(id, call, args); }, Qt::QueuedConnection);
+    return id;
 }

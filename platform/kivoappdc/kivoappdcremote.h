@@ -13,9 +13,17 @@
 // (the schedule is asked again: it fails while the connection is down and shows again once it
 // is back). Pushes of the server become the library's notices. Tokens are never logged.
 
+//
+// The room engine shares the connection: room intents (calls "room_...") go out with ids of
+// their own range, and their replies, the server's room events ({"push":"room",...}) and the
+// connection's loss and return ({"link":"lost"} / {"link":"back"}) go to the room listener, on
+// its context's thread, in the order they came. A room intent while the connection is down is
+// answered at once with the network error.
+
 #include "platform/kivoappdc/kivoappdcanswer.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
@@ -50,4 +58,9 @@ public:
     // of becoming notices. A null listener removes it.
     using PushListener = std::function<void(const QJsonObject &push)>;
     static void setPushListener(const QString &kind, PushListener listener);
+    using RoomListener = std::function<void(const QJsonObject &message)>;
+    // One listener at a time; a null context (or one that is gone) listens no more.
+    static void setRoomListener(QObject *context, RoomListener listener);
+    // Sends a room intent with its argument object; returns its id (its reply names it).
+    static qint64 sendRoom(const QString &call, const QJsonObject &intent);
 };

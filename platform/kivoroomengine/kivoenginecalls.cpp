@@ -7,6 +7,8 @@
 namespace {
 
 QAtomicInteger<uint> g_seq(0);
+// Set and used on the GUI thread.
+KivoEngineCalls::Forwarder g_forwarder;
 
 void deliverLater(QObject *context, std::function<void()> fn, int delayMs)
 {
@@ -31,11 +33,18 @@ uint KivoEngineCalls::nextSeq()
 void KivoEngineCalls::record(const QString &operation, const QVariantList &args)
 {
     KivoRoomEngineInterceptor::current()->called(operation, args);
+    if (g_forwarder)
+        g_forwarder(nullptr, operation, args, 0, Finish());
 }
 
 void KivoEngineCalls::post(QObject *context, std::function<void()> fn, int delayMs)
 {
     deliverLater(context, std::move(fn), delayMs);
+}
+
+void KivoEngineCalls::setForwarder(Forwarder forwarder)
+{
+    g_forwarder = std::move(forwarder);
 }
 
 uint KivoEngineCalls::start(QObject *context, const QString &operation, const QVariantList &args,
@@ -68,6 +77,8 @@ uint KivoEngineCalls::start(QObject *context, const QString &operation, const QV
         delay = script.delayMs;
     const uint seq = nextSeq();
     answer.seq = seq;
+    if (script.mode == KivoScriptedReply::Default && g_forwarder && g_forwarder(context, operation, args, seq, finish))
+        return seq;
     deliverLater(context, [finish = std::move(finish), answer]() {
         if (finish)
             finish(answer);

@@ -41,4 +41,13 @@ public:
     static void post(QObject *context, std::function<void()> fn, int delayMs = 0);
     // The next sequence number: 1, 2, ...; skips 0 and all ones.
     static uint nextSeq();
+
+    // Where the room is kept elsewhere (a server), requests the seam leaves to the engine may be
+    // taken by a forwarder: it returns true when it took the request, and then calls finish
+    // exactly once later on the GUI thread with that seq and the answer it got (or never, when
+    // the context is gone). Calls without an answer (record) are shown to it too, with seq 0
+    // and no finish. One forwarder at a time; null removes it.
+    using Forwarder = std::function<bool(QObject *context, const QString &operation, const QVariantList &args,
+                                         uint seq, Finish finish)>;
+    static void setForwarder(Forwarder forwarder);
 };

@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoremoteroom.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
@@ -136,7 +137,8 @@ void KivoLocalRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)
     m_chatTimer.stop();
     if (!room)
         return;
-    const int n = simulatedMemberCount();
+    // A room kept at a server has real members only.
+    const int n = KivoRemoteRoom::serverInUse() ? 0 : simulatedMemberCount();
     if (n <= 0)
         return;
     KIVO_LOG("RoomEngine", "[%s][%s] simulated members: %d", n);

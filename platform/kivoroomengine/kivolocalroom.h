@@ -9,7 +9,7 @@
 // short while after a courseware with a document appears (or after a member joins while one is
 // open), each tells its creator with the open-sync command ({"cmd":"10001","data":
 // {"module_id":"<id>"}}), so that the creator's open-sync count is reached. Real members are
-// never answered for.
+// never answered for, and a room kept at a server has none.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 

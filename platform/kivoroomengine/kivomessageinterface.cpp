@@ -42,7 +42,10 @@ uint KivoMessageInterface::send(int type, int category, const QString &text, Sen
                 result(answer.seq, error, false, QString(), QDateTime::currentMSecsSinceEpoch());
             return;
         }
-        const auto message = guard->store(userId, userName, text);
+        // A room kept elsewhere numbers and times the message itself.
+        const QVariantMap kept = answer.scriptedValue ? QVariantMap() : answer.value.toMap();
+        const auto message = guard->store(userId, userName, text, kept.value(QStringLiteral("id")).toULongLong(),
+                                          kept.value(QStringLiteral("time")).toLongLong());
         message->setStatus(eMessageSent);
         // A room that reports ids as big ids answers with the text id instead of the number.
         const QString bigId = answer.scriptedValue ? answer.value.toMap().value(QStringLiteral("big_id")).toString()
@@ -89,7 +92,7 @@ void KivoMessageInterface::enableBigRoomMessage(bool enable)
 bool KivoMessageInterface::isBigRoomMessageEnabled() const { return m_bigRoom; }
 
 QSharedPointer<KivoMessageModelQt> KivoMessageInterface::store(const QString &userId, const QString &userName,
-                                                               const QString &text)
+                                                               const QString &text, quint64 id, qint64 timeMs)
 {
     auto message = KivoMessageBuilder::create(KivoMessageTypeText);
     message->setCategory(KivoMessageCategoryUser);
@@ -97,6 +100,8 @@ QSharedPointer<KivoMessageModelQt> KivoMessageInterface::store(const QString &us
     message->setUserName(userName);
     message->setStatus(eMessageSent);
     message.staticCast<KivoTextMessageModel>()->setText(text);
+    message->setId(id);
+    message->setTime(timeMs);
     keep(message);
     return message;
 }
@@ -118,6 +123,12 @@ void KivoMessageInterface::deliverMessage(const QSharedPointer<KivoMessageModelQ
         return;
     keep(message);
     emit receive(false, {message});
+}
+
+void KivoMessageInterface::storeMessage(const QSharedPointer<KivoMessageModelQt> &message)
+{
+    if (message)
+        keep(message);
 }
 
 void KivoMessageInterface::storeEarlier(const QString &userId, const QString &userName, const QStringList &texts)

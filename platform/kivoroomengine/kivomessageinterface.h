@@ -43,6 +43,8 @@ public:
     // Stores messages of a member without announcing them: what the room held before this
     // client entered (only history requests return them).
     void storeEarlier(const QString &userId, const QString &userName, const QStringList &texts);
+    // Stores a message made elsewhere (with its id and time) without announcing it.
+    void storeMessage(const QSharedPointer<KivoMessageModelQt> &message);
     void announceMoreMessages(qulonglong minId, qulonglong maxId);
     // Forgets the stored messages (a new room); ids start again at 1.
     void clear();
@@ -53,7 +55,9 @@ signals:
     void moreMessages(qulonglong minId, qulonglong maxId);
 
 private:
-    QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text);
+    // id and time 0: the next id, now.
+    QSharedPointer<KivoMessageModelQt> store(const QString &userId, const QString &userName, const QString &text,
+                                             quint64 id = 0, qint64 timeMs = 0);
     void keep(const QSharedPointer<KivoMessageModelQt> &message);
 
     QVector<QSharedPointer<KivoMessageModelQt>> m_messages;

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivolocalroom.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoremoteroom.h"
 #include "platform/kivoroomengine/kivoroomengineinterceptor.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -52,6 +53,9 @@ KivoRoomEngine::KivoRoomEngine()
     // A shared media file's frames go out on the own sharing stream.
     m_mediaPlayer->setStreamManager(m_streamManager);
     m_localRoom = new KivoLocalRoom(this);
+    // Where the client uses a server, the room is the server's.
+    if (KivoRemoteRoom::serverInUse())
+        new KivoRemoteRoom(this);
     KivoRoomEngineInterceptor::current()->engineCreated(this);
     KIVO_LOG("RoomEngine", "[%s][%s] entry");
 }

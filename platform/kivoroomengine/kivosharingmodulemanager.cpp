@@ -62,7 +62,10 @@ uint KivoSharingModuleManager::create(const QVariantMap &params, int deleteFlag,
                     guard->eraseModule(m->id(), true);
             }
         }
-        const quint64 id = guard->insertModule(params, creator, deleteFlag);
+        // A room kept elsewhere gives the module its id (and its other parameters).
+        const QVariantMap made = answer.value.toMap();
+        const bool given = !answer.scriptedValue && made.value(kKivoSharingModuleId).toULongLong() != 0;
+        const quint64 id = guard->insertModule(given ? made : params, creator, deleteFlag);
         const QVariantMap stored = guard->m_modules.value(id)->params();
         if (reply)
             reply(answer.seq, 0, id, answer.scriptedValue ? answer.value : QVariant(stored));

@@ -31,3 +31,6 @@ add_test(NAME tst_kivotwoclientsroad_postgres COMMAND ${rilo_test_runner} ${road
 set_tests_properties(tst_kivotwoclientsroad_postgres PROPERTIES LABELS net TIMEOUT ${rilo_test_timeout}
   ENVIRONMENT RILO_NET_STORE=postgresql)
 target_link_libraries(tst_rilodocumentservice PRIVATE riloserver)
+# The room service with real sockets on loopback.
+target_link_libraries(tst_riloroomservice PRIVATE riloserver)
+set_tests_properties(tst_riloroomservice PROPERTIES LABELS net)

@@ -22,12 +22,44 @@
 //   back                          waits until the client heard of the connection's return
 //                                 and its meeting list is answered again
 //   signed-in                     answers whether the account service still has the account
+//   meet MEETING                  joins the meeting from the home screen; answers once in the
+//                                 meeting's room
+//   members [IDS]                 the ids of the room's members, sorted, "|"-separated (waits
+//                                 until they are IDS, when given)
+//   say TEXT                      writes TEXT (no spaces) in the chat; answers the code
+//   heard TEXT                    waits until another member's chat line TEXT arrived
+//   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
+//   mic                           answers 1 when the own microphone is on, else 0
+//   mic-of ID [STATE]             member ID's microphone as this client shows it (1 on, 0 off);
+//                                 waits until it is STATE, when given
+//   muted-by-other                waits until another member switched the own microphone off
+//   end                           ends the meeting for all (the meeting window's end); answers
+//                                 the code
+//   ended                         waits until the room reported the meeting's end
+//   room-lost                     waits until the room reported its connection broken for now
+//   room-back                     waits until the room reported it reconnected
+//   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
+//   module ID                     waits until the room has the module ID
+//   draw CANVAS ID                puts item ID on the canvas; answers the code
+//   undo CANVAS ID                takes item ID off the canvas again; answers the code
+//   items CANVAS                  the canvas's item ids in drawing order, "|"-separated
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
@@ -138,6 +170,178 @@ private:
     QObject m_caller;
     std::unique_ptr<QSignalSpy> m_changes;
     bool m_documentsReady = false;
+    std::unique_ptr<QSignalSpy> m_mutedByOther;
+    std::unique_ptr<QSignalSpy> m_roomBroken;
+    std::unique_ptr<QSignalSpy> m_roomBack;
+    std::unique_ptr<QSignalSpy> m_ended;
+
+    static KivoRoomEngine *engine()
+    {
+        KivoRoomService *rooms = core()->roomService();
+        return rooms ? rooms->roomEngine() : nullptr;
+    }
+
+    static QSharedPointer<KivoRoomModelQt> room()
+    {
+        return engine() ? engine()->roomManager()->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    }
+
+    QString meet(const QString &meeting)
+    {
+        auto *home = homeWindow() ? homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        if (!home)
+            return QStringLiteral("fail no home screen");
+        // As the join box does with a meeting's number or id.
+        emit home->attendConferenceRequested(meeting, QString(), true);
+        if (!QTest::qWaitFor([] { return room() && room()->self(); }, kWaitMs))
+            return QStringLiteral("fail not in the room");
+        m_mutedByOther = std::make_unique<QSignalSpy>(engine()->userInterface(), &KivoUserInterface::selfMuteStateChanged);
+        m_roomBroken = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::disconnect);
+        m_roomBack = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::reconnect);
+        m_ended = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::conferenceEnd);
+        return QStringLiteral("ok");
+    }
+
+    QString members(const QString &expected)
+    {
+        QStringList ids;
+        const auto listed = [&] {
+            ids.clear();
+            const auto current = room();
+            for (int i = 0; current && i < current->memberListCount(); ++i)
+                ids << current->memberAt(i)->id();
+            ids.sort();
+            return ids.join(QLatin1Char('|')) == expected;
+        };
+        (void)QTest::qWaitFor(listed, expected.isEmpty() ? 0 : kWaitMs);
+        return room() ? QStringLiteral("ok ") + ids.join(QLatin1Char('|')) : QStringLiteral("fail not in a room");
+    }
+
+    QString say(const QString &text)
+    {
+        int code = -100;
+        if (!engine() || !room())
+            return QStringLiteral("fail not in a room");
+        engine()->messageInterface()->send(KivoMessageTypeText, KivoMessageCategoryUser, text,
+                                           [&](uint, int error, bool, QString, qint64) { code = error; });
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString heard(const QString &text)
+    {
+        const auto arrived = [&] {
+            const auto self = room() ? room()->self() : UserModel();
+            for (const auto &m : engine()->messageInterface()->storedMessages()) {
+                const auto line = m.dynamicCast<KivoTextMessageModel>();
+                if (line && self && line->userId() != self->id() && line->text() == text)
+                    return true;
+            }
+            return false;
+        };
+        return engine() && QTest::qWaitFor(arrived, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail not heard");
+    }
+
+    QString mute(const QString &member, bool off)
+    {
+        int code = -100;
+        if (!engine() || !engine()->userInterface()->setMemberMute(member, off, [&](int error, QString, QVariant) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString whiteboard(const QString &title)
+    {
+        if (!engine() || !room())
+            return QStringLiteral("fail not in a room");
+        const QVariantMap params{{kKivoSharingModuleType, kKivoSharingModuleTypeCourseware},
+                                 {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeCourseware},
+                                 {kKivoSharingModuleTitle, title}};
+        int code = -100;
+        quint64 made = 0;
+        engine()->sharingModuleManager()->create(params, 1, 0, [&](uint, int error, quint64 id, QVariant) {
+            code = error;
+            made = id;
+        });
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return code == 0 ? QStringLiteral("ok %1").arg(made) : QStringLiteral("fail code %1").arg(code);
+    }
+
+    QString module(const QString &id)
+    {
+        const auto present = [&] { return !engine()->sharingModuleManager()->queryModule(id.toULongLong()).isNull(); };
+        return engine() && QTest::qWaitFor(present, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail no module");
+    }
+
+    QString draw(const QString &canvas, const QString &item, bool put)
+    {
+        int code = -100;
+        const auto done = [&](uint, int error) { code = error; };
+        KivoCanvasItemManager *canvases = engine() ? engine()->canvasItemManager() : nullptr;
+        if (!canvases)
+            return QStringLiteral("fail not in a room");
+        if (put)
+            canvases->putItem(canvas, {{QStringLiteral("id"), item}, {QStringLiteral("kind"), QStringLiteral("path")}}, done);
+        else
+            canvases->removeItem(canvas, item, done);
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString items(const QString &canvas)
+    {
+        int code = -100;
+        QStringList ids;
+        if (!engine())
+            return QStringLiteral("fail not in a room");
+        engine()->canvasItemManager()->getItems(canvas, [&](uint, int error, QList<QVariantMap> list) {
+            code = error;
+            for (const QVariantMap &item : list)
+                ids << item.value(QStringLiteral("id")).toString();
+        });
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return code == 0 ? QStringLiteral("ok ") + ids.join(QLatin1Char('|')) : QStringLiteral("fail code %1").arg(code);
+    }
+
+    QString end()
+    {
+        int code = -100;
+        if (!room() || !engine()->roomManager()->setRoomControl(room()->id(), kKivoRoomControlEndFlag, true,
+                                                                [&](int error) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString micOf(const QString &member, const QString &expected)
+    {
+        QString shown;
+        const auto state = [&] {
+            const UserModel m = room() ? room()->queryMember(member) : UserModel();
+            shown = m ? (m->isMuted() ? QStringLiteral("0") : QStringLiteral("1")) : QStringLiteral("none");
+            return shown == expected;
+        };
+        (void)QTest::qWaitFor(state, expected.isEmpty() ? 0 : kWaitMs);
+        return QStringLiteral("ok ") + shown;
+    }
+
+    QString mutedByOther()
+    {
+        const auto muted = [this] {
+            for (const QList<QVariant> &call : qAsConst(*m_mutedByOther))
+                if (call.value(0).toBool())
+                    return room() && room()->self()->isMuted();
+            return false;
+        };
+        return m_mutedByOther && QTest::qWaitFor(muted, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail not muted");
+    }
 
     QString start()
     {
@@ -470,6 +674,41 @@ private slots:
                 result = networkLost();
             else if (command == QLatin1String("back"))
                 result = back();
+            else if (command == QLatin1String("meet") && words.size() == 2)
+                result = meet(words.at(1));
+            else if (command == QLatin1String("members"))
+                result = members(words.value(1));
+            else if (command == QLatin1String("say") && words.size() == 2)
+                result = say(words.at(1));
+            else if (command == QLatin1String("heard") && words.size() == 2)
+                result = heard(words.at(1));
+            else if ((command == QLatin1String("mute") || command == QLatin1String("unmute")) && words.size() == 2)
+                result = mute(words.at(1), command == QLatin1String("mute"));
+            else if (command == QLatin1String("mic"))
+                result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
+            else if (command == QLatin1String("mic-of") && words.size() >= 2)
+                result = micOf(words.at(1), words.value(2));
+            else if (command == QLatin1String("muted-by-other"))
+                result = mutedByOther();
+            else if (command == QLatin1String("end"))
+                result = end();
+            else if (command == QLatin1String("ended"))
+                result = m_ended && QTest::qWaitFor([this] { return !m_ended->isEmpty(); }, kWaitMs) ? QStringLiteral("ok")
+                                                                                                  : QStringLiteral("fail no end");
+            else if (command == QLatin1String("room-lost"))
+                result = m_roomBroken && QTest::qWaitFor([this] { return !m_roomBroken->isEmpty() && m_roomBroken->first().value(1).toBool(); }, kWaitMs)
+                    ? QStringLiteral("ok") : QStringLiteral("fail no temporary disconnect");
+            else if (command == QLatin1String("room-back"))
+                result = m_roomBack && QTest::qWaitFor([this] { return !m_roomBack->isEmpty(); }, kWaitMs) && room()
+                    ? QStringLiteral("ok") : QStringLiteral("fail not back in the room");
+            else if (command == QLatin1String("whiteboard") && words.size() == 2)
+                result = whiteboard(words.at(1));
+            else if (command == QLatin1String("module") && words.size() == 2)
+                result = module(words.at(1));
+            else if ((command == QLatin1String("draw") || command == QLatin1String("undo")) && words.size() == 3)
+                result = draw(words.at(1), words.at(2), command == QLatin1String("draw"));
+            else if (command == QLatin1String("items") && words.size() == 2)
+                result = items(words.at(1));
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

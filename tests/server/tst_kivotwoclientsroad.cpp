@@ -5,7 +5,12 @@
 // meeting is refused; a file A shares on the organisation's cloud disk is listed for B, and a
 // document A uploads there (converted by the server) is opened by B with a share token; killing
 // the server makes both clients show the network failure, and a restarted server takes both
-// back without a new sign-in.
+// back without a new sign-in. Then a meeting of two: A starts the meeting, B joins, each sees
+// the other in the member list, chat goes both ways, the host mutes B and B's client shows its
+// microphone switched off by another, while B's attempt to mute the host is refused; the host
+// opens a whiteboard and draws, and B's canvas holds the same items; C, joining later, gets the
+// member list, the chat so far and the drawing; a server that dies and
+// comes back finds both back in the room; B may not end the meeting, the host ends it for both.
 //
 // The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
 // PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
@@ -34,7 +39,11 @@ const char *const kDemoMail = "demo@rilo.invalid";
 const char *const kDemoPassword = "RoadNet2026a";
 const char *const kAliceMail = "alice@rilo.invalid";
 const char *const kAlicePassword = "RoadNet2026b";
+const char *const kBobMail = "bob@rilo.invalid";
+const char *const kBobPassword = "RoadNet2026c";
 constexpr int kAliceId = 10002;
+constexpr int kDemoId = 10001;
+constexpr int kBobId = 10003;
 constexpr int kAnswerMs = 60000;
 
 // One client process and its answers.
@@ -136,6 +145,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void twoPeopleMeetThroughTheServer();
+    void aMeetingOfTwo();
 
 private:
     QTemporaryDir m_dir;
@@ -144,7 +154,8 @@ private:
     std::unique_ptr<QProcess> m_server;
     QUrl m_url;
     bool startServer(const QString &listen);
-    bool giveAlicePassword();
+    bool givePassword(const char *mail, const char *password);
+    void startBoth(Client &a, Client &b);
 };
 
 bool TestKivoTwoClientsRoad::startServer(const QString &listen)
@@ -168,9 +179,9 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     return m_url.port() > 0;
 }
 
-// The second person's account gets a password the way a user resets one: a mail code (from the
+// Another person's account gets a password the way a user resets one: a mail code (from the
 // server's outbox), then the reset.
-bool TestKivoTwoClientsRoad::giveAlicePassword()
+bool TestKivoTwoClientsRoad::givePassword(const char *mail, const char *password)
 {
     QWebSocket socket;
     QList<QJsonObject> received;
@@ -197,7 +208,7 @@ bool TestKivoTwoClientsRoad::giveAlicePassword()
         return found;
     };
     socket.sendTextMessage(QString::fromUtf8(
-        KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_request_mail_code"), {QString::fromLatin1(kAliceMail), 2})));
+        KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_request_mail_code"), {QString::fromLatin1(mail), 2})));
     const QJsonObject sent = reply(1);
     const qint64 verifySeq =
         QJsonDocument::fromJson(sent.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("verify_seq")).toVariant().toLongLong();
@@ -207,13 +218,26 @@ bool TestKivoTwoClientsRoad::giveAlicePassword()
         return false;
     }
     const QRegularExpressionMatch code =
-        QRegularExpression(QStringLiteral("to alice@rilo.invalid: (\\S+)\\s*$")).match(QString::fromUtf8(outbox.readAll()));
+        QRegularExpression(QStringLiteral("to %1: (\\S+)\\s*$").arg(QRegularExpression::escape(QString::fromLatin1(mail)))).match(QString::fromUtf8(outbox.readAll()));
     if (!code.hasMatch())
         return false;
     socket.sendTextMessage(QString::fromUtf8(
         KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_reset_password"),
-                               {verifySeq, code.captured(1), QString::fromLatin1(kAlicePassword)})));
+                               {verifySeq, code.captured(1), QString::fromLatin1(password)})));
     return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
+}
+
+// Starts both clients side by side and signs A in as the demo user, B as Alice.
+void TestKivoTwoClientsRoad::startBoth(Client &a, Client &b)
+{
+    a.send(QStringLiteral("start"));
+    b.send(QStringLiteral("start"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    a.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)));
+    b.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
 }
 
 void TestKivoTwoClientsRoad::initTestCase()
@@ -243,7 +267,8 @@ void TestKivoTwoClientsRoad::initTestCase()
         m_storeArgs = QStringList{QStringLiteral("--config"), config};
     }
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
-    QVERIFY(giveAlicePassword());
+    QVERIFY(givePassword(kAliceMail, kAlicePassword));
+    QVERIFY(givePassword(kBobMail, kBobPassword));
 }
 
 void TestKivoTwoClientsRoad::cleanupTestCase()
@@ -261,14 +286,9 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
     QVERIFY(a.start(m_dir.filePath(QStringLiteral("a")), m_url));
     QVERIFY(b.start(m_dir.filePath(QStringLiteral("b")), m_url));
     // Both start and sign in side by side.
-    a.send(QStringLiteral("start"));
-    b.send(QStringLiteral("start"));
-    QCOMPARE(a.answer(), QStringLiteral("ok"));
-    QCOMPARE(b.answer(), QStringLiteral("ok"));
-    a.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)));
-    b.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)));
-    QCOMPARE(a.answer(), QStringLiteral("ok"));
-    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
 
     // A schedules; B's home screen lists it without anything done on B's side.
     const QString scheduled = a.ask(QStringLiteral("schedule Net-Review %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
@@ -328,6 +348,106 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
     QVERIFY(!lines.contains(kAlicePassword));
     if (m_postgres.isRunning())
         QVERIFY(!lines.contains(m_postgres.password().toUtf8()));
+}
+
+void TestKivoTwoClientsRoad::aMeetingOfTwo()
+{
+    Client a(QStringLiteral("ma"));
+    Client b(QStringLiteral("mb"));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("ma")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("mb")), m_url));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    const QString scheduled = a.ask(QStringLiteral("schedule Net-Meet %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+
+    // The host starts the meeting, B joins: each sees both.
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+
+    // Chat both ways.
+    QCOMPARE(a.ask(QStringLiteral("say Hello-from-A")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("heard Hello-from-A")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("say Hello-from-B")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Hello-from-B")), QStringLiteral("ok"));
+
+    // Each client shows the other's microphone as that client has it.
+    const QString hostMic = a.ask(QStringLiteral("mic"));
+    QCOMPARE(b.ask(QStringLiteral("mic-of %1 %2").arg(kDemoId).arg(hostMic.mid(3))), hostMic);
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 %2").arg(kAliceId).arg(b.ask(QStringLiteral("mic")).mid(3))),
+             b.ask(QStringLiteral("mic")));
+    // B may not mute the host: refused, the host's microphone as it was.
+    QCOMPARE(b.ask(QStringLiteral("mute %1").arg(kDemoId)), QStringLiteral("ok 10002"));
+    QCOMPARE(a.ask(QStringLiteral("mic")), hostMic);
+    // The host mutes B: B's client shows its microphone switched off by another member.
+    QCOMPARE(b.ask(QStringLiteral("unmute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("mute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("muted-by-other")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 0").arg(kAliceId)), QStringLiteral("ok 0"));
+
+    // The host opens a whiteboard and draws, then takes a stroke back: B's canvas holds the
+    // same items, in the same order. B may not draw without the permission.
+    const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    QCOMPARE(b.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
+    for (const char *stroke : {"s1", "s2", "s3"})
+        QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a %1").arg(QLatin1String(stroke))), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("undo Canvas_1_a s2")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
+    QCOMPARE(a.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
+    QCOMPARE(b.ask(QStringLiteral("draw Canvas_1_a b1")), QStringLiteral("ok 10002"));
+
+    // A third person joins later: the member list of three, the chat so far and the drawing.
+    {
+        Client c(QStringLiteral("mc"));
+        QVERIFY(c.start(m_dir.filePath(QStringLiteral("mc")), m_url));
+        QCOMPARE(c.ask(QStringLiteral("start")), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("signin %1 %2").arg(QLatin1String(kBobMail), QLatin1String(kBobPassword))), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+        const QString three = QStringLiteral("%1|%2|%3").arg(kDemoId).arg(kAliceId).arg(kBobId);
+        QCOMPARE(c.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
+        QCOMPARE(a.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
+        QCOMPARE(c.ask(QStringLiteral("heard Hello-from-A")), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("heard Hello-from-B")), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
+        QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
+        QVERIFY(c.quit());
+    }
+
+    // The server dies and comes back: both rooms report the broken connection, then enter again
+    // and meet each other as before.
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(m_url.port());
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
+    QVERIFY(m_server->waitForFinished(20000));
+    a.send(QStringLiteral("room-lost"));
+    b.send(QStringLiteral("room-lost"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    QVERIFY(startServer(listen));
+    a.send(QStringLiteral("room-back"));
+    b.send(QStringLiteral("room-back"));
+    QCOMPARE(a.answer(), QStringLiteral("ok"));
+    QCOMPARE(b.answer(), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("say Back-again")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Back-again")), QStringLiteral("ok"));
+
+    // Only the host ends the meeting, and then it ends for both.
+    QCOMPARE(b.ask(QStringLiteral("end")), QStringLiteral("ok 10002"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
 }
 
 QTEST_GUILESS_MAIN(TestKivoTwoClientsRoad)

@@ -1,0 +1,570 @@
+#include "platform/kivoroomengine/kivoremoteroom.h"
+
+#include "platform/kivoappdc/kivoappdcremote.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivomessagebuilder.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QJsonArray>
+#include <QPoint>
+#include <QSize>
+
+namespace {
+
+const char kModule[] = "RoomEngine";
+// The remote room whose forwarder and listener are installed (one engine at a time).
+KivoRemoteRoom *g_installed = nullptr;
+
+// The room model's control operations and the room control each one switches (empty value:
+// the operation's own flag; "mute_all"/"unmute_all" switch mute_all on or off).
+const QHash<QString, QString> &controlOperations()
+{
+    static const QHash<QString, QString> ops{
+        {QStringLiteral("KivoRoomModelQt::lock"), QStringLiteral("locked")},
+        {QStringLiteral("KivoRoomModelQt::allowControlCamera"), QStringLiteral("allow_control_camera")},
+        {QStringLiteral("KivoRoomModelQt::allowControlMicrophone"), QStringLiteral("allow_control_microphone")},
+        {QStringLiteral("KivoRoomModelQt::allowControlChat"), QStringLiteral("allow_control_chat")},
+        {QStringLiteral("KivoRoomModelQt::closeAllCamera"), QStringLiteral("close_all_camera")},
+        {QStringLiteral("KivoRoomModelQt::muteAll"), QStringLiteral("mute_all")},
+        {QStringLiteral("KivoRoomModelQt::unmuteAll"), QStringLiteral("mute_all")},
+    };
+    return ops;
+}
+
+// The module manager's property requests and the module property each one sets.
+const QHash<QString, QString> &moduleOperations()
+{
+    static const QHash<QString, QString> ops{
+        {QStringLiteral("KivoSharingModuleManager::move"), kKivoSharingModulePosition},
+        {QStringLiteral("KivoSharingModuleManager::resize"), kKivoSharingModuleSize},
+        {QStringLiteral("KivoSharingModuleManager::setZOrder"), kKivoSharingModuleZOrder},
+        {QStringLiteral("KivoSharingModuleManager::setVisible"), kKivoSharingModuleVisible},
+        {QStringLiteral("KivoSharingModuleManager::setEnable"), kKivoSharingModuleEnable},
+        {QStringLiteral("KivoSharingModuleManager::setWindowState"), kKivoSharingModuleWindowState},
+        {QStringLiteral("KivoSharingModuleManager::setReserved"), kKivoSharingModuleReserved},
+        {QStringLiteral("KivoSharingModuleManager::setContent"), kKivoSharingModuleContent},
+    };
+    return ops;
+}
+
+// The canvas requests and their intents.
+const QHash<QString, QString> &canvasOperations()
+{
+    static const QHash<QString, QString> ops{
+        {QStringLiteral("KivoCanvasItemManager::putItem"), QStringLiteral("room_canvas_put")},
+        {QStringLiteral("KivoCanvasItemManager::removeItem"), QStringLiteral("room_canvas_remove")},
+        {QStringLiteral("KivoCanvasItemManager::clearItems"), QStringLiteral("room_canvas_clear")},
+        {QStringLiteral("KivoCanvasItemManager::getItems"), QStringLiteral("room_canvas_get")},
+    };
+    return ops;
+}
+
+// Points and sizes travel as objects; they come back by the key that holds them.
+QJsonValue encodeValue(const QVariant &value)
+{
+    if (value.type() == QVariant::Point)
+        return QJsonObject{{QStringLiteral("x"), value.toPoint().x()}, {QStringLiteral("y"), value.toPoint().y()}};
+    if (value.type() == QVariant::Size)
+        return QJsonObject{{QStringLiteral("width"), value.toSize().width()}, {QStringLiteral("height"), value.toSize().height()}};
+    if (value.type() == QVariant::Map) {
+        QJsonObject o;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            o.insert(it.key(), encodeValue(it.value()));
+        return o;
+    }
+    return QJsonValue::fromVariant(value);
+}
+
+QVariant decodeValue(const QString &key, const QJsonValue &value)
+{
+    const QJsonObject o = value.toObject();
+    if (key == kKivoSharingModulePosition)
+        return QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt());
+    if (key == kKivoSharingModuleSize || key == QLatin1String("parent_window_size"))
+        return QSize(o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
+    return value.toVariant();
+}
+
+QVariantMap decodeParams(const QJsonObject &params)
+{
+    QVariantMap map;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        map.insert(it.key(), decodeValue(it.key(), it.value()));
+    return map;
+}
+
+// A member's state as the room manager applies it.
+QVariantMap memberState(const QJsonObject &member)
+{
+    QVariantMap state = member.toVariantMap();
+    state.remove(QStringLiteral("id"));
+    return state;
+}
+
+// A chat line of the server as the message interface keeps it.
+QSharedPointer<KivoMessageModelQt> messageFrom(const QJsonObject &line)
+{
+    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
+    message->setCategory(KivoMessageCategoryUser);
+    message->setId(quint64(line.value(QStringLiteral("id")).toDouble()));
+    message->setTime(qint64(line.value(QStringLiteral("time")).toDouble()));
+    message->setUserId(line.value(QStringLiteral("from")).toString());
+    message->setUserName(line.value(QStringLiteral("name")).toString());
+    message->setStatus(eMessageSent);
+    message.staticCast<KivoTextMessageModel>()->setText(line.value(QStringLiteral("text")).toString());
+    return message;
+}
+
+} // namespace
+
+bool KivoRemoteRoom::serverInUse()
+{
+    return KivoAppDCRemote::active();
+}
+
+KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
+    : QObject(engine)
+    , m_engine(engine)
+{
+    g_installed = this;
+    KivoAppDCRemote::setRoomListener(this, [this](const QJsonObject &message) { onMessage(message); });
+    KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
+                                         KivoEngineCalls::Finish finish) {
+        return forward(operation, args, seq, std::move(finish));
+    });
+    connect(engine->roomManager(), &KivoRoomManager::currentRoomChanged, this, &KivoRemoteRoom::onRoomChanged);
+    KIVO_LOG(kModule, "[%s][%s] rooms are kept at the server");
+}
+
+KivoRemoteRoom::~KivoRemoteRoom()
+{
+    if (g_installed != this)
+        return;
+    g_installed = nullptr;
+    KivoEngineCalls::setForwarder({});
+    KivoAppDCRemote::setRoomListener(nullptr, {});
+}
+
+QString KivoRemoteRoom::selfId() const
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    return self ? self->id() : QString();
+}
+
+bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
+{
+    if (!finish) {
+        // Calls without an answer: the member's own choice of the current module, and the
+        // removals and assistant changes the client sends through its own senders (the room
+        // service checks them again and tells the members concerned).
+        if (operation == QLatin1String("KivoRoomModelQt::setCurrentSharingModuleId") && args.value(1).toBool()) {
+            send(QStringLiteral("room_module_current"), QJsonObject{{QStringLiteral("id"), args.value(0).toString()}}, 0, {});
+        } else if (operation == QLatin1String("KivoRoomManager::kickoutMember")) {
+            for (const QString &id : args.value(0).toStringList())
+                send(QStringLiteral("room_kick"), QJsonObject{{QStringLiteral("user"), id}}, 0, {});
+        } else if (operation == QLatin1String("KivoRoomManager::setAssistantHost")) {
+            send(QStringLiteral("room_assistant"),
+                 QJsonObject{{QStringLiteral("user"), args.value(1).toString()}, {QStringLiteral("set"), args.value(3).toBool()}}, 0, {});
+        }
+        return false;
+    }
+    const QString property = moduleOperations().value(operation);
+    if (!property.isEmpty()) {
+        send(QStringLiteral("room_module_set"),
+             QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())},
+                         {QStringLiteral("key"), property},
+                         {QStringLiteral("value"), encodeValue(args.value(1))}},
+             seq, std::move(finish));
+        return true;
+    }
+    const QString canvasCall = canvasOperations().value(operation);
+    if (!canvasCall.isEmpty()) {
+        QJsonObject intent{{QStringLiteral("canvas"), args.value(0).toString()}};
+        if (canvasCall == QLatin1String("room_canvas_put"))
+            intent.insert(QStringLiteral("item"), encodeValue(args.value(1)));
+        else if (canvasCall == QLatin1String("room_canvas_remove"))
+            intent.insert(QStringLiteral("id"), args.value(1).toString());
+        send(canvasCall, intent, seq, std::move(finish));
+        return true;
+    }
+    const QString control = controlOperations().value(operation);
+    if (!control.isEmpty()) {
+        const bool value = operation == QLatin1String("KivoRoomModelQt::muteAll")
+            || (operation != QLatin1String("KivoRoomModelQt::unmuteAll") && args.value(1).toBool());
+        send(QStringLiteral("room_control"), QJsonObject{{QStringLiteral("key"), control}, {QStringLiteral("value"), value}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoRoomManager::enter") || operation == QLatin1String("KivoRoomManager::enterWithToken")) {
+        m_entered = QJsonObject();
+        send(QStringLiteral("room_join"), QJsonObject{{QStringLiteral("room"), args.value(0).toString()}}, seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoRoomManager::leave")) {
+        send(QStringLiteral("room_leave"), QJsonObject(), seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoRoomManager::setRoomControl") && args.value(1).toString() == kKivoRoomControlEndFlag) {
+        send(QStringLiteral("room_end"), QJsonObject(), seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoUserInterface::setMemberMute")) {
+        send(QStringLiteral("room_mute"),
+             QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("mute"), args.value(1).toBool()}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoUserInterface::enableMemberVideo")) {
+        send(QStringLiteral("room_video"),
+             QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("enable"), args.value(1).toBool()}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoUserModelQt::setWaitStateToRemote")) {
+        send(QStringLiteral("room_admit"),
+             QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("wait"), args.value(1).toUInt() != 0}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoUserInterface::setMemberPermissions")) {
+        send(QStringLiteral("room_permissions"),
+             QJsonObject{{QStringLiteral("user"), args.value(0).toString()},
+                         {QStringLiteral("permissions"), double(args.value(1).toUInt())}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoSharingModuleManager::create")) {
+        send(QStringLiteral("room_module_create"),
+             QJsonObject{{QStringLiteral("params"), encodeValue(args.value(0))},
+                         {QStringLiteral("delete_flag"), args.value(1).toInt()},
+                         {QStringLiteral("unique_flag"), args.value(2).toInt()}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoSharingModuleManager::destroy")) {
+        send(QStringLiteral("room_module_destroy"), QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoRoomModelQt::setSharingStateRequest")) {
+        send(QStringLiteral("room_sharing"), QJsonObject{{QStringLiteral("sharing"), args.value(1).toBool()}}, seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoRoomModelQt::synchronizeLayout")) {
+        send(QStringLiteral("room_layout"),
+             QJsonObject{{QStringLiteral("syncing"), args.value(0).toBool()},
+                         {QStringLiteral("mode"), args.value(1).toInt()},
+                         {QStringLiteral("speaker"), args.value(2).toString()}},
+             seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoMessageInterface::send")) {
+        send(QStringLiteral("room_chat"), QJsonObject{{QStringLiteral("text"), args.value(2).toString()}}, seq, std::move(finish));
+    } else if (operation == QLatin1String("KivoCustomCommandInterface::send")) {
+        send(QStringLiteral("room_command"),
+             QJsonObject{{QStringLiteral("to"), QJsonArray::fromStringList(args.value(0).toStringList())},
+                         {QStringLiteral("content"), args.value(1).toString()}},
+             seq, std::move(finish));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void KivoRemoteRoom::send(const QString &call, const QJsonObject &intent, uint seq, Finish finish)
+{
+    const qint64 id = KivoAppDCRemote::sendRoom(call, intent);
+    m_waiting.insert(id, Waiting{call, seq, std::move(finish), intent.value(QStringLiteral("canvas")).toString()});
+}
+
+void KivoRemoteRoom::onMessage(const QJsonObject &message)
+{
+    if (message.contains(QStringLiteral("push"))) {
+        onEvent(message);
+        return;
+    }
+    const QString link = message.value(QStringLiteral("link")).toString();
+    KivoRoomManager *manager = m_engine->roomManager();
+    if (link == QLatin1String("lost")) {
+        if (manager->currentRoom()) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] connection to the room lost");
+            manager->injectDisconnect(KivoAppDCRemote::kNetworkError, true);
+        }
+        return;
+    }
+    if (link == QLatin1String("back")) {
+        if (manager->currentRoom() && !m_roomId.isEmpty()) {
+            m_reentering = true;
+            send(QStringLiteral("room_join"), QJsonObject{{QStringLiteral("room"), m_roomId}}, 0, {});
+        }
+        return;
+    }
+    const auto it = m_waiting.find(qint64(message.value(QStringLiteral("id")).toDouble()));
+    if (it == m_waiting.end())
+        return;
+    const Waiting waiting = it.value();
+    m_waiting.erase(it);
+    onReply(waiting, message);
+}
+
+void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
+{
+    KivoEngineAnswer answer;
+    answer.seq = waiting.seq;
+    answer.error = reply.value(QStringLiteral("error")).toInt();
+    const QJsonObject record = reply.value(QStringLiteral("record")).toObject();
+    if (answer.error != 0)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s refused: %d %s", qUtf8Printable(waiting.call), answer.error,
+                      qUtf8Printable(reply.value(QStringLiteral("text")).toString()));
+    if (waiting.call == QLatin1String("room_join")) {
+        if (answer.error == 0)
+            m_roomId = record.value(QStringLiteral("room")).toString();
+        if (m_reentering && !waiting.finish) {
+            m_reentering = false;
+            KivoRoomManager *manager = m_engine->roomManager();
+            if (answer.error != 0) {
+                // The room is gone (ended, or this member removed) while the connection was down.
+                manager->injectDisconnect(answer.error, false);
+                return;
+            }
+            applySnapshot(record);
+            const QJsonObject own = record.value(QStringLiteral("self")).toObject();
+            m_serverMuted = own.value(QStringLiteral("muted")).toBool(true);
+            m_serverVideo = own.value(QStringLiteral("video")).toBool();
+            reportOwnDevices();
+            manager->injectReconnect(0);
+            return;
+        }
+        m_entered = record;
+    } else if (waiting.call == QLatin1String("room_leave")) {
+        // Leaving a room the server no longer has is leaving all the same.
+        if (answer.error == 10001)
+            answer.error = 0;
+        m_roomId.clear();
+    } else if (waiting.call == QLatin1String("room_module_create") && answer.error == 0) {
+        answer.value = decodeParams(record);
+    } else if (waiting.call == QLatin1String("room_canvas_get") && answer.error == 0) {
+        // The server's drawing becomes the one the engine answers with.
+        QList<QVariantMap> items;
+        for (const QJsonValue &item : record.value(QStringLiteral("items")).toArray())
+            items.append(item.toObject().toVariantMap());
+        KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
+    } else if (waiting.call == QLatin1String("room_chat") && answer.error == 0) {
+        answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},
+                                   {QStringLiteral("time"), record.value(QStringLiteral("time")).toVariant()}};
+    }
+    if (waiting.finish)
+        waiting.finish(answer);
+}
+
+void KivoRemoteRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)
+{
+    if (!room) {
+        m_roomId.clear();
+        return;
+    }
+    const QJsonObject snapshot = m_entered;
+    m_entered = QJsonObject();
+    applySnapshot(snapshot);
+    // The server learns the microphone and camera this client entered with, and follows every
+    // later change of them (the own buttons, the meeting's preparation).
+    const auto self = m_engine->roomManager()->currentUser();
+    const QJsonObject own = snapshot.value(QStringLiteral("self")).toObject();
+    if (!self || own.isEmpty())
+        return;
+    m_serverMuted = own.value(QStringLiteral("muted")).toBool();
+    m_serverVideo = own.value(QStringLiteral("video")).toBool();
+    connect(self.data(), &KivoUserModelQt::muteStateChanged, this, [this](UserModel, bool) { reportOwnDevices(); });
+    connect(self.data(), &KivoUserModelQt::videoStateChanged, this, [this](UserModel, bool) { reportOwnDevices(); });
+    reportOwnDevices();
+}
+
+void KivoRemoteRoom::reportOwnDevices()
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    if (!self || m_roomId.isEmpty())
+        return;
+    if (self->isMuted() != m_serverMuted) {
+        m_serverMuted = self->isMuted();
+        send(QStringLiteral("room_mute"), QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("mute"), m_serverMuted}}, 0, {});
+    }
+    if (self->isVideoEnabled() != m_serverVideo) {
+        m_serverVideo = self->isVideoEnabled();
+        send(QStringLiteral("room_video"), QJsonObject{{QStringLiteral("user"), self->id()}, {QStringLiteral("enable"), m_serverVideo}}, 0, {});
+    }
+}
+
+void KivoRemoteRoom::applySnapshot(const QJsonObject &snapshot)
+{
+    KivoRoomManager *manager = m_engine->roomManager();
+    const auto room = manager->currentRoom();
+    if (!room || snapshot.isEmpty())
+        return;
+    const QString self = selfId();
+    QSet<QString> present;
+    for (const QJsonValue &v : snapshot.value(QStringLiteral("members")).toArray()) {
+        const QJsonObject m = v.toObject();
+        const QString id = m.value(QStringLiteral("id")).toString();
+        present.insert(id);
+        if (id == self) {
+            QVariantMap state = memberState(m);
+            // The own microphone and camera are this client's; the server follows them.
+            state.remove(QStringLiteral("muted"));
+            state.remove(QStringLiteral("video"));
+            manager->applyMemberState(room->self(), state);
+            if (m.value(QStringLiteral("wait_state")).toInt() != 0)
+                manager->injectWaitingRoom(true);
+        } else if (const UserModel known = room->queryMember(id)) {
+            manager->applyMemberState(known, memberState(m));
+        } else {
+            manager->addMember(id, m.value(QStringLiteral("name")).toString(), m.value(QStringLiteral("role")).toInt(),
+                               memberState(m));
+        }
+    }
+    for (int i = room->memberListCount() - 1; i >= 0; --i) {
+        const UserModel m = room->memberAt(i);
+        if (m && !present.contains(m->id()) && m->id() != self)
+            manager->removeMember(m->id());
+    }
+    room->applyRoomState(snapshot.value(QStringLiteral("controls")).toObject().toVariantMap());
+    applySharingSnapshot(snapshot.value(QStringLiteral("sharing")).toObject());
+    KivoMessageInterface *messages = m_engine->messageInterface();
+    QSet<quint64> stored;
+    for (const auto &m : messages->storedMessages())
+        stored.insert(m->id());
+    for (const QJsonValue &v : snapshot.value(QStringLiteral("chat")).toArray()) {
+        const QJsonObject c = v.toObject();
+        if (!stored.contains(quint64(c.value(QStringLiteral("id")).toDouble())))
+            messages->storeMessage(messageFrom(c));
+    }
+}
+
+void KivoRemoteRoom::applyState(const QString &userId, const QVariantMap &state, const QString &by)
+{
+    KivoRoomManager *manager = m_engine->roomManager();
+    const auto room = manager->currentRoom();
+    const UserModel member = room ? room->queryMember(userId) : UserModel();
+    if (!member)
+        return;
+    const bool own = member->isCurrentUser();
+    if (own) {
+        m_serverMuted = state.value(QStringLiteral("muted"), m_serverMuted).toBool();
+        m_serverVideo = state.value(QStringLiteral("video"), m_serverVideo).toBool();
+    }
+    // The own client's requests took effect with their answer.
+    if (own && by == userId)
+        return;
+    const bool admitted = own && state.value(QStringLiteral("wait_state"), 1).toInt() == 0 && member->waitState() != 0;
+    if (own)
+        member->applyByOther([&] { manager->applyMemberState(member, state); });
+    else
+        manager->applyMemberState(member, state);
+    if (admitted)
+        manager->injectWaitingRoom(false);
+}
+
+void KivoRemoteRoom::onEvent(const QJsonObject &event)
+{
+    KivoRoomManager *manager = m_engine->roomManager();
+    const auto room = manager->currentRoom();
+    if (!room || event.value(QStringLiteral("room")).toString() != m_roomId)
+        return;
+    const QString kind = event.value(QStringLiteral("event")).toString();
+    const QString self = selfId();
+    const QString by = event.value(QStringLiteral("by")).toString();
+    if (kind == QLatin1String("member_joined")) {
+        const QJsonObject m = event.value(QStringLiteral("member")).toObject();
+        manager->addMember(m.value(QStringLiteral("id")).toString(), m.value(QStringLiteral("name")).toString(),
+                           m.value(QStringLiteral("role")).toInt(), memberState(m));
+    } else if (kind == QLatin1String("member_left")) {
+        manager->removeMember(event.value(QStringLiteral("user")).toString());
+    } else if (kind == QLatin1String("member_state")) {
+        applyState(event.value(QStringLiteral("user")).toString(),
+                   event.value(QStringLiteral("state")).toObject().toVariantMap(), by);
+    } else if (kind == QLatin1String("controls")) {
+        if (by != self)
+            room->applyRoomState(event.value(QStringLiteral("controls")).toObject().toVariantMap());
+    } else if (kind == QLatin1String("chat")) {
+        const QJsonObject c = event.value(QStringLiteral("message")).toObject();
+        if (c.value(QStringLiteral("from")).toString() != self)
+            m_engine->messageInterface()->deliverMessage(messageFrom(c));
+    } else if (kind == QLatin1String("command")) {
+        m_engine->customCommandInterface()->deliver(event.value(QStringLiteral("from")).toString(),
+                                                    event.value(QStringLiteral("name")).toString(),
+                                                    event.value(QStringLiteral("content")).toString());
+    } else if (kind.startsWith(QLatin1String("module_")) || kind == QLatin1String("current_module")
+               || kind == QLatin1String("sharing") || kind == QLatin1String("layout") || kind == QLatin1String("canvas")) {
+        applySharingEvent(kind, event);
+    } else if (kind == QLatin1String("kicked")) {
+        m_roomId.clear();
+        manager->injectKickout(0, QString());
+    } else if (kind == QLatin1String("ended")) {
+        m_roomId.clear();
+        manager->injectConferenceEnd(QString());
+    }
+}
+
+void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
+{
+    KivoSharingModuleManager *modules = m_engine->sharingModuleManager();
+    const auto room = m_engine->roomManager()->currentRoom();
+    QSet<quint64> present;
+    for (const QJsonValue &v : sharing.value(QStringLiteral("modules")).toArray()) {
+        const QVariantMap params = decodeParams(v.toObject());
+        const quint64 id = params.value(kKivoSharingModuleId).toULongLong();
+        present.insert(id);
+        if (!modules->queryModule(id))
+            modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+    }
+    for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
+        for (const SharingModuleModel &m : modules->enumModuleList(type))
+            if (m && !present.contains(m->id()))
+                modules->removeRemoteModule(m->id());
+    if (sharing.value(QStringLiteral("sharing")).toBool())
+        room->applySharingState(true, true);
+    const QString current = sharing.value(QStringLiteral("current_module")).toString();
+    if (!current.isEmpty())
+        room->applyCurrentSharingModule(current, sharing.value(QStringLiteral("current_module_by")).toString(), QString());
+    const QJsonObject layout = sharing.value(QStringLiteral("layout")).toObject();
+    if (layout.value(QStringLiteral("syncing")).toBool())
+        applySharingEvent(QStringLiteral("layout"), QJsonObject{{QStringLiteral("layout"), layout}});
+}
+
+void KivoRemoteRoom::applySharingEvent(const QString &kind, const QJsonObject &event)
+{
+    KivoSharingModuleManager *modules = m_engine->sharingModuleManager();
+    const auto room = m_engine->roomManager()->currentRoom();
+    const quint64 id = event.value(QStringLiteral("id")).toString().toULongLong();
+    if (kind == QLatin1String("module_added")) {
+        const QVariantMap params = decodeParams(event.value(QStringLiteral("module")).toObject());
+        if (!modules->queryModule(params.value(kKivoSharingModuleId).toULongLong()))
+            modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+    } else if (kind == QLatin1String("module_removed")) {
+        modules->removeRemoteModule(id);
+    } else if (kind == QLatin1String("module_changed")) {
+        const QString key = event.value(QStringLiteral("key")).toString();
+        modules->changeRemoteModule(id, key, decodeValue(key, event.value(QStringLiteral("value"))));
+    } else if (kind == QLatin1String("current_module")) {
+        room->applyCurrentSharingModule(event.value(QStringLiteral("id")).toString(), event.value(QStringLiteral("user")).toString(),
+                                        event.value(QStringLiteral("name")).toString());
+    } else if (kind == QLatin1String("sharing")) {
+        room->applySharingState(event.value(QStringLiteral("sharing")).toBool(), true);
+    } else if (kind == QLatin1String("layout")) {
+        const QJsonObject layout = event.value(QStringLiteral("layout")).toObject();
+        KivoRemoteLayoutModeState state;
+        state.syncing = layout.value(QStringLiteral("syncing")).toBool();
+        state.mode = layout.value(QStringLiteral("mode")).toInt();
+        state.speakerId = layout.value(QStringLiteral("speaker")).toString();
+        state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
+        room->applyLayoutSync(state);
+    } else if (kind == QLatin1String("canvas")) {
+        // The drawing the engine answers with follows the other members' operations.
+        const QString canvas = event.value(QStringLiteral("canvas")).toString();
+        const QString op = event.value(QStringLiteral("op")).toString();
+        const QString roomId = m_engine->roomManager()->currentRoomId();
+        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(roomId, canvas);
+        const QVariantMap item = event.value(QStringLiteral("item")).toObject().toVariantMap();
+        const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
+                                                          : event.value(QStringLiteral("id")).toString();
+        int at = -1;
+        for (int i = 0; i < items.size() && at < 0; ++i)
+            if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
+                at = i;
+        if (op == QLatin1String("clear"))
+            items.clear();
+        else if (op == QLatin1String("put") && at >= 0)
+            items[at] = item;
+        else if (op == QLatin1String("put"))
+            items.append(item);
+        else if (at >= 0)
+            items.removeAt(at);
+        KivoCanvasItemManager::setRoomItems(roomId, canvas, items);
+    }
+}

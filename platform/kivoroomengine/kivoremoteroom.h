@@ -1,0 +1,72 @@
+#pragma once
+// The engine's remote room: where the client uses a server (the data-collection library's
+// remote face is active), the room lives in rilo-server's room service and this object is its
+// face in the engine. Through the engine's request path (KivoEngineCalls' forwarder) the
+// engine's room requests become intents on the library's connection: entering and leaving,
+// ending, microphones, cameras, permissions, room controls, chat lines, custom commands,
+// sharing modules and their properties, the current module, the sharing state, the layout sync
+// and the canvases' drawing;
+// their finish functions run with the server's answer (its refusal code, or 0 and the same
+// local effect as the embedded room's). The server's events feed the same models and signals
+// the local room feeds: members joining and leaving, their states (a change by another member
+// announced as such), room controls, chat, custom commands, sharing modules, the current module,
+// the layout, removal and the meeting's end; the drawing the canvas manager answers with is the
+// server's (fetched whole when a canvas is read, and kept up with the others' operations).
+// A lost connection is a temporary disconnect of the room; when it is back the room is entered
+// again, brought up to the server's state and reconnected.
+
+#include <QJsonObject>
+#include <QObject>
+#include <QHash>
+#include <QSharedPointer>
+
+#include <functional>
+
+class KivoRoomEngine;
+class KivoRoomModelQt;
+struct KivoEngineAnswer;
+
+class KivoRemoteRoom : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Whether rooms are kept at a server now.
+    static bool serverInUse();
+
+    explicit KivoRemoteRoom(KivoRoomEngine *engine);
+    ~KivoRemoteRoom() override;
+
+private:
+    using Finish = std::function<void(const KivoEngineAnswer &answer)>;
+    struct Waiting
+    {
+        QString call;
+        uint seq = 0;
+        Finish finish;
+        QString canvas; // a canvas intent's canvas
+    };
+
+    bool forward(const QString &operation, const QVariantList &args, uint seq, Finish finish);
+    void send(const QString &call, const QJsonObject &intent, uint seq, Finish finish);
+    void onMessage(const QJsonObject &message);
+    void onReply(const Waiting &waiting, const QJsonObject &reply);
+    void onEvent(const QJsonObject &event);
+    void onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room);
+    // Brings the current room to the server's snapshot.
+    void applySnapshot(const QJsonObject &snapshot);
+    void applyState(const QString &userId, const QVariantMap &state, const QString &by);
+    void applySharingSnapshot(const QJsonObject &sharing);
+    void applySharingEvent(const QString &kind, const QJsonObject &event);
+    QString selfId() const;
+    // Tells the server the own microphone and camera where they differ from what it knows.
+    void reportOwnDevices();
+
+    KivoRoomEngine *m_engine;
+    QHash<qint64, Waiting> m_waiting;
+    QJsonObject m_entered;     // the snapshot of the entry under way
+    QString m_roomId;          // the room entered at the server
+    bool m_reentering = false; // entering again after the connection came back
+    bool m_serverMuted = true; // the own microphone and camera as the server knows them
+    bool m_serverVideo = false;
+};

@@ -1,0 +1,476 @@
+#include "server/riloroom.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+namespace {
+
+const QString kUser = QStringLiteral("user");
+const QString kEvent = QStringLiteral("event");
+
+// The room controls a manager may switch, and their values in a new room.
+const QStringList &controlKeys()
+{
+    static const QStringList keys{QStringLiteral("locked"),
+                                  QStringLiteral("mute_all"),
+                                  QStringLiteral("close_all_camera"),
+                                  QStringLiteral("allow_control_camera"),
+                                  QStringLiteral("allow_control_microphone"),
+                                  QStringLiteral("allow_control_chat")};
+    return keys;
+}
+
+quint32 idFrom(const QJsonValue &v)
+{
+    bool ok = false;
+    const quint32 id = v.isDouble() ? quint32(v.toDouble()) : v.toString().toUInt(&ok);
+    return v.isDouble() || ok ? id : 0;
+}
+
+} // namespace
+
+RiloRoom::RiloRoom(const QString &id, quint32 hostId, bool waitingRoom)
+    : m_id(id)
+    , m_hostId(hostId)
+    , m_waitingRoom(waitingRoom)
+{
+    m_controls = QJsonObject{{QStringLiteral("locked"), false},
+                             {QStringLiteral("mute_all"), false},
+                             {QStringLiteral("close_all_camera"), false},
+                             {QStringLiteral("allow_control_camera"), true},
+                             {QStringLiteral("allow_control_microphone"), true},
+                             {QStringLiteral("allow_control_chat"), true},
+                             {QStringLiteral("support_wait"), waitingRoom}};
+}
+
+const RiloRoom::Member *RiloRoom::member(quint32 id) const
+{
+    const auto it = m_members.constFind(id);
+    return it == m_members.constEnd() ? nullptr : &it.value();
+}
+
+RiloRoom::Outcome RiloRoom::refuse(int code, const QString &text)
+{
+    Outcome o;
+    o.error = code;
+    o.text = text;
+    return o;
+}
+
+QJsonObject RiloRoom::stamp(QJsonObject body)
+{
+    body.insert(QStringLiteral("room"), m_id);
+    body.insert(QStringLiteral("seq"), double(++m_seq));
+    return body;
+}
+
+QJsonObject RiloRoom::memberJson(const Member &m)
+{
+    return QJsonObject{{QStringLiteral("id"), idText(m.id)},
+                       {QStringLiteral("name"), m.name},
+                       {QStringLiteral("role"), m.role},
+                       {QStringLiteral("muted"), !m.speaking},
+                       {QStringLiteral("video"), m.video},
+                       {QStringLiteral("permissions"), double(m.permissions)},
+                       {QStringLiteral("wait_state"), m.waitState},
+                       {QStringLiteral("enter_time"), double(m.enterMs)}};
+}
+
+QJsonObject RiloRoom::messageJson(const Message &m)
+{
+    return QJsonObject{{QStringLiteral("id"), double(m.id)},
+                       {QStringLiteral("from"), idText(m.from)},
+                       {QStringLiteral("name"), m.name},
+                       {QStringLiteral("text"), m.text},
+                       {QStringLiteral("time"), double(m.timeMs)}};
+}
+
+QJsonObject RiloRoom::snapshot(quint32 forMember) const
+{
+    QJsonArray members;
+    for (quint32 id : m_order)
+        members.append(memberJson(m_members.value(id)));
+    QJsonArray chat;
+    for (int i = qMax(0, m_chat.size() - kJoinHistory); i < m_chat.size(); ++i)
+        chat.append(messageJson(m_chat.at(i)));
+    QJsonObject o{{QStringLiteral("room"), m_id},
+                  {QStringLiteral("host"), idText(m_hostId)},
+                  {QStringLiteral("members"), members},
+                  {QStringLiteral("controls"), m_controls},
+                  {QStringLiteral("chat"), chat},
+                  {QStringLiteral("chat_more"), m_chat.size() > kJoinHistory},
+                  {QStringLiteral("sharing"), m_sharing.snapshot()},
+                  {QStringLiteral("seq"), double(m_seq)}};
+    if (const Member *self = member(forMember))
+        o.insert(QStringLiteral("self"), memberJson(*self));
+    return o;
+}
+
+RiloRoom::Event RiloRoom::memberState(quint32 user, const QJsonObject &state, quint32 by)
+{
+    return toAll(QJsonObject{{kEvent, QStringLiteral("member_state")},
+                             {kUser, idText(user)},
+                             {QStringLiteral("state"), state},
+                             {QStringLiteral("by"), idText(by)}});
+}
+
+RiloRoom::Outcome RiloRoom::join(quint32 id, const QString &name)
+{
+    Outcome o;
+    if (contains(id)) {
+        // The same member again (a new connection): the room as it is now, no event.
+        o.reply = snapshot(id);
+        return o;
+    }
+    const bool host = id == m_hostId;
+    if (!host && m_controls.value(QStringLiteral("locked")).toBool())
+        return refuse(kNoPermission, QStringLiteral("the room is locked"));
+    Member m;
+    m.id = id;
+    m.name = name;
+    m.role = host ? kHost : kAttendee;
+    m.permissions = host ? 0xFFFFFFFFu : 0;
+    m.waitState = !host && m_waitingRoom ? 1 : 0;
+    m.enterMs = QDateTime::currentMSecsSinceEpoch();
+    m_members.insert(id, m);
+    m_order.append(id);
+    o.events.append(Event{Audience::AllBut, id,
+                          stamp(QJsonObject{{kEvent, QStringLiteral("member_joined")}, {QStringLiteral("member"), memberJson(m)}})});
+    o.reply = snapshot(id);
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::apply(quint32 id, const QString &call, const QJsonObject &args)
+{
+    const Member *found = member(id);
+    if (!found)
+        return refuse(kNotInRoom, QStringLiteral("not a member of this room"));
+    if (call == QLatin1String("room_leave"))
+        return leave(id);
+    if (found->waitState != 0)
+        return refuse(kNotInRoom, QStringLiteral("still in the waiting room"));
+    const Member actor = *found;
+    if (call == QLatin1String("room_end"))
+        return end(actor);
+    if (call == QLatin1String("room_mute"))
+        return mute(actor, args);
+    if (call == QLatin1String("room_video"))
+        return video(actor, args);
+    if (call == QLatin1String("room_permissions"))
+        return permissions(actor, args);
+    if (call == QLatin1String("room_control"))
+        return control(actor, args);
+    if (call == QLatin1String("room_kick"))
+        return kick(actor, args);
+    if (call == QLatin1String("room_admit"))
+        return admit(actor, args);
+    if (call == QLatin1String("room_assistant"))
+        return assistant(actor, args);
+    if (call == QLatin1String("room_chat"))
+        return chat(actor, args);
+    if (call == QLatin1String("room_chat_history"))
+        return history(args);
+    if (call == QLatin1String("room_command"))
+        return command(actor, args);
+    if (RiloRoomSharing::handles(call))
+        return share(actor, call, args);
+    return refuse(kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
+}
+
+RiloRoom::Outcome RiloRoom::drop(quint32 id)
+{
+    if (!contains(id))
+        return refuse(kNotInRoom, QStringLiteral("not a member of this room"));
+    return remove(id, QStringLiteral("lost"));
+}
+
+RiloRoom::Outcome RiloRoom::remove(quint32 id, const QString &reason)
+{
+    Outcome o;
+    m_members.remove(id);
+    m_order.removeAll(id);
+    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("member_left")}, {kUser, idText(id)},
+                                      {QStringLiteral("reason"), reason}}));
+    for (const QJsonObject &gone : m_sharing.removeModulesOf(id))
+        o.events.append(toAll(gone));
+    return o;
+}
+
+quint32 RiloRoom::targetOf(const QJsonObject &args, Outcome *outcome) const
+{
+    const quint32 target = idFrom(args.value(kUser));
+    if (target == 0)
+        *outcome = refuse(kInvalidParam, QStringLiteral("the intent names no member"));
+    else if (!contains(target))
+        *outcome = refuse(kNotFound, QStringLiteral("no such member in the room"));
+    else
+        return target;
+    return 0;
+}
+
+RiloRoom::Outcome RiloRoom::leave(quint32 id)
+{
+    return remove(id, QStringLiteral("leave"));
+}
+
+RiloRoom::Outcome RiloRoom::end(const Member &actor)
+{
+    if (actor.role != kHost)
+        return refuse(kNoPermission, QStringLiteral("only the host ends the meeting"));
+    Outcome o;
+    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("ended")}, {QStringLiteral("by"), idText(actor.id)}}));
+    o.ended = true;
+    m_members.clear();
+    m_order.clear();
+    return o;
+}
+
+// A member's microphone or camera as an intent names it.
+struct RiloRoom::Device
+{
+    const char *argKey;   // the intent's field: "mute" (true = off) or "enable" (true = on)
+    bool argMeansOn;
+    const char *stateKey; // the member state's field
+    const char *holdKey;  // the room control that holds it off
+    const char *allowKey; // the room control that lets attendees switch it on all the same
+    bool othersOn;        // managers may switch it on for another member
+    bool Member::*on;     // the member's field (true = on)
+};
+
+RiloRoom::Outcome RiloRoom::mute(const Member &actor, const QJsonObject &args)
+{
+    static const Device microphone{"mute", false, "muted", "mute_all", "allow_control_microphone", true, &Member::speaking};
+    return switchDevice(actor, args, microphone);
+}
+
+RiloRoom::Outcome RiloRoom::video(const Member &actor, const QJsonObject &args)
+{
+    static const Device camera{"enable", true, "video", "close_all_camera", "allow_control_camera", false, &Member::video};
+    return switchDevice(actor, args, camera);
+}
+
+RiloRoom::Outcome RiloRoom::switchDevice(const Member &actor, const QJsonObject &args, const Device &device)
+{
+    Outcome o;
+    const quint32 target = targetOf(args, &o);
+    if (target == 0)
+        return o;
+    const QJsonValue value = args.value(QLatin1String(device.argKey));
+    if (!value.isBool())
+        return refuse(kInvalidParam, QStringLiteral("%1 is true or false").arg(QLatin1String(device.argKey)));
+    const bool on = value.toBool() == device.argMeansOn;
+    Member &m = m_members[target];
+    if (target != actor.id) {
+        if (!manages(actor.role) || (on && !device.othersOn) || (actor.role == kAssistant && m.role == kHost))
+            return refuse(kNoPermission, QStringLiteral("may not switch another member's %1").arg(QLatin1String(device.stateKey)));
+    } else if (on && !manages(actor.role) && m_controls.value(QLatin1String(device.holdKey)).toBool()
+               && !m_controls.value(QLatin1String(device.allowKey)).toBool()) {
+        return refuse(kNoPermission, QStringLiteral("the room holds it off (%1)").arg(QLatin1String(device.holdKey)));
+    }
+    m.*device.on = on;
+    o.events.append(memberState(target, QJsonObject{{QLatin1String(device.stateKey), on == device.argMeansOn}}, actor.id));
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::permissions(const Member &actor, const QJsonObject &args)
+{
+    Outcome o;
+    const quint32 target = targetOf(args, &o);
+    if (target == 0)
+        return o;
+    if (!manages(actor.role))
+        return refuse(kNoPermission, QStringLiteral("only managers give permissions"));
+    const QJsonValue value = args.value(QStringLiteral("permissions"));
+    if (!value.isDouble() || value.toDouble() < 0 || value.toDouble() > 4294967295.0)
+        return refuse(kInvalidParam, QStringLiteral("permissions is a number"));
+    m_members[target].permissions = uint(value.toDouble());
+    o.events.append(memberState(target, QJsonObject{{QStringLiteral("permissions"), value.toDouble()}}, actor.id));
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::control(const Member &actor, const QJsonObject &args)
+{
+    if (!manages(actor.role))
+        return refuse(kNoPermission, QStringLiteral("only managers change room controls"));
+    const QString key = args.value(QStringLiteral("key")).toString();
+    if (!controlKeys().contains(key) || !args.value(QStringLiteral("value")).isBool())
+        return refuse(kInvalidParam, QStringLiteral("no room control of that name and value"));
+    const bool value = args.value(QStringLiteral("value")).toBool();
+    Outcome o;
+    m_controls.insert(key, value);
+    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("controls")},
+                                      {QStringLiteral("controls"), QJsonObject{{key, value}}},
+                                      {QStringLiteral("by"), idText(actor.id)}}));
+    // Muting all (closing all cameras) switches every attendee's microphone (camera) off.
+    const bool muteAll = key == QLatin1String("mute_all") && value;
+    const bool closeAll = key == QLatin1String("close_all_camera") && value;
+    if (muteAll || closeAll) {
+        for (quint32 id : qAsConst(m_order)) {
+            Member &m = m_members[id];
+            if (manages(m.role) || m.waitState != 0)
+                continue;
+            if (muteAll && m.speaking) {
+                m.speaking = false;
+                o.events.append(memberState(id, QJsonObject{{QStringLiteral("muted"), true}}, actor.id));
+            } else if (closeAll && m.video) {
+                m.video = false;
+                o.events.append(memberState(id, QJsonObject{{QStringLiteral("video"), false}}, actor.id));
+            }
+        }
+    }
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::kick(const Member &actor, const QJsonObject &args)
+{
+    Outcome o;
+    const quint32 target = targetOf(args, &o);
+    if (target == 0)
+        return o;
+    const Member &m = m_members[target];
+    if (!manages(actor.role) || target == actor.id || m.role == kHost
+        || (actor.role == kAssistant && m.role != kAttendee))
+        return refuse(kNoPermission, QStringLiteral("may not remove that member"));
+    Outcome removed = remove(target, QStringLiteral("kicked"));
+    removed.events.prepend(Event{Audience::One, target,
+                                 stamp(QJsonObject{{kEvent, QStringLiteral("kicked")}, {kUser, idText(target)},
+                                                   {QStringLiteral("by"), idText(actor.id)}})});
+    return removed;
+}
+
+RiloRoom::Outcome RiloRoom::admit(const Member &actor, const QJsonObject &args)
+{
+    Outcome o;
+    const quint32 target = targetOf(args, &o);
+    if (target == 0)
+        return o;
+    Member &m = m_members[target];
+    // "wait": true moves a member back to the waiting room.
+    const int wanted = args.value(QStringLiteral("wait")).toBool() ? 1 : 0;
+    if (!manages(actor.role) || target == actor.id || m.role == kHost)
+        return refuse(kNoPermission, QStringLiteral("only managers move members in and out of the waiting room"));
+    if (m.waitState == wanted)
+        return refuse(kInvalidParam, QStringLiteral("the member is there already"));
+    m.waitState = wanted;
+    o.events.append(memberState(target, QJsonObject{{QStringLiteral("wait_state"), wanted}}, actor.id));
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::assistant(const Member &actor, const QJsonObject &args)
+{
+    Outcome o;
+    const quint32 target = targetOf(args, &o);
+    if (target == 0)
+        return o;
+    Member &m = m_members[target];
+    if (actor.role != kHost || target == actor.id || (m.role != kAttendee && m.role != kAssistant))
+        return refuse(kNoPermission, QStringLiteral("only the host names assistants"));
+    m.role = args.value(QStringLiteral("set")).toBool() ? kAssistant : kAttendee;
+    o.events.append(memberState(target, QJsonObject{{QStringLiteral("role"), m.role}}, actor.id));
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::chat(const Member &actor, const QJsonObject &args)
+{
+    const QString text = args.value(QStringLiteral("text")).toString();
+    if (text.isEmpty())
+        return refuse(kInvalidParam, QStringLiteral("an empty chat line"));
+    if (text.size() > kMaxChatChars)
+        return refuse(kInvalidParam, QStringLiteral("a chat line is at most %1 characters").arg(kMaxChatChars));
+    if (!manages(actor.role) && !m_controls.value(QStringLiteral("allow_control_chat")).toBool())
+        return refuse(kNoPermission, QStringLiteral("chat is not allowed in the room"));
+    Message message;
+    message.id = m_nextMessageId++;
+    message.from = actor.id;
+    message.name = actor.name;
+    message.text = text;
+    message.timeMs = QDateTime::currentMSecsSinceEpoch();
+    m_chat.append(message);
+    if (m_chat.size() > kMaxHistory)
+        m_chat.remove(0, m_chat.size() - kMaxHistory);
+    Outcome o;
+    o.reply = messageJson(message);
+    o.events.append(toAll(QJsonObject{{kEvent, QStringLiteral("chat")}, {QStringLiteral("message"), o.reply}}));
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::history(const QJsonObject &args) const
+{
+    // "before": up to count messages before that id (0: the latest); "after": up to count after.
+    const int count = qBound(1, args.value(QStringLiteral("count")).toInt(20), kMaxHistoryPage);
+    const bool after = args.contains(QStringLiteral("after"));
+    const qint64 anchor = qint64(args.value(after ? QStringLiteral("after") : QStringLiteral("before")).toDouble());
+    QJsonArray page;
+    bool more = false;
+    if (after) {
+        for (const Message &m : m_chat) {
+            if (m.id <= anchor)
+                continue;
+            if (page.size() == count) {
+                more = true;
+                break;
+            }
+            page.append(messageJson(m));
+        }
+    } else {
+        for (int i = m_chat.size() - 1; i >= 0; --i) {
+            const Message &m = m_chat.at(i);
+            if (anchor > 0 && m.id >= anchor)
+                continue;
+            if (page.size() == count) {
+                more = true;
+                break;
+            }
+            page.prepend(messageJson(m));
+        }
+    }
+    Outcome o;
+    o.reply = QJsonObject{{QStringLiteral("messages"), page}, {QStringLiteral("more"), more}};
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::command(const Member &actor, const QJsonObject &args)
+{
+    const QString content = args.value(QStringLiteral("content")).toString();
+    if (content.size() > kMaxCommandChars)
+        return refuse(kInvalidParam, QStringLiteral("a command is at most %1 characters").arg(kMaxCommandChars));
+    const QJsonObject parsed = QJsonDocument::fromJson(content.toUtf8()).object();
+    if (!parsed.contains(QStringLiteral("cmd")))
+        return refuse(kInvalidParam, QStringLiteral("a command is an object with \"cmd\" and \"data\""));
+    QList<quint32> to;
+    for (const QJsonValue &v : args.value(QStringLiteral("to")).toArray()) {
+        const quint32 id = idFrom(v);
+        if (!contains(id))
+            return refuse(kNotFound, QStringLiteral("an addressee is not in the room"));
+        to.append(id);
+    }
+    const QJsonObject body{{kEvent, QStringLiteral("command")},
+                           {QStringLiteral("from"), idText(actor.id)},
+                           {QStringLiteral("name"), actor.name},
+                           {QStringLiteral("content"), content}};
+    Outcome o;
+    if (to.isEmpty()) {
+        o.events.append(Event{Audience::AllBut, actor.id, stamp(body)});
+    } else {
+        for (quint32 id : qAsConst(to))
+            o.events.append(Event{Audience::One, id, stamp(body)});
+    }
+    return o;
+}
+
+RiloRoom::Outcome RiloRoom::share(const Member &actor, const QString &call, const QJsonObject &args)
+{
+    RiloRoomSharing::Actor who;
+    who.id = actor.id;
+    who.name = actor.name;
+    who.manages = manages(actor.role);
+    who.mayOperate = who.manages || actor.permissions != 0;
+    const RiloRoomSharing::Result result = m_sharing.apply(who, call, args);
+    if (result.error != 0)
+        return refuse(result.error, result.text);
+    Outcome o;
+    o.reply = result.reply;
+    for (const QJsonObject &body : result.events)
+        o.events.append(Event{Audience::AllBut, actor.id, stamp(body)});
+    return o;
+}

@@ -1,0 +1,153 @@
+#pragma once
+// One running meeting at rilo-server: the single source of truth of its members, their roles,
+// microphone, camera, permissions and waiting state, the room controls, the chat with its
+// history and the custom commands between members. No sockets here: every intent of a member
+// (the member is who the session says, never a field of the intent) is checked against the
+// rights of the member's role and either refused with a code of the room engine (nothing
+// changes) or applied, giving the events to send, numbered in the room's one order.
+//
+// Rights: hosts and assistants manage (mute or switch off others, permissions, room controls,
+// removals, admitting waiting members or moving them back); an assistant never acts on the host and removes
+// attendees only; only the host names assistants and ends the meeting. Attendees change their
+// own microphone and camera (not back on while the room holds them off and does not allow
+// it), chat while chat is allowed, and send custom commands. A waiting member may only leave.
+//
+// Events (each with "room" and "seq"): "member_joined" {member}, "member_left" {user, reason:
+// "leave", "kicked", "lost"}, "kicked" {user} to the removed member, "member_state" {user,
+// state, by}, "controls" {controls, by}, "chat" {message}, "command" {from, name, content} to
+// its addressees, "ended" {by}. Member ids are decimal texts on the wire. The sharing modules,
+// canvases and layout are RiloRoomSharing's (their intents pass the same membership checks;
+// a member's modules made to go with it go when it leaves), and the snapshot holds them as
+// "sharing".
+
+#include "server/riloroomsharing.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+class RiloRoom
+{
+public:
+    // The room engine's refusal codes.
+    static constexpr int kNotInRoom = 10001;
+    static constexpr int kNoPermission = 10002;
+    static constexpr int kNotFound = 10003;
+    static constexpr int kInvalidParam = 10005;
+
+    // Roles as the room engine names them.
+    static constexpr int kHost = 1;
+    static constexpr int kAttendee = 2;
+    static constexpr int kAssistant = 4;
+
+    // Limits of one chat line and one custom command (characters), of the kept history and of
+    // one page of it.
+    static constexpr int kMaxChatChars = 4000;
+    static constexpr int kMaxCommandChars = 16384;
+    static constexpr int kMaxHistory = 5000;
+    static constexpr int kMaxHistoryPage = 100;
+    // The latest messages a joining member gets with its snapshot.
+    static constexpr int kJoinHistory = 100;
+
+    struct Member
+    {
+        quint32 id = 0;
+        QString name;
+        int role = kAttendee;
+        bool speaking = false; // the microphone is on
+        bool video = false;
+        uint permissions = 0;
+        int waitState = 0;
+        qint64 enterMs = 0;
+    };
+
+    enum class Audience { All, AllBut, One };
+    struct Event
+    {
+        Audience audience = Audience::All;
+        quint32 member = 0;
+        QJsonObject body;
+    };
+
+    struct Outcome
+    {
+        int error = 0;
+        QString text;       // why, on a refusal
+        QJsonObject reply;  // the answer's fields, on success
+        QList<Event> events;
+        bool ended = false; // the room is over
+    };
+
+    RiloRoom(const QString &id, quint32 hostId, bool waitingRoom);
+
+    QString id() const { return m_id; }
+    quint32 hostId() const { return m_hostId; }
+    bool contains(quint32 member) const { return m_members.contains(member); }
+    bool isEmpty() const { return m_members.isEmpty(); }
+    QList<quint32> memberIds() const { return m_order; }
+    const Member *member(quint32 id) const;
+    QJsonObject controls() const { return m_controls; }
+    qint64 lastSeq() const { return m_seq; }
+
+    // A member enters (or enters again after a lost connection: no event then). The reply is
+    // the snapshot: self, members, controls, the latest chat and the room's sequence number.
+    Outcome join(quint32 member, const QString &name);
+    // Every other intent ("room_leave", "room_mute", ...) with its argument object.
+    Outcome apply(quint32 member, const QString &call, const QJsonObject &args);
+    // The member's connection is gone for good.
+    Outcome drop(quint32 member);
+
+    QJsonObject snapshot(quint32 forMember) const;
+    static QJsonObject memberJson(const Member &m);
+    static QString idText(quint32 id) { return QString::number(id); }
+
+private:
+    struct Message
+    {
+        qint64 id = 0;
+        quint32 from = 0;
+        QString name;
+        QString text;
+        qint64 timeMs = 0;
+    };
+
+    static bool manages(int role) { return role == kHost || role == kAssistant; }
+    static Outcome refuse(int code, const QString &text);
+    QJsonObject stamp(QJsonObject body);
+    Event toAll(const QJsonObject &body) { return Event{Audience::All, 0, stamp(body)}; }
+    Event memberState(quint32 user, const QJsonObject &state, quint32 by);
+    Outcome remove(quint32 member, const QString &reason);
+    // The target of an intent on another member: 0 with *outcome set when there is none.
+    quint32 targetOf(const QJsonObject &args, Outcome *outcome) const;
+    static QJsonObject messageJson(const Message &m);
+
+    Outcome leave(quint32 member);
+    Outcome end(const Member &actor);
+    struct Device;
+    Outcome switchDevice(const Member &actor, const QJsonObject &args, const Device &device);
+    Outcome mute(const Member &actor, const QJsonObject &args);
+    Outcome video(const Member &actor, const QJsonObject &args);
+    Outcome permissions(const Member &actor, const QJsonObject &args);
+    Outcome control(const Member &actor, const QJsonObject &args);
+    Outcome kick(const Member &actor, const QJsonObject &args);
+    Outcome admit(const Member &actor, const QJsonObject &args);
+    Outcome assistant(const Member &actor, const QJsonObject &args);
+    Outcome chat(const Member &actor, const QJsonObject &args);
+    Outcome history(const QJsonObject &args) const;
+    Outcome command(const Member &actor, const QJsonObject &args);
+    Outcome share(const Member &actor, const QString &call, const QJsonObject &args);
+
+    QString m_id;
+    quint32 m_hostId;
+    bool m_waitingRoom;
+    QHash<quint32, Member> m_members;
+    QList<quint32> m_order; // members in the order they entered
+    QJsonObject m_controls;
+    QVector<Message> m_chat;
+    RiloRoomSharing m_sharing;
+    qint64 m_nextMessageId = 1;
+    qint64 m_seq = 0;
+};

@@ -1,0 +1,250 @@
+#include "server/riloroomservice.h"
+
+#include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
+#include "server/riloserver.h"
+#include "server/riloserverconnection.h"
+
+#include <QJsonDocument>
+#include <QTimer>
+
+namespace {
+
+const char kModule[] = "RiloServer";
+// The meeting states without a room.
+constexpr int kMeetingEnded = 4;
+constexpr int kMeetingCancelled = 8;
+
+bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
+{
+    if (meeting.isEmpty())
+        return false;
+    const QVariantMap row = KivoLocalBackend::row(
+        QStringLiteral("SELECT id, host_id, body, status, password FROM meetings WHERE id = ? OR number = ? OR token_id = ?"),
+        {meeting, meeting, meeting});
+    if (row.isEmpty())
+        return false;
+    out->id = row.value(QStringLiteral("id")).toString();
+    out->hostId = row.value(QStringLiteral("host_id")).toUInt();
+    const QJsonObject body = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
+    out->waitingRoom = body.value(QStringLiteral("settings")).toObject().value(QStringLiteral("enable_wait")).toBool();
+    const int status = row.value(QStringLiteral("status")).toInt();
+    out->over = status == kMeetingEnded || status == kMeetingCancelled;
+    out->password = row.value(QStringLiteral("password")).toString();
+    const QList<QVariantMap> invited = KivoLocalBackend::rows(
+        QStringLiteral("SELECT member_id FROM meeting_attendees WHERE meeting_id = ? AND member_id != 0"), {out->id});
+    for (const QVariantMap &r : invited)
+        out->invited.insert(r.value(QStringLiteral("member_id")).toUInt());
+    return true;
+}
+
+QString storedName(quint32 member)
+{
+    return KivoLocalBackend::row(QStringLiteral("SELECT name FROM members WHERE id = ?"), {member})
+        .value(QStringLiteral("name"))
+        .toString();
+}
+
+} // namespace
+
+RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
+    : QObject(parent)
+    , m_server(server)
+    , m_meetingLookup(storedMeeting)
+    , m_nameLookup(storedName)
+{
+    const RiloServer::Dispatcher next = server->dispatcher();
+    server->setDispatcher([this, next](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
+        if (call.startsWith(QLatin1String("room_"))) {
+            serve(c, id, call, args);
+            return;
+        }
+        if (call == QLatin1String("kivo_appdc_conference_attend"))
+            noteAttend(c, args);
+        if (next)
+            next(c, id, call, args);
+    });
+    connect(server, &RiloServer::connectionClosed, this, &RiloRoomService::onConnectionClosed);
+}
+
+RiloRoomService::~RiloRoomService() = default;
+
+const RiloRoom *RiloRoomService::room(const QString &id) const
+{
+    const auto it = m_rooms.constFind(id);
+    return it == m_rooms.constEnd() ? nullptr : &it.value()->room;
+}
+
+void RiloRoomService::answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome)
+{
+    KivoAppDCAnswer a;
+    a.error = outcome.error;
+    a.text = outcome.text.toUtf8();
+    a.record = outcome.reply.toVariantMap();
+    m_server->reply(c, id, a);
+}
+
+void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args)
+{
+    if (args.size() > 1 || (!args.isEmpty() && !args.at(0).isObject())) {
+        RiloRoom::Outcome refused;
+        refused.error = RiloRoom::kInvalidParam;
+        refused.text = QStringLiteral("a room intent has one object as its argument");
+        answer(c, id, refused);
+        return;
+    }
+    const QJsonObject intent = args.isEmpty() ? QJsonObject() : args.at(0).toObject();
+    if (call == QLatin1String("room_join")) {
+        join(c, id, intent);
+        return;
+    }
+    const QString roomId = m_roomOf.value(c);
+    const auto live = m_rooms.value(roomId);
+    RiloRoom::Outcome outcome;
+    if (!live || (intent.contains(QStringLiteral("room")) && intent.value(QStringLiteral("room")).toString() != roomId)) {
+        outcome.error = RiloRoom::kNotInRoom;
+        outcome.text = QStringLiteral("this connection is not in that room");
+        answer(c, id, outcome);
+        return;
+    }
+    outcome = live->room.apply(c->memberId, call, intent);
+    if (outcome.error != 0) {
+        KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
+                 qUtf8Printable(call), c->memberId, outcome.error);
+    }
+    answer(c, id, outcome);
+    if (outcome.error == 0 && call == QLatin1String("room_leave")) {
+        live->seats.remove(c->memberId);
+        m_roomOf.remove(c);
+    }
+    broadcast(*live, outcome.events);
+    afterOutcome(roomId, outcome);
+}
+
+void RiloRoomService::noteAttend(RiloServerConnection *c, const QJsonArray &args)
+{
+    Meeting meeting;
+    if (m_meetingLookup(args.at(0).toString().trimmed(), &meeting) && !meeting.over
+        && (meeting.password.isEmpty() || args.at(1).toString() == meeting.password))
+        m_attended[c].insert(meeting.id);
+}
+
+void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject &args)
+{
+    Meeting meeting;
+    RiloRoom::Outcome outcome;
+    if (!m_meetingLookup(args.value(QStringLiteral("room")).toString(), &meeting)) {
+        outcome.error = RiloRoom::kNotFound;
+        outcome.text = QStringLiteral("no such meeting");
+        answer(c, id, outcome);
+        return;
+    }
+    const bool admitted = meeting.password.isEmpty() || c->memberId == meeting.hostId
+        || meeting.invited.contains(c->memberId) || m_attended.value(c).contains(meeting.id);
+    if (meeting.over || !admitted) {
+        outcome.error = RiloRoom::kNoPermission;
+        outcome.text = meeting.over ? QStringLiteral("the meeting is over")
+                                    : QStringLiteral("the meeting's password was not given");
+        answer(c, id, outcome);
+        return;
+    }
+    // One room per connection: entering another leaves the one before.
+    const QString before = m_roomOf.value(c);
+    if (!before.isEmpty() && before != meeting.id) {
+        if (const auto old = m_rooms.value(before)) {
+            const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
+            old->seats.remove(c->memberId);
+            broadcast(*old, left.events);
+            afterOutcome(before, left);
+        }
+        m_roomOf.remove(c);
+    }
+    std::shared_ptr<Live> &live = m_rooms[meeting.id];
+    if (!live)
+        live = std::make_shared<Live>(meeting);
+    const auto keep = live;
+    outcome = keep->room.join(c->memberId, m_nameLookup(c->memberId));
+    if (outcome.error == 0) {
+        Seat &seat = keep->seats[c->memberId];
+        // The member's earlier connection (another device or one not yet seen closed) leaves
+        // this room: its events go to the new connection only.
+        if (seat.connection && seat.connection != c)
+            m_roomOf.remove(seat.connection);
+        seat.connection = c;
+        seat.lostAt = 0;
+        m_roomOf.insert(c, meeting.id);
+        KIVO_LOG(kModule, "[%s][%s] room %s: member %u entered (%d member(s))", qUtf8Printable(meeting.id),
+                 c->memberId, keep->room.memberIds().size());
+    }
+    answer(c, id, outcome);
+    broadcast(*keep, outcome.events);
+    afterOutcome(meeting.id, outcome);
+}
+
+void RiloRoomService::broadcast(Live &live, const QList<RiloRoom::Event> &events)
+{
+    for (const RiloRoom::Event &e : events) {
+        for (auto it = live.seats.cbegin(); it != live.seats.cend(); ++it) {
+            const bool to = e.audience == RiloRoom::Audience::All
+                || (e.audience == RiloRoom::Audience::AllBut && it.key() != e.member)
+                || (e.audience == RiloRoom::Audience::One && it.key() == e.member);
+            if (to && it->connection)
+                m_server->sendPush(it->connection, QStringLiteral("room"), e.body);
+        }
+    }
+}
+
+void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome)
+{
+    const auto live = m_rooms.value(roomId);
+    if (!live)
+        return;
+    // Seats of members the outcome removed (kicked) go with them.
+    for (auto it = live->seats.begin(); it != live->seats.end();) {
+        if (!live->room.contains(it.key())) {
+            if (it->connection)
+                m_roomOf.remove(it->connection);
+            it = live->seats.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (outcome.ended || live->room.isEmpty()) {
+        KIVO_LOG(kModule, "[%s][%s] room %s %s", qUtf8Printable(roomId), outcome.ended ? "ended" : "is empty");
+        m_rooms.remove(roomId);
+    }
+}
+
+void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
+{
+    m_attended.remove(c);
+    const QString roomId = m_roomOf.take(c);
+    const auto live = m_rooms.value(roomId);
+    if (!live)
+        return;
+    const quint32 member = c->memberId;
+    const auto seat = live->seats.find(member);
+    if (seat == live->seats.end() || seat->connection != c)
+        return;
+    seat->connection = nullptr;
+    seat->lostAt = ++m_losses;
+    const quint64 lostAt = seat->lostAt;
+    QTimer::singleShot(kivoScaledMs(kLostGraceMs), this, [this, roomId, member, lostAt] { dropLost(roomId, member, lostAt); });
+}
+
+void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lostAt)
+{
+    const auto live = m_rooms.value(roomId);
+    if (!live)
+        return;
+    const auto seat = live->seats.constFind(member);
+    if (seat == live->seats.constEnd() || seat->connection || seat->lostAt != lostAt)
+        return;
+    live->seats.remove(member);
+    const RiloRoom::Outcome outcome = live->room.drop(member);
+    KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
+    broadcast(*live, outcome.events);
+    afterOutcome(roomId, outcome);
+}

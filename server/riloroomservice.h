@@ -1,0 +1,96 @@
+#pragma once
+// The room service of rilo-server: the running meetings (RiloRoom each) and the connections of
+// their members. It serves the requests whose call starts with "room_" (every other request
+// goes on to the backend) on connections with a session: the member is the session's, never a
+// field of the intent. The argument is one object; an intent naming a "room" other than the
+// connection's is refused (not in room). "room_join" {"room": meeting id or number} enters the
+// meeting's room (made on first entry from the store's meeting: its host and whether it has a
+// waiting room); a connection is in one room at a time. A meeting that ended or was cancelled
+// has no room to enter; a meeting with a password lets in its host, its invited members and
+// the connections that asked to attend it with the right password
+// ("kivo_appdc_conference_attend", passed on to the backend as before).
+//
+// Replies: {"id":..,"error":0,"record":{...}} (the join's snapshot, a chat line's id and time,
+// a history page), or the room engine's refusal code with a "text" saying why. Events go to
+// the members' connections as pushes {"push":"room","event":...,"room":...,"seq":n}, in the
+// room's one order. A member whose connection closes stays in the room for a grace time, so a
+// connection that comes back and joins again finds everything as it was; after it the member
+// has left ("lost"). An empty room is forgotten; an ended one at once.
+
+#include "server/riloroom.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+class RiloServer;
+class RiloServerConnection;
+
+class RiloRoomService : public QObject
+{
+    Q_OBJECT
+public:
+    // What the store says of a meeting.
+    struct Meeting
+    {
+        QString id; // the meeting's own id (numbers and ids name the same room)
+        quint32 hostId = 0;
+        bool waitingRoom = false;
+        bool over = false;       // ended or cancelled
+        QString password;        // empty: none
+        QSet<quint32> invited;   // members invited to it
+    };
+    using MeetingLookup = std::function<bool(const QString &meeting, Meeting *out)>;
+    using NameLookup = std::function<QString(quint32 member)>;
+
+    static constexpr int kLostGraceMs = 15000;
+
+    // Takes the "room_" calls off the server's dispatcher (set it up after the backend).
+    explicit RiloRoomService(RiloServer *server, QObject *parent = nullptr);
+    ~RiloRoomService() override;
+
+    // Default: the meetings and members of the backend's store.
+    void setMeetingLookup(MeetingLookup lookup) { m_meetingLookup = std::move(lookup); }
+    void setNameLookup(NameLookup lookup) { m_nameLookup = std::move(lookup); }
+
+    const RiloRoom *room(const QString &id) const;
+    int roomCount() const { return m_rooms.size(); }
+
+private:
+    // A member's connection in a room; null while lost (then `lostAt` names the loss).
+    struct Seat
+    {
+        RiloServerConnection *connection = nullptr;
+        quint64 lostAt = 0;
+    };
+    struct Live
+    {
+        explicit Live(const RiloRoomService::Meeting &m)
+            : room(m.id, m.hostId, m.waitingRoom)
+        {
+        }
+        RiloRoom room;
+        QHash<quint32, Seat> seats;
+    };
+
+    void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
+    void join(RiloServerConnection *c, qint64 id, const QJsonObject &args);
+    void noteAttend(RiloServerConnection *c, const QJsonArray &args);
+    void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
+    void broadcast(Live &live, const QList<RiloRoom::Event> &events);
+    void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
+    void onConnectionClosed(RiloServerConnection *c);
+    void dropLost(const QString &roomId, quint32 member, quint64 lostAt);
+
+    RiloServer *m_server;
+    QHash<QString, std::shared_ptr<Live>> m_rooms;
+    quint64 m_losses = 0;
+    QHash<RiloServerConnection *, QString> m_roomOf;
+    // Meetings each connection asked to attend with the right password.
+    QHash<RiloServerConnection *, QSet<QString>> m_attended;
+    MeetingLookup m_meetingLookup;
+    NameLookup m_nameLookup;
+};

@@ -1,0 +1,262 @@
+#include "server/riloroomsharing.h"
+
+#include "server/riloroom.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+namespace {
+
+const QString kEvent = QStringLiteral("event");
+const QString kModuleId = QStringLiteral("module_id");
+const QString kModuleType = QStringLiteral("module_type");
+const QString kModuleSubType = QStringLiteral("module_sub_type");
+const QString kModuleTitle = QStringLiteral("module_title");
+const QString kModuleCreator = QStringLiteral("module_creator_id");
+
+// The module properties members change after creation.
+const QStringList &moduleKeys()
+{
+    static const QStringList keys{QStringLiteral("module_position"), QStringLiteral("module_size"),
+                                  QStringLiteral("module_z_order"),  QStringLiteral("module_visible"),
+                                  QStringLiteral("module_enable"),   QStringLiteral("module_window_state"),
+                                  QStringLiteral("module_reserved"), QStringLiteral("module_content")};
+    return keys;
+}
+
+bool isWhiteboard(const QJsonObject &params)
+{
+    return params.value(kModuleType).toInt() == 1002 && params.value(kModuleTitle).toString().startsWith(QLatin1String("Canvas_"));
+}
+
+quint64 idOf(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toULongLong() : quint64(v.toDouble());
+}
+
+int indexOfItem(const QJsonArray &items, const QString &id)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool RiloRoomSharing::handles(const QString &call)
+{
+    return call.startsWith(QLatin1String("room_module_")) || call.startsWith(QLatin1String("room_canvas_"))
+        || call == QLatin1String("room_sharing") || call == QLatin1String("room_layout");
+}
+
+RiloRoomSharing::Result RiloRoomSharing::refuse(int code, const QString &text)
+{
+    Result r;
+    r.error = code;
+    r.text = text;
+    return r;
+}
+
+RiloRoomSharing::Result RiloRoomSharing::apply(const Actor &actor, const QString &call, const QJsonObject &args)
+{
+    // Reading a drawing is every member's; everything else needs the right to operate.
+    if (call == QLatin1String("room_canvas_get"))
+        return canvas(call, args);
+    if (call == QLatin1String("room_layout")) {
+        if (!actor.manages)
+            return refuse(RiloRoom::kNoPermission, QStringLiteral("only managers synchronise the layout"));
+        m_layout = QJsonObject{{QStringLiteral("syncing"), args.value(QStringLiteral("syncing")).toBool()},
+                               {QStringLiteral("mode"), args.value(QStringLiteral("mode")).toInt()},
+                               {QStringLiteral("speaker"), args.value(QStringLiteral("speaker")).toString()},
+                               {QStringLiteral("modifier"), RiloRoom::idText(actor.id)}};
+        Result r;
+        r.events.append(QJsonObject{{kEvent, QStringLiteral("layout")}, {QStringLiteral("layout"), m_layout}});
+        return r;
+    }
+    if (!actor.mayOperate)
+        return refuse(RiloRoom::kNoPermission, QStringLiteral("no permission to share or draw"));
+    if (call == QLatin1String("room_module_create"))
+        return create(actor, args);
+    if (call == QLatin1String("room_module_destroy"))
+        return destroy(args);
+    if (call == QLatin1String("room_module_set"))
+        return set(args);
+    if (call == QLatin1String("room_module_current"))
+        return current(actor, args);
+    if (call == QLatin1String("room_sharing")) {
+        m_sharing = args.value(QStringLiteral("sharing")).toBool();
+        Result r;
+        r.events.append(QJsonObject{{kEvent, QStringLiteral("sharing")}, {QStringLiteral("sharing"), m_sharing},
+                                    {QStringLiteral("user"), RiloRoom::idText(actor.id)}});
+        return r;
+    }
+    if (call.startsWith(QLatin1String("room_canvas_")))
+        return canvas(call, args);
+    return refuse(RiloRoom::kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
+}
+
+RiloRoomSharing::Result RiloRoomSharing::create(const Actor &actor, const QJsonObject &args)
+{
+    QJsonObject params = args.value(QStringLiteral("params")).toObject();
+    const int type = params.value(kModuleType).toInt();
+    if (type != 1001 && type != 1002)
+        return refuse(RiloRoom::kInvalidParam, QStringLiteral("a module is of type 1001 or 1002"));
+    if (QJsonDocument(params).toJson(QJsonDocument::Compact).size() > kMaxContentChars)
+        return refuse(RiloRoom::kInvalidParam, QStringLiteral("the module's parameters are too large"));
+    Result r;
+    if (args.value(QStringLiteral("unique_flag")).toInt() != 0) {
+        const int subType = params.value(kModuleSubType).toInt();
+        for (auto it = m_modules.begin(); it != m_modules.end();) {
+            const QJsonObject &p = it->params;
+            if (it->creator == actor.id && p.value(kModuleType).toInt() == type && p.value(kModuleSubType).toInt() == subType) {
+                const quint64 gone = it.key();
+                ++it;
+                r.events.append(erase(gone));
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (isWhiteboard(params)) {
+        int whiteboards = 0;
+        for (const Module &m : qAsConst(m_modules))
+            whiteboards += isWhiteboard(m.params) ? 1 : 0;
+        if (whiteboards >= kMaxWhiteboards)
+            return refuse(RiloRoom::kNoPermission, QStringLiteral("the room has %1 whiteboards already").arg(kMaxWhiteboards));
+    }
+    const quint64 id = m_nextModuleId++;
+    params.insert(kModuleId, double(id));
+    params.insert(kModuleCreator, RiloRoom::idText(actor.id));
+    params.insert(QStringLiteral("module_created_time"), double(QDateTime::currentMSecsSinceEpoch()));
+    Module m;
+    m.params = params;
+    m.creator = actor.id;
+    m.goesWithCreator = args.value(QStringLiteral("delete_flag")).toInt() != 0;
+    m_modules.insert(id, m);
+    r.reply = params;
+    r.events.append(QJsonObject{{kEvent, QStringLiteral("module_added")}, {QStringLiteral("module"), params}});
+    return r;
+}
+
+QJsonObject RiloRoomSharing::erase(quint64 id)
+{
+    m_modules.remove(id);
+    if (m_current == QString::number(id))
+        m_current.clear();
+    return QJsonObject{{kEvent, QStringLiteral("module_removed")}, {QStringLiteral("id"), QString::number(id)}};
+}
+
+RiloRoomSharing::Result RiloRoomSharing::destroy(const QJsonObject &args)
+{
+    const quint64 id = idOf(args.value(QStringLiteral("id")));
+    if (!m_modules.contains(id))
+        return refuse(kModuleGone, QStringLiteral("no such module"));
+    Result r;
+    r.events.append(erase(id));
+    return r;
+}
+
+RiloRoomSharing::Result RiloRoomSharing::set(const QJsonObject &args)
+{
+    const quint64 id = idOf(args.value(QStringLiteral("id")));
+    const QString key = args.value(QStringLiteral("key")).toString();
+    const QJsonValue value = args.value(QStringLiteral("value"));
+    if (!m_modules.contains(id))
+        return refuse(kModuleGone, QStringLiteral("no such module"));
+    if (!moduleKeys().contains(key) || value.isUndefined())
+        return refuse(RiloRoom::kInvalidParam, QStringLiteral("no module property of that name"));
+    if (value.isString() && value.toString().size() > kMaxContentChars)
+        return refuse(RiloRoom::kInvalidParam, QStringLiteral("a module's content is at most %1 characters").arg(kMaxContentChars));
+    m_modules[id].params.insert(key, value);
+    Result r;
+    r.events.append(QJsonObject{{kEvent, QStringLiteral("module_changed")},
+                                {QStringLiteral("id"), QString::number(id)},
+                                {QStringLiteral("key"), key},
+                                {QStringLiteral("value"), value}});
+    return r;
+}
+
+RiloRoomSharing::Result RiloRoomSharing::current(const Actor &actor, const QJsonObject &args)
+{
+    const quint64 id = idOf(args.value(QStringLiteral("id")));
+    if (id != 0 && !m_modules.contains(id))
+        return refuse(kModuleGone, QStringLiteral("no such module"));
+    m_current = id != 0 ? QString::number(id) : QString();
+    m_currentBy = actor.id;
+    Result r;
+    r.events.append(QJsonObject{{kEvent, QStringLiteral("current_module")},
+                                {QStringLiteral("id"), m_current},
+                                {QStringLiteral("user"), RiloRoom::idText(actor.id)},
+                                {QStringLiteral("name"), actor.name}});
+    return r;
+}
+
+RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJsonObject &args)
+{
+    const QString name = args.value(QStringLiteral("canvas")).toString();
+    if (name.isEmpty())
+        return refuse(RiloRoom::kInvalidParam, QStringLiteral("the intent names no canvas"));
+    Result r;
+    QJsonObject event{{kEvent, QStringLiteral("canvas")}, {QStringLiteral("canvas"), name}};
+    if (call == QLatin1String("room_canvas_get")) {
+        r.reply = QJsonObject{{QStringLiteral("items"), m_canvases.value(name)}};
+        return r;
+    }
+    if (call == QLatin1String("room_canvas_put")) {
+        const QJsonObject item = args.value(QStringLiteral("item")).toObject();
+        const QString id = item.value(QStringLiteral("id")).toString();
+        if (id.isEmpty() || QJsonDocument(item).toJson(QJsonDocument::Compact).size() > kMaxItemBytes)
+            return refuse(RiloRoom::kInvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));
+        QJsonArray &items = m_canvases[name];
+        const int at = indexOfItem(items, id);
+        if (at < 0 && items.size() >= kMaxCanvasItems)
+            return refuse(RiloRoom::kInvalidParam, QStringLiteral("a canvas holds at most %1 items").arg(kMaxCanvasItems));
+        if (at >= 0)
+            items.replace(at, item);
+        else
+            items.append(item);
+        event.insert(QStringLiteral("op"), QStringLiteral("put"));
+        event.insert(QStringLiteral("item"), item);
+    } else if (call == QLatin1String("room_canvas_remove")) {
+        const QString id = args.value(QStringLiteral("id")).toString();
+        QJsonArray &items = m_canvases[name];
+        const int at = id.isEmpty() ? -1 : indexOfItem(items, id);
+        if (at < 0)
+            return refuse(RiloRoom::kNotFound, QStringLiteral("no such item"));
+        items.removeAt(at);
+        event.insert(QStringLiteral("op"), QStringLiteral("remove"));
+        event.insert(QStringLiteral("id"), id);
+    } else if (call == QLatin1String("room_canvas_clear")) {
+        m_canvases.remove(name);
+        event.insert(QStringLiteral("op"), QStringLiteral("clear"));
+    } else {
+        return refuse(RiloRoom::kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
+    }
+    r.events.append(event);
+    return r;
+}
+
+QList<QJsonObject> RiloRoomSharing::removeModulesOf(quint32 member)
+{
+    QList<quint64> gone;
+    for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it)
+        if (it->creator == member && it->goesWithCreator)
+            gone.append(it.key());
+    QList<QJsonObject> events;
+    for (quint64 id : gone)
+        events.append(erase(id));
+    return events;
+}
+
+QJsonObject RiloRoomSharing::snapshot() const
+{
+    QJsonArray modules;
+    for (const Module &m : m_modules)
+        modules.append(m.params);
+    return QJsonObject{{QStringLiteral("modules"), modules},
+                       {QStringLiteral("current_module"), m_current},
+                       {QStringLiteral("current_module_by"), m_currentBy ? RiloRoom::idText(m_currentBy) : QString()},
+                       {QStringLiteral("sharing"), m_sharing},
+                       {QStringLiteral("layout"), m_layout}};
+}

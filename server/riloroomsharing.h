@@ -1,0 +1,82 @@
+#pragma once
+// The sharing side of one running meeting at rilo-server: its sharing modules (documents,
+// whiteboards, screen and media shares) with their properties (position, size, stacking order,
+// visibility, window state, content with its page and scroll), the current module, the sharing
+// state, the synchronised layout, and the drawing of every canvas (whiteboard items in the order
+// drawn), so that a member who joins later gets all of it. RiloRoom hands it the intents
+// "room_module_create" {params, delete_flag, unique_flag}, "room_module_destroy" {id},
+// "room_module_set" {id, key, value}, "room_module_current" {id}, "room_sharing" {sharing},
+// "room_layout" {syncing, mode, speaker}, "room_canvas_put" {canvas, item},
+// "room_canvas_remove" {canvas, id}, "room_canvas_clear" {canvas} and "room_canvas_get"
+// {canvas} of members that are in the room (not waiting).
+//
+// Rights: a member may operate (share, draw, turn pages) when it manages the room or its
+// permission mask is not zero; only managers synchronise the layout; a room holds at most
+// kMaxWhiteboards whiteboards (courseware modules titled "Canvas_<n>"). Module ids are the
+// room's own, given at creation. Events: "module_added" {module}, "module_removed" {id},
+// "module_changed" {id, key, value}, "current_module" {id, user, name}, "sharing" {sharing,
+// user}, "layout" {layout}, "canvas" {canvas, op: "put", "remove" or "clear", item or id},
+// each to the other members (the acting member's own request took effect with its answer).
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class RiloRoomSharing
+{
+public:
+    static constexpr int kModuleGone = 120001101;
+    static constexpr int kMaxWhiteboards = 10;
+    static constexpr int kMaxCanvasItems = 5000;
+    static constexpr int kMaxItemBytes = 256 * 1024;
+    static constexpr int kMaxContentChars = 64 * 1024;
+
+    struct Actor
+    {
+        quint32 id = 0;
+        QString name;
+        bool manages = false;
+        bool mayOperate = false;
+    };
+    struct Result
+    {
+        int error = 0;
+        QString text;
+        QJsonObject reply;
+        QList<QJsonObject> events; // to the members but the actor
+    };
+
+    static bool handles(const QString &call);
+    Result apply(const Actor &actor, const QString &call, const QJsonObject &args);
+    // The modules that go with their creator (created with the delete flag): their removal events.
+    QList<QJsonObject> removeModulesOf(quint32 member);
+    // "modules" (oldest first), "current_module", "sharing", "layout".
+    QJsonObject snapshot() const;
+
+private:
+    struct Module
+    {
+        QJsonObject params;
+        quint32 creator = 0;
+        bool goesWithCreator = false;
+    };
+
+    static Result refuse(int code, const QString &text);
+    Result create(const Actor &actor, const QJsonObject &args);
+    Result destroy(const QJsonObject &args);
+    Result set(const QJsonObject &args);
+    Result current(const Actor &actor, const QJsonObject &args);
+    Result canvas(const QString &call, const QJsonObject &args);
+    QJsonObject erase(quint64 id);
+
+    QMap<quint64, Module> m_modules;
+    quint64 m_nextModuleId = 1;
+    QString m_current;
+    quint32 m_currentBy = 0;
+    bool m_sharing = false;
+    QJsonObject m_layout;
+    QHash<QString, QJsonArray> m_canvases;
+};

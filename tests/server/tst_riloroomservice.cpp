@@ -1,0 +1,660 @@
+// The room service of rilo-server: every intent by each kind of member (host, assistant,
+// attendee, waiting member, someone not in the room) applied or refused with its code; the
+// room's one order of events; and, with real sockets on 127.0.0.1, rights checked against the
+// session's member (an attendee cannot mute the host, nobody speaks in another's name), the
+// late joiner's snapshot with the member list and the chat history, paged history, a lost
+// connection that comes back, and bad input that leaves the room and the others unaffected.
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "server/riloroom.h"
+#include "server/riloroomservice.h"
+#include "server/riloserver.h"
+#include "server/riloserverconnection.h"
+#include "tests/support/kivoscopedtimescale.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 kHost = 1;
+constexpr quint32 kAssistant = 2;
+constexpr quint32 kAttendee = 3;
+constexpr quint32 kWaiting = 4;
+constexpr quint32 kOutsider = 5;
+constexpr quint32 kOther = 6;
+
+QJsonObject args(std::initializer_list<QPair<QString, QJsonValue>> fields)
+{
+    QJsonObject o;
+    for (const auto &f : fields)
+        o.insert(f.first, f.second);
+    return o;
+}
+
+// The creation intent of whiteboard number n.
+QJsonObject whiteboard(int n)
+{
+    return args({{"params", QJsonObject{{"module_type", 1002}, {"module_sub_type", 10},
+                                        {"module_title", QStringLiteral("Canvas_%1").arg(n)}}},
+                 {"delete_flag", 1}});
+}
+
+// A room with a host, an assistant, an attendee and (waiting room on) one waiting member.
+RiloRoom populatedRoom()
+{
+    RiloRoom room(QStringLiteral("m1"), kHost, false);
+    room.join(kHost, QStringLiteral("Host"));
+    room.join(kAssistant, QStringLiteral("Assistant"));
+    room.join(kAttendee, QStringLiteral("Attendee"));
+    room.apply(kHost, QStringLiteral("room_assistant"), args({{"user", "2"}, {"set", true}}));
+    return room;
+}
+
+// One member's client on a real socket: says hello with its session, calls intents and keeps
+// the room events it was sent.
+class Member
+{
+public:
+    explicit Member(quint32 id)
+        : m_token(QStringLiteral("member-%1").arg(id))
+    {
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
+            const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (o.value(QStringLiteral("push")).toString() == QLatin1String("room"))
+                events.append(o);
+            else if (o.contains(QStringLiteral("id")))
+                m_replies.insert(qint64(o.value(QStringLiteral("id")).toDouble()), o);
+            else if (o.contains(QStringLiteral("hello")))
+                m_greeted = true;
+        });
+    }
+
+    bool connectTo(const QUrl &url)
+    {
+        m_socket.open(url);
+        if (!QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+            return false;
+        m_socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), m_token)));
+        return QTest::qWaitFor([&] { return m_greeted; }, 5000);
+    }
+    void close()
+    {
+        m_socket.close();
+        (void)QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+    }
+    void sendRaw(const QByteArray &frame) { m_socket.sendTextMessage(QString::fromUtf8(frame)); }
+
+    // Calls an intent and waits for its reply.
+    QJsonObject call(const QString &name, const QJsonObject &intent = QJsonObject())
+    {
+        const qint64 id = ++m_nextId;
+        sendRaw(KivoAppDCWire::request(id, name, {intent.toVariantMap()}));
+        (void)QTest::qWaitFor([&] { return m_replies.contains(id); }, 5000);
+        return m_replies.take(id);
+    }
+    static int error(const QJsonObject &reply) { return reply.value(QStringLiteral("error")).toInt(-1); }
+    static QJsonObject record(const QJsonObject &reply) { return reply.value(QStringLiteral("record")).toObject(); }
+
+    // The first event of that kind at or after `from`, waiting for it.
+    QJsonObject waitEvent(const QString &kind, int from = 0)
+    {
+        QJsonObject found;
+        (void)QTest::qWaitFor([&] {
+            for (int i = from; i < events.size(); ++i) {
+                if (events.at(i).value(QStringLiteral("event")).toString() == kind) {
+                    found = events.at(i);
+                    return true;
+                }
+            }
+            return false;
+        }, 5000);
+        return found;
+    }
+    QStringList eventKinds() const
+    {
+        QStringList kinds;
+        for (const QJsonObject &e : events)
+            kinds << e.value(QStringLiteral("event")).toString();
+        return kinds;
+    }
+
+    QList<QJsonObject> events;
+
+private:
+    QWebSocket m_socket;
+    QString m_token;
+    QHash<qint64, QJsonObject> m_replies;
+    qint64 m_nextId = 0;
+    bool m_greeted = false;
+};
+
+QStringList memberIds(const QJsonObject &snapshot)
+{
+    QStringList ids;
+    for (const QJsonValue &m : snapshot.value(QStringLiteral("members")).toArray())
+        ids << m.toObject().value(QStringLiteral("id")).toString();
+    return ids;
+}
+
+} // namespace
+
+class TestRiloRoomService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void intentsByRole_data();
+    void intentsByRole();
+    void muteAllHoldsAttendeesOff();
+    void waitingMemberIsAdmitted();
+    void historyPages();
+    void whiteboardLimit();
+    void eventsInOneOrder();
+    void lateJoinerSeesTheDrawing();
+    void attendeeCannotMuteHost();
+    void hostMutesAttendee();
+    void senderIsTheSession();
+    void lateJoinerGetsMembersAndChat();
+    void intentForAnotherRoomIsRefused();
+    void badInputLeavesTheRoomAlone();
+    void lostConnectionComesBack();
+    void passwordAndEndedMeetings();
+    void endEndsTheRoomForAll();
+
+private:
+    std::unique_ptr<RiloServer> m_server;
+    std::unique_ptr<RiloRoomService> m_rooms;
+    int m_passedOn = 0;
+    std::unique_ptr<Member> enter(quint32 id, const QString &room = QStringLiteral("m1"));
+};
+
+void TestRiloRoomService::init()
+{
+    RiloServerConfig config;
+    config.address = QHostAddress(QHostAddress::LocalHost);
+    config.port = 0;
+    config.maxFrameBytes = 256 * 1024;
+    config.requestsPerSecond = 200;
+    config.requestBurst = 400;
+    m_server = std::make_unique<RiloServer>(config);
+    m_passedOn = 0;
+    // Stands in for the backend: takes every other call, counts it.
+    m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
+        ++m_passedOn;
+        m_server->reply(c, id, KivoAppDCAnswer());
+    });
+    // The session of a hello "member-N" is member N's.
+    m_server->setResumer([](RiloServerConnection *c, const QByteArray &token) {
+        if (!token.startsWith("member-"))
+            return false;
+        c->memberId = token.mid(7).toUInt();
+        return c->memberId != 0;
+    });
+    m_rooms = std::make_unique<RiloRoomService>(m_server.get());
+    m_rooms->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
+        if (meeting == QLatin1String("locked-by-password") || meeting == QLatin1String("over")) {
+            out->id = meeting;
+            out->hostId = kHost;
+            out->password = meeting == QLatin1String("over") ? QString() : QStringLiteral("s3cret");
+            out->over = meeting == QLatin1String("over");
+            out->invited = {kAssistant};
+            return true;
+        }
+        if (meeting != QLatin1String("m1") && meeting != QLatin1String("m2") && meeting != QLatin1String("123"))
+            return false;
+        out->id = meeting == QLatin1String("123") ? QStringLiteral("m1") : meeting;
+        out->hostId = kHost;
+        return true;
+    });
+    m_rooms->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
+    QString error;
+    QVERIFY2(m_server->start(&error), qPrintable(error));
+}
+
+void TestRiloRoomService::cleanup()
+{
+    m_rooms.reset();
+    m_server.reset();
+}
+
+std::unique_ptr<Member> TestRiloRoomService::enter(quint32 id, const QString &room)
+{
+    auto member = std::make_unique<Member>(id);
+    if (!member->connectTo(m_server->url()))
+        return nullptr;
+    if (Member::error(member->call(QStringLiteral("room_join"), args({{"room", room}}))) != 0)
+        return nullptr;
+    return member;
+}
+
+void TestRiloRoomService::intentsByRole_data()
+{
+    QTest::addColumn<quint32>("actor");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QJsonObject>("intent");
+    QTest::addColumn<int>("error");
+
+    const int none = 0;
+    const int notIn = RiloRoom::kNotInRoom;
+    const int denied = RiloRoom::kNoPermission;
+    const QJsonObject muteHost = args({{"user", "1"}, {"mute", true}});
+    const QJsonObject muteAttendee = args({{"user", "6"}, {"mute", true}});
+    const QJsonObject lock = args({{"key", "locked"}, {"value", true}});
+    const QJsonObject kickAttendee = args({{"user", "6"}});
+    const QJsonObject chat = args({{"text", "hello"}});
+    const QJsonObject command = args({{"content", "{\"cmd\":\"10001\",\"data\":{}}"}});
+    struct Row
+    {
+        const char *name;
+        QString call;
+        QJsonObject intent;
+        int byHost, byAssistant, byAttendee;
+    };
+    const QList<Row> rows{
+        {"mute host", QStringLiteral("room_mute"), muteHost, none, denied, denied},
+        {"mute attendee", QStringLiteral("room_mute"), muteAttendee, none, none, denied},
+        {"own camera on", QStringLiteral("room_video"), {}, none, none, none},
+        {"permissions", QStringLiteral("room_permissions"), args({{"user", "6"}, {"permissions", 3}}), none, none, denied},
+        {"lock", QStringLiteral("room_control"), lock, none, none, denied},
+        {"unknown control", QStringLiteral("room_control"), args({{"key", "x"}, {"value", true}}), RiloRoom::kInvalidParam,
+         RiloRoom::kInvalidParam, denied},
+        {"remove attendee", QStringLiteral("room_kick"), kickAttendee, none, none, denied},
+        {"remove host", QStringLiteral("room_kick"), args({{"user", "1"}}), denied, denied, denied},
+        {"name assistant", QStringLiteral("room_assistant"), args({{"user", "6"}, {"set", true}}), none, denied, denied},
+        {"chat", QStringLiteral("room_chat"), chat, none, none, none},
+        {"command", QStringLiteral("room_command"), command, none, none, none},
+        {"command to a stranger", QStringLiteral("room_command"),
+         args({{"content", "{\"cmd\":\"1\",\"data\":{}}"}, {"to", QJsonArray{"5"}}}), RiloRoom::kNotFound,
+         RiloRoom::kNotFound, RiloRoom::kNotFound},
+        {"end", QStringLiteral("room_end"), {}, none, denied, denied},
+        {"open whiteboard", QStringLiteral("room_module_create"), whiteboard(1), none, none, denied},
+        {"synchronise layout", QStringLiteral("room_layout"), args({{"syncing", true}, {"mode", 2}}), none, none, denied},
+        {"draw", QStringLiteral("room_canvas_put"), args({{"canvas", "c"}, {"item", QJsonObject{{"id", "s1"}}}}), none, none,
+         denied},
+        {"read drawing", QStringLiteral("room_canvas_get"), args({{"canvas", "c"}}), none, none, none},
+        {"turn a gone module's page", QStringLiteral("room_module_set"),
+         args({{"id", "99"}, {"key", "module_content"}, {"value", "{}"}}), RiloRoomSharing::kModuleGone,
+         RiloRoomSharing::kModuleGone, denied},
+        {"unknown member", QStringLiteral("room_mute"), args({{"user", "9"}, {"mute", true}}), RiloRoom::kNotFound,
+         RiloRoom::kNotFound, RiloRoom::kNotFound},
+    };
+    for (const Row &r : rows) {
+        // Own camera: each actor names itself.
+        auto own = [&](quint32 actor) {
+            QJsonObject i = r.intent;
+            if (r.call == QLatin1String("room_video"))
+                i = args({{"user", QString::number(actor)}, {"enable", true}});
+            return i;
+        };
+        QTest::addRow("%s by host", r.name) << kHost << r.call << own(kHost) << r.byHost;
+        QTest::addRow("%s by assistant", r.name) << kAssistant << r.call << own(kAssistant) << r.byAssistant;
+        QTest::addRow("%s by attendee", r.name) << kAttendee << r.call << own(kAttendee) << r.byAttendee;
+        QTest::addRow("%s by waiting member", r.name) << kWaiting << r.call << own(kWaiting) << notIn;
+        QTest::addRow("%s by outsider", r.name) << kOutsider << r.call << own(kOutsider) << notIn;
+    }
+}
+
+void TestRiloRoomService::intentsByRole()
+{
+    QFETCH(quint32, actor);
+    QFETCH(QString, call);
+    QFETCH(QJsonObject, intent);
+    QFETCH(int, error);
+    RiloRoom room(QStringLiteral("m1"), kHost, true);
+    room.join(kHost, QStringLiteral("Host"));
+    for (quint32 id : {kAssistant, kAttendee, kOther, kWaiting})
+        room.join(id, QStringLiteral("Member"));
+    for (quint32 id : {kAssistant, kAttendee, kOther})
+        room.apply(kHost, QStringLiteral("room_admit"), args({{"user", QString::number(id)}}));
+    room.apply(kHost, QStringLiteral("room_assistant"), args({{"user", "2"}, {"set", true}}));
+    const QJsonObject before = room.snapshot(kHost);
+    const qint64 seq = room.lastSeq();
+
+    const RiloRoom::Outcome outcome = room.apply(actor, call, intent);
+    QCOMPARE(outcome.error, error);
+    if (error != 0) {
+        // A refusal changes nothing and tells nobody.
+        QVERIFY(!outcome.text.isEmpty());
+        QVERIFY(outcome.events.isEmpty());
+        QCOMPARE(room.lastSeq(), seq);
+        QCOMPARE(room.snapshot(kHost), before);
+    } else {
+        // Reading tells nobody; every change is told.
+        QCOMPARE(outcome.events.isEmpty(), call == QLatin1String("room_canvas_get"));
+    }
+}
+
+void TestRiloRoomService::muteAllHoldsAttendeesOff()
+{
+    RiloRoom room = populatedRoom();
+    QCOMPARE(room.apply(kAttendee, QStringLiteral("room_mute"), args({{"user", "3"}, {"mute", false}})).error, 0);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_control"), args({{"key", "allow_control_microphone"}, {"value", false}})).error, 0);
+    const RiloRoom::Outcome all = room.apply(kHost, QStringLiteral("room_control"), args({{"key", "mute_all"}, {"value", true}}));
+    QCOMPARE(all.error, 0);
+    // The control, then the attendee's microphone off.
+    QCOMPARE(all.events.size(), 2);
+    QCOMPARE(all.events.at(1).body.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
+    QVERIFY(!room.member(kAttendee)->speaking);
+    QCOMPARE(room.apply(kAttendee, QStringLiteral("room_mute"), args({{"user", "3"}, {"mute", false}})).error,
+             RiloRoom::kNoPermission);
+    // Managers still open their own.
+    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_mute"), args({{"user", "2"}, {"mute", false}})).error, 0);
+}
+
+void TestRiloRoomService::waitingMemberIsAdmitted()
+{
+    RiloRoom room(QStringLiteral("w"), kHost, true);
+    room.join(kHost, QStringLiteral("Host"));
+    const RiloRoom::Outcome joined = room.join(kAttendee, QStringLiteral("Attendee"));
+    QCOMPARE(joined.reply.value(QStringLiteral("self")).toObject().value(QStringLiteral("wait_state")).toInt(), 1);
+    QCOMPARE(room.apply(kAttendee, QStringLiteral("room_chat"), args({{"text", "hi"}})).error, RiloRoom::kNotInRoom);
+    QCOMPARE(room.apply(kAttendee, QStringLiteral("room_admit"), args({{"user", "3"}})).error, RiloRoom::kNotInRoom);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_admit"), args({{"user", "3"}})).error, 0);
+    QCOMPARE(room.member(kAttendee)->waitState, 0);
+    QCOMPARE(room.apply(kAttendee, QStringLiteral("room_chat"), args({{"text", "hi"}})).error, 0);
+    // A locked room takes nobody new but its host.
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_control"), args({{"key", "locked"}, {"value", true}})).error, 0);
+    QCOMPARE(room.join(kOutsider, QStringLiteral("Late")).error, RiloRoom::kNoPermission);
+    QVERIFY(!room.contains(kOutsider));
+}
+
+void TestRiloRoomService::historyPages()
+{
+    RiloRoom room = populatedRoom();
+    for (int i = 1; i <= 130; ++i)
+        QCOMPARE(room.apply(kAttendee, QStringLiteral("room_chat"), args({{"text", QString::number(i)}})).error, 0);
+    const QJsonObject snapshot = room.snapshot(kAttendee);
+    const QJsonArray latest = snapshot.value(QStringLiteral("chat")).toArray();
+    QCOMPARE(latest.size(), RiloRoom::kJoinHistory);
+    QCOMPARE(latest.last().toObject().value(QStringLiteral("text")).toString(), QStringLiteral("130"));
+    QVERIFY(snapshot.value(QStringLiteral("chat_more")).toBool());
+    // The page before the oldest one shown: messages 1 to 30, nothing more before them.
+    const qint64 oldest = qint64(latest.first().toObject().value(QStringLiteral("id")).toDouble());
+    const RiloRoom::Outcome page =
+        room.apply(kAttendee, QStringLiteral("room_chat_history"), args({{"before", double(oldest)}, {"count", 50}}));
+    const QJsonArray earlier = page.reply.value(QStringLiteral("messages")).toArray();
+    QCOMPARE(earlier.size(), 30);
+    QCOMPARE(earlier.first().toObject().value(QStringLiteral("text")).toString(), QStringLiteral("1"));
+    QVERIFY(!page.reply.value(QStringLiteral("more")).toBool());
+    const RiloRoom::Outcome after =
+        room.apply(kAttendee, QStringLiteral("room_chat_history"), args({{"after", 125}, {"count", 3}}));
+    QCOMPARE(after.reply.value(QStringLiteral("messages")).toArray().size(), 3);
+    QVERIFY(after.reply.value(QStringLiteral("more")).toBool());
+    // Limits: a line too long is refused.
+    QCOMPARE(room.apply(kAttendee, QStringLiteral("room_chat"),
+                        args({{"text", QString(RiloRoom::kMaxChatChars + 1, QLatin1Char('x'))}})).error,
+             RiloRoom::kInvalidParam);
+}
+
+void TestRiloRoomService::whiteboardLimit()
+{
+    RiloRoom room = populatedRoom();
+    for (int n = 1; n <= RiloRoomSharing::kMaxWhiteboards; ++n)
+        QCOMPARE(room.apply(kHost, QStringLiteral("room_module_create"), whiteboard(n)).error, 0);
+    const qint64 seq = room.lastSeq();
+    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), whiteboard(11)).error, RiloRoom::kNoPermission);
+    QCOMPARE(room.lastSeq(), seq);
+    // A document is no whiteboard: it still opens.
+    const QJsonObject document = args({{"params", QJsonObject{{"module_type", 1002}, {"module_title", "Plan.pdf"}}}});
+    QCOMPARE(room.apply(kAssistant, QStringLiteral("room_module_create"), document).error, 0);
+    // The host's whiteboards go with the host.
+    const RiloRoom::Outcome left = room.apply(kHost, QStringLiteral("room_leave"), {});
+    QCOMPARE(left.events.size(), 1 + RiloRoomSharing::kMaxWhiteboards);
+    QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
+}
+
+void TestRiloRoomService::eventsInOneOrder()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    QVERIFY(!host->waitEvent(QStringLiteral("member_joined")).isEmpty());
+    // Intents from both members at once: everybody sees the same events in the same order.
+    for (int i = 0; i < 10; ++i) {
+        host->sendRaw(KivoAppDCWire::request(100 + i, QStringLiteral("room_chat"), {QVariantMap{{"text", QStringLiteral("h%1").arg(i)}}}));
+        attendee->sendRaw(KivoAppDCWire::request(100 + i, QStringLiteral("room_chat"), {QVariantMap{{"text", QStringLiteral("a%1").arg(i)}}}));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(attendee->events.size(), 20, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->events.size(), 21, 5000);
+    QList<QJsonObject> seen = host->events.mid(1);
+    QCOMPARE(seen, attendee->events);
+    for (int i = 1; i < seen.size(); ++i)
+        QCOMPARE(seen.at(i).value(QStringLiteral("seq")).toDouble(), seen.at(i - 1).value(QStringLiteral("seq")).toDouble() + 1);
+}
+
+void TestRiloRoomService::lateJoinerSeesTheDrawing()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    const QJsonObject made = host->call(QStringLiteral("room_module_create"), whiteboard(1));
+    QCOMPARE(Member::error(made), 0);
+    const QString module = QString::number(Member::record(made).value(QStringLiteral("module_id")).toDouble());
+    QCOMPARE(attendee->waitEvent(QStringLiteral("module_added")).value(QStringLiteral("module")).toObject().value(QStringLiteral("module_creator_id")).toString(),
+             QStringLiteral("1"));
+    // The attendee draws once given the permission; the host draws, then takes a stroke back.
+    const QJsonObject stroke = args({{"canvas", "Canvas_1_1"}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}});
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_canvas_put"), stroke)), RiloRoom::kNoPermission);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_permissions"), args({{"user", "3"}, {"permissions", 3}}))), 0);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_canvas_put"), stroke)), 0);
+    for (const char *id : {"h1", "h2"})
+        QCOMPARE(Member::error(host->call(QStringLiteral("room_canvas_put"),
+                                          args({{"canvas", "Canvas_1_1"}, {"item", QJsonObject{{"id", id}, {"kind", "rect"}}}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_1_1"}, {"id", "h2"}}))), 0);
+    QCOMPARE(host->waitEvent(QStringLiteral("canvas")).value(QStringLiteral("item")).toObject().value(QStringLiteral("id")).toString(),
+             QStringLiteral("a1"));
+    // A page turn of the module's content.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_set"),
+                                      args({{"id", module}, {"key", "module_content"}, {"value", "{\"page\":3}"}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_current"), args({{"id", module}}))), 0);
+
+    Member late(kAssistant);
+    QVERIFY(late.connectTo(m_server->url()));
+    const QJsonObject sharing = Member::record(late.call(QStringLiteral("room_join"), args({{"room", "m1"}}))).value(QStringLiteral("sharing")).toObject();
+    const QJsonArray modules = sharing.value(QStringLiteral("modules")).toArray();
+    QCOMPARE(modules.size(), 1);
+    QCOMPARE(modules.at(0).toObject().value(QStringLiteral("module_content")).toString(), QStringLiteral("{\"page\":3}"));
+    QCOMPARE(sharing.value(QStringLiteral("current_module")).toString(), module);
+    const QJsonArray items =
+        Member::record(late.call(QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_1_1"}}))).value(QStringLiteral("items")).toArray();
+    QStringList ids;
+    for (const QJsonValue &item : items)
+        ids << item.toObject().value(QStringLiteral("id")).toString();
+    QCOMPARE(ids, (QStringList{"a1", "h1"}));
+}
+
+void TestRiloRoomService::attendeeCannotMuteHost()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_mute"), args({{"user", "1"}, {"mute", false}}))), 0);
+    const int heard = host->events.size();
+    const QJsonObject refused = attendee->call(QStringLiteral("room_mute"), args({{"user", "1"}, {"mute", true}}));
+    QCOMPARE(Member::error(refused), RiloRoom::kNoPermission);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_end"))), RiloRoom::kNoPermission);
+    QVERIFY(m_rooms->room(QStringLiteral("m1"))->member(kHost)->speaking);
+    QVERIFY(m_rooms->room(QStringLiteral("m1"))->contains(kHost));
+    // Nobody was told anything.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "still here"}}))), 0);
+    QCOMPARE(host->waitEvent(QStringLiteral("chat"), heard).value(QStringLiteral("seq")).toDouble(),
+             host->events.at(heard - 1).value(QStringLiteral("seq")).toDouble() + 1);
+}
+
+void TestRiloRoomService::hostMutesAttendee()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_mute"), args({{"user", "3"}, {"mute", false}}))), 0);
+    const int from = attendee->events.size();
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_mute"), args({{"user", "3"}, {"mute", true}}))), 0);
+    const QJsonObject state = attendee->waitEvent(QStringLiteral("member_state"), from);
+    QCOMPARE(state.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
+    QCOMPARE(state.value(QStringLiteral("by")).toString(), QStringLiteral("1"));
+    QCOMPARE(state.value(QStringLiteral("state")).toObject().value(QStringLiteral("muted")).toBool(), true);
+}
+
+void TestRiloRoomService::senderIsTheSession()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    // Fields naming someone else are not who speaks.
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_chat"),
+                                          args({{"text", "hi"}, {"from", "1"}, {"name", "Host"}}))), 0);
+    const QJsonObject chat = host->waitEvent(QStringLiteral("chat")).value(QStringLiteral("message")).toObject();
+    QCOMPARE(chat.value(QStringLiteral("from")).toString(), QStringLiteral("3"));
+    QCOMPARE(chat.value(QStringLiteral("name")).toString(), QStringLiteral("Member 3"));
+    const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{\"module_id\":\"7\"}}");
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_command"),
+                                          args({{"content", content}, {"to", QJsonArray{"1"}}, {"from", "1"}}))), 0);
+    const QJsonObject command = host->waitEvent(QStringLiteral("command"));
+    QCOMPARE(command.value(QStringLiteral("from")).toString(), QStringLiteral("3"));
+    QCOMPARE(command.value(QStringLiteral("content")).toString(), content);
+    // A command to one member reaches that member only (the round trip after it is later).
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_chat_history"))), 0);
+    QVERIFY(!attendee->eventKinds().contains(QStringLiteral("command")));
+}
+
+void TestRiloRoomService::lateJoinerGetsMembersAndChat()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "welcome"}}))), 0);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_chat"), args({{"text", "thanks"}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_control"), args({{"key", "allow_control_chat"}, {"value", false}}))), 0);
+
+    Member late(kAssistant);
+    QVERIFY(late.connectTo(m_server->url()));
+    // The meeting number names the same room.
+    const QJsonObject reply = late.call(QStringLiteral("room_join"), args({{"room", "123"}}));
+    QCOMPARE(Member::error(reply), 0);
+    const QJsonObject snapshot = Member::record(reply);
+    QCOMPARE(memberIds(snapshot), (QStringList{"1", "3", "2"}));
+    const QJsonArray chat = snapshot.value(QStringLiteral("chat")).toArray();
+    QCOMPARE(chat.size(), 2);
+    QCOMPARE(chat.at(0).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("welcome"));
+    QCOMPARE(chat.at(1).toObject().value(QStringLiteral("from")).toString(), QStringLiteral("3"));
+    QCOMPARE(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("allow_control_chat")).toBool(), false);
+    QCOMPARE(snapshot.value(QStringLiteral("self")).toObject().value(QStringLiteral("role")).toInt(), RiloRoom::kAttendee);
+    // The others see the new member.
+    const QJsonObject joined = attendee->waitEvent(QStringLiteral("member_joined"));
+    QCOMPARE(joined.value(QStringLiteral("member")).toObject().value(QStringLiteral("id")).toString(), QStringLiteral("2"));
+}
+
+void TestRiloRoomService::intentForAnotherRoomIsRefused()
+{
+    auto host = enter(kHost);
+    auto other = enter(kAttendee, QStringLiteral("m2"));
+    QVERIFY(host && other);
+    const QJsonObject refused = other->call(QStringLiteral("room_chat"), args({{"room", "m1"}, {"text", "sneaking in"}}));
+    QCOMPARE(Member::error(refused), RiloRoom::kNotInRoom);
+    Member outsider(kOutsider);
+    QVERIFY(outsider.connectTo(m_server->url()));
+    QCOMPARE(Member::error(outsider.call(QStringLiteral("room_chat"), args({{"text", "hi"}}))), RiloRoom::kNotInRoom);
+    QCOMPARE(Member::error(outsider.call(QStringLiteral("room_join"), args({{"room", "nope"}}))), RiloRoom::kNotFound);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat_history"))), 0);
+    QVERIFY(!host->eventKinds().contains(QStringLiteral("chat")));
+}
+
+void TestRiloRoomService::badInputLeavesTheRoomAlone()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    // Without a session the server refuses a room intent before the room sees it.
+    QWebSocket anonymous;
+    QSignalSpy answered(&anonymous, &QWebSocket::textMessageReceived);
+    anonymous.open(m_server->url());
+    QTRY_VERIFY_WITH_TIMEOUT(anonymous.state() == QAbstractSocket::ConnectedState, 5000);
+    anonymous.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello()));
+    anonymous.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(1, QStringLiteral("room_join"), {QVariantMap{{"room", "m1"}}})));
+    QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 2, 5000);
+    QVERIFY(QJsonDocument::fromJson(answered.at(1).at(0).toString().toUtf8()).object().value(QStringLiteral("error")).toInt() != 0);
+
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_chat"), QJsonObject())), RiloRoom::kInvalidParam);
+    attendee->sendRaw(KivoAppDCWire::request(77, QStringLiteral("room_mute"), {QStringLiteral("not an object")}));
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_mute"), args({{"user", "3"}, {"mute", "yes"}}))), RiloRoom::kInvalidParam);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_command"), args({{"content", "not json"}}))), RiloRoom::kInvalidParam);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_command"),
+                                          args({{"content", QStringLiteral("{\"cmd\":\"1\",\"data\":\"%1\"}").arg(QString(20000, 'x'))}}))),
+             RiloRoom::kInvalidParam);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_nonsense"))), RiloRoom::kInvalidParam);
+    // A flood of chat lines: the server's budget refuses the excess, the room stays whole.
+    for (int i = 0; i < 1000; ++i)
+        attendee->sendRaw(KivoAppDCWire::request(1000 + i, QStringLiteral("room_chat"), {QVariantMap{{"text", "spam"}}}));
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "order"}}))), 0);
+    QVERIFY(m_rooms->room(QStringLiteral("m1"))->contains(kAttendee));
+    QVERIFY(m_rooms->room(QStringLiteral("m1"))->member(kHost));
+    QCOMPARE(m_passedOn, 0);
+}
+
+void TestRiloRoomService::lostConnectionComesBack()
+{
+    const KivoScopedTimeScale fast(0.02);
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    attendee->close();
+    attendee = enter(kAttendee);
+    QVERIFY(attendee);
+    // Back within the grace time: nobody saw it leave.
+    QTest::qWait(kivoScaledMs(RiloRoomService::kLostGraceMs) + 100);
+    QVERIFY(!host->eventKinds().contains(QStringLiteral("member_left")));
+    QVERIFY(m_rooms->room(QStringLiteral("m1"))->contains(kAttendee));
+    // Gone for good: after the grace time the member has left.
+    attendee->close();
+    const QJsonObject left = host->waitEvent(QStringLiteral("member_left"));
+    QCOMPARE(left.value(QStringLiteral("reason")).toString(), QStringLiteral("lost"));
+    QCOMPARE(left.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
+}
+
+void TestRiloRoomService::passwordAndEndedMeetings()
+{
+    const QString room = QStringLiteral("locked-by-password");
+    Member stranger(kAttendee);
+    QVERIFY(stranger.connectTo(m_server->url()));
+    QCOMPARE(Member::error(stranger.call(QStringLiteral("room_join"), args({{"room", room}}))), RiloRoom::kNoPermission);
+    // Asking to attend with a wrong password opens nothing; with the right one the room opens.
+    const auto attend = [&](const QString &password) {
+        stranger.sendRaw(KivoAppDCWire::request(900, QStringLiteral("kivo_appdc_conference_attend"), {room, password, 1}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_passedOn, 1, 5000);
+        m_passedOn = 0;
+    };
+    attend(QStringLiteral("guess"));
+    QCOMPARE(Member::error(stranger.call(QStringLiteral("room_join"), args({{"room", room}}))), RiloRoom::kNoPermission);
+    attend(QStringLiteral("s3cret"));
+    QCOMPARE(Member::error(stranger.call(QStringLiteral("room_join"), args({{"room", room}}))), 0);
+    // The host and the invited need no password; a meeting that is over has no room.
+    QVERIFY(enter(kHost, room));
+    QVERIFY(enter(kAssistant, room));
+    Member late(kOutsider);
+    QVERIFY(late.connectTo(m_server->url()));
+    QCOMPARE(Member::error(late.call(QStringLiteral("room_join"), args({{"room", "over"}}))), RiloRoom::kNoPermission);
+}
+
+void TestRiloRoomService::endEndsTheRoomForAll()
+{
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_kick"), args({{"user", "3"}}))), 0);
+    QCOMPARE(attendee->waitEvent(QStringLiteral("kicked")).value(QStringLiteral("user")).toString(), QStringLiteral("3"));
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_chat"), args({{"text", "still?"}}))), RiloRoom::kNotInRoom);
+    attendee = enter(kAttendee);
+    QVERIFY(attendee);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_end"))), 0);
+    QVERIFY(!attendee->waitEvent(QStringLiteral("ended")).isEmpty());
+    QCOMPARE(m_rooms->roomCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRiloRoomService)
+#include "tst_riloroomservice.moc"
