@@ -1,5 +1,6 @@
 // rilo-server: the Rilo backend served to many clients over WebSockets.
 #include "server/rilobackendservice.h"
+#include "server/rilojanusrooms.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
         RiloServerLog::close();
         return 1;
     }
+    // The media rooms of running meetings; without Janus meetings run without media.
+    RiloJanusRooms janusRooms(config.janus);
+    janusRooms.start();
     RiloServerSignals signalWatch;
     QObject::connect(&signalWatch, &RiloServerSignals::terminateRequested, &app, [&](int number) {
         KIVO_LOG("RiloServer", "[%s][%s] signal %d: shutting down", number);

@@ -18,3 +18,7 @@ add_dependencies(tst_kivotwoclientsroad rilo-server riloclientdriver)
 target_compile_definitions(tst_kivotwoclientsroad PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>")
 set_tests_properties(tst_kivotwoclientsroad PROPERTIES LABELS net)
+# The media rooms against a real Janus that the test starts with the config scripts/janus-config writes.
+target_link_libraries(tst_rilojanusrooms PRIVATE riloserver)
+target_compile_definitions(tst_rilojanusrooms PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_rilojanusrooms PROPERTIES LABELS net)
