@@ -110,6 +110,18 @@ void RiloJanusRooms::connectNow()
 
 void RiloJanusRooms::onConnected()
 {
+    // Janus is ready when it answers its API, and of use only with the VideoRoom plugin.
+    send({{QStringLiteral("janus"), QStringLiteral("info")}}, [this](const QJsonObject &info, const QString &error) {
+        if (!error.isEmpty())
+            return goDown(error);
+        if (!info.value(QStringLiteral("plugins")).toObject().contains(kPlugin))
+            return goDown(QStringLiteral("Janus runs without the VideoRoom plugin"));
+        createSession();
+    });
+}
+
+void RiloJanusRooms::createSession()
+{
     send({{QStringLiteral("janus"), QStringLiteral("create")}}, [this](const QJsonObject &data, const QString &error) {
         if (!error.isEmpty())
             return goDown(error);
@@ -121,7 +133,7 @@ void RiloJanusRooms::onConnected()
                  m_handle = static_cast<qint64>(attached.value(QStringLiteral("id")).toDouble());
                  m_connectTimeout->stop();
                  m_ready = true;
-                 m_outageLogged = false;
+                 m_outageLogged.clear();
                  m_keepAlive->start();
                  KIVO_LOG("RiloJanus", "[%s][%s] media server ready at %s",
                           qUtf8Printable(m_settings.url.toString(QUrl::RemoveUserInfo)));
@@ -143,8 +155,8 @@ void RiloJanusRooms::goDown(const QString &reason)
     m_handle = 0;
     m_keepAlive->stop();
     m_connectTimeout->stop();
-    if (!m_outageLogged) {
-        m_outageLogged = true;
+    if (m_outageLogged != reason) { // once per outage and cause, not at every retry
+        m_outageLogged = reason;
         KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] media server at %s not reachable (%s): meetings run without media",
                       qUtf8Printable(m_settings.url.toString(QUrl::RemoveUserInfo)), qUtf8Printable(reason));
     }
@@ -198,6 +210,8 @@ void RiloJanusRooms::onMessage(const QString &text)
         answer(plugin.isEmpty() ? message.value(QStringLiteral("data")).toObject()
                                 : plugin.value(QStringLiteral("data")).toObject(),
                {});
+    } else if (kind == QLatin1String("server_info")) {
+        answer(message, {});
     } else if (kind == QLatin1String("ack")) {
         answer({}, {});
     } else {

@@ -14,7 +14,7 @@
 // Janus one after another in the order of the calls, so a member granted right after its
 // meeting started is granted in that meeting's room. Without Janus (not configured, not
 // running, gone) calls answer at once with a clear error, the server keeps serving meetings
-// without media, and the outage is logged once, not at every retry.
+// without media, and the outage is logged once per cause, not at every retry.
 
 #include <QHash>
 #include <QJsonObject>
@@ -86,6 +86,7 @@ private:
 
     void connectNow();
     void onConnected();
+    void createSession();
     void onDisconnected();
     void onMessage(const QString &text);
     void goDown(const QString &reason);
@@ -105,7 +106,7 @@ private:
     QTimer *m_connectTimeout = nullptr;
     bool m_started = false;
     bool m_ready = false;
-    bool m_outageLogged = false;
+    QString m_outageLogged; // the cause of the outage last logged
     qint64 m_session = 0;
     qint64 m_handle = 0;
     quint64 m_nextTransaction = 1;

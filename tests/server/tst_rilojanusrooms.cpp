@@ -3,7 +3,8 @@
 // is made and destroyed, a member's token admits that member and no one else and is withdrawn
 // when the member leaves; the admin key and the tokens stay out of both logs; Janus listens on
 // loopback only. Without Janus every call answers a clear error at once and the outage is
-// logged once. And the config's [janus] group with its refusals.
+// logged once; a Janus without the VideoRoom plugin counts as none. And the config's [janus]
+// group with its refusals.
 #include "server/rilojanusrooms.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
@@ -122,6 +123,42 @@ private:
     int m_transaction = 0;
 };
 
+// Janus with the config scripts/janus-config writes into `config` (its output in the folder
+// above, janus.log); without the VideoRoom plugin when !videoRoom. Null when it cannot start.
+std::unique_ptr<QProcess> launchJanus(const QString &janus, const QString &config, quint16 port, bool videoRoom)
+{
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), kAdminKey);
+    writer.setProcessEnvironment(env);
+    const quint16 rtp = static_cast<quint16>(20000 + (port % 20000));
+    writer.start(QStringLiteral("bash"), {QStringLiteral(RILO_SOURCE_DIR "/scripts/janus-config"), config,
+                                          QStringLiteral("--ws"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                          QStringLiteral("--rtp-ports"), QStringLiteral("%1-%2").arg(rtp).arg(rtp + 99),
+                                          QStringLiteral("--ice-interfaces"), QStringLiteral("lo")});
+    if (!writer.waitForFinished(30000) || writer.exitCode() != 0) {
+        qWarning("janus-config: %s", writer.readAllStandardError().constData());
+        return nullptr;
+    }
+    if (!videoRoom && !QFile::remove(config + QStringLiteral("/plugins/libjanus_videoroom.so")))
+        return nullptr;
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(QFileInfo(config).absolutePath() + QStringLiteral("/janus.log"));
+    process->start(janus, {QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg"), QStringLiteral("-F"), config});
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    return process;
+}
+
+void endJanus(QProcess *process)
+{
+    process->terminate();
+    if (!process->waitForFinished(10000))
+        process->kill();
+    process->waitForFinished(5000);
+}
+
 } // namespace
 
 class TestRiloJanusRooms : public QObject
@@ -137,6 +174,7 @@ private slots:
     void listensOnLoopbackOnly();
     void janusGoneAnswersErrors();
     void janusAbsentAnswersAtOnceAndLogsOnce();
+    void janusWithoutVideoRoomIsNoMediaServer();
     void notConfigured();
     void configFile_data();
     void configFile();
@@ -166,35 +204,15 @@ RiloJanusRooms::Settings TestRiloJanusRooms::settings() const
 
 bool TestRiloJanusRooms::startJanus()
 {
-    const QString config = m_dir.filePath(QStringLiteral("janus"));
-    QProcess writer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), kAdminKey);
-    writer.setProcessEnvironment(env);
-    const quint16 rtp = static_cast<quint16>(20000 + (m_port % 20000));
-    writer.start(QStringLiteral("bash"), {QStringLiteral(RILO_SOURCE_DIR "/scripts/janus-config"), config,
-                                          QStringLiteral("--ws"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                                          QStringLiteral("--rtp-ports"), QStringLiteral("%1-%2").arg(rtp).arg(rtp + 99),
-                                          QStringLiteral("--ice-interfaces"), QStringLiteral("lo")});
-    if (!writer.waitForFinished(30000) || writer.exitCode() != 0) {
-        qWarning("janus-config: %s", writer.readAllStandardError().constData());
-        return false;
-    }
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->setStandardOutputFile(m_dir.filePath(QStringLiteral("janus.log")));
-    m_process->start(m_janus, {QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg"), QStringLiteral("-F"), config});
-    return m_process->waitForStarted(5000);
+    m_process = launchJanus(m_janus, m_dir.filePath(QStringLiteral("janus")), m_port, true);
+    return m_process != nullptr;
 }
 
 void TestRiloJanusRooms::stopJanus()
 {
     if (!m_process)
         return;
-    m_process->terminate();
-    if (!m_process->waitForFinished(10000))
-        m_process->kill();
-    m_process->waitForFinished(5000);
+    endJanus(m_process.get());
     m_process.reset();
 }
 
@@ -405,6 +423,26 @@ void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
     QTest::qWait(600);
     QCOMPARE(log.matching(QStringLiteral("not reachable")).size(), 1);
     QVERIFY(!rooms.isReady());
+}
+
+void TestRiloJanusRooms::janusWithoutVideoRoomIsNoMediaServer()
+{
+    if (m_janus.isEmpty())
+        QSKIP("the janus program is missing (Debian package janus; make deps installs it)");
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    const std::unique_ptr<QProcess> bare = launchJanus(m_janus, dir.filePath(QStringLiteral("janus")), port, false);
+    QVERIFY(bare);
+    KivoLogCapture log;
+    RiloJanusRooms::Settings s = settings();
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    RiloJanusRooms rooms(s);
+    rooms.start();
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Janus runs without the VideoRoom plugin")), 15000);
+    QVERIFY(!rooms.isReady());
+    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-9"), done); }, 5000);
+    QVERIFY(started && !started->ok);
+    endJanus(bare.get());
 }
 
 void TestRiloJanusRooms::notConfigured()
