@@ -1,6 +1,7 @@
 // rilo-server: the Rilo backend served to many clients over WebSockets.
 #include "server/rilobackendservice.h"
 #include "server/rilodocumentservice.h"
+#include "server/rilojanusrooms.h"
 #include "server/riloserver.h"
 #include "server/riloroomservice.h"
 #include "server/riloserverconfig.h"
@@ -44,6 +45,9 @@ int main(int argc, char *argv[])
         RiloServerLog::close();
         return 1;
     }
+    // The media rooms of running meetings; without Janus meetings run without media.
+    RiloJanusRooms janusRooms(config.janus);
+    janusRooms.start();
     RiloServerSignals signalWatch;
     QObject::connect(&signalWatch, &RiloServerSignals::terminateRequested, &app, [&](int number) {
         KIVO_LOG("RiloServer", "[%s][%s] signal %d: shutting down", number);

@@ -21,6 +21,35 @@ bool toBoundedInt(const QString &text, qint64 low, qint64 high, qint64 *out)
     return true;
 }
 
+// A config file that holds a secret (`what`) must be one only its owner may read or change:
+// false with *error when it is not.
+bool ownerOnly(const QString &path, const QString &what, QString *error)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && (info.st_mode & 077) == 0)
+        return true;
+    *error = QStringLiteral("config file %1 holds %2 but others may read or change it"
+                          " (mode %3): make it owner-only (chmod 600)")
+        .arg(path, what)
+        .arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    return false;
+}
+
+// false with *error when the current group of the ini file holds a key that is not known.
+bool onlyKnownKeys(const QSettings &ini, const QStringList &known, const QString &path, const QString &group,
+                   QString *error)
+{
+    for (const QString &k : ini.childKeys()) {
+        if (!known.contains(k)) {
+            *error = QStringLiteral("config file %1: unknown key \"%2\"").arg(path, k);
+            if (!group.isEmpty())
+                *error += QStringLiteral(" in [%1]").arg(group);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool RiloServerConfig::parseListen(const QString &text, QHostAddress *address, quint16 *port)
@@ -62,13 +91,8 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     const QStringList known = {QStringLiteral("listen"), QStringLiteral("store"), QStringLiteral("cert"),
                                QStringLiteral("key"), QStringLiteral("log"), QStringLiteral("max_frame_bytes"),
                                QStringLiteral("requests_per_second"), QStringLiteral("request_burst")};
-    const QStringList keys = ini.childKeys();
-    for (const QString &k : keys) {
-        if (!known.contains(k)) {
-            *error = QStringLiteral("config file %1: unknown key \"%2\"").arg(path, k);
-            return false;
-        }
-    }
+    if (!onlyKnownKeys(ini, known, path, {}, error))
+        return false;
     if (ini.contains(QStringLiteral("listen"))
         && !parseListen(ini.value(QStringLiteral("listen")).toString(), &address, &port)) {
         *error = QStringLiteral("config file %1: listen must be ADDRESS:PORT").arg(path);
@@ -112,7 +136,45 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     requestsPerSecond = static_cast<int>(rate);
     requestBurst = static_cast<int>(burst);
     ini.endGroup();
-    return readDatabase(ini, path, error);
+    return readDatabase(ini, path, error) && readJanus(ini, path, error);
+}
+
+bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *error)
+{
+    if (!ini.childGroups().contains(QStringLiteral("janus")))
+        return true;
+    ini.beginGroup(QStringLiteral("janus"));
+    const QStringList known = {QStringLiteral("url"), QStringLiteral("client_url"), QStringLiteral("admin_key")};
+    if (!onlyKnownKeys(ini, known, path, QStringLiteral("janus"), error))
+        return false;
+    RiloJanusRooms::Settings j = janus;
+    const auto wsUrl = [&](const char *name, QUrl *out) {
+        const QString text = ini.value(QLatin1String(name)).toString().trimmed();
+        if (text.isEmpty())
+            return true;
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != QLatin1String("ws") && url.scheme() != QLatin1String("wss"))
+            || url.host().isEmpty()) {
+            *error = QStringLiteral("config file %1: [janus] %2 must be a ws:// or wss:// address")
+                         .arg(path, QLatin1String(name));
+            return false;
+        }
+        *out = url;
+        return true;
+    };
+    if (!wsUrl("url", &j.url) || !wsUrl("client_url", &j.clientUrl))
+        return false;
+    j.adminKey = ini.value(QStringLiteral("admin_key")).toString();
+    ini.endGroup();
+    if (j.url.isEmpty()) {
+        *error = QStringLiteral("config file %1: [janus] names no url").arg(path);
+        return false;
+    }
+    // The admin key makes rooms: only its owner may read or change the file.
+    if (!j.adminKey.isEmpty() && !ownerOnly(path, QStringLiteral("the Janus admin key"), error))
+        return false;
+    janus = j;
+    return true;
 }
 
 bool RiloServerConfig::readDatabase(QSettings &ini, const QString &path, QString *error)
@@ -122,12 +184,8 @@ bool RiloServerConfig::readDatabase(QSettings &ini, const QString &path, QString
     ini.beginGroup(QStringLiteral("postgresql"));
     const QStringList known = {QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("database"),
                                QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("options")};
-    for (const QString &k : ini.childKeys()) {
-        if (!known.contains(k)) {
-            *error = QStringLiteral("config file %1: unknown key \"%2\" in [postgresql]").arg(path, k);
-            return false;
-        }
-    }
+    if (!onlyKnownKeys(ini, known, path, QStringLiteral("postgresql"), error))
+        return false;
     KivoStoreServer db;
     db.host = ini.value(QStringLiteral("host")).toString().trimmed();
     db.database = ini.value(QStringLiteral("database")).toString().trimmed();
@@ -146,17 +204,9 @@ bool RiloServerConfig::readDatabase(QSettings &ini, const QString &path, QString
         *error = QStringLiteral("config file %1: [postgresql] names no database").arg(path);
         return false;
     }
-    if (!db.password.isEmpty()) {
-        // The database password is a secret: only its owner may read or change the file.
-        struct stat info;
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0 || (info.st_mode & 077) != 0) {
-            *error = QStringLiteral("config file %1 holds the database password but others may read or change it"
-                                    " (mode %2): make it owner-only (chmod 600)")
-                         .arg(path)
-                         .arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
-            return false;
-        }
-    }
+    // The database password is a secret: only its owner may read or change the file.
+    if (!db.password.isEmpty() && !ownerOnly(path, QStringLiteral("the database password"), error))
+        return false;
     database = db;
     return true;
 }

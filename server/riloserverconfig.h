@@ -16,8 +16,14 @@
 // password is read only from the config file (never from the command line, where every user
 // sees it), and a config file that holds one must be owner-only: one that the group or others
 // may read or write is refused.
+//
+// The media server is named by the group [janus]: url (Janus's WebSocket API, as the server
+// reaches it), client_url (as clients reach it; default: url) and admin_key (the VideoRoom
+// admin key: a secret, so again only from an owner-only config file). Without it meetings run
+// without media.
 
 #include "platform/localbackend/kivostoreserver.h"
+#include "server/rilojanusrooms.h"
 
 #include <QHostAddress>
 #include <QSettings>
@@ -37,6 +43,7 @@ public:
     int requestsPerSecond = 50;
     int requestBurst = 200;
     KivoStoreServer database;
+    RiloJanusRooms::Settings janus;
 
     // Reads the command line (arguments()[0] is the program); false with *error on a bad
     // option, value or config file. *help: only the usage was asked for (in *error).
@@ -55,4 +62,5 @@ public:
 
 private:
     bool readDatabase(QSettings &ini, const QString &path, QString *error);
+    bool readJanus(QSettings &ini, const QString &path, QString *error);
 };

@@ -34,3 +34,7 @@ target_link_libraries(tst_rilodocumentservice PRIVATE riloserver)
 # The room service with real sockets on loopback.
 target_link_libraries(tst_riloroomservice PRIVATE riloserver)
 set_tests_properties(tst_riloroomservice PROPERTIES LABELS net)
+# The media rooms against a real Janus that the test starts with the config scripts/janus-config writes.
+target_link_libraries(tst_rilojanusrooms PRIVATE riloserver)
+target_compile_definitions(tst_rilojanusrooms PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_rilojanusrooms PROPERTIES LABELS net)

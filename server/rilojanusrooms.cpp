@@ -1,0 +1,448 @@
+#include "server/rilojanusrooms.h"
+
+#include "platform/oscompat/kivolog.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace {
+
+const QString kPlugin = QStringLiteral("janus.plugin.videoroom");
+// Every member may publish its camera and a shared screen.
+constexpr int kPublishersPerRoom = 200;
+// VideoRoom's answer to a room it does not know.
+constexpr int kNoSuchRoom = 426;
+
+QString pluginError(const QJsonObject &data)
+{
+    return QStringLiteral("Janus VideoRoom error %1: %2")
+        .arg(data.value(QStringLiteral("error_code")).toInt())
+        .arg(data.value(QStringLiteral("error")).toString());
+}
+
+} // namespace
+
+RiloJanusRooms::RiloJanusRooms(const Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this))
+    , m_keepAlive(new QTimer(this))
+    , m_retry(new QTimer(this))
+    , m_connectTimeout(new QTimer(this))
+{
+    m_keepAlive->setInterval(m_settings.keepAliveMs);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(m_settings.retryMs);
+    m_connectTimeout->setSingleShot(true);
+    m_connectTimeout->setInterval(m_settings.requestTimeoutMs);
+    connect(m_socket, &QWebSocket::connected, this, &RiloJanusRooms::onConnected);
+    connect(m_socket, &QWebSocket::disconnected, this, &RiloJanusRooms::onDisconnected);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &RiloJanusRooms::onMessage);
+    connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) { goDown(m_socket->errorString()); });
+    connect(m_retry, &QTimer::timeout, this, &RiloJanusRooms::connectNow);
+    connect(m_connectTimeout, &QTimer::timeout, this, [this] {
+        goDown(QStringLiteral("no answer within %1 ms").arg(m_settings.requestTimeoutMs));
+    });
+    connect(m_keepAlive, &QTimer::timeout, this, [this] {
+        send({{QStringLiteral("janus"), QStringLiteral("keepalive")}}, [this](const QJsonObject &, const QString &error) {
+            if (!error.isEmpty())
+                goDown(error);
+        });
+    });
+}
+
+RiloJanusRooms::~RiloJanusRooms()
+{
+    // Answers that can no longer be given are dropped with the object.
+    m_pending.clear();
+    m_queue.clear();
+    m_socket->disconnect(this);
+    m_socket->abort();
+}
+
+bool RiloJanusRooms::isConfigured() const
+{
+    return m_settings.url.isValid() && !m_settings.url.isEmpty();
+}
+
+bool RiloJanusRooms::isReady() const
+{
+    return m_ready;
+}
+
+QUrl RiloJanusRooms::clientUrl() const
+{
+    return m_settings.clientUrl.isEmpty() ? m_settings.url : m_settings.clientUrl;
+}
+
+qint64 RiloJanusRooms::roomOf(const QString &meetingId) const
+{
+    return m_meetings.value(meetingId).room;
+}
+
+void RiloJanusRooms::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!isConfigured()) {
+        KIVO_LOG("RiloJanus", "[%s][%s] no media server configured: meetings run without media");
+        return;
+    }
+    connectNow();
+}
+
+void RiloJanusRooms::connectNow()
+{
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    QNetworkRequest request(m_settings.url);
+    request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
+    m_connectTimeout->start();
+    m_socket->open(request);
+}
+
+void RiloJanusRooms::onConnected()
+{
+    // Janus is ready when it answers its API, and of use only with the VideoRoom plugin.
+    send({{QStringLiteral("janus"), QStringLiteral("info")}}, [this](const QJsonObject &info, const QString &error) {
+        if (!error.isEmpty())
+            return goDown(error);
+        if (!info.value(QStringLiteral("plugins")).toObject().contains(kPlugin))
+            return goDown(QStringLiteral("Janus runs without the VideoRoom plugin"));
+        createSession();
+    });
+}
+
+void RiloJanusRooms::createSession()
+{
+    send({{QStringLiteral("janus"), QStringLiteral("create")}}, [this](const QJsonObject &data, const QString &error) {
+        if (!error.isEmpty())
+            return goDown(error);
+        m_session = static_cast<qint64>(data.value(QStringLiteral("id")).toDouble());
+        send({{QStringLiteral("janus"), QStringLiteral("attach")}, {QStringLiteral("plugin"), kPlugin}},
+             [this](const QJsonObject &attached, const QString &attachError) {
+                 if (!attachError.isEmpty())
+                     return goDown(attachError);
+                 m_handle = static_cast<qint64>(attached.value(QStringLiteral("id")).toDouble());
+                 m_connectTimeout->stop();
+                 m_ready = true;
+                 m_outageLogged.clear();
+                 m_keepAlive->start();
+                 KIVO_LOG("RiloJanus", "[%s][%s] media server ready at %s",
+                          qUtf8Printable(m_settings.url.toString(QUrl::RemoveUserInfo)));
+                 emit readyChanged(true);
+             });
+    });
+}
+
+void RiloJanusRooms::onDisconnected()
+{
+    goDown(m_socket->errorString().isEmpty() ? QStringLiteral("connection closed") : m_socket->errorString());
+}
+
+void RiloJanusRooms::goDown(const QString &reason)
+{
+    const bool wasReady = m_ready;
+    m_ready = false;
+    m_session = 0;
+    m_handle = 0;
+    m_keepAlive->stop();
+    m_connectTimeout->stop();
+    if (m_outageLogged != reason) { // once per outage and cause, not at every retry
+        m_outageLogged = reason;
+        KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] media server at %s not reachable (%s): meetings run without media",
+                      qUtf8Printable(m_settings.url.toString(QUrl::RemoveUserInfo)), qUtf8Printable(reason));
+    }
+    // Whatever waits for an answer gets the outage instead; a closed socket answers nothing more.
+    const QHash<QString, Answer> pending = std::exchange(m_pending, {});
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    for (const Answer &answer : pending)
+        answer({}, unavailableText());
+    if (wasReady)
+        emit readyChanged(false);
+    if (m_started && isConfigured() && !m_retry->isActive())
+        m_retry->start();
+}
+
+QString RiloJanusRooms::unavailableText() const
+{
+    if (!isConfigured())
+        return QStringLiteral("no media server configured");
+    return QStringLiteral("media server at %1 not reachable").arg(m_settings.url.toString(QUrl::RemoveUserInfo));
+}
+
+void RiloJanusRooms::send(QJsonObject message, Answer answer)
+{
+    const QString transaction = QString::number(m_nextTransaction++);
+    message.insert(QStringLiteral("transaction"), transaction);
+    if (m_session)
+        message.insert(QStringLiteral("session_id"), m_session);
+    m_pending.insert(transaction, std::move(answer));
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    QTimer::singleShot(m_settings.requestTimeoutMs, this, [this, transaction] {
+        if (m_pending.contains(transaction))
+            goDown(QStringLiteral("no answer within %1 ms").arg(m_settings.requestTimeoutMs));
+    });
+}
+
+void RiloJanusRooms::onMessage(const QString &text)
+{
+    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString kind = message.value(QStringLiteral("janus")).toString();
+    if (kind == QLatin1String("timeout")) // the session expired: start again
+        return goDown(QStringLiteral("session timed out"));
+    const QString transaction = message.value(QStringLiteral("transaction")).toString();
+    const auto it = m_pending.find(transaction);
+    if (it == m_pending.end())
+        return; // events of no request of ours
+    const Answer answer = it.value();
+    m_pending.erase(it);
+    if (kind == QLatin1String("success")) {
+        const QJsonObject plugin = message.value(QStringLiteral("plugindata")).toObject();
+        answer(plugin.isEmpty() ? message.value(QStringLiteral("data")).toObject()
+                                : plugin.value(QStringLiteral("data")).toObject(),
+               {});
+    } else if (kind == QLatin1String("server_info")) {
+        answer(message, {});
+    } else if (kind == QLatin1String("ack")) {
+        answer({}, {});
+    } else {
+        const QJsonObject error = message.value(QStringLiteral("error")).toObject();
+        answer({}, QStringLiteral("Janus error %1: %2")
+                       .arg(error.value(QStringLiteral("code")).toInt())
+                       .arg(error.value(QStringLiteral("reason")).toString()));
+    }
+}
+
+void RiloJanusRooms::pluginRequest(const QJsonObject &body, Answer answer)
+{
+    if (!m_ready)
+        return answer({}, unavailableText());
+    send({{QStringLiteral("janus"), QStringLiteral("message")}, {QStringLiteral("handle_id"), m_handle},
+          {QStringLiteral("body"), body}},
+         [answer](const QJsonObject &data, const QString &error) {
+             if (!error.isEmpty())
+                 return answer({}, error);
+             if (data.contains(QStringLiteral("error_code")))
+                 return answer(data, pluginError(data));
+             answer(data, {});
+         });
+}
+
+void RiloJanusRooms::enqueue(Step step)
+{
+    m_queue.push_back(std::move(step));
+    if (!m_stepRunning)
+        stepFinished();
+}
+
+void RiloJanusRooms::stepFinished()
+{
+    m_stepRunning = false;
+    if (m_queue.empty())
+        return;
+    Step step = std::move(m_queue.front());
+    m_queue.pop_front();
+    m_stepRunning = true;
+    step();
+}
+
+void RiloJanusRooms::answerLater(const Done &done, const Result &result)
+{
+    QPointer<RiloJanusRooms> self(this);
+    QMetaObject::invokeMethod(
+        this, [self, done, result] {
+            if (self && done)
+                done(result);
+        },
+        Qt::QueuedConnection);
+}
+
+void RiloJanusRooms::failLater(const Done &done, const QString &error)
+{
+    Result r;
+    r.error = error;
+    answerLater(done, r);
+}
+
+QString RiloJanusRooms::newSecret()
+{
+    quint32 words[6];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words)
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+void RiloJanusRooms::meetingStarted(const QString &meetingId, Done done)
+{
+    if (!m_ready)
+        return failLater(done, unavailableText());
+    enqueue([this, meetingId, done] {
+        if (const qint64 room = roomOf(meetingId)) {
+            Result r;
+            r.ok = true;
+            r.room = room;
+            answerLater(done, r);
+            return stepFinished();
+        }
+        const QString secret = newSecret();
+        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("create")},
+                               {QStringLiteral("admin_key"), m_settings.adminKey},
+                               {QStringLiteral("secret"), secret},
+                               {QStringLiteral("is_private"), true},
+                               {QStringLiteral("permanent"), false},
+                               {QStringLiteral("publishers"), kPublishersPerRoom},
+                               {QStringLiteral("audiocodec"), QStringLiteral("opus")},
+                               {QStringLiteral("videocodec"), QStringLiteral("vp8")},
+                               {QStringLiteral("allowed"), QJsonArray()}};
+        pluginRequest(body, [this, meetingId, secret, done](const QJsonObject &data, const QString &error) {
+            Result r;
+            const qint64 room = static_cast<qint64>(data.value(QStringLiteral("room")).toDouble());
+            if (!error.isEmpty() || room == 0) {
+                r.error = error.isEmpty() ? QStringLiteral("Janus created no room") : error;
+                KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] no media room for meeting %s: %s",
+                              qUtf8Printable(meetingId), qUtf8Printable(r.error));
+            } else {
+                Meeting &m = m_meetings[meetingId];
+                m.room = room;
+                m.secret = secret;
+                r.ok = true;
+                r.room = room;
+                KIVO_LOG("RiloJanus", "[%s][%s] media room %lld for meeting %s", room, qUtf8Printable(meetingId));
+            }
+            answerLater(done, r);
+            stepFinished();
+        });
+    });
+}
+
+void RiloJanusRooms::memberJoined(const QString &meetingId, const QString &memberId, Done done)
+{
+    if (!m_ready)
+        return failLater(done, unavailableText());
+    enqueue([this, meetingId, memberId, done] {
+        const auto it = m_meetings.constFind(meetingId);
+        if (it == m_meetings.constEnd()) {
+            failLater(done, QStringLiteral("meeting %1 has no media room").arg(meetingId));
+            return stepFinished();
+        }
+        if (it->tokens.contains(memberId)) {
+            Result r;
+            r.ok = true;
+            r.room = it->room;
+            r.token = it->tokens.value(memberId);
+            answerLater(done, r);
+            return stepFinished();
+        }
+        const QString token = newSecret();
+        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("allowed")},
+                               {QStringLiteral("secret"), it->secret},
+                               {QStringLiteral("room"), it->room},
+                               {QStringLiteral("action"), QStringLiteral("add")},
+                               {QStringLiteral("allowed"), QJsonArray{token}}};
+        pluginRequest(body, [this, meetingId, memberId, token, done](const QJsonObject &, const QString &error) {
+            Result r;
+            auto m = m_meetings.find(meetingId);
+            if (!error.isEmpty()) {
+                r.error = error;
+            } else if (m != m_meetings.end()) {
+                m->tokens.insert(memberId, token);
+                r.ok = true;
+                r.room = m->room;
+                r.token = token;
+            } else {
+                r.error = QStringLiteral("meeting %1 has no media room").arg(meetingId);
+            }
+            answerLater(done, r);
+            stepFinished();
+        });
+    });
+}
+
+void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberId, Done done)
+{
+    if (!m_ready) {
+        const auto known = m_meetings.constFind(meetingId);
+        if (known != m_meetings.constEnd() && known->tokens.contains(memberId))
+            return failLater(done, unavailableText());
+        Result r;
+        r.ok = true; // nothing to withdraw
+        return answerLater(done, r);
+    }
+    // Queued even when nothing seems to be granted yet: a grant may be waiting in the queue.
+    enqueue([this, meetingId, memberId, done] {
+        const auto it = m_meetings.constFind(meetingId);
+        if (it == m_meetings.constEnd() || !it->tokens.contains(memberId)) {
+            Result r;
+            r.ok = true;
+            answerLater(done, r);
+            return stepFinished();
+        }
+        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("allowed")},
+                               {QStringLiteral("secret"), it->secret},
+                               {QStringLiteral("room"), it->room},
+                               {QStringLiteral("action"), QStringLiteral("remove")},
+                               {QStringLiteral("allowed"), QJsonArray{it->tokens.value(memberId)}}};
+        pluginRequest(body, [this, meetingId, memberId, done](const QJsonObject &, const QString &error) {
+            Result r;
+            auto m = m_meetings.find(meetingId);
+            if (m != m_meetings.end())
+                r.room = m->room;
+            if (!error.isEmpty()) {
+                r.error = error; // the token stays known, so that it can be withdrawn again
+            } else {
+                if (m != m_meetings.end())
+                    m->tokens.remove(memberId);
+                r.ok = true;
+            }
+            answerLater(done, r);
+            stepFinished();
+        });
+    });
+}
+
+void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
+{
+    if (!m_ready) {
+        if (m_meetings.remove(meetingId) == 0) {
+            Result r;
+            r.ok = true; // nothing to destroy
+            return answerLater(done, r);
+        }
+        return failLater(done, unavailableText());
+    }
+    enqueue([this, meetingId, done] {
+        const Meeting m = m_meetings.take(meetingId);
+        if (m.room == 0) {
+            Result r;
+            r.ok = true;
+            answerLater(done, r);
+            return stepFinished();
+        }
+        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("destroy")},
+                               {QStringLiteral("secret"), m.secret},
+                               {QStringLiteral("room"), m.room},
+                               {QStringLiteral("permanent"), false}};
+        pluginRequest(body, [this, room = m.room, meetingId, done](const QJsonObject &data, const QString &error) {
+            Result r;
+            r.room = room;
+            // A room that is gone already (Janus restarted) is as good as destroyed.
+            r.ok = error.isEmpty() || data.value(QStringLiteral("error_code")).toInt() == kNoSuchRoom;
+            if (!r.ok) {
+                r.error = error;
+                KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] media room %lld of meeting %s not destroyed: %s", room,
+                              qUtf8Printable(meetingId), qUtf8Printable(error));
+            }
+            answerLater(done, r);
+            stepFinished();
+        });
+    });
+}

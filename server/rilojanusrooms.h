@@ -1,0 +1,117 @@
+#pragma once
+// The media rooms of rilo-server: one Janus VideoRoom per running meeting, made and kept over
+// Janus's WebSocket API (subprotocol "janus-protocol": one session, one VideoRoom handle,
+// keep-alives, the connection tried again when it is lost).
+//
+// A room is created with the VideoRoom admin key and a secret of its own; both stay on the
+// server (never logged, never handed to clients). The room admits only the tokens on its
+// `allowed` list: a member who joins gets a token of its own, which is taken off the list when
+// the member leaves or is removed, and the room is destroyed when the meeting ends. A member
+// then reaches Janus at clientUrl() with the room id and its token.
+//
+// Every call answers exactly once through its callback, never before the call returns (the
+// answer is queued on the event loop), unless the object is destroyed first. Requests go to
+// Janus one after another in the order of the calls, so a member granted right after its
+// meeting started is granted in that meeting's room. Without Janus (not configured, not
+// running, gone) calls answer at once with a clear error, the server keeps serving meetings
+// without media, and the outage is logged once per cause, not at every retry.
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+
+class QTimer;
+class QWebSocket;
+
+class RiloJanusRooms : public QObject
+{
+    Q_OBJECT
+public:
+    struct Settings
+    {
+        QUrl url;        // Janus's WebSocket API as the server reaches it; empty: no media
+        QUrl clientUrl;  // as clients reach it; empty: url
+        QString adminKey; // the VideoRoom admin key (a secret)
+        int keepAliveMs = 25000;
+        int retryMs = 5000;
+        int requestTimeoutMs = 10000;
+    };
+    struct Result
+    {
+        bool ok = false;
+        QString error; // why not, when !ok (never holds a secret)
+        qint64 room = 0;
+        QString token; // memberJoined: the member's own token (a secret of that member)
+    };
+    using Done = std::function<void(const Result &)>;
+
+    explicit RiloJanusRooms(const Settings &settings, QObject *parent = nullptr);
+    ~RiloJanusRooms() override;
+
+    // Connects (and keeps connecting) to Janus; does nothing when no url is configured.
+    void start();
+    bool isConfigured() const;
+    bool isReady() const;
+    QUrl clientUrl() const;
+
+    // Creates the meeting's room (a meeting that has one answers it again).
+    void meetingStarted(const QString &meetingId, Done done);
+    // Grants the member a token in the meeting's room (a member that has one gets it again).
+    void memberJoined(const QString &meetingId, const QString &memberId, Done done);
+    // Withdraws the member's token; a member without one answers ok.
+    void memberLeft(const QString &meetingId, const QString &memberId, Done done);
+    // Destroys the meeting's room; the meeting is forgotten here whatever Janus answers.
+    void meetingEnded(const QString &meetingId, Done done);
+
+    // The meeting's room id, 0 when it has none.
+    qint64 roomOf(const QString &meetingId) const;
+
+signals:
+    void readyChanged(bool ready);
+
+private:
+    struct Meeting
+    {
+        qint64 room = 0;
+        QString secret;
+        QHash<QString, QString> tokens; // member id -> token
+    };
+    using Answer = std::function<void(const QJsonObject &data, const QString &error)>;
+    using Step = std::function<void()>;
+
+    void connectNow();
+    void onConnected();
+    void createSession();
+    void onDisconnected();
+    void onMessage(const QString &text);
+    void goDown(const QString &reason);
+    void send(QJsonObject message, Answer answer);
+    void pluginRequest(const QJsonObject &body, Answer answer);
+    void enqueue(Step step);
+    void stepFinished();
+    void failLater(const Done &done, const QString &error);
+    void answerLater(const Done &done, const Result &result);
+    QString unavailableText() const;
+    static QString newSecret();
+
+    Settings m_settings;
+    QWebSocket *m_socket = nullptr;
+    QTimer *m_keepAlive = nullptr;
+    QTimer *m_retry = nullptr;
+    QTimer *m_connectTimeout = nullptr;
+    bool m_started = false;
+    bool m_ready = false;
+    QString m_outageLogged; // the cause of the outage last logged
+    qint64 m_session = 0;
+    qint64 m_handle = 0;
+    quint64 m_nextTransaction = 1;
+    QHash<QString, Answer> m_pending; // transaction -> answer
+    std::deque<Step> m_queue;
+    bool m_stepRunning = false;
+    QHash<QString, Meeting> m_meetings;
+};

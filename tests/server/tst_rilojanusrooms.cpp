@@ -1,0 +1,512 @@
+// The media rooms against a real Janus started here on 127.0.0.1 with the config that
+// scripts/janus-config writes (skipped where the janus program is missing): a meeting's room
+// is made and destroyed, a member's token admits that member and no one else and is withdrawn
+// when the member leaves; the admin key and the tokens stay out of both logs; Janus listens on
+// loopback only. Without Janus every call answers a clear error at once and the outage is
+// logged once; a Janus without the VideoRoom plugin counts as none. And the config's [janus]
+// group with its refusals.
+#include "server/rilojanusrooms.h"
+#include "server/riloserverconfig.h"
+#include "tests/support/kivologcapture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kAdminKey = QStringLiteral("test-admin-key-0123456789abcdef");
+
+quint16 freePort()
+{
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return s.serverPort();
+}
+
+// Waits for a call's answer.
+std::optional<RiloJanusRooms::Result> await(const std::function<void(RiloJanusRooms::Done)> &call, int ms = 10000)
+{
+    std::optional<RiloJanusRooms::Result> result;
+    call([&](const RiloJanusRooms::Result &r) { result = r; });
+    (void)QTest::qWaitFor([&] { return result.has_value(); }, ms);
+    return result;
+}
+
+// A Janus API client of its own, as a member's client would be: one session, handles on it.
+class JanusProbe
+{
+public:
+    bool open(const QUrl &url)
+    {
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &m) {
+            m_received.append(QJsonDocument::fromJson(m.toUtf8()).object());
+        });
+        QNetworkRequest request(url);
+        request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
+        QSignalSpy connected(&m_socket, &QWebSocket::connected);
+        m_socket.open(request);
+        if (!connected.wait(5000))
+            return false;
+        m_session = static_cast<qint64>(call({{"janus", "create"}}).value("data").toObject().value("id").toDouble());
+        return m_session != 0;
+    }
+    qint64 attach()
+    {
+        return static_cast<qint64>(call({{"janus", "attach"}, {"plugin", "janus.plugin.videoroom"}})
+                                       .value("data")
+                                       .toObject()
+                                       .value("id")
+                                       .toDouble());
+    }
+    // The plugin's data of the answer (synchronous requests) or of the event (asynchronous ones).
+    QJsonObject request(qint64 handle, const QJsonObject &body)
+    {
+        return call({{"janus", "message"}, {"handle_id", handle}, {"body", body}})
+            .value("plugindata")
+            .toObject()
+            .value("data")
+            .toObject();
+    }
+    bool exists(qint64 room)
+    {
+        const qint64 h = attach();
+        return request(h, {{"request", "exists"}, {"room", room}}).value("exists").toBool();
+    }
+    // A publisher's join with this token (none when empty), on a handle of its own: the plugin's
+    // answer ("joined", or an error_code).
+    QJsonObject join(qint64 room, const QString &token)
+    {
+        QJsonObject body{{"request", "join"}, {"ptype", "publisher"}, {"room", room}, {"display", "probe"}};
+        if (!token.isEmpty())
+            body.insert("token", token);
+        return request(attach(), body);
+    }
+
+private:
+    QJsonObject call(QJsonObject message)
+    {
+        const QString transaction = QString::number(++m_transaction);
+        message.insert("transaction", transaction);
+        if (m_session)
+            message.insert("session_id", m_session);
+        m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+        QJsonObject answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject &o : qAsConst(m_received)) {
+                    if (o.value("transaction").toString() == transaction && o.value("janus").toString() != "ack") {
+                        answer = o;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5000);
+        return answer;
+    }
+
+    QWebSocket m_socket;
+    QList<QJsonObject> m_received;
+    qint64 m_session = 0;
+    int m_transaction = 0;
+};
+
+// Janus with the config scripts/janus-config writes into `config` (its output in the folder
+// above, janus.log); without the VideoRoom plugin when !videoRoom. Null when it cannot start.
+std::unique_ptr<QProcess> launchJanus(const QString &janus, const QString &config, quint16 port, bool videoRoom)
+{
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), kAdminKey);
+    writer.setProcessEnvironment(env);
+    const quint16 rtp = static_cast<quint16>(20000 + (port % 20000));
+    writer.start(QStringLiteral("bash"), {QStringLiteral(RILO_SOURCE_DIR "/scripts/janus-config"), config,
+                                          QStringLiteral("--ws"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                          QStringLiteral("--rtp-ports"), QStringLiteral("%1-%2").arg(rtp).arg(rtp + 99),
+                                          QStringLiteral("--ice-interfaces"), QStringLiteral("lo")});
+    if (!writer.waitForFinished(30000) || writer.exitCode() != 0) {
+        qWarning("janus-config: %s", writer.readAllStandardError().constData());
+        return nullptr;
+    }
+    if (!videoRoom && !QFile::remove(config + QStringLiteral("/plugins/libjanus_videoroom.so")))
+        return nullptr;
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->setStandardOutputFile(QFileInfo(config).absolutePath() + QStringLiteral("/janus.log"));
+    process->start(janus, {QStringLiteral("-C"), config + QStringLiteral("/janus.jcfg"), QStringLiteral("-F"), config});
+    if (!process->waitForStarted(5000))
+        return nullptr;
+    return process;
+}
+
+void endJanus(QProcess *process)
+{
+    process->terminate();
+    if (!process->waitForFinished(10000))
+        process->kill();
+    process->waitForFinished(5000);
+}
+
+} // namespace
+
+class TestRiloJanusRooms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void roomTokensAndDestroy();
+    void callsInARowKeepTheirOrder();
+    void secretsStayOutOfTheLogs();
+    void listensOnLoopbackOnly();
+    void janusGoneAnswersErrors();
+    void janusAbsentAnswersAtOnceAndLogsOnce();
+    void janusWithoutVideoRoomIsNoMediaServer();
+    void notConfigured();
+    void configFile_data();
+    void configFile();
+
+private:
+    bool startJanus();
+    void stopJanus();
+    RiloJanusRooms::Settings settings() const;
+
+    QTemporaryDir m_dir;
+    QString m_janus;
+    quint16 m_port = 0;
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<KivoLogCapture> m_log;
+    std::unique_ptr<RiloJanusRooms> m_rooms;
+};
+
+RiloJanusRooms::Settings TestRiloJanusRooms::settings() const
+{
+    RiloJanusRooms::Settings s;
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_port));
+    s.adminKey = kAdminKey;
+    s.retryMs = 100;
+    s.requestTimeoutMs = 5000;
+    return s;
+}
+
+bool TestRiloJanusRooms::startJanus()
+{
+    m_process = launchJanus(m_janus, m_dir.filePath(QStringLiteral("janus")), m_port, true);
+    return m_process != nullptr;
+}
+
+void TestRiloJanusRooms::stopJanus()
+{
+    if (!m_process)
+        return;
+    endJanus(m_process.get());
+    m_process.reset();
+}
+
+void TestRiloJanusRooms::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_janus = QStandardPaths::findExecutable(QStringLiteral("janus"));
+    m_port = freePort();
+    QVERIFY(m_port != 0);
+    if (m_janus.isEmpty())
+        return; // the tests that need it skip
+    m_log = std::make_unique<KivoLogCapture>();
+    QVERIFY(startJanus());
+    m_rooms = std::make_unique<RiloJanusRooms>(settings());
+    QSignalSpy ready(m_rooms.get(), &RiloJanusRooms::readyChanged);
+    m_rooms->start();
+    // Ready when Janus answers its API, not when it says its transport started.
+    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+}
+
+void TestRiloJanusRooms::cleanupTestCase()
+{
+    m_rooms.reset();
+    stopJanus();
+}
+
+#define NEED_JANUS()                                                                                              \
+    do {                                                                                                          \
+        if (m_janus.isEmpty())                                                                                    \
+            QSKIP("the janus program is missing (Debian package janus; make deps installs it)");                  \
+        QVERIFY(m_rooms && m_rooms->isReady());                                                                   \
+    } while (false)
+
+void TestRiloJanusRooms::roomTokensAndDestroy()
+{
+    NEED_JANUS();
+    JanusProbe probe;
+    QVERIFY(probe.open(m_rooms->clientUrl()));
+
+    const auto started = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-1"), done); });
+    QVERIFY(started && started->ok);
+    const qint64 room = started->room;
+    QVERIFY(room != 0);
+    QCOMPARE(m_rooms->roomOf(QStringLiteral("m-1")), room);
+    QVERIFY(probe.exists(room));
+    // A meeting that has its room keeps it.
+    const auto again = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-1"), done); });
+    QVERIFY(again && again->ok);
+    QCOMPARE(again->room, room);
+
+    const auto alice = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-1"), QStringLiteral("alice"), done); });
+    const auto bob = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-1"), QStringLiteral("bob"), done); });
+    QVERIFY(alice && alice->ok && bob && bob->ok);
+    QCOMPARE(alice->room, room);
+    QVERIFY(alice->token.size() >= 16);
+    QVERIFY(alice->token != bob->token);
+    const auto aliceAgain = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-1"), QStringLiteral("alice"), done); });
+    QVERIFY(aliceAgain && aliceAgain->ok);
+    QCOMPARE(aliceAgain->token, alice->token);
+
+    // The room admits a member's own token only.
+    QCOMPARE(probe.join(room, alice->token).value("videoroom").toString(), QStringLiteral("joined"));
+    QCOMPARE(probe.join(room, QStringLiteral("not-a-token")).value("error_code").toInt(), 433);
+    QCOMPARE(probe.join(room, QString()).value("error_code").toInt(), 433);
+    // A client cannot make rooms: that needs the admin key.
+    const qint64 handle = probe.attach();
+    QVERIFY(probe.request(handle, {{"request", "create"}}).value("error_code").toInt() != 0);
+
+    // Left: the token no longer admits; the other member's still does.
+    const auto left = await([&](auto done) { m_rooms->memberLeft(QStringLiteral("m-1"), QStringLiteral("alice"), done); });
+    QVERIFY(left && left->ok);
+    QCOMPARE(probe.join(room, alice->token).value("error_code").toInt(), 433);
+    QCOMPARE(probe.join(room, bob->token).value("videoroom").toString(), QStringLiteral("joined"));
+    const auto leftAgain = await([&](auto done) { m_rooms->memberLeft(QStringLiteral("m-1"), QStringLiteral("alice"), done); });
+    QVERIFY(leftAgain && leftAgain->ok);
+
+    // Another meeting's token does not admit to this room.
+    const auto other = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-2"), done); });
+    QVERIFY(other && other->ok);
+    QVERIFY(other->room != room);
+    const auto carol = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-2"), QStringLiteral("carol"), done); });
+    QVERIFY(carol && carol->ok);
+    QCOMPARE(probe.join(room, carol->token).value("error_code").toInt(), 433);
+
+    const auto ended = await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-1"), done); });
+    QVERIFY(ended && ended->ok);
+    QVERIFY(!probe.exists(room));
+    QCOMPARE(m_rooms->roomOf(QStringLiteral("m-1")), 0);
+    const auto endedAgain = await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-1"), done); });
+    QVERIFY(endedAgain && endedAgain->ok);
+    const auto noRoom = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-1"), QStringLiteral("alice"), done); });
+    QVERIFY(noRoom && !noRoom->ok);
+    QVERIFY2(noRoom->error.contains(QStringLiteral("no media room")), qPrintable(noRoom->error));
+    QVERIFY(await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-2"), done); })->ok);
+}
+
+void TestRiloJanusRooms::callsInARowKeepTheirOrder()
+{
+    NEED_JANUS();
+    // The room service may grant a member before the room's creation is answered.
+    QList<RiloJanusRooms::Result> results;
+    const auto keep = [&](const RiloJanusRooms::Result &r) { results.append(r); };
+    bool answeredAtOnce = false;
+    m_rooms->meetingStarted(QStringLiteral("m-3"), [&](const RiloJanusRooms::Result &r) {
+        results.append(r);
+        answeredAtOnce = true;
+    });
+    QVERIFY(!answeredAtOnce); // never before the call returns
+    m_rooms->memberJoined(QStringLiteral("m-3"), QStringLiteral("dave"), keep);
+    m_rooms->memberLeft(QStringLiteral("m-3"), QStringLiteral("dave"), keep);
+    m_rooms->meetingEnded(QStringLiteral("m-3"), keep);
+    QTRY_COMPARE_WITH_TIMEOUT(results.size(), 4, 10000);
+    for (const RiloJanusRooms::Result &r : qAsConst(results))
+        QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(results.at(1).room, results.at(0).room);
+    QVERIFY(!results.at(1).token.isEmpty());
+    JanusProbe probe;
+    QVERIFY(probe.open(m_rooms->clientUrl()));
+    QVERIFY(!probe.exists(results.at(0).room));
+}
+
+void TestRiloJanusRooms::secretsStayOutOfTheLogs()
+{
+    NEED_JANUS();
+    const auto started = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-4"), done); });
+    const auto erin = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-4"), QStringLiteral("erin"), done); });
+    QVERIFY(started && started->ok && erin && erin->ok);
+    QVERIFY(await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-4"), done); })->ok);
+    QVERIFY(m_log->contains(QStringLiteral("media room %1 for meeting m-4").arg(started->room)));
+    QFile janusLog(m_dir.filePath(QStringLiteral("janus.log")));
+    QVERIFY(janusLog.open(QIODevice::ReadOnly));
+    const QByteArray janusText = janusLog.readAll();
+    QVERIFY(janusText.contains("VideoRoom"));
+    for (const QString &secret : {kAdminKey, erin->token}) {
+        QVERIFY(!m_log->lines().join(QLatin1Char('\n')).contains(secret));
+        QVERIFY(!janusText.contains(secret.toUtf8()));
+    }
+    // The generated config is owner-only.
+    const QFileInfo config(m_dir.filePath(QStringLiteral("janus/janus.plugin.videoroom.jcfg")));
+    QCOMPARE(config.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+void TestRiloJanusRooms::listensOnLoopbackOnly()
+{
+    NEED_JANUS();
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-H"), QStringLiteral("-tunap")});
+    if (!ss.waitForFinished(10000) || ss.exitCode() != 0)
+        QSKIP("ss (iproute2) is not available");
+    const QString pid = QStringLiteral("pid=%1,").arg(m_process->processId());
+    int mine = 0;
+    for (const QString &line : QString::fromUtf8(ss.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.contains(pid))
+            continue;
+        ++mine;
+        const QStringList cols = line.simplified().split(QLatin1Char(' '));
+        QVERIFY2(cols.size() > 4, qPrintable(line));
+        QVERIFY2(cols.at(4).startsWith(QLatin1String("127.0.0.1:")), qPrintable(line));
+    }
+    QVERIFY(mine >= 1); // the WebSocket API
+}
+
+void TestRiloJanusRooms::janusGoneAnswersErrors()
+{
+    NEED_JANUS();
+    const auto started = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-5"), done); });
+    QVERIFY(started && started->ok);
+    QSignalSpy ready(m_rooms.get(), &RiloJanusRooms::readyChanged);
+    stopJanus();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->isReady(), 10000);
+    QCOMPARE(ready.size(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    const auto join = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-5"), QStringLiteral("frank"), done); });
+    QVERIFY(join && !join->ok);
+    QVERIFY2(join->error.contains(QStringLiteral("not reachable")), qPrintable(join->error));
+    const auto ended = await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-5"), done); });
+    QVERIFY(ended && !ended->ok);
+    QCOMPARE(m_rooms->roomOf(QStringLiteral("m-5")), 0);
+    QVERIFY(clock.elapsed() < 2000);
+
+    // Janus back: the connection comes back by itself.
+    QVERIFY(startJanus());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+    const auto after = await([&](auto done) { m_rooms->meetingStarted(QStringLiteral("m-6"), done); });
+    QVERIFY(after && after->ok);
+    QVERIFY(await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-6"), done); })->ok);
+}
+
+void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
+{
+    KivoLogCapture log;
+    RiloJanusRooms::Settings s = settings();
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(freePort())); // nothing listens there
+    RiloJanusRooms rooms(s);
+    rooms.start();
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("not reachable")), 5000);
+    QElapsedTimer clock;
+    clock.start();
+    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-7"), done); }, 5000);
+    QVERIFY(started && !started->ok);
+    QVERIFY2(started->error.contains(QStringLiteral("media server at %1 not reachable").arg(s.url.toString())),
+             qPrintable(started->error));
+    QVERIFY(clock.elapsed() < 1000);
+    const auto joined = await([&](auto done) { rooms.memberJoined(QStringLiteral("m-7"), QStringLiteral("x"), done); }, 5000);
+    QVERIFY(joined && !joined->ok);
+    // It keeps trying (every 100 ms here) without a line per try.
+    QTest::qWait(600);
+    QCOMPARE(log.matching(QStringLiteral("not reachable")).size(), 1);
+    QVERIFY(!rooms.isReady());
+}
+
+void TestRiloJanusRooms::janusWithoutVideoRoomIsNoMediaServer()
+{
+    if (m_janus.isEmpty())
+        QSKIP("the janus program is missing (Debian package janus; make deps installs it)");
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    const std::unique_ptr<QProcess> bare = launchJanus(m_janus, dir.filePath(QStringLiteral("janus")), port, false);
+    QVERIFY(bare);
+    KivoLogCapture log;
+    RiloJanusRooms::Settings s = settings();
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(port));
+    RiloJanusRooms rooms(s);
+    rooms.start();
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("Janus runs without the VideoRoom plugin")), 15000);
+    QVERIFY(!rooms.isReady());
+    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-9"), done); }, 5000);
+    QVERIFY(started && !started->ok);
+    endJanus(bare.get());
+}
+
+void TestRiloJanusRooms::notConfigured()
+{
+    KivoLogCapture log;
+    RiloJanusRooms rooms(RiloJanusRooms::Settings{});
+    rooms.start();
+    QVERIFY(!rooms.isConfigured());
+    QVERIFY(log.contains(QStringLiteral("no media server configured")));
+    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-8"), done); }, 5000);
+    QVERIFY(started && !started->ok);
+    QCOMPARE(started->error, QStringLiteral("no media server configured"));
+}
+
+void TestRiloJanusRooms::configFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+    QTest::newRow("url and key, owner-only") << QByteArray("url=ws://127.0.0.1:8188\nadmin_key=k3y-k3y-k3y-k3y-k3y\n")
+                                             << 0600 << QString();
+    QTest::newRow("client url") << QByteArray("url=ws://127.0.0.1:8188\nclient_url=wss://media.example.org/janus\n")
+                                << 0644 << QString();
+    QTest::newRow("key readable by others") << QByteArray("url=ws://127.0.0.1:8188\nadmin_key=k3y-k3y-k3y-k3y-k3y\n")
+                                            << 0644 << QStringLiteral("holds the Janus admin key but others may read");
+    QTest::newRow("not a ws url") << QByteArray("url=http://127.0.0.1:8188\n") << 0600
+                                  << QStringLiteral("[janus] url must be a ws:// or wss:// address");
+    QTest::newRow("no url") << QByteArray("admin_key=k3y\n") << 0600 << QStringLiteral("[janus] names no url");
+    QTest::newRow("unknown key") << QByteArray("url=ws://127.0.0.1:8188\napi=1\n") << 0600
+                                 << QStringLiteral("unknown key \"api\" in [janus]");
+}
+
+void TestRiloJanusRooms::configFile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, mode);
+    QFETCH(QString, problem);
+    const QString path = m_dir.filePath(QStringLiteral("server.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[server]\nlisten=127.0.0.1:0\n[janus]\n" + text);
+    f.close();
+    QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+    if (mode & 0044)
+        p |= QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(f.setPermissions(p));
+    RiloServerConfig config;
+    QString error;
+    const bool ok = config.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error);
+    if (problem.isEmpty()) {
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(config.janus.url, QUrl(QStringLiteral("ws://127.0.0.1:8188")));
+        RiloJanusRooms rooms(config.janus);
+        QVERIFY(rooms.isConfigured());
+        if (text.contains("client_url"))
+            QCOMPARE(rooms.clientUrl(), QUrl(QStringLiteral("wss://media.example.org/janus")));
+        else
+            QCOMPARE(rooms.clientUrl(), config.janus.url);
+    } else {
+        QVERIFY(!ok);
+        QVERIFY2(error.contains(problem), qPrintable(error));
+        QVERIFY(!error.contains(QStringLiteral("k3y")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRiloJanusRooms)
+#include "tst_rilojanusrooms.moc"
