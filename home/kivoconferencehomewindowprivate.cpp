@@ -723,7 +723,7 @@ void KivoConferenceHomeWindowPrivate::buildHomePage()
     all->setText(kText_conference_all);
     all->setIconAlignment(Qt::AlignRight | Qt::AlignVCenter);
     all->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    all->setFixedWidth(45);
+    all->setFixedWidthAtLeast(45);
     QScreen *screen = QGuiApplication::primaryScreen();
     const bool doubleRatio = screen && qFuzzyCompare(screen->devicePixelRatio(), 2.0);
     if (!doubleRatio)

@@ -103,7 +103,9 @@ QFormLayout *formLayout(QWidget *host)
 QLabel *rowTitle(const QString &text, QWidget *parent, int width)
 {
     QLabel *title = label(QStringLiteral("label_form_title"), parent, text);
-    title->setFixedSize(width, 34);
+    // wider than given where a language's title is longer: the form's fields move right
+    title->ensurePolished();
+    title->setFixedSize(qMax(width, title->sizeHint().width()), 34);
     return title;
 }
 
@@ -271,6 +273,8 @@ void KivoPersonalCenterWindowPrivate::initMainPage()
     int id = 0;
     for (KivoToolButton *button : {personTabButton, securityTabButton}) {
         button->setFixedSize(122, 34);
+        // the list is as narrow as the window allows: a longer text is elided, whole in its tool tip
+        button->setElidedTextToolTip(true);
         button->setCheckable(true);
         button->setContentsMargins(11, 0, 0, 0);
         group->addButton(button, id++);

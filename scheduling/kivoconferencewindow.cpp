@@ -105,7 +105,25 @@ QLabel *rowLabel(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setFixedSize(80, 34);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setProperty("row_title", true);
     return label;
+}
+
+// The row titles share one width: 80, or the widest title where a language's titles are longer,
+// so that the fields of every row still start at one line.
+void alignRowTitles(QWidget *form)
+{
+    QList<QLabel *> titles;
+    int width = 80;
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        if (!label->property("row_title").toBool())
+            continue;
+        label->ensurePolished();
+        width = qMax(width, label->sizeHint().width());
+        titles << label;
+    }
+    for (QLabel *label : qAsConst(titles))
+        label->setFixedWidth(width);
 }
 
 KivoToolButton *formButton(const QString &name, const QString &text, QWidget *parent)
@@ -211,6 +229,7 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     QWidget *roomRow = options.serviceModeTwo ? buildRoom(m_container) : nullptr;
     QWidget *passwordRow = buildPassword(m_container);
     QWidget *options_ = buildOptions(m_container);
+    alignRowTitles(m_container);
 
     m_cancelButton = formButton(QStringLiteral("conference_btn_cancel"), kText_cancel, m_container);
     connect(m_cancelButton, &KivoToolButton::clicked, this, [this] { emit conferenceEidtCancel(m_type); });
@@ -568,10 +587,11 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
 {
     m_advanceButton = new KivoToolButton(QStringLiteral("advance_option_arrow_down"), parent);
     m_advanceButton->setObjectName(QStringLiteral("conference_btn_advanceoption"));
-    m_advanceButton->setFixedSize(80, 34);
+    m_advanceButton->setFixedHeight(34);
     m_advanceButton->setIconAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_advanceButton->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_advanceButton->setText(kText_conference_advanced_options);
+    m_advanceButton->setFixedWidthAtLeast(80);
     m_advanceButton->setCheckable(true);
     m_advanceButton->setChecked(false);
     connect(m_advanceButton, &KivoToolButton::clicked, this, &KivoConferenceWindow::onAdvanceClicked);
@@ -1083,6 +1103,8 @@ void KivoConferenceWindow::buildChipArea(QWidget *row)
     m_countLabel->setObjectName(QStringLiteral("conference_label_selectedaddattendeesnum"));
     m_countLabel->setFixedWidth(80);
     m_countLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // a longer language's count goes on to a second line beside the chips
+    m_countLabel->setWordWrap(true);
     m_countLabel->setText(kText_conference_alreadyselect_p.arg(QString::number(m_info.attendeeCount)));
 
     m_chipArea = new QScrollArea(row);

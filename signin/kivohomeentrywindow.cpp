@@ -191,6 +191,11 @@ QWidget *KivoHomeEntryWindowPrivate::buildRightContainer()
     miscButton->setCursor(Qt::PointingHandCursor);
     miscButton->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     miscButton->hide();
+    // The header is as wide as the pages: the title is shown whole, and a misc link that is too
+    // long for what the title leaves is elided with its whole text as tool tip.
+    titleButton->setElidedTextToolTip(true);
+    miscButton->setMinimumWidth(1);
+    miscButton->setElidedTextToolTip(true);
     QObject::connect(miscButton, &QAbstractButton::clicked, q, &KivoHomeEntryWindow::pageMiscClicked);
     pageHeaderLayout->addWidget(backButton);
     pageHeaderLayout->addSpacing(4);

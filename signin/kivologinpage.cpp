@@ -96,8 +96,8 @@ KivoLoginPage::KivoLoginPage(int mode, int flags, QWidget *parent)
             // a link, not the field's clear button
             forgot->setProperty("use_clear", false);
             forgot->setIconName(QString());
-            forgot->setFixedWidth(84);
             forgot->setText(kText_forget_passwd_p);
+            forgot->setFixedWidthAtLeast(84);
             forgot->show();
             connect(forgot, &QAbstractButton::clicked, this, [this]() {
                 track(QStringLiteral("Forgot_Password"), QStringLiteral("current_page"),
