@@ -662,7 +662,7 @@ void KivoConferenceHomeWindowPrivate::buildHomePage()
     auto *attend = new KivoToolButton(QString(), join);
     attend->setObjectName(QStringLiteral("btn_attend_history"));
     attend->setFixedSize(68, 30);
-    attend->setButtonContentsMargins(0, 0, 0, 1);
+    attend->setButtonContentsMargins(6, 0, 6, 1);
     auto *joinRow = new QHBoxLayout;
     joinRow->addStretch();
     joinRow->addWidget(box);

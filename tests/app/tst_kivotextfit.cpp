@@ -23,6 +23,7 @@
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotextfit.h"
 
+#include <QAction>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -129,6 +130,8 @@ private:
         // The home screen of the home window (820 x 580).
         KivoConferenceHomeWindow window(true);
         window.resize(820, 580);
+        QAction join(kText_conference_detail_join);
+        window.setAttendAction(&join);
         for (auto page : {KivoConferenceHomeWindow::HomePage, KivoConferenceHomeWindow::DayPage,
                           KivoConferenceHomeWindow::WeekPage}) {
             window.setCurrentPage(page);
