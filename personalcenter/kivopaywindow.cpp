@@ -423,10 +423,12 @@ void KivoPayWindowPrivate::initProductSubPage()
     amountLayout->addStretch();
     auto *protocol = new QWidget(leftPart);
     protocol->setObjectName(QStringLiteral("container_protocol"));
-    protocol->setFixedHeight(12);
+    // As high as a line of the skin's small text with its descenders (16), 4 pixels of the gap
+    // above it given up for that, so the part keeps its height.
+    protocol->setFixedHeight(16);
     QHBoxLayout *protocolLayout = hbox(protocol);
-    // The row is as high as the skin's small text.
-    QLabel *agree = withRole(label(QStringLiteral("account_page_agree_label"), kText_pay_agree, protocol, Qt::AlignLeft),
+    QLabel *agree = withRole(label(QStringLiteral("account_page_agree_label"), kText_pay_agree, protocol,
+                                   Qt::AlignLeft | Qt::AlignVCenter),
                              "small");
     protocolLayout->addWidget(agree);
     KivoToolButton *terms
@@ -434,8 +436,8 @@ void KivoPayWindowPrivate::initProductSubPage()
     terms->setCursor(Qt::PointingHandCursor);
     protocolLayout->addWidget(terms);
     protocolLayout->addSpacing(3);
-    protocolLayout->addWidget(
-        withRole(label(QStringLiteral("account_page_and_label"), kText_and, protocol, Qt::AlignLeft), "small"));
+    protocolLayout->addWidget(withRole(
+        label(QStringLiteral("account_page_and_label"), kText_and, protocol, Qt::AlignLeft | Qt::AlignVCenter), "small"));
     KivoToolButton *privacy
         = withRole(textButton(QStringLiteral("account_page_privacy_label"), kText_about_privacy, protocol), "small");
     privacy->setCursor(Qt::PointingHandCursor);
@@ -444,7 +446,7 @@ void KivoPayWindowPrivate::initProductSubPage()
     QObject::connect(terms, &KivoToolButton::clicked, window, [this]() { kivoOpenExternalUrl(QUrl(serviceLink)); });
     QObject::connect(privacy, &KivoToolButton::clicked, window, [this]() { kivoOpenExternalUrl(QUrl(privacyLink)); });
     leftLayout->addWidget(amount);
-    leftLayout->addSpacing(8);
+    leftLayout->addSpacing(4);
     leftLayout->addWidget(protocol);
 
     auto *rightPart = new QWidget(bottom);
@@ -478,11 +480,13 @@ void KivoPayWindowPrivate::initProductSubPage()
     // longer still, the sentence before the links is elided, whole in its tool tip.
     rightPart->setFixedWidth(qMin(260, rightLayout->sizeHint().width()));
     leftPart->setFixedWidth(bottom->width() - rightPart->width());
-    const int over = protocolLayout->sizeHint().width() - leftPart->width();
-    if (over > 0) {
+    // (a few pixels spare: widths measured at a fractional scale of the screen may round up)
+    const int over = protocolLayout->sizeHint().width() - leftPart->width() + 4;
+    if (over > 4) {
         agree->setToolTip(agree->text());
         const int room = qMax(0, agree->sizeHint().width() - over);
         agree->setText(agree->fontMetrics().elidedText(agree->text(), Qt::ElideRight, room));
+        agree->setMinimumWidth(agree->sizeHint().width());
     }
     bottomLayout->addWidget(leftPart);
     bottomLayout->addStretch();

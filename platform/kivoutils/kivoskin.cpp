@@ -66,7 +66,7 @@ const SkinEntry kSkinTable[] = {
     {"conference_checkbox_disabled", 16, 16, false, "f:square-check", kDisabledGrey},
     {"detail_refresh", 16, 16, false, "o:refresh", kTinted}, {"roomlist_netbroken", 160, 120, true, "p:roomlist_netbroken", kTinted},
     // pictures: personal centre and service plans
-    {"banner_account_icon", 24, 24, false, "o:user-circle", kTinted}, {"banner_list_account_bg", 280, 96, true, "p:banner_list_account_bg", kTinted},
+    {"banner_account_icon", 24, 24, false, "o:user-circle", kTinted}, {"banner_list_account_bg", 600, 48, true, "p:banner_list_account_bg", kTinted},
     {"pay_unable", 160, 120, true, "p:pay_unable", kTinted}, {"pay_wechat_logo", 96, 28, true, "p:pay_wechat_logo", kTinted},
     {"pay_wechat_logo_en", 96, 28, true, "p:pay_wechat_logo_en", kTinted},
     // pictures: video seats

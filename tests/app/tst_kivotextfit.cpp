@@ -16,6 +16,7 @@
 #include "services/kivoconferencemodel.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivotestroom.h"
@@ -265,6 +266,9 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, language);
         KivoTextFit::installLanguage(language);
+        // The interface language of the settings, which some windows ask for their widths.
+        QVERIFY(kivoSettingsModel());
+        kivoSettingsModel()->setCurrentLanguage(KivoTextFit::languages().indexOf(language));
         m_problems.clear();
         const QHash<QString, std::function<void(const QString &)>> windows{
             {"sign-in", [this](const QString &l) { signIn(l); }},
