@@ -109,9 +109,32 @@ QLabel *rowLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// A row of check boxes wider than its place: the boxes' texts give up equal shares of the excess,
+// elided, each with its whole text as tool tip.
+void elideToFit(QWidget *row, int width, const QList<QCheckBox *> &boxes)
+{
+    const int over = row->layout()->sizeHint().width() - width;
+    if (over <= 0 || boxes.isEmpty())
+        return;
+    const int share = (over + boxes.size() - 1) / boxes.size() + 2;
+    for (QCheckBox *box : boxes) {
+        const QFontMetrics metrics(box->font());
+        const QString whole = box->text();
+        // a tip of the box's own stays below the whole text
+        box->setToolTip(box->toolTip().isEmpty() ? whole : whole + QLatin1Char('\n') + box->toolTip());
+        box->setText(metrics.elidedText(whole, Qt::ElideRight, metrics.horizontalAdvance(whole) - share));
+    }
+}
+
+// The width of the form's rows: the window less its shadow and side margins.
+int formWidth(const QWidget *window)
+{
+    return window->width() - 2 * KivoWindowShadowEffect::toLimitedBlurRadius(16, false) - 80;
+}
+
 // The row titles share one width: 80, or the widest title where a language's titles are longer,
 // so that the fields of every row still start at one line.
-void alignRowTitles(QWidget *form)
+int alignRowTitles(QWidget *form)
 {
     QList<QLabel *> titles;
     int width = 80;
@@ -124,6 +147,7 @@ void alignRowTitles(QWidget *form)
     }
     for (QLabel *label : qAsConst(titles))
         label->setFixedWidth(width);
+    return width;
 }
 
 KivoToolButton *formButton(const QString &name, const QString &text, QWidget *parent)
@@ -229,7 +253,10 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     QWidget *roomRow = options.serviceModeTwo ? buildRoom(m_container) : nullptr;
     QWidget *passwordRow = buildPassword(m_container);
     QWidget *options_ = buildOptions(m_container);
-    alignRowTitles(m_container);
+    const int titleWidth = alignRowTitles(m_container);
+    // the start row's check box gives up room to the date and time fields where its text is long
+    startRow->ensurePolished();
+    elideToFit(startRow, formWidth(this) - titleWidth - 10, {m_weekly});
 
     m_cancelButton = formButton(QStringLiteral("conference_btn_cancel"), kText_cancel, m_container);
     connect(m_cancelButton, &KivoToolButton::clicked, this, [this] { emit conferenceEidtCancel(m_type); });
@@ -458,6 +485,9 @@ QWidget *KivoConferenceWindow::buildAttendeeSearch(QWidget *parent)
     m_addAttendees = new KivoToolButton(QString(), row);
     m_addAttendees->setObjectName(QStringLiteral("conference_btn_add_attendees"));
     m_addAttendees->setText(kText_conference_add_from_hierarchy);
+    // the field is 370 wide: a longer text is elided beside the search, whole in the tool tip
+    m_addAttendees->setMinimumWidth(1);
+    m_addAttendees->setElidedTextToolTip(true);
     connect(m_addAttendees, &KivoToolButton::clicked, this, &KivoConferenceWindow::openMemberSelectWindow);
     layout->addWidget(m_attendeeEditor);
     layout->addWidget(m_addAttendees);
@@ -619,6 +649,8 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
         layout->addSpacing(30);
         layout->addWidget(*microphone);
         layout->addStretch();
+        row->ensurePolished();
+        elideToFit(row, formWidth(this), {*camera, *microphone});
         if (rowName)
             *rowName = name;
         return row;
@@ -631,7 +663,8 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
     waitingRow->setFixedHeight(30);
     auto *waitingLayout = rowLayout(waitingRow);
     auto *waitingLabel = new QLabel(kText_conference_enter_waiting, waitingRow);
-    waitingLabel->setFixedSize(58, 30);
+    waitingLabel->ensurePolished();
+    waitingLabel->setFixedSize(qMax(58, waitingLabel->sizeHint().width()), 30);
     auto *tip = new KivoTipIcon(kText_conference_arrange_waiting_switch_tips, Qt::AlignTop,
                                 QStringLiteral("conference_waiting_tip_info"), waitingRow);
     tip->setFixedSize(12, 14);

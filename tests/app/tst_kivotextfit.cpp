@@ -144,6 +144,12 @@ private:
     {
         KivoConferenceWindow form(0, {}, sampleMeeting());
         check(&form, QStringLiteral("scheduling form"), language);
+        // with the advanced options open
+        auto *advanced = form.findChild<QAbstractButton *>(QStringLiteral("conference_btn_advanceoption"));
+        QVERIFY(advanced);
+        if (!advanced->isChecked())
+            advanced->click();
+        check(&form, QStringLiteral("scheduling form, advanced options"), language);
     }
 
     void meetingDetail(const QString &language)
