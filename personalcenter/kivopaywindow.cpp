@@ -459,6 +459,8 @@ void KivoPayWindowPrivate::initProductSubPage()
     tipButton->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tipButton->setIconTextSpacing(4);
     tipButton->setText(kText_iap_purchase_instructions_title);
+    // the hint beside the payment button, in the skin's small size, wider for a longer text
+    withRole(tipButton, "small");
     tipButton->setFixedWidthAtLeast(languageChinese() ? 64 : 80);
     tipButton->installEventFilter(window);
     confirmButton = textButton(QStringLiteral("account_page_confirm_btn"), kText_pay_confirm, rightPart);
@@ -478,7 +480,7 @@ void KivoPayWindowPrivate::initProductSubPage()
 
     // The buttons keep the room they need; the agreement row has the rest. Where its texts are
     // longer still, the sentence before the links is elided, whole in its tool tip.
-    rightPart->setFixedWidth(qMin(260, rightLayout->sizeHint().width()));
+    rightPart->setFixedWidth(rightLayout->sizeHint().width());
     leftPart->setFixedWidth(bottom->width() - rightPart->width());
     // (a few pixels spare: widths measured at a fractional scale of the screen may round up)
     const int over = protocolLayout->sizeHint().width() - leftPart->width() + 4;

@@ -10,6 +10,7 @@
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivomovableability.h"
 #include "platform/kivoutils/kivospinner.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivowindowing.h"
@@ -379,6 +380,11 @@ void KivoPersonalCenterWindowPrivate::initPersonalPage()
         appVersion = label(QStringLiteral("label_app_version"), versionHost);
         KivoToolButton *more =
             textButton(QStringLiteral("btn_more_version"), kText_company_more_version, versionHost, false);
+        // The edition is shown whole; the link beside it, in the skin's small size, is elided
+        // where the row is too short for both, whole in its tool tip.
+        KivoThemer::setTextRole(more, QStringLiteral("small"));
+        more->setMinimumWidth(1);
+        more->setElidedTextToolTip(true);
         versionLayout->addWidget(appVersion);
         versionLayout->addSpacing(16);
         versionLayout->addWidget(more);

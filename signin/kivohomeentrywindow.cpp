@@ -201,6 +201,8 @@ QWidget *KivoHomeEntryWindowPrivate::buildRightContainer()
     pageHeaderLayout->addSpacing(4);
     pageHeaderLayout->addWidget(titleButton);
     pageHeaderLayout->addStretch();
+    // never run into the title where both are long
+    pageHeaderLayout->addSpacing(8);
     pageHeaderLayout->addWidget(miscButton);
 
     header = new QWidget(right);

@@ -13,6 +13,7 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
+#include "services/kivoaccountmodel.h"
 #include "services/kivoconferencemodel.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
@@ -181,6 +182,14 @@ private:
         QWidget host;
         auto *window = new KivoPersonalCenterWindow(3, &host);
         host.resize(window->sizeHint());
+        // a member of a company on the professional edition
+        auto account = QSharedPointer<AccountService::KivoAccountModel>::create();
+        account->m_name = QStringLiteral("Demo User");
+        account->m_version = 2;
+        account->m_bindStatus = 4;
+        account->m_companyName = QStringLiteral("Rilo Demo Company");
+        account->m_departmentName = QStringLiteral("Rilo Demo Company");
+        window->updatePersonalPage(account);
         for (int page = 0; page < 3; ++page) {
             window->showPage(page);
             check(&host, QStringLiteral("personal centre page %1").arg(page), language);
