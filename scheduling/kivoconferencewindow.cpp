@@ -229,6 +229,8 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     m_weekly = new QCheckBox(kText_conference_weekly, startRow);
     m_weekly->setObjectName(QStringLiteral("conference_checkbox_weekly"));
     m_weekly->setFixedHeight(16);
+    // in the skin's small size: the row is as wide as the fields before it leave
+    KivoThemer::setTextRole(m_weekly, QStringLiteral("small"));
     m_weekly->setEnabled(isEditable());
     m_weekly->setChecked(info.recurrence.enabled);
     if (m_type == 1 && info.recurrence.enabled && info.updateFlag == 1) {
