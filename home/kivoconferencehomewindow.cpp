@@ -455,6 +455,9 @@ void KivoConferenceHomeWindow::setHistoryModel(KivoConferenceHistoryListModel *m
 void KivoConferenceHomeWindow::setAttendAction(QAction *action)
 {
     d->attachTo(QStringLiteral("btn_attend_history"), action);
+    // 68 wide, or wider for a longer text of another language (the join row is centred)
+    if (auto *attend = d->find<KivoToolButton>(QStringLiteral("btn_attend_history")))
+        attend->setFixedWidthAtLeast(68);
 }
 
 void KivoConferenceHomeWindow::setBindMobileAction(QAction *action)

@@ -662,7 +662,7 @@ void KivoConferenceHomeWindowPrivate::buildHomePage()
     auto *attend = new KivoToolButton(QString(), join);
     attend->setObjectName(QStringLiteral("btn_attend_history"));
     attend->setFixedSize(68, 30);
-    attend->setButtonContentsMargins(0, 0, 0, 1);
+    attend->setButtonContentsMargins(6, 0, 6, 1);
     auto *joinRow = new QHBoxLayout;
     joinRow->addStretch();
     joinRow->addWidget(box);
@@ -723,7 +723,7 @@ void KivoConferenceHomeWindowPrivate::buildHomePage()
     all->setText(kText_conference_all);
     all->setIconAlignment(Qt::AlignRight | Qt::AlignVCenter);
     all->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    all->setFixedWidth(45);
+    all->setFixedWidthAtLeast(45);
     QScreen *screen = QGuiApplication::primaryScreen();
     const bool doubleRatio = screen && qFuzzyCompare(screen->devicePixelRatio(), 2.0);
     if (!doubleRatio)

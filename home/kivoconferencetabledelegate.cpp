@@ -4,6 +4,7 @@
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivohomeclock.h"
 #include "home/kivopixelfont.h"
+#include "platform/kivoutils/kivothemer.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -258,7 +259,17 @@ void KivoConferenceTableDelegate::paintTimeRange(QPainter *painter, const QRect 
 
 void KivoConferenceTableDelegate::paintJoinButton(QPainter *painter, const QRect &cell, int row) const
 {
-    const QRect button = joinButtonRect(cell, !m_headerRows.isEmpty());
+    // Wider, and in the skin's small size if need be, where a language's text is longer than the
+    // button; never past the cell (the whole cell takes the click).
+    QRect button = joinButtonRect(cell, !m_headerRows.isEmpty());
+    QFont font = m_joinFont;
+    const int room = cell.right() - 1 - button.left();
+    int need = QFontMetrics(font).horizontalAdvance(kText_conference_detail_join) + 12;
+    if (need > room) {
+        font = KivoThemer::instance()->roleFont(QStringLiteral("small"));
+        need = QFontMetrics(font).horizontalAdvance(kText_conference_detail_join) + 12;
+    }
+    button.setWidth(qMax(button.width(), qMin(need, room)));
     const QColor blue(QStringLiteral("#2953FF"));
     painter->setRenderHint(QPainter::Antialiasing, true);
     QPainterPath path;
@@ -270,8 +281,9 @@ void KivoConferenceTableDelegate::paintJoinButton(QPainter *painter, const QRect
         painter->setPen(blue);
         painter->drawPath(path);
     }
-    painter->setFont(m_joinFont);
-    painter->drawText(button, Qt::AlignCenter, kText_conference_detail_join);
+    painter->setFont(font);
+    painter->drawText(button, Qt::AlignCenter,
+                      QFontMetrics(font).elidedText(kText_conference_detail_join, Qt::ElideRight, button.width() - 4));
 }
 
 void KivoConferenceTableDelegate::paintBadges(QPainter *painter, const QRect &cell, const QModelIndex &index) const

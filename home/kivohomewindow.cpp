@@ -80,7 +80,9 @@ KivoHomeWindow::KivoHomeWindow(QWidget *parent)
         setWindowIcon(QIcon(icon));
     KivoSettingsModel *settings = kivoSettingsModel();
     setWindowTitle(KivoResource().title(settings && settings->isLanguageChinese()));
-    setFixedSize(kWindowSize);
+    // The screens are 820 x 580; the shadow margins, where a compositor shows them, come on top.
+    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(kShadowRadius, false);
+    setFixedSize(kWindowSize + QSize(2 * radius, 2 * radius));
     // The screens bring their own title bars.
     if (KivoTitleBar *bar = titleBar())
         bar->setVisible(false);
@@ -93,12 +95,15 @@ KivoHomeWindow::KivoHomeWindow(QWidget *parent)
     auto *stack = new QStackedLayout(d->container);
     stack->setSpacing(0);
     stack->setContentsMargins(0, 0, 0, 0);
-    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(kShadowRadius, false);
     auto *box = new QHBoxLayout(central);
     box->setSpacing(0);
     box->setContentsMargins(radius, radius, radius, radius);
     box->addWidget(d->container);
     new KivoWindowShadowEffect(this, radius, false, false);
+    // The margins show the shadow over the desktop: without a translucent window they would be
+    // an opaque frame around the screens.
+    if (radius > 0)
+        setAttribute(Qt::WA_TranslucentBackground);
 }
 
 KivoHomeWindow::~KivoHomeWindow()

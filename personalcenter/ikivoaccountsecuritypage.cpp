@@ -192,7 +192,9 @@ QLabel *IKivoAccountSecurityPage::createFormLabel(const QString &text, QWidget *
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setFixedSize(width, 34);
+    // wider than given where a language's title is longer: the form's fields move right
+    label->ensurePolished();
+    label->setFixedSize(qMax(width, label->sizeHint().width()), 34);
     return label;
 }
 

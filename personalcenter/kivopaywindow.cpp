@@ -116,6 +116,15 @@ KivoToolButton *textButton(const QString &name, const QString &text, QWidget *pa
     return button;
 }
 
+// The skin's size of a text role, for the rows whose height is that of a smaller text.
+template<typename Widget>
+Widget *withRole(Widget *widget, const char *role)
+{
+    KivoThemer::setTextRole(widget, QString::fromLatin1(role));
+    widget->ensurePolished();
+    return widget;
+}
+
 // The network-error pages: a picture, a line of text and a retry button.
 QWidget *errorPage(QWidget *parent, int top, const QString &tipName, const QString &tip, const QString &retryName,
                    KivoToolButton **retry)
@@ -218,8 +227,9 @@ void KivoPayWindowPrivate::initTitleBar()
     backButton->setIconAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     backButton->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     backButton->setIconTextSpacing(6);
-    backButton->setFixedSize(languageChinese() ? 86 : 120, 24);
+    backButton->setFixedHeight(24);
     backButton->setText(kText_iap_transaction_details);
+    backButton->setFixedWidthAtLeast(languageChinese() ? 86 : 120);
     backButton->setVisible(false);
     leftLayout->addWidget(titleLabel);
     leftLayout->addWidget(backButton);
@@ -268,8 +278,9 @@ void KivoPayWindowPrivate::initAccountPage()
     auto *firstRow = new QWidget(minutesBlock);
     firstRow->setFixedHeight(16);
     QHBoxLayout *firstLayout = hbox(firstRow);
-    QLabel *desc = label(QStringLiteral("account_page_duration_desc"), kText_iap_account_left_time, firstRow,
-                         Qt::AlignLeft | Qt::AlignVCenter);
+    QLabel *desc = withRole(label(QStringLiteral("account_page_duration_desc"), kText_iap_account_left_time, firstRow,
+                                  Qt::AlignLeft | Qt::AlignVCenter),
+                            "secondary");
     desc->setFixedHeight(16);
     refreshButton = new KivoToolButton(kKivoIconDurationRefresh, firstRow);
     refreshButton->setObjectName(QStringLiteral("account_page_btn_refresh"));
@@ -294,18 +305,22 @@ void KivoPayWindowPrivate::initAccountPage()
     minutesLayout->addWidget(firstRow);
     minutesLayout->addSpacing(12);
     minutesLayout->addWidget(secondRow);
+    // Wider where a language's description is longer (the header's stretch gives the room).
+    minutesBlock->setFixedWidth(qMax(150, firstLayout->sizeHint().width()));
     headerLayout->addWidget(minutesBlock);
     headerLayout->addStretch();
 
     auto *links = new QWidget(header);
     links->setFixedSize(150, 52);
     QHBoxLayout *linksLayout = hbox(links, 0, 36, 0, 0);
-    KivoToolButton *tradeFlow = textButton(QStringLiteral("trade_flow_btn"), kText_iap_transaction_details, links);
+    KivoToolButton *tradeFlow
+        = withRole(textButton(QStringLiteral("trade_flow_btn"), kText_iap_transaction_details, links), "secondary");
     tradeFlow->setFixedHeight(16);
     verticalSeparator = new QLabel(links);
     verticalSeparator->setFixedWidth(1);
     verticalSeparator->installEventFilter(window);
-    KivoToolButton *question = textButton(QStringLiteral("question_btn"), kText_iap_question_answer, links);
+    KivoToolButton *question
+        = withRole(textButton(QStringLiteral("question_btn"), kText_iap_question_answer, links), "secondary");
     question->setFixedHeight(16);
     linksLayout->addStretch();
     linksLayout->addWidget(tradeFlow);
@@ -313,6 +328,7 @@ void KivoPayWindowPrivate::initAccountPage()
     linksLayout->addWidget(verticalSeparator);
     linksLayout->addSpacing(10);
     linksLayout->addWidget(question);
+    links->setFixedWidth(qMax(150, linksLayout->sizeHint().width()));
     headerLayout->addWidget(links);
     QObject::connect(tradeFlow, &KivoToolButton::clicked, window, [this]() {
         trackPageClick(QStringLiteral("transaction_click"));
@@ -407,22 +423,30 @@ void KivoPayWindowPrivate::initProductSubPage()
     amountLayout->addStretch();
     auto *protocol = new QWidget(leftPart);
     protocol->setObjectName(QStringLiteral("container_protocol"));
-    protocol->setFixedHeight(12);
+    // As high as a line of the skin's small text with its descenders (16), 4 pixels of the gap
+    // above it given up for that, so the part keeps its height.
+    protocol->setFixedHeight(16);
     QHBoxLayout *protocolLayout = hbox(protocol);
-    protocolLayout->addWidget(label(QStringLiteral("account_page_agree_label"), kText_pay_agree, protocol, Qt::AlignLeft));
-    KivoToolButton *terms = textButton(QStringLiteral("account_page_proctol_label"), kText_about_terms, protocol);
+    QLabel *agree = withRole(label(QStringLiteral("account_page_agree_label"), kText_pay_agree, protocol,
+                                   Qt::AlignLeft | Qt::AlignVCenter),
+                             "small");
+    protocolLayout->addWidget(agree);
+    KivoToolButton *terms
+        = withRole(textButton(QStringLiteral("account_page_proctol_label"), kText_about_terms, protocol), "small");
     terms->setCursor(Qt::PointingHandCursor);
     protocolLayout->addWidget(terms);
     protocolLayout->addSpacing(3);
-    protocolLayout->addWidget(label(QStringLiteral("account_page_and_label"), kText_and, protocol, Qt::AlignLeft));
-    KivoToolButton *privacy = textButton(QStringLiteral("account_page_privacy_label"), kText_about_privacy, protocol);
+    protocolLayout->addWidget(withRole(
+        label(QStringLiteral("account_page_and_label"), kText_and, protocol, Qt::AlignLeft | Qt::AlignVCenter), "small"));
+    KivoToolButton *privacy
+        = withRole(textButton(QStringLiteral("account_page_privacy_label"), kText_about_privacy, protocol), "small");
     privacy->setCursor(Qt::PointingHandCursor);
     protocolLayout->addWidget(privacy);
     protocolLayout->addStretch();
     QObject::connect(terms, &KivoToolButton::clicked, window, [this]() { kivoOpenExternalUrl(QUrl(serviceLink)); });
     QObject::connect(privacy, &KivoToolButton::clicked, window, [this]() { kivoOpenExternalUrl(QUrl(privacyLink)); });
     leftLayout->addWidget(amount);
-    leftLayout->addSpacing(8);
+    leftLayout->addSpacing(4);
     leftLayout->addWidget(protocol);
 
     auto *rightPart = new QWidget(bottom);
@@ -430,11 +454,14 @@ void KivoPayWindowPrivate::initProductSubPage()
     QHBoxLayout *rightLayout = hbox(rightPart, 0, 14, 0, 0);
     tipButton = new KivoToolButton(kKivoIconHomeEditorTips, rightPart);
     tipButton->setObjectName(QStringLiteral("account_page_tip_btn"));
-    tipButton->setFixedSize(languageChinese() ? 64 : 80, 34);
+    tipButton->setFixedHeight(34);
     tipButton->setIconAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     tipButton->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     tipButton->setIconTextSpacing(4);
     tipButton->setText(kText_iap_purchase_instructions_title);
+    // the hint beside the payment button, in the skin's small size, wider for a longer text
+    withRole(tipButton, "small");
+    tipButton->setFixedWidthAtLeast(languageChinese() ? 64 : 80);
     tipButton->installEventFilter(window);
     confirmButton = textButton(QStringLiteral("account_page_confirm_btn"), kText_pay_confirm, rightPart);
     confirmButton->setFixedSize(116, 34);
@@ -451,6 +478,18 @@ void KivoPayWindowPrivate::initProductSubPage()
             trackAmount(QStringLiteral("Recharge"), tile->price(), true);
     });
 
+    // The buttons keep the room they need; the agreement row has the rest. Where its texts are
+    // longer still, the sentence before the links is elided, whole in its tool tip.
+    rightPart->setFixedWidth(rightLayout->sizeHint().width());
+    leftPart->setFixedWidth(bottom->width() - rightPart->width());
+    // (a few pixels spare: widths measured at a fractional scale of the screen may round up)
+    const int over = protocolLayout->sizeHint().width() - leftPart->width() + 4;
+    if (over > 4) {
+        agree->setToolTip(agree->text());
+        const int room = qMax(0, agree->sizeHint().width() - over);
+        agree->setText(agree->fontMetrics().elidedText(agree->text(), Qt::ElideRight, room));
+        agree->setMinimumWidth(agree->sizeHint().width());
+    }
     bottomLayout->addWidget(leftPart);
     bottomLayout->addStretch();
     bottomLayout->addWidget(rightPart);

@@ -10,6 +10,7 @@
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivomovableability.h"
 #include "platform/kivoutils/kivospinner.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivowindowing.h"
@@ -103,7 +104,9 @@ QFormLayout *formLayout(QWidget *host)
 QLabel *rowTitle(const QString &text, QWidget *parent, int width)
 {
     QLabel *title = label(QStringLiteral("label_form_title"), parent, text);
-    title->setFixedSize(width, 34);
+    // wider than given where a language's title is longer: the form's fields move right
+    title->ensurePolished();
+    title->setFixedSize(qMax(width, title->sizeHint().width()), 34);
     return title;
 }
 
@@ -271,6 +274,8 @@ void KivoPersonalCenterWindowPrivate::initMainPage()
     int id = 0;
     for (KivoToolButton *button : {personTabButton, securityTabButton}) {
         button->setFixedSize(122, 34);
+        // the list is as narrow as the window allows: a longer text is elided, whole in its tool tip
+        button->setElidedTextToolTip(true);
         button->setCheckable(true);
         button->setContentsMargins(11, 0, 0, 0);
         group->addButton(button, id++);
@@ -375,6 +380,11 @@ void KivoPersonalCenterWindowPrivate::initPersonalPage()
         appVersion = label(QStringLiteral("label_app_version"), versionHost);
         KivoToolButton *more =
             textButton(QStringLiteral("btn_more_version"), kText_company_more_version, versionHost, false);
+        // The edition is shown whole; the link beside it, in the skin's small size, is elided
+        // where the row is too short for both, whole in its tool tip.
+        KivoThemer::setTextRole(more, QStringLiteral("small"));
+        more->setMinimumWidth(1);
+        more->setElidedTextToolTip(true);
         versionLayout->addWidget(appVersion);
         versionLayout->addSpacing(16);
         versionLayout->addWidget(more);

@@ -80,7 +80,10 @@ KivoRoomTopToolbar::KivoRoomTopToolbar(QWidget *parent)
     if (const QSharedPointer<KivoUserModelQt> self = rooms ? rooms->currentUser() : nullptr)
         m_leaveButton->setText(self->role() == 2 ? kText_exit_conference_alert_title : kText_conference_end);
     m_leaveButton->setObjectName(QStringLiteral("quit_room_btn"));
-    m_leaveButton->setFixedSize(64, 22);
+    // 64 wide, or wider for a longer text of another language (the bar places it from the right)
+    m_leaveButton->setFixedHeight(22);
+    m_leaveButton->setButtonContentsMargins(8, 0, 8, 0);
+    m_leaveButton->setFixedWidthAtLeast(64);
     connect(m_leaveButton, &KivoToolButton::clicked, this, &KivoRoomTopToolbar::leaveRoomRequest);
 
     m_layoutPage = new KivoRoomLayoutSelectPage(nullptr);

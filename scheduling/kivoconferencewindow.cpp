@@ -105,7 +105,49 @@ QLabel *rowLabel(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setFixedSize(80, 34);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setProperty("row_title", true);
     return label;
+}
+
+// A row of check boxes wider than its place: the boxes' texts give up equal shares of the excess,
+// elided, each with its whole text as tool tip.
+void elideToFit(QWidget *row, int width, const QList<QCheckBox *> &boxes)
+{
+    const int over = row->layout()->sizeHint().width() - width;
+    if (over <= 0 || boxes.isEmpty())
+        return;
+    const int share = (over + boxes.size() - 1) / boxes.size() + 2;
+    for (QCheckBox *box : boxes) {
+        const QFontMetrics metrics(box->font());
+        const QString whole = box->text();
+        // a tip of the box's own stays below the whole text
+        box->setToolTip(box->toolTip().isEmpty() ? whole : whole + QLatin1Char('\n') + box->toolTip());
+        box->setText(metrics.elidedText(whole, Qt::ElideRight, metrics.horizontalAdvance(whole) - share));
+    }
+}
+
+// The width of the form's rows: the window less its shadow and side margins.
+int formWidth(const QWidget *window)
+{
+    return window->width() - 2 * KivoWindowShadowEffect::toLimitedBlurRadius(16, false) - 80;
+}
+
+// The row titles share one width: 80, or the widest title where a language's titles are longer,
+// so that the fields of every row still start at one line.
+int alignRowTitles(QWidget *form)
+{
+    QList<QLabel *> titles;
+    int width = 80;
+    for (QLabel *label : form->findChildren<QLabel *>()) {
+        if (!label->property("row_title").toBool())
+            continue;
+        label->ensurePolished();
+        width = qMax(width, label->sizeHint().width());
+        titles << label;
+    }
+    for (QLabel *label : qAsConst(titles))
+        label->setFixedWidth(width);
+    return width;
 }
 
 KivoToolButton *formButton(const QString &name, const QString &text, QWidget *parent)
@@ -187,6 +229,8 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     m_weekly = new QCheckBox(kText_conference_weekly, startRow);
     m_weekly->setObjectName(QStringLiteral("conference_checkbox_weekly"));
     m_weekly->setFixedHeight(16);
+    // in the skin's small size: the row is as wide as the fields before it leave
+    KivoThemer::setTextRole(m_weekly, QStringLiteral("small"));
     m_weekly->setEnabled(isEditable());
     m_weekly->setChecked(info.recurrence.enabled);
     if (m_type == 1 && info.recurrence.enabled && info.updateFlag == 1) {
@@ -211,6 +255,10 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     QWidget *roomRow = options.serviceModeTwo ? buildRoom(m_container) : nullptr;
     QWidget *passwordRow = buildPassword(m_container);
     QWidget *options_ = buildOptions(m_container);
+    const int titleWidth = alignRowTitles(m_container);
+    // the start row's check box gives up room to the date and time fields where its text is long
+    startRow->ensurePolished();
+    elideToFit(startRow, formWidth(this) - titleWidth - 10, {m_weekly});
 
     m_cancelButton = formButton(QStringLiteral("conference_btn_cancel"), kText_cancel, m_container);
     connect(m_cancelButton, &KivoToolButton::clicked, this, [this] { emit conferenceEidtCancel(m_type); });
@@ -439,6 +487,9 @@ QWidget *KivoConferenceWindow::buildAttendeeSearch(QWidget *parent)
     m_addAttendees = new KivoToolButton(QString(), row);
     m_addAttendees->setObjectName(QStringLiteral("conference_btn_add_attendees"));
     m_addAttendees->setText(kText_conference_add_from_hierarchy);
+    // the field is 370 wide: a longer text is elided beside the search, whole in the tool tip
+    m_addAttendees->setMinimumWidth(1);
+    m_addAttendees->setElidedTextToolTip(true);
     connect(m_addAttendees, &KivoToolButton::clicked, this, &KivoConferenceWindow::openMemberSelectWindow);
     layout->addWidget(m_attendeeEditor);
     layout->addWidget(m_addAttendees);
@@ -568,10 +619,11 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
 {
     m_advanceButton = new KivoToolButton(QStringLiteral("advance_option_arrow_down"), parent);
     m_advanceButton->setObjectName(QStringLiteral("conference_btn_advanceoption"));
-    m_advanceButton->setFixedSize(80, 34);
+    m_advanceButton->setFixedHeight(34);
     m_advanceButton->setIconAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_advanceButton->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_advanceButton->setText(kText_conference_advanced_options);
+    m_advanceButton->setFixedWidthAtLeast(80);
     m_advanceButton->setCheckable(true);
     m_advanceButton->setChecked(false);
     connect(m_advanceButton, &KivoToolButton::clicked, this, &KivoConferenceWindow::onAdvanceClicked);
@@ -599,6 +651,8 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
         layout->addSpacing(30);
         layout->addWidget(*microphone);
         layout->addStretch();
+        row->ensurePolished();
+        elideToFit(row, formWidth(this), {*camera, *microphone});
         if (rowName)
             *rowName = name;
         return row;
@@ -611,7 +665,8 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
     waitingRow->setFixedHeight(30);
     auto *waitingLayout = rowLayout(waitingRow);
     auto *waitingLabel = new QLabel(kText_conference_enter_waiting, waitingRow);
-    waitingLabel->setFixedSize(58, 30);
+    waitingLabel->ensurePolished();
+    waitingLabel->setFixedSize(qMax(58, waitingLabel->sizeHint().width()), 30);
     auto *tip = new KivoTipIcon(kText_conference_arrange_waiting_switch_tips, Qt::AlignTop,
                                 QStringLiteral("conference_waiting_tip_info"), waitingRow);
     tip->setFixedSize(12, 14);
@@ -1083,6 +1138,8 @@ void KivoConferenceWindow::buildChipArea(QWidget *row)
     m_countLabel->setObjectName(QStringLiteral("conference_label_selectedaddattendeesnum"));
     m_countLabel->setFixedWidth(80);
     m_countLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // a longer language's count goes on to a second line beside the chips
+    m_countLabel->setWordWrap(true);
     m_countLabel->setText(kText_conference_alreadyselect_p.arg(QString::number(m_info.attendeeCount)));
 
     m_chipArea = new QScrollArea(row);

@@ -191,11 +191,18 @@ QWidget *KivoHomeEntryWindowPrivate::buildRightContainer()
     miscButton->setCursor(Qt::PointingHandCursor);
     miscButton->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     miscButton->hide();
+    // The header is as wide as the pages: the title is shown whole, and a misc link that is too
+    // long for what the title leaves is elided with its whole text as tool tip.
+    titleButton->setElidedTextToolTip(true);
+    miscButton->setMinimumWidth(1);
+    miscButton->setElidedTextToolTip(true);
     QObject::connect(miscButton, &QAbstractButton::clicked, q, &KivoHomeEntryWindow::pageMiscClicked);
     pageHeaderLayout->addWidget(backButton);
     pageHeaderLayout->addSpacing(4);
     pageHeaderLayout->addWidget(titleButton);
     pageHeaderLayout->addStretch();
+    // never run into the title where both are long
+    pageHeaderLayout->addSpacing(8);
     pageHeaderLayout->addWidget(miscButton);
 
     header = new QWidget(right);

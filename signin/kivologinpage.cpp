@@ -3,6 +3,7 @@
 #include "app/kivoiconnames.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "services/kivoanalytics.h"
@@ -96,8 +97,11 @@ KivoLoginPage::KivoLoginPage(int mode, int flags, QWidget *parent)
             // a link, not the field's clear button
             forgot->setProperty("use_clear", false);
             forgot->setIconName(QString());
-            forgot->setFixedWidth(84);
             forgot->setText(kText_forget_passwd_p);
+            // in the skin's small size, and wider where a language's text is longer: the field
+            // keeps room for its placeholder
+            KivoThemer::setTextRole(forgot, QStringLiteral("small"));
+            forgot->setFixedWidthAtLeast(84);
             forgot->show();
             connect(forgot, &QAbstractButton::clicked, this, [this]() {
                 track(QStringLiteral("Forgot_Password"), QStringLiteral("current_page"),

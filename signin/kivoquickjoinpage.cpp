@@ -4,6 +4,7 @@
 #include "app/kivouitexts.h"
 #include "home/kivoconferencehistorylistmodel.h"
 #include "platform/kivoutils/kivolineedit.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "signin/kivolistvieweditor.h"
@@ -47,6 +48,8 @@ QCheckBox *optionBox(const QString &name, const QString &text, QWidget *parent)
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(name);
     box->setFixedHeight(16);
+    // Options under the form, in the skin's small size: the longer languages fit the page.
+    KivoThemer::setTextRole(box, QStringLiteral("small"));
     return box;
 }
 

@@ -59,14 +59,14 @@ const SkinEntry kSkinTable[] = {
     {"banner_list_home_bg", 280, 96, true, "p:banner_list_home_bg", kTinted}, {"banner_list_icon", 24, 24, false, "o:list-details", kTinted},
     {"home_schedule_check", 16, 16, false, "o:check", kBlue}, {"home_schedule_day_view", 20, 20, false, "o:calendar-event", kTinted},
     {"home_schedule_week_view", 20, 20, false, "o:calendar-week", kTinted}, {"home_schedule_empty", 160, 120, true, "p:home_schedule_empty", kTinted},
-    {"home_schedule_logo", 120, 32, true, "p:home_schedule_logo", kTinted}, {"home_schedule_titlebar", 820, 40, true, "p:home_schedule_titlebar", kTinted},
+    {"home_schedule_logo", 82, 18, true, "p:home_schedule_logo", kTinted}, {"home_schedule_titlebar", 820, 52, true, "p:home_schedule_titlebar", kTinted},
     // pictures: meeting scheduling
     {"conference_arrow_down", 12, 12, false, "o:chevron-down", kTinted}, {"conference_arrow_up", 12, 12, false, "o:chevron-up", kTinted},
     {"conference_checkbox", 16, 16, false, "f:square-check", kBlue},
     {"conference_checkbox_disabled", 16, 16, false, "f:square-check", kDisabledGrey},
     {"detail_refresh", 16, 16, false, "o:refresh", kTinted}, {"roomlist_netbroken", 160, 120, true, "p:roomlist_netbroken", kTinted},
     // pictures: personal centre and service plans
-    {"banner_account_icon", 24, 24, false, "o:user-circle", kTinted}, {"banner_list_account_bg", 280, 96, true, "p:banner_list_account_bg", kTinted},
+    {"banner_account_icon", 24, 24, false, "o:user-circle", kTinted}, {"banner_list_account_bg", 600, 48, true, "p:banner_list_account_bg", kTinted},
     {"pay_unable", 160, 120, true, "p:pay_unable", kTinted}, {"pay_wechat_logo", 96, 28, true, "p:pay_wechat_logo", kTinted},
     {"pay_wechat_logo_en", 96, 28, true, "p:pay_wechat_logo_en", kTinted},
     // pictures: video seats

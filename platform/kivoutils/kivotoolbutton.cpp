@@ -443,6 +443,8 @@ void KivoToolButton::paintEvent(QPaintEvent *)
 
     const QIcon::Mode mode = currentIconMode();
     const Layout l = computeLayout();
+    // a new text reaches the button only through a repaint
+    syncElidedToolTip(l.shown);
     const KivoButtonStyle::DrawFunc draw = KivoButtonStyle::drawFunc(this);
     bool drawn = false;
     if (draw) {
@@ -502,6 +504,35 @@ QSize KivoToolButton::sizeHint() const
 QSize KivoToolButton::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+void KivoToolButton::setFixedWidthAtLeast(int width)
+{
+    ensurePolished();
+    setFixedWidth(qMax(width, sizeHint().width()));
+}
+
+void KivoToolButton::setElidedTextToolTip(bool enable)
+{
+    if (m_elidedToolTip == enable)
+        return;
+    m_elidedToolTip = enable;
+    if (enable)
+        syncElidedToolTip(shownText());
+}
+
+bool KivoToolButton::hasElidedTextToolTip() const
+{
+    return m_elidedToolTip;
+}
+
+void KivoToolButton::syncElidedToolTip(const QString &shown)
+{
+    if (!m_elidedToolTip)
+        return;
+    const QString tip = shown == text() ? QString() : text();
+    if (toolTip() != tip)
+        setToolTip(tip);
 }
 
 void KivoToolButton::enterEvent(QEvent *event)
@@ -568,6 +599,13 @@ void KivoToolButton::changeEvent(QEvent *event)
 
 bool KivoToolButton::event(QEvent *event)
 {
+    if (m_elidedToolTip
+        && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange || event->type() == QEvent::Polish)) {
+        const bool handled = QAbstractButton::event(event);
+        syncElidedToolTip(shownText());
+        return handled;
+    }
     if (event->type() == QEvent::DynamicPropertyChange) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName();
         if (name == "icon_name") {

@@ -85,6 +85,14 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Fixes the width to the given one, or to the width the icon and the whole text need when
+    // that is more: a longer text (another language) is shown whole instead of elided. Measured
+    // once, with the button's text and font (its style sheet's) at the time of the call.
+    void setFixedWidthAtLeast(int width);
+    // While the text is elided, the tool tip is the whole text; while it is shown whole, the tool
+    // tip is empty. For buttons whose place is too narrow for the texts of some languages.
+    void setElidedTextToolTip(bool enable);
+    bool hasElidedTextToolTip() const;
 
     // The mode the icon is painted in for the current state.
     QIcon::Mode currentIconMode() const;
@@ -109,6 +117,7 @@ protected:
 private:
     void init(const QString &iconName);
     void syncFromAction();
+    void syncElidedToolTip(const QString &shown);
     void onClicked(bool checked);
     struct Layout {
         QRect icon;
@@ -144,6 +153,7 @@ private:
     QSize m_menuArrowOffset;
     bool m_keepTextPos = false;
     bool m_arrowPressed = false;
+    bool m_elidedToolTip = false;
 };
 
 KIVO_UTILS_END_NAMESPACE

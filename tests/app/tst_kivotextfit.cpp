@@ -13,9 +13,11 @@
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
+#include "services/kivoaccountmodel.h"
 #include "services/kivoconferencemodel.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivotestroom.h"
@@ -23,6 +25,7 @@
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotextfit.h"
 
+#include <QAction>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -129,6 +132,8 @@ private:
         // The home screen of the home window (820 x 580).
         KivoConferenceHomeWindow window(true);
         window.resize(820, 580);
+        QAction join(kText_conference_detail_join);
+        window.setAttendAction(&join);
         for (auto page : {KivoConferenceHomeWindow::HomePage, KivoConferenceHomeWindow::DayPage,
                           KivoConferenceHomeWindow::WeekPage}) {
             window.setCurrentPage(page);
@@ -140,6 +145,12 @@ private:
     {
         KivoConferenceWindow form(0, {}, sampleMeeting());
         check(&form, QStringLiteral("scheduling form"), language);
+        // with the advanced options open
+        auto *advanced = form.findChild<QAbstractButton *>(QStringLiteral("conference_btn_advanceoption"));
+        QVERIFY(advanced);
+        if (!advanced->isChecked())
+            advanced->click();
+        check(&form, QStringLiteral("scheduling form, advanced options"), language);
     }
 
     void meetingDetail(const QString &language)
@@ -171,6 +182,14 @@ private:
         QWidget host;
         auto *window = new KivoPersonalCenterWindow(3, &host);
         host.resize(window->sizeHint());
+        // a member of a company on the professional edition
+        auto account = QSharedPointer<AccountService::KivoAccountModel>::create();
+        account->m_name = QStringLiteral("Demo User");
+        account->m_version = 2;
+        account->m_bindStatus = 4;
+        account->m_companyName = QStringLiteral("Rilo Demo Company");
+        account->m_departmentName = QStringLiteral("Rilo Demo Company");
+        window->updatePersonalPage(account);
         for (int page = 0; page < 3; ++page) {
             window->showPage(page);
             check(&host, QStringLiteral("personal centre page %1").arg(page), language);
@@ -262,6 +281,9 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, language);
         KivoTextFit::installLanguage(language);
+        // The interface language of the settings, which some windows ask for their widths.
+        QVERIFY(kivoSettingsModel());
+        kivoSettingsModel()->setCurrentLanguage(KivoTextFit::languages().indexOf(language));
         m_problems.clear();
         const QHash<QString, std::function<void(const QString &)>> windows{
             {"sign-in", [this](const QString &l) { signIn(l); }},

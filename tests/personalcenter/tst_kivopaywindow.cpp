@@ -112,9 +112,15 @@ void TestKivoPayWindow::initialState()
     QVERIFY(!child<QWidget>("tradeflow_title")->isVisible());
     QVERIFY(!child<QWidget>("pay_window_page_mask"));
     QVERIFY(!child<QWidget>("container_advertisement_pay"));
-    // Without a Chinese interface: the wider English buttons.
-    QCOMPARE(child<QWidget>("tradeflow_title")->size(), QSize(120, 24));
-    QCOMPARE(child<QWidget>("account_page_tip_btn")->size(), QSize(80, 34));
+    // Without a Chinese interface: the wider English buttons, wider still for a longer text (here
+    // the keys themselves), which they show whole.
+    for (const auto &button : {QPair<const char *, QSize>("tradeflow_title", QSize(120, 24)),
+                               QPair<const char *, QSize>("account_page_tip_btn", QSize(80, 34))}) {
+        auto *tool = child<KivoToolButton>(button.first);
+        QVERIFY2(tool->width() >= button.second.width(), button.first);
+        QCOMPARE(tool->height(), button.second.height());
+        QCOMPARE(tool->shownText(), tool->text());
+    }
     QCOMPARE(child<KivoToolButton>("account_page_wechat_type")->iconName(), QStringLiteral("pay_wechat_logo_en"));
     m_window->updateDurationLabel(125);
     QCOMPARE(child<QLabel>("account_page_duration_num")->text(), QStringLiteral("125"));

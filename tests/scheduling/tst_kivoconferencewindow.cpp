@@ -94,7 +94,8 @@ QList<QCheckBox *> deviceBoxes(const KivoConferenceWindow &form)
     const QStringList texts{kText_conference_advanced_camera_on, kText_conference_advanced_mic_on};
     QList<QCheckBox *> boxes;
     for (QCheckBox *box : form.findChildren<QCheckBox *>()) {
-        if (texts.contains(box->text()))
+        // an elided text is whole in the tool tip's first line
+        if (texts.contains(box->text()) || texts.contains(box->toolTip().section(QLatin1Char('\n'), 0, 0)))
             boxes << box;
     }
     return boxes; // host camera, host microphone, attendee camera, attendee microphone
@@ -207,7 +208,8 @@ private slots:
         QCheckBox *weekly = child<QCheckBox>(form, "conference_checkbox_weekly");
         QVERIFY(weekly->isChecked());
         QVERIFY(!weekly->isEnabled());
-        QCOMPARE(weekly->toolTip(), kText_conference_cancel_weekly_failed_p);
+        // (after the whole text where the text is elided)
+        QVERIFY(weekly->toolTip().endsWith(kText_conference_cancel_weekly_failed_p));
 
         KivoConferenceModel begun = existingMeeting();
         begun.meetingBeginTimestamp = 1;

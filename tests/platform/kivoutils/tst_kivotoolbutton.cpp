@@ -239,6 +239,53 @@ private slots:
         QVERIFY(textLeft + shownWidth <= button.width() || iconSide == Qt::AlignRight);
     }
 
+    // A width that is a floor: a longer text widens the button and is shown whole; a shorter
+    // one keeps the given width.
+    void fixedWidthAtLeastShowsTheWholeText()
+    {
+        KivoToolButton button(QStringLiteral("conferenceid_copy_icon"));
+        button.setIconAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        button.setButtonContentsMargins(4, 0, 4, 0);
+        button.setText(QStringLiteral("A rather long text of another language"));
+        button.setFixedWidthAtLeast(40);
+        QVERIFY(button.width() > 40);
+        QCOMPARE(button.minimumWidth(), button.maximumWidth());
+        QCOMPARE(button.shownText(), button.text());
+        button.setText(QStringLiteral("Go"));
+        button.setFixedWidthAtLeast(80);
+        QCOMPARE(button.width(), 80);
+        QCOMPARE(button.shownText(), button.text());
+    }
+
+    // The whole text is the tool tip while the text is elided, whether the button narrows or the
+    // text changes, and only then.
+    void elidedTextToolTipFollowsTheText()
+    {
+        QWidget parent;
+        auto *button = new KivoToolButton(QString(), &parent);
+        button->setText(QStringLiteral("Short"));
+        button->setFixedSize(200, 20);
+        button->setElidedTextToolTip(true);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QVERIFY(button->toolTip().isEmpty());
+        const QString longText = QStringLiteral("A text far too long for a button of this width, cut off");
+        button->setText(longText);
+        QTRY_COMPARE(button->toolTip(), longText);
+        QVERIFY(button->shownText() != longText);
+        button->setFixedWidth(button->sizeHint().width());
+        QTRY_VERIFY(button->toolTip().isEmpty());
+        QCOMPARE(button->shownText(), longText);
+        button->setFixedWidth(60);
+        QTRY_COMPARE(button->toolTip(), longText);
+        // Without the option the tool tip is the caller's.
+        button->setElidedTextToolTip(false);
+        button->setToolTip(QStringLiteral("own tip"));
+        button->setFixedWidth(50);
+        QCoreApplication::processEvents();
+        QCOMPARE(button->toolTip(), QStringLiteral("own tip"));
+    }
+
     void signalButtonUsesTheSignalTable()
     {
         KivoSignalButton button;
