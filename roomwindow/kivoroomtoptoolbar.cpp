@@ -76,9 +76,10 @@ KivoRoomTopToolbar::KivoRoomTopToolbar(QWidget *parent)
 
     m_leaveButton = new KivoToolButton(this);
     m_leaveButton->setText(QString());
+    // The button asks to leave, for every role (ending the meeting is the title bar's end button).
     KivoRoomManager *rooms = roomManager();
-    if (const QSharedPointer<KivoUserModelQt> self = rooms ? rooms->currentUser() : nullptr)
-        m_leaveButton->setText(self->role() == 2 ? kText_exit_conference_alert_title : kText_conference_end);
+    if (rooms && rooms->currentUser())
+        m_leaveButton->setText(kText_exit_conference_alert_title);
     m_leaveButton->setObjectName(QStringLiteral("quit_room_btn"));
     m_leaveButton->setFixedSize(64, 22);
     connect(m_leaveButton, &KivoToolButton::clicked, this, &KivoRoomTopToolbar::leaveRoomRequest);

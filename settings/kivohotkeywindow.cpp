@@ -121,7 +121,7 @@ KivoHotKeyWindow::KivoHotKeyWindow(QObject *parent, KivoWindow::Flags flags)
          {kText_next_file, {kText_text_down}, true},
          {kText_selected_file, {QStringLiteral("Enter")}, true}},
         {{kText_copy, {QStringLiteral("Ctrl+C")}, true},
-         {kText_pause, {QStringLiteral("Ctrl+V")}, true},
+         {kText_paste, {QStringLiteral("Ctrl+V")}, true},
          {kText_cut, {QStringLiteral("Ctrl+X")}, true},
          {kText_revoke_2, {ctrlZ}, true},
          {kText_delete, {QStringLiteral("Delete")}, true}}};

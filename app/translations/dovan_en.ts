@@ -3884,6 +3884,10 @@
         <translation>System message</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>new</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>The host has turned off chat</translation>
     </message>

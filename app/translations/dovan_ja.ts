@@ -3884,6 +3884,10 @@
         <translation>システムメッセージ</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>新着</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>ホストがチャットをオフにしました</translation>
     </message>

@@ -3884,6 +3884,10 @@
         <translation>시스템 메시지</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>새</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>호스트가 채팅을 껐습니다</translation>
     </message>

@@ -3884,6 +3884,10 @@
         <translation>系统消息</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>新</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>主持人已关闭聊天</translation>
     </message>

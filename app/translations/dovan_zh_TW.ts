@@ -3884,6 +3884,10 @@
         <translation>系統訊息</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>新</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>主持人已關閉聊天</translation>
     </message>

@@ -289,6 +289,9 @@ private slots:
         QVERIFY(names.contains(kText_copy + kText_symbol_colon));
         QVERIFY(names.contains(kText_first_page));
         QVERIFY(!names.contains(kText_first_page + kText_symbol_colon));
+        // Ctrl+V pastes: its row reads "paste", not the media player's "pause".
+        QVERIFY(names.contains(kText_paste + kText_symbol_colon));
+        QVERIFY(!names.contains(kText_pause + kText_symbol_colon));
 
         window->show();
         window->findChild<KivoToolButton *>("close_button")->click();
