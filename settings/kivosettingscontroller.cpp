@@ -171,6 +171,9 @@ KivoSettingsModel *KivoSettingsController::model()
 {
     if (m_settingsModel)
         return m_settingsModel;
+    // The model may be asked for before `initialize` (the application reads settings early): its
+    // quality lists come from the configuration all the same.
+    loadSettingsConfig();
     const QVariantMap videoQuality = m_settingsConfig.isEmpty()
                                          ? QVariantMap()
                                          : m_settingsConfig.first().toMap().value(QStringLiteral("video_quality")).toMap();
@@ -808,6 +811,20 @@ void KivoSettingsController::connectUi(QWidget *page)
                 [quality](uint bitrate, int) { quality->setCurrentBitrate(int(bitrate), int(bitrate)); });
         connect(priv, &KivoSettingsModelPrivate::currentFramerateChanged_toui, quality,
                 [quality](uint framerate, int index) { quality->setCurrentFramerate(index, int(framerate)); });
+        // The page opens on the model's values: the model announces changes only, and the values
+        // restored before the window was built are no change. Values not yet restored (not in
+        // their lists) wait for the restore's announcement.
+        int position = -1;
+        const QSize resolution = settingsModel->currentResolution(&position);
+        if (position >= 0)
+            quality->setCurrentResolution(resolution, position);
+        const uint bitrate = settingsModel->currentBitrate(&position);
+        if (position >= 0)
+            quality->setCurrentBitrate(int(bitrate), int(bitrate));
+        const uint framerate = settingsModel->currentFramerate(&position);
+        if (position >= 0)
+            quality->setCurrentFramerate(position, int(framerate));
+        quality->setCurrentQualityLevel(settingsModel->currentVideoQualityLevel());
     } else if (auto *network = qobject_cast<KivoSettingsNetworkQualityPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect network page");
         connect(priv, &KivoSettingsModelPrivate::selfMainStreamQualityChanged_toui, network,

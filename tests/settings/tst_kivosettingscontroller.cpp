@@ -97,6 +97,7 @@ private slots:
     void tipsAndDialogs();
     void uninitializeTwice();
     void qualityPageFollowsTheModel();
+    void qualityPageOpensOnTheModelsValues();
     void devicePagesGetTheirLists();
 };
 
@@ -574,6 +575,31 @@ void TestKivoSettingsController::qualityPageFollowsTheModel()
     QCOMPARE(resolution->value(), model->resolutionList().indexOf(QSize(640, 360)));
     QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("640*360"));
     QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QStringLiteral("600k"));
+    controller.uninitialize();
+}
+
+// Values the model holds before the window is built (restored from the settings file, set in a
+// meeting) are on the page from the start: the sliders stand at them and the labels show them.
+void TestKivoSettingsController::qualityPageOpensOnTheModelsValues()
+{
+    // The model asked for first (as the application does at start) has the configured lists.
+    KivoSettingsController controller(nullptr);
+    KivoSettingsModel *model = controller.model();
+    QCOMPARE(model->resolutionList().size(), 5);
+    QCOMPARE(model->bitrateList().size(), 5);
+    QCOMPARE(model->framerateList().size(), 5);
+    model->privateModel()->setResolution_fromui(model->resolutionList().indexOf(QSize(1280, 720)));
+    model->privateModel()->setFramerate_fromui(20);
+    model->privateModel()->setBitrate_fromui(1228800);
+    controller.mainView();
+    QWidget *page = controller.container()->page("video_quality");
+    QVERIFY(page);
+    QCOMPARE(page->findChild<QSlider *>("resolution_slider")->value(), model->resolutionList().indexOf(QSize(1280, 720)));
+    QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("1280*720"));
+    QCOMPARE(page->findChild<QSlider *>("bitrate_slider")->value(), 1228800);
+    QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QStringLiteral("1200k"));
+    QCOMPARE(page->findChild<QSlider *>("framerate_slider")->value(), model->framerateList().indexOf(20));
+    QCOMPARE(page->findChild<QLabel *>("framerate_value")->text(), QStringLiteral("20"));
     controller.uninitialize();
 }
 
