@@ -144,13 +144,16 @@ void KivoAccessibilityPage::retranslate()
     setTextOf(findChild<QLabel *>(QString::fromLatin1(kScreenModeLabel)), kText_screen_mode_select);
     setTextOf(findChild<QCheckBox *>(QString::fromLatin1(kAutoDetectCheck)), kText_screen_auto_detect);
     setTextOf(m_hotKeyLabel, kText_shortcut);
-    setTextOf(m_hotKeyButton, kText_shortcut_info);
+    setButtonText(m_hotKeyButton, kText_shortcut_info, kButtonSize.width());
     setTextOf(m_cacheLabel, kText_cache_file);
-    setTextOf(m_clearCacheButton, kText_clear_cache);
+    setButtonText(m_clearCacheButton, kText_clear_cache, kButtonSize.width());
     setTextOf(m_autoRunLabel, kText_run);
     setTextOf(m_autoRunCheck, kText_auto_run);
-    setTextOf(m_uploadLogLabel, kText_log_upload_description);
-    setTextOf(m_uploadLogButton, kText_log_upload_description);
+    // The row names what the button does; the button's tool tip tells why.
+    setTextOf(m_uploadLogLabel, kText_log_upload);
+    setButtonText(m_uploadLogButton, kText_log_upload, kButtonSize.width());
+    if (m_uploadLogButton)
+        m_uploadLogButton->setToolTip(kText_log_upload_description);
     setTextOf(m_languageLabel.data(), kText_settings_lang_switch_title);
 }
 

@@ -186,3 +186,14 @@ void KivoSettingsPage::toggleTips(QWidget *parent, KivoToolButton *button, const
     }
     popup->show();
 }
+
+void KivoSettingsPage::setButtonText(KivoToolButton *button, const QString &text, int width)
+{
+    if (!button)
+        return;
+    // Room left and right of a text that needs more than the button's own width.
+    constexpr int kTextPadding = 12;
+    button->setText(text);
+    button->ensurePolished();
+    button->setFixedWidth(qMax(width, button->fontMetrics().horizontalAdvance(text) + 2 * kTextPadding));
+}

@@ -58,6 +58,10 @@ protected:
     QWidget *createScrollContent();
     // A form label (minimum width, preferred height).
     static QLabel *createFormLabel(QWidget *parent);
+    // Sets the text of a button made `width` wide. The button keeps that width while the text
+    // fits it and takes the text's width and some padding otherwise: the texts of some languages
+    // are longer than the width made for the Chinese ones.
+    static void setButtonText(KivoToolButton *button, const QString &text, int width);
     // A combo of that fixed size with a list view as its pop-up.
     static QComboBox *createCombo(QWidget *parent, const QSize &size);
     // A form of the pages' metrics: no margins, spacings 18 and 14, left and vertically centred.

@@ -21,12 +21,13 @@ namespace {
 const QSize kComboSize(232, 30);
 const QSize kTipsPopupSize(188, 72);
 constexpr int kErrorTip = 3;
+constexpr int kButtonWidth = 80;
 
 KivoToolButton *createButton(QWidget *parent, const QString &name)
 {
     auto *button = new KivoToolButton(QString(), parent);
     button->setObjectName(name);
-    button->setFixedSize(80, 24);
+    button->setFixedSize(kButtonWidth, 24);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -125,8 +126,8 @@ void KivoSettingsRecordPage::retranslate()
     m_areaLabel->setText(kText_record_area);
     m_formatLabel->setText(kText_record_format);
     m_pathLabel->setText(kText_record_save_as);
-    m_openButton->setText(kText_open_folder);
-    m_changeButton->setText(kText_record_change_path);
+    setButtonText(m_openButton, kText_open_folder, kButtonWidth);
+    setButtonText(m_changeButton, kText_record_change_path, kButtonWidth);
     m_openFolderCheck->setText(kText_record_open_folder_when_finished);
 }
 
