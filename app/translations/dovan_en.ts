@@ -5825,7 +5825,7 @@
     </message>
     <message>
         <source>microphone_autovolume</source>
-        <translation>Adjust the microphone volume automatically</translation>
+        <translation>Adjust automatically</translation>
     </message>
     <message>
         <source>speaker_test</source>
@@ -6013,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>Scroll up</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>Previous page</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>Scroll down</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>Next page</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

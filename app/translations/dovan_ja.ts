@@ -5825,7 +5825,7 @@
     </message>
     <message>
         <source>microphone_autovolume</source>
-        <translation>マイクの音量を自動調整する</translation>
+        <translation>自動調整する</translation>
     </message>
     <message>
         <source>speaker_test</source>
@@ -6013,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>上にスクロール</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>前のページ</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>下にスクロール</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>次のページ</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

@@ -6013,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>위로 스크롤</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>이전 페이지</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>아래로 스크롤</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>다음 페이지</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

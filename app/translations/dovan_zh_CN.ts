@@ -6013,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>向上滚动</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>上一页</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>向下滚动</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>下一页</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

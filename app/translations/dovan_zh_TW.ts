@@ -6013,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>向上捲動</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>上一頁</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>向下捲動</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>下一頁</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

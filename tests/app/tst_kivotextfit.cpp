@@ -3,17 +3,28 @@
 // visible label, button, check box and tab whose text is cut off (and not elided on purpose with
 // the whole text in its tool tip) is named with its window, object, language and text. Visible
 // texts that are keys of the text table are named too.
+#include "app/kivoupgradeinfowindow.h"
 #include "app/kivouitexts.h"
+#include "chat/kivochatcontroller.h"
+#include "chat/kivomemberlistcontroller.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
+#include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomewindow.h"
 #include "personalcenter/kivopaywindow.h"
 #include "personalcenter/kivopersonalcenterwindow.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "services/kivoconferencemodel.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "settings/kivohotkeywindow.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
 #include "signin/kivohomeentrycontroller.h"
@@ -23,8 +34,10 @@
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotextfit.h"
 
+#include <QAction>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
@@ -196,7 +209,83 @@ private:
         QVERIFY(window);
         window->resize(1280, 800);
         check(window, QStringLiteral("meeting window"), language);
+
+        // The menus of its tool bar.
+        auto *frame = window->findChild<KivoRoomWindow *>();
+        QVERIFY(frame);
+        KivoToolBar *bar = frame->centralToolbar();
+        for (const char *tool : {"microphone_device", "speaker_device", "camera_device", "room_more", "room_share"}) {
+            QMenu *menu = bar->toolMenu(QString::fromLatin1(tool));
+            if (!menu)
+                continue;
+            bar->showMenu(QString::fromLatin1(tool));
+            check(menu, QStringLiteral("meeting menu %1").arg(QString::fromLatin1(tool)), language);
+            bar->hideMenu(QString());
+        }
+
+        // Its panels: the participants list and the chat window.
+        KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
+        auto *members = controllers->controller<KivoMemberListController>(true);
+        QWidget *memberList = members->mainView(true);
+        QVERIFY(memberList);
+        check(memberList, QStringLiteral("participants panel"), language);
+        auto *chat = controllers->controller<KivoChatController>(true);
+        QWidget *chatView = chat->mainView(true);
+        QVERIFY(chatView);
+        KivoTestRoomWindow::load(chat, 1, 0);
+        chatView->resize(360, 480);
+        check(chatView, QStringLiteral("chat panel"), language);
         KivoTestRoom::leave();
+    }
+
+    // The meeting's documents window with the user's own cloud disk page.
+    void cloudDisk(const QString &language)
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), 1));
+        KivoTestRoom::answerDocumentListings();
+        QSignalSpy prepared(KivoCoreService::instance()->documentService(), &KivoDocumentService::initializeFinished);
+        KivoCoreService::instance()->documentService()->initializePostEnter();
+        QVERIFY(prepared.wait(30000));
+        KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
+        auto *disk = controllers->controller<KivoCoursewareDiskController>(true);
+        QWidget *window = disk->mainView(true);
+        QVERIFY(window);
+        KivoTestRoomWindow::load(disk, 1, 0);
+        check(window, QStringLiteral("cloud disk"), language);
+        KivoTestRoom::leave();
+    }
+
+    void hotKeyWindow(const QString &language)
+    {
+        QObject owner;
+        QPointer<KivoHotKeyWindow> window = new KivoHotKeyWindow(&owner, 2);
+        check(window, QStringLiteral("hot-key window"), language);
+    }
+
+    // The account menu of the signed-in home window.
+    void accountMenu(const QString &language)
+    {
+        KivoConferenceHomeWindow window(true);
+        window.resize(820, 580);
+        settle(&window);
+        QVERIFY(QMetaObject::invokeMethod(&window, "onAccountMiscMenuClicked"));
+        auto *menu = window.findChild<QWidget *>(QStringLiteral("menu_account_misc"));
+        QVERIFY(menu);
+        check(menu, QStringLiteral("account menu"), language);
+    }
+
+    // The client's new-version window, optional and forced.
+    void upgradeInfo(const QString &language)
+    {
+        for (bool force : {false, true}) {
+            KivoUpgradeInfoWindow window(2);
+            QAction upgrade;
+            window.attachUpgradeAction(&upgrade);
+            window.setVersion(QStringLiteral("2.10.0.1"));
+            window.setReleaseNotes(QStringLiteral("1. ...\n2. ..."));
+            window.setForceUpgrade(force);
+            check(&window, QStringLiteral("new version window %1").arg(force ? "forced" : "optional"), language);
+        }
     }
 
 private slots:
@@ -251,8 +340,9 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("language");
-        for (const char *window : {"sign-in", "home", "scheduling form", "meeting detail", "settings",
-                                   "personal centre", "plans", "meeting window"})
+        for (const char *window : {"sign-in", "home", "account menu", "scheduling form", "meeting detail", "settings",
+                                   "hot-key window", "personal centre", "plans", "new version", "meeting window",
+                                   "cloud disk"})
             for (const QString &language : KivoTextFit::languages())
                 QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
     }
@@ -272,6 +362,10 @@ private slots:
             {"personal centre", [this](const QString &l) { personalCentre(l); }},
             {"plans", [this](const QString &l) { plans(l); }},
             {"meeting window", [this](const QString &l) { meetingWindow(l); }},
+            {"account menu", [this](const QString &l) { accountMenu(l); }},
+            {"hot-key window", [this](const QString &l) { hotKeyWindow(l); }},
+            {"new version", [this](const QString &l) { upgradeInfo(l); }},
+            {"cloud disk", [this](const QString &l) { cloudDisk(l); }},
         };
         windows.value(window)(language);
         // Every problem on a line of its own (a failure message is cut after 1000 characters).
