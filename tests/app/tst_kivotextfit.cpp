@@ -2,7 +2,8 @@
 // windows and pages are opened offscreen with the program's font and style sheets, and every
 // visible label, button, check box and tab whose text is cut off (and not elided on purpose with
 // the whole text in its tool tip) is named with its window, object, language and text. Visible
-// texts that are keys of the text table are named too.
+// texts that are keys of the text table are named too, and so are English words in the two
+// Chinese interfaces, but for names and texts that every language shares (listed with reasons).
 #include "app/kivoupgradeinfowindow.h"
 #include "app/kivouitexts.h"
 #include "chat/kivochatcontroller.h"
@@ -39,6 +40,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +87,46 @@ KivoConferenceModel sampleMeeting()
 // Keys whose text in some language is the key itself, a word of that language.
 const QSet<QString> kKeysThatAreWords{QStringLiteral("and")};
 
+// Latin words that the Chinese interfaces show, each for a reason: names and texts that are the
+// same in every language.
+const QHash<QString, QString> kLatinWordsInChinese{
+    {"Rilo", "the product's name"},
+    // The key caps of the hot-key window are literal key texts, not translated.
+    {"Ctrl", "key cap"},
+    {"Page", "key cap"},
+    {"up", "key cap"},
+    {"down", "key cap"},
+    {"Home", "key cap"},
+    {"End", "key cap"},
+    {"Tab", "key cap"},
+    {"Enter", "key cap"},
+    {"Space", "key cap"},
+    {"Esc", "key cap"},
+    {"Delete", "key cap"},
+    // Units and the processor's name on the statistics page, written so in Chinese as well.
+    {"CPU", "processor"},
+    {"KB", "size unit"},
+    {"MB", "size unit"},
+    {"GB", "size unit"},
+    // Traditional Chinese names a meeting's number "會議 ID".
+    {"ID", "meeting ID"},
+    // What a user typed: the subject and host of the sample meeting.
+    {"Review", "sample meeting subject"},
+    {"Host", "sample host name"},
+};
+
+// The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
+// or the "v" before a version are units and marks).
+QStringList latinWords(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z'-]*[A-Za-z]"));
+    QStringList words;
+    QRegularExpressionMatchIterator it = word.globalMatch(text);
+    while (it.hasNext())
+        words << it.next().captured(0);
+    return words;
+}
+
 // Shows the widget and lets its layouts settle (pages shown late lay out in a later pass).
 void settle(QWidget *widget)
 {
@@ -117,6 +159,17 @@ private:
                 m_seenKnown.insert(p.key);
             else
                 m_problems << p.message;
+        }
+        // The Chinese interfaces show no English beyond names and texts that every language shares.
+        if (!language.startsWith(QLatin1String("zh")))
+            return;
+        for (const KivoTextFit::Text &shown : KivoTextFit::visibleTexts(window)) {
+            for (const QString &word : latinWords(shown.text)) {
+                // The program's own name (the statistics page lists its processor and memory use).
+                if (!kLatinWordsInChinese.contains(word) && !QCoreApplication::applicationName().contains(word))
+                    m_problems << QStringLiteral("%1 %2 [%3]: \"%4\" shows the English word \"%5\"")
+                                      .arg(name, shown.path, language, shown.text, word);
+            }
         }
     }
 

@@ -9,8 +9,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -343,4 +346,46 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
         }
     }
     return found;
+}
+
+QVector<KivoTextFit::Text> KivoTextFit::visibleTexts(QWidget *window)
+{
+    QVector<Text> texts;
+    const auto add = [&](const QWidget *w, const QString &text) {
+        if (!text.trimmed().isEmpty())
+            texts.append({pathOf(w, window), text});
+    };
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : qAsConst(widgets)) {
+        if (!w->isVisible() || w->window() != window->window())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            QString text = label->text();
+            if (label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+                QTextDocument doc;
+                doc.setHtml(text);
+                text = doc.toPlainText();
+            }
+            add(w, text);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            add(w, button->text());
+        } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->isTabVisible(i))
+                    add(w, bar->tabText(i));
+            }
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            add(w, combo->currentText());
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            for (int i = 0; i < list->count(); ++i) {
+                if (!list->item(i)->isHidden())
+                    add(w, list->item(i)->text());
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            add(w, edit->text().isEmpty() ? edit->placeholderText() : edit->text());
+        }
+    }
+    return texts;
 }

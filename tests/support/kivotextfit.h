@@ -35,5 +35,14 @@ public:
     // The problems of the window's visible texts.
     static QVector<Problem> problems(QWidget *window, const QString &windowName, const QString &language);
 
+    struct Text
+    {
+        QString path; // the widget's object name, or its nearest named ancestor's and its class
+        QString text;
+    };
+    // Every text the window shows in its widgets: labels, buttons, tabs, the current texts of
+    // combo boxes, list rows and the place-holder texts of empty line edits.
+    static QVector<Text> visibleTexts(QWidget *window);
+
     KivoTextFit() = delete;
 };
