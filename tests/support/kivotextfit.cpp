@@ -1,6 +1,8 @@
 #include "tests/support/kivotextfit.h"
 
+#ifndef KIVO_UTILS_UPGRADE_NAMESPACE
 #include "app/kivointerfacelanguage.h"
+#endif
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -20,10 +22,28 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QtMath>
 #include <QToolButton>
 #include <QTranslator>
 
+// The check serves the upgrade program's tests too, whose widget library lives in a namespace.
+#ifdef KIVO_UTILS_UPGRADE_NAMESPACE
+using Kivo::Upgrade::KivoThemer;
+using Kivo::Upgrade::KivoToolButton;
+#endif
+
 namespace {
+
+// The translation file of a catalogue ("dovan", "kivoutil", ...) in a language.
+QString translatorPath(const QString &name, const QString &code)
+{
+#ifdef KIVO_UTILS_UPGRADE_NAMESPACE
+    // The upgrade program loads its catalogues from the same resource folder as the client.
+    return QStringLiteral(":locale/%1_%2").arg(name, code);
+#else
+    return KivoInterfaceLanguage::translatorPath(name, code);
+#endif
+}
 
 QList<QTranslator *> &installedTranslators()
 {
@@ -223,8 +243,7 @@ void KivoTextFit::installLanguage(const QString &code)
     installedTranslators().clear();
     for (const char *name : {"dovan", "kivoutil", "emoji", "qt"}) {
         auto *translator = new QTranslator;
-        translator->load(KivoInterfaceLanguage::translatorPath(QString::fromLatin1(name), code), QString(), QString(),
-                         QString());
+        translator->load(translatorPath(QString::fromLatin1(name), code), QString(), QString(), QString());
         QCoreApplication::installTranslator(translator);
         installedTranslators() << translator;
     }
