@@ -127,16 +127,6 @@ QStringList latinWords(const QString &text)
     return words;
 }
 
-// Shows the widget and lets its layouts settle (pages shown late lay out in a later pass).
-void settle(QWidget *widget)
-{
-    widget->show();
-    for (int pass = 0; pass < 3; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 class TestKivoTextFit : public QObject
@@ -152,7 +142,7 @@ private:
 
     void check(QWidget *window, const QString &name, const QString &language)
     {
-        settle(window);
+        KivoTextFit::settle(window);
         for (const KivoTextFit::Problem &p : KivoTextFit::problems(window, name, language)) {
             m_allKeys << p.key;
             if (m_known.contains(p.key))
@@ -320,7 +310,7 @@ private:
     {
         KivoConferenceHomeWindow window(true);
         window.resize(820, 580);
-        settle(&window);
+        KivoTextFit::settle(&window);
         QVERIFY(QMetaObject::invokeMethod(&window, "onAccountMiscMenuClicked"));
         auto *menu = window.findChild<QWidget *>(QStringLiteral("menu_account_misc"));
         QVERIFY(menu);

@@ -408,3 +408,12 @@ QVector<KivoTextFit::Text> KivoTextFit::visibleTexts(QWidget *window)
     }
     return texts;
 }
+
+void KivoTextFit::settle(QWidget *widget)
+{
+    widget->show();
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}

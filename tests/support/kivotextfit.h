@@ -32,6 +32,8 @@ public:
     // Replaces the translators installed by an earlier call with the four of that language,
     // fills the UI text table and applies the skin's application font and style sheet.
     static void installLanguage(const QString &code);
+    // Shows the widget and lets its layouts settle (pages shown late lay out in a later pass).
+    static void settle(QWidget *widget);
     // The problems of the window's visible texts.
     static QVector<Problem> problems(QWidget *window, const QString &windowName, const QString &language);
 

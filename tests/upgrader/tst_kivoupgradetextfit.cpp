@@ -38,12 +38,8 @@ private slots:
         QVERIFY(kText_upgrade_downloading_step_p != QLatin1String("upgrade_downloading_step_p"));
         QStringList problems;
         KivoUpgradeWindow window(kUpgradeWindowFlags);
-        window.show();
         const auto check = [&](const QString &step) {
-            for (int pass = 0; pass < 3; ++pass) {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                QCoreApplication::processEvents();
-            }
+            KivoTextFit::settle(&window);
             for (const KivoTextFit::Problem &p : KivoTextFit::problems(&window, step, language))
                 problems << p.message;
         };
