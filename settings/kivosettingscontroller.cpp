@@ -68,6 +68,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimerEvent>
 #include <QStringListModel>
@@ -589,6 +590,15 @@ void KivoSettingsController::showHotKeyWindow()
             m_hotKeyWindow->winId();
             m_mainView->winId();
             m_hotKeyWindow->windowHandle()->setTransientParent(m_mainView->windowHandle());
+            // Centred over the settings window, and whole on its screen.
+            QRect place(QPoint(), m_hotKeyWindow->size());
+            place.moveCenter(m_mainView->frameGeometry().center());
+            if (QScreen *screen = m_mainView->screen()) {
+                const QRect room = screen->availableGeometry();
+                place.moveLeft(qBound(room.left(), place.left(), qMax(room.left(), room.right() + 1 - place.width())));
+                place.moveTop(qBound(room.top(), place.top(), qMax(room.top(), room.bottom() + 1 - place.height())));
+            }
+            m_hotKeyWindow->move(place.topLeft());
         }
     }
     kivoBringToFront(m_hotKeyWindow.data());

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -98,6 +99,7 @@ private slots:
     void uninitializeTwice();
     void qualityPageFollowsTheModel();
     void qualityPageOpensOnTheModelsValues();
+    void hotKeyWindowOverTheSettings();
     void devicePagesGetTheirLists();
 };
 
@@ -600,6 +602,33 @@ void TestKivoSettingsController::qualityPageOpensOnTheModelsValues()
     QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QStringLiteral("1200k"));
     QCOMPARE(page->findChild<QSlider *>("framerate_slider")->value(), model->framerateList().indexOf(20));
     QCOMPARE(page->findChild<QLabel *>("framerate_value")->text(), QStringLiteral("20"));
+    controller.uninitialize();
+}
+
+// The hot-key list opens over the settings window and whole on its screen.
+void TestKivoSettingsController::hotKeyWindowOverTheSettings()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    QWidget *settings = controller.mainView();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint &at : {room.center() - QPoint(251, 204), room.bottomRight() - QPoint(520, 420)}) {
+        settings->move(at);
+        settings->show();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QVERIFY(QMetaObject::invokeMethod(&controller, "showHotKeyWindow"));
+        QWidget *keys = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("hotkey_window") && top->isVisible())
+                keys = top;
+        }
+        QVERIFY(keys);
+        QVERIFY2(room.contains(keys->geometry()), qPrintable(QStringLiteral("%1,%2").arg(keys->x()).arg(keys->y())));
+        if (at == room.center() - QPoint(251, 204))
+            QVERIFY(qAbs(keys->frameGeometry().center().x() - settings->frameGeometry().center().x()) <= 1);
+        keys->close();
+        QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(keys) < 0 || !keys->isVisible());
+    }
     controller.uninitialize();
 }
 
