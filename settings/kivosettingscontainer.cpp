@@ -140,6 +140,8 @@ KivoSettingsPage *KivoSettingsContainer::addPage(const QString &pageId)
     item->setData(Qt::UserRole, created->pageId());
     item->setTextAlignment(Qt::AlignRight);
     item->setSizeHint(QSize(kListWidth, kRowHeight));
+    // A title longer than the narrow column (in some languages) is shortened there, whole here.
+    item->setToolTip(created->title());
     m_pageList->addItem(item);
     fitRowPitch();
     return created;

@@ -256,6 +256,8 @@ private slots:
             const QRect box = pages->visualItemRect(pages->item(row));
             QVERIFY2(box.top() >= 0 && box.bottom() < pages->viewport()->height(), qPrintable(ids.at(row)));
             QVERIFY(box.height() >= 20);
+            // A title the column shortens is whole in the row's tool tip.
+            QCOMPARE(pages->item(row)->toolTip(), pages->item(row)->text());
         }
         const QRect about = pages->visualItemRect(pages->item(10));
         QVERIFY2(qAbs(markerTop(container) - about.top()) <= 1, qPrintable(QString::number(about.top())));
