@@ -38,6 +38,8 @@ QLabel *makeLabel(QWidget *parent, QSizePolicy::Policy vertical)
 {
     auto *label = new QLabel(parent);
     label->setSizePolicy(QSizePolicy::Minimum, vertical);
+    // The fields leave the names a narrow column: a longer name takes two lines.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -73,7 +75,9 @@ void KivoAccessibilityPage::setupUi()
     if (m_screenModeVisible) {
         modeLabel = new QLabel(this);
         modeLabel->setObjectName(QString::fromLatin1(kScreenModeLabel));
-        modeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Two lines where the name is longer than the column (its height follows its width).
+        modeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        modeLabel->setWordWrap(true);
         QComboBox *combo = makeCombo(this, QString::fromLatin1(kScreenModeCombo));
         auto *autoDetect = new QCheckBox(this);
         autoDetect->setObjectName(QString::fromLatin1(kAutoDetectCheck));

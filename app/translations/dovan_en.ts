@@ -5949,7 +5949,7 @@
     </message>
     <message>
         <source>screen_auto_detect</source>
-        <translation>Detect screens automatically</translation>
+        <translation>Detect automatically</translation>
     </message>
     <message>
         <source>shortcut</source>
@@ -5973,7 +5973,7 @@
     </message>
     <message>
         <source>auto_run</source>
-        <translation>Start automatically when I sign in to the computer</translation>
+        <translation>Start when I sign in</translation>
     </message>
     <message>
         <source>watermark_settings</source>

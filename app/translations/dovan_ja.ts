@@ -5973,7 +5973,7 @@
     </message>
     <message>
         <source>auto_run</source>
-        <translation>コンピューターへのサインイン時に自動的に起動する</translation>
+        <translation>サインイン時に起動</translation>
     </message>
     <message>
         <source>watermark_settings</source>

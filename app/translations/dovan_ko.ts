@@ -5973,7 +5973,7 @@
     </message>
     <message>
         <source>auto_run</source>
-        <translation>컴퓨터에 로그인할 때 자동으로 시작</translation>
+        <translation>로그인 시 자동 시작</translation>
     </message>
     <message>
         <source>watermark_settings</source>

@@ -215,7 +215,8 @@ private:
                               "statistics", "watermark", "feedback", "security", "about"};
         for (const QString &id : ids)
             container.addPage(id);
-        container.resize(container.sizeHint().expandedTo(QSize(700, 560)));
+        // The settings window is 502 x 409 with a 30 px title bar above the pages.
+        container.setFixedSize(502, 409 - 30);
         for (const QString &id : ids) {
             container.setCurrentPage(id);
             check(&container, QStringLiteral("settings page ") + id, language);

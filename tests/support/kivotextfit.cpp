@@ -203,7 +203,8 @@ Need buttonNeed(const QAbstractButton *button)
 }
 
 // A rectangle of the widget is clipped by an ancestor (up to the window or a scroll area's
-// viewport) when it reaches out of the ancestor's rectangle.
+// viewport) when it reaches out of the ancestor's rectangle; the viewport itself clips along the
+// directions its area does not scroll in.
 const QWidget *clippingAncestor(const QWidget *widget, const QRect &place, const QWidget *window)
 {
     QRect r = place;
@@ -211,11 +212,18 @@ const QWidget *clippingAncestor(const QWidget *widget, const QRect &place, const
     while (w && w != window && w->parentWidget()) {
         const QWidget *parent = w->parentWidget();
         r.translate(w->pos());
-        if (!parent->rect().adjusted(-1, -1, 1, 1).contains(r))
+        const QRect room = parent->rect().adjusted(-1, -1, 1, 1);
+        // A scroll area's viewport cuts off only along a direction it does not scroll in.
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+        if (area && area->viewport() == parent) {
+            const bool across = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.left() < room.left() || r.right() > room.right());
+            const bool down = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.top() < room.top() || r.bottom() > room.bottom());
+            return across || down ? parent : nullptr;
+        }
+        if (!room.contains(r))
             return parent;
-        if (qobject_cast<const QAbstractScrollArea *>(parent->parentWidget())
-            && static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent)
-            return nullptr;
         w = parent;
     }
     return nullptr;
