@@ -83,6 +83,8 @@ QLabel *KivoSettingsPage::createFormLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    // The pages' fields are wide and fixed: a name longer than the room left takes two lines.
+    label->setWordWrap(true);
     return label;
 }
 
