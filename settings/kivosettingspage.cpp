@@ -199,3 +199,14 @@ void KivoSettingsPage::setButtonText(KivoToolButton *button, const QString &text
     button->ensurePolished();
     button->setFixedWidth(qMax(width, button->fontMetrics().horizontalAdvance(text) + 2 * kTextPadding));
 }
+
+void KivoSettingsPage::setFormName(QLabel *label, const QString &text, int maxWidth)
+{
+    if (!label)
+        return;
+    label->setText(text);
+    label->setWordWrap(true);
+    label->ensurePolished();
+    label->setMinimumWidth(qMin(maxWidth, label->fontMetrics().horizontalAdvance(text) + 1));
+    label->setMaximumWidth(maxWidth);
+}

@@ -356,6 +356,16 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                     need.place = QRect();
             }
             checkPlace(w, text, need, button->rect());
+        } else if (qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)) {
+            // A field shows its text in its own width; the field itself must not be cut off.
+            const QString text = qobject_cast<QComboBox *>(w) ? static_cast<QComboBox *>(w)->currentText()
+                                                               : static_cast<QLineEdit *>(w)->placeholderText();
+            if (const QWidget *clip = clippingAncestor(w, w->rect(), window))
+                report(w, text, QStringLiteral("the field is cut off by %1 (%2 wide at %3, the parent is %4)")
+                                    .arg(pathOf(clip, window))
+                                    .arg(w->width())
+                                    .arg(w->mapTo(clip, QPoint()).x())
+                                    .arg(sizeText(clip->size())));
         } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
             const QFontMetrics fm(bar->font());
             for (int i = 0; i < bar->count(); ++i) {
