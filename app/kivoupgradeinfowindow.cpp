@@ -81,19 +81,25 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The title is narrower in Simplified Chinese, the settings language.
     const KivoSettingsModel *settings = kivoSettingsModel();
-    title->setFixedSize(settings && settings->isLanguageChinese() ? 128 : 155, 24);
     QFont titleFont = title->font();
     titleFont.setWeight(75);
     title->setFont(titleFont);
+    // A longer title (in some languages) takes the width of its text.
+    title->ensurePolished();
+    const int titleWidth = settings && settings->isLanguageChinese() ? 128 : 155;
+    title->setFixedSize(qMax(titleWidth, title->fontMetrics().horizontalAdvance(title->text())), 24);
     titleLayout->addWidget(title);
-    titleLayout->addSpacing(6);
+    titleLayout->addStretch();
+    topLayout->addLayout(titleLayout);
+    topLayout->addSpacing(10);
+    // The forced-update note has a line of its own above the version (its text is longer than
+    // the room beside the title in most languages); it is shown only with its text.
     auto *subTitle = new QLabel(top);
     subTitle->setObjectName(QStringLiteral("sub_title"));
     subTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    subTitle->setFixedHeight(24);
-    titleLayout->addWidget(subTitle);
-    topLayout->addLayout(titleLayout);
-    topLayout->addSpacing(10);
+    subTitle->setFixedHeight(20);
+    subTitle->hide();
+    topLayout->addWidget(subTitle);
 
     auto *versionLayout = new QHBoxLayout();
     versionLayout->setSpacing(0);
@@ -213,8 +219,13 @@ void KivoUpgradeInfoWindow::setForceUpgrade(bool force)
         if (auto *stack = qobject_cast<QStackedLayout *>(container->layout()))
             stack->setCurrentIndex(force ? 1 : 0);
     }
-    if (auto *subTitle = findChild<QLabel *>(QStringLiteral("sub_title")))
+    if (auto *subTitle = findChild<QLabel *>(QStringLiteral("sub_title"))) {
         subTitle->setText(force ? kText_new_version_force_placeholder_p : QString());
+        subTitle->setVisible(force);
+    }
+    // The note's line takes its room from the space under the version.
+    if (auto *top = findChild<QWidget *>(QStringLiteral("top_container")))
+        top->layout()->setContentsMargins(30, 2, 2, force ? 8 : 28);
 }
 
 void KivoUpgradeInfoWindow::attachUpgradeAction(QAction *action)

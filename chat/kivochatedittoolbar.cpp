@@ -124,7 +124,7 @@ KivoChatEditToolBar::KivoChatEditToolBar(QWidget *parent)
         tagFont.setPixelSize(10);
         painter->setFont(tagFont);
         painter->setPen(Qt::white);
-        painter->drawText(QRect(0, 0, full.width(), full.height() - 2), Qt::AlignCenter, QStringLiteral("new"));
+        painter->drawText(QRect(0, 0, full.width(), full.height() - 2), Qt::AlignCenter, kText_chat_new_tag);
         painter->restore();
     });
     m_newTag->hide();

@@ -59,9 +59,12 @@ KivoToolButton *panelTextButton(const QString &name, const QSize &size, const QS
 {
     auto *button = new KivoToolButton(QString(), parent);
     button->setObjectName(name);
-    button->setFixedSize(size);
     button->setIconAlignment(Qt::AlignCenter);
     button->setText(text);
+    // As wide as a longer text needs (the texts of some languages are longer than the Chinese).
+    button->ensurePolished();
+    const int textWidth = text.isEmpty() ? 0 : button->fontMetrics().horizontalAdvance(text) + 16;
+    button->setFixedSize(qMax(size.width(), textWidth), size.height());
     return button;
 }
 

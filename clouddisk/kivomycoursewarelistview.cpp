@@ -42,8 +42,12 @@ namespace {
 const char *const kModule = "Courseware";
 const qint64 kMegabyte = 1048576;
 
-const QString kFileFilter = QStringLiteral("files: *.ppt *.pptx *.xls *.xlsx *.doc *.docx *.pdf *.jpg *.jpeg *.png "
-                                           "*.bmp *.txt");
+// The chooser's one filter: the supported types in the interface language, then their patterns.
+QString fileFilter()
+{
+    return QStringLiteral("%1 (*.ppt *.pptx *.xls *.xlsx *.doc *.docx *.pdf *.jpg *.jpeg *.png *.bmp *.txt)")
+        .arg(kText_support_file_type);
+}
 
 // The folders the three choosers start in, remembered for the program's run.
 QString &lastFolderOf(int chooser)
@@ -350,8 +354,8 @@ void KivoMyCoursewareListView::buildBottomBar()
     m_uploadMenu->setFixedWidth(140);
 
     m_uploadButton = makeBarButton(QStringLiteral("file_upload"), QStringLiteral("list_upload_button"));
-    m_uploadButton->setText(kText_log_upload);
-    m_uploadButton->setFixedWidth(m_uploadButton->fontMetrics().horizontalAdvance(kText_log_upload) + 40);
+    m_uploadButton->setText(kText_upload_file);
+    m_uploadButton->setFixedWidth(m_uploadButton->fontMetrics().horizontalAdvance(kText_upload_file) + 40);
     connect(m_uploadButton, &QAbstractButton::clicked, this, &KivoMyCoursewareListView::onUploadButtonClicked);
     if (m_spaceType != 2) {
         m_newFolderButton =
@@ -600,7 +604,7 @@ void KivoMyCoursewareListView::onUploadTriggered(bool)
 {
     QString &last = lastFolderOf(kFileChooser);
     KIVO_LOG(kModule, "[%s][%s] last open folder: %s", last.toUtf8().constData());
-    const QStringList files = KivoFileDialog::getOpenFileNames(nullptr, kText_upload_file, last, kFileFilter);
+    const QStringList files = KivoFileDialog::getOpenFileNames(nullptr, kText_upload_file, last, fileFilter());
     if (!files.isEmpty())
         last = QFileInfo(files.first()).absolutePath();
     if (files.size() > kMaxUploadFiles) {

@@ -626,7 +626,7 @@ void KivoConferenceHomeWindowPrivate::buildHomePage()
     auto *titleRow = new QHBoxLayout;
     auto *title = new KivoToolButton(kKivoIconHomePartAttend, join);
     title->setObjectName(QStringLiteral("btn_part_title"));
-    title->setText(kText_join_conference_msg);
+    title->setText(kText_quick_join_p);
     title->setIconAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setIconTextSpacing(4);
     title->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -76,9 +76,10 @@ KivoRoomTopToolbar::KivoRoomTopToolbar(QWidget *parent)
 
     m_leaveButton = new KivoToolButton(this);
     m_leaveButton->setText(QString());
+    // The button asks to leave, for every role (ending the meeting is the title bar's end button).
     KivoRoomManager *rooms = roomManager();
-    if (const QSharedPointer<KivoUserModelQt> self = rooms ? rooms->currentUser() : nullptr)
-        m_leaveButton->setText(self->role() == 2 ? kText_exit_conference_alert_title : kText_conference_end);
+    if (rooms && rooms->currentUser())
+        m_leaveButton->setText(kText_exit_conference_alert_title);
     m_leaveButton->setObjectName(QStringLiteral("quit_room_btn"));
     // 64 wide, or wider for a longer text of another language (the bar places it from the right)
     m_leaveButton->setFixedHeight(22);

@@ -62,6 +62,19 @@
 #include <QWheelEvent>
 
 namespace {
+
+// The state texts of the device menus' switch buttons: the button grows up to the room its
+// panel has; the tool tip holds the whole text where it is still shortened.
+void fitSwitchText(KivoToolButton *button)
+{
+    constexpr int kWidth = 100;
+    constexpr int kMaxWidth = 112;
+    button->ensurePolished();
+    const int need = button->fontMetrics().horizontalAdvance(button->text()) + 12;
+    button->setFixedWidth(qBound(kWidth, need, kMaxWidth));
+    button->setToolTip(button->shownText() == button->text() ? QString() : button->text());
+}
+
 const char *const kModule = "RoomWindow";
 constexpr int kToolbarContainerHeight = 66;
 constexpr int kToolbarHeight = 54;
@@ -571,8 +584,10 @@ bool KivoRoomWindow::hasPermissions() const
 
 void KivoRoomWindow::updateMicButtonText(QSharedPointer<KivoUserModelQt>, bool muted)
 {
-    if (auto *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch")))
+    if (auto *button = findChild<KivoToolButton *>(QStringLiteral("menu_btn_mic_switch"))) {
         button->setText(muted ? kText_turn_on_mic_p : kText_turn_off_mic_p);
+        fitSwitchText(button);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -917,10 +932,18 @@ void bindSwitchButton(KivoToolButton *button, const QSharedPointer<QAction> &act
     QAction *raw = action.data();
     auto textFor = [checkedText, uncheckedText](bool checked) { return checked ? checkedText : uncheckedText; };
     QObject::disconnect(raw, nullptr, button, nullptr);
-    QObject::connect(raw, &QAction::triggered, button, [button, textFor](bool checked) { button->setText(textFor(checked)); });
-    QObject::connect(raw, &QAction::changed, button, [button, raw, textFor]() { button->setText(textFor(raw->isChecked())); });
+    QObject::connect(raw, &QAction::triggered, button, [button, textFor](bool checked) {
+        button->setText(textFor(checked));
+        fitSwitchText(button);
+    });
+    QObject::connect(raw, &QAction::changed, button, [button, raw, textFor]() {
+        button->setText(textFor(raw->isChecked()));
+        fitSwitchText(button);
+    });
     button->setText(textFor(raw->isChecked()));
+    fitSwitchText(button);
 }
+
 } // namespace
 
 void KivoRoomWindow::attachMicrophoneSwitchAction(QSharedPointer<QAction> action)

@@ -34,7 +34,8 @@ QString thumbnailItemObjectName(int id)
 }
 
 // The name an entry is listed under: a screen's title loses its system name after the last
-// "----".
+// "----"; the engine's display name of a screen, a word and the screen's number, is shown in the
+// interface language ("screen" and the number).
 QString thumbnailEntryName(const QVariantMap &entry)
 {
     const QString title = entry.value(QStringLiteral("window_title")).toString();
@@ -43,7 +44,10 @@ QString thumbnailEntryName(const QVariantMap &entry)
     static const QRegularExpression screenTitle(QStringLiteral("^(.*)----.*$"),
                                                 QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = screenTitle.match(title);
-    return match.hasMatch() ? match.captured(1) : title;
+    const QString name = match.hasMatch() ? match.captured(1) : title;
+    static const QRegularExpression numbered(QStringLiteral("^[^\\d-]*(\\d+)$"));
+    const QRegularExpressionMatch number = numbered.match(name);
+    return number.hasMatch() ? QStringLiteral("%1 %2").arg(kText_screen, number.captured(1)) : name;
 }
 
 int thumbnailEntryId(const QVariantMap &entry)

@@ -24,6 +24,8 @@ const char kAutoDetectCheck[] = "check_auto_detect";
 const char kLanguageCombo[] = "language_combo";
 const QSize kComboSize(248, 30);
 const QSize kButtonSize(80, 24);
+// What the page leaves its names beside the fields: 392 - 36 (margin) - 18 (spacing) - 248.
+constexpr int kNameMaxWidth = 90;
 
 KivoToolButton *makeButton(QWidget *parent)
 {
@@ -73,7 +75,8 @@ void KivoAccessibilityPage::setupUi()
     if (m_screenModeVisible) {
         modeLabel = new QLabel(this);
         modeLabel->setObjectName(QString::fromLatin1(kScreenModeLabel));
-        modeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Two lines where the name is longer than the column (its height follows its width).
+        modeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         QComboBox *combo = makeCombo(this, QString::fromLatin1(kScreenModeCombo));
         auto *autoDetect = new QCheckBox(this);
         autoDetect->setObjectName(QString::fromLatin1(kAutoDetectCheck));
@@ -141,17 +144,20 @@ void KivoAccessibilityPage::setupUi()
 void KivoAccessibilityPage::retranslate()
 {
     setTitle(kText_accessibility);
-    setTextOf(findChild<QLabel *>(QString::fromLatin1(kScreenModeLabel)), kText_screen_mode_select);
+    setFormName(findChild<QLabel *>(QString::fromLatin1(kScreenModeLabel)), kText_screen_mode_select, kNameMaxWidth);
     setTextOf(findChild<QCheckBox *>(QString::fromLatin1(kAutoDetectCheck)), kText_screen_auto_detect);
-    setTextOf(m_hotKeyLabel, kText_shortcut);
-    setTextOf(m_hotKeyButton, kText_shortcut_info);
-    setTextOf(m_cacheLabel, kText_cache_file);
-    setTextOf(m_clearCacheButton, kText_clear_cache);
-    setTextOf(m_autoRunLabel, kText_run);
+    setFormName(m_hotKeyLabel, kText_shortcut, kNameMaxWidth);
+    setButtonText(m_hotKeyButton, kText_shortcut_info, kButtonSize.width());
+    setFormName(m_cacheLabel, kText_cache_file, kNameMaxWidth);
+    setButtonText(m_clearCacheButton, kText_clear_cache, kButtonSize.width());
+    setFormName(m_autoRunLabel, kText_run, kNameMaxWidth);
     setTextOf(m_autoRunCheck, kText_auto_run);
-    setTextOf(m_uploadLogLabel, kText_log_upload_description);
-    setTextOf(m_uploadLogButton, kText_log_upload_description);
-    setTextOf(m_languageLabel.data(), kText_settings_lang_switch_title);
+    // The row names what the button does; the button's tool tip tells why.
+    setFormName(m_uploadLogLabel, kText_log_upload, kNameMaxWidth);
+    setButtonText(m_uploadLogButton, kText_log_upload, kButtonSize.width());
+    if (m_uploadLogButton)
+        m_uploadLogButton->setToolTip(kText_log_upload_description);
+    setFormName(m_languageLabel.data(), kText_settings_lang_switch_title, kNameMaxWidth);
 }
 
 void KivoAccessibilityPage::setScreenModeVisible(bool visible)
@@ -238,7 +244,7 @@ void KivoAccessibilityPage::showLanguageRow(bool show)
     }
     if (!m_languageLabel) {
         m_languageLabel = makeLabel(this, QSizePolicy::Preferred);
-        m_languageLabel->setText(kText_settings_lang_switch_title);
+        setFormName(m_languageLabel.data(), kText_settings_lang_switch_title, kNameMaxWidth);
     }
     if (existed || !m_form)
         return;

@@ -36,8 +36,10 @@ QVBoxLayout *section(QWidget *parent, const QList<HotKeyEntry> &entries)
     auto *layout = new QVBoxLayout();
     for (const HotKeyEntry &entry : entries) {
         auto *row = new QHBoxLayout();
-        row->addWidget(new QLabel(entry.colon ? entry.name + kText_symbol_colon : entry.name, parent));
-        row->addStretch();
+        // A name longer than its column's room (in some languages) takes a second line.
+        auto *name = new QLabel(entry.colon ? entry.name + kText_symbol_colon : entry.name, parent);
+        name->setWordWrap(true);
+        row->addWidget(name, 1);
         auto *caps = new QHBoxLayout();
         if (entry.caps.size() > 1)
             caps->setSpacing(4);
@@ -121,7 +123,7 @@ KivoHotKeyWindow::KivoHotKeyWindow(QObject *parent, KivoWindow::Flags flags)
          {kText_next_file, {kText_text_down}, true},
          {kText_selected_file, {QStringLiteral("Enter")}, true}},
         {{kText_copy, {QStringLiteral("Ctrl+C")}, true},
-         {kText_pause, {QStringLiteral("Ctrl+V")}, true},
+         {kText_paste, {QStringLiteral("Ctrl+V")}, true},
          {kText_cut, {QStringLiteral("Ctrl+X")}, true},
          {kText_revoke_2, {ctrlZ}, true},
          {kText_delete, {QStringLiteral("Delete")}, true}}};
@@ -155,9 +157,10 @@ KivoHotKeyWindow::KivoHotKeyWindow(QObject *parent, KivoWindow::Flags flags)
     auto *body = new QHBoxLayout();
     body->setSpacing(20);
     body->setContentsMargins(14, 14, 14, 14);
-    body->addLayout(column(content, left, false));
-    body->addLayout(column(content, middle, true));
-    body->addLayout(column(content, right, true));
+    // Three columns of equal width; a name wraps within its column.
+    body->addLayout(column(content, left, false), 1);
+    body->addLayout(column(content, middle, true), 1);
+    body->addLayout(column(content, right, true), 1);
 
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setSpacing(0);

@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kUpgradeButtonWidth = 98;
+
 void openAddress(const QString &address)
 {
     if (!address.isEmpty())
@@ -67,8 +69,8 @@ void KivoSettingsAboutPage::setupUi()
     m_upgradeButton = new KivoToolButton(QString(), this);
     m_upgradeButton->setObjectName(QStringLiteral("upgrade_check"));
     m_upgradeButton->setCursor(Qt::PointingHandCursor);
-    m_upgradeButton->setText(kText_check_update);
-    m_upgradeButton->setFixedSize(98, 30);
+    m_upgradeButton->setFixedSize(kUpgradeButtonWidth, 30);
+    setButtonText(m_upgradeButton, kText_check_update, kUpgradeButtonWidth);
     connect(m_upgradeButton.data(), &KivoToolButton::clicked, this, &KivoSettingsAboutPage::upgradeCheckRequest);
     auto *upgradeRow = new QHBoxLayout();
     upgradeRow->setSpacing(0);
@@ -126,8 +128,7 @@ void KivoSettingsAboutPage::retranslate()
         m_termsButton->setText(kText_about_terms);
     if (m_privacyButton)
         m_privacyButton->setText(kText_about_privacy);
-    if (m_upgradeButton)
-        m_upgradeButton->setText(kText_check_update);
+    setButtonText(m_upgradeButton, kText_check_update, kUpgradeButtonWidth);
 }
 
 void KivoSettingsAboutPage::attachNewVersionAction(const QSharedPointer<QAction> &action)
@@ -200,7 +201,9 @@ void KivoSettingsAboutPage::resizeEvent(QResizeEvent *event)
     KivoSettingsPage::resizeEvent(event);
     if (!m_upgradeButton)
         return;
-    m_upgradeButton->setFixedSize(98, 30);
+    // 98 x 30, or as wide as its text needs.
+    m_upgradeButton->setFixedHeight(30);
+    setButtonText(m_upgradeButton, m_upgradeButton->text(), kUpgradeButtonWidth);
     if (m_badge)
         m_badge->setGeometry(m_upgradeButton->x() + m_upgradeButton->width() / 2 + 21, m_upgradeButton->y() - 10,
                              42, 16);

@@ -20,6 +20,8 @@
 namespace {
 const QSize kPreviewSize(248, 168);
 const QSize kTipsPopupSize(188, 48);
+// What the page leaves beside the preview: 392 - 36 (margin) - 18 (spacing) - 248 (preview).
+constexpr int kPreviewLabelMaxWidth = 90;
 constexpr int kDisplayModeFit = 1;
 constexpr int kDisplayModeFill = 2;
 } // namespace
@@ -41,6 +43,9 @@ void KivoSettingsCameraPage::setupUi()
     m_previewLabel = new QLabel(content);
     m_previewLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     m_previewLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    // Beside the preview there is room for a short name only: a longer one takes two lines.
+    m_previewLabel->setWordWrap(true);
+    m_previewLabel->setMaximumWidth(kPreviewLabelMaxWidth);
 
     auto *previewHolder = new QWidget(content);
     previewHolder->setFixedSize(kPreviewSize);

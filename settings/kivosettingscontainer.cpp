@@ -32,6 +32,8 @@ const char kMultiScreenParam[] = "kPageParamMultiScreenSupport";
 constexpr int kListWidth = 110;
 constexpr int kRowHeight = 20;
 constexpr int kRowPitch = 40; // row height + item spacing
+// The narrowest pitch a column too short for all its rows uses before it scrolls.
+constexpr int kMinRowPitch = 30;
 constexpr int kUpgradeNetworkError = -102;
 
 } // namespace
@@ -46,7 +48,7 @@ KivoSettingsContainer::KivoSettingsContainer(QWidget *parent)
     m_pageList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pageList->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_pageList->setSpacing(10);
-    // Every row takes one 40 px pitch, the pitch the overlay paints on.
+    // Every row takes one pitch (40 px while all rows fit), the pitch the overlay paints on.
     m_pageList->setGridSize(QSize(kListWidth, kRowPitch));
     // The list paints into its viewport: without a frame the viewport is the whole 110 px
     // list, and the overlay paints there, under the rows.
@@ -138,7 +140,10 @@ KivoSettingsPage *KivoSettingsContainer::addPage(const QString &pageId)
     item->setData(Qt::UserRole, created->pageId());
     item->setTextAlignment(Qt::AlignRight);
     item->setSizeHint(QSize(kListWidth, kRowHeight));
+    // A title longer than the narrow column (in some languages) is shortened there, whole here.
+    item->setToolTip(created->title());
     m_pageList->addItem(item);
+    fitRowPitch();
     return created;
 }
 
@@ -182,6 +187,7 @@ void KivoSettingsContainer::setPageVisible(const QString &pageId, bool visible)
             m_hiddenRows.append(row);
         }
         item->setHidden(!visible);
+        fitRowPitch();
         return;
     }
 }
@@ -267,6 +273,8 @@ bool KivoSettingsContainer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched == m_pageList->viewport())
         paintOverlay();
+    else if (event->type() == QEvent::Resize && watched == m_pageList->viewport())
+        fitRowPitch();
     return QFrame::eventFilter(watched, event);
 }
 
@@ -287,7 +295,8 @@ void KivoSettingsContainer::paintOverlay()
         const QColor red(QStringLiteral("#ff4c4e"));
         painter.setPen(red);
         painter.setBrush(red);
-        painter.drawEllipse(QPointF(m_pageList->width() - 10, m_aboutRow * kRowPitch + 20 + offset), 3, 3);
+        painter.drawEllipse(QPointF(m_pageList->width() - 10, m_aboutRow * m_rowPitch + m_rowPitch / 2 + offset), 3,
+                            3);
     }
     const int row = qMax(0, m_pageList->currentRow());
     int hidden = 0;
@@ -295,7 +304,29 @@ void KivoSettingsContainer::paintOverlay()
         if (hiddenRow < row)
             ++hidden;
     }
-    const int y = (row - hidden) * kRowPitch + 10 + offset;
+    const int y = (row - hidden) * m_rowPitch + m_pageList->spacing() + offset;
     painter.setPen(QPen(QColor(QStringLiteral("#2953ff")), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.drawLine(108, y, 108, y + 18);
+}
+
+// Every visible page keeps its row in view: while all rows fit the column they keep the 40 px
+// pitch; a column too short for them narrows the pitch (never below 30 px, the list scrolls
+// beyond that).
+void KivoSettingsContainer::fitRowPitch()
+{
+    int visible = 0;
+    for (int row = 0; row < m_pageList->count(); ++row) {
+        if (!m_pageList->item(row)->isHidden())
+            ++visible;
+    }
+    const int room = m_pageList->viewport()->height();
+    int pitch = kRowPitch;
+    if (visible > 0 && visible * kRowPitch > room)
+        pitch = qBound(kMinRowPitch, (room / visible) & ~1, kRowPitch);
+    if (pitch == m_rowPitch)
+        return;
+    m_rowPitch = pitch;
+    m_pageList->setSpacing((pitch - kRowHeight) / 2);
+    m_pageList->setGridSize(QSize(kListWidth, pitch));
+    m_pageList->viewport()->update();
 }

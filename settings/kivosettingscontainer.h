@@ -53,6 +53,7 @@ public slots:
 private:
     KivoSettingsPage *createPage(const QString &pageId);
     void paintOverlay();
+    void fitRowPitch();
 
     int m_currentIndex = -1;
     QList<int> m_hiddenRows;
@@ -62,4 +63,5 @@ private:
     QVariantMap m_pageParams;
     QSharedPointer<QAction> m_redDotAction;
     int m_aboutRow = 5;
+    int m_rowPitch = 40;
 };

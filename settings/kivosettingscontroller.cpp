@@ -68,6 +68,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimerEvent>
 #include <QStringListModel>
@@ -171,6 +172,9 @@ KivoSettingsModel *KivoSettingsController::model()
 {
     if (m_settingsModel)
         return m_settingsModel;
+    // The model may be asked for before `initialize` (the application reads settings early): its
+    // quality lists come from the configuration all the same.
+    loadSettingsConfig();
     const QVariantMap videoQuality = m_settingsConfig.isEmpty()
                                          ? QVariantMap()
                                          : m_settingsConfig.first().toMap().value(QStringLiteral("video_quality")).toMap();
@@ -586,6 +590,15 @@ void KivoSettingsController::showHotKeyWindow()
             m_hotKeyWindow->winId();
             m_mainView->winId();
             m_hotKeyWindow->windowHandle()->setTransientParent(m_mainView->windowHandle());
+            // Centred over the settings window, and whole on its screen.
+            QRect place(QPoint(), m_hotKeyWindow->size());
+            place.moveCenter(m_mainView->frameGeometry().center());
+            if (QScreen *screen = m_mainView->screen()) {
+                const QRect room = screen->availableGeometry();
+                place.moveLeft(qBound(room.left(), place.left(), qMax(room.left(), room.right() + 1 - place.width())));
+                place.moveTop(qBound(room.top(), place.top(), qMax(room.top(), room.bottom() + 1 - place.height())));
+            }
+            m_hotKeyWindow->move(place.topLeft());
         }
     }
     kivoBringToFront(m_hotKeyWindow.data());
@@ -808,6 +821,20 @@ void KivoSettingsController::connectUi(QWidget *page)
                 [quality](uint bitrate, int) { quality->setCurrentBitrate(int(bitrate), int(bitrate)); });
         connect(priv, &KivoSettingsModelPrivate::currentFramerateChanged_toui, quality,
                 [quality](uint framerate, int index) { quality->setCurrentFramerate(index, int(framerate)); });
+        // The page opens on the model's values: the model announces changes only, and the values
+        // restored before the window was built are no change. Values not yet restored (not in
+        // their lists) wait for the restore's announcement.
+        int position = -1;
+        const QSize resolution = settingsModel->currentResolution(&position);
+        if (position >= 0)
+            quality->setCurrentResolution(resolution, position);
+        const uint bitrate = settingsModel->currentBitrate(&position);
+        if (position >= 0)
+            quality->setCurrentBitrate(int(bitrate), int(bitrate));
+        const uint framerate = settingsModel->currentFramerate(&position);
+        if (position >= 0)
+            quality->setCurrentFramerate(position, int(framerate));
+        quality->setCurrentQualityLevel(settingsModel->currentVideoQualityLevel());
     } else if (auto *network = qobject_cast<KivoSettingsNetworkQualityPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect network page");
         connect(priv, &KivoSettingsModelPrivate::selfMainStreamQualityChanged_toui, network,

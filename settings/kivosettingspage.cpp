@@ -83,6 +83,8 @@ QLabel *KivoSettingsPage::createFormLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    // The pages' fields are wide and fixed: a name longer than the room left takes two lines.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -185,4 +187,26 @@ void KivoSettingsPage::toggleTips(QWidget *parent, KivoToolButton *button, const
         popup->move(corner.x() + button->width() / 2 - popup->width() / 2, corner.y() - popup->height() - kTipsGap);
     }
     popup->show();
+}
+
+void KivoSettingsPage::setButtonText(KivoToolButton *button, const QString &text, int width)
+{
+    if (!button)
+        return;
+    // Room left and right of a text that needs more than the button's own width.
+    constexpr int kTextPadding = 12;
+    button->setText(text);
+    button->ensurePolished();
+    button->setFixedWidth(qMax(width, button->fontMetrics().horizontalAdvance(text) + 2 * kTextPadding));
+}
+
+void KivoSettingsPage::setFormName(QLabel *label, const QString &text, int maxWidth)
+{
+    if (!label)
+        return;
+    label->setText(text);
+    label->setWordWrap(true);
+    label->ensurePolished();
+    label->setMinimumWidth(qMin(maxWidth, label->fontMetrics().horizontalAdvance(text) + 1));
+    label->setMaximumWidth(maxWidth);
 }

@@ -58,6 +58,13 @@ protected:
     QWidget *createScrollContent();
     // A form label (minimum width, preferred height).
     static QLabel *createFormLabel(QWidget *parent);
+    // Sets the text of a button made `width` wide. The button keeps that width while the text
+    // fits it and takes the text's width and some padding otherwise: the texts of some languages
+    // are longer than the width made for the Chinese ones.
+    static void setButtonText(KivoToolButton *button, const QString &text, int width);
+    // Sets the text of a form's name that has at most `maxWidth` beside its field: the name
+    // keeps one line while it fits and wraps onto more lines otherwise.
+    static void setFormName(QLabel *label, const QString &text, int maxWidth);
     // A combo of that fixed size with a list view as its pop-up.
     static QComboBox *createCombo(QWidget *parent, const QSize &size);
     // A form of the pages' metrics: no margins, spacings 18 and 14, left and vertically centred.

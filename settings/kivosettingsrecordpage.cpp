@@ -21,12 +21,15 @@ namespace {
 const QSize kComboSize(232, 30);
 const QSize kTipsPopupSize(188, 72);
 constexpr int kErrorTip = 3;
+constexpr int kButtonWidth = 80;
+// What the page leaves its names beside the fields: 392 - 36 (margin) - 18 (spacing) - 232.
+constexpr int kNameMaxWidth = 106;
 
 KivoToolButton *createButton(QWidget *parent, const QString &name)
 {
     auto *button = new KivoToolButton(QString(), parent);
     button->setObjectName(name);
-    button->setFixedSize(80, 24);
+    button->setFixedSize(kButtonWidth, 24);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -122,11 +125,11 @@ void KivoSettingsRecordPage::retranslate()
     setTitle(kText_record_settings);
     if (!m_areaLabel)
         return;
-    m_areaLabel->setText(kText_record_area);
-    m_formatLabel->setText(kText_record_format);
-    m_pathLabel->setText(kText_record_save_as);
-    m_openButton->setText(kText_open_folder);
-    m_changeButton->setText(kText_record_change_path);
+    setFormName(m_areaLabel, kText_record_area, kNameMaxWidth);
+    setFormName(m_formatLabel, kText_record_format, kNameMaxWidth);
+    setFormName(m_pathLabel, kText_record_save_as, kNameMaxWidth);
+    setButtonText(m_openButton, kText_open_folder, kButtonWidth);
+    setButtonText(m_changeButton, kText_record_change_path, kButtonWidth);
     m_openFolderCheck->setText(kText_record_open_folder_when_finished);
 }
 

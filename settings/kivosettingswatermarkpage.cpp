@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kButtonWidth = 80;
+
 QString &lastFolderOfRun()
 {
     static QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -43,7 +45,7 @@ void KivoSettingsWatermarkPage::setupUi()
     m_edit = new KivoToolButton(QString(), this);
     m_restore = new KivoToolButton(QString(), this);
     for (KivoToolButton *button : { m_edit.data(), m_restore.data() }) {
-        button->setFixedSize(80, 24);
+        button->setFixedSize(kButtonWidth, 24);
         button->setCursor(Qt::PointingHandCursor);
     }
     auto *buttons = new QHBoxLayout();
@@ -69,10 +71,8 @@ void KivoSettingsWatermarkPage::setupUi()
 void KivoSettingsWatermarkPage::retranslate()
 {
     setTitle(kText_watermark_settings);
-    if (m_edit)
-        m_edit->setText(kText_edit_watermark);
-    if (m_restore)
-        m_restore->setText(kText_restore_default);
+    setButtonText(m_edit, kText_edit_watermark, kButtonWidth);
+    setButtonText(m_restore, kText_restore_default, kButtonWidth);
 }
 
 QString KivoSettingsWatermarkPage::lastFolder()

@@ -3884,6 +3884,10 @@
         <translation>System message</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>new</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>The host has turned off chat</translation>
     </message>
@@ -5821,7 +5825,7 @@
     </message>
     <message>
         <source>microphone_autovolume</source>
-        <translation>Adjust the microphone volume automatically</translation>
+        <translation>Adjust automatically</translation>
     </message>
     <message>
         <source>speaker_test</source>
@@ -5945,7 +5949,7 @@
     </message>
     <message>
         <source>screen_auto_detect</source>
-        <translation>Detect screens automatically</translation>
+        <translation>Detect automatically</translation>
     </message>
     <message>
         <source>shortcut</source>
@@ -5969,7 +5973,7 @@
     </message>
     <message>
         <source>auto_run</source>
-        <translation>Start automatically when I sign in to the computer</translation>
+        <translation>Start when I sign in</translation>
     </message>
     <message>
         <source>watermark_settings</source>
@@ -6009,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>Scroll up</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>Previous page</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>Scroll down</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>Next page</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

@@ -3884,6 +3884,10 @@
         <translation>システムメッセージ</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>新着</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>ホストがチャットをオフにしました</translation>
     </message>
@@ -5821,7 +5825,7 @@
     </message>
     <message>
         <source>microphone_autovolume</source>
-        <translation>マイクの音量を自動調整する</translation>
+        <translation>自動調整する</translation>
     </message>
     <message>
         <source>speaker_test</source>
@@ -5969,7 +5973,7 @@
     </message>
     <message>
         <source>auto_run</source>
-        <translation>コンピューターへのサインイン時に自動的に起動する</translation>
+        <translation>サインイン時に起動</translation>
     </message>
     <message>
         <source>watermark_settings</source>
@@ -6009,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>上にスクロール</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>前のページ</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>下にスクロール</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>次のページ</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

@@ -3884,6 +3884,10 @@
         <translation>시스템 메시지</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>새</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>호스트가 채팅을 껐습니다</translation>
     </message>
@@ -5969,7 +5973,7 @@
     </message>
     <message>
         <source>auto_run</source>
-        <translation>컴퓨터에 로그인할 때 자동으로 시작</translation>
+        <translation>로그인 시 자동 시작</translation>
     </message>
     <message>
         <source>watermark_settings</source>
@@ -6009,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>위로 스크롤</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>이전 페이지</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>아래로 스크롤</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>다음 페이지</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

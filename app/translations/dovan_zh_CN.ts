@@ -3884,6 +3884,10 @@
         <translation>系统消息</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>新</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>主持人已关闭聊天</translation>
     </message>
@@ -6009,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>向上滚动</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>上一页</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>向下滚动</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>下一页</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

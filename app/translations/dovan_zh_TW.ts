@@ -3884,6 +3884,10 @@
         <translation>系統訊息</translation>
     </message>
     <message>
+        <source>chat_new_tag</source>
+        <translation>新</translation>
+    </message>
+    <message>
         <source>host_banned_send</source>
         <translation>主持人已關閉聊天</translation>
     </message>
@@ -6009,19 +6013,19 @@
     </message>
     <message>
         <source>text_up</source>
-        <translation>向上捲動</translation>
+        <translation>↑</translation>
     </message>
     <message>
         <source>text_left</source>
-        <translation>上一頁</translation>
+        <translation>←</translation>
     </message>
     <message>
         <source>text_down</source>
-        <translation>向下捲動</translation>
+        <translation>↓</translation>
     </message>
     <message>
         <source>text_right</source>
-        <translation>下一頁</translation>
+        <translation>→</translation>
     </message>
     <message>
         <source>switch_files</source>

@@ -2,19 +2,31 @@
 // windows and pages are opened offscreen with the program's font and style sheets, and every
 // visible label, button, check box and tab whose text is cut off (and not elided on purpose with
 // the whole text in its tool tip) is named with its window, object, language and text. Visible
-// texts that are keys of the text table are named too.
+// texts that are keys of the text table are named too, and so are English words in the two
+// Chinese interfaces, but for names and texts that every language shares (listed with reasons).
+#include "app/kivoupgradeinfowindow.h"
 #include "app/kivouitexts.h"
+#include "chat/kivochatcontroller.h"
+#include "chat/kivomemberlistcontroller.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
+#include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomewindow.h"
 #include "personalcenter/kivopaywindow.h"
 #include "personalcenter/kivopersonalcenterwindow.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoconferencemodel.h"
+#include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
+#include "settings/kivohotkeywindow.h"
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
@@ -28,7 +40,9 @@
 #include <QAction>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,14 +89,44 @@ KivoConferenceModel sampleMeeting()
 // Keys whose text in some language is the key itself, a word of that language.
 const QSet<QString> kKeysThatAreWords{QStringLiteral("and")};
 
-// Shows the widget and lets its layouts settle (pages shown late lay out in a later pass).
-void settle(QWidget *widget)
+// Latin words that the Chinese interfaces show, each for a reason: names and texts that are the
+// same in every language.
+const QHash<QString, QString> kLatinWordsInChinese{
+    {"Rilo", "the product's name"},
+    // The key caps of the hot-key window are literal key texts, not translated.
+    {"Ctrl", "key cap"},
+    {"Page", "key cap"},
+    {"up", "key cap"},
+    {"down", "key cap"},
+    {"Home", "key cap"},
+    {"End", "key cap"},
+    {"Tab", "key cap"},
+    {"Enter", "key cap"},
+    {"Space", "key cap"},
+    {"Esc", "key cap"},
+    {"Delete", "key cap"},
+    // Units and the processor's name on the statistics page, written so in Chinese as well.
+    {"CPU", "processor"},
+    {"KB", "size unit"},
+    {"MB", "size unit"},
+    {"GB", "size unit"},
+    // Traditional Chinese names a meeting's number "會議 ID".
+    {"ID", "meeting ID"},
+    // What a user typed: the subject and host of the sample meeting.
+    {"Review", "sample meeting subject"},
+    {"Host", "sample host name"},
+};
+
+// The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
+// or the "v" before a version are units and marks).
+QStringList latinWords(const QString &text)
 {
-    widget->show();
-    for (int pass = 0; pass < 3; ++pass) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::processEvents();
-    }
+    static const QRegularExpression word(QStringLiteral("[A-Za-z][A-Za-z'-]*[A-Za-z]"));
+    QStringList words;
+    QRegularExpressionMatchIterator it = word.globalMatch(text);
+    while (it.hasNext())
+        words << it.next().captured(0);
+    return words;
 }
 
 } // namespace
@@ -100,13 +144,24 @@ private:
 
     void check(QWidget *window, const QString &name, const QString &language)
     {
-        settle(window);
+        KivoTextFit::settle(window);
         for (const KivoTextFit::Problem &p : KivoTextFit::problems(window, name, language)) {
             m_allKeys << p.key;
             if (m_known.contains(p.key))
                 m_seenKnown.insert(p.key);
             else
                 m_problems << p.message;
+        }
+        // The Chinese interfaces show no English beyond names and texts that every language shares.
+        if (!language.startsWith(QLatin1String("zh")))
+            return;
+        for (const KivoTextFit::Text &shown : KivoTextFit::visibleTexts(window)) {
+            for (const QString &word : latinWords(shown.text)) {
+                // The program's own name (the statistics page lists its processor and memory use).
+                if (!kLatinWordsInChinese.contains(word) && !QCoreApplication::applicationName().contains(word))
+                    m_problems << QStringLiteral("%1 %2 [%3]: \"%4\" shows the English word \"%5\"")
+                                      .arg(name, shown.path, language, shown.text, word);
+            }
         }
     }
 
@@ -170,7 +225,8 @@ private:
                               "statistics", "watermark", "feedback", "security", "about"};
         for (const QString &id : ids)
             container.addPage(id);
-        container.resize(container.sizeHint().expandedTo(QSize(700, 560)));
+        // The settings window is 502 x 409 with a 30 px title bar above the pages.
+        container.setFixedSize(502, 409 - 30);
         for (const QString &id : ids) {
             container.setCurrentPage(id);
             check(&container, QStringLiteral("settings page ") + id, language);
@@ -215,7 +271,83 @@ private:
         QVERIFY(window);
         window->resize(1280, 800);
         check(window, QStringLiteral("meeting window"), language);
+
+        // The menus of its tool bar.
+        auto *frame = window->findChild<KivoRoomWindow *>();
+        QVERIFY(frame);
+        KivoToolBar *bar = frame->centralToolbar();
+        for (const char *tool : {"microphone_device", "speaker_device", "camera_device", "room_more", "room_share"}) {
+            QMenu *menu = bar->toolMenu(QString::fromLatin1(tool));
+            if (!menu)
+                continue;
+            bar->showMenu(QString::fromLatin1(tool));
+            check(menu, QStringLiteral("meeting menu %1").arg(QString::fromLatin1(tool)), language);
+            bar->hideMenu(QString());
+        }
+
+        // Its panels: the participants list and the chat window.
+        KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
+        auto *members = controllers->controller<KivoMemberListController>(true);
+        QWidget *memberList = members->mainView(true);
+        QVERIFY(memberList);
+        check(memberList, QStringLiteral("participants panel"), language);
+        auto *chat = controllers->controller<KivoChatController>(true);
+        QWidget *chatView = chat->mainView(true);
+        QVERIFY(chatView);
+        KivoTestRoomWindow::load(chat, 1, 0);
+        chatView->resize(360, 480);
+        check(chatView, QStringLiteral("chat panel"), language);
         KivoTestRoom::leave();
+    }
+
+    // The meeting's documents window with the user's own cloud disk page.
+    void cloudDisk(const QString &language)
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), 1));
+        KivoTestRoom::answerDocumentListings();
+        QSignalSpy prepared(KivoCoreService::instance()->documentService(), &KivoDocumentService::initializeFinished);
+        KivoCoreService::instance()->documentService()->initializePostEnter();
+        QVERIFY(prepared.wait(30000));
+        KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
+        auto *disk = controllers->controller<KivoCoursewareDiskController>(true);
+        QWidget *window = disk->mainView(true);
+        QVERIFY(window);
+        KivoTestRoomWindow::load(disk, 1, 0);
+        check(window, QStringLiteral("cloud disk"), language);
+        KivoTestRoom::leave();
+    }
+
+    void hotKeyWindow(const QString &language)
+    {
+        QObject owner;
+        QPointer<KivoHotKeyWindow> window = new KivoHotKeyWindow(&owner, 2);
+        check(window, QStringLiteral("hot-key window"), language);
+    }
+
+    // The account menu of the signed-in home window.
+    void accountMenu(const QString &language)
+    {
+        KivoConferenceHomeWindow window(true);
+        window.resize(820, 580);
+        KivoTextFit::settle(&window);
+        QVERIFY(QMetaObject::invokeMethod(&window, "onAccountMiscMenuClicked"));
+        auto *menu = window.findChild<QWidget *>(QStringLiteral("menu_account_misc"));
+        QVERIFY(menu);
+        check(menu, QStringLiteral("account menu"), language);
+    }
+
+    // The client's new-version window, optional and forced.
+    void upgradeInfo(const QString &language)
+    {
+        for (bool force : {false, true}) {
+            KivoUpgradeInfoWindow window(2);
+            QAction upgrade;
+            window.attachUpgradeAction(&upgrade);
+            window.setVersion(QStringLiteral("2.10.0.1"));
+            window.setReleaseNotes(QStringLiteral("1. ...\n2. ..."));
+            window.setForceUpgrade(force);
+            check(&window, QStringLiteral("new version window %1").arg(force ? "forced" : "optional"), language);
+        }
     }
 
 private slots:
@@ -270,8 +402,9 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("language");
-        for (const char *window : {"sign-in", "home", "scheduling form", "meeting detail", "settings",
-                                   "personal centre", "plans", "meeting window"})
+        for (const char *window : {"sign-in", "home", "account menu", "scheduling form", "meeting detail", "settings",
+                                   "hot-key window", "personal centre", "plans", "new version", "meeting window",
+                                   "cloud disk"})
             for (const QString &language : KivoTextFit::languages())
                 QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
     }
@@ -294,6 +427,10 @@ private slots:
             {"personal centre", [this](const QString &l) { personalCentre(l); }},
             {"plans", [this](const QString &l) { plans(l); }},
             {"meeting window", [this](const QString &l) { meetingWindow(l); }},
+            {"account menu", [this](const QString &l) { accountMenu(l); }},
+            {"hot-key window", [this](const QString &l) { hotKeyWindow(l); }},
+            {"new version", [this](const QString &l) { upgradeInfo(l); }},
+            {"cloud disk", [this](const QString &l) { cloudDisk(l); }},
         };
         windows.value(window)(language);
         // Every problem on a line of its own (a failure message is cut after 1000 characters).

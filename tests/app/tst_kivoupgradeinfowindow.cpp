@@ -16,6 +16,17 @@
 #include <QTextEdit>
 #include <QtTest>
 
+namespace {
+
+// The title's size: its width for the language, or the width of a longer text.
+QSize titleSize(QWidget &window, int width)
+{
+    auto *title = window.findChild<QLabel *>("title");
+    return QSize(qMax(width, title->fontMetrics().horizontalAdvance(title->text())), 24);
+}
+
+} // namespace
+
 class TestKivoUpgradeInfoWindow : public QObject
 {
     Q_OBJECT
@@ -42,8 +53,8 @@ void TestKivoUpgradeInfoWindow::layout()
     QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(window.windowFlags() & Qt::WindowStaysOnTopHint);
     QCOMPARE(window.windowModality(), Qt::ApplicationModal);
-    // The interface is not Chinese here.
-    QCOMPARE(window.findChild<QLabel *>("title")->size(), QSize(155, 24));
+    // The interface is not Chinese here: 155 wide, or as wide as a longer title.
+    QCOMPARE(window.findChild<QLabel *>("title")->size(), titleSize(window, 155));
     QCOMPARE(window.findChild<QLabel *>("title")->text(), kText_new_version_placeholder_p);
     window.setVersion("2.9.2.10");
     QCOMPARE(window.findChild<QLabel *>("version")->text(), QString("v 2.9.2.10"));
@@ -61,13 +72,13 @@ void TestKivoUpgradeInfoWindow::titleNarrowerInChinese()
     settings->setCurrentLanguage(0);
     {
         KivoUpgradeInfoWindow window(2);
-        QCOMPARE(window.findChild<QLabel *>("title")->size(), QSize(128, 24));
+        QCOMPARE(window.findChild<QLabel *>("title")->size(), titleSize(window, 128));
     }
     // Traditional Chinese has the wide title too.
     settings->setCurrentLanguage(1);
     {
         KivoUpgradeInfoWindow window(2);
-        QCOMPARE(window.findChild<QLabel *>("title")->size(), QSize(155, 24));
+        QCOMPARE(window.findChild<QLabel *>("title")->size(), titleSize(window, 155));
     }
     settings->setCurrentLanguage(2);
 }
@@ -103,6 +114,12 @@ void TestKivoUpgradeInfoWindow::forcedLayout()
     window.setForceUpgrade(true);
     QCOMPARE(stack->currentIndex(), 1);
     QCOMPARE(subTitle->text(), kText_new_version_force_placeholder_p);
+    // The note has its own line between the title and the version, inside the top container.
+    QVERIFY(subTitle->isVisible());
+    QWidget *top = window.findChild<QWidget *>("top_container");
+    QTRY_VERIFY(subTitle->geometry().top() >= window.findChild<QLabel *>("title")->geometry().bottom());
+    QTRY_VERIFY(subTitle->geometry().bottom() < window.findChild<QLabel *>("version")->geometry().top());
+    QVERIFY(top->rect().contains(window.findChild<QLabel *>("version")->geometry()));
     QVERIFY(!window.findChild<KivoToolButton *>("later")->isVisible());
     int visibleUpgradeButtons = 0;
     for (KivoToolButton *b : window.findChildren<KivoToolButton *>("upgrade_now"))
@@ -111,6 +128,7 @@ void TestKivoUpgradeInfoWindow::forcedLayout()
     window.setForceUpgrade(false);
     QCOMPARE(stack->currentIndex(), 0);
     QVERIFY(subTitle->text().isEmpty());
+    QVERIFY(!subTitle->isVisible());
 }
 
 void TestKivoUpgradeInfoWindow::closeButtonsRequestClose()

@@ -196,7 +196,7 @@ void TestKivoMyCoursewareListView::buildsPerSpaceAndSwitch()
         titled |= label->text() == root;
     QVERIFY(titled);
 
-    QVERIFY(view.findChild<KivoToolButton *>(QStringLiteral("list_upload_button")));
+    QCOMPARE(view.findChild<KivoToolButton *>(QStringLiteral("list_upload_button"))->text(), kText_upload_file);
     QVERIFY(view.findChild<KivoToolButton *>(QStringLiteral("list_delete_button")));
     QCOMPARE(view.findChild<KivoToolButton *>(QStringLiteral("list_new_dir_button")) != nullptr, spaceType != 2);
     QCOMPARE(view.findChild<KivoToolButton *>(QStringLiteral("list_move_to_dir_button")) != nullptr, spaceType != 2);
@@ -415,8 +415,8 @@ void TestKivoMyCoursewareListView::uploadButtonAndFileChooser()
     const QList<QStringList> dialogs = KivoUtilsTesting::filesDialogs();
     QCOMPARE(dialogs.size(), 2);
     QCOMPARE(dialogs.at(0).value(0), kText_upload_file);
-    QCOMPARE(dialogs.at(0).value(2), QStringLiteral("files: *.ppt *.pptx *.xls *.xlsx *.doc *.docx *.pdf *.jpg "
-                                                    "*.jpeg *.png *.bmp *.txt"));
+    QCOMPARE(dialogs.at(0).value(2), kText_support_file_type + QStringLiteral(" (*.ppt *.pptx *.xls *.xlsx *.doc *.docx *.pdf "
+                                                                              "*.jpg *.jpeg *.png *.bmp *.txt)"));
     QCOMPARE(dialogs.at(1).value(1), folder.path() + QStringLiteral("/a"));
 
     // One file above the limit (1 MB here) is refused with the size notice; two such files are

@@ -76,8 +76,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("outside a room") << 0 << QString();
         QTest::newRow("attendee") << int(KivoUserRoleAttendee) << kText_exit_conference_alert_title;
-        QTest::newRow("host") << int(KivoUserRoleHost) << kText_conference_end;
-        QTest::newRow("assistant") << int(KivoUserRoleAssistant) << kText_conference_end;
+        // The button only leaves (its confirmation offers no end), so it reads "leave" for hosts too.
+        QTest::newRow("host") << int(KivoUserRoleHost) << kText_exit_conference_alert_title;
+        QTest::newRow("assistant") << int(KivoUserRoleAssistant) << kText_exit_conference_alert_title;
     }
 
     void leaveButtonByRole()

@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(pickerIds(controller->thumbnailEntries()), (QList<qlonglong>{1, 0, 20}));
         QCOMPARE(pickerItem(0)->nameLabel()->text(), kText_thumbnail_regionshare);
         QVERIFY(!pickerItem(0)->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
-        QCOMPARE(pickerItem(1)->nameLabel()->text(), QStringLiteral("Screen 1"));
+        QCOMPARE(pickerItem(1)->nameLabel()->text(), kText_screen + QStringLiteral(" 1"));
         QVERIFY(window->isShareSystemSoundChecked());
         settings->setSystemSoundOnShareScreen(false);
 

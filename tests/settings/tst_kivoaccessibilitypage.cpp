@@ -161,9 +161,16 @@ private slots:
         QSignalSpy autoRun(&page, &KivoAccessibilityPage::autoRunClicked);
         auto *hotKeyButton = page.findChild<KivoToolButton *>("hotKeyButton");
         QCOMPARE(hotKeyButton->text(), kText_shortcut_info);
-        QCOMPARE(hotKeyButton->size(), QSize(80, 24));
+        // 80 x 24, or as wide as a longer text needs (the keys stand for texts here).
+        QCOMPARE(hotKeyButton->height(), 24);
+        QCOMPARE(hotKeyButton->width(), qMax(80, hotKeyButton->fontMetrics().horizontalAdvance(kText_shortcut_info) + 24));
+        QCOMPARE(hotKeyButton->shownText(), hotKeyButton->text());
         hotKeyButton->click();
-        page.findChild<KivoToolButton *>("button_upload_log")->click();
+        // The log row and its button name the action; the tool tip says why.
+        auto *uploadButton = page.findChild<KivoToolButton *>("button_upload_log");
+        QCOMPARE(uploadButton->text(), kText_log_upload);
+        QCOMPARE(uploadButton->toolTip(), kText_log_upload_description);
+        uploadButton->click();
         QCOMPARE(hotKeys.count(), 1);
         QCOMPARE(upload.count(), 1);
         for (KivoToolButton *button : page.findChildren<KivoToolButton *>()) {
@@ -289,6 +296,9 @@ private slots:
         QVERIFY(names.contains(kText_copy + kText_symbol_colon));
         QVERIFY(names.contains(kText_first_page));
         QVERIFY(!names.contains(kText_first_page + kText_symbol_colon));
+        // Ctrl+V pastes: its row reads "paste", not the media player's "pause".
+        QVERIFY(names.contains(kText_paste + kText_symbol_colon));
+        QVERIFY(!names.contains(kText_pause + kText_symbol_colon));
 
         window->show();
         window->findChild<KivoToolButton *>("close_button")->click();

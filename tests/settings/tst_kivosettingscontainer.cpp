@@ -233,6 +233,43 @@ private slots:
         QVERIFY(!redDotAt(container, 2));
     }
 
+    // All eleven pages in the settings window's column (409 px window, 30 px title bar, 10 px
+    // above the list): every row is in view, the last one ("about") with its red dot, and the
+    // marker beside the selected row. Hiding rows gives the others back their 40 px pitch.
+    void everyPageInViewInTheWindowsColumn()
+    {
+        KivoSettingsContainer container(nullptr);
+        container.resize(472, 409 - 30);
+        const QStringList ids{"camera", "audio", "video_quality", "network", "record", "accessibility",
+                              "statistics", "watermark", "feedback", "security", "about"};
+        addPages(container, ids);
+        auto action = QSharedPointer<QAction>::create(nullptr);
+        action->setCheckable(true);
+        action->setChecked(true);
+        container.setRedDotAction(action);
+        container.refreshAboutRow();
+        container.setCurrentPage("about");
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        QListWidget *pages = list(container);
+        for (int row = 0; row < ids.size(); ++row) {
+            const QRect box = pages->visualItemRect(pages->item(row));
+            QVERIFY2(box.top() >= 0 && box.bottom() < pages->viewport()->height(), qPrintable(ids.at(row)));
+            QVERIFY(box.height() >= 20);
+            // A title the column shortens is whole in the row's tool tip.
+            QCOMPARE(pages->item(row)->toolTip(), pages->item(row)->text());
+        }
+        const QRect about = pages->visualItemRect(pages->item(10));
+        QVERIFY2(qAbs(markerTop(container) - about.top()) <= 1, qPrintable(QString::number(about.top())));
+        QVERIFY(near(render(container).pixelColor(pages->width() - 10, about.center().y()), kRedDot));
+        QCOMPARE(pages->indexAt(about.center()).row(), 10);
+
+        for (const QString &id : {"network", "statistics", "watermark", "feedback", "security"})
+            container.setPageVisible(id, false);
+        QTRY_COMPARE(pages->visualItemRect(pages->item(10)).top() - pages->visualItemRect(pages->item(0)).top(),
+                     5 * 40);
+    }
+
     // A list longer than its column scrolls with the wheel: the marker and the red dot stay
     // beside their rows.
     void marksFollowTheScrolledList()
@@ -247,10 +284,13 @@ private slots:
         container.setRedDotAction(action);
         container.refreshAboutRow();
         container.setCurrentPage("feedback");
+        // A column too short for nine rows even at the narrowest pitch.
+        list(container)->setFixedHeight(200);
         container.show();
         QVERIFY(QTest::qWaitForWindowExposed(&container));
         QListWidget *pages = list(container);
-        QVERIFY(pages->viewport()->height() < 9 * 40);
+        QVERIFY(pages->visualItemRect(pages->item(8)).bottom() >= pages->viewport()->height());
+        const int unscrolled = pages->visualItemRect(pages->item(7)).top();
         const QPoint wheelAt = pages->viewport()->rect().center();
         for (int i = 0; i < 3; ++i) {
             QWheelEvent wheel(wheelAt, pages->viewport()->mapToGlobal(wheelAt), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -258,7 +298,7 @@ private slots:
             QApplication::sendEvent(pages->viewport(), &wheel);
         }
         const QRect feedback = pages->visualItemRect(pages->item(7));
-        QVERIFY2(feedback.top() < 7 * 40, "the list did not scroll");
+        QVERIFY2(feedback.top() < unscrolled, "the list did not scroll");
         const int top = markerTop(container);
         QVERIFY2(qAbs(feedback.top() - top) <= 1, qPrintable(QStringLiteral("%1 %2").arg(feedback.top()).arg(top)));
         const QRect about = pages->visualItemRect(pages->item(8));

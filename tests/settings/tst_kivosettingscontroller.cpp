@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
@@ -97,6 +98,8 @@ private slots:
     void tipsAndDialogs();
     void uninitializeTwice();
     void qualityPageFollowsTheModel();
+    void qualityPageOpensOnTheModelsValues();
+    void hotKeyWindowOverTheSettings();
     void devicePagesGetTheirLists();
 };
 
@@ -574,6 +577,58 @@ void TestKivoSettingsController::qualityPageFollowsTheModel()
     QCOMPARE(resolution->value(), model->resolutionList().indexOf(QSize(640, 360)));
     QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("640*360"));
     QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QStringLiteral("600k"));
+    controller.uninitialize();
+}
+
+// Values the model holds before the window is built (restored from the settings file, set in a
+// meeting) are on the page from the start: the sliders stand at them and the labels show them.
+void TestKivoSettingsController::qualityPageOpensOnTheModelsValues()
+{
+    // The model asked for first (as the application does at start) has the configured lists.
+    KivoSettingsController controller(nullptr);
+    KivoSettingsModel *model = controller.model();
+    QCOMPARE(model->resolutionList().size(), 5);
+    QCOMPARE(model->bitrateList().size(), 5);
+    QCOMPARE(model->framerateList().size(), 5);
+    model->privateModel()->setResolution_fromui(model->resolutionList().indexOf(QSize(1280, 720)));
+    model->privateModel()->setFramerate_fromui(20);
+    model->privateModel()->setBitrate_fromui(1228800);
+    controller.mainView();
+    QWidget *page = controller.container()->page("video_quality");
+    QVERIFY(page);
+    QCOMPARE(page->findChild<QSlider *>("resolution_slider")->value(), model->resolutionList().indexOf(QSize(1280, 720)));
+    QCOMPARE(page->findChild<QLabel *>("resolution_value")->text(), QStringLiteral("1280*720"));
+    QCOMPARE(page->findChild<QSlider *>("bitrate_slider")->value(), 1228800);
+    QCOMPARE(page->findChild<QLabel *>("bitrate_value")->text(), QStringLiteral("1200k"));
+    QCOMPARE(page->findChild<QSlider *>("framerate_slider")->value(), model->framerateList().indexOf(20));
+    QCOMPARE(page->findChild<QLabel *>("framerate_value")->text(), QStringLiteral("20"));
+    controller.uninitialize();
+}
+
+// The hot-key list opens over the settings window and whole on its screen.
+void TestKivoSettingsController::hotKeyWindowOverTheSettings()
+{
+    KivoSettingsController controller(nullptr);
+    controller.loadSettingsConfig();
+    QWidget *settings = controller.mainView();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint &at : {room.center() - QPoint(251, 204), room.bottomRight() - QPoint(520, 420)}) {
+        settings->move(at);
+        settings->show();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QVERIFY(QMetaObject::invokeMethod(&controller, "showHotKeyWindow"));
+        QWidget *keys = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("hotkey_window") && top->isVisible())
+                keys = top;
+        }
+        QVERIFY(keys);
+        QVERIFY2(room.contains(keys->geometry()), qPrintable(QStringLiteral("%1,%2").arg(keys->x()).arg(keys->y())));
+        if (at == room.center() - QPoint(251, 204))
+            QVERIFY(qAbs(keys->frameGeometry().center().x() - settings->frameGeometry().center().x()) <= 1);
+        keys->close();
+        QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(keys) < 0 || !keys->isVisible());
+    }
     controller.uninitialize();
 }
 

@@ -1,6 +1,8 @@
 #include "tests/support/kivotextfit.h"
 
+#ifndef KIVO_UTILS_UPGRADE_NAMESPACE
 #include "app/kivointerfacelanguage.h"
+#endif
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
@@ -9,18 +11,39 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QtMath>
 #include <QToolButton>
 #include <QTranslator>
 
+// The check serves the upgrade program's tests too, whose widget library lives in a namespace.
+#ifdef KIVO_UTILS_UPGRADE_NAMESPACE
+using Kivo::Upgrade::KivoThemer;
+using Kivo::Upgrade::KivoToolButton;
+#endif
+
 namespace {
+
+// The translation file of a catalogue ("dovan", "kivoutil", ...) in a language.
+QString translatorPath(const QString &name, const QString &code)
+{
+#ifdef KIVO_UTILS_UPGRADE_NAMESPACE
+    // The upgrade program loads its catalogues from the same resource folder as the client.
+    return QStringLiteral(":locale/%1_%2").arg(name, code);
+#else
+    return KivoInterfaceLanguage::translatorPath(name, code);
+#endif
+}
 
 QList<QTranslator *> &installedTranslators()
 {
@@ -180,7 +203,8 @@ Need buttonNeed(const QAbstractButton *button)
 }
 
 // A rectangle of the widget is clipped by an ancestor (up to the window or a scroll area's
-// viewport) when it reaches out of the ancestor's rectangle.
+// viewport) when it reaches out of the ancestor's rectangle; the viewport itself clips along the
+// directions its area does not scroll in.
 const QWidget *clippingAncestor(const QWidget *widget, const QRect &place, const QWidget *window)
 {
     QRect r = place;
@@ -188,11 +212,18 @@ const QWidget *clippingAncestor(const QWidget *widget, const QRect &place, const
     while (w && w != window && w->parentWidget()) {
         const QWidget *parent = w->parentWidget();
         r.translate(w->pos());
-        if (!parent->rect().adjusted(-1, -1, 1, 1).contains(r))
+        const QRect room = parent->rect().adjusted(-1, -1, 1, 1);
+        // A scroll area's viewport cuts off only along a direction it does not scroll in.
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(parent->parentWidget());
+        if (area && area->viewport() == parent) {
+            const bool across = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.left() < room.left() || r.right() > room.right());
+            const bool down = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                && (r.top() < room.top() || r.bottom() > room.bottom());
+            return across || down ? parent : nullptr;
+        }
+        if (!room.contains(r))
             return parent;
-        if (qobject_cast<const QAbstractScrollArea *>(parent->parentWidget())
-            && static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent)
-            return nullptr;
         w = parent;
     }
     return nullptr;
@@ -220,8 +251,7 @@ void KivoTextFit::installLanguage(const QString &code)
     installedTranslators().clear();
     for (const char *name : {"dovan", "kivoutil", "emoji", "qt"}) {
         auto *translator = new QTranslator;
-        translator->load(KivoInterfaceLanguage::translatorPath(QString::fromLatin1(name), code), QString(), QString(),
-                         QString());
+        translator->load(translatorPath(QString::fromLatin1(name), code), QString(), QString(), QString());
         QCoreApplication::installTranslator(translator);
         installedTranslators() << translator;
     }
@@ -326,6 +356,16 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
                     need.place = QRect();
             }
             checkPlace(w, text, need, button->rect());
+        } else if (qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w)) {
+            // A field shows its text in its own width; the field itself must not be cut off.
+            const QString text = qobject_cast<QComboBox *>(w) ? static_cast<QComboBox *>(w)->currentText()
+                                                               : static_cast<QLineEdit *>(w)->placeholderText();
+            if (const QWidget *clip = clippingAncestor(w, w->rect(), window))
+                report(w, text, QStringLiteral("the field is cut off by %1 (%2 wide at %3, the parent is %4)")
+                                    .arg(pathOf(clip, window))
+                                    .arg(w->width())
+                                    .arg(w->mapTo(clip, QPoint()).x())
+                                    .arg(sizeText(clip->size())));
         } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
             const QFontMetrics fm(bar->font());
             for (int i = 0; i < bar->count(); ++i) {
@@ -343,4 +383,55 @@ QVector<KivoTextFit::Problem> KivoTextFit::problems(QWidget *window, const QStri
         }
     }
     return found;
+}
+
+QVector<KivoTextFit::Text> KivoTextFit::visibleTexts(QWidget *window)
+{
+    QVector<Text> texts;
+    const auto add = [&](const QWidget *w, const QString &text) {
+        if (!text.trimmed().isEmpty())
+            texts.append({pathOf(w, window), text});
+    };
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : qAsConst(widgets)) {
+        if (!w->isVisible() || w->window() != window->window())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            QString text = label->text();
+            if (label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+                QTextDocument doc;
+                doc.setHtml(text);
+                text = doc.toPlainText();
+            }
+            add(w, text);
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            add(w, button->text());
+        } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < bar->count(); ++i) {
+                if (bar->isTabVisible(i))
+                    add(w, bar->tabText(i));
+            }
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            add(w, combo->currentText());
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            for (int i = 0; i < list->count(); ++i) {
+                if (!list->item(i)->isHidden())
+                    add(w, list->item(i)->text());
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            add(w, edit->text().isEmpty() ? edit->placeholderText() : edit->text());
+        }
+    }
+    return texts;
+}
+
+void KivoTextFit::settle(QWidget *widget)
+{
+    widget->show();
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
 }

@@ -32,8 +32,19 @@ public:
     // Replaces the translators installed by an earlier call with the four of that language,
     // fills the UI text table and applies the skin's application font and style sheet.
     static void installLanguage(const QString &code);
+    // Shows the widget and lets its layouts settle (pages shown late lay out in a later pass).
+    static void settle(QWidget *widget);
     // The problems of the window's visible texts.
     static QVector<Problem> problems(QWidget *window, const QString &windowName, const QString &language);
+
+    struct Text
+    {
+        QString path; // the widget's object name, or its nearest named ancestor's and its class
+        QString text;
+    };
+    // Every text the window shows in its widgets: labels, buttons, tabs, the current texts of
+    // combo boxes, list rows and the place-holder texts of empty line edits.
+    static QVector<Text> visibleTexts(QWidget *window);
 
     KivoTextFit() = delete;
 };
