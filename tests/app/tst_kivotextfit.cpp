@@ -115,6 +115,11 @@ const QHash<QString, QString> kLatinWordsInChinese{
     // What a user typed: the subject and host of the sample meeting.
     {"Review", "sample meeting subject"},
     {"Host", "sample host name"},
+    // The signed-in sample account's own name, its initials on the avatar, and its company.
+    {"Demo", "sample account and company name"},
+    {"User", "sample account name"},
+    {"De", "sample account's initials"},
+    {"Company", "sample company name"},
 };
 
 // The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
