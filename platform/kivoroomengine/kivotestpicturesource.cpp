@@ -4,8 +4,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
+#include <QVector>
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +19,10 @@ KivoTestPictureSource::KivoTestPictureSource(const QString &label)
     moveToThread(KivoMediaThread::thread());
 }
 
-KivoTestPictureSource::~KivoTestPictureSource() = default;
+KivoTestPictureSource::~KivoTestPictureSource()
+{
+    leaveClock();
+}
 
 void KivoTestPictureSource::setLabel(const QString &label)
 {
@@ -56,20 +62,68 @@ void KivoTestPictureSource::stop()
     }, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The running sources of one frame interval tick together, from one timer of the media thread:
+// the thread, and the consumers of the frames after it, wake once per round of frames instead
+// of once per source. Touched on the media thread only.
+struct Clock
+{
+    QTimer *timer = nullptr;
+    QVector<KivoTestPictureSource *> sources;
+};
+
+QHash<int, Clock> &clocks()
+{
+    static QHash<int, Clock> all;
+    return all;
+}
+
+} // namespace
+
 void KivoTestPictureSource::applyTimer()
 {
-    if (!m_timer) {
-        m_timer = new QTimer(this);
-        m_timer->setTimerType(Qt::PreciseTimer);
-        connect(m_timer, &QTimer::timeout, this, &KivoTestPictureSource::tick);
-    }
-    if (!m_running) {
-        m_timer->stop();
+    const int interval = m_running ? qMax(1, 1000 / qMax(1, m_fps)) : 0;
+    if (interval == m_interval)
         return;
+    leaveClock();
+    if (interval == 0)
+        return;
+    Clock &clock = clocks()[interval];
+    if (!clock.timer) {
+        clock.timer = new QTimer;
+        clock.timer->setTimerType(Qt::PreciseTimer);
+        connect(clock.timer, &QTimer::timeout, clock.timer, [interval] {
+            const QVector<KivoTestPictureSource *> round = clocks().value(interval).sources;
+            for (KivoTestPictureSource *source : round) {
+                // A frame's consumer may have stopped a later source of the round.
+                if (clocks().value(interval).sources.contains(source))
+                    source->tick();
+            }
+        });
+        clock.timer->start(interval);
     }
-    const int interval = qMax(1, 1000 / qMax(1, m_fps));
-    if (!m_timer->isActive() || m_timer->interval() != interval)
-        m_timer->start(interval);
+    clock.sources.append(this);
+    m_interval = interval;
+}
+
+void KivoTestPictureSource::leaveClock()
+{
+    if (m_interval == 0)
+        return;
+    const auto found = clocks().find(m_interval);
+    m_interval = 0;
+    if (found == clocks().end())
+        return;
+    found->sources.removeAll(this);
+    if (!found->sources.isEmpty())
+        return;
+    QTimer *timer = found->timer;
+    clocks().erase(found);
+    if (timer->thread() == QThread::currentThread())
+        delete timer;
+    else
+        timer->deleteLater();
 }
 
 void KivoTestPictureSource::tick()

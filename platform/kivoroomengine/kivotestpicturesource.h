@@ -4,7 +4,8 @@
 // What stays the same from frame to frame (the bars and the darkened band under the texts) is
 // drawn once per size; the frame images are reused once nobody else holds them, and a reused
 // image gets only the columns where the bars moved and the texts new, so a running source
-// neither repaints whole pictures nor allocates one per frame.
+// neither repaints whole pictures nor allocates one per frame. Sources of the same frame rate
+// send their frames in one round.
 
 #include <QDateTime>
 #include <QFont>
@@ -17,8 +18,6 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-
-class QTimer;
 
 class KivoTestPictureSource : public QObject
 {
@@ -88,10 +87,12 @@ private:
     // The frame image of the current size that no consumer holds any more and that shows the
     // latest frame, or a new one.
     Frame &takeFrame();
+    // Joins the round of the sources of the same frame interval while running.
     void applyTimer();
+    void leaveClock();
     void tick();
 
-    QTimer *m_timer = nullptr;
+    int m_interval = 0;
     QString m_label;
     QSize m_size{640, 360};
     int m_fps = 15;
