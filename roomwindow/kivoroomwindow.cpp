@@ -78,6 +78,7 @@ void fitSwitchText(KivoToolButton *button)
 const char *const kModule = "RoomWindow";
 constexpr int kToolbarContainerHeight = 66;
 constexpr int kToolbarHeight = 54;
+const char *const kRoomViewColor = "#1a1a1a";
 // Window flags of the invitation window (widget library flags).
 constexpr int kInviteWindowFlags = 0x25;
 
@@ -224,7 +225,12 @@ KivoRoomWindow::KivoRoomWindow(QWidget *parent)
     d->roomView = new QGraphicsView(d->contentWidget);
     d->layout->setRoomView(d->roomView);
     d->roomView->setObjectName(QStringLiteral("room_view"));
-    d->roomView->setStyleSheet(QStringLiteral("#room_view { background-color: #1a1a1a; border: none; }"));
+    d->roomView->setStyleSheet(
+        QStringLiteral("#room_view { background-color: %1; border: none; }").arg(QLatin1String(kRoomViewColor)));
+    // The view fills its own background (the same colour): the scenes' videos repaint it many
+    // times a second, and nothing beneath it need be painted again with them.
+    d->roomView->setBackgroundBrush(QColor(QLatin1String(kRoomViewColor)));
+    d->roomView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     d->roomView->setAttribute(Qt::WA_AcceptTouchEvents);
     d->roomView->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     d->roomView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

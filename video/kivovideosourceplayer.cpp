@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 
 #include <cmath>
@@ -68,6 +69,7 @@ KivoVideoSourcePlayer::KivoVideoSourcePlayer(QWidget *parent, QGraphicsScene *sc
     connect(KivoThemer::instance(), &KivoThemer::themeChanged, this, &KivoVideoSourcePlayer::onThemeChanged);
     setProperty("render_enable", true);
     setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
+    updateOpaquePainting();
     if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
         if (KivoRenderHelper *helper = misc->renderHelper())
             helper->addWidget(this);
@@ -406,6 +408,16 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     applyFrameState(viewRect, painted, frame);
 
     if (painted) {
+        // Where the frame leaves the view uncovered, the view's own fill shows.
+        QRegion uncovered(viewport()->rect());
+        if (!frame.hasAlphaChannel() || m_additive) {
+            // The pixels wholly inside the frame's rectangle.
+            const QRect inside(QPoint(int(std::ceil(m_frameRect.left())), int(std::ceil(m_frameRect.top()))),
+                               QPoint(int(std::floor(m_frameRect.right())) - 1,
+                                      int(std::floor(m_frameRect.bottom())) - 1));
+            uncovered -= inside;
+        }
+        fillOwnBackground(painter, uncovered);
         painter->save();
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         if (m_additive) {
@@ -426,11 +438,37 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
             ++m_drawnFrames;
         return;
     }
+    if (!backgroundBrush().isOpaque())
+        fillOwnBackground(painter, QRegion(viewport()->rect()));
     painter->fillRect(viewRect, backgroundBrush());
     // With rendering on, the placeholder (shown by syncWithSource) stands for the frame.
     if (!m_renderEnabled || !m_placeholder)
         painter->fillRect(m_frameRect, kNoFrameColor);
     drawIcon(painter);
+}
+
+void KivoVideoSourcePlayer::updateOpaquePainting()
+{
+    QWidget *port = viewport();
+    const QBrush fill = port->palette().brush(port->backgroundRole());
+    port->setAttribute(Qt::WA_OpaquePaintEvent, port->autoFillBackground() && fill.style() != Qt::NoBrush
+                                                    && fill.isOpaque());
+}
+
+void KivoVideoSourcePlayer::fillOwnBackground(QPainter *painter, const QRegion &region)
+{
+    if (region.isEmpty() || !viewport()->testAttribute(Qt::WA_OpaquePaintEvent))
+        return;
+    const QBrush fill = viewport()->palette().brush(viewport()->backgroundRole());
+    for (const QRect &rect : region)
+        painter->fillRect(rect, fill);
+}
+
+bool KivoVideoSourcePlayer::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        updateOpaquePainting();
+    return QGraphicsView::viewportEvent(event);
 }
 
 void KivoVideoSourcePlayer::syncWithSource()

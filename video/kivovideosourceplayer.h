@@ -84,6 +84,7 @@ public slots:
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -105,6 +106,11 @@ private:
     void forgetOverlayState();
     void updateRenderZoneFlag(bool force, bool useFrameRect);
     void applyBackground();
+    // The view paints every pixel of its viewport itself (the viewport's own fill where nothing
+    // else covers it) whenever that fill is opaque, so that nothing beneath the viewport is
+    // painted again with each frame.
+    void updateOpaquePainting();
+    void fillOwnBackground(QPainter *painter, const QRegion &region);
     void drawIcon(QPainter *painter);
     void onMenuRequested(const char *function, int kind);
 

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -518,7 +519,9 @@ void KivoVideoSourcePlayerSurface::setSoundLevel(int level, bool aboveThreshold)
 {
     Q_UNUSED(aboveThreshold);
     const int maximum = values(m_style).maxSteps;
-    m_levelSteps = qMin(int(std::ceil(level / 50.0 * maximum)), maximum) + 2;
+    const int steps = qMin(int(std::ceil(level / 50.0 * maximum)), maximum) + 2;
+    const bool glyphChanged = steps != m_levelSteps;
+    m_levelSteps = steps;
     const bool barVisible = (m_style == 1 || m_style == 2) || m_hovered;
     const bool wasVisible = !m_buttonBar->isHidden();
     m_buttonBar->setVisible(barVisible);
@@ -528,7 +531,23 @@ void KivoVideoSourcePlayerSurface::setSoundLevel(int level, bool aboveThreshold)
         m_moreButton->setVisible(m_moreHoverVisible);
         m_buttonBar->adjustSize();
     }
-    m_micWave->update();
+    // The glyph is drawn again only when it shows another step; a level that falls silent is
+    // drawn again once its hold is over.
+    if (glyphChanged) {
+        updateMicGlyph();
+        if (steps == 2)
+            QTimer::singleShot(kLevelHoldMs, this, [this] { updateMicGlyph(); });
+    }
+}
+
+void KivoVideoSourcePlayerSurface::updateMicGlyph()
+{
+    // The plate's item is told which part of its rendering is stale, at once: it draws the
+    // glyph again with the next paint of the view, in the same pass as the view's next frame.
+    // (An update of the glyph widget itself would reach the view a few event-loop turns later,
+    // as a paint of its own.)
+    const QRect glyph(m_micWave->mapTo(m_displayerContainer, QPoint(0, 0)), m_micWave->size());
+    m_displayerItem->update(QRectF(glyph));
 }
 
 void KivoVideoSourcePlayerSurface::paintMicGlyph(QPainter *painter)

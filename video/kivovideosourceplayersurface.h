@@ -107,6 +107,7 @@ private:
     void updateUserDisplayer();
     void onNameLabelPressed();
     void paintMicGlyph(QPainter *painter);
+    void updateMicGlyph();
     void setButtonHighlighted(KivoToolButton *button, bool highlighted);
     void onAssistantInfo(const QString &userId);
     QSizeF viewSize() const;

@@ -337,9 +337,12 @@ private slots:
         KivoRoomEngineMediaTesting::settle();
         renderTick(helper);
 
-        // Member a sends three frames, b none; the timer ticks three times per frame.
+        // Member a sends three frames, b none; the timer ticks three times per frame. The seat
+        // paints all of its view itself: nothing beneath it is painted with its frames.
         PaintWatch first(players[0]->viewport());
         PaintWatch second(players[1]->viewport());
+        PaintWatch beneath(page.cells().at(0));
+        QVERIFY(players[0]->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
         const quint64 drawn[] = {players[0]->drawnFrameCount(), players[1]->drawnFrameCount()};
         const int pulls[] = {counting.at(0)->pulls, counting.at(1)->pulls};
         for (int frame = 1; frame <= 3; ++frame) {
@@ -352,6 +355,7 @@ private slots:
             QCOMPARE(players[0]->drawnFrameCount(), drawn[0] + frame);
             QCOMPARE(counting.at(0)->pulls, pulls[0] + frame);
         }
+        QCOMPARE(beneath.whole + beneath.part, 0);
         QCOMPARE(second.whole, 0);
         QCOMPARE(players[1]->drawnFrameCount(), drawn[1]);
         QCOMPARE(counting.at(1)->pulls, pulls[1]);
@@ -368,6 +372,24 @@ private slots:
         QCOMPARE(second.whole, 0);
         QCOMPARE(players[1]->drawnFrameCount(), drawn[1]);
         QCOMPARE(counting.at(1)->pulls, pulls[1]);
+        // Another level of the same step draws nothing again; a level of another step that comes
+        // with a frame is drawn in the frame's paint, not in a paint of its own.
+        const int parts = second.part;
+        QVERIFY(media.pushSoundLevel(QStringLiteral("b"), true, 90, true));
+        QTRY_COMPARE(counting.at(1)->soundLevel(), 90);
+        for (int tick = 0; tick < 3; ++tick)
+            renderTick(helper);
+        QCOMPARE(second.part, parts);
+        const int loud = overlay->levelSteps();
+        QVERIFY(media.pushSoundLevel(QStringLiteral("b"), true, 10, true));
+        QVERIFY(media.pushFrame(QStringLiteral("b"), true, KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), Qt::blue)));
+        KivoRoomEngineMediaTesting::settle();
+        QTRY_COMPARE(counting.at(1)->soundLevel(), 10);
+        for (int tick = 0; tick < 3; ++tick)
+            renderTick(helper);
+        QCOMPARE(second.whole, 1);
+        QCOMPARE(second.part, parts);
+        QVERIFY(overlay->levelSteps() > 2 && overlay->levelSteps() < loud);
 
         // A page that is not shown pulls, converts and paints nothing.
         page.hide();

@@ -11,7 +11,8 @@ is measured the same way in the same pass, and the ratio is printed. Passes alte
   tools/bench/client/benchclient.py --build build --profile /tmp/prof --members 0,3,9,16 \\
       --bare 9=7x386x217 --bare 16=9x386x217
 
-Prints, per member count, each pass and the median CPU (% of one core) and the ratio.
+Prints, per member count, each pass and the median CPU (% of one core) and the ratio; with
+--threads also the client's median CPU per thread name.
 """
 
 import argparse
@@ -25,11 +26,30 @@ import time
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
+def cpu_seconds(path):
+    """utime + stime of /proc/PID/stat or /proc/PID/task/TID/stat, in seconds."""
+    with open(f"{path}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     # utime and stime are fields 14 and 15 of the whole line: 12 and 13 after the name.
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def thread_cpu(pid):
+    """CPU seconds per thread name (threads of one name added up)."""
+    threads = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return threads
+    for tid in tids:
+        path = f"/proc/{pid}/task/{tid}"
+        try:
+            with open(f"{path}/comm") as comm:
+                name = comm.read().strip()
+            threads[name] = threads.get(name, 0.0) + cpu_seconds(path)
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+    return threads
 
 
 def environment(args, members):
@@ -48,17 +68,23 @@ def environment(args, members):
     return env
 
 
-def measure(command, env, settle, seconds):
-    """Starts the command, waits `settle` s, returns its CPU share (%) over `seconds` s."""
+def measure(command, env, settle, seconds, threads=None):
+    """Starts the command, waits `settle` s, returns its CPU share (%) over `seconds` s. With a
+    dict as `threads`, adds each thread name's share to its list there."""
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(settle)
         if process.poll() is not None:
             raise RuntimeError(f"{command[0]} ended early ({process.returncode})")
-        start_cpu, start_wall = cpu_seconds(process.pid), time.monotonic()
+        proc = f"/proc/{process.pid}"
+        start_cpu, start_threads, start_wall = cpu_seconds(proc), thread_cpu(process.pid), time.monotonic()
         time.sleep(seconds)
-        used = cpu_seconds(process.pid) - start_cpu
-        return 100.0 * used / (time.monotonic() - start_wall)
+        used, end_threads = cpu_seconds(proc) - start_cpu, thread_cpu(process.pid)
+        wall = time.monotonic() - start_wall
+        if threads is not None:
+            for name, end in end_threads.items():
+                threads.setdefault(name, []).append(100.0 * (end - start_threads.get(name, 0.0)) / wall)
+        return 100.0 * used / wall
     finally:
         if process.poll() is None:
             process.send_signal(signal.SIGTERM)
@@ -79,6 +105,7 @@ def main():
     parser.add_argument("--settle", type=float, default=15)
     parser.add_argument("--passes", type=int, default=3)
     parser.add_argument("--bare", action="append", default=[], help="MEMBERS=SEATSxWxH")
+    parser.add_argument("--threads", action="store_true", help="also the client's CPU per thread name")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("benchclient: needs DISPLAY (an X server such as Xvfb with a window manager)")
@@ -94,9 +121,9 @@ def main():
           f"{args.passes} passes")
     for members in [int(m) for m in args.members.split(",")]:
         env = environment(args, members)
-        client_runs, bare_runs = [], []
+        client_runs, bare_runs, threads = [], [], {}
         for _ in range(args.passes):
-            client_runs.append(measure([client, link], env, args.settle, args.seconds))
+            client_runs.append(measure([client, link], env, args.settle, args.seconds, threads))
             if members in bare:
                 seats, size = bare[members]
                 bare_runs.append(measure([bench, "--window", seats, size, str(int(args.seconds + args.settle + 5))],
@@ -107,6 +134,11 @@ def main():
             line += f" | bare {bare[members][0]} seats {bare[members][1]}: median {statistics.median(bare_runs):5.1f} %"
             line += f" | ratio {statistics.median(client_runs) / statistics.median(bare_runs):.2f}"
         print(line, flush=True)
+        if args.threads:
+            busy = sorted(threads.items(), key=lambda item: -statistics.median(item[1]))
+            print("    threads (median %): " + ", ".join(f"{name} {statistics.median(shares):.1f}"
+                                                     for name, shares in busy if statistics.median(shares) >= 0.1),
+                  flush=True)
 
 
 if __name__ == "__main__":
