@@ -407,9 +407,18 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     QVERIFY(enterMeeting(&hostAgain, server->url(), 1));
     QCOMPARE(mediaPush(hostAgain).value("token").toString(), hostToken);
 
+    // Back to the waiting room: refused; let in again: a new token.
+    QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}, {"wait", true}}}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestToken).value("error_code").toInt(), 433, 5000);
+    QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(guest.pushes("media").size(), 2, 5000);
+    const QString guestAgain = guest.pushes("media").last().value("token").toString();
+    QVERIFY(!guestAgain.isEmpty() && guestAgain != guestToken);
+    QCOMPARE(probe.join(room, guestAgain).value("videoroom").toString(), QStringLiteral("joined"));
+
     // Left: the token is refused; the host's still admits.
     QCOMPARE(guest.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestToken).value("error_code").toInt(), 433, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestAgain).value("error_code").toInt(), 433, 5000);
     QCOMPARE(probe.join(room, hostToken).value("videoroom").toString(), QStringLiteral("joined"));
 
     // Lost after the grace time: refused as well.
@@ -425,11 +434,24 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
         QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, lostToken).value("error_code").toInt(), 433, 5000);
     }
 
+    // Janus started anew (without its rooms): the running meeting gets a media room again and
+    // its member a new token.
+    stopJanus();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->isReady(), 10000);
+    QVERIFY(startJanus());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(hostAgain.pushes("media").size(), 2, 10000);
+    const QJsonObject renewed = hostAgain.pushes("media").last();
+    const qint64 newRoom = static_cast<qint64>(renewed.value("media_room").toDouble());
+    JanusProbe after;
+    QVERIFY(after.open(m_rooms->clientUrl()));
+    QCOMPARE(after.join(newRoom, renewed.value("token").toString()).value("videoroom").toString(), QStringLiteral("joined"));
+
     // The meeting's end takes its media room with it.
     QCOMPARE(hostAgain.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!probe.exists(room), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!after.exists(newRoom), 5000);
     QCOMPARE(m_rooms->roomOf(QStringLiteral("mw")), 0);
-    for (const QString &token : {hostToken, guestToken})
+    for (const QString &token : {hostToken, guestToken, guestAgain})
         QVERIFY(!m_log->lines().join(QLatin1Char('\n')).contains(token));
 }
 
