@@ -98,7 +98,7 @@ void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 memb
     m_media->memberJoined(live->room.id(), RiloRoom::idText(member), [self, weak, member](const RiloJanusRooms::Result &r) {
         const auto live = weak.lock();
         // Without media (Janus down) the member goes on without it; the outage is logged there.
-        if (!self || !live || !r.ok || !live->media.contains(member))
+        if (!self || !self->m_media || !live || !r.ok || !live->media.contains(member))
             return;
         // To the member's own connection only: the token admits this member and no other.
         const Seat seat = live->seats.value(member);
