@@ -36,7 +36,10 @@ int main(int argc, char *argv[])
     }
     RiloServer server(config);
     RiloBackendService backend(&server);
+    // The media rooms of running meetings; without Janus meetings run without media.
+    RiloJanusRooms janusRooms(config.janus);
     RiloRoomService rooms(&server);
+    rooms.setMediaRooms(&janusRooms);
     RiloDocumentService documents(&server, config.maxFrameBytes);
     if (!backend.open(config.store, config.database, &error) || !documents.open(config.store, &error)
         || !server.start(&error)) {
@@ -45,8 +48,6 @@ int main(int argc, char *argv[])
         RiloServerLog::close();
         return 1;
     }
-    // The media rooms of running meetings; without Janus meetings run without media.
-    RiloJanusRooms janusRooms(config.janus);
     janusRooms.start();
     RiloServerSignals signalWatch;
     QObject::connect(&signalWatch, &RiloServerSignals::terminateRequested, &app, [&](int number) {

@@ -4,10 +4,12 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "server/rilojanusrooms.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -16,6 +18,12 @@ const char kModule[] = "RiloServer";
 // The meeting states without a room.
 constexpr int kMeetingEnded = 4;
 constexpr int kMeetingCancelled = 8;
+
+bool admittedTo(const RiloRoom &room, quint32 member)
+{
+    const RiloRoom::Member *m = room.member(member);
+    return m && m->waitState == 0;
+}
 
 bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
 {
@@ -70,6 +78,73 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
 }
 
 RiloRoomService::~RiloRoomService() = default;
+
+void RiloRoomService::setMediaRooms(RiloJanusRooms *media)
+{
+    if (m_media)
+        disconnect(m_media, nullptr, this, nullptr);
+    m_media = media && media->isConfigured() ? media : nullptr;
+    if (m_media)
+        connect(m_media, &RiloJanusRooms::readyChanged, this, &RiloRoomService::onMediaReady);
+}
+
+void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 member)
+{
+    if (!m_media)
+        return;
+    live->media.insert(member);
+    const std::weak_ptr<Live> weak = live;
+    QPointer<RiloRoomService> self(this);
+    m_media->memberJoined(live->room.id(), RiloRoom::idText(member), [self, weak, member](const RiloJanusRooms::Result &r) {
+        const auto live = weak.lock();
+        // Without media (Janus down) the member goes on without it; the outage is logged there.
+        if (!self || !self->m_media || !live || !r.ok || !live->media.contains(member))
+            return;
+        // To the member's own connection only: the token admits this member and no other.
+        const Seat seat = live->seats.value(member);
+        if (!seat.connection)
+            return;
+        self->m_server->sendPush(seat.connection, QStringLiteral("media"),
+                                 QJsonObject{{QStringLiteral("room"), live->room.id()},
+                                             {QStringLiteral("janus"), self->m_media->clientUrl().toString()},
+                                             {QStringLiteral("media_room"), r.room},
+                                             {QStringLiteral("token"), r.token}});
+    });
+}
+
+void RiloRoomService::syncMedia(const std::shared_ptr<Live> &live)
+{
+    if (!m_media)
+        return;
+    for (auto it = live->media.begin(); it != live->media.end();) {
+        if (admittedTo(live->room, *it)) {
+            ++it;
+            continue;
+        }
+        m_media->memberLeft(live->room.id(), RiloRoom::idText(*it), [](const RiloJanusRooms::Result &) {});
+        it = live->media.erase(it);
+    }
+    for (const quint32 member : live->room.memberIds()) {
+        if (admittedTo(live->room, member) && !live->media.contains(member))
+            grantMedia(live, member);
+    }
+}
+
+void RiloRoomService::onMediaReady(bool ready)
+{
+    if (!ready)
+        return;
+    // Janus is back (perhaps started anew, without the rooms it had): every running meeting
+    // gets a media room afresh and its members new tokens.
+    for (const std::shared_ptr<Live> &live : qAsConst(m_rooms)) {
+        const QString id = live->room.id();
+        m_media->meetingEnded(id, [](const RiloJanusRooms::Result &) {});
+        m_media->meetingStarted(id, [](const RiloJanusRooms::Result &) {});
+        const QSet<quint32> granted = live->media;
+        for (const quint32 member : granted)
+            grantMedia(live, member);
+    }
+}
 
 const RiloRoom *RiloRoomService::room(const QString &id) const
 {
@@ -162,8 +237,12 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         m_roomOf.remove(c);
     }
     std::shared_ptr<Live> &live = m_rooms[meeting.id];
-    if (!live)
+    if (!live) {
         live = std::make_shared<Live>(meeting);
+        // The meeting's media room; the members' tokens are granted in it (calls keep their order).
+        if (m_media)
+            m_media->meetingStarted(meeting.id, [](const RiloJanusRooms::Result &) {});
+    }
     const auto keep = live;
     outcome = keep->room.join(c->memberId, m_nameLookup(c->memberId));
     if (outcome.error == 0) {
@@ -179,6 +258,9 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
                  c->memberId, keep->room.memberIds().size());
     }
     answer(c, id, outcome);
+    // A member coming back on a new connection gets its media token there again.
+    if (outcome.error == 0 && keep->media.contains(c->memberId))
+        grantMedia(keep, c->memberId);
     broadcast(*keep, outcome.events);
     afterOutcome(meeting.id, outcome);
 }
@@ -214,7 +296,11 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
     if (outcome.ended || live->room.isEmpty()) {
         KIVO_LOG(kModule, "[%s][%s] room %s %s", qUtf8Printable(roomId), outcome.ended ? "ended" : "is empty");
         m_rooms.remove(roomId);
+        if (m_media)
+            m_media->meetingEnded(roomId, [](const RiloJanusRooms::Result &) {});
+        return;
     }
+    syncMedia(live);
 }
 
 void RiloRoomService::onConnectionClosed(RiloServerConnection *c)

@@ -16,6 +16,15 @@
 // room's one order. A member whose connection closes stays in the room for a grace time, so a
 // connection that comes back and joins again finds everything as it was; after it the member
 // has left ("lost"). An empty room is forgotten; an ended one at once.
+//
+// Media (with setMediaRooms): a running room has a Janus room of its own. A member admitted
+// to the room (entered, or let in from the waiting room) is granted a token of its own, and
+// only that member's connection gets it, as the push {"push":"media","room":meeting id,
+// "janus":Janus's address for clients,"media_room":id,"token":..} (again to a connection that
+// joins anew). Leaving, removal, moving back to the waiting room and a loss after the grace
+// time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
+// sent to anyone else. Without Janus (none configured, down) meetings run as before without
+// media and the members see no error; when Janus comes back the running rooms get their media.
 
 #include "server/riloroom.h"
 
@@ -26,6 +35,7 @@
 #include <functional>
 #include <memory>
 
+class RiloJanusRooms;
 class RiloServer;
 class RiloServerConnection;
 
@@ -56,6 +66,9 @@ public:
     void setMeetingLookup(MeetingLookup lookup) { m_meetingLookup = std::move(lookup); }
     void setNameLookup(NameLookup lookup) { m_nameLookup = std::move(lookup); }
 
+    // The media rooms of the running meetings (null: none); not owned, outlives this service.
+    void setMediaRooms(RiloJanusRooms *media);
+
     const RiloRoom *room(const QString &id) const;
     int roomCount() const { return m_rooms.size(); }
 
@@ -74,6 +87,7 @@ private:
         }
         RiloRoom room;
         QHash<quint32, Seat> seats;
+        QSet<quint32> media; // members granted a media token
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -84,6 +98,10 @@ private:
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
     void onConnectionClosed(RiloServerConnection *c);
     void dropLost(const QString &roomId, quint32 member, quint64 lostAt);
+    // Grants and withdraws media tokens as the room's admitted members are now.
+    void syncMedia(const std::shared_ptr<Live> &live);
+    void grantMedia(const std::shared_ptr<Live> &live, quint32 member);
+    void onMediaReady(bool ready);
 
     RiloServer *m_server;
     QHash<QString, std::shared_ptr<Live>> m_rooms;
@@ -93,4 +111,5 @@ private:
     QHash<RiloServerConnection *, QSet<QString>> m_attended;
     MeetingLookup m_meetingLookup;
     NameLookup m_nameLookup;
+    RiloJanusRooms *m_media = nullptr;
 };

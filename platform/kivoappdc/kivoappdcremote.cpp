@@ -33,7 +33,12 @@ constexpr int kLongestPauseMs = 8000;
 // Room intents are numbered from here on, apart from the library's requests.
 constexpr qint64 kFirstRoomId = qint64(1) << 40;
 
-void tellRoom(const QJsonObject &message);
+// Hands a message to the listener of its kind; false when there is none.
+bool tell(const QString &kind, const QJsonObject &message);
+void tellRoom(const QJsonObject &message)
+{
+    tell(QLatin1String(KivoAppDCRemote::kRoomPushes), message);
+}
 
 struct Waiting
 {
@@ -76,10 +81,17 @@ using CallSlotPtr = std::shared_ptr<CallSlot>;
 // Ids of blocking calls: above every request number of the library (32 bits).
 constexpr qint64 kFirstCallId = qint64(1) << 32;
 
+struct Listener
+{
+    KivoAppDCRemote::PushListener call;
+    bool bound = false; // to a context: called on its thread while it lives
+    QPointer<QObject> context;
+};
+
 struct Listeners
 {
     QMutex mutex;
-    QHash<QString, KivoAppDCRemote::PushListener> byKind;
+    QHash<QString, Listener> byKind;
 };
 
 Listeners &listeners()
@@ -311,13 +323,9 @@ private:
         if (!push.isEmpty()) {
             if (push == QLatin1String("session")) {
                 storeToken(o.value(QStringLiteral("token")).toString());
-            } else if (push == QLatin1String("room")) {
-                tellRoom(o);
             } else if (push == QLatin1String("meeting_changed")) {
                 engine.post(KivoAppDCReply::ConferenceUpdate, 0, KivoAppDCAnswer());
-            } else if (KivoAppDCRemote::PushListener listener = listenerOf(push)) {
-                listener(o);
-            } else if (push == QLatin1String("notice")) {
+            } else if (!tell(push, o) && push == QLatin1String("notice")) {
                 const KivoAppDCReply kind = kindNamed(o.value(QStringLiteral("kind")).toString());
                 if (kind != KivoAppDCReply::None)
                     engine.post(kind, 0, KivoAppDCWire::answerFrom(o));
@@ -344,11 +352,6 @@ private:
         engine.answerRemote(kind, seq, KivoAppDCWire::answerFrom(o));
     }
 
-    static KivoAppDCRemote::PushListener listenerOf(const QString &kind)
-    {
-        QMutexLocker lock(&listeners().mutex);
-        return listeners().byKind.value(kind);
-    }
 
     void failAll()
     {
@@ -460,8 +463,6 @@ struct RemoteState
     bool serving = false;
     QThread *thread = nullptr;
     QPointer<Link> link;
-    QPointer<QObject> roomContext;
-    KivoAppDCRemote::RoomListener roomListener;
     qint64 nextRoomId = kFirstRoomId;
 };
 
@@ -471,22 +472,27 @@ RemoteState &state()
     return *s;
 }
 
-// Hands a room message to the listener, on its context's thread.
-void tellRoom(const QJsonObject &message)
+bool tell(const QString &kind, const QJsonObject &message)
 {
-    QPointer<QObject> context;
-    KivoAppDCRemote::RoomListener listener;
+    Listener listener;
     {
-        QMutexLocker lock(&state().mutex);
-        context = state().roomContext;
-        listener = state().roomListener;
+        QMutexLocker lock(&listeners().mutex);
+        listener = listeners().byKind.value(kind);
     }
-    if (!context || !listener)
-        return;
-    QMetaObject::invokeMethod(context.data(), [context, listener, message] {
+    if (!listener.call)
+        return false;
+    if (!listener.bound) {
+        listener.call(message);
+        return true;
+    }
+    const QPointer<QObject> context = listener.context;
+    if (!context)
+        return true; // its context is gone: it listens no more
+    QMetaObject::invokeMethod(context.data(), [context, call = listener.call, message] {
         if (context)
-            listener(message);
+            call(message);
     }, Qt::QueuedConnection);
+    return true;
 }
 
 } // namespace
@@ -598,20 +604,13 @@ KivoAppDCAnswer KivoAppDCRemote::call(const QString &function, const QVariantLis
     return slot->answer;
 }
 
-void KivoAppDCRemote::setPushListener(const QString &kind, PushListener listener)
+void KivoAppDCRemote::setPushListener(const QString &kind, PushListener listener, QObject *context)
 {
     QMutexLocker lock(&listeners().mutex);
     if (listener)
-        listeners().byKind.insert(kind, std::move(listener));
+        listeners().byKind.insert(kind, Listener{std::move(listener), context != nullptr, context});
     else
         listeners().byKind.remove(kind);
-}
-
-void KivoAppDCRemote::setRoomListener(QObject *context, RoomListener listener)
-{
-    QMutexLocker lock(&state().mutex);
-    state().roomContext = context;
-    state().roomListener = context ? std::move(listener) : RoomListener();
 }
 
 qint64 KivoAppDCRemote::sendRoom(const QString &call, const QJsonObject &intent)

@@ -16,9 +16,9 @@
 //
 // The room engine shares the connection: room intents (calls "room_...") go out with ids of
 // their own range, and their replies, the server's room events ({"push":"room",...}) and the
-// connection's loss and return ({"link":"lost"} / {"link":"back"}) go to the room listener, on
-// its context's thread, in the order they came. A room intent while the connection is down is
-// answered at once with the network error.
+// connection's loss and return ({"link":"lost"} / {"link":"back"}) go to the push listener of
+// kind "room" (kRoomPushes), in the order they came. A room intent while the connection is
+// down is answered at once with the network error.
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 
@@ -54,13 +54,12 @@ public:
     // library's request numbers, so the two never meet.
     static KivoAppDCAnswer call(const QString &function, const QVariantList &args,
                                 int timeoutMs = kRequestTimeoutMs);
-    // Pushes of one kind go to the listener (on the connection's thread; keep it short) instead
-    // of becoming notices. A null listener removes it.
+    // Pushes of one kind go to the listener instead of becoming notices, one listener per kind.
+    // Without a context it runs on the connection's thread (keep it short); with one, on the
+    // context's thread, and not once the context is gone. A null listener removes it.
     using PushListener = std::function<void(const QJsonObject &push)>;
-    static void setPushListener(const QString &kind, PushListener listener);
-    using RoomListener = std::function<void(const QJsonObject &message)>;
-    // One listener at a time; a null context (or one that is gone) listens no more.
-    static void setRoomListener(QObject *context, RoomListener listener);
+    static void setPushListener(const QString &kind, PushListener listener, QObject *context = nullptr);
+    static constexpr const char *kRoomPushes = "room";
     // Sends a room intent with its argument object; returns its id (its reply names it).
     static qint64 sendRoom(const QString &call, const QJsonObject &intent);
 };

@@ -138,7 +138,8 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
     , m_engine(engine)
 {
     g_installed = this;
-    KivoAppDCRemote::setRoomListener(this, [this](const QJsonObject &message) { onMessage(message); });
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes),
+                                     [this](const QJsonObject &message) { onMessage(message); }, this);
     KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
                                          KivoEngineCalls::Finish finish) {
         return forward(operation, args, seq, std::move(finish));
@@ -153,7 +154,7 @@ KivoRemoteRoom::~KivoRemoteRoom()
         return;
     g_installed = nullptr;
     KivoEngineCalls::setForwarder({});
-    KivoAppDCRemote::setRoomListener(nullptr, {});
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
 }
 
 QString KivoRemoteRoom::selfId() const

@@ -4,8 +4,12 @@
 // the time-out; killing the server gives the network error and a meeting-change notice, and a
 // restarted server takes the client back without a new sign-in; a sign-in of the same account
 // elsewhere ends the session with the library's error notice; an order's payment comes back as
-// the query's answer. Nothing the log keeps holds the password or the session token.
+// the query's answer. Nothing the log keeps holds the password or the session token. Room
+// messages (intent replies, the connection's loss and return, the network error of an intent
+// while it is down) reach the room listener on its context's thread, and nothing once the
+// context is gone.
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "tests/support/kivoscopedtimescale.h"
@@ -118,6 +122,38 @@ int loginError(KivoSeq seq)
     return errorOf(seen().logins, seq);
 }
 
+// Room messages as the room engine gets them: through the listener of room pushes, bound to
+// this object's thread and lifetime.
+class RoomInbox : public QObject
+{
+public:
+    RoomInbox()
+    {
+        KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), [this](const QJsonObject &m) {
+            offThread = offThread || QThread::currentThread() != thread();
+            messages.append(m);
+        }, this);
+    }
+    ~RoomInbox() override { KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {}); }
+    QJsonObject waitFor(const QString &key, const QJsonValue &value)
+    {
+        QJsonObject found;
+        (void)QTest::qWaitFor([&] {
+            for (const QJsonObject &m : qAsConst(messages)) {
+                if (m.value(key) == value) {
+                    found = m;
+                    return true;
+                }
+            }
+            return false;
+        }, 20000);
+        return found;
+    }
+
+    QList<QJsonObject> messages;
+    bool offThread = false;
+};
+
 int changeNotices()
 {
     QMutexLocker lock(&seen().mutex);
@@ -141,6 +177,7 @@ private slots:
     void cleanupTestCase();
     void requestsAreServedByTheServer();
     void anUnansweredRequestGetsTheNetworkError();
+    void roomRepliesReachTheLivingListenerOnly();
     void lossAndReturnWithoutANewSignIn();
     void orderPaymentComesBackAsTheQueryAnswer();
     void aSignInElsewhereEndsTheSession();
@@ -278,8 +315,34 @@ void TestKivoAppDCRemote::anUnansweredRequestGetsTheNetworkError()
     QCOMPARE(id, kDemoId);
 }
 
+void TestKivoAppDCRemote::roomRepliesReachTheLivingListenerOnly()
+{
+    {
+        RoomInbox inbox;
+        const qint64 id = KivoAppDCRemote::sendRoom(QStringLiteral("room_join"), {{"room", "no-such-meeting"}});
+        const QJsonObject reply = inbox.waitFor(QStringLiteral("id"), double(id));
+        QCOMPARE(reply.value("error").toInt(), 10003);
+        QVERIFY(!inbox.offThread);
+    }
+    // A listener whose context is gone hears nothing more.
+    bool heard = false;
+    auto gone = std::make_unique<QObject>();
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), [&heard](const QJsonObject &) {
+        heard = true;
+    }, gone.get());
+    gone.reset();
+    KivoAppDCRemote::sendRoom(QStringLiteral("room_join"), {{"room", "no-such-meeting"}});
+    // The server answers in order: the room reply came before this one's.
+    quint32 self = 0;
+    QCOMPARE(selfInfo(&self), 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!heard);
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
+}
+
 void TestKivoAppDCRemote::lossAndReturnWithoutANewSignIn()
 {
+    RoomInbox room;
     quint32 id = 0;
     QCOMPARE(selfInfo(&id), 0);
     const int before = changeNotices();
@@ -288,11 +351,17 @@ void TestKivoAppDCRemote::lossAndReturnWithoutANewSignIn()
     // The loss is told, and requests get the network error at once.
     QTRY_VERIFY_WITH_TIMEOUT(changeNotices() > before, 10000);
     QCOMPARE(selfInfo(&id, 2000), -102);
+    // The room hears of it, and its intents get the network error at once.
+    QVERIFY(!room.waitFor(QStringLiteral("link"), QStringLiteral("lost")).isEmpty());
+    const qint64 intent = KivoAppDCRemote::sendRoom(QStringLiteral("room_chat"), {{"text", "hello"}});
+    QCOMPARE(room.waitFor(QStringLiteral("id"), double(intent)).value("error").toInt(), KivoAppDCRemote::kNetworkError);
 
     const int lost = changeNotices();
     QVERIFY(startServer(listen));
     // Back by itself: told again, and the session holds without a new sign-in.
     QTRY_VERIFY_WITH_TIMEOUT(changeNotices() > lost, 20000);
+    QVERIFY(!room.waitFor(QStringLiteral("link"), QStringLiteral("back")).isEmpty());
+    QVERIFY(!room.offThread);
     id = 0;
     QCOMPARE(selfInfo(&id), 0);
     QCOMPARE(id, kDemoId);

@@ -4,10 +4,18 @@
 // when the member leaves; the admin key and the tokens stay out of both logs; Janus listens on
 // loopback only. Without Janus every call answers a clear error at once and the outage is
 // logged once; a Janus without the VideoRoom plugin counts as none. And the config's [janus]
-// group with its refusals.
+// group with its refusals. With the room service on real sockets: each member admitted to a
+// running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
+// a loss after the grace time and the meeting's end withdraw it; without Janus meetings run as
+// before.
 #include "server/rilojanusrooms.h"
+#include "server/riloroomservice.h"
+#include "server/riloserver.h"
 #include "server/riloserverconfig.h"
+#include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivotestwireclient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -151,6 +159,54 @@ std::unique_ptr<QProcess> launchJanus(const QString &janus, const QString &confi
     return process;
 }
 
+// A rilo-server on 127.0.0.1 with the room service on these media rooms: the session of a
+// hello "member-N" is member N's; meeting "mw" has host 1 and a waiting room.
+std::unique_ptr<RiloServer> roomServer(RiloJanusRooms *media, std::unique_ptr<RiloRoomService> *service)
+{
+    RiloServerConfig config;
+    config.address = QHostAddress(QHostAddress::LocalHost);
+    config.port = 0;
+    auto server = std::make_unique<RiloServer>(config);
+    server->setResumer([](RiloServerConnection *c, const QByteArray &token) {
+        c->memberId = token.startsWith("member-") ? token.mid(7).toUInt() : 0;
+        return c->memberId != 0;
+    });
+    *service = std::make_unique<RiloRoomService>(server.get());
+    (*service)->setMeetingLookup([](const QString &meeting, RiloRoomService::Meeting *out) {
+        out->id = meeting;
+        out->hostId = 1;
+        out->waitingRoom = true;
+        return meeting == QLatin1String("mw");
+    });
+    (*service)->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
+    (*service)->setMediaRooms(media);
+    QString error;
+    if (!server->start(&error))
+        return nullptr;
+    return server;
+}
+
+// A member of meeting "mw" on a connection of its own, its join answered.
+bool enterMeeting(KivoTestWireClient *client, const QUrl &url, quint32 member)
+{
+    return !client->connectTo(url, QStringLiteral("member-%1").arg(member)).isEmpty()
+        && client->code(QStringLiteral("room_join"), {QVariantMap{{"room", "mw"}}}) == 0;
+}
+
+QJsonObject mediaPush(KivoTestWireClient &client)
+{
+    return client.waitFor([](const QJsonObject &o) { return o.value("push").toString() == QLatin1String("media"); });
+}
+
+bool received(const KivoTestWireClient &client, const QString &text)
+{
+    for (const QJsonObject &o : client.received) {
+        if (QJsonDocument(o).toJson().contains(text.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
 void endJanus(QProcess *process)
 {
     process->terminate();
@@ -170,6 +226,8 @@ private slots:
     void cleanupTestCase();
     void roomTokensAndDestroy();
     void callsInARowKeepTheirOrder();
+    void meetingMembersGetTokensOfTheirOwn();
+    void meetingsRunWithoutJanus();
     void secretsStayOutOfTheLogs();
     void listensOnLoopbackOnly();
     void janusGoneAnswersErrors();
@@ -307,6 +365,121 @@ void TestRiloJanusRooms::roomTokensAndDestroy()
     QVERIFY(noRoom && !noRoom->ok);
     QVERIFY2(noRoom->error.contains(QStringLiteral("no media room")), qPrintable(noRoom->error));
     QVERIFY(await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-2"), done); })->ok);
+}
+
+void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
+{
+    NEED_JANUS();
+    std::unique_ptr<RiloRoomService> service;
+    const std::unique_ptr<RiloServer> server = roomServer(m_rooms.get(), &service);
+    QVERIFY(server);
+    JanusProbe probe;
+    QVERIFY(probe.open(m_rooms->clientUrl()));
+
+    KivoTestWireClient host, guest;
+    QVERIFY(enterMeeting(&host, server->url(), 1));
+    const QJsonObject hostMedia = mediaPush(host);
+    QCOMPARE(hostMedia.value("room").toString(), QStringLiteral("mw"));
+    QCOMPARE(hostMedia.value("janus").toString(), m_rooms->clientUrl().toString());
+    const qint64 room = static_cast<qint64>(hostMedia.value("media_room").toDouble());
+    QVERIFY(room != 0);
+    QCOMPARE(m_rooms->roomOf(QStringLiteral("mw")), room);
+    const QString hostToken = hostMedia.value("token").toString();
+    QCOMPARE(probe.join(room, hostToken).value("videoroom").toString(), QStringLiteral("joined"));
+
+    // A waiting member has no token until it is let in.
+    QVERIFY(enterMeeting(&guest, server->url(), 2));
+    QCOMPARE(host.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "hello"}}}), 0);
+    QVERIFY(guest.pushes("media").isEmpty());
+    QCOMPARE(host.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
+    const QJsonObject guestMedia = mediaPush(guest);
+    QCOMPARE(static_cast<qint64>(guestMedia.value("media_room").toDouble()), room);
+    const QString guestToken = guestMedia.value("token").toString();
+    QVERIFY(guestToken.size() >= 16 && guestToken != hostToken);
+    QCOMPARE(probe.join(room, guestToken).value("videoroom").toString(), QStringLiteral("joined"));
+    // Each token went to its own member only, once.
+    QCOMPARE(host.pushes("media").size(), 1);
+    QVERIFY(!received(host, guestToken));
+    QVERIFY(!received(guest, hostToken));
+
+    // The same member on a new connection gets its token there again.
+    KivoTestWireClient hostAgain;
+    QVERIFY(enterMeeting(&hostAgain, server->url(), 1));
+    QCOMPARE(mediaPush(hostAgain).value("token").toString(), hostToken);
+
+    // Back to the waiting room: refused; let in again: a new token.
+    QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}, {"wait", true}}}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestToken).value("error_code").toInt(), 433, 5000);
+    QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(guest.pushes("media").size(), 2, 5000);
+    const QString guestAgain = guest.pushes("media").last().value("token").toString();
+    QVERIFY(!guestAgain.isEmpty() && guestAgain != guestToken);
+    QCOMPARE(probe.join(room, guestAgain).value("videoroom").toString(), QStringLiteral("joined"));
+
+    // Left: the token is refused; the host's still admits.
+    QCOMPARE(guest.code(QStringLiteral("room_leave"), {QVariantMap()}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, guestAgain).value("error_code").toInt(), 433, 5000);
+    QCOMPARE(probe.join(room, hostToken).value("videoroom").toString(), QStringLiteral("joined"));
+
+    // Lost after the grace time: refused as well.
+    {
+        const KivoScopedTimeScale fast(0.02);
+        KivoTestWireClient lost;
+        QVERIFY(enterMeeting(&lost, server->url(), 3));
+        QCOMPARE(hostAgain.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "3"}}}), 0);
+        const QString lostToken = mediaPush(lost).value("token").toString();
+        QVERIFY(!lostToken.isEmpty());
+        QVERIFY(!received(hostAgain, lostToken));
+        lost.socket.close();
+        QTRY_COMPARE_WITH_TIMEOUT(probe.join(room, lostToken).value("error_code").toInt(), 433, 5000);
+    }
+
+    // Janus started anew (without its rooms): the running meeting gets a media room again and
+    // its member a new token.
+    stopJanus();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->isReady(), 10000);
+    QVERIFY(startJanus());
+    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(hostAgain.pushes("media").size(), 2, 10000);
+    const QJsonObject renewed = hostAgain.pushes("media").last();
+    const qint64 newRoom = static_cast<qint64>(renewed.value("media_room").toDouble());
+    JanusProbe after;
+    QVERIFY(after.open(m_rooms->clientUrl()));
+    QCOMPARE(after.join(newRoom, renewed.value("token").toString()).value("videoroom").toString(), QStringLiteral("joined"));
+
+    // The meeting's end takes its media room with it.
+    QCOMPARE(hostAgain.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!after.exists(newRoom), 5000);
+    QCOMPARE(m_rooms->roomOf(QStringLiteral("mw")), 0);
+    for (const QString &token : {hostToken, guestToken, guestAgain})
+        QVERIFY(!m_log->lines().join(QLatin1Char('\n')).contains(token));
+}
+
+void TestRiloJanusRooms::meetingsRunWithoutJanus()
+{
+    RiloJanusRooms::Settings s = settings();
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(freePort())); // nothing listens there
+    RiloJanusRooms absent(s);
+    absent.start();
+    RiloJanusRooms none{RiloJanusRooms::Settings{}};
+    for (RiloJanusRooms *media : {&absent, &none}) {
+        std::unique_ptr<RiloRoomService> service;
+        const std::unique_ptr<RiloServer> server = roomServer(media, &service);
+        QVERIFY(server);
+        KivoTestWireClient host, guest;
+        QVERIFY(enterMeeting(&host, server->url(), 1));
+        QVERIFY(enterMeeting(&guest, server->url(), 2));
+        QCOMPARE(host.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
+        QCOMPARE(host.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "no media today"}}}), 0);
+        QVERIFY(!guest.waitFor([](const QJsonObject &o) { return o.value("event").toString() == QLatin1String("chat"); }).isEmpty());
+        // No media and no error for the members: only the room's own events reached them.
+        for (const KivoTestWireClient *c : {&host, &guest}) {
+            for (const QJsonObject &o : c->received)
+                QVERIFY2(!o.contains("push") || o.value("push").toString() == QLatin1String("room"),
+                         QJsonDocument(o).toJson().constData());
+        }
+        QCOMPARE(host.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
+    }
 }
 
 void TestRiloJanusRooms::callsInARowKeepTheirOrder()

@@ -10,6 +10,7 @@
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivotestwireclient.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -54,59 +55,42 @@ RiloRoom populatedRoom()
     return room;
 }
 
-// One member's client on a real socket: says hello with its session, calls intents and keeps
-// the room events it was sent.
-class Member
+// One member's client on a real socket: the wire test client with the session of "member-N",
+// calling intents with their one object and keeping the room events it was sent.
+class Member : public KivoTestWireClient
 {
 public:
     explicit Member(quint32 id)
-        : m_token(QStringLiteral("member-%1").arg(id))
+        : m_session(QStringLiteral("member-%1").arg(id))
     {
-        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
-            const QJsonObject o = QJsonDocument::fromJson(text.toUtf8()).object();
-            if (o.value(QStringLiteral("push")).toString() == QLatin1String("room"))
-                events.append(o);
-            else if (o.contains(QStringLiteral("id")))
-                m_replies.insert(qint64(o.value(QStringLiteral("id")).toDouble()), o);
-            else if (o.contains(QStringLiteral("hello")))
-                m_greeted = true;
-        });
     }
 
-    bool connectTo(const QUrl &url)
-    {
-        m_socket.open(url);
-        if (!QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000))
-            return false;
-        m_socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), m_token)));
-        return QTest::qWaitFor([&] { return m_greeted; }, 5000);
-    }
+    bool connectTo(const QUrl &url) { return !KivoTestWireClient::connectTo(url, m_session).isEmpty(); }
     void close()
     {
-        m_socket.close();
-        (void)QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
+        socket.close();
+        (void)QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000);
     }
-    void sendRaw(const QByteArray &frame) { m_socket.sendTextMessage(QString::fromUtf8(frame)); }
+    void sendRaw(const QByteArray &frame) { socket.sendTextMessage(QString::fromUtf8(frame)); }
 
     // Calls an intent and waits for its reply.
     QJsonObject call(const QString &name, const QJsonObject &intent = QJsonObject())
     {
-        const qint64 id = ++m_nextId;
-        sendRaw(KivoAppDCWire::request(id, name, {intent.toVariantMap()}));
-        (void)QTest::qWaitFor([&] { return m_replies.contains(id); }, 5000);
-        return m_replies.take(id);
+        return KivoTestWireClient::call(name, {intent.toVariantMap()});
     }
     static int error(const QJsonObject &reply) { return reply.value(QStringLiteral("error")).toInt(-1); }
     static QJsonObject record(const QJsonObject &reply) { return reply.value(QStringLiteral("record")).toObject(); }
 
+    QList<QJsonObject> events() const { return pushes(QStringLiteral("room")); }
     // The first event of that kind at or after `from`, waiting for it.
     QJsonObject waitEvent(const QString &kind, int from = 0)
     {
         QJsonObject found;
         (void)QTest::qWaitFor([&] {
-            for (int i = from; i < events.size(); ++i) {
-                if (events.at(i).value(QStringLiteral("event")).toString() == kind) {
-                    found = events.at(i);
+            const QList<QJsonObject> all = events();
+            for (int i = from; i < all.size(); ++i) {
+                if (all.at(i).value(QStringLiteral("event")).toString() == kind) {
+                    found = all.at(i);
                     return true;
                 }
             }
@@ -117,19 +101,13 @@ public:
     QStringList eventKinds() const
     {
         QStringList kinds;
-        for (const QJsonObject &e : events)
+        for (const QJsonObject &e : events())
             kinds << e.value(QStringLiteral("event")).toString();
         return kinds;
     }
 
-    QList<QJsonObject> events;
-
 private:
-    QWebSocket m_socket;
-    QString m_token;
-    QHash<qint64, QJsonObject> m_replies;
-    qint64 m_nextId = 0;
-    bool m_greeted = false;
+    QString m_session;
 };
 
 QStringList memberIds(const QJsonObject &snapshot)
@@ -420,10 +398,10 @@ void TestRiloRoomService::eventsInOneOrder()
         host->sendRaw(KivoAppDCWire::request(100 + i, QStringLiteral("room_chat"), {QVariantMap{{"text", QStringLiteral("h%1").arg(i)}}}));
         attendee->sendRaw(KivoAppDCWire::request(100 + i, QStringLiteral("room_chat"), {QVariantMap{{"text", QStringLiteral("a%1").arg(i)}}}));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(attendee->events.size(), 20, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(host->events.size(), 21, 5000);
-    QList<QJsonObject> seen = host->events.mid(1);
-    QCOMPARE(seen, attendee->events);
+    QTRY_COMPARE_WITH_TIMEOUT(attendee->events().size(), 20, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->events().size(), 21, 5000);
+    QList<QJsonObject> seen = host->events().mid(1);
+    QCOMPARE(seen, attendee->events());
     for (int i = 1; i < seen.size(); ++i)
         QCOMPARE(seen.at(i).value(QStringLiteral("seq")).toDouble(), seen.at(i - 1).value(QStringLiteral("seq")).toDouble() + 1);
 }
@@ -475,7 +453,7 @@ void TestRiloRoomService::attendeeCannotMuteHost()
     auto attendee = enter(kAttendee);
     QVERIFY(host && attendee);
     QCOMPARE(Member::error(host->call(QStringLiteral("room_mute"), args({{"user", "1"}, {"mute", false}}))), 0);
-    const int heard = host->events.size();
+    const int heard = host->events().size();
     const QJsonObject refused = attendee->call(QStringLiteral("room_mute"), args({{"user", "1"}, {"mute", true}}));
     QCOMPARE(Member::error(refused), RiloRoom::kNoPermission);
     QCOMPARE(Member::error(attendee->call(QStringLiteral("room_end"))), RiloRoom::kNoPermission);
@@ -484,7 +462,7 @@ void TestRiloRoomService::attendeeCannotMuteHost()
     // Nobody was told anything.
     QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "still here"}}))), 0);
     QCOMPARE(host->waitEvent(QStringLiteral("chat"), heard).value(QStringLiteral("seq")).toDouble(),
-             host->events.at(heard - 1).value(QStringLiteral("seq")).toDouble() + 1);
+             host->events().at(heard - 1).value(QStringLiteral("seq")).toDouble() + 1);
 }
 
 void TestRiloRoomService::hostMutesAttendee()
@@ -493,7 +471,7 @@ void TestRiloRoomService::hostMutesAttendee()
     auto attendee = enter(kAttendee);
     QVERIFY(host && attendee);
     QCOMPARE(Member::error(attendee->call(QStringLiteral("room_mute"), args({{"user", "3"}, {"mute", false}}))), 0);
-    const int from = attendee->events.size();
+    const int from = attendee->events().size();
     QCOMPARE(Member::error(host->call(QStringLiteral("room_mute"), args({{"user", "3"}, {"mute", true}}))), 0);
     const QJsonObject state = attendee->waitEvent(QStringLiteral("member_state"), from);
     QCOMPARE(state.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
