@@ -23,7 +23,7 @@
 #include <functional>
 #include <thread>
 
-namespace {
+namespace docsremote {
 
 const QString kDocsId = QStringLiteral("0123456789abcdef0123456789abcdef");
 
@@ -92,7 +92,9 @@ ScriptedServer::Handler serving(const QString &name, const QByteArray &content, 
     };
 }
 
-} // namespace
+} // namespace docsremote
+
+using namespace docsremote;
 
 class TestKivoDocsRemote : public QObject
 {
