@@ -13,8 +13,10 @@ KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
 {
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
 
+    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
+    m_shadowMargin = radius;
     auto *frame = new QWidget(this);
-    frame->setFixedSize(240, 129);
+    frame->setFixedSize(240 + 2 * radius, 129 + 2 * radius);
     auto *main = new QWidget(frame);
     main->setObjectName(QStringLiteral("popwidget_main_container"));
     main->setFixedSize(240, 129);
@@ -52,19 +54,23 @@ KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
     mainLayout->addWidget(top);
     mainLayout->addWidget(bottom);
 
-    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
     auto *frameLayout = new QHBoxLayout(frame);
     frameLayout->setSpacing(0);
     frameLayout->setContentsMargins(radius, radius, radius, radius);
     frameLayout->addWidget(main);
     if (radius > 0) {
-        auto *shadow = new KivoWindowShadowEffect(frame, radius, false, false);
+        auto *shadow = KivoWindowShadowEffect::decorate(frame, radius, main);
         shadow->setShadowColor(QColor(0, 0, 0), qRound(0.3 * 255));
         shadow->setBackgroundColor(QColor(0x27, 0x29, 0x2b));
     }
 }
 
 KivoMemberListPopupWidget::~KivoMemberListPopupWidget() = default;
+
+int KivoMemberListPopupWidget::shadowMargin() const
+{
+    return m_shadowMargin;
+}
 
 KivoToolButton *KivoMemberListPopupWidget::closeAllVideoButton() const
 {

@@ -20,8 +20,12 @@ public:
     QCheckBox *allowMicrophoneCheckBox() const;
     QCheckBox *allowCameraCheckBox() const;
     QCheckBox *allowChatCheckBox() const;
+    // The shadow margin around the switches (0 without a compositor): the pop-up is as much
+    // larger than its 240 x 129 of switches on every side.
+    int shadowMargin() const;
 
 private:
+    int m_shadowMargin = 0;
     KivoToolButton *m_closeAllVideo = nullptr;
     QCheckBox *m_allowMicrophone = nullptr;
     QCheckBox *m_allowCamera = nullptr;

@@ -333,7 +333,9 @@ void KivoMemberListWidget::togglePopup()
         return;
     }
     const QPoint p = mapToGlobal(m_more->pos() + m_bottomContainer->pos());
-    m_popup->move(p.x() - 168, p.y() - 146);
+    // The switches keep their place whatever shadow margin surrounds them.
+    const int margin = m_popup->shadowMargin();
+    m_popup->move(p.x() - 168 - margin, p.y() - 146 - margin);
     KivoRoomManager *manager = kivoRoomManager();
     if (const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>()) {
         // Showing the room's switches must not switch them.

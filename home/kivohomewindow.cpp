@@ -99,11 +99,7 @@ KivoHomeWindow::KivoHomeWindow(QWidget *parent)
     box->setSpacing(0);
     box->setContentsMargins(radius, radius, radius, radius);
     box->addWidget(d->container);
-    new KivoWindowShadowEffect(this, radius, false, false);
-    // The margins show the shadow over the desktop: without a translucent window they would be
-    // an opaque frame around the screens.
-    if (radius > 0)
-        setAttribute(Qt::WA_TranslucentBackground);
+    KivoWindowShadowEffect::decorate(this, radius, d->container);
 }
 
 KivoHomeWindow::~KivoHomeWindow()

@@ -163,10 +163,11 @@ KivoPayWindowPrivate::KivoPayWindowPrivate(KivoPayWindow *owner)
 
 void KivoPayWindowPrivate::initWindow()
 {
+    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    shadowRadius = radius;
     window->setFixedSize(600, 600);
     window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
     window->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
 
     container = new QWidget(window);
     container->setObjectName(QStringLiteral("container"));
@@ -174,7 +175,6 @@ void KivoPayWindowPrivate::initWindow()
 
     pageContainer = new QWidget(container);
     pageContainer->setObjectName(QStringLiteral("page_container"));
-    pageContainer->setFixedSize(600, 550);
     (new KivoMovableAbility(pageContainer, window->parentWidget()))->enableMove(true);
 
     initAccountPage();
@@ -192,6 +192,7 @@ void KivoPayWindowPrivate::initWindow()
     pageStack->addWidget(tradeFlowPage);
     pageStack->addWidget(tradeFlowErrorPage);
     pageStack->setCurrentIndex(0);
+    setHeights(600, 550);
     titleLabel->setVisible(true);
     backButton->setVisible(false);
 
@@ -200,10 +201,7 @@ void KivoPayWindowPrivate::initWindow()
     containerLayout->addWidget(pageContainer);
     hbox(window, radius, radius, radius, radius)->addWidget(container);
 
-    auto *shadow = new KivoWindowShadowEffect(window, radius, false, false);
-    Q_UNUSED(shadow)
-    if (radius > 0 && window->parentWidget())
-        window->parentWidget()->setAttribute(Qt::WA_TranslucentBackground);
+    KivoWindowShadowEffect::decorate(window, radius, container);
 }
 
 void KivoPayWindowPrivate::initTitleBar()
@@ -218,8 +216,8 @@ void KivoPayWindowPrivate::initTitleBar()
 
     auto *left = new QWidget(titleBar);
     left->setObjectName(QStringLiteral("title_bar_left"));
-    left->setFixedWidth(554);
-    QHBoxLayout *leftLayout = hbox(left, 40, 26, 0, 0);
+    left->setFixedWidth(554 - 2 * shadowRadius);
+    QHBoxLayout *leftLayout = hbox(left, sidePadding(), 26, 0, 0);
     titleLabel = label(QStringLiteral("accountpage_title"), kText_account_with_money, left, Qt::AlignLeft | Qt::AlignBottom);
     titleLabel->setFixedHeight(24);
     backButton = new KivoToolButton(kKivoIconPersonalPageBack, left);
@@ -258,8 +256,8 @@ void KivoPayWindowPrivate::initAccountPage()
         return;
     accountPage = new QWidget(pageContainer);
     accountPage->setObjectName(QStringLiteral("pay_window_account_page"));
-    accountPage->setFixedSize(600, 550);
-    QVBoxLayout *layout = vbox(accountPage, 40, 26, 40, 0);
+    accountPage->setFixedSize(pageSize(550));
+    QVBoxLayout *layout = vbox(accountPage, sidePadding(), 26, sidePadding(), 0);
 
     // Header: the remaining minutes on the left, the order-history and questions links on the right.
     auto *header = new QWidget(accountPage);
@@ -515,8 +513,8 @@ void KivoPayWindowPrivate::initTradeFlowPage()
         return;
     tradeFlowPage = new QWidget(pageContainer);
     tradeFlowPage->setObjectName(QStringLiteral("pay_window_account_page"));
-    tradeFlowPage->setFixedSize(600, 550);
-    QVBoxLayout *layout = vbox(tradeFlowPage, 40, 10, 0, 44);
+    tradeFlowPage->setFixedSize(pageSize(550));
+    QVBoxLayout *layout = vbox(tradeFlowPage, sidePadding(), 10, 0, 44);
     layout->addSpacing(6);
     auto *tips = new QWidget(tradeFlowPage);
     tips->setObjectName(QStringLiteral("trade_flow_tip_container"));
@@ -533,7 +531,7 @@ void KivoPayWindowPrivate::initTradeFlowPage()
     layout->addWidget(tips);
     layout->addSpacing(8);
     tradeFlowTable = new KivoPaytTradeFlowTable(tradeFlowPage);
-    tradeFlowTable->setFixedSize(560, 412);
+    tradeFlowTable->setFixedSize(pageSize(0).width() - sidePadding(), 412);
     tradeFlowTable->setItemDelegate(new KivoPaytTradeFlowTableDelegate(tradeFlowPage));
     layout->addWidget(tradeFlowTable);
     layout->addStretch();
@@ -547,7 +545,7 @@ void KivoPayWindowPrivate::initTradeFlowErrorPage()
     tradeFlowErrorPage = errorPage(pageContainer, 120, QStringLiteral("trade_flow_label_error_tip"),
                                    kText_pay_transcation_error_network, QStringLiteral("trade_flow_error_retry"), &retry);
     tradeFlowErrorPage->setObjectName(QStringLiteral("trade_flow_error_page"));
-    tradeFlowErrorPage->setFixedSize(600, 550);
+    tradeFlowErrorPage->setFixedSize(pageSize(550));
     QObject::connect(retry, &KivoToolButton::clicked, window, &KivoPayWindow::refreshTradeFlowPage);
 }
 
@@ -639,9 +637,25 @@ void KivoPayWindowPrivate::removeAdvertisement()
         banner->deleteLater();
         emit window->advertisementClosed();
     }
-    window->setFixedHeight(632);
-    pageContainer->setFixedSize(600, 550);
-    accountPage->setFixedSize(600, 550);
+    setHeights(632, 550);
+}
+
+QSize KivoPayWindowPrivate::pageSize(int pageHeight) const
+{
+    return QSize(600 - 2 * shadowRadius, pageHeight);
+}
+
+int KivoPayWindowPrivate::sidePadding() const
+{
+    return 40 - shadowRadius;
+}
+
+void KivoPayWindowPrivate::setHeights(int windowHeight, int pageHeight)
+{
+    window->setFixedHeight(windowHeight);
+    pageContainer->setFixedSize(pageSize(pageHeight));
+    if (accountPage)
+        accountPage->setFixedSize(pageSize(pageHeight));
 }
 
 KivoPayWindow::KivoPayWindow(QWidget *parent, Qt::WindowFlags flags)
@@ -714,7 +728,7 @@ void KivoPayWindow::updateAdvertisement(bool visible, const KivoAdverConfig &con
             banner->setContentsMargins(0, 0, 0, 0);
             auto *strip = new QWidget(banner);
             strip->setObjectName(QStringLiteral("container_advertisement_tip"));
-            strip->setFixedSize(600, 48);
+            strip->setFixedSize(d->pageSize(48));
             strip->setCursor(Qt::PointingHandCursor);
             strip->installEventFilter(this);
             hbox(banner)->addWidget(strip);
@@ -741,9 +755,7 @@ void KivoPayWindow::updateAdvertisement(bool visible, const KivoAdverConfig &con
             });
             d->accountContainer->layout()->addWidget(banner);
         }
-        d->pageContainer->setFixedSize(600, 598);
-        d->accountPage->setFixedSize(600, 598);
-        setFixedHeight(680);
+        d->setHeights(680, 598);
     } else {
         d->removeAdvertisement();
     }

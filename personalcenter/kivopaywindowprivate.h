@@ -37,11 +37,18 @@ public:
     void trackPageClick(const QString &operation);
     // Removes the banner when there is one (emitting advertisementClosed) and shrinks the page.
     void removeAdvertisement();
+    // The window's width of 600 and its heights include the shadow margins; the pages are as
+    // wide as what is inside them, and the shadow margin takes its share of the pages' and the
+    // title's 40 px side padding, so the 520 px of content keep their width.
+    QSize pageSize(int pageHeight) const;
+    int sidePadding() const;
+    void setHeights(int windowHeight, int pageHeight);
 
     QString privacyLink;
     QString serviceLink;
     QString questionLink;
     KivoPayWindow *window = nullptr;
+    int shadowRadius = 0;
     QWidget *container = nullptr;
     QWidget *titleBar = nullptr;
     QWidget *pageContainer = nullptr;

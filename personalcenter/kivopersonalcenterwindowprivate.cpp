@@ -191,9 +191,7 @@ void KivoPersonalCenterWindowPrivate::initWindow()
     outer->setSpacing(0);
     outer->setContentsMargins(radius, radius, radius, radius);
     outer->addWidget(container);
-    auto *shadow = new KivoWindowShadowEffect(q, radius, false, false);
-    if (shadow->blurRadius() > 0 && q->parentWidget())
-        q->parentWidget()->setAttribute(Qt::WA_TranslucentBackground);
+    KivoWindowShadowEffect::decorate(q, radius, container);
 
     spinner = new KivoSpinner(q, true, true);
 }

@@ -78,8 +78,9 @@ KivoConferenceInfoView::KivoConferenceInfoView(QWidget *parent)
         setStyleSheet(sheet);
 
     // The library's first flag would drop the background this pop-up is given; the shadow
-    // keeps its own background colour and prefers the system's shadow.
-    auto *shadow = new KivoWindowShadowEffect(this, KivoWindowShadowEffect::toLimitedBlurRadius(5, true), false, true);
+    // keeps its own background colour and prefers the system's shadow. It lies within the
+    // pop-up's own padding, which the translucent pop-up lets show the desktop around it.
+    auto *shadow = KivoWindowShadowEffect::decorate(this, KivoWindowShadowEffect::toLimitedBlurRadius(5, true), nullptr);
     shadow->setBackgroundColor(QColor(QStringLiteral("#26292b")));
     shadow->setShadowColor(Qt::black);
 }

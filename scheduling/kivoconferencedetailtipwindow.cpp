@@ -24,20 +24,21 @@ KivoConferenceDetailTipWindow::KivoConferenceDetailTipWindow(bool isDelete, QWid
     : KivoWindow(QStringLiteral("conference_detail_tip"), flags, parent, 1)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setFixedSize(360, 186);
+    // The question, the options and the buttons are 360 x 186; the shadow margins come on top.
+    const int r = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    setFixedSize(360 + 2 * r, 186 + 2 * r);
     setDragable(false);
     setDeleteOnClose(true);
     setWindowModality(Qt::ApplicationModal);
 
     auto *central = new QWidget(this);
     setupCentralWidget(central, true);
-    const int r = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
     auto *outer = new QHBoxLayout(central);
     outer->setSpacing(0);
     outer->setContentsMargins(r, r, r, r);
-    new KivoWindowShadowEffect(this, r, false, false);
     auto *container = new QWidget(central);
     outer->addWidget(container);
+    KivoWindowShadowEffect::decorate(this, r, container);
 
     auto *column = new QVBoxLayout(container);
     column->setSpacing(0);

@@ -76,7 +76,9 @@ KivoConferenceRoomWindow::KivoConferenceRoomWindow(QObject *parent, KivoWindow::
     : KivoWindow(QStringLiteral("conference_roomselect"), flags, qobject_cast<QWidget *>(parent), 1)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setFixedSize(740, 538);
+    // The picker's rows and pages are 740 wide; the shadow margins come on top.
+    const int radius = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    setFixedSize(740 + 2 * radius, 538 + 2 * radius);
     setDragable(true);
     setBoundingRect(QRect());
     setWindowModality(Qt::ApplicationModal);
@@ -127,7 +129,7 @@ void KivoConferenceRoomWindow::buildLayout()
     centralLayout->setContentsMargins(radius, radius, radius, radius);
     centralLayout->addWidget(container);
     if (radius > 0)
-        new KivoWindowShadowEffect(this, radius, false, false);
+        KivoWindowShadowEffect::decorate(this, radius, container);
 
     auto *layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -51,7 +51,9 @@ KivoConferenceSelectMemberWindow::KivoConferenceSelectMemberWindow(QWidget *pare
     : KivoWindow(QStringLiteral("conference_memberselect"), flags, parent, 1)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setFixedSize(680, 510);
+    // The title and the two lists are 680 x 510; the shadow margins come on top.
+    const int r = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    setFixedSize(680 + 2 * r, 510 + 2 * r);
     setDragable(true);
     setBoundingRect(QRect());
     setWindowModality(Qt::ApplicationModal);
@@ -59,11 +61,10 @@ KivoConferenceSelectMemberWindow::KivoConferenceSelectMemberWindow(QWidget *pare
 
     auto *central = new QWidget(this);
     setupCentralWidget(central, true);
-    const int r = KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
     auto *outer = plainLayout<QHBoxLayout>(central, r, r, r, r);
-    new KivoWindowShadowEffect(this, r, false, false);
     auto *root = new QWidget(central);
     outer->addWidget(root);
+    KivoWindowShadowEffect::decorate(this, r, root);
     auto *rootLayout = plainLayout<QVBoxLayout>(root, 0, 0, 0, 0);
 
     auto *titleBar = new QWidget(root);

@@ -79,12 +79,13 @@ void KivoDesktopVideoController::onInitView()
     // d->window is a weak pointer: it is cleared when the strip is destroyed
 
     view->setupCentralWidget(window, true);
+    const int margin = KivoWindowShadowEffect::toLimitedBlurRadius(10, false);
     if (QLayout *layout = view->layout()) {
-        const int margin = KivoWindowShadowEffect::toLimitedBlurRadius(10, false);
         layout->setSpacing(0);
         layout->setContentsMargins(margin, margin, margin, margin);
     }
-    auto *shadow = new KivoWindowShadowEffect(view, 10, true, false);
+    // The shadow is drawn only in margins the window keeps: none without a compositor.
+    auto *shadow = KivoWindowShadowEffect::decorate(view, margin, view->container(), true);
     shadow->setBackgroundRadius(6);
     shadow->setBackgroundColor(QColor(QStringLiteral("#27292b")));
     shadow->setShadowColor(Qt::black);

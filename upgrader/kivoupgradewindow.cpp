@@ -63,7 +63,8 @@ KivoUpgradeWindow::KivoUpgradeWindow(int flags, QWidget *parent)
 {
     setObjectName(QStringLiteral("kivo_upgrade"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setFixedSize(400, 310);
+    // The picture and the rows are 400 x 310; the base window's shadow margins come on top.
+    setFixedSize(QSize(400, 310) + 2 * QSize(shadowMargin(), shadowMargin()));
     setDragable(true);
     setBoundingRect(QRect());
     if (titleBar())

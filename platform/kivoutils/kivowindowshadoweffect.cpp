@@ -44,6 +44,30 @@ bool KivoWindowShadowEffect::isCompositionEnabled()
     return true;
 }
 
+KivoWindowShadowEffect *KivoWindowShadowEffect::decorate(QWidget *target, int radius, QWidget *inner, bool noBackground)
+{
+    auto *effect = new KivoWindowShadowEffect(target, radius, noBackground, false);
+    effect->m_inner = inner;
+    effect->m_translucent = effect->m_radius > 0;
+    effect->letMarginsShowThrough();
+    return effect;
+}
+
+void KivoWindowShadowEffect::letMarginsShowThrough()
+{
+    if (!m_translucent)
+        return;
+    // Each widget from the contents up to the window would otherwise fill the margins with its
+    // own background over the shadow.
+    QWidget *first = m_inner ? m_inner->parentWidget() : m_target.data();
+    for (QWidget *w = first; w; w = w->parentWidget()) {
+        w->setAttribute(Qt::WA_TranslucentBackground);
+        w->setAutoFillBackground(false);
+        if (w->isWindow())
+            break;
+    }
+}
+
 int KivoWindowShadowEffect::toLimitedBlurRadius(int radius, bool)
 {
     const int limited = (radius <= 0 || !isCompositionEnabled()) ? 0 : radius;
@@ -151,6 +175,8 @@ void KivoWindowShadowEffect::paint(QPainter *painter)
 
 bool KivoWindowShadowEffect::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_target && event->type() == QEvent::ParentChange)
+        letMarginsShowThrough();
     if (watched == m_target && event->type() == QEvent::Paint) {
         QPainter p(m_target);
         paint(&p);

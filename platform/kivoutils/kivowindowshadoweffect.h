@@ -27,6 +27,14 @@ public:
     // show translucent windows (and on the offscreen platform).
     static int toLimitedBlurRadius(int radius, bool preferSystemShadow = false);
     static bool isCompositionEnabled();
+    // Gives target a shadow in margins of radius (an answer of toLimitedBlurRadius) that the
+    // target keeps around inner, the widget holding its contents (null: the target's own padding
+    // holds the margins). With a positive radius every widget from inner's parent (or the
+    // target) up to its window (the target among them) becomes translucent,
+    // now and whenever the target moves into another window, so the margins show the desktop
+    // rather than an opaque frame; with radius 0 (no compositor) the window stays opaque and
+    // only the background is painted.
+    static KivoWindowShadowEffect *decorate(QWidget *target, int radius, QWidget *inner, bool noBackground = false);
 
     int blurRadius() const;
     void setBlurRadius(int radius);
@@ -46,12 +54,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void letMarginsShowThrough();
+
     QPointer<QWidget> m_target;
+    QPointer<QWidget> m_inner;
     int m_radius = 0;
     bool m_noBackground = false;
     QColor m_background = QColor(Qt::white);
     QColor m_shadow = QColor(0, 0, 0, 60);
     int m_backgroundRadius = 6;
+    bool m_translucent = false;
     QPixmap m_cache;
     QSize m_cacheSize;
 };

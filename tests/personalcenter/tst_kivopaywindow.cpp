@@ -7,6 +7,7 @@
 #include "personalcenter/kivopayqrcodewindow.h"
 #include "personalcenter/kivopaywindow.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/kivoutils/kivowidget.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivocoreservice.h"
@@ -81,6 +82,8 @@ private slots:
     void errorRetriesEmit();
     void hoverTipFollowsInstructionsButton();
     void closeButtonClosesHoldingWindow();
+    void pagesInsideTheShadowMargins_data();
+    void pagesInsideTheShadowMargins();
 
 private:
     template<typename T> T *child(const char *name) const { return m_window->findChild<T *>(QLatin1String(name)); }
@@ -360,4 +363,41 @@ void TestKivoPayWindow::closeButtonClosesHoldingWindow()
 }
 
 QTEST_MAIN(TestKivoPayWindow)
+// The window stays 600 wide with its shadow margins; the pages fill what is inside them, the
+// margins take their share of the 40 px side padding so the 520 px of content keep their width,
+// and the holding window lets the margins show through.
+void TestKivoPayWindow::pagesInsideTheShadowMargins_data()
+{
+    QTest::addColumn<int>("radius");
+    QTest::newRow("no compositor") << 0;
+    QTest::newRow("compositor") << 16;
+}
+
+void TestKivoPayWindow::pagesInsideTheShadowMargins()
+{
+    QFETCH(int, radius);
+    KivoUtilsTesting::forceBlurRadius(radius);
+    QWidget host;
+    auto *window = new KivoPayWindow(&host);
+    KivoUtilsTesting::forceBlurRadius(-1);
+    window->updateAdvertisement(false, KivoAdverConfig());
+    const int inside = 600 - 2 * radius;
+    QCOMPARE(window->size(), QSize(600, 632));
+    QCOMPARE(window->findChild<QWidget *>(QStringLiteral("page_container"))->size(), QSize(inside, 550));
+    QCOMPARE(window->findChild<QWidget *>(QStringLiteral("title_bar_left"))->width(), 554 - 2 * radius);
+    // the plans page and the order history
+    const QList<QWidget *> pages = window->findChildren<QWidget *>(QStringLiteral("pay_window_account_page"));
+    QCOMPARE(pages.size(), 2);
+    for (QWidget *page : pages) {
+        QCOMPARE(page->width(), inside);
+        QCOMPARE(page->layout()->contentsMargins().left(), 40 - radius);
+    }
+    QWidget *header = window->findChild<QWidget *>(QStringLiteral("account_page_container_top"));
+    QCOMPARE(header->parentWidget()->layout()->contentsMargins().right(), 40 - radius);
+    QCOMPARE(40 - radius + header->width() + 40 - radius, inside);
+    QCOMPARE(window->layout()->contentsMargins(), QMargins(radius, radius, radius, radius));
+    QCOMPARE(host.testAttribute(Qt::WA_TranslucentBackground), radius > 0);
+    QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), radius > 0);
+}
+
 #include "tst_kivopaywindow.moc"

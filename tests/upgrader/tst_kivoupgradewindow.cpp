@@ -148,13 +148,15 @@ private slots:
         QWidget *row = progress->parentWidget();
         QTRY_VERIFY(progress->width() > 0);
         const QRect place(progress->mapTo(row, QPoint(0, 0)), progress->size());
-        // The row is the window's content, inside its shadow margin: the bar keeps 22 px from
-        // both of its edges, is at most 356 wide and 4 high.
+        // The row is the window's content, inside its shadow margin: the window is as much larger
+        // than its 400 x 310 of content; the bar keeps 22 px from both of its edges, is 356 wide
+        // and 4 high.
+        QCOMPARE(w.size(), QSize(400 + 2 * shadow, 310 + 2 * shadow));
         QVERIFY2(row->rect().contains(place), qPrintable(QStringLiteral("bar %1+%2 in a row of %3")
                                                              .arg(place.x()).arg(place.width()).arg(row->width())));
         QCOMPARE(place.left(), 22);
         QCOMPARE(row->width() - 1 - place.right(), 22);
-        QVERIFY(place.width() <= 356);
+        QCOMPARE(place.width(), 356);
         QCOMPARE(place.height(), 4);
         QVERIFY(w.rect().contains(QRect(progress->mapTo(&w, QPoint(0, 0)), progress->size())));
     }

@@ -7,6 +7,7 @@
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QtTest>
 
@@ -185,6 +186,44 @@ private slots:
         QCOMPARE(flat.shadowMargin(), 0);
         QVERIFY(!flat.testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(!flat.shadowEffect());
+    }
+
+    void decoratedWindowLetsItsMarginsShowThrough_data()
+    {
+        QTest::addColumn<int>("radius");
+        QTest::newRow("compositor") << 8;
+        QTest::newRow("none") << 0;
+    }
+
+    // The shadow on the window itself, its margins kept by the central widget; and the shadow on
+    // a page that is built first and installed as the central widget afterwards.
+    void decoratedWindowLetsItsMarginsShowThrough()
+    {
+        QFETCH(int, radius);
+        const bool shows = radius > 0;
+
+        KivoWindow window("kivowindow", 2);
+        auto *central = new QWidget;
+        window.setupCentralWidget(central);
+        auto *inner = new QWidget(central);
+        (new QHBoxLayout(central))->addWidget(inner);
+        KivoWindowShadowEffect *effect = KivoWindowShadowEffect::decorate(&window, radius, inner);
+        QCOMPARE(effect->blurRadius(), radius);
+        QCOMPARE(effect->target(), &window);
+        for (QWidget *w : {static_cast<QWidget *>(&window), static_cast<QWidget *>(window.container()), central})
+            QCOMPARE(w->testAttribute(Qt::WA_TranslucentBackground), shows);
+        QVERIFY(!inner->testAttribute(Qt::WA_TranslucentBackground)); // the contents keep their own background
+
+        KivoWindow holder("kivowindow", 2);
+        auto *page = new QWidget(&holder);
+        auto *contents = new QWidget(page);
+        (new QHBoxLayout(page))->addWidget(contents);
+        KivoWindowShadowEffect::decorate(page, radius, contents);
+        holder.setupCentralWidget(page); // moves the page into the window's frame
+        for (QWidget *w : {page, static_cast<QWidget *>(holder.container()), static_cast<QWidget *>(&holder)})
+            QCOMPARE(w->testAttribute(Qt::WA_TranslucentBackground), shows);
+        QVERIFY(!contents->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(!holder.grab().isNull());
     }
 
     void centralWidgetInstallAndRemove()
