@@ -736,8 +736,6 @@ void KivoSettingsController::connectUi(QWidget *page)
     }
     KivoSettingsModel *settingsModel = m_settingsModel;
     KivoSettingsModelPrivate *priv = settingsModel->privateModel();
-    KivoAppMiscService *misc = appMisc();
-    KivoPreference *pref = preference();
 
     if (auto *camera = qobject_cast<KivoSettingsCameraPage *>(page)) {
         KIVO_LOG(kModule, "[%s][%s] connect camera page");

@@ -41,8 +41,9 @@ private slots:
         QFETCH(QByteArray, output);
 
         KivoProcessLimits limits;
-        // Burning CPU or filling memory takes a while on a busy machine: the wall clock waits longer.
-        limits.wallMs = mode == QLatin1String("spin") || mode == QLatin1String("alloc") ? 30000 : 1500;
+        // Only the hanging program is meant to meet the wall clock; every other run ends on its own
+        // or on another limit, which takes a while on a busy machine, so its wall clock waits longer.
+        limits.wallMs = mode == QLatin1String("hang") ? 1500 : 30000;
         limits.cpuSeconds = mode == QLatin1String("alloc") ? 30 : 1;
         limits.memoryBytes = 256LL << 20;
         limits.outputBytes = 1 << 20;
