@@ -3,9 +3,9 @@
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
-#include "server/riloserversignals.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoterminationsignals.h"
 
 #include <QCoreApplication>
 
@@ -36,8 +36,8 @@ int main(int argc, char *argv[])
         RiloServerLog::close();
         return 1;
     }
-    RiloServerSignals signalWatch;
-    QObject::connect(&signalWatch, &RiloServerSignals::terminateRequested, &app, [&](int number) {
+    KivoTerminationSignals signalWatch;
+    QObject::connect(&signalWatch, &KivoTerminationSignals::terminateRequested, &app, [&](int number) {
         KIVO_LOG("RiloServer", "[%s][%s] signal %d: shutting down", number);
         server.stop();
         backend.close();
