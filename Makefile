@@ -40,7 +40,7 @@ test-sanitize: deps
 
 # Manual: fuzz every target (or FUZZ_TARGETS="records ...") with clang, FUZZ_SECONDS each.
 fuzz: deps
-	@bash tools/fuzz/run-fuzz $(FUZZ_TARGETS)
+	@JOBS=$(JOBS) bash tools/fuzz/run-fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)
