@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
+#include <QtMath>
 
 namespace {
 
