@@ -33,7 +33,7 @@ build-plain: deps
 	cmake -S . -B $(BUILD_DIR)-plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRILO_UNITY=OFF -DRILO_PCH=OFF
 	cmake --build $(BUILD_DIR)-plain -j $(JOBS) -- -k 0
 
-# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder
+# The suite built with clang's AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder
 # (not part of `make test`).
 test-sanitize: deps
 	@JOBS=$(JOBS) bash scripts/test-sanitize $(BUILD_DIR)-sanitize
