@@ -33,14 +33,14 @@ build-plain: deps
 	cmake -S . -B $(BUILD_DIR)-plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRILO_UNITY=OFF -DRILO_PCH=OFF
 	cmake --build $(BUILD_DIR)-plain -j $(JOBS) -- -k 0
 
-# The suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder
+# The suite built with clang's AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder
 # (not part of `make test`).
 test-sanitize: deps
 	@JOBS=$(JOBS) bash scripts/test-sanitize $(BUILD_DIR)-sanitize
 
 # Manual: fuzz every target (or FUZZ_TARGETS="records ...") with clang, FUZZ_SECONDS each.
 fuzz: deps
-	@bash tools/fuzz/run-fuzz $(FUZZ_TARGETS)
+	@JOBS=$(JOBS) bash tools/fuzz/run-fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -3,7 +3,9 @@
 
 #include "app/kivodovanentry.h"
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivostartupprobe.h"
+#include "platform/oscompat/kivoterminationsignals.h"
 
 #include <QProcess>
 
@@ -63,11 +65,25 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // SIGTERM or SIGINT ends the client like its own quit: the event loop is left, and the
+    // settings, lock files and sessions are closed as on any other end. One that arrives while
+    // the start-up still runs its own loops ends the client as soon as the main loop starts.
+    auto *terminationSignals = new KivoTerminationSignals;
+    bool terminateAsked = false;
+    QObject::connect(terminationSignals, &KivoTerminationSignals::terminateRequested, app, [&terminateAsked](int number) {
+        KIVO_LOG("AppEntry", "[%s][%s] signal %d: quitting", number);
+        terminateAsked = true;
+        QCoreApplication::quit();
+    });
+
     app->recordScaleFactor();
     app->initialize(true);
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, &KivoDovanEntry::uninitialize, Qt::DirectConnection);
 
+    if (terminateAsked)
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
     const int result = app->exec();
+    delete terminationSignals;
     if (app->isRestartRequested())
         QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                 server.isEmpty() ? QStringList()

@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QStringList>
+#include <QTableView>
 
 KivoConferenceTimeDelegate::KivoConferenceTimeDelegate(QObject *parent)
     : QItemDelegate(parent)

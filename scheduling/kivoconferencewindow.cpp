@@ -39,6 +39,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegExpValidator>
 #include <QSet>
 #include <QStringListModel>

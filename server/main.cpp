@@ -6,9 +6,9 @@
 #include "server/riloroomservice.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
-#include "server/riloserversignals.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoterminationsignals.h"
 
 #include <QGuiApplication>
 
@@ -49,8 +49,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     janusRooms.start();
-    RiloServerSignals signalWatch;
-    QObject::connect(&signalWatch, &RiloServerSignals::terminateRequested, &app, [&](int number) {
+    KivoTerminationSignals signalWatch;
+    QObject::connect(&signalWatch, &KivoTerminationSignals::terminateRequested, &app, [&](int number) {
         KIVO_LOG("RiloServer", "[%s][%s] signal %d: shutting down", number);
         server.stop();
         documents.close();

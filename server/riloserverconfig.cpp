@@ -1,6 +1,7 @@
 #include "server/riloserverconfig.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 

@@ -22,7 +22,13 @@ void endMediaThread()
     if (thread) {
         QObject *anchor = s_anchor;
         s_anchor = nullptr;
-        QMetaObject::invokeMethod(anchor, [anchor] { delete anchor; }, Qt::QueuedConnection);
+        // The anchor is deleted on its thread before the thread is told to quit: a queued
+        // deletion could still wait in the queue when the loop ends, and the anchor, its posted
+        // events and the thread's data would then never be freed.
+        if (thread->isRunning())
+            QMetaObject::invokeMethod(anchor, [anchor] { delete anchor; }, Qt::BlockingQueuedConnection);
+        else
+            delete anchor;
         thread->quit();
         thread->wait();
         delete thread;

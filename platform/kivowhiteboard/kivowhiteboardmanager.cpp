@@ -1,5 +1,6 @@
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardinterceptor.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"

@@ -254,6 +254,11 @@ KivoLimitedProcess::Result KivoLimitedProcess::run(const QString &program, const
     return result;
 }
 
+bool KivoLimitedProcess::memoryLimitUsable()
+{
+    return kMemoryLimitUsable;
+}
+
 bool KivoLimitedProcess::groupAlive(qint64 groupId)
 {
     if (groupId <= 0)

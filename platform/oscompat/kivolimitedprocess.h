@@ -58,4 +58,7 @@ public:
 
     // Whether a process group still has a living member (zombies do not count).
     static bool groupAlive(qint64 groupId);
+    // Whether memoryBytes is applied: not in builds with a sanitizer, whose shadow memory an
+    // address-space limit breaks.
+    static bool memoryLimitUsable();
 };

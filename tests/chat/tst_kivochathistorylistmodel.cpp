@@ -1,6 +1,7 @@
 #include "chat/kivochathistorylistmodel.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -184,4 +185,3 @@ private slots:
 
 QTEST_MAIN(TestKivoChatHistoryListModel)
 #include "tst_kivochathistorylistmodel.moc"
-#include "tests/support/kivomodelprobe.h"

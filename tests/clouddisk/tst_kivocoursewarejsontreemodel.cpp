@@ -2,6 +2,7 @@
 // headers, refused edits, and an invalid reply leaving the tree as it was.
 
 #include "clouddisk/kivocoursewarejsontreemodel.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,4 +144,3 @@ void TestKivoCoursewareJsonTreeModel::invalidJsonKeepsTree()
 
 QTEST_MAIN(TestKivoCoursewareJsonTreeModel)
 #include "tst_kivocoursewarejsontreemodel.moc"
-#include "tests/support/kivomodelprobe.h"

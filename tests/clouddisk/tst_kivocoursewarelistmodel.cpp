@@ -5,6 +5,7 @@
 #include "app/kivouitexts.h"
 #include "clouddisk/kivocoursewarelistmodel.h"
 #include "clouddisk/kivocoursewarelistproxymodel.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -414,4 +415,3 @@ void TestKivoCoursewareListModel::foldersFirstOrder()
 
 QTEST_MAIN(TestKivoCoursewareListModel)
 #include "tst_kivocoursewarelistmodel.moc"
-#include "tests/support/kivomodelprobe.h"

@@ -7,6 +7,7 @@
 #include "clouddisk/kivocoursewaremovetoview.h"
 #include "clouddisk/kivocoursewaremovetoviewdelegate.h"
 #include "clouddisk/kivomaskpopup.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -312,4 +313,3 @@ void TestKivoCoursewareMoveToView::folderNamesAreReadable()
 
 QTEST_MAIN(TestKivoCoursewareMoveToView)
 #include "tst_kivocoursewaremovetoview.moc"
-#include "tests/support/kivomodelprobe.h"

@@ -14,6 +14,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivocoreservice.h"

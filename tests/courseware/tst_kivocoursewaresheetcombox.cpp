@@ -3,6 +3,7 @@
 #include "courseware/kivocoursewaresheetcombox.h"
 #include "courseware/kivocoursewaresheetmodel.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -192,4 +193,3 @@ private slots:
 
 QTEST_MAIN(TestKivoCoursewareSheetCombox)
 #include "tst_kivocoursewaresheetcombox.moc"
-#include "tests/support/kivomodelprobe.h"

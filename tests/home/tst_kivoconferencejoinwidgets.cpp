@@ -8,6 +8,7 @@
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QHoverEvent>
 #include <QLineEdit>
@@ -196,4 +197,3 @@ private slots:
 
 QTEST_MAIN(TestKivoConferenceJoinWidgets)
 #include "tst_kivoconferencejoinwidgets.moc"
-#include "tests/support/kivomodelprobe.h"

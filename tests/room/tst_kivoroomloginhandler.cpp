@@ -334,7 +334,8 @@ private slots:
         QSignalSpy willLogout(handler(), &KivoRoomLoginHandler::willLogout);
         QSignalSpy logouted(handler(), &KivoRoomLoginHandler::logouted);
         handler()->logout();
-        QCOMPARE(log.lines(), QStringList{"[WARN]" + kRoomLog + "logout] not login now, no necessary for logout"});
+        QCOMPARE(log.lines().filter(QStringLiteral("[RoomLoginHandler]")),
+                 QStringList{"[WARN]" + kRoomLog + "logout] not login now, no necessary for logout"});
         QVERIFY(willLogout.isEmpty());
         QCOMPARE(engineFace()->callCount("KivoRoomManager::leave"), 0);
 
@@ -360,7 +361,9 @@ private slots:
         handler()->logout();
         KivoLogCapture log;
         QVERIFY(!handler()->login(roomToken()));
-        QCOMPARE(log.lines(), QStringList{"[WARN]" + kRoomLog + "login] logouting now, abort"});
+        // Only the handler's own lines: other services' callbacks of the sign-in may still log.
+        QCOMPARE(log.lines().filter(QStringLiteral("[RoomLoginHandler]")),
+                 QStringList{"[WARN]" + kRoomLog + "login] logouting now, abort"});
         QVERIFY(handler()->isLoggedIn());
         QVERIFY(logouted.isEmpty());
 

@@ -3,6 +3,7 @@
 #include "app/kivouitexts.h"
 #include "scheduling/kivoconferenceroomdelegate.h"
 #include "scheduling/kivoconferenceroommodel.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -93,4 +94,3 @@ private slots:
 
 QTEST_MAIN(TestConferenceRoomModel)
 #include "tst_kivoconferenceroommodel.moc"
-#include "tests/support/kivomodelprobe.h"

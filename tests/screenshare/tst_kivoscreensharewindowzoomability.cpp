@@ -9,6 +9,7 @@
 #include "screenshare/kivoscreensharewindowzoomability.h"
 #include "screenshare/kivowindowzoomabilityimpl.h"
 #include "screenshare/kivozoomvaluesmodel.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QFont>
 #include <QGraphicsProxyWidget>
@@ -265,4 +266,3 @@ private slots:
 
 QTEST_MAIN(TestKivoScreenShareWindowZoomAbility)
 #include "tst_kivoscreensharewindowzoomability.moc"
-#include "tests/support/kivomodelprobe.h"

@@ -10,6 +10,7 @@
 #include "settings/kivosettingsaboutpage.h"
 #include "settings/kivosettingsfeedbackpage.h"
 #include "settings/kivosettingssecuritypage.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -227,4 +228,3 @@ private slots:
 
 QTEST_MAIN(TestKivoSettingsSecurity)
 #include "tst_kivosettingssecurity.moc"
-#include "tests/support/kivomodelprobe.h"

@@ -7,6 +7,7 @@
 #include "settings/kivosettingsnetworkqualitypage.h"
 #include "settings/kivosettingsstatisticspage.h"
 #include "settings/kivostreaminfomodel.h"
+#include "tests/support/kivomodelprobe.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -210,4 +211,3 @@ private slots:
 
 QTEST_MAIN(TestKivoSettingsStatistics)
 #include "tst_kivosettingsstatistics.moc"
-#include "tests/support/kivomodelprobe.h"

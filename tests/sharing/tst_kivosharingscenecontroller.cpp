@@ -40,6 +40,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QtTest>
 

@@ -250,7 +250,8 @@ void KivoTextFit::installLanguage(const QString &code)
     }
     installedTranslators().clear();
     for (const char *name : {"dovan", "kivoutil", "emoji", "qt"}) {
-        auto *translator = new QTranslator;
+        // Owned by the application, so that the last language's translators end with it.
+        auto *translator = new QTranslator(qApp);
         translator->load(translatorPath(QString::fromLatin1(name), code), QString(), QString(), QString());
         QCoreApplication::installTranslator(translator);
         installedTranslators() << translator;

@@ -433,7 +433,9 @@ private slots:
     // Files that cannot be written or restored, made through the installer's file system.
     void failedWrites_data()
     {
-        // {operations, path part, calls that pass first, calls that fail then (-1: all)} each
+        // {operations, path part, calls that pass first, calls that fail then (-1: all)} each, as a
+        // QVariant: a list of one list is spelt QVariantList{QVariant(list)}, which clang and GCC
+        // both read as one element (QVariantList{list} is a copy of list under clang).
         QTest::addColumn<QVariantList>("faults");
         QTest::addColumn<QVariantList>("expected");
         QTest::addColumn<bool>("restored");
@@ -444,9 +446,9 @@ private slots:
         const QVariantList secondFileFull{Fs::Copy, "/sub/.b.txt.upgrading", 0, 1};
         // c.txt is replaced first, then sub/b.txt fails, then a.txt is still added.
         QTest::newRow("disk full at the second file")
-            << QVariantList{secondFileFull} << code(303, 0) << true << false << "fail upgrade file, from ";
+            << QVariantList{QVariant(secondFileFull)} << code(303, 0) << true << false << "fail upgrade file, from ";
         QTest::newRow("second file cannot be renamed into place")
-            << QVariantList{QVariantList{Fs::Rename, "/sub/b.txt", 0, 1}} << code(303, 0) << true << false
+            << QVariantList{QVariant(QVariantList{Fs::Rename, "/sub/b.txt", 0, 1})} << code(303, 0) << true << false
             << "fail upgrade file, from ";
         QTest::newRow("first file cannot be restored: the whole folder is")
             << QVariantList{secondFileFull, QVariantList{Fs::Copy, "/.c.txt.upgrading", 1, -1}} << code(303, 0)
@@ -472,6 +474,7 @@ private slots:
         KivoUpgradeFaultyFileSystem fileSystem;
         for (const QVariant &fault : qAsConst(faults)) {
             const QVariantList parts = fault.toList();
+            QCOMPARE(parts.size(), 4);
             fileSystem.failWhere(parts.at(0).toInt(), parts.at(1).toString(), parts.at(2).toInt(), parts.at(3).toInt());
         }
         KivoUpgradeIncrementInstaller installer;

@@ -1,6 +1,9 @@
 // The client program started as a new user (a fresh home and fresh XDG folders): once its
 // start-up is done, every file and folder it has made under them is owner-only (folders 0700,
 // files 0600). The walk covers everything there, so a file added later cannot slip past.
+// The test ends the client with SIGTERM, as the session does when the user logs out: the client
+// quits its event loop and ends normally, so nothing half-written (a settings lock file with the
+// default mode) stays behind.
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,7 +17,10 @@
 namespace {
 const char *const kSocketBound = "[AppEntry][KivoDovanEntry::enableProtocolSocket] socket bind: true";
 const char *const kSignInAnswered = "[AppEntry][KivoDovanEntry::updateProtocalFlagValue] flag:1, value:true";
+const char *const kQuitOnSignal = "signal 15: quitting";
 constexpr int kStartUpWaitMs = 60000;
+// A clean end takes well under a second; the sanitizer build is some times slower.
+constexpr int kEndWaitMs = 10000;
 } // namespace
 
 class TestKivoOwnerOnlyFiles : public QObject
@@ -62,12 +68,18 @@ void TestKivoOwnerOnlyFiles::freshStartMakesOnlyOwnerOnlyFiles()
         return QSettings(launchSettings, QSettings::IniFormat).value("url_protocol_port", 0).toInt() > 0;
     }, kStartUpWaitMs);
     client.terminate();
-    if (!client.waitForFinished(5000)) {
+    const bool ended = client.waitForFinished(kEndWaitMs);
+    if (!ended) {
         client.kill();
-        client.waitForFinished(5000);
+        client.waitForFinished(kEndWaitMs);
     }
+    log += QString::fromUtf8(client.readAllStandardError());
     QVERIFY2(started, qPrintable(log.right(4000)));
     QVERIFY(written);
+    QVERIFY2(ended, "the client did not end on SIGTERM");
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+    QVERIFY2(log.contains(kQuitOnSignal), qPrintable(log.right(4000)));
 
     QStringList open;
     int checked = 0;
@@ -80,6 +92,9 @@ void TestKivoOwnerOnlyFiles::freshStartMakesOnlyOwnerOnlyFiles()
         struct stat info{};
         QVERIFY(::lstat(QFile::encodeName(path).constData(), &info) == 0);
         ++checked;
+        // QSettings' lock file exists only while it writes: one left means the end cut a write off.
+        if (path.endsWith(QLatin1String(".ini.lock")))
+            open << QStringLiteral("left behind: %1").arg(path.mid(root.size() + 1));
         if (S_ISLNK(info.st_mode))
             continue; // a link's own mode means nothing; where it leads is walked where it lies
         const int mode = int(info.st_mode & 07777);

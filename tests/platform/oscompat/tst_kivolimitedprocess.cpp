@@ -28,9 +28,8 @@ private slots:
         QTest::newRow("never ends, nor its child") << "hang" << int(End::TimedOut) << -1 << QByteArray();
         QTest::newRow("over the CPU limit") << "spin" << int(End::Signalled) << -1 << QByteArray();
         QTest::newRow("over the output cap") << "flood" << int(End::OutputTooLarge) << -1 << QByteArray();
-#if !defined(__SANITIZE_ADDRESS__)
-        QTest::newRow("over the memory limit") << "alloc" << int(End::Signalled) << -1 << QByteArray();
-#endif
+        if (KivoLimitedProcess::memoryLimitUsable())
+            QTest::newRow("over the memory limit") << "alloc" << int(End::Signalled) << -1 << QByteArray();
     }
 
     void endsAsItsBudgetSays()
