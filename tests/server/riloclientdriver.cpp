@@ -40,9 +40,17 @@
 //   room-back                     waits until the room reported it reconnected
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
 //   module ID                     waits until the room has the module ID
-//   draw CANVAS ID                puts item ID on the canvas; answers the code
+//   draw CANVAS ID                puts item ID (a short free-hand stroke) on the canvas; answers
+//                                 the code
 //   undo CANVAS ID                takes item ID off the canvas again; answers the code
 //   items CANVAS                  the canvas's item ids in drawing order, "|"-separated
+//   board CANVAS                  opens CANVAS in the whiteboard library, as an open whiteboard
+//                                 shows it; answers its drawings' ids once it has read them
+//   shown CANVAS [IDS]            the open canvas's drawings' ids in order, "|"-separated, as it
+//                                 shows them without reading the room again (waits until they
+//                                 are IDS, when given; "-" for none)
+//   changes CANVAS                how many changes of the canvas's items by others the room
+//                                 announced since the canvas was opened
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
@@ -59,6 +67,8 @@
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
@@ -173,6 +183,8 @@ private:
     std::unique_ptr<QSignalSpy> m_mutedByOther;
     std::unique_ptr<QSignalSpy> m_roomBroken;
     std::unique_ptr<QSignalSpy> m_roomBack;
+    QHash<QString, int> m_canvasChanges; // announced changes of the open canvases
+    QMetaObject::Connection m_canvasWatch;
     std::unique_ptr<QSignalSpy> m_ended;
 
     static KivoRoomEngine *engine()
@@ -284,8 +296,13 @@ private:
         KivoCanvasItemManager *canvases = engine() ? engine()->canvasItemManager() : nullptr;
         if (!canvases)
             return QStringLiteral("fail not in a room");
+        const QVariantMap stroke{{QStringLiteral("id"), item},
+                                 {QStringLiteral("type"), kKivoWhiteboardGraphicPath},
+                                 {QStringLiteral("color"), QStringLiteral("#ff1060c0")},
+                                 {QStringLiteral("size"), 3},
+                                 {QStringLiteral("points"), QVariantList{10, 10, 120, 80, 200, 40}}};
         if (put)
-            canvases->putItem(canvas, {{QStringLiteral("id"), item}, {QStringLiteral("kind"), QStringLiteral("path")}}, done);
+            canvases->putItem(canvas, stroke, done);
         else
             canvases->removeItem(canvas, item, done);
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
@@ -307,6 +324,52 @@ private:
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
             return QStringLiteral("fail no answer");
         return code == 0 ? QStringLiteral("ok ") + ids.join(QLatin1Char('|')) : QStringLiteral("fail code %1").arg(code);
+    }
+
+    // The ids of the open canvas's drawings, "|"-separated ("-" for none).
+    static QString shownIds(const WhiteboardCanvas &canvas)
+    {
+        QStringList ids;
+        for (QGraphicsItem *item : canvas->graphics())
+            ids << KivoWhiteboardCanvas::graphicId(item);
+        return ids.isEmpty() ? QStringLiteral("-") : ids.join(QLatin1Char('|'));
+    }
+
+    QString board(const QString &name)
+    {
+        if (!engine() || !room())
+            return QStringLiteral("fail not in a room");
+        int code = -100;
+        KivoWhiteboardManager *boards = KivoWhiteboardManager::instance();
+        if (!boards->createCanvas(name, 1, QSize(1280, 720), true, [&](int error, quint64, QString) { code = error; }))
+            return QStringLiteral("fail not started");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs) || code != 0)
+            return QStringLiteral("fail code %1").arg(code);
+        m_canvasChanges[name] = 0;
+        disconnect(m_canvasWatch);
+        m_canvasWatch = connect(engine()->canvasItemManager(), &KivoCanvasItemManager::itemsChanged, this,
+                                [this](const QString &changed) {
+                                    if (m_canvasChanges.contains(changed))
+                                        ++m_canvasChanges[changed];
+                                });
+        // What the room kept shows once the canvas has read it.
+        const QString kept = items(name);
+        if (!kept.startsWith(QLatin1String("ok ")))
+            return kept;
+        const QString wanted = kept.mid(3).isEmpty() ? QStringLiteral("-") : kept.mid(3);
+        const WhiteboardCanvas canvas = boards->queryCanvas(name);
+        return canvas && QTest::qWaitFor([&] { return shownIds(canvas) == wanted; }, kWaitMs)
+            ? QStringLiteral("ok ") + wanted : QStringLiteral("fail shows %1").arg(canvas ? shownIds(canvas) : QString());
+    }
+
+    QString shown(const QString &name, const QString &expected)
+    {
+        const WhiteboardCanvas canvas = KivoWhiteboardManager::instance()->queryCanvas(name);
+        if (!canvas)
+            return QStringLiteral("fail no open canvas");
+        if (!expected.isEmpty() && !QTest::qWaitFor([&] { return shownIds(canvas) == expected; }, kWaitMs))
+            return QStringLiteral("fail shows %1").arg(shownIds(canvas));
+        return QStringLiteral("ok ") + shownIds(canvas);
     }
 
     QString end()
@@ -709,6 +772,12 @@ private slots:
                 result = draw(words.at(1), words.at(2), command == QLatin1String("draw"));
             else if (command == QLatin1String("items") && words.size() == 2)
                 result = items(words.at(1));
+            else if (command == QLatin1String("board") && words.size() == 2)
+                result = board(words.at(1));
+            else if (command == QLatin1String("shown") && (words.size() == 2 || words.size() == 3))
+                result = shown(words.at(1), words.value(2));
+            else if (command == QLatin1String("changes") && words.size() == 2)
+                result = QStringLiteral("ok %1").arg(m_canvasChanges.value(words.at(1)));
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else
