@@ -39,7 +39,12 @@
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
-//   module ID                     waits until the room has the module ID
+//   module ID                     waits until the room has the module ID (and from then on
+//                                 counts its page turns heard)
+//   page ID VALUE                 turns module ID to the page/scroll position VALUE (its
+//                                 reserved value); answers the code
+//   page-of ID [VALUE]            module ID's position and how many page turns were heard, as
+//                                 "VALUE TURNS" (waits until it is VALUE, when given)
 //   draw CANVAS ID                puts item ID (a short free-hand stroke) on the canvas; answers
 //                                 the code
 //   undo CANVAS ID                takes item ID off the canvas again; answers the code
@@ -185,6 +190,7 @@ private:
     std::unique_ptr<QSignalSpy> m_roomBack;
     QHash<QString, int> m_canvasChanges; // announced changes of the open canvases
     QMetaObject::Connection m_canvasWatch;
+    QHash<QString, int> m_pageTurns; // page turns heard per module since `module`
     std::unique_ptr<QSignalSpy> m_ended;
 
     static KivoRoomEngine *engine()
@@ -286,7 +292,37 @@ private:
     QString module(const QString &id)
     {
         const auto present = [&] { return !engine()->sharingModuleManager()->queryModule(id.toULongLong()).isNull(); };
-        return engine() && QTest::qWaitFor(present, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail no module");
+        if (!engine() || !QTest::qWaitFor(present, kWaitMs))
+            return QStringLiteral("fail no module");
+        // The page turns the module's views follow come as its reservedChanged.
+        const SharingModuleModel m = engine()->sharingModuleManager()->queryModule(id.toULongLong());
+        m_pageTurns[id] = 0;
+        connect(m.data(), &KivoSharingModuleModelQt::reservedChanged, this,
+                [this, id](SharingModuleModel, uint) { ++m_pageTurns[id]; });
+        return QStringLiteral("ok");
+    }
+
+    QString page(const QString &id, uint value)
+    {
+        int code = -100;
+        if (!engine() || !engine()->sharingModuleManager()->setReserved(id.toULongLong(), value,
+                                                                        [&](uint, int error, quint64, QVariant) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString pageOf(const QString &id, const QString &expected)
+    {
+        const SharingModuleModel m = engine() ? engine()->sharingModuleManager()->queryModule(id.toULongLong())
+                                              : SharingModuleModel();
+        if (!m)
+            return QStringLiteral("fail no module");
+        const auto at = [&] { return QString::number(m->reserved()) == expected; };
+        if (!expected.isEmpty() && !QTest::qWaitFor(at, kWaitMs))
+            return QStringLiteral("fail at %1").arg(m->reserved());
+        return QStringLiteral("ok %1 %2").arg(m->reserved()).arg(m_pageTurns.value(id));
     }
 
     QString draw(const QString &canvas, const QString &item, bool put)
@@ -772,6 +808,10 @@ private slots:
                 result = draw(words.at(1), words.at(2), command == QLatin1String("draw"));
             else if (command == QLatin1String("items") && words.size() == 2)
                 result = items(words.at(1));
+            else if (command == QLatin1String("page") && words.size() == 3)
+                result = page(words.at(1), words.at(2).toUInt());
+            else if (command == QLatin1String("page-of") && (words.size() == 2 || words.size() == 3))
+                result = pageOf(words.at(1), words.value(2));
             else if (command == QLatin1String("board") && words.size() == 2)
                 result = board(words.at(1));
             else if (command == QLatin1String("shown") && (words.size() == 2 || words.size() == 3))

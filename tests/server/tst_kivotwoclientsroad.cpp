@@ -9,7 +9,7 @@
 // the other in the member list, chat goes both ways, the host mutes B and B's client shows its
 // microphone switched off by another, while B's attempt to mute the host is refused; the host
 // opens a whiteboard and draws, and B's canvas holds the same items (B's open whiteboard shows
-// each stroke and its undo as they happen); C, joining later, gets the
+// each stroke and its undo as they happen), and B's module follows the host's page turns; C, joining later, gets the
 // member list, the chat so far and the drawing; a server that dies and
 // comes back finds both back in the room; B may not end the meeting, the host ends it for both.
 //
@@ -410,6 +410,14 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(a.ask(QStringLiteral("undo Canvas_1_a s2")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("shown Canvas_1_a s1|s3")), QStringLiteral("ok s1|s3"));
     QCOMPARE(b.ask(QStringLiteral("changes Canvas_1_a")), QStringLiteral("ok 4"));
+    // The host turns the module's page twice: B's module follows each turn, announced to its
+    // views; B may not turn it without the permission.
+    QCOMPARE(a.ask(QStringLiteral("page %1 3").arg(board.mid(3))), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 3").arg(board.mid(3))), QStringLiteral("ok 3 1"));
+    QCOMPARE(a.ask(QStringLiteral("page %1 5").arg(board.mid(3))), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 5").arg(board.mid(3))), QStringLiteral("ok 5 2"));
+    QCOMPARE(b.ask(QStringLiteral("page %1 7").arg(board.mid(3))), QStringLiteral("ok 10002"));
+    QCOMPARE(b.ask(QStringLiteral("page-of %1").arg(board.mid(3))), QStringLiteral("ok 5 2"));
     QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(a.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(b.ask(QStringLiteral("draw Canvas_1_a b1")), QStringLiteral("ok 10002"));
