@@ -332,11 +332,13 @@ private:
         KivoCanvasItemManager *canvases = engine() ? engine()->canvasItemManager() : nullptr;
         if (!canvases)
             return QStringLiteral("fail not in a room");
+        // Strokes of other ids lie lower, so that each can be told apart on the canvas.
+        const int dy = int(qHash(item) % 8) * 80;
         const QVariantMap stroke{{QStringLiteral("id"), item},
                                  {QStringLiteral("type"), kKivoWhiteboardGraphicPath},
                                  {QStringLiteral("color"), QStringLiteral("#ff1060c0")},
                                  {QStringLiteral("size"), 3},
-                                 {QStringLiteral("points"), QVariantList{10, 10, 120, 80, 200, 40}}};
+                                 {QStringLiteral("points"), QVariantList{10, 10 + dy, 120, 80 + dy, 200, 40 + dy}}};
         if (put)
             canvases->putItem(canvas, stroke, done);
         else
