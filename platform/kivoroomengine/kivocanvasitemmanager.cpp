@@ -138,6 +138,28 @@ uint KivoCanvasItemManager::getItems(const QString &canvasName, ItemsReply reply
     });
 }
 
+QList<QVariantMap> KivoCanvasItemManager::storedItems(const QString &canvasName) const
+{
+    const QString room = roomId();
+    return room.isEmpty() ? QList<QVariantMap>() : roomItems(room, canvasName);
+}
+
+void KivoCanvasItemManager::applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items)
+{
+    const QString room = roomId();
+    if (room.isEmpty() || canvasName.isEmpty())
+        return;
+    const bool changed = roomItems(room, canvasName) != items;
+    setRoomItems(room, canvasName, items);
+    if (changed)
+        emit itemsChanged(canvasName);
+}
+
+QStringList KivoCanvasItemManager::roomCanvasNames(const QString &roomId)
+{
+    return roomStore().value(roomId).keys();
+}
+
 QList<QVariantMap> KivoCanvasItemManager::roomItems(const QString &roomId, const QString &canvasName)
 {
     return roomStore().value(roomId).value(canvasName);

@@ -17,6 +17,13 @@
 // an item over the size limit or a canvas at kKivoCanvasItemMaxCount items is
 // kKivoErrorInvalidParam.
 //
+// itemsChanged(canvasName) tells that a canvas's items changed from elsewhere: another member
+// put, removed or cleared items, or the room brought the canvas up to date after the connection
+// came back. It follows the change of the stored copy (storedItems), never a request of this
+// client's own, so whoever shows the canvas can follow it without sending anything back. Both
+// faces raise it through applyOthersItems: the remote room for the server's events, the local
+// room (and its test face) where its simulated members draw.
+//
 // The embedded local room keeps the items for the life of the process (a room's server keeps
 // them for the life of the room); what is kept does not depend on the engine object, which is
 // made anew for every meeting.
@@ -25,6 +32,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -49,15 +57,27 @@ public:
     uint removeItem(const QString &canvasName, const QString &itemId, Reply reply);
     uint clearItems(const QString &canvasName, Reply reply);
     uint getItems(const QString &canvasName, ItemsReply reply);
+    // The current room's copy of a canvas's items, oldest first, as it stands now (empty outside
+    // a room).
+    QList<QVariantMap> storedItems(const QString &canvasName) const;
 
     // --- engine side -------------------------------------------------------------------------
     void setRoomManager(KivoRoomManager *manager);
+    // The current room's canvas now holds `items` by another member's doing: the stored copy
+    // becomes them and itemsChanged follows when they differ from what was stored.
+    void applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items);
     // What the room keeps for a canvas of a room (by the room's id), and setting it as another
     // member's drawing would (no signal).
     static QList<QVariantMap> roomItems(const QString &roomId, const QString &canvasName);
     static void setRoomItems(const QString &roomId, const QString &canvasName, const QList<QVariantMap> &items);
+    // The names of the canvases the room keeps something for (or kept something for).
+    static QStringList roomCanvasNames(const QString &roomId);
     // Forgets every canvas of every room.
     static void forgetAll();
+
+signals:
+    // The items of the current room's canvas `canvasName` changed from elsewhere.
+    void itemsChanged(const QString &canvasName);
 
 private:
     // The current room's id; empty outside a room.

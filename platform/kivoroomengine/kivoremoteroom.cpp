@@ -69,6 +69,33 @@ const QHash<QString, QString> &canvasOperations()
     return ops;
 }
 
+// Another member's canvas operation (a "canvas" event) on a canvas's items:
+// "put" adds the item or replaces the item of its id, "remove" takes the item of "id" away,
+// "clear" empties the canvas.
+void applyCanvasOperation(QList<QVariantMap> &items, const QJsonObject &operation)
+{
+    const QString op = operation.value(QStringLiteral("op")).toString();
+    if (op == QLatin1String("clear")) {
+        items.clear();
+        return;
+    }
+    const QVariantMap item = operation.value(QStringLiteral("item")).toObject().toVariantMap();
+    const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
+                                                      : operation.value(QStringLiteral("id")).toString();
+    if (itemId.isEmpty())
+        return;
+    int at = -1;
+    for (int i = 0; i < items.size() && at < 0; ++i)
+        if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
+            at = i;
+    if (op == QLatin1String("put") && at >= 0)
+        items[at] = item;
+    else if (op == QLatin1String("put"))
+        items.append(item);
+    else if (op == QLatin1String("remove") && at >= 0)
+        items.removeAt(at);
+}
+
 // Points and sizes travel as objects; they come back by the key that holds them.
 QJsonValue encodeValue(const QVariant &value)
 {
@@ -316,6 +343,9 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
                 return;
             }
             applySnapshot(record);
+            // The canvases this client knows catch up with what was drawn while it was away.
+            for (const QString &canvas : KivoCanvasItemManager::roomCanvasNames(manager->currentRoomId()))
+                send(QStringLiteral("room_canvas_get"), QJsonObject{{QStringLiteral("canvas"), canvas}}, 0, {});
             const QJsonObject own = record.value(QStringLiteral("self")).toObject();
             m_serverMuted = own.value(QStringLiteral("muted")).toBool(true);
             m_serverVideo = own.value(QStringLiteral("video")).toBool();
@@ -332,11 +362,15 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
     } else if (waiting.call == QLatin1String("room_module_create") && answer.error == 0) {
         answer.value = decodeParams(record);
     } else if (waiting.call == QLatin1String("room_canvas_get") && answer.error == 0) {
-        // The server's drawing becomes the one the engine answers with.
+        // The server's drawing becomes the one the engine answers with; after the connection
+        // came back (no one waits for the answer) what changed meanwhile is the others' doing.
         QList<QVariantMap> items;
         for (const QJsonValue &item : record.value(QStringLiteral("items")).toArray())
             items.append(item.toObject().toVariantMap());
-        KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
+        if (waiting.finish)
+            KivoCanvasItemManager::setRoomItems(m_engine->roomManager()->currentRoomId(), waiting.canvas, items);
+        else
+            m_engine->canvasItemManager()->applyOthersItems(waiting.canvas, items);
     } else if (waiting.call == QLatin1String("room_chat") && answer.error == 0) {
         answer.value = QVariantMap{{QStringLiteral("id"), record.value(QStringLiteral("id")).toVariant()},
                                    {QStringLiteral("time"), record.value(QStringLiteral("time")).toVariant()}};
@@ -546,26 +580,11 @@ void KivoRemoteRoom::applySharingEvent(const QString &kind, const QJsonObject &e
         state.modifyUserId = layout.value(QStringLiteral("modifier")).toString();
         room->applyLayoutSync(state);
     } else if (kind == QLatin1String("canvas")) {
-        // The drawing the engine answers with follows the other members' operations.
+        // Another member's operation: the drawing the engine answers with follows it, and an
+        // open canvas hears of it.
         const QString canvas = event.value(QStringLiteral("canvas")).toString();
-        const QString op = event.value(QStringLiteral("op")).toString();
-        const QString roomId = m_engine->roomManager()->currentRoomId();
-        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(roomId, canvas);
-        const QVariantMap item = event.value(QStringLiteral("item")).toObject().toVariantMap();
-        const QString itemId = op == QLatin1String("put") ? item.value(QStringLiteral("id")).toString()
-                                                          : event.value(QStringLiteral("id")).toString();
-        int at = -1;
-        for (int i = 0; i < items.size() && at < 0; ++i)
-            if (items.at(i).value(QStringLiteral("id")).toString() == itemId)
-                at = i;
-        if (op == QLatin1String("clear"))
-            items.clear();
-        else if (op == QLatin1String("put") && at >= 0)
-            items[at] = item;
-        else if (op == QLatin1String("put"))
-            items.append(item);
-        else if (at >= 0)
-            items.removeAt(at);
-        KivoCanvasItemManager::setRoomItems(roomId, canvas, items);
+        QList<QVariantMap> items = KivoCanvasItemManager::roomItems(m_engine->roomManager()->currentRoomId(), canvas);
+        applyCanvasOperation(items, event);
+        m_engine->canvasItemManager()->applyOthersItems(canvas, items);
     }
 }

@@ -11,7 +11,9 @@
 // the local room feeds: members joining and leaving, their states (a change by another member
 // announced as such), room controls, chat, custom commands, sharing modules, the current module,
 // the layout, removal and the meeting's end; the drawing the canvas manager answers with is the
-// server's (fetched whole when a canvas is read, and kept up with the others' operations).
+// server's (fetched whole when a canvas is read, kept up with the own operations as the server
+// answers them and with the others' operations, which the canvas manager announces as changes,
+// and fetched again after the connection came back).
 // A lost connection is a temporary disconnect of the room; when it is back the room is entered
 // again, brought up to the server's state and reconnected.
 

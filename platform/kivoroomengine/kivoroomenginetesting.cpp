@@ -470,3 +470,12 @@ bool KivoRoomEngineTesting::seedCanvasItems(const QString &canvasName, const QLi
     KivoCanvasItemManager::setRoomItems(room->id(), canvasName, items);
     return true;
 }
+
+bool KivoRoomEngineTesting::injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items)
+{
+    KivoRoomManager *manager = roomManager();
+    if (!m_engine || !manager || !manager->currentRoom())
+        return false;
+    m_engine->canvasItemManager()->applyOthersItems(canvasName, items);
+    return true;
+}

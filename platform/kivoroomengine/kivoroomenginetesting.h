@@ -152,6 +152,9 @@ public:
     // another member's drawing put there (false outside a room).
     QList<QVariantMap> canvasItems(const QString &canvasName) const;
     bool seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
+    // Another member drew, erased, undid or cleared while the canvas is open: the canvas's items
+    // become `items` and the canvas manager announces the change (false outside a room).
+    bool injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items);
     void injectCurrentModule(const QString &moduleId, const QString &userId, const QString &userName);
     void injectSharingState(bool sharing);
     // Chat and commands from another member.

@@ -13,6 +13,8 @@
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 #include <QTextDocument>
@@ -304,14 +306,19 @@ void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
         return;
     const QString name = m_name;
     const QString id = graphicId(item);
-    const uint seq = room->putItem(name, map, [name, id](uint, int error) {
+    QPointer<KivoWhiteboardCanvas> guard(this);
+    const uint seq = room->putItem(name, map, [guard, name, id](uint, int error) {
         if (error != 0)
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not kept, error: %d",
                            qUtf8Printable(name), qUtf8Printable(id), error);
+        if (guard)
+            guard->requestAnswered(id, error == 0);
     });
     if (seq == 0)
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not sent", qUtf8Printable(name),
                        qUtf8Printable(id));
+    else
+        requestSent(id);
 }
 
 void KivoWhiteboardCanvas::unpublishGraphic(QGraphicsItem *item)
@@ -321,12 +328,120 @@ void KivoWhiteboardCanvas::unpublishGraphic(QGraphicsItem *item)
     if (!room || id.isEmpty())
         return;
     const QString name = m_name;
-    room->removeItem(name, id, [name, id](uint, int error) {
+    QPointer<KivoWhiteboardCanvas> guard(this);
+    const uint seq = room->removeItem(name, id, [guard, name, id](uint, int error) {
         // A text never written was never kept.
         if (error != 0 && error != kKivoErrorNotFound)
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not removed, error: %d",
                            qUtf8Printable(name), qUtf8Printable(id), error);
+        if (guard)
+            guard->requestAnswered(id, false);
     });
+    if (seq != 0)
+        requestSent(id);
+}
+
+void KivoWhiteboardCanvas::requestSent(const QString &id)
+{
+    ++m_inFlight[id];
+}
+
+void KivoWhiteboardCanvas::requestAnswered(const QString &id, bool kept)
+{
+    if (--m_inFlight[id] <= 0)
+        m_inFlight.remove(id);
+    if (kept)
+        m_roomKnown.insert(id);
+    else
+        m_roomKnown.remove(id);
+}
+
+bool KivoWhiteboardCanvas::isInHand(QGraphicsItem *item) const
+{
+    return item && (item == m_drawing || (item == focusItem() && isDrawingText()));
+}
+
+QGraphicsItem *KivoWhiteboardCanvas::addRoomGraphic(const QVariantMap &map)
+{
+    QGraphicsItem *item = graphicFromMap(map);
+    if (!item) {
+        KIVO_LOG(kModule, "[%s][%s] canvas: %s, drawing: %s left out", qUtf8Printable(m_name),
+                 qUtf8Printable(map.value(QStringLiteral("id")).toString()));
+        return nullptr;
+    }
+    addItem(item);
+    return item;
+}
+
+void KivoWhiteboardCanvas::restack(const QList<QGraphicsItem *> &ordered)
+{
+    m_graphics = ordered;
+    qreal z = 0;
+    for (QGraphicsItem *item : qAsConst(m_graphics))
+        item->setZValue(z++);
+}
+
+void KivoWhiteboardCanvas::followRoomGraphics(const QList<QVariantMap> &items)
+{
+    QHash<QString, QGraphicsItem *> shown;
+    for (QGraphicsItem *item : qAsConst(m_graphics))
+        shown.insert(graphicId(item), item);
+    QList<QGraphicsItem *> ordered;
+    QSet<QString> inRoom;
+    // Drawings drawn anew: deleted once the shown ones have been gone through.
+    QList<QGraphicsItem *> retired;
+    int added = 0;
+    int redrawn = 0;
+    for (const QVariantMap &map : items) {
+        const QString id = map.value(QStringLiteral("id")).toString();
+        if (id.isEmpty() || inRoom.contains(id))
+            continue;
+        inRoom.insert(id);
+        QGraphicsItem *item = shown.value(id);
+        // An own erasure or undo on its way: the drawing stays away.
+        if (!item && m_inFlight.contains(id))
+            continue;
+        const bool own = item && (m_inFlight.contains(id) || isInHand(item));
+        const QByteArray wanted = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
+        if (item && !own
+            && QJsonDocument(QJsonObject::fromVariantMap(graphicToMap(item))).toJson(QJsonDocument::Compact) != wanted) {
+            // Another member changed the drawing (a text being written): it is drawn anew.
+            if (QGraphicsItem *fresh = graphicFromMap(map)) {
+                removeItem(item);
+                retired.append(item);
+                item = fresh;
+                addItem(item);
+                ++redrawn;
+            }
+        } else if (!item) {
+            item = addRoomGraphic(map);
+            if (!item)
+                continue;
+            ++added;
+        }
+        m_roomKnown.insert(id);
+        ordered.append(item);
+    }
+    int removed = 0;
+    for (QGraphicsItem *item : qAsConst(m_graphics)) {
+        const QString id = graphicId(item);
+        if (inRoom.contains(id) || retired.contains(item))
+            continue;
+        // Another member took away a drawing the room had; the member's own drawings the room
+        // does not know yet stay, after the room's.
+        if (m_roomKnown.contains(id) && !m_inFlight.contains(id) && !isInHand(item)) {
+            m_roomKnown.remove(id);
+            removeItem(item);
+            delete item;
+            ++removed;
+            continue;
+        }
+        ordered.append(item);
+    }
+    restack(ordered);
+    qDeleteAll(retired);
+    KIVO_LOG(kModule, "[%s][%s] canvas: %s, room drawings: %d, added: %d, redrawn: %d, removed: %d",
+             qUtf8Printable(m_name), int(items.size()), added, redrawn, removed);
 }
 
 void KivoWhiteboardCanvas::fetchRoomGraphics()
@@ -361,26 +476,20 @@ void KivoWhiteboardCanvas::applyRoomGraphics(const QList<QVariantMap> &items)
             continue;
         QGraphicsItem *item = shown.value(id);
         if (!item) {
-            item = graphicFromMap(map);
-            if (!item) {
-                KIVO_LOG(kModule, "[%s][%s] canvas: %s, drawing: %s left out", qUtf8Printable(m_name),
-                         qUtf8Printable(id));
+            item = addRoomGraphic(map);
+            if (!item)
                 continue;
-            }
-            addItem(item);
             ++added;
         }
         kept.insert(id);
+        m_roomKnown.insert(id);
         ordered.append(item);
     }
     // Drawings the room does not know yet (being drawn, or on their way) come after.
     for (QGraphicsItem *item : qAsConst(m_graphics))
         if (!kept.contains(graphicId(item)))
             ordered.append(item);
-    m_graphics = ordered;
-    qreal z = 0;
-    for (QGraphicsItem *item : qAsConst(m_graphics))
-        item->setZValue(z++);
+    restack(ordered);
     KIVO_LOG(kModule, "[%s][%s] canvas: %s, room drawings: %d, added: %d", qUtf8Printable(m_name), int(items.size()),
              added);
 }

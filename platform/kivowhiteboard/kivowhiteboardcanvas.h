@@ -9,9 +9,18 @@
 // for the canvas's name, in the room's order, ahead of drawings the room does not know yet; so
 // undo goes on across closing, reopening and entering the meeting again. Drawings from the room
 // are outside input: an item whose type, numbers or sizes make no sense is left out.
+//
+// followRoomGraphics keeps an open canvas in step with the others (the manager calls it when the
+// room announces a change of the canvas's items): it shows the room's drawings in the room's
+// order, adds and redraws those another member drew or changed, and takes away those another
+// member erased, undid or cleared. It sends nothing to the room. The member's own drawings the
+// room has not confirmed yet stay as they stand (the shape being drawn, the text being written,
+// a drawing or an erasure on its way), so nothing the member is doing is lost or undone.
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
@@ -67,6 +76,8 @@ public:
     // Asks the room for the canvas's drawings and adds those not shown yet (nothing without a
     // room).
     void fetchRoomGraphics();
+    // The room's drawings for the canvas changed by another member's doing (see above).
+    void followRoomGraphics(const QList<QVariantMap> &items);
     // A drawing as the room keeps it, and back (null for an item that makes no sense).
     static QVariantMap graphicToMap(const QGraphicsItem *item);
     static QGraphicsItem *graphicFromMap(const QVariantMap &map);
@@ -98,6 +109,15 @@ private:
     void publishGraphic(QGraphicsItem *item);
     void unpublishGraphic(QGraphicsItem *item);
     void applyRoomGraphics(const QList<QVariantMap> &items);
+    // A drawing from the room put on the canvas (null, and logged, when it makes no sense).
+    QGraphicsItem *addRoomGraphic(const QVariantMap &map);
+    // The drawings become `ordered`, stacked in that order.
+    void restack(const QList<QGraphicsItem *> &ordered);
+    // The own request about drawing `id` went out, or was answered.
+    void requestSent(const QString &id);
+    void requestAnswered(const QString &id, bool kept);
+    // A drawing the member is working on (the shape being drawn, the text being edited).
+    bool isInHand(QGraphicsItem *item) const;
     void updateShape(const QPointF &to);
 
     quint64 m_id;
@@ -115,6 +135,10 @@ private:
     bool m_loadEnabled = true;
     int m_loadCount = 0;
     bool m_waiting = false;
+    // Drawings with own requests not answered yet (by id, how many).
+    QHash<QString, int> m_inFlight;
+    // Drawings the room is known to keep (fetched, followed, or an own put it confirmed).
+    QSet<QString> m_roomKnown;
 };
 
 using WhiteboardCanvas = QSharedPointer<KivoWhiteboardCanvas>;

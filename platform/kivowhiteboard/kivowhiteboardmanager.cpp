@@ -2,6 +2,7 @@
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardinterceptor.h"
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
@@ -71,7 +72,16 @@ WhiteboardCanvas KivoWhiteboardManager::insertCanvas(const QString &name, const 
 void KivoWhiteboardManager::attachRoom(KivoCanvasItemManager *room)
 {
     KIVO_LOG(kModule, "[%s][%s] room: %s", room ? "attached" : "none");
+    if (m_room)
+        disconnect(m_room, nullptr, this, nullptr);
     m_room = room;
+    // An open canvas follows what the other members do to its drawings.
+    if (room)
+        connect(room, &KivoCanvasItemManager::itemsChanged, this, [this](const QString &name) {
+            const WhiteboardCanvas canvas = m_canvases.value(name);
+            if (canvas && m_room)
+                canvas->followRoomGraphics(m_room->storedItems(name));
+        });
 }
 
 KivoCanvasItemManager *KivoWhiteboardManager::room() const

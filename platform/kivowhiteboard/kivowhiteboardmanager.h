@@ -11,6 +11,9 @@
 // meeting): every finished shape, text edit, erasure and undo goes to the room under the canvas
 // name, and a canvas made under a name the room knows (a whiteboard opened again, a document's
 // annotations, the same canvas after entering the meeting again) shows the room's drawing.
+// While a canvas is open it follows the room: when the room announces that another member
+// changed the canvas's drawings (KivoCanvasItemManager::itemsChanged), the canvas shows them
+// at once (KivoWhiteboardCanvas::followRoomGraphics).
 
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 

@@ -39,10 +39,23 @@
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
-//   module ID                     waits until the room has the module ID
-//   draw CANVAS ID                puts item ID on the canvas; answers the code
+//   module ID                     waits until the room has the module ID (and from then on
+//                                 counts its page turns heard)
+//   page ID VALUE                 turns module ID to the page/scroll position VALUE (its
+//                                 reserved value); answers the code
+//   page-of ID [VALUE]            module ID's position and how many page turns were heard, as
+//                                 "VALUE TURNS" (waits until it is VALUE, when given)
+//   draw CANVAS ID                puts item ID (a short free-hand stroke) on the canvas; answers
+//                                 the code
 //   undo CANVAS ID                takes item ID off the canvas again; answers the code
 //   items CANVAS                  the canvas's item ids in drawing order, "|"-separated
+//   board CANVAS                  opens CANVAS in the whiteboard library, as an open whiteboard
+//                                 shows it; answers its drawings' ids once it has read them
+//   shown CANVAS [IDS]            the open canvas's drawings' ids in order, "|"-separated, as it
+//                                 shows them without reading the room again (waits until they
+//                                 are IDS, when given; "-" for none)
+//   changes CANVAS                how many changes of the canvas's items by others the room
+//                                 announced since the canvas was opened
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
@@ -59,6 +72,8 @@
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
@@ -173,6 +188,9 @@ private:
     std::unique_ptr<QSignalSpy> m_mutedByOther;
     std::unique_ptr<QSignalSpy> m_roomBroken;
     std::unique_ptr<QSignalSpy> m_roomBack;
+    QHash<QString, int> m_canvasChanges; // announced changes of the open canvases
+    QMetaObject::Connection m_canvasWatch;
+    QHash<QString, int> m_pageTurns; // page turns heard per module since `module`
     std::unique_ptr<QSignalSpy> m_ended;
 
     static KivoRoomEngine *engine()
@@ -274,7 +292,37 @@ private:
     QString module(const QString &id)
     {
         const auto present = [&] { return !engine()->sharingModuleManager()->queryModule(id.toULongLong()).isNull(); };
-        return engine() && QTest::qWaitFor(present, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail no module");
+        if (!engine() || !QTest::qWaitFor(present, kWaitMs))
+            return QStringLiteral("fail no module");
+        // The page turns the module's views follow come as its reservedChanged.
+        const SharingModuleModel m = engine()->sharingModuleManager()->queryModule(id.toULongLong());
+        m_pageTurns[id] = 0;
+        connect(m.data(), &KivoSharingModuleModelQt::reservedChanged, this,
+                [this, id](SharingModuleModel, uint) { ++m_pageTurns[id]; });
+        return QStringLiteral("ok");
+    }
+
+    QString page(const QString &id, uint value)
+    {
+        int code = -100;
+        if (!engine() || !engine()->sharingModuleManager()->setReserved(id.toULongLong(), value,
+                                                                        [&](uint, int error, quint64, QVariant) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString pageOf(const QString &id, const QString &expected)
+    {
+        const SharingModuleModel m = engine() ? engine()->sharingModuleManager()->queryModule(id.toULongLong())
+                                              : SharingModuleModel();
+        if (!m)
+            return QStringLiteral("fail no module");
+        const auto at = [&] { return QString::number(m->reserved()) == expected; };
+        if (!expected.isEmpty() && !QTest::qWaitFor(at, kWaitMs))
+            return QStringLiteral("fail at %1").arg(m->reserved());
+        return QStringLiteral("ok %1 %2").arg(m->reserved()).arg(m_pageTurns.value(id));
     }
 
     QString draw(const QString &canvas, const QString &item, bool put)
@@ -284,8 +332,15 @@ private:
         KivoCanvasItemManager *canvases = engine() ? engine()->canvasItemManager() : nullptr;
         if (!canvases)
             return QStringLiteral("fail not in a room");
+        // Strokes of other ids lie lower, so that each can be told apart on the canvas.
+        const int dy = int(qHash(item) % 8) * 80;
+        const QVariantMap stroke{{QStringLiteral("id"), item},
+                                 {QStringLiteral("type"), kKivoWhiteboardGraphicPath},
+                                 {QStringLiteral("color"), QStringLiteral("#ff1060c0")},
+                                 {QStringLiteral("size"), 3},
+                                 {QStringLiteral("points"), QVariantList{10, 10 + dy, 120, 80 + dy, 200, 40 + dy}}};
         if (put)
-            canvases->putItem(canvas, {{QStringLiteral("id"), item}, {QStringLiteral("kind"), QStringLiteral("path")}}, done);
+            canvases->putItem(canvas, stroke, done);
         else
             canvases->removeItem(canvas, item, done);
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
@@ -307,6 +362,52 @@ private:
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
             return QStringLiteral("fail no answer");
         return code == 0 ? QStringLiteral("ok ") + ids.join(QLatin1Char('|')) : QStringLiteral("fail code %1").arg(code);
+    }
+
+    // The ids of the open canvas's drawings, "|"-separated ("-" for none).
+    static QString shownIds(const WhiteboardCanvas &canvas)
+    {
+        QStringList ids;
+        for (QGraphicsItem *item : canvas->graphics())
+            ids << KivoWhiteboardCanvas::graphicId(item);
+        return ids.isEmpty() ? QStringLiteral("-") : ids.join(QLatin1Char('|'));
+    }
+
+    QString board(const QString &name)
+    {
+        if (!engine() || !room())
+            return QStringLiteral("fail not in a room");
+        int code = -100;
+        KivoWhiteboardManager *boards = KivoWhiteboardManager::instance();
+        if (!boards->createCanvas(name, 1, QSize(1280, 720), true, [&](int error, quint64, QString) { code = error; }))
+            return QStringLiteral("fail not started");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs) || code != 0)
+            return QStringLiteral("fail code %1").arg(code);
+        m_canvasChanges[name] = 0;
+        disconnect(m_canvasWatch);
+        m_canvasWatch = connect(engine()->canvasItemManager(), &KivoCanvasItemManager::itemsChanged, this,
+                                [this](const QString &changed) {
+                                    if (m_canvasChanges.contains(changed))
+                                        ++m_canvasChanges[changed];
+                                });
+        // What the room kept shows once the canvas has read it.
+        const QString kept = items(name);
+        if (!kept.startsWith(QLatin1String("ok ")))
+            return kept;
+        const QString wanted = kept.mid(3).isEmpty() ? QStringLiteral("-") : kept.mid(3);
+        const WhiteboardCanvas canvas = boards->queryCanvas(name);
+        return canvas && QTest::qWaitFor([&] { return shownIds(canvas) == wanted; }, kWaitMs)
+            ? QStringLiteral("ok ") + wanted : QStringLiteral("fail shows %1").arg(canvas ? shownIds(canvas) : QString());
+    }
+
+    QString shown(const QString &name, const QString &expected)
+    {
+        const WhiteboardCanvas canvas = KivoWhiteboardManager::instance()->queryCanvas(name);
+        if (!canvas)
+            return QStringLiteral("fail no open canvas");
+        if (!expected.isEmpty() && !QTest::qWaitFor([&] { return shownIds(canvas) == expected; }, kWaitMs))
+            return QStringLiteral("fail shows %1").arg(shownIds(canvas));
+        return QStringLiteral("ok ") + shownIds(canvas);
     }
 
     QString end()
@@ -709,6 +810,16 @@ private slots:
                 result = draw(words.at(1), words.at(2), command == QLatin1String("draw"));
             else if (command == QLatin1String("items") && words.size() == 2)
                 result = items(words.at(1));
+            else if (command == QLatin1String("page") && words.size() == 3)
+                result = page(words.at(1), words.at(2).toUInt());
+            else if (command == QLatin1String("page-of") && (words.size() == 2 || words.size() == 3))
+                result = pageOf(words.at(1), words.value(2));
+            else if (command == QLatin1String("board") && words.size() == 2)
+                result = board(words.at(1));
+            else if (command == QLatin1String("shown") && (words.size() == 2 || words.size() == 3))
+                result = shown(words.at(1), words.value(2));
+            else if (command == QLatin1String("changes") && words.size() == 2)
+                result = QStringLiteral("ok %1").arg(m_canvasChanges.value(words.at(1)));
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

@@ -8,7 +8,8 @@
 // back without a new sign-in. Then a meeting of two: A starts the meeting, B joins, each sees
 // the other in the member list, chat goes both ways, the host mutes B and B's client shows its
 // microphone switched off by another, while B's attempt to mute the host is refused; the host
-// opens a whiteboard and draws, and B's canvas holds the same items; C, joining later, gets the
+// opens a whiteboard and draws, and B's canvas holds the same items (B's open whiteboard shows
+// each stroke and its undo as they happen), and B's module follows the host's page turns; C, joining later, gets the
 // member list, the chat so far and the drawing; a server that dies and
 // comes back finds both back in the room; B may not end the meeting, the host ends it for both.
 //
@@ -397,9 +398,26 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
     QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
     QCOMPARE(b.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
-    for (const char *stroke : {"s1", "s2", "s3"})
+    // B has the whiteboard open: each stroke of the host appears on it, and the one taken back
+    // goes, without B reading the canvas again; each came as a change the room announced.
+    QCOMPARE(b.ask(QStringLiteral("board Canvas_1_a")), QStringLiteral("ok -"));
+    QString drawn;
+    for (const char *stroke : {"s1", "s2", "s3"}) {
         QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a %1").arg(QLatin1String(stroke))), QStringLiteral("ok 0"));
+        drawn += (drawn.isEmpty() ? QString() : QStringLiteral("|")) + QLatin1String(stroke);
+        QCOMPARE(b.ask(QStringLiteral("shown Canvas_1_a ") + drawn), QStringLiteral("ok ") + drawn);
+    }
     QCOMPARE(a.ask(QStringLiteral("undo Canvas_1_a s2")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("shown Canvas_1_a s1|s3")), QStringLiteral("ok s1|s3"));
+    QCOMPARE(b.ask(QStringLiteral("changes Canvas_1_a")), QStringLiteral("ok 4"));
+    // The host turns the module's page twice: B's module follows each turn, announced to its
+    // views; B may not turn it without the permission.
+    QCOMPARE(a.ask(QStringLiteral("page %1 3").arg(board.mid(3))), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 3").arg(board.mid(3))), QStringLiteral("ok 3 1"));
+    QCOMPARE(a.ask(QStringLiteral("page %1 5").arg(board.mid(3))), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 5").arg(board.mid(3))), QStringLiteral("ok 5 2"));
+    QCOMPARE(b.ask(QStringLiteral("page %1 7").arg(board.mid(3))), QStringLiteral("ok 10002"));
+    QCOMPARE(b.ask(QStringLiteral("page-of %1").arg(board.mid(3))), QStringLiteral("ok 5 2"));
     QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(a.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok s1|s3"));
     QCOMPARE(b.ask(QStringLiteral("draw Canvas_1_a b1")), QStringLiteral("ok 10002"));
@@ -439,6 +457,11 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
     QCOMPARE(b.ask(QStringLiteral("say Back-again")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard Back-again")), QStringLiteral("ok"));
+    // B's open whiteboard caught up with the server's drawing when the room came back.
+    const QString kept = b.ask(QStringLiteral("items Canvas_1_a"));
+    QVERIFY2(kept.startsWith(QLatin1String("ok")), qPrintable(kept));
+    const QString keptIds = kept.mid(3).isEmpty() ? QStringLiteral("-") : kept.mid(3);
+    QCOMPARE(b.ask(QStringLiteral("shown Canvas_1_a ") + keptIds), QStringLiteral("ok ") + keptIds);
 
     // Only the host ends the meeting, and then it ends for both.
     QCOMPARE(b.ask(QStringLiteral("end")), QStringLiteral("ok 10002"));

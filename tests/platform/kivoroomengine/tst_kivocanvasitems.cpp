@@ -1,5 +1,6 @@
 // The drawings the room keeps for its canvases: the reply rules of put, remove, clear and get,
-// what outlives the engine of one meeting, the limits, the test face's scripts; and the
+// what outlives the engine of one meeting, the limits, the test face's scripts, the changes by
+// others the room announces; and the
 // whiteboard numbers the room hands out, which come back free when a whiteboard closes.
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
@@ -208,6 +209,41 @@ private slots:
         f.testing->refuse(QStringLiteral("KivoCanvasItemManager::putItem"));
         QCOMPARE(runStep(items, QStringLiteral("put b 2")), -2);
         QCOMPARE(idsOf(f.testing->canvasItems(QStringLiteral("c"))), QStringList{"a:1"});
+    }
+
+    // The room tells when a canvas's items change by another member's doing, with the stored
+    // copy already changed; the client's own requests, and a change that changes nothing, are
+    // not announced; outside a room nothing is.
+    void othersChangesAreAnnounced()
+    {
+        KivoRoomEngineFixture f;
+        KivoCanvasItemManager *items = f.engine->canvasItemManager();
+        QSignalSpy changed(items, &KivoCanvasItemManager::itemsChanged);
+        QVERIFY(!f.testing->injectCanvasItems(QStringLiteral("c"), {item(QStringLiteral("a"))}));
+        QVERIFY(f.enterRoom());
+        QStringList storedWhenAnnounced;
+        connect(items, &KivoCanvasItemManager::itemsChanged, this, [&](const QString &canvas) {
+            storedWhenAnnounced = idsOf(items->storedItems(canvas));
+        });
+        for (const QString &step : {QStringLiteral("put a 1"), QStringLiteral("put b 2"), QStringLiteral("remove a"),
+                                    QStringLiteral("clear"), QStringLiteral("get")})
+            QCOMPARE(runStep(items, step), 0);
+        QCOMPARE(changed.count(), 0);
+
+        const QList<QVariantMap> drawn{item(QStringLiteral("o1"), QStringLiteral("1")), item(QStringLiteral("o2"), QStringLiteral("2"))};
+        QVERIFY(f.testing->injectCanvasItems(QStringLiteral("c"), drawn));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("c"));
+        QCOMPARE(storedWhenAnnounced, (QStringList{"o1:1", "o2:2"}));
+        QVERIFY(f.testing->injectCanvasItems(QStringLiteral("c"), drawn));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(f.testing->injectCanvasItems(QStringLiteral("c"), {}));
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(items->storedItems(QStringLiteral("c")).isEmpty());
+        QList<QVariantMap> got;
+        QCOMPARE(runStep(items, QStringLiteral("get"), &got), 0);
+        QVERIFY(got.isEmpty());
+        QCOMPARE(KivoCanvasItemManager::roomCanvasNames(QStringLiteral("r1")), QStringList{"c"});
     }
 
     // A whiteboard's number is the lowest one no whiteboard of the room holds: numbers handed

@@ -1,7 +1,8 @@
 // The whiteboard library keeps its drawings in the room: a canvas closed and made again under its
 // name, or made again after the meeting was left and entered anew, shows the drawing, in the
-// order drawn, and undo and the eraser go on across that; drawings the room hands over that make
-// no sense are left out, and a text is shown as plain text.
+// order drawn, and undo and the eraser go on across that; an open canvas follows the others'
+// changes without losing the member's own work; drawings the room hands over that make no sense
+// are left out, and a text is shown as plain text.
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -67,6 +68,30 @@ QStringList kinds(const WhiteboardCanvas &canvas)
             out << QStringLiteral("?");
     }
     return out;
+}
+
+// Another member's drawings as the room keeps them.
+QVariantMap othersPath(const QString &id)
+{
+    return {{"id", id}, {"type", 1}, {"color", "#ff000000"}, {"size", 3}, {"points", QVariantList{0, 0, 10, 10}}};
+}
+
+QVariantMap othersRect(const QString &id)
+{
+    return {{"id", id}, {"type", 8}, {"color", "#ffff0000"}, {"size", 2}, {"rect", QVariantList{5, 5, 40, 30}}};
+}
+
+QVariantMap othersText(const QString &id, const QString &text)
+{
+    return {{"id", id}, {"type", 2}, {"color", "#ff000000"}, {"size", 16}, {"text", text}, {"pos", QVariantList{50, 50}}};
+}
+
+QStringList idsShown(const WhiteboardCanvas &canvas)
+{
+    QStringList ids;
+    for (QGraphicsItem *item : canvas->graphics())
+        ids << KivoWhiteboardCanvas::graphicId(item);
+    return ids;
 }
 
 } // namespace
@@ -224,6 +249,92 @@ private slots:
         QVERIFY(roomAnswered());
         QCOMPARE(kinds(canvas), (QStringList{"rect", "path"}));
         QCOMPARE(canvas->items().size(), 2);
+    }
+
+    // An open canvas follows what another member draws, writes, undoes and clears, at once,
+    // without reading the room again and without sending anything back.
+    void openCanvasFollowsTheOthers()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_1_other");
+        WhiteboardCanvas canvas = makeCanvas(name);
+        QVERIFY(canvas);
+        QVERIFY(roomAnswered());
+        const int loads = canvas->loadCount();
+        const int reads = face->callCount(QStringLiteral("KivoCanvasItemManager::getItems"));
+        const int puts = face->callCount(QStringLiteral("KivoCanvasItemManager::putItem"));
+        const int removals = face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem"));
+
+        const QVariantMap p1 = othersPath(QStringLiteral("o1"));
+        const QVariantMap r1 = othersRect(QStringLiteral("o2"));
+        QVERIFY(face->injectCanvasItems(name, {p1}));
+        QCOMPARE(kinds(canvas), QStringList{"path"});
+        QVERIFY(face->injectCanvasItems(name, {p1, r1}));
+        QCOMPARE(kinds(canvas), (QStringList{"path", "rect"}));
+        // A text being written grows in place.
+        QVERIFY(face->injectCanvasItems(name, {p1, r1, othersText(QStringLiteral("t"), QStringLiteral("ab"))}));
+        QVERIFY(face->injectCanvasItems(name, {p1, r1, othersText(QStringLiteral("t"), QStringLiteral("abc"))}));
+        QCOMPARE(kinds(canvas), (QStringList{"path", "rect", "text:abc"}));
+        QCOMPARE(canvas->items().size(), 3);
+        // Undone, then cleared.
+        QVERIFY(face->injectCanvasItems(name, {p1, othersText(QStringLiteral("t"), QStringLiteral("abc"))}));
+        QCOMPARE(kinds(canvas), (QStringList{"path", "text:abc"}));
+        QVERIFY(face->injectCanvasItems(name, {}));
+        QVERIFY(canvas->graphics().isEmpty());
+        QVERIFY(canvas->items().isEmpty());
+
+        // Another canvas's change leaves this one alone.
+        QVERIFY(face->injectCanvasItems(QStringLiteral("Canvas_9_other"), {p1}));
+        QVERIFY(canvas->graphics().isEmpty());
+        QVERIFY(roomAnswered());
+        QCOMPARE(canvas->loadCount(), loads);
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads + 1);
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts);
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem")), removals);
+    }
+
+    // What the member is doing survives the others' changes: the stroke being drawn, an undo on
+    // its way (the drawing does not come back), a stroke on its way (a clear does not take it).
+    void ownWorkSurvivesTheOthersChanges()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_2_me");
+        WhiteboardCanvas canvas = makeCanvas(name);
+        QVERIFY(canvas);
+        QVERIFY(roomAnswered());
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
+        QVERIFY(roomAnswered());
+        const QList<QVariantMap> kept = face->canvasItems(name);
+        QCOMPARE(kept.size(), 1);
+        const QString rectId = kept.at(0).value(QStringLiteral("id")).toString();
+
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(100, 100));
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMouseMove, QPointF(150, 150));
+        QVERIFY(canvas->isDrawing());
+        QVERIFY(face->injectCanvasItems(name, kept + QList<QVariantMap>{othersPath(QStringLiteral("o1"))}));
+        QCOMPARE(kinds(canvas), (QStringList{"rect", "path", "path"}));
+        QVERIFY(canvas->isDrawing());
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMouseRelease, QPointF(200, 120));
+        QVERIFY(roomAnswered());
+        QCOMPARE(face->canvasItems(name).size(), 3);
+        const QString strokeId = face->canvasItems(name).at(2).value(QStringLiteral("id")).toString();
+        QCOMPARE(idsShown(canvas), (QStringList{rectId, "o1", strokeId}));
+
+        face->replyNever(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        canvas->undo();
+        QVERIFY(face->injectCanvasItems(name, face->canvasItems(name) + QList<QVariantMap>{othersPath(QStringLiteral("o2"))}));
+        QCOMPARE(idsShown(canvas), (QStringList{rectId, "o1", "o2"}));
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::removeItem"));
+
+        face->replyNever(QStringLiteral("KivoCanvasItemManager::putItem"));
+        kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(350, 320));
+        const QString onItsWay = idsShown(canvas).last();
+        QVERIFY(face->injectCanvasItems(name, {}));
+        QCOMPARE(idsShown(canvas), QStringList{onItsWay});
+        QCOMPARE(canvas->items().size(), 1);
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::putItem"));
     }
 
     void roomDrawingsThatMakeNoSenseAreLeftOut_data()
