@@ -78,12 +78,6 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
-QString sourceIdOf(KivoWindow *window)
-{
-    auto *video = qobject_cast<KivoSharingVideoWindow *>(window);
-    QSharedPointer<KivoVideoSourceModel> source = video ? video->videoSource() : nullptr;
-    return source ? source->id() : QString();
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
