@@ -32,6 +32,7 @@ constexpr bool kMemoryLimitUsable = true;
 #endif
 
 constexpr int kPollStepMs = 50;
+constexpr int kGroupGoneMs = 2000;
 
 void setLimit(int resource, rlim_t value)
 {
@@ -236,8 +237,11 @@ KivoLimitedProcess::Result KivoLimitedProcess::run(const QString &program, const
         if (done == pid || (done < 0 && errno == ECHILD))
             reaped = true;
     }
-    // What the program left running in its group goes with it.
+    // What the program left running in its group goes with it, and is gone when the run returns
+    // (a killed process takes a moment to die; bounded, in case one is stuck in the kernel).
     killGroup(pid);
+    for (int waited = 0; waited < kGroupGoneMs && groupAlive(pid); waited += kPollStepMs)
+        usleep(kPollStepMs * 1000);
     close(readFd);
 
     result.elapsedMs = clock.elapsed();
