@@ -5,6 +5,7 @@
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -47,6 +48,19 @@ KivoMemberListPopupWidget::KivoMemberListPopupWidget(QWidget *parent)
     bottomLayout->addWidget(m_allowMicrophone);
     bottomLayout->addWidget(m_allowCamera);
     bottomLayout->addWidget(m_allowChat);
+    // The switches have one line of the pop-up's width; a longer text (some languages) is elided,
+    // with the whole text in the tool tip.
+    const int boxWidth = 240 - 16 - 16;
+    for (QCheckBox *box : {m_allowMicrophone, m_allowCamera, m_allowChat}) {
+        box->ensurePolished();
+        const int over = box->sizeHint().width() - boxWidth;
+        if (over <= 0)
+            continue;
+        const QString whole = box->text();
+        const QFontMetrics metrics(box->font());
+        box->setText(metrics.elidedText(whole, Qt::ElideRight, metrics.horizontalAdvance(whole) - over - 2));
+        box->setToolTip(whole);
+    }
 
     auto *mainLayout = new QVBoxLayout(main);
     mainLayout->setSpacing(0);

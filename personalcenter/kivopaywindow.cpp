@@ -320,6 +320,9 @@ void KivoPayWindowPrivate::initAccountPage()
     KivoToolButton *question
         = withRole(textButton(QStringLiteral("question_btn"), kText_iap_question_answer, links), "secondary");
     question->setFixedHeight(16);
+    // Should a language's links outgrow the header, the one cut keeps its whole text in the tool tip.
+    tradeFlow->setElidedTextToolTip(true);
+    question->setElidedTextToolTip(true);
     linksLayout->addStretch();
     linksLayout->addWidget(tradeFlow);
     linksLayout->addSpacing(10);

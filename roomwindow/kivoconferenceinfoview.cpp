@@ -48,6 +48,8 @@ KivoConferenceInfoView::KivoConferenceInfoView(QWidget *parent)
     auto *linkCaption = new QLabel(kText_conference_link, this);
     linkCaption->setFixedSize(88, 35);
     linkCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Two lines where a language's caption is longer than its width.
+    linkCaption->setWordWrap(true);
     auto *linkRow = new QHBoxLayout();
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(0);
@@ -126,7 +128,9 @@ void KivoConferenceInfoView::setContent(QVariantMap mapId2Info)
     m_conferenceId->setText(groupedConferenceNumber(mapId2Info.value(QStringLiteral("conference_id")).toString()));
     m_subject->setText(mapId2Info.value(QStringLiteral("conference_subject")).toString());
     const QString host = mapId2Info.value(QStringLiteral("host_name")).toString();
-    m_host->setText(QFontMetrics(m_host->font()).elidedText(host, Qt::ElideMiddle, 300));
+    const QString shownHost = QFontMetrics(m_host->font()).elidedText(host, Qt::ElideMiddle, 300);
+    m_host->setText(shownHost);
+    m_host->setToolTip(shownHost == host ? QString() : host);
     m_link->setText(mapId2Info.value(QStringLiteral("invite_url")).toString());
 }
 

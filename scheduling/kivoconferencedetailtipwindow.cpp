@@ -47,6 +47,16 @@ KivoConferenceDetailTipWindow::KivoConferenceDetailTipWindow(bool isDelete, QWid
     title->setObjectName(QStringLiteral("conferencedeatil_label_title"));
     title->setFixedHeight(16);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The question has one line of the window's width; a longer one (some languages) is elided,
+    // with the whole question in the tool tip.
+    title->ensurePolished();
+    const int titleWidth = 360 - 30 - 30;
+    const QString question = title->text();
+    const QString shown = title->fontMetrics().elidedText(question, Qt::ElideRight, titleWidth);
+    if (shown != question) {
+        title->setText(shown);
+        title->setToolTip(question);
+    }
 
     auto *options = new QWidget(container);
     options->setObjectName(QStringLiteral("conferencedeatil_container_content"));

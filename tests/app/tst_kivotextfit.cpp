@@ -8,6 +8,8 @@
 #include "app/kivouitexts.h"
 #include "chat/kivochatcontroller.h"
 #include "chat/kivomemberlistcontroller.h"
+#include "chat/kivomemberlistpopupwidget.h"
+#include "chat/kivomemberlistwidget.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
@@ -18,8 +20,10 @@
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoconferenceinfoview.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
+#include "scheduling/kivoconferencedetailtipwindow.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "services/kivoaccountmodel.h"
@@ -120,6 +124,10 @@ const QHash<QString, QString> kLatinWordsInChinese{
     {"User", "sample account name"},
     {"De", "sample account's initials"},
     {"Company", "sample company name"},
+    // The sample meeting's invitation link, an address.
+    {"https", "sample invitation link"},
+    {"example", "sample invitation link"},
+    {"com", "sample invitation link"},
 };
 
 // The Latin words of a text (two letters or more; single letters such as the "k" of a bit rate
@@ -223,6 +231,27 @@ private:
         check(&window, QStringLiteral("meeting detail"), language);
     }
 
+    // The question before a weekly meeting is edited or deleted.
+    void meetingScopeQuestion(const QString &language)
+    {
+        for (bool isDelete : {false, true}) {
+            QPointer<KivoConferenceDetailTipWindow> window = new KivoConferenceDetailTipWindow(isDelete, nullptr, 2);
+            check(window, QStringLiteral("weekly meeting question %1").arg(isDelete ? "delete" : "edit"), language);
+            delete window;
+        }
+    }
+
+    // The meeting-information pop-up of the meeting window's top tool bar.
+    void meetingInformation(const QString &language)
+    {
+        KivoConferenceInfoView view;
+        view.setContent({{QStringLiteral("conference_id"), QStringLiteral("123456789")},
+                         {QStringLiteral("conference_subject"), QStringLiteral("Review")},
+                         {QStringLiteral("host_name"), QStringLiteral("Host")},
+                         {QStringLiteral("invite_url"), QStringLiteral("https://example.com/j/123456789")}});
+        check(&view, QStringLiteral("meeting information"), language);
+    }
+
     void settingsPages(const QString &language)
     {
         KivoSettingsContainer container(nullptr);
@@ -302,6 +331,24 @@ private:
         KivoTestRoomWindow::load(chat, 1, 0);
         chatView->resize(360, 480);
         check(chatView, QStringLiteral("chat panel"), language);
+        KivoTestRoom::leave();
+    }
+
+    // The host's attendee switches, the pop-up of the participants panel's more button.
+    void attendeeSwitches(const QString &language)
+    {
+        QVERIFY(KivoTestRoomWindow::enter(1, true));
+        KivoRoomControllerManager *controllers = KivoCoreService::instance()->roomService()->roomControllerManager();
+        QWidget *memberList = controllers->controller<KivoMemberListController>(true)->mainView(true);
+        QVERIFY(memberList);
+        auto *panel = memberList->findChild<KivoMemberListWidget *>();
+        QVERIFY(panel);
+        KivoTextFit::settle(memberList);
+        panel->togglePopup();
+        KivoMemberListPopupWidget *popup = panel->popupWidget();
+        QVERIFY(popup && popup->isVisible());
+        check(popup, QStringLiteral("attendee switches"), language);
+        popup->hide();
         KivoTestRoom::leave();
     }
 
@@ -407,8 +454,9 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("language");
-        for (const char *window : {"sign-in", "home", "account menu", "scheduling form", "meeting detail", "settings",
-                                   "hot-key window", "personal centre", "plans", "new version", "meeting window",
+        for (const char *window : {"sign-in", "home", "account menu", "scheduling form", "meeting detail",
+                                   "weekly meeting question", "settings", "hot-key window", "personal centre", "plans",
+                                   "new version", "meeting window", "meeting information", "attendee switches",
                                    "cloud disk"})
             for (const QString &language : KivoTextFit::languages())
                 QTest::addRow("%s %s", window, qPrintable(language)) << QString::fromLatin1(window) << language;
@@ -436,6 +484,9 @@ private slots:
             {"hot-key window", [this](const QString &l) { hotKeyWindow(l); }},
             {"new version", [this](const QString &l) { upgradeInfo(l); }},
             {"cloud disk", [this](const QString &l) { cloudDisk(l); }},
+            {"weekly meeting question", [this](const QString &l) { meetingScopeQuestion(l); }},
+            {"meeting information", [this](const QString &l) { meetingInformation(l); }},
+            {"attendee switches", [this](const QString &l) { attendeeSwitches(l); }},
         };
         windows.value(window)(language);
         // Every problem on a line of its own (a failure message is cut after 1000 characters).

@@ -336,6 +336,12 @@ private slots:
                           { QStringLiteral("invite_url"), QStringLiteral("https://rilo.example/j/1") } });
         QVERIFY(QFontMetrics(view.hostLabel()->font()).horizontalAdvance(view.hostLabel()->text()) <= 300);
         QVERIFY(view.hostLabel()->text().contains(QChar(0x2026)));
+        // the whole name stays readable in the tool tip, and goes with a name that fits
+        QCOMPARE(view.hostLabel()->toolTip(), QString(200, QLatin1Char('H')));
+        view.setContent({ { QStringLiteral("host_name"), QStringLiteral("Host") } });
+        QCOMPARE(view.hostLabel()->text(), QStringLiteral("Host"));
+        QVERIFY(view.hostLabel()->toolTip().isEmpty());
+        view.setContent({ { QStringLiteral("invite_url"), QStringLiteral("https://rilo.example/j/1") } });
         // An empty map changes nothing.
         view.setContent(QVariantMap());
         QCOMPARE(view.linkLabel()->text(), QStringLiteral("https://rilo.example/j/1"));
@@ -344,6 +350,25 @@ private slots:
         QTest::mouseClick(view.copyButton(), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://rilo.example/j/1"));
         QVERIFY(KivoIndicatorWrapper::hasIndicator(&view));
+    }
+
+    // The pop-up's background is dark: every text of it is light.
+    void infoViewTextsAreLight()
+    {
+        KivoConferenceInfoView view;
+        view.setContent({ { QStringLiteral("conference_id"), QStringLiteral("123456789") },
+                          { QStringLiteral("conference_subject"), QStringLiteral("Review") },
+                          { QStringLiteral("host_name"), QStringLiteral("Host") },
+                          { QStringLiteral("invite_url"), QStringLiteral("https://rilo.example/j/1") } });
+        view.show();
+        const QList<QLabel *> labels = view.findChildren<QLabel *>();
+        QVERIFY(labels.size() >= 7);
+        for (QLabel *label : labels) {
+            label->ensurePolished();
+            QVERIFY2(label->palette().color(QPalette::WindowText).lightness() >= 160, qPrintable(label->text()));
+        }
+        view.copyButton()->ensurePolished();
+        QCOMPARE(view.copyButton()->palette().color(QPalette::ButtonText), QColor(Qt::white));
     }
 };
 

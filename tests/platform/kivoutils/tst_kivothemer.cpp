@@ -184,9 +184,9 @@ private slots:
         QVERIFY(out.contains(QLatin1String("QMenu")));
         QCOMPARE(t->queryStyleSheet(QStringLiteral("menu_room")), out);
         QString none = QStringLiteral("untouched");
-        QVERIFY(!t->queryStyleSheet(QStringLiteral("conference_info_view"), none));
+        QVERIFY(!t->queryStyleSheet(QStringLiteral("no_such_sheet"), none));
         QCOMPARE(none, QStringLiteral("untouched"));
-        QVERIFY(t->queryStyleSheet(QStringLiteral("conference_info_view")).isEmpty());
+        QVERIFY(t->queryStyleSheet(QStringLiteral("no_such_sheet")).isEmpty());
 
         KivoUtilsTesting::setStyleSheetMissing(QStringLiteral("menu_room"), true);
         QVERIFY(!t->queryStyleSheet(QStringLiteral("menu_room"), out));
