@@ -439,6 +439,8 @@ void KivoPayWindowPrivate::initProductSubPage()
     protocolLayout->addSpacing(3);
     protocolLayout->addWidget(withRole(
         label(QStringLiteral("account_page_and_label"), kText_and, protocol, Qt::AlignLeft | Qt::AlignVCenter), "small"));
+    // The same gap after the joining word as before it, or a Latin "and" runs into the link.
+    protocolLayout->addSpacing(3);
     KivoToolButton *privacy
         = withRole(textButton(QStringLiteral("account_page_privacy_label"), kText_about_privacy, protocol), "small");
     privacy->setCursor(Qt::PointingHandCursor);
