@@ -120,7 +120,9 @@ void KivoTestPictureSource::leaveClock()
         return;
     QTimer *timer = found->timer;
     clocks().erase(found);
-    if (timer->thread() == QThread::currentThread())
+    // A thread that has ended runs no more deferred deletions: the timer goes at once then.
+    QThread *owner = timer->thread();
+    if (owner == QThread::currentThread() || !owner || owner->isFinished())
         delete timer;
     else
         timer->deleteLater();
