@@ -167,7 +167,13 @@ QRegion KivoRoomScene::opaqueVideoArea() const
             QWidget *port = view->viewport();
             if (!port->testAttribute(Qt::WA_OpaquePaintEvent) || !port->isVisible())
                 continue;
-            area += port->visibleRegion().translated(port->mapTo(embedded, QPoint(0, 0)) + offset);
+            // The viewport's rectangle, clipped by its parents up to the embedded widget.
+            QRect visible = port->rect();
+            for (QWidget *inner = port; inner != embedded && inner->parentWidget(); inner = inner->parentWidget()) {
+                visible.translate(inner->pos());
+                visible &= inner->parentWidget()->rect();
+            }
+            area += visible.translated(offset);
         }
     }
     return area;
