@@ -153,8 +153,10 @@ QRegion KivoRoomScene::opaqueVideoArea() const
     const QList<QGraphicsItem *> all = items();
     for (QGraphicsItem *item : all) {
         auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-        // Only a whole-pixel placement at full opacity keeps the embedded pixels as painted.
-        if (!proxy || !proxy->widget() || !proxy->isVisible() || proxy->effectiveOpacity() < 1.0)
+        // Only a whole-pixel placement at full opacity, without effects, keeps the embedded pixels
+        // as painted.
+        if (!proxy || !proxy->widget() || !proxy->isVisible() || proxy->effectiveOpacity() < 1.0
+            || proxy->graphicsEffect() || proxy->widget()->graphicsEffect())
             continue;
         const QTransform placement = proxy->sceneTransform();
         if (placement.type() > QTransform::TxTranslate || placement.dx() != std::floor(placement.dx())
@@ -167,13 +169,17 @@ QRegion KivoRoomScene::opaqueVideoArea() const
             QWidget *port = view->viewport();
             if (!port->testAttribute(Qt::WA_OpaquePaintEvent) || !port->isVisible())
                 continue;
-            // The viewport's rectangle, clipped by its parents up to the embedded widget.
+            // The viewport's rectangle, clipped by its parents up to the embedded widget; none of
+            // them blends it with what lies beneath.
             QRect visible = port->rect();
+            bool blended = false;
             for (QWidget *inner = port; inner != embedded && inner->parentWidget(); inner = inner->parentWidget()) {
+                blended = blended || inner->graphicsEffect();
                 visible.translate(inner->pos());
                 visible &= inner->parentWidget()->rect();
             }
-            area += visible.translated(offset);
+            if (!blended)
+                area += visible.translated(offset);
         }
     }
     return area;

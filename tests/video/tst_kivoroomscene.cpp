@@ -7,6 +7,7 @@
 #include "video/kivoroomscene.h"
 #include "video/kivoroomscenecontroller.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
@@ -182,12 +183,14 @@ private slots:
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<qreal>("opacity");
         QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("faded");
         QTest::addColumn<bool>("filledBeneath");
-        QTest::newRow("opaque video") << true << false << 1.0 << 1.0 << false;
-        QTest::newRow("video with a see-through viewport") << false << false << 1.0 << 1.0 << true;
-        QTest::newRow("hidden video") << true << true << 1.0 << 1.0 << true;
-        QTest::newRow("half-transparent page") << true << false << 0.5 << 1.0 << true;
-        QTest::newRow("scaled painting") << true << false << 1.0 << 2.0 << true;
+        QTest::newRow("opaque video") << true << false << 1.0 << 1.0 << false << false;
+        QTest::newRow("video with a see-through viewport") << false << false << 1.0 << 1.0 << false << true;
+        QTest::newRow("hidden video") << true << true << 1.0 << 1.0 << false << true;
+        QTest::newRow("half-transparent page") << true << false << 0.5 << 1.0 << false << true;
+        QTest::newRow("scaled painting") << true << false << 1.0 << 2.0 << false << true;
+        QTest::newRow("video with an opacity effect") << true << false << 1.0 << 1.0 << true << true;
     }
 
     void backgroundLeavesOpaqueVideosOut()
@@ -196,6 +199,7 @@ private slots:
         QFETCH(bool, hidden);
         QFETCH(qreal, opacity);
         QFETCH(qreal, scale);
+        QFETCH(bool, faded);
         QFETCH(bool, filledBeneath);
 
         PaintingScene scene;
@@ -207,6 +211,8 @@ private slots:
         video->setGeometry(20, 30, 60, 40);
         video->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
         video->setVisible(!hidden);
+        if (faded)
+            video->setGraphicsEffect(new QGraphicsOpacityEffect);
         QGraphicsProxyWidget *proxy = scene.addWidget(page);
         proxy->setPos(10, 5);
         proxy->setOpacity(opacity);
