@@ -228,7 +228,8 @@ KivoRoomWindow::KivoRoomWindow(QWidget *parent)
     d->roomView->setStyleSheet(
         QStringLiteral("#room_view { background-color: %1; border: none; }").arg(QLatin1String(kRoomViewColor)));
     // The view fills its own background (the same colour): the scenes' videos repaint it many
-    // times a second, and nothing beneath it need be painted again with them.
+    // times a second, and nothing beneath it need be painted again with them. A scene shown in
+    // it takes the fill over (see attachRoomScene).
     d->roomView->setBackgroundBrush(QColor(QLatin1String(kRoomViewColor)));
     d->roomView->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     d->roomView->setAttribute(Qt::WA_AcceptTouchEvents);
@@ -355,10 +356,17 @@ bool KivoRoomWindow::attachRoomScene(QGraphicsScene *scene)
         return false;
     }
     d->roomView->setScene(scene);
+    const QColor fill{QLatin1String(kRoomViewColor)};
     if (!scene) {
+        d->roomView->setBackgroundBrush(fill);
         KIVO_LOG(kModule, "[%s][%s] attach null room scene");
         return true;
     }
+    // The scene paints the background, in the same colour unless it has one of its own: a room
+    // scene leaves out what its videos paint themselves.
+    d->roomView->setBackgroundBrush(Qt::NoBrush);
+    if (scene->backgroundBrush().style() == Qt::NoBrush)
+        scene->setBackgroundBrush(fill);
     const QSize size = d->roomView->size();
     KIVO_LOG(kModule, "[%s][%s] attach room scene, size: (%d * %d)", size.width(), size.height());
     scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));

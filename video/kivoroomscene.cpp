@@ -5,6 +5,10 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QPainter>
+#include <QRegion>
+
+#include <cmath>
 
 QString kivoHudId(const void *object)
 {
@@ -141,4 +145,55 @@ void KivoRoomScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
         && !landsOnNestedControl(embedded, event->screenPos()) && !isFullScreenRequestBlocked())
         emit fullScreenStateRequest();
     QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+QRegion KivoRoomScene::opaqueVideoArea() const
+{
+    QRegion area;
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        // Only a whole-pixel placement at full opacity, without effects, keeps the embedded pixels
+        // as painted.
+        if (!proxy || !proxy->widget() || !proxy->isVisible() || proxy->effectiveOpacity() < 1.0
+            || proxy->graphicsEffect() || proxy->widget()->graphicsEffect())
+            continue;
+        const QTransform placement = proxy->sceneTransform();
+        if (placement.type() > QTransform::TxTranslate || placement.dx() != std::floor(placement.dx())
+            || placement.dy() != std::floor(placement.dy()))
+            continue;
+        QWidget *embedded = proxy->widget();
+        const QPoint offset(int(placement.dx()), int(placement.dy()));
+        const QList<QGraphicsView *> nested = embedded->findChildren<QGraphicsView *>();
+        for (QGraphicsView *view : nested) {
+            QWidget *port = view->viewport();
+            if (!port->testAttribute(Qt::WA_OpaquePaintEvent) || !port->isVisible())
+                continue;
+            // The viewport's rectangle, clipped by its parents up to the embedded widget; none of
+            // them blends it with what lies beneath.
+            QRect visible = port->rect();
+            bool blended = false;
+            for (QWidget *inner = port; inner != embedded && inner->parentWidget(); inner = inner->parentWidget()) {
+                blended = blended || inner->graphicsEffect();
+                visible.translate(inner->pos());
+                visible &= inner->parentWidget()->rect();
+            }
+            if (!blended)
+                area += visible.translated(offset);
+        }
+    }
+    return area;
+}
+
+void KivoRoomScene::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    const QBrush brush = backgroundBrush();
+    if (brush.style() == Qt::NoBrush)
+        return;
+    QRegion uncovered(rect.toAlignedRect());
+    // The views' pixels line up with the scene's only without scaling.
+    if (painter->worldTransform().type() <= QTransform::TxTranslate)
+        uncovered -= opaqueVideoArea();
+    for (const QRect &part : uncovered)
+        painter->fillRect(part, brush);
 }

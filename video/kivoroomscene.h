@@ -2,6 +2,9 @@
 // Base of the graphics scenes a meeting window shows in its room view (the video-only scene,
 // the sharing scene): notices and dialogs over the scene's first view, hot keys, gestures and
 // the double click that asks for full screen. GUI thread only.
+// The scene's background brush is filled only where no embedded video view paints every pixel
+// of its own (an opaque viewport): those views repaint many times a second, and the background
+// beneath them would only be painted over again.
 
 #include <QGraphicsScene>
 #include <QPoint>
@@ -12,6 +15,8 @@
 #include <functional>
 
 class KivoToolButton;
+class QPainter;
+class QRegion;
 class QWidget;
 
 class KivoRoomScene : public QGraphicsScene
@@ -50,8 +55,14 @@ signals:
 
 protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
     QWidget *firstView() const;
+
+private:
+    // Scene pixels that the visible opaque viewports of the graphics views inside the embedded
+    // widgets paint themselves.
+    QRegion opaqueVideoArea() const;
 };
 
 // "0x<address, full pointer width>_hud": the notice id of an object, so that each object

@@ -545,9 +545,11 @@ void KivoVideoSourcePlayerSurface::updateMicGlyph()
     // The plate's item is told which part of its rendering is stale, at once: it draws the
     // glyph again with the next paint of the view, in the same pass as the view's next frame.
     // (An update of the glyph widget itself would reach the view a few event-loop turns later,
-    // as a paint of its own.)
+    // as a paint of its own.) The item's stale area is widened by a pixel on each side when its
+    // rendering is renewed, so the glyph's rectangle is narrowed by as much: the name right
+    // beside it is not drawn again with every step.
     const QRect glyph(m_micWave->mapTo(m_displayerContainer, QPoint(0, 0)), m_micWave->size());
-    m_displayerItem->update(QRectF(glyph));
+    m_displayerItem->update(QRectF(glyph.adjusted(1, 1, -1, -1)));
 }
 
 void KivoVideoSourcePlayerSurface::paintMicGlyph(QPainter *painter)

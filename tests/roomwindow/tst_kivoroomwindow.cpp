@@ -108,6 +108,24 @@ private slots:
         QVERIFY(!window.pluginView("chat_view"));
     }
 
+    void sceneTakesTheBackgroundOver()
+    {
+        KivoRoomWindow window(nullptr);
+        const QColor room(QStringLiteral("#1a1a1a"));
+        QCOMPARE(window.roomView()->backgroundBrush().color(), room);
+        KivoRecordingRoomScene scene;
+        QVERIFY(window.attachRoomScene(&scene));
+        QCOMPARE(window.roomView()->backgroundBrush().style(), Qt::NoBrush);
+        QCOMPARE(scene.backgroundBrush().color(), room);
+        // A scene's own background stays.
+        KivoRecordingRoomScene white;
+        white.setBackgroundBrush(Qt::white);
+        QVERIFY(window.attachRoomScene(&white));
+        QCOMPARE(white.backgroundBrush().color(), QColor(Qt::white));
+        QVERIFY(window.attachRoomScene(nullptr));
+        QCOMPARE(window.roomView()->backgroundBrush().color(), room);
+    }
+
     void wheelOverAPluginViewStaysThere()
     {
         KivoRoomWindow window(nullptr);

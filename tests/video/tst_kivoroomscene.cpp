@@ -1,15 +1,19 @@
 // The scene bases of the meeting window: order, text notices only once prepared, notice ids
-// per object, the full-screen double click, and the parent window.
+// per object, the full-screen double click, the parent window, and the background left out
+// beneath embedded opaque video views.
 
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "video/kivoroomscene.h"
 #include "video/kivoroomscenecontroller.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,6 +24,13 @@ class BlockingScene : public KivoRoomScene
 {
 public:
     bool isFullScreenRequestBlocked() override { return true; }
+};
+
+// Opens the background painting to the test.
+class PaintingScene : public KivoRoomScene
+{
+public:
+    using KivoRoomScene::drawBackground;
 };
 
 class SceneController : public KivoRoomSceneController
@@ -164,6 +175,61 @@ private slots:
         QSignalSpy blockedRequests(&blocked, &KivoRoomScene::fullScreenStateRequest);
         doubleClick(&blocked, &blockedView, QPointF(10, 10), Qt::LeftButton);
         QCOMPARE(blockedRequests.count(), 0);
+    }
+
+    void backgroundLeavesOpaqueVideosOut_data()
+    {
+        QTest::addColumn<bool>("opaque");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("faded");
+        QTest::addColumn<bool>("filledBeneath");
+        QTest::newRow("opaque video") << true << false << 1.0 << 1.0 << false << false;
+        QTest::newRow("video with a see-through viewport") << false << false << 1.0 << 1.0 << false << true;
+        QTest::newRow("hidden video") << true << true << 1.0 << 1.0 << false << true;
+        QTest::newRow("half-transparent page") << true << false << 0.5 << 1.0 << false << true;
+        QTest::newRow("scaled painting") << true << false << 1.0 << 2.0 << false << true;
+        QTest::newRow("video with an opacity effect") << true << false << 1.0 << 1.0 << true << true;
+    }
+
+    void backgroundLeavesOpaqueVideosOut()
+    {
+        QFETCH(bool, opaque);
+        QFETCH(bool, hidden);
+        QFETCH(qreal, opacity);
+        QFETCH(qreal, scale);
+        QFETCH(bool, faded);
+        QFETCH(bool, filledBeneath);
+
+        PaintingScene scene;
+        scene.setBackgroundBrush(Qt::red);
+        auto *page = new QWidget;
+        page->resize(200, 120);
+        auto *video = new QGraphicsView(page);
+        video->setFrameShape(QFrame::NoFrame);
+        video->setGeometry(20, 30, 60, 40);
+        video->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        video->setVisible(!hidden);
+        if (faded)
+            video->setGraphicsEffect(new QGraphicsOpacityEffect);
+        QGraphicsProxyWidget *proxy = scene.addWidget(page);
+        proxy->setPos(10, 5);
+        proxy->setOpacity(opacity);
+
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        {
+            QPainter painter(&image);
+            painter.scale(scale, scale);
+            scene.drawBackground(&painter, QRectF(0, 0, 200, 150));
+        }
+        // Beneath the video (scene 30..90 x 35..75), at its edges and beside it.
+        const QColor beneath = filledBeneath ? QColor(Qt::red) : QColor(Qt::blue);
+        for (const QPoint &at : {QPoint(30, 35), QPoint(89, 74), QPoint(60, 50)})
+            QCOMPARE(image.pixelColor(at * scale), beneath);
+        for (const QPoint &at : {QPoint(29, 35), QPoint(90, 74), QPoint(60, 75), QPoint(5, 5), QPoint(150, 100)})
+            QCOMPARE(image.pixelColor(at * scale), QColor(Qt::red));
     }
 
     void parentWindow()
