@@ -75,8 +75,9 @@ struct Clock
 
 QHash<int, Clock> &clocks()
 {
-    static QHash<int, Clock> all;
-    return all;
+    // Never destroyed: sources that live to the end of the program keep their clock with them.
+    static auto *all = new QHash<int, Clock>;
+    return *all;
 }
 
 } // namespace
