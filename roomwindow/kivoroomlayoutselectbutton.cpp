@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -82,12 +83,19 @@ QString KivoRoomLayoutSelectButton::iconName() const
 
 void KivoRoomLayoutSelectButton::setText(const QString &text)
 {
-    m_title->setText(text);
+    m_text = text;
+    // The button's size is fixed: a longer title is elided, with the whole of it as tool tip.
+    const int room = width() - m_left->width() - 6 - m_right->width();
+    const QString shown = m_title->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    m_title->setText(shown);
+    const QString tip = shown == text ? QString() : text;
+    m_title->setToolTip(tip);
+    m_area->setToolTip(tip);
 }
 
 QString KivoRoomLayoutSelectButton::text() const
 {
-    return m_title->text();
+    return m_text;
 }
 
 int KivoRoomLayoutSelectButton::buttonState() const

@@ -38,6 +38,7 @@ private:
     int m_state = 0;
     KivoToolButton *m_left = nullptr;
     QLabel *m_title = nullptr;
+    QString m_text; // the whole title; the label shows it elided where the button is too narrow
     KivoToolButton *m_right = nullptr;
     KivoMouseArea *m_area = nullptr;
 };

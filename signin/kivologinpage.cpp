@@ -246,6 +246,8 @@ QLayout *KivoLoginPage::buildRegisterRow(QWidget *form)
     tips->setObjectName(QStringLiteral("label_register_tips"));
     tips->setFixedHeight(16);
     row->addWidget(tips);
+    // A small gap before the link, or a Latin question mark runs into it ("yet?Sign up").
+    row->addSpacing(4);
     KivoToolButton *toRegister = linkButton(QStringLiteral("btn_to_register"), kText_register, form);
     connect(toRegister, &QAbstractButton::clicked, this, &KivoLoginPage::registerRequest);
     row->addWidget(toRegister);
