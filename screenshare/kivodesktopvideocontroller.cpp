@@ -19,6 +19,7 @@
 #include "video/kivovideosourcefactory.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>

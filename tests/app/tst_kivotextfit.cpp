@@ -41,6 +41,7 @@
 #include "tests/support/kivoteststart.h"
 #include "tests/support/kivotextfit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFile>
 #include <QListWidget>

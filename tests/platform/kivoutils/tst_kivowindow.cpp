@@ -7,6 +7,7 @@
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QtTest>
