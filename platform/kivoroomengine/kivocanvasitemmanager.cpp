@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHash>
@@ -55,6 +56,14 @@ QString KivoCanvasItemManager::roomId() const
 {
     const auto room = m_roomManager ? m_roomManager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
     return room ? room->id() : QString();
+}
+
+QString KivoCanvasItemManager::selfId() const
+{
+    if (roomId().isEmpty())
+        return QString();
+    const auto self = m_roomManager->currentUser();
+    return self ? self->id() : QString();
 }
 
 uint KivoCanvasItemManager::request(const QString &operation, const QString &canvasName, const QVariantList &args,

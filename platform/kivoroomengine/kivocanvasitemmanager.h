@@ -60,6 +60,9 @@ public:
     // The current room's copy of a canvas's items, oldest first, as it stands now (empty outside
     // a room).
     QList<QVariantMap> storedItems(const QString &canvasName) const;
+    // The id of the member this client is in the current room (empty outside a room): whoever
+    // stores items may mark its own with it.
+    QString selfId() const;
 
     // --- engine side -------------------------------------------------------------------------
     void setRoomManager(KivoRoomManager *manager);

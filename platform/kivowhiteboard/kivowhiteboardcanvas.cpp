@@ -30,11 +30,14 @@ namespace {
 const char *const kModule = "Whiteboard";
 // Where a drawing keeps its id.
 constexpr int kGraphicIdKey = 0;
+// Where a drawing keeps the id of the member who drew it (none when not known).
+constexpr int kGraphicAuthorKey = 1;
 // Limits of a drawing from the room.
 constexpr int kMaxPathPoints = 20000;
 constexpr int kMaxTextLength = 10000;
 constexpr double kMaxCoordinate = 1.0e6;
 constexpr uint kMaxGraphicSize = 500;
+constexpr int kMaxAuthorLength = 256;
 
 bool sane(double value)
 {
@@ -117,14 +120,31 @@ void KivoWhiteboardCanvas::clearGraphics()
 
 void KivoWhiteboardCanvas::undo()
 {
-    if (m_graphics.isEmpty())
+    // The member's own last drawing: the others' drawings are theirs to take back.
+    for (int at = m_graphics.size() - 1; at >= 0; --at) {
+        QGraphicsItem *item = m_graphics.at(at);
+        if (!isOwn(item))
+            continue;
+        m_graphics.removeAt(at);
+        if (item == m_drawing)
+            m_drawing = nullptr;
+        withdrawGraphic(item, at);
         return;
-    QGraphicsItem *item = m_graphics.takeLast();
-    if (item == m_drawing)
-        m_drawing = nullptr;
-    unpublishGraphic(item);
-    removeItem(item);
-    delete item;
+    }
+}
+
+bool KivoWhiteboardCanvas::isOwn(const QGraphicsItem *item) const
+{
+    if (m_own.contains(graphicId(item)))
+        return true;
+    const QString author = item->data(kGraphicAuthorKey).toString();
+    return !author.isEmpty() && author == selfId();
+}
+
+QString KivoWhiteboardCanvas::selfId() const
+{
+    KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
+    return room ? room->selfId() : QString();
 }
 
 void KivoWhiteboardCanvas::setAspectRatio(const QSize &aspectRatio)
@@ -193,6 +213,9 @@ QVariantMap KivoWhiteboardCanvas::graphicToMap(const QGraphicsItem *item)
     if (!item)
         return map;
     map.insert(QStringLiteral("id"), graphicId(item));
+    const QString author = item->data(kGraphicAuthorKey).toString();
+    if (!author.isEmpty())
+        map.insert(QStringLiteral("author"), author);
     if (const auto *path = qgraphicsitem_cast<const QGraphicsPathItem *>(item)) {
         QVariantList points;
         const QPainterPath &shape = path->path();
@@ -231,6 +254,9 @@ QVariantMap KivoWhiteboardCanvas::graphicToMap(const QGraphicsItem *item)
 QGraphicsItem *KivoWhiteboardCanvas::graphicFromMap(const QVariantMap &map)
 {
     const QString id = map.value(QStringLiteral("id")).toString();
+    const QString author = map.value(QStringLiteral("author")).toString();
+    if (author.size() > kMaxAuthorLength)
+        return nullptr;
     const QColor color(map.value(QStringLiteral("color")).toString());
     bool sizeOk = false;
     const uint size = map.value(QStringLiteral("size")).toUInt(&sizeOk);
@@ -287,12 +313,21 @@ QGraphicsItem *KivoWhiteboardCanvas::graphicFromMap(const QVariantMap &map)
         return nullptr;
     }
     item->setData(kGraphicIdKey, id);
+    if (!author.isEmpty())
+        item->setData(kGraphicAuthorKey, author);
     return item;
 }
 
 void KivoWhiteboardCanvas::adoptGraphic(QGraphicsItem *item)
 {
-    item->setData(kGraphicIdKey, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    item->setData(kGraphicIdKey, id);
+    // Marked as the member's, so that the member's undo finds it again after the canvas is made
+    // anew or the meeting entered again.
+    const QString author = selfId();
+    if (!author.isEmpty())
+        item->setData(kGraphicAuthorKey, author);
+    m_own.insert(id);
     // Above every drawing there is, those from the room too.
     item->setZValue(m_graphics.isEmpty() ? 0 : m_graphics.last()->zValue() + 1);
     m_graphics.append(item);
@@ -321,24 +356,51 @@ void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
         requestSent(id);
 }
 
-void KivoWhiteboardCanvas::unpublishGraphic(QGraphicsItem *item)
+void KivoWhiteboardCanvas::withdrawGraphic(QGraphicsItem *item, int at)
+{
+    unpublishGraphic(item, at);
+    removeItem(item);
+    delete item;
+}
+
+void KivoWhiteboardCanvas::unpublishGraphic(QGraphicsItem *item, int at)
 {
     KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
     const QString id = graphicId(item);
     if (!room || id.isEmpty())
         return;
     const QString name = m_name;
+    const QVariantMap map = graphicToMap(item);
     QPointer<KivoWhiteboardCanvas> guard(this);
-    const uint seq = room->removeItem(name, id, [guard, name, id](uint, int error) {
+    const uint seq = room->removeItem(name, id, [guard, name, id, map, at](uint, int error) {
         // A text never written was never kept.
-        if (error != 0 && error != kKivoErrorNotFound)
+        const bool refused = error != 0 && error != kKivoErrorNotFound;
+        if (refused)
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not removed, error: %d",
                            qUtf8Printable(name), qUtf8Printable(id), error);
-        if (guard)
-            guard->requestAnswered(id, false);
+        if (!guard)
+            return;
+        guard->requestAnswered(id, refused);
+        // The room keeps it: the canvas shows it again where it stood.
+        if (refused)
+            guard->restoreGraphic(map, at);
     });
     if (seq != 0)
         requestSent(id);
+}
+
+void KivoWhiteboardCanvas::restoreGraphic(const QVariantMap &map, int at)
+{
+    const QString id = map.value(QStringLiteral("id")).toString();
+    for (QGraphicsItem *item : qAsConst(m_graphics))
+        if (graphicId(item) == id)
+            return;
+    QGraphicsItem *item = addRoomGraphic(map);
+    if (!item)
+        return;
+    QList<QGraphicsItem *> ordered = m_graphics;
+    ordered.insert(qBound(0, at, ordered.size()), item);
+    restack(ordered);
 }
 
 void KivoWhiteboardCanvas::requestSent(const QString &id)
@@ -530,10 +592,10 @@ void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
     const QPointF at = event->scenePos();
     if (m_manager->operationMode() == kKivoWhiteboardModeErase) {
         for (QGraphicsItem *item : items(at)) {
-            if (m_graphics.removeOne(item)) {
-                unpublishGraphic(item);
-                removeItem(item);
-                delete item;
+            const int index = m_graphics.indexOf(item);
+            if (index >= 0) {
+                m_graphics.removeAt(index);
+                withdrawGraphic(item, index);
                 break;
             }
         }

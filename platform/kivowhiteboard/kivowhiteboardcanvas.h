@@ -1,14 +1,17 @@
 #pragma once
 // One drawing canvas of the whiteboard library: a graphics scene that a view shows. The member
 // draws on it with the manager's operation mode, shape, colours and sizes (free paths,
-// rectangles, ellipses, text), erases shapes and undoes the last drawing step.
+// rectangles, ellipses, text), erases shapes and undoes the last drawing step of the member's
+// own: undo never takes away another member's drawing.
 //
 // Every drawing has an id and goes to the room that keeps the drawings (the manager's room): a
 // shape when it is finished, a text at each edit; an erased or undone drawing is taken out of
 // the room too. fetchRoomGraphics (at creation) and loadGraphics bring in what the room keeps
 // for the canvas's name, in the room's order, ahead of drawings the room does not know yet; so
-// undo goes on across closing, reopening and entering the meeting again. Drawings from the room
-// are outside input: an item whose type, numbers or sizes make no sense is left out.
+// undo goes on across closing, reopening and entering the meeting again (a drawing carries the
+// id of the member who drew it). An erasure or undo the room refuses shows the drawing again
+// where it stood. Drawings from the room are outside input: an item whose type, numbers or sizes
+// make no sense is left out.
 //
 // followRoomGraphics keeps an open canvas in step with the others (the manager calls it when the
 // room announces a change of the canvas's items): it shows the room's drawings in the room's
@@ -56,7 +59,7 @@ public:
     bool isDrawingText() const;
     // Removes every drawing from the canvas (the room keeps them: loadGraphics shows them again).
     void clearGraphics();
-    // Removes the last drawing step, from the room too.
+    // Removes the member's own last drawing, from the room too (nothing when the member has none).
     void undo();
     // The drawings, oldest first.
     QList<QGraphicsItem *> graphics() const;
@@ -107,7 +110,16 @@ private:
     void adoptGraphic(QGraphicsItem *item);
     // The drawing goes to the room, or is taken out of it.
     void publishGraphic(QGraphicsItem *item);
-    void unpublishGraphic(QGraphicsItem *item);
+    // `at`: where the drawing stood among the drawings, to show it there again when the room
+    // refuses to take it out.
+    void unpublishGraphic(QGraphicsItem *item, int at);
+    // A drawing already taken out of the drawings goes from the canvas and from the room.
+    void withdrawGraphic(QGraphicsItem *item, int at);
+    void restoreGraphic(const QVariantMap &map, int at);
+    // The member drew it (here, or with the same member id before).
+    bool isOwn(const QGraphicsItem *item) const;
+    // The member's id in the room (empty outside one).
+    QString selfId() const;
     void applyRoomGraphics(const QList<QVariantMap> &items);
     // A drawing from the room put on the canvas (null, and logged, when it makes no sense).
     QGraphicsItem *addRoomGraphic(const QVariantMap &map);
@@ -139,6 +151,8 @@ private:
     QHash<QString, int> m_inFlight;
     // Drawings the room is known to keep (fetched, followed, or an own put it confirmed).
     QSet<QString> m_roomKnown;
+    // Drawings the member drew on this canvas.
+    QSet<QString> m_own;
 };
 
 using WhiteboardCanvas = QSharedPointer<KivoWhiteboardCanvas>;

@@ -1,8 +1,9 @@
 // The whiteboard library keeps its drawings in the room: a canvas closed and made again under its
 // name, or made again after the meeting was left and entered anew, shows the drawing, in the
-// order drawn, and undo and the eraser go on across that; an open canvas follows the others'
-// changes without losing the member's own work; drawings the room hands over that make no sense
-// are left out, and a text is shown as plain text.
+// order drawn, and undo and the eraser go on across that; undo takes back only the member's own
+// drawings, and a removal the room refuses shows the drawing again; an open canvas follows the
+// others' changes without losing the member's own work; drawings the room hands over that make
+// no sense are left out, and a text is shown as plain text.
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -131,6 +132,13 @@ private:
                && QTest::qWaitFor([&] { return answered; }, 5000);
     }
 
+    // The canvas `name` made, with what the room keeps for it shown; null on failure.
+    WhiteboardCanvas openedCanvas(const QString &name)
+    {
+        WhiteboardCanvas canvas = makeCanvas(name);
+        return canvas && roomAnswered() ? canvas : WhiteboardCanvas();
+    }
+
     QStringList roomKinds(const QString &canvas) const
     {
         QStringList out;
@@ -257,9 +265,8 @@ private slots:
     {
         KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
         const QString name = QStringLiteral("Canvas_1_other");
-        WhiteboardCanvas canvas = makeCanvas(name);
+        WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
-        QVERIFY(roomAnswered());
         const int loads = canvas->loadCount();
         const int reads = face->callCount(QStringLiteral("KivoCanvasItemManager::getItems"));
         const int puts = face->callCount(QStringLiteral("KivoCanvasItemManager::putItem"));
@@ -299,9 +306,8 @@ private slots:
     {
         KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
         const QString name = QStringLiteral("Canvas_2_me");
-        WhiteboardCanvas canvas = makeCanvas(name);
+        WhiteboardCanvas canvas = openedCanvas(name);
         QVERIFY(canvas);
-        QVERIFY(roomAnswered());
         boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
         kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
         QVERIFY(roomAnswered());
@@ -337,6 +343,95 @@ private slots:
         face->clearScript(QStringLiteral("KivoCanvasItemManager::putItem"));
     }
 
+    // Undo takes back the member's own last drawing, never one another member drew after it or
+    // before it; with none of the member's own it does nothing.
+    void undoTakesBackOnlyOwnDrawings()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_3_me");
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        const int removals = face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        canvas->undo();
+        QVERIFY(canvas->graphics().isEmpty());
+
+        QVariantMap before = othersPath(QStringLiteral("o1"));
+        before.insert(QStringLiteral("author"), QStringLiteral("bob"));
+        QVERIFY(face->injectCanvasItems(name, {before}));
+        canvas->undo();
+        QCOMPARE(idsShown(canvas), QStringList{"o1"});
+        QVERIFY(roomAnswered());
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem")), removals);
+
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
+        QVERIFY(roomAnswered());
+        QList<QVariantMap> kept = face->canvasItems(name);
+        QCOMPARE(kept.size(), 2);
+        const QString mine = kept.at(1).value(QStringLiteral("id")).toString();
+        QCOMPARE(kept.at(1).value(QStringLiteral("author")).toString(), QStringLiteral("me"));
+        // Another member's stroke arrives after the member's own.
+        QVERIFY(face->injectCanvasItems(name, kept + QList<QVariantMap>{othersRect(QStringLiteral("o2"))}));
+        QCOMPARE(idsShown(canvas), (QStringList{"o1", mine, "o2"}));
+
+        canvas->undo();
+        QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+        QVERIFY(roomAnswered());
+        QStringList inRoom;
+        for (const QVariantMap &item : face->canvasItems(name))
+            inRoom << item.value(QStringLiteral("id")).toString();
+        QCOMPARE(inRoom, (QStringList{"o1", "o2"}));
+        canvas->undo();
+        QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+        QVERIFY(roomAnswered());
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::removeItem")), removals + 1);
+    }
+
+    // An undo or erasure the room refuses leaves the drawing in the room: the canvas shows it
+    // again where it stood, and a later undo takes it.
+    void refusedRemovalShowsTheDrawingAgain_data()
+    {
+        QTest::addColumn<bool>("erase");
+        QTest::newRow("undo") << false;
+        QTest::newRow("eraser") << true;
+    }
+
+    void refusedRemovalShowsTheDrawingAgain()
+    {
+        QFETCH(bool, erase);
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_4_me");
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasStroke(canvas.data(), QPointF(300, 300), QPointF(350, 320));
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicRect);
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
+        QVERIFY(roomAnswered());
+        const QStringList drawn = idsShown(canvas);
+        QCOMPARE(drawn.size(), 2);
+
+        face->replyError(QStringLiteral("KivoCanvasItemManager::removeItem"), 10002);
+        if (erase) {
+            boards()->setOperationMode(kKivoWhiteboardModeErase);
+            kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(30, 40));
+        } else {
+            canvas->undo();
+        }
+        QCOMPARE(idsShown(canvas), QStringList{drawn.at(0)});
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas), drawn);
+        QCOMPARE(kinds(canvas), (QStringList{"path", "rect"}));
+        QCOMPARE(canvas->items().size(), 2);
+        QCOMPARE(face->canvasItems(name).size(), 2);
+
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::removeItem"));
+        canvas->undo();
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas), QStringList{drawn.at(0)});
+        QCOMPARE(face->canvasItems(name).size(), 1);
+    }
+
     void roomDrawingsThatMakeNoSenseAreLeftOut_data()
     {
         QTest::addColumn<QVariantMap>("item");
@@ -362,6 +457,9 @@ private slots:
         QVariantMap badColor = path;
         badColor["color"] = "nocolour";
         QTest::newRow("no colour") << badColor << "";
+        QVariantMap longAuthor = path;
+        longAuthor["author"] = QString(300, QLatin1Char('a'));
+        QTest::newRow("author too long") << longAuthor << "";
         QVariantMap unknown = path;
         unknown["type"] = 4;
         QTest::newRow("unknown type") << unknown << "";
@@ -380,9 +478,8 @@ private slots:
         QFETCH(QVariantMap, item);
         QFETCH(QString, shown);
         KivoRoomEngineTesting::instance()->seedCanvasItems(QStringLiteral("doc-3"), {item});
-        WhiteboardCanvas canvas = makeCanvas(QStringLiteral("doc-3"));
+        WhiteboardCanvas canvas = openedCanvas(QStringLiteral("doc-3"));
         QVERIFY(canvas);
-        QVERIFY(roomAnswered());
         QCOMPARE(kinds(canvas), shown.isEmpty() ? QStringList() : QStringList{shown});
     }
 };
