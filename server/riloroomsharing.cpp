@@ -92,7 +92,7 @@ RiloRoomSharing::Result RiloRoomSharing::apply(const Actor &actor, const QString
         return r;
     }
     if (call.startsWith(QLatin1String("room_canvas_")))
-        return canvas(call, args);
+        return canvas(call, args, RiloRoom::idText(actor.id));
     return refuse(RiloRoom::kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
 }
 
@@ -192,7 +192,7 @@ RiloRoomSharing::Result RiloRoomSharing::current(const Actor &actor, const QJson
     return r;
 }
 
-RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJsonObject &args)
+RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJsonObject &args, const QString &author)
 {
     const QString name = args.value(QStringLiteral("canvas")).toString();
     if (name.isEmpty())
@@ -204,7 +204,9 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
         return r;
     }
     if (call == QLatin1String("room_canvas_put")) {
-        const QJsonObject item = args.value(QStringLiteral("item")).toObject();
+        QJsonObject item = args.value(QStringLiteral("item")).toObject();
+        // Whose drawing it is comes from the session, never from the item the client sent.
+        item.insert(QStringLiteral("author"), author);
         const QString id = item.value(QStringLiteral("id")).toString();
         if (id.isEmpty() || QJsonDocument(item).toJson(QJsonDocument::Compact).size() > kMaxItemBytes)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));

@@ -69,7 +69,8 @@ private:
     Result destroy(const QJsonObject &args);
     Result set(const QJsonObject &args);
     Result current(const Actor &actor, const QJsonObject &args);
-    Result canvas(const QString &call, const QJsonObject &args);
+    // author: the acting member's id, stamped on every item it puts (empty when only reading).
+    Result canvas(const QString &call, const QJsonObject &args, const QString &author = QString());
     QJsonObject erase(quint64 id);
 
     QMap<quint64, Module> m_modules;

@@ -417,7 +417,9 @@ void TestRiloRoomService::lateJoinerSeesTheDrawing()
     QCOMPARE(attendee->waitEvent(QStringLiteral("module_added")).value(QStringLiteral("module")).toObject().value(QStringLiteral("module_creator_id")).toString(),
              QStringLiteral("1"));
     // The attendee draws once given the permission; the host draws, then takes a stroke back.
-    const QJsonObject stroke = args({{"canvas", "Canvas_1_1"}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}}}});
+    // The attendee's stroke claims to be the host's: the server writes the true author over it.
+    const QJsonObject stroke =
+        args({{"canvas", "Canvas_1_1"}, {"item", QJsonObject{{"id", "a1"}, {"kind", "path"}, {"author", "1"}}}});
     QCOMPARE(Member::error(attendee->call(QStringLiteral("room_canvas_put"), stroke)), RiloRoom::kNoPermission);
     QCOMPARE(Member::error(host->call(QStringLiteral("room_permissions"), args({{"user", "3"}, {"permissions", 3}}))), 0);
     QCOMPARE(Member::error(attendee->call(QStringLiteral("room_canvas_put"), stroke)), 0);
@@ -442,9 +444,13 @@ void TestRiloRoomService::lateJoinerSeesTheDrawing()
     const QJsonArray items =
         Member::record(late.call(QStringLiteral("room_canvas_get"), args({{"canvas", "Canvas_1_1"}}))).value(QStringLiteral("items")).toArray();
     QStringList ids;
-    for (const QJsonValue &item : items)
+    QStringList authors;
+    for (const QJsonValue &item : items) {
         ids << item.toObject().value(QStringLiteral("id")).toString();
+        authors << item.toObject().value(QStringLiteral("author")).toString();
+    }
     QCOMPARE(ids, (QStringList{"a1", "h1"}));
+    QCOMPARE(authors, (QStringList{"3", "1"}));
 }
 
 void TestRiloRoomService::attendeeCannotMuteHost()
