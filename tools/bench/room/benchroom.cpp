@@ -10,7 +10,10 @@
 // with an account of its own and in the meeting the host scheduled. The host's process stamps
 // the moment it asks for the switch and every other process the moment its room reports the
 // member's microphone switched, both with the monotonic clock (CLOCK_MONOTONIC) all processes
-// share. Before each action the member switches its own microphone on again (not measured).
+// share. Before each action the member switches its own microphone on again (not measured) and
+// the bench leaves the clients --gap ms (default 200) to settle: a client that has just switched
+// its own microphone on is still busy with it for some 30 ms, which would otherwise be measured
+// as the delay of the host's switch to that member.
 // "others ms" is the median delay to the last member but the switched one, whose own client
 // also switches its microphone off.
 //
@@ -19,7 +22,7 @@
 // JSON message per frame); the delay is to the connection's "member_state" event.
 //
 //   build/bin/benchroom [--actions 50] [--members 2,20] [--faces clients|sockets]
-//                       [--server PROGRAM] [--driver PROGRAM]
+//                       [--gap 200] [--server PROGRAM] [--driver PROGRAM]
 
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -356,7 +359,7 @@ int reportOf(const Driver &d, int seen, int state)
     return -1;
 }
 
-bool runClients(const QString &serverProgram, const QString &driverProgram, int count, int actions, Figures *out)
+bool runClients(const QString &serverProgram, const QString &driverProgram, int count, int actions, int gapMs, Figures *out)
 {
     QTemporaryDir root;
     QString error;
@@ -421,11 +424,17 @@ bool runClients(const QString &serverProgram, const QString &driverProgram, int 
                                return false;
                        return true;
                    }, kAnswerMs);
+            if (!ok) {
+                std::fprintf(stderr, "benchroom: the member's own switch on did not reach every member\n");
+                break;
+            }
             for (size_t i = 1; i < drivers.size(); ++i)
                 seen[i - 1] = drivers[i]->reports.size();
+            if (gapMs > 0)
+                (void)settle([] { return false; }, gapMs);
             // The host's action.
             const QStringList done = drivers[0]->ask(QStringLiteral("timed-mute %1 1").arg(target)).split(QLatin1Char(' '));
-            if (!ok || done.size() != 3 || done.at(1) != QLatin1String("0")) {
+            if (done.size() != 3 || done.at(1) != QLatin1String("0")) {
                 std::fprintf(stderr, "benchroom: the host's switch failed: %s\n", qPrintable(done.join(QLatin1Char(' '))));
                 ok = false;
                 break;
@@ -486,6 +495,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("members"), QStringLiteral("member counts"), QStringLiteral("list"), QStringLiteral("2,20")});
     parser.addOption({QStringLiteral("faces"), QStringLiteral("the members: clients (client processes) or sockets"),
                       QStringLiteral("kind"), QStringLiteral("clients")});
+    parser.addOption({QStringLiteral("gap"), QStringLiteral("clients: the pause after the member's own switch before the host acts"),
+                      QStringLiteral("ms"), QStringLiteral("200")});
     const QString here = QCoreApplication::applicationDirPath();
     parser.addOption({QStringLiteral("server"), QStringLiteral("the rilo-server program"), QStringLiteral("program"),
                       here + QStringLiteral("/rilo-server")});
@@ -494,12 +505,13 @@ int main(int argc, char *argv[])
     parser.process(app);
     const int actions = parser.value(QStringLiteral("actions")).toInt();
     const bool clients = parser.value(QStringLiteral("faces")) != QLatin1String("sockets");
-    ServerThread server;
+    std::unique_ptr<ServerThread> server;
     QUrl url;
     if (clients) {
         std::printf("host action -> every other member's client reports it, %d actions, rilo-server and one client process per member on 127.0.0.1\n", actions);
     } else {
-        url = server.start();
+        server = std::make_unique<ServerThread>();
+        url = server->start();
         if (url.isEmpty()) {
             std::fprintf(stderr, "benchroom: the server did not start\n");
             return 1;
@@ -514,7 +526,8 @@ int main(int argc, char *argv[])
         const int count = text.toInt();
         Figures f;
         const bool done = count >= 2 && actions > 0
-            && (clients ? runClients(parser.value(QStringLiteral("server")), parser.value(QStringLiteral("driver")), count, actions, &f)
+            && (clients ? runClients(parser.value(QStringLiteral("server")), parser.value(QStringLiteral("driver")), count, actions,
+                                   parser.value(QStringLiteral("gap")).toInt(), &f)
                         : run(url, count, actions, &f));
         if (!done) {
             std::fprintf(stderr, "benchroom: the room of %d members failed\n", count);
@@ -528,7 +541,7 @@ int main(int argc, char *argv[])
                     baseline > 0 ? f.lastMedian / baseline : 0.0);
         std::fflush(stdout);
     }
-    if (!clients)
-        server.stop();
+    if (server)
+        server->stop();
     return status;
 }
