@@ -33,6 +33,11 @@
 //   mic-of ID [STATE]             member ID's microphone as this client shows it (1 on, 0 off);
 //                                 waits until it is STATE, when given
 //   muted-by-other                waits until another member switched the own microphone off
+//   timed-mute ID 0|1             as mute (1) or unmute (0); answers "CODE NS", NS the monotonic
+//                                 clock (CLOCK_MONOTONIC, nanoseconds) just before the request
+//   watch-mic ID                  from now on writes "% mic ID STATE NS" on standard output each
+//                                 time this client's room reports member ID's microphone switched
+//                                 (STATE 1 on, 0 off; NS the monotonic clock at the report)
 //   end                           ends the meeting for all (the meeting window's end); answers
 //                                 the code
 //   ended                         waits until the room reported the meeting's end
@@ -91,6 +96,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QMutex>
@@ -103,6 +109,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <time.h>
 
 namespace {
 
@@ -133,41 +141,69 @@ T *visible(QWidget *window, const char *name)
     return nullptr;
 }
 
-// Lines of standard input, read on a thread of their own.
+// Lines of standard input, read on a thread of their own. While it waits for the next line the
+// program runs its own event loop (its events and the server's pushes are handled as they come),
+// which a new line or the input's end leaves.
 class Input
 {
 public:
     Input()
+        : m_state(std::make_shared<State>())
     {
-        std::thread([this] {
+        std::thread([state = m_state] {
             std::string line;
-            while (std::getline(std::cin, line)) {
-                QMutexLocker lock(&m_mutex);
-                m_lines.append(QString::fromStdString(line));
+            bool more = true;
+            while (more) {
+                more = bool(std::getline(std::cin, line));
+                {
+                    QMutexLocker lock(&state->mutex);
+                    if (more)
+                        state->lines.append(QString::fromStdString(line));
+                    else
+                        state->closed = true;
+                }
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [state] {
+                    if (state->loop)
+                        state->loop->quit();
+                }, Qt::QueuedConnection);
             }
-            QMutexLocker lock(&m_mutex);
-            m_closed = true;
         }).detach();
     }
     // The next line; empty when the input ended.
     QString next()
     {
-        const auto ready = [this] {
-            QMutexLocker lock(&m_mutex);
-            return !m_lines.isEmpty() || m_closed;
-        };
-        // The program keeps running (its events, the server's pushes) while it waits.
-        while (!QTest::qWaitFor(ready, 60000)) {
+        for (;;) {
+            QEventLoop loop;
+            m_state->loop = &loop;
+            {
+                QMutexLocker lock(&m_state->mutex);
+                if (!m_state->lines.isEmpty() || m_state->closed) {
+                    m_state->loop = nullptr;
+                    return m_state->lines.isEmpty() ? QString() : m_state->lines.takeFirst();
+                }
+            }
+            loop.exec();
+            m_state->loop = nullptr;
         }
-        QMutexLocker lock(&m_mutex);
-        return m_lines.isEmpty() ? QString() : m_lines.takeFirst();
     }
 
 private:
-    QMutex m_mutex;
-    QStringList m_lines;
-    bool m_closed = false;
+    struct State
+    {
+        QMutex mutex;
+        QStringList lines;
+        bool closed = false;
+        QEventLoop *loop = nullptr; // only touched on the program's thread
+    };
+    std::shared_ptr<State> m_state;
 };
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void answer(const QString &text)
 {
@@ -190,6 +226,7 @@ private:
     std::unique_ptr<QSignalSpy> m_roomBack;
     QHash<QString, int> m_canvasChanges; // announced changes of the open canvases
     QMetaObject::Connection m_canvasWatch;
+    QMetaObject::Connection m_micWatch;
     QHash<QString, int> m_pageTurns; // page turns heard per module since `module`
     std::unique_ptr<QSignalSpy> m_ended;
 
@@ -431,6 +468,20 @@ private:
         };
         (void)QTest::qWaitFor(state, expected.isEmpty() ? 0 : kWaitMs);
         return QStringLiteral("ok ") + shown;
+    }
+
+    QString watchMic(const QString &member)
+    {
+        const UserModel m = room() ? room()->queryMember(member) : UserModel();
+        if (!m)
+            return QStringLiteral("fail no member %1").arg(member);
+        QObject::disconnect(m_micWatch);
+        m_micWatch = connect(m.data(), &KivoUserModelQt::muteStateChanged, this,
+                             [member](QSharedPointer<KivoUserModelQt>, bool muted) {
+                                 const qint64 at = monotonicNs();
+                                 std::cout << "% mic " << member.toStdString() << ' ' << (muted ? 0 : 1) << ' ' << at << std::endl;
+                             });
+        return QStringLiteral("ok");
     }
 
     QString mutedByOther()
@@ -789,6 +840,13 @@ private slots:
                 result = room() ? QStringLiteral("ok %1").arg(room()->self()->isMuted() ? 0 : 1) : QStringLiteral("fail not in a room");
             else if (command == QLatin1String("mic-of") && words.size() >= 2)
                 result = micOf(words.at(1), words.value(2));
+            else if (command == QLatin1String("timed-mute") && words.size() == 3) {
+                const qint64 at = monotonicNs();
+                result = mute(words.at(1), words.at(2) == QLatin1String("1"));
+                if (result.startsWith(QLatin1String("ok ")))
+                    result += QStringLiteral(" %1").arg(at);
+            } else if (command == QLatin1String("watch-mic") && words.size() == 2)
+                result = watchMic(words.at(1));
             else if (command == QLatin1String("muted-by-other"))
                 result = mutedByOther();
             else if (command == QLatin1String("end"))
