@@ -18,7 +18,7 @@ QJsonObject KivoTestWireClient::connectTo(const QUrl &url, const QString &sessio
 {
     QSignalSpy connected(&socket, &QWebSocket::connected);
     socket.open(url);
-    if (!connected.wait(5000))
+    if (!connected.wait(kWaitMs))
         return {};
     socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), session)));
     return waitFor([](const QJsonObject &o) { return o.contains(QStringLiteral("hello")); });

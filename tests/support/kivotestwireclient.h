@@ -32,8 +32,11 @@ public:
     // Connects and says hello (with a session token when given); the hello's answer (empty
     // when none came).
     QJsonObject connectTo(const QUrl &url, const QString &session = QString());
+    // Bound of the waits below: they end as soon as what they wait for arrives, so the bound is
+    // only reached on a fault; it is long because a loaded machine hashes passwords slowly.
+    static constexpr int kWaitMs = 20000;
     // The first message received that matches (waiting up to timeoutMs; empty when none).
-    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 5000);
+    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = kWaitMs);
     // Sends a request and waits for its reply.
     QJsonObject call(const QString &function, const QVariantList &args);
     // The reply's error code (-1000 when no reply came).
