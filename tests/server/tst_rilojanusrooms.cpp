@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
@@ -578,8 +579,19 @@ void TestRiloJanusRooms::janusGoneAnswersErrors()
 void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
 {
     KivoLogCapture log;
+    // No Janus there: whatever connects is closed at once, and each try is counted.
+    QTcpServer nobody;
+    QVERIFY(nobody.listen(QHostAddress::LocalHost));
+    int tries = 0;
+    QObject::connect(&nobody, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = nobody.nextPendingConnection()) {
+            ++tries;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
     RiloJanusRooms::Settings s = settings();
-    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(freePort())); // nothing listens there
+    s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(nobody.serverPort()));
     RiloJanusRooms rooms(s);
     rooms.start();
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("not reachable")), 5000);
@@ -593,7 +605,8 @@ void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
     const auto joined = await([&](auto done) { rooms.memberJoined(QStringLiteral("m-7"), QStringLiteral("x"), done); }, 5000);
     QVERIFY(joined && !joined->ok);
     // It keeps trying (every 100 ms here) without a line per try.
-    QTest::qWait(600);
+    const int before = tries;
+    QTRY_VERIFY(tries >= before + 5);
     QCOMPARE(log.matching(QStringLiteral("not reachable")).size(), 1);
     QVERIFY(!rooms.isReady());
 }

@@ -586,17 +586,22 @@ void TestRiloRoomService::lostConnectionComesBack()
     const KivoScopedTimeScale fast(0.02);
     auto host = enter(kHost);
     auto attendee = enter(kAttendee);
-    QVERIFY(host && attendee);
+    auto witness = enter(kAssistant);
+    QVERIFY(host && attendee && witness);
     attendee->close();
     attendee = enter(kAttendee);
     QVERIFY(attendee);
-    // Back within the grace time: nobody saw it leave.
-    QTest::qWait(kivoScaledMs(RiloRoomService::kLostGraceMs) + 100);
-    QVERIFY(!host->eventKinds().contains(QStringLiteral("member_left")));
+    // Back within the grace time: nobody saw it leave. A witness lost after the attendee's loss
+    // was taken leaves when its own grace time ends, which is after the attendee's would have.
+    witness->close();
+    const QJsonObject witnessLeft = host->waitEvent(QStringLiteral("member_left"));
+    QCOMPARE(witnessLeft.value(QStringLiteral("user")).toString(), QString::number(kAssistant));
+    QCOMPARE(host->eventKinds().count(QStringLiteral("member_left")), 1);
     QVERIFY(m_rooms->room(QStringLiteral("m1"))->contains(kAttendee));
     // Gone for good: after the grace time the member has left.
+    const int from = host->events().size();
     attendee->close();
-    const QJsonObject left = host->waitEvent(QStringLiteral("member_left"));
+    const QJsonObject left = host->waitEvent(QStringLiteral("member_left"), from);
     QCOMPARE(left.value(QStringLiteral("reason")).toString(), QStringLiteral("lost"));
     QCOMPARE(left.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
 }
