@@ -43,12 +43,6 @@ KivoDovanEntry *entry()
     return static_cast<KivoDovanEntry *>(QCoreApplication::instance());
 }
 
-KivoHomeWindow *homeWindow()
-{
-    KivoHomeController *home = entry()->currentHomeController();
-    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
-}
-
 KivoConferenceController *scheduling()
 {
     KivoAccountControllerManager *manager = kivoAccountControllerManager();
@@ -174,14 +168,14 @@ private slots:
         qApp->installEventFilter(&m_boxes);
         entry()->initialize(true);
         QTRY_VERIFY_WITH_TIMEOUT(m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(homeWindow() && homeWindow()->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), 15000);
 
         // The demo account signs in on the password page.
         KivoHomeEntryController *entryController = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(entryController = entry()->currentHomeController()->findChild<KivoHomeEntryController *>(),
                                  15000);
         entryController->showLoginPage();
-        QWidget *signIn = homeWindow()->findChild<KivoHomeEntryWindow *>();
+        QWidget *signIn = KivoTestStart::homeWindow()->findChild<KivoHomeEntryWindow *>();
         QVERIFY(signIn);
         visibleChild<KivoToolButton>(signIn, "btn_phone_or_mail_login")->click();
         KivoLineEdit *name = visibleChild<KivoLineEdit>(signIn, "edit_user_name");
@@ -190,9 +184,9 @@ private slots:
         QTest::keyClicks(name->lineEdit(), kDemoMail);
         QTest::keyClicks(password->lineEdit(), kDemoPassword);
         QTest::keyClick(password->lineEdit(), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(homeWindow()->currentIndex(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(KivoTestStart::homeWindow()->currentIndex(), 1, 15000);
         QVERIFY(KivoCoreService::instance()->accountService()->isLogined());
-        m_home = homeWindow()->findChild<KivoConferenceHomeWindow *>();
+        m_home = KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>();
         QVERIFY(m_home);
         m_day = m_home->findChild<QTableView *>(QStringLiteral("table_day_schedule"));
         QVERIFY(m_day);

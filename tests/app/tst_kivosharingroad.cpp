@@ -111,19 +111,6 @@ DocumentModel sharingRoadUploaded(KivoMyCoursewareListController *mine, const QS
     return DocumentModel();
 }
 
-KivoHomeWindow *sharingRoadHome()
-{
-    KivoHomeController *home = sharingRoadEntry()->currentHomeController();
-    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
-}
-
-KivoRoomWindowController *sharingRoadWindow()
-{
-    KivoRoomService *room = sharingRoadCore()->roomService();
-    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
-    return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
-}
-
 KivoSharingModuleManager *sharingRoadModules()
 {
     KivoRoomService *room = sharingRoadCore()->roomService();
@@ -197,7 +184,7 @@ private:
 
     KivoSharingSceneController *sharingScene() const
     {
-        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         return window ? qobject_cast<KivoSharingSceneController *>(window->currentScene()) : nullptr;
     }
 
@@ -272,7 +259,7 @@ private:
     // The meeting window's view, where the scenes' dialogs open.
     static QWidget *meetingView()
     {
-        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         return window ? window->mainView(false) : nullptr;
     }
 
@@ -311,7 +298,7 @@ private:
 
     QString currentSceneName() const
     {
-        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         return window && window->currentScene() ? window->currentScene()->sceneName() : QString();
     }
 
@@ -329,19 +316,19 @@ private slots:
 
     void signedInMemberJoinsTheMeeting()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(sharingRoadHome() && sharingRoadHome()->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), 15000);
         QVERIFY(KivoTestStart::signInOnTheWindow(QString::fromLatin1(kSharingRoadMail), QString::fromLatin1(kSharingRoadPassword)));
         QVERIFY(sharingRoadCore()->accountService()->isLogined());
 
         // The member's own meeting (it is its host), joined by number from the home page.
         const QString number = scheduleOwnMeeting();
         QVERIFY(!number.isEmpty());
-        auto *home = sharingRoadHome()->findChild<KivoConferenceHomeWindow *>();
+        auto *home = KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>();
         QVERIFY(home);
         home->fillJoinInput(number, true);
         QTRY_VERIFY_WITH_TIMEOUT(sharingRoadRoom() && sharingRoadRoom()->number() == number, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(sharingRoadWindow() && sharingRoadWindow()->isLoaded(3), 15000);
-        QWidget *view = sharingRoadWindow()->mainView(false);
+        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::meetingWindow() && KivoTestStart::meetingWindow()->isLoaded(3), 15000);
+        QWidget *view = KivoTestStart::meetingWindow()->mainView(false);
         QTRY_VERIFY_WITH_TIMEOUT(view && view->isVisible(), 15000);
         view->resize(1280, 800);
         QVERIFY(KivoRoomEngineTesting::instance()->engine());
@@ -353,7 +340,7 @@ private slots:
 
     void blankWhiteboardFromTheShareMenu()
     {
-        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         QVERIFY(window);
         KivoRoomWindow *frame = window->roomWindow();
         KivoToolBar *tools = frame->centralToolbar();
@@ -453,7 +440,7 @@ private slots:
 
     void cloudDocumentBecomesTheCurrentCourseware()
     {
-        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         KivoSharingSceneController *controller = sharingScene();
         QVERIFY(window && controller);
         // The documents tool of the share menu opens the cloud disk and lets its lists share.
@@ -526,7 +513,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(current->courseware()->isOpenSyncFinished(), 30000);
 
         // Its page tool bar shows two pages and turns to the second.
-        KivoRoomSharingToolPage *page = sharingRoadWindow()->roomWindow()->topToolbar()->sharingToolPage();
+        KivoRoomSharingToolPage *page = KivoTestStart::meetingWindow()->roomWindow()->topToolbar()->sharingToolPage();
         KivoCoursewarePageToolBar *pages = page->pageToolBar();
         QVERIFY(pages && pages->paginationModel());
         KivoCoursewarePageToolBarPrivate *bar = pages->d_func();
@@ -618,14 +605,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!sharingRoadModules()->hasSharingModule(), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(sharingRoadRoom()->sharingState(), 0, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(currentSceneName(), QStringLiteral("purevideo"), 10000);
-        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         QCOMPARE(window->roomWindow()->roomView()->scene(), window->currentScene()->scene());
         QVERIFY(!m_log.contains("[ERROR][Sharing]"));
     }
 
     void ownScreenShareStopsWithItsButtonAndWithEsc()
     {
-        KivoRoomWindowController *window = sharingRoadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         QVERIFY(window);
         KivoRoomManager *rooms = sharingRoadCore()->roomService()->roomEngine()->roomManager();
         // The muted member (sim-1) and the other one play before the share.

@@ -64,19 +64,6 @@ KivoCoreService *roadCore()
     return KivoCoreService::instance();
 }
 
-KivoHomeWindow *roadHome()
-{
-    KivoHomeController *home = roadEntry()->currentHomeController();
-    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
-}
-
-KivoRoomWindowController *roadWindow()
-{
-    KivoRoomService *room = roadCore()->roomService();
-    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
-    return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
-}
-
 QSharedPointer<KivoRoomModelQt> roadRoom()
 {
     KivoRoomService *room = roadCore()->roomService();
@@ -92,13 +79,13 @@ KivoSharingModuleManager *roadModules()
 
 QString roadSceneName()
 {
-    KivoRoomWindowController *window = roadWindow();
+    KivoRoomWindowController *window = KivoTestStart::meetingWindow();
     return window && window->currentScene() ? window->currentScene()->sceneName() : QString();
 }
 
 KivoSharingSceneController *roadSharingScene()
 {
-    KivoRoomWindowController *window = roadWindow();
+    KivoRoomWindowController *window = KivoTestStart::meetingWindow();
     return window ? qobject_cast<KivoSharingSceneController *>(window->currentScene()) : nullptr;
 }
 
@@ -148,14 +135,14 @@ private:
 
     bool joinMeeting()
     {
-        auto *home = roadHome() ? roadHome()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        auto *home = KivoTestStart::homeWindow() ? KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
         if (!home)
             return false;
         home->fillJoinInput(m_number, true);
         return QTest::qWaitFor([&] { return roadRoom() && roadRoom()->number() == m_number; }, 15000)
-               && QTest::qWaitFor([] { return roadWindow() && roadWindow()->isLoaded(3); }, 15000)
+               && QTest::qWaitFor([] { return KivoTestStart::meetingWindow() && KivoTestStart::meetingWindow()->isLoaded(3); }, 15000)
                && QTest::qWaitFor([] {
-                      QWidget *view = roadWindow()->mainView(false);
+                      QWidget *view = KivoTestStart::meetingWindow()->mainView(false);
                       return view && view->isVisible();
                   }, 15000);
     }
@@ -163,7 +150,7 @@ private:
     // Opens a blank whiteboard from the share menu; its widget once it is the current courseware.
     KivoCoursewareWidget *openWhiteboard()
     {
-        KivoRoomWindowController *window = roadWindow();
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
         KivoToolBar *tools = window ? window->roomWindow()->centralToolbar() : nullptr;
         KivoToolButton *share = tools ? tools->toToolButton(QStringLiteral("room_share")) : nullptr;
         if (!share)
@@ -213,7 +200,7 @@ private:
             return false;
         end->click();
         QAbstractButton *confirm = nullptr;
-        QWidget *view = roadWindow()->mainView(false);
+        QWidget *view = KivoTestStart::meetingWindow()->mainView(false);
         if (!QTest::qWaitFor([&] { return (confirm = roadButton(view, kText_confirm)); }, 5000))
             return false;
         confirm->click();
@@ -234,13 +221,13 @@ private slots:
         roadEntry()->initialize(true);
         QTRY_VERIFY_WITH_TIMEOUT(
             m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:0"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(roadHome() && roadHome()->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), 15000);
         // Signed in by mail on the sign-in window; then a meeting of its own, which it hosts.
         QVERIFY(KivoTestStart::signInOnTheWindow(QStringLiteral("demo@rilo.invalid"), QString::fromLatin1(kWhiteboardRoadPassword)));
         QString id;
         QVERIFY(KivoTestStart::scheduleOwnMeeting(QStringLiteral("Whiteboard road"), 60, 30, &id, &m_number));
         QVERIFY(joinMeeting());
-        roadWindow()->mainView(false)->resize(1280, 800);
+        KivoTestStart::meetingWindow()->mainView(false)->resize(1280, 800);
     }
 
     void strokesDrawnOnAWhiteboard()
@@ -302,10 +289,10 @@ private slots:
             windows->onForceCloseAllRoomWindow();
         QTRY_VERIFY_WITH_TIMEOUT(meeting.isNull() && !roadCore()->appMiscService()->primaryRoomWindow(), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(m_log.matching(backHome).size() > before, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(roadHome() && roadHome()->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(), 15000);
 
         QVERIFY(joinMeeting());
-        roadWindow()->mainView(false)->resize(1280, 800);
+        KivoTestStart::meetingWindow()->mainView(false)->resize(1280, 800);
         KivoCoursewareWidget *board = openWhiteboard();
         QVERIFY(board);
         QCOMPARE(board->courseware()->canvasName(), m_canvasName);

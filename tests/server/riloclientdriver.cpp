@@ -126,12 +126,6 @@ KivoCoreService *core()
     return KivoCoreService::instance();
 }
 
-KivoHomeWindow *homeWindow()
-{
-    KivoHomeController *home = entry()->currentHomeController();
-    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
-}
-
 template <class T>
 T *visible(QWidget *window, const char *name)
 {
@@ -243,7 +237,7 @@ private:
 
     QString meet(const QString &meeting)
     {
-        auto *home = homeWindow() ? homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        auto *home = KivoTestStart::homeWindow() ? KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
         if (!home)
             return QStringLiteral("fail no home screen");
         // As the join box does with a meeting's number or id.
@@ -501,7 +495,7 @@ private:
         entry()->initialize(true);
         if (!QTest::qWaitFor([this] { return m_log.contains("[KivoDovanEntry::onAppDCInitFinished] error code:0"); }, kWaitMs))
             return QStringLiteral("fail the library did not start");
-        if (!QTest::qWaitFor([] { return homeWindow() && homeWindow()->isVisible(); }, kWaitMs))
+        if (!QTest::qWaitFor([] { return KivoTestStart::homeWindow() && KivoTestStart::homeWindow()->isVisible(); }, kWaitMs))
             return QStringLiteral("fail no home window");
         return QStringLiteral("ok");
     }
@@ -512,7 +506,7 @@ private:
         if (!entryController)
             return QStringLiteral("fail no sign-in window");
         entryController->showLoginPage();
-        QWidget *window = homeWindow()->findChild<KivoHomeEntryWindow *>();
+        QWidget *window = KivoTestStart::homeWindow()->findChild<KivoHomeEntryWindow *>();
         if (auto *byMail = visible<KivoToolButton>(window, "btn_phone_or_mail_login"))
             byMail->click();
         KivoLineEdit *name = visible<KivoLineEdit>(window, "edit_user_name");
@@ -523,10 +517,10 @@ private:
         QTest::keyClicks(name->lineEdit(), mail);
         QTest::keyClicks(secret->lineEdit(), password);
         QTest::keyClick(secret->lineEdit(), Qt::Key_Return);
-        if (!QTest::qWaitFor([] { return homeWindow()->currentIndex() == 1; }, kWaitMs))
+        if (!QTest::qWaitFor([] { return KivoTestStart::homeWindow()->currentIndex() == 1; }, kWaitMs))
             return QStringLiteral("fail still on the sign-in window");
         // The meeting page's list.
-        auto *home = homeWindow()->findChild<KivoConferenceHomeWindow *>();
+        auto *home = KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>();
         if (!home)
             return QStringLiteral("fail no home screen");
         home->findChild<KivoToolButton *>("btn_conference_page")->defaultAction()->trigger();
@@ -558,7 +552,7 @@ private:
 
     QString listed(const QString &subject)
     {
-        auto *home = homeWindow() ? homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
+        auto *home = KivoTestStart::homeWindow() ? KivoTestStart::homeWindow()->findChild<KivoConferenceHomeWindow *>() : nullptr;
         auto *table = home ? home->findChild<QTableView *>("table_day_schedule") : nullptr;
         if (!table)
             return QStringLiteral("fail no meeting list");

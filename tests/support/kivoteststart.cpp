@@ -3,6 +3,8 @@
 #include "app/kivodovanentry.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "signin/kivohomeentrycontroller.h"
@@ -16,6 +18,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoroomservice.h"
 #include "tests/services/kivoservicetestsupport.h"
 
 #include <QDir>
@@ -235,11 +238,26 @@ T *visibleChild(QWidget *window, const char *name)
 }
 } // namespace
 
+KivoHomeWindow *KivoTestStart::homeWindow()
+{
+    auto *entry = qobject_cast<KivoDovanEntry *>(QCoreApplication::instance());
+    KivoHomeController *home = entry ? entry->currentHomeController() : nullptr;
+    return home ? qobject_cast<KivoHomeWindow *>(home->mainView()) : nullptr;
+}
+
+KivoRoomWindowController *KivoTestStart::meetingWindow()
+{
+    KivoCoreService *core = KivoCoreService::instance();
+    KivoRoomService *room = core ? core->roomService() : nullptr;
+    KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
+    return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
+}
+
 bool KivoTestStart::signInOnTheWindow(const QString &mail, const QString &password)
 {
     auto *entry = static_cast<KivoDovanEntry *>(QCoreApplication::instance());
     KivoHomeController *homeController = entry ? entry->currentHomeController() : nullptr;
-    auto *home = homeController ? qobject_cast<KivoHomeWindow *>(homeController->mainView()) : nullptr;
+    KivoHomeWindow *home = homeWindow();
     auto *entryController = homeController ? homeController->findChild<KivoHomeEntryController *>() : nullptr;
     if (!home || !entryController) {
         qWarning("sign-in: no home window");

@@ -8,6 +8,8 @@
 #include <functional>
 
 class KivoAppMiscService;
+class KivoHomeWindow;
+class KivoRoomWindowController;
 class QObject;
 
 class KivoTestStart
@@ -71,6 +73,11 @@ public:
     // The same scheduling for the account signed in already (the meeting's host).
     static bool scheduleOwnMeeting(const QString &subject, int startsInSeconds, int minutes, QString *meetingId,
                                    QString *number = nullptr);
+
+    // The running program's home window (null before the program shows one).
+    static KivoHomeWindow *homeWindow();
+    // The running program's meeting window controller (null outside a meeting).
+    static KivoRoomWindowController *meetingWindow();
 
     // On the running program's home window, as a user does it: shows the sign-in page, picks the
     // mail sign-in, types `mail` and `password`, presses Return and waits until the home screen is
