@@ -236,8 +236,9 @@ void RiloDocumentService::convert(const QPointer<QWebSocket> &socket, const QStr
         m_root, upload.file, upload.name, QString::number(member), hash, QSize(1334, 640), &document,
         [&](int step) { post(step, QString(), 0); }, &m_stopping);
     if (status == KIVO_DOCS_CONVERT_DONE
-        && !KivoLocalBackend::recordDocument(document.docsId, document.pages.size(), document.pages.first().size,
-                                             KivoDocsStore::documentUrl(m_root, document), document.creator)) {
+        && (document.pages.isEmpty()
+            || !KivoLocalBackend::recordDocument(document.docsId, document.pages.size(), document.pages.first().size,
+                                             KivoDocsStore::documentUrl(m_root, document), document.creator))) {
         // The cloud disk could not learn the pages: a document it cannot open is no success.
         QDir(m_root + QStringLiteral("/docs/") + document.docsId).removeRecursively();
         status = KIVO_DOCS_CONVERT_FAILED;

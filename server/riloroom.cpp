@@ -442,7 +442,8 @@ RiloRoom::Outcome RiloRoom::command(const Member &actor, const QJsonObject &args
         const quint32 id = idFrom(v);
         if (!contains(id))
             return refuse(kNotFound, QStringLiteral("an addressee is not in the room"));
-        to.append(id);
+        if (!to.contains(id)) // each addressee once, however often the list names it
+            to.append(id);
     }
     const QJsonObject body{{kEvent, QStringLiteral("command")},
                            {QStringLiteral("from"), idText(actor.id)},

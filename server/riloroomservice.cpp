@@ -310,10 +310,14 @@ void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
     const auto live = m_rooms.value(roomId);
     if (!live)
         return;
-    const quint32 member = c->memberId;
-    const auto seat = live->seats.find(member);
-    if (seat == live->seats.end() || seat->connection != c)
+    // The seat this connection holds: its member id may have changed since it joined (a sign-in
+    // elsewhere or a sign-out ends the session), so the seat is found by its connection.
+    auto seat = live->seats.begin();
+    while (seat != live->seats.end() && seat->connection != c)
+        ++seat;
+    if (seat == live->seats.end())
         return;
+    const quint32 member = seat.key();
     seat->connection = nullptr;
     seat->lostAt = ++m_losses;
     const quint64 lostAt = seat->lostAt;

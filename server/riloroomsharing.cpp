@@ -210,6 +210,8 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
         const QString id = item.value(QStringLiteral("id")).toString();
         if (id.isEmpty() || QJsonDocument(item).toJson(QJsonDocument::Compact).size() > kMaxItemBytes)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));
+        if (!m_canvases.contains(name) && m_canvases.size() >= kMaxCanvases)
+            return refuse(RiloRoom::kInvalidParam, QStringLiteral("a room holds at most %1 canvases").arg(kMaxCanvases));
         QJsonArray &items = m_canvases[name];
         const int at = indexOfItem(items, id);
         if (at < 0 && items.size() >= kMaxCanvasItems)
@@ -222,11 +224,11 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
         event.insert(QStringLiteral("item"), item);
     } else if (call == QLatin1String("room_canvas_remove")) {
         const QString id = args.value(QStringLiteral("id")).toString();
-        QJsonArray &items = m_canvases[name];
-        const int at = id.isEmpty() ? -1 : indexOfItem(items, id);
+        const auto canvas = m_canvases.find(name);
+        const int at = id.isEmpty() || canvas == m_canvases.end() ? -1 : indexOfItem(*canvas, id);
         if (at < 0)
             return refuse(RiloRoom::kNotFound, QStringLiteral("no such item"));
-        items.removeAt(at);
+        canvas->removeAt(at);
         event.insert(QStringLiteral("op"), QStringLiteral("remove"));
         event.insert(QStringLiteral("id"), id);
     } else if (call == QLatin1String("room_canvas_clear")) {

@@ -31,6 +31,8 @@ public:
     static constexpr int kModuleGone = 120001101;
     static constexpr int kMaxWhiteboards = 10;
     static constexpr int kMaxCanvasItems = 5000;
+    // Canvases of one room (one per whiteboard and per document page drawn on).
+    static constexpr int kMaxCanvases = 2000;
     static constexpr int kMaxItemBytes = 256 * 1024;
     static constexpr int kMaxContentChars = 64 * 1024;
 

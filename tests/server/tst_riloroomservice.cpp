@@ -142,6 +142,7 @@ private slots:
     void intentForAnotherRoomIsRefused();
     void badInputLeavesTheRoomAlone();
     void lostConnectionComesBack();
+    void connectionWhoseSessionEndedIsLost();
     void passwordAndEndedMeetings();
     void endEndsTheRoomForAll();
 
@@ -498,13 +499,16 @@ void TestRiloRoomService::senderIsTheSession()
     QCOMPARE(chat.value(QStringLiteral("name")).toString(), QStringLiteral("Member 3"));
     const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{\"module_id\":\"7\"}}");
     QCOMPARE(Member::error(attendee->call(QStringLiteral("room_command"),
-                                          args({{"content", content}, {"to", QJsonArray{"1"}}, {"from", "1"}}))), 0);
+                                          args({{"content", content}, {"to", QJsonArray{"1", "1", "1"}}, {"from", "1"}}))), 0);
     const QJsonObject command = host->waitEvent(QStringLiteral("command"));
     QCOMPARE(command.value(QStringLiteral("from")).toString(), QStringLiteral("3"));
     QCOMPARE(command.value(QStringLiteral("content")).toString(), content);
-    // A command to one member reaches that member only (the round trip after it is later).
+    // A command to one member reaches that member only, once however often the list names it
+    // (the round trips after it are later).
     QCOMPARE(Member::error(attendee->call(QStringLiteral("room_chat_history"))), 0);
     QVERIFY(!attendee->eventKinds().contains(QStringLiteral("command")));
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat_history"))), 0);
+    QCOMPARE(host->eventKinds().count(QStringLiteral("command")), 1);
 }
 
 void TestRiloRoomService::lateJoinerGetsMembersAndChat()
@@ -579,6 +583,24 @@ void TestRiloRoomService::badInputLeavesTheRoomAlone()
     QVERIFY(m_rooms->room(QStringLiteral("m1"))->contains(kAttendee));
     QVERIFY(m_rooms->room(QStringLiteral("m1"))->member(kHost));
     QCOMPARE(m_passedOn, 0);
+}
+
+void TestRiloRoomService::connectionWhoseSessionEndedIsLost()
+{
+    const KivoScopedTimeScale fast(0.02);
+    auto host = enter(kHost);
+    auto attendee = enter(kAttendee);
+    QVERIFY(host && attendee);
+    // The session ends (a sign-in elsewhere) while the connection is in the room, then it closes:
+    // its seat is still found, and after the grace time the member has left.
+    for (RiloServerConnection *c : m_server->connections()) {
+        if (c->memberId == kAttendee)
+            c->memberId = 0;
+    }
+    attendee->close();
+    const QJsonObject left = host->waitEvent(QStringLiteral("member_left"));
+    QCOMPARE(left.value(QStringLiteral("user")).toString(), QString::number(kAttendee));
+    QVERIFY(!m_rooms->room(QStringLiteral("m1"))->contains(kAttendee));
 }
 
 void TestRiloRoomService::lostConnectionComesBack()
