@@ -2,7 +2,6 @@
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardinterceptor.h"
-#include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
