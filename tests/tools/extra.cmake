@@ -6,7 +6,7 @@ target_compile_definitions(tst_kivoerrorreport PRIVATE
   RILO_ERROR_REPORT="$<TARGET_FILE:KivoErrorReport>")
 
 # The stored fuzz inputs are replayed through the fuzz targets' own entries.
-target_link_libraries(tst_kivofuzzcorpus PRIVATE rilofuzzentries)
+target_link_libraries(tst_kivofuzzcorpus PRIVATE rilofuzzentries rilofuzzserverentries)
 target_compile_definitions(tst_kivofuzzcorpus PRIVATE RILO_FUZZ_DIR="${PROJECT_SOURCE_DIR}/tools/fuzz")
 
 # One short recording through the recorder program as built; the test reads the file back with
