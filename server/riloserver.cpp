@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "server/riloserverconnection.h"
 
 #include <QCoreApplication>
@@ -88,8 +89,32 @@ bool RiloServer::start(QString *error)
     connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
     });
+    m_keepAlive = new QTimer(this);
+    m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs));
+    connect(m_keepAlive, &QTimer::timeout, this, &RiloServer::keepAlive);
+    m_keepAlive->start();
     KIVO_LOG(kModule, "[%s][%s] listening on %s", qUtf8Printable(url().toString()));
     return true;
+}
+
+void RiloServer::keepAlive()
+{
+    QList<QWebSocket *> silent;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        int &unanswered = m_unanswered[it.value()];
+        if (unanswered >= kMissedPings) {
+            silent.append(it.key());
+            continue;
+        }
+        ++unanswered;
+        it.key()->ping();
+    }
+    for (QWebSocket *socket : qAsConst(silent)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s answered no ping %d times: taken for gone",
+                      qUtf8Printable(m_connections.value(socket)->peer()), kMissedPings);
+        socket->abort();
+        onDisconnected(socket);
+    }
 }
 
 void RiloServer::stop()
@@ -99,6 +124,8 @@ void RiloServer::stop()
         s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("server is shutting down"));
     for (QWebSocket *s : sockets)
         onDisconnected(s);
+    if (m_keepAlive)
+        m_keepAlive->stop();
     if (m_server && m_server->isListening()) {
         m_server->close();
         KIVO_LOG(kModule, "[%s][%s] stopped");
@@ -134,6 +161,11 @@ void RiloServer::onNewConnection()
                 [this, socket](const QString &m) { onTextMessage(socket, m); });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] { onBinaryMessage(socket); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+        // Any sign of life answers the keep-alive.
+        connect(socket, &QWebSocket::pong, this, [this, socket] {
+            if (RiloServerConnection *c = m_connections.value(socket))
+                m_unanswered.insert(c, 0);
+        });
         QTimer::singleShot(kHelloTimeoutMs, socket, [this, socket] {
             RiloServerConnection *c = m_connections.value(socket);
             if (c && !c->greeted) {
@@ -150,6 +182,7 @@ void RiloServer::onDisconnected(QWebSocket *socket)
     if (!c)
         return;
     m_live.remove(c);
+    m_unanswered.remove(c);
     KIVO_LOG(kModule, "[%s][%s] %s closed (code %d)", qUtf8Printable(c->peer()), int(socket->closeCode()));
     emit connectionClosed(c);
     delete c;
@@ -164,6 +197,8 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
 void RiloServer::onBinaryMessage(QWebSocket *socket)
 {
     RiloServerConnection *c = m_connections.value(socket);
+    if (c)
+        m_unanswered.insert(c, 0);
     if (!c || !admit(c, QJsonValue()))
         return;
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a binary message: refused", qUtf8Printable(c->peer()));
@@ -176,6 +211,7 @@ void RiloServer::onTextMessage(QWebSocket *socket, const QString &message)
     RiloServerConnection *c = m_connections.value(socket);
     if (!c)
         return;
+    m_unanswered.insert(c, 0);
     QString parseError;
     const QJsonObject o = KivoAppDCWire::parse(message.toUtf8(), &parseError);
     if (!parseError.isEmpty()) {

@@ -8,6 +8,11 @@
 // on a connection without one. A message larger than the frame limit closes the connection
 // (close code 1009). The identity of a request is only ever the session bound to its
 // connection. Requests that pass go to the dispatcher, which answers through reply().
+//
+// Keep-alive: every connection is pinged every kPingIntervalMs; one that answered neither a
+// ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
+// that went away without closing its connection) is taken for gone: it is closed and its
+// close is told as any other.
 
 #include "server/riloserverconfig.h"
 
@@ -19,6 +24,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 class RiloServerConnection;
@@ -62,6 +68,9 @@ public:
     static constexpr int kHelloTimeoutMs = 10000;
     // A connection refused this many requests in a row is closed.
     static constexpr int kFloodCloseAfter = 1000;
+    // Keep-alive (the interval is scaled, see kivoScaledMs).
+    static constexpr int kPingIntervalMs = 5000;
+    static constexpr int kMissedPings = 3;
 
 signals:
     void connectionClosed(RiloServerConnection *connection);
@@ -77,6 +86,8 @@ private:
     // Takes one message from the connection's budget; false (refused, and closed when it
     // keeps flooding) when it is spent.
     bool admit(RiloServerConnection *c, const QJsonValue &id);
+    // Pings every connection; closes those that stayed silent too long.
+    void keepAlive();
 
     RiloServerConfig m_config;
     QWebSocketServer *m_server = nullptr;
@@ -85,4 +96,7 @@ private:
     Dispatcher m_dispatcher;
     QStringList m_openCalls;
     Resumer m_resumer;
+    QTimer *m_keepAlive = nullptr;
+    // Pings each connection has left unanswered in a row.
+    QHash<RiloServerConnection *, int> m_unanswered;
 };

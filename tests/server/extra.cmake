@@ -38,3 +38,6 @@ set_tests_properties(tst_riloroomservice PROPERTIES LABELS net)
 target_link_libraries(tst_rilojanusrooms PRIVATE riloserver)
 target_compile_definitions(tst_rilojanusrooms PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_rilojanusrooms PROPERTIES LABELS net)
+# Running meetings kept in the store and taken up again, and the keep-alive, on loopback.
+target_link_libraries(tst_riloroomstore PRIVATE riloserver)
+set_tests_properties(tst_riloroomstore PROPERTIES LABELS net)
