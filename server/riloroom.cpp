@@ -43,6 +43,57 @@ RiloRoom::RiloRoom(const QString &id, quint32 hostId, bool waitingRoom)
                              {QStringLiteral("support_wait"), waitingRoom}};
 }
 
+RiloRoom::RiloRoom(const Saved &saved)
+    : RiloRoom(saved.id, saved.hostId, saved.waitingRoom)
+{
+    for (const QJsonValue &v : saved.members) {
+        const Member m = memberFrom(v.toObject());
+        if (m.id == 0 || m_members.contains(m.id))
+            continue;
+        m_members.insert(m.id, m);
+        m_order.append(m.id);
+    }
+    // Controls this program knows keep their defaults where the store has none.
+    for (auto it = saved.controls.begin(); it != saved.controls.end(); ++it) {
+        if (m_controls.contains(it.key()) && it.value().isBool())
+            m_controls.insert(it.key(), it.value());
+    }
+    for (const QJsonValue &v : saved.chat) {
+        const QJsonObject o = v.toObject();
+        Message message;
+        message.id = qint64(o.value(QStringLiteral("id")).toDouble());
+        message.from = idFrom(o.value(QStringLiteral("from")));
+        message.name = o.value(QStringLiteral("name")).toString();
+        message.text = o.value(QStringLiteral("text")).toString();
+        message.timeMs = qint64(o.value(QStringLiteral("time")).toDouble());
+        m_chat.append(message);
+    }
+    if (m_chat.size() > kMaxHistory)
+        m_chat.remove(0, m_chat.size() - kMaxHistory);
+    m_seq = saved.seq;
+    m_nextMessageId = qMax(saved.nextMessageId, m_chat.isEmpty() ? qint64(1) : m_chat.last().id + 1);
+    m_sharing.restore(saved.sharing, saved.modules, saved.canvases);
+}
+
+RiloRoom::Saved RiloRoom::saved() const
+{
+    Saved s;
+    s.id = m_id;
+    s.hostId = m_hostId;
+    s.waitingRoom = m_waitingRoom;
+    for (quint32 id : m_order)
+        s.members.append(memberJson(m_members.value(id)));
+    s.controls = m_controls;
+    for (const Message &m : m_chat)
+        s.chat.append(messageJson(m));
+    s.seq = m_seq;
+    s.nextMessageId = m_nextMessageId;
+    s.sharing = m_sharing.state();
+    s.modules = m_sharing.moduleRecords();
+    s.canvases = m_sharing.canvases();
+    return s;
+}
+
 const RiloRoom::Member *RiloRoom::member(quint32 id) const
 {
     const auto it = m_members.constFind(id);
@@ -74,6 +125,20 @@ QJsonObject RiloRoom::memberJson(const Member &m)
                        {QStringLiteral("permissions"), double(m.permissions)},
                        {QStringLiteral("wait_state"), m.waitState},
                        {QStringLiteral("enter_time"), double(m.enterMs)}};
+}
+
+RiloRoom::Member RiloRoom::memberFrom(const QJsonObject &json)
+{
+    Member m;
+    m.id = idFrom(json.value(QStringLiteral("id")));
+    m.name = json.value(QStringLiteral("name")).toString();
+    m.role = json.value(QStringLiteral("role")).toInt(kAttendee);
+    m.speaking = !json.value(QStringLiteral("muted")).toBool(true);
+    m.video = json.value(QStringLiteral("video")).toBool();
+    m.permissions = uint(json.value(QStringLiteral("permissions")).toDouble());
+    m.waitState = json.value(QStringLiteral("wait_state")).toInt();
+    m.enterMs = qint64(json.value(QStringLiteral("enter_time")).toDouble());
+    return m;
 }
 
 QJsonObject RiloRoom::messageJson(const Message &m)

@@ -152,9 +152,14 @@ public:
         m_retry->setSingleShot(true);
         m_sweep = new QTimer(this);
         m_sweep->setInterval(250);
+        m_keepAlive = new QTimer(this);
+        m_keepAlive->setInterval(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs));
+        QObject::connect(m_keepAlive, &QTimer::timeout, this, [this] { keepAlive(); });
+        QObject::connect(m_socket, &QWebSocket::pong, this, [this] { m_unanswered = 0; });
         QObject::connect(m_retry, &QTimer::timeout, this, [this] { m_socket->open(m_url); });
         QObject::connect(m_sweep, &QTimer::timeout, this, [this] { expire(); });
         QObject::connect(m_socket, &QWebSocket::connected, this, [this] {
+            m_unanswered = 0;
             m_presented = storedToken();
             m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), m_presented)));
         });
@@ -173,6 +178,7 @@ public:
         QObject::connect(m_socket, &QWebSocket::textMessageReceived, this,
                          [this](const QString &text) { onMessage(text.toUtf8()); });
         m_sweep->start();
+        m_keepAlive->start();
         m_socket->open(m_url);
     }
 
@@ -181,6 +187,7 @@ public:
         m_ending = true;
         m_retry->stop();
         m_sweep->stop();
+        m_keepAlive->stop();
         m_socket->close(QWebSocketProtocol::CloseCodeNormal);
         failAll();
     }
@@ -309,8 +316,25 @@ private:
             f.write(token.toLatin1());
     }
 
+    // A connection that seems open but whose server stays silent is lost.
+    void keepAlive()
+    {
+        if (!m_ready)
+            return;
+        if (m_unanswered >= KivoAppDCRemote::kMissedPings) {
+            KIVO_APPDC_WARN("the server answered no ping %d times: the connection is taken for lost", m_unanswered);
+            m_unanswered = 0;
+            m_socket->abort();
+            onLost();
+            return;
+        }
+        ++m_unanswered;
+        m_socket->ping();
+    }
+
     void onMessage(const QByteArray &frame)
     {
+        m_unanswered = 0;
         QString error;
         const QJsonObject o = KivoAppDCWire::parse(frame, &error);
         if (!error.isEmpty()) {
@@ -433,6 +457,8 @@ private:
     QWebSocket *m_socket = nullptr;
     QTimer *m_retry = nullptr;
     QTimer *m_sweep = nullptr;
+    QTimer *m_keepAlive = nullptr;
+    int m_unanswered = 0; // pings the server left unanswered in a row
     QElapsedTimer m_clock;
     QString m_presented; // the session token the last hello presented
     // Every request waiting for its answer, by its id on the wire (the library's numbers, the
