@@ -32,7 +32,6 @@
 #include "services/kivoroomservice.h"
 #include "settings/kivohotkeywindow.h"
 #include "settings/kivosettingscontainer.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"

@@ -5,7 +5,6 @@
 #include "app/kivoupgradeinfowindow.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilstesting.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/support/kivoteststart.h"
 

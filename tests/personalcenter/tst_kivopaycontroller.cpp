@@ -23,7 +23,6 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"

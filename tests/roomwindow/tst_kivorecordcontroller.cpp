@@ -13,7 +13,6 @@
 #include "services/kivoaccountmodel.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivofakescreens.h"

@@ -21,7 +21,6 @@
 #include "services/kivoanalytics.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"

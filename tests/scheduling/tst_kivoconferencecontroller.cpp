@@ -13,7 +13,6 @@
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivoteststart.h"

@@ -14,7 +14,6 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 #include "tests/services/kivoservicetestsupport.h"

@@ -3,7 +3,6 @@
 #include "platform/kivoappdc/kivoappdctesting.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivopreference.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"

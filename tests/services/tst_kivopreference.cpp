@@ -4,7 +4,6 @@
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"

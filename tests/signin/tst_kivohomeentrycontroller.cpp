@@ -9,7 +9,6 @@
 #include "platform/kivoutils/kivoutilstesting.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivoaccountactivepage.h"
 #include "signin/kivoenterroompasswordpage.h"

@@ -11,7 +11,6 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivoaccountactivepage.h"
 #include "signin/kivohomeentrycontroller.h"

@@ -13,7 +13,6 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivoenterroompasswordpage.h"
 #include "signin/kivohomeentrycontroller.h"

@@ -7,7 +7,6 @@
 
 #include "platform/kivomeetingroom/kivomeetingroomtesting.h"
 #include "roomwindow/kivorecordcontroller.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivoteststart.h"
