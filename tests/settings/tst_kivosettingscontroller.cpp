@@ -4,12 +4,12 @@
 // placing, showing and hiding the window; tips and dialogs; what page changes start and stop.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoutils/kivoautorun.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"

@@ -3,7 +3,7 @@
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"

@@ -4,7 +4,7 @@
 
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosecurityinfomodel.h"
 #include "settings/kivosettingsmodel.h"
