@@ -1,12 +1,11 @@
 #include "roomwindow/kivoroomwindowcontext.h"
 
 #include "platform/kivoroomengine/kivodevicemanager.h"
-#include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivorecordcontroller.h"
 #include "services/kivoanalytics.h"
@@ -30,27 +29,22 @@ KivoRoomService *roomService()
 
 KivoRoomManager *roomManager()
 {
-    KivoRoomService *room = roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    return engine ? engine->roomManager() : nullptr;
+    return kivoRoomManager();
 }
 
 QSharedPointer<KivoRoomModelQt> currentRoom()
 {
-    KivoRoomManager *rooms = roomManager();
-    return rooms ? rooms->currentRoom() : nullptr;
+    return kivoCurrentRoom();
 }
 
 QSharedPointer<KivoUserModelQt> currentUser()
 {
-    KivoRoomManager *rooms = roomManager();
-    return rooms ? rooms->currentUser() : nullptr;
+    return kivoCurrentUser();
 }
 
 KivoRoomControllerManager *controllerManager()
 {
-    KivoRoomService *room = roomService();
-    return room ? room->roomControllerManager() : nullptr;
+    return kivoRoomControllerManager();
 }
 
 KivoSettingsController *settingsController()

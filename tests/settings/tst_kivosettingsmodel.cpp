@@ -35,7 +35,7 @@ std::unique_ptr<KivoSettingsModel> freshModel()
 
 QSettings *fileOf(KivoSettingsModel *model)
 {
-    return model->privateModel()->settings;
+    return model->privateModel()->store.settings();
 }
 
 // Every key of the file as "group/key".

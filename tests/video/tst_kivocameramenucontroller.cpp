@@ -97,8 +97,8 @@ private:
         if (!self())
             return false;
         // The settings follow the room's devices as the settings controller has them do in a room.
-        kivoSettingsModel()->privateModel()->updateDeviceList();
-        kivoSettingsModel()->privateModel()->connectDeviceSignals(true);
+        kivoSettingsModel()->privateModel()->devices->updateDeviceList();
+        kivoSettingsModel()->privateModel()->devices->connectDeviceSignals(true);
         // The room decides the camera on entering; put it where the test wants it.
         if (self()->isVideoEnabled() != cameraOn)
             self()->action(kKivoUserVideoAction)->trigger();
