@@ -10,7 +10,7 @@
 #include "app/kivoerrorreportcommand.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivosettingskeys.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivotimescale.h"

@@ -10,7 +10,7 @@
 #include "home/kivohomeclock.h"
 #include "home/kivoweekcalendarmodel.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "scheduling/kivoconferencecontroller.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"

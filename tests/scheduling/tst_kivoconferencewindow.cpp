@@ -4,10 +4,10 @@
 
 #include "app/kivouitexts.h"
 #include "home/kivohomeclock.h"
-#include "platform/analytics/sensorsanalyticstesting.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/analytics/testing/sensorsanalyticstesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "scheduling/kivoconferencewindow.h"
 #include "scheduling/kivotimeselecteditor.h"
 #include "services/kivoanalytics.h"

@@ -92,7 +92,7 @@
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoconferenceservice.h"

@@ -1,6 +1,6 @@
 // The preference service: refresh, server configuration, links and texts, guest user, room
 // configuration outside a meeting, application id and sign.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "services/kivopreference.h"
 #include "services/kivopreferenceprivate.h"
 #include "services/kivocoreservice.h"

@@ -5,10 +5,10 @@
 
 #include "app/kivouitexts.h"
 #include "home/kivoconferencehistorylistmodel.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"

@@ -8,11 +8,11 @@
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/platform/kivowhiteboard/kivowhiteboardmouse.h"
 
