@@ -13,7 +13,8 @@
 // Replies: {"id":..,"error":0,"record":{...}} (the join's snapshot, a chat line's id and time,
 // a history page), or the room engine's refusal code with a "text" saying why. Events go to
 // the members' connections as pushes {"push":"room","event":...,"room":...,"seq":n}, in the
-// room's one order. A member whose connection closes stays in the room for a grace time, so a
+// room's one order, each to the members the room lets see it (a member in the waiting room
+// only what is about itself, and the meeting's end). A member whose connection closes stays in the room for a grace time, so a
 // connection that comes back and joins again finds everything as it was; after it the member
 // has left ("lost"). An empty room is forgotten; an ended one at once.
 //

@@ -7,6 +7,7 @@
 //   start                         starts the program; answers once its home window is up
 //   signin MAIL PASSWORD          signs in on the sign-in window's password page
 //   schedule SUBJECT ID MAIL      schedules SUBJECT in an hour, inviting the member ID (MAIL)
+//   schedule-waiting SUBJECT ID MAIL  the same, with a waiting room
 //   listed SUBJECT                waits until the home screen's meeting list shows SUBJECT
 //   edit MEETING SUBJECT          asks to rename the meeting; answers the backend's code
 //   share-org NAME                puts a file entry NAME on the organisation's cloud disk and
@@ -29,6 +30,10 @@
 //   say TEXT                      writes TEXT (no spaces) in the chat; answers the code
 //   heard TEXT                    waits until another member's chat line TEXT arrived
 //   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
+//   waiting [STATE]               1 while the own member waits in the waiting room, else 0
+//                                 (waits until it is STATE, when given)
+//   admit ID, send-back ID        lets member ID in from the waiting room (sends it back);
+//                                 answers the code
 //   mic                           answers 1 when the own microphone is on, else 0
 //   mic-of ID [STATE]             member ID's microphone as this client shows it (1 on, 0 off);
 //                                 waits until it is STATE, when given
@@ -560,7 +565,28 @@ private:
         return QStringLiteral("ok");
     }
 
-    QString schedule(const QString &subject, int inviteeId, const QString &inviteeMail)
+    QString waiting(const QString &expected)
+    {
+        const auto state = [] {
+            const auto self = room() ? room()->self() : UserModel();
+            return self && self->waitState() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : kWaitMs);
+        return room() ? QStringLiteral("ok ") + state() : QStringLiteral("fail not in a room");
+    }
+
+    QString admit(const QString &member, bool in)
+    {
+        const UserModel user = room() ? room()->queryMember(member) : UserModel();
+        int code = -100;
+        if (!user || !user->setWaitStateToRemote(in ? 0 : 1, [&](int error, QString, uint) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString schedule(const QString &subject, int inviteeId, const QString &inviteeMail, bool waitingRoom = false)
     {
         using namespace ConferenceService;
         KivoAccountService *account = core()->accountService();
@@ -568,9 +594,11 @@ private:
         invitee.id = inviteeId;
         invitee.email = inviteeMail;
         invitee.isUser = true;
+        KivoConferenceSettings settings;
+        settings.enableWait = waitingRoom;
         const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
             subject, QDateTime::currentDateTime().addSecs(3600), 30, QString(), KivoConferenceRecurrence(), {invitee},
-            KivoConferenceSettings(), KivoConferenceRoom(), account->currentAccount());
+            settings, KivoConferenceRoom(), account->currentAccount());
         int created = -100;
         QString id;
         if (!core()->conferenceService()->createConference(model, &m_caller, [&](int error, QString made, QDateTime) {
@@ -834,6 +862,12 @@ private slots:
                 result = signIn(words.at(1), words.at(2));
             else if (command == QLatin1String("schedule") && words.size() == 4)
                 result = schedule(words.at(1), words.at(2).toInt(), words.at(3));
+            else if (command == QLatin1String("schedule-waiting") && words.size() == 4)
+                result = schedule(words.at(1), words.at(2).toInt(), words.at(3), true);
+            else if (command == QLatin1String("waiting"))
+                result = waiting(words.value(1));
+            else if ((command == QLatin1String("admit") || command == QLatin1String("send-back")) && words.size() == 2)
+                result = admit(words.at(1), command == QLatin1String("admit"));
             else if (command == QLatin1String("listed") && words.size() == 2)
                 result = listed(words.at(1));
             else if (command == QLatin1String("edit") && words.size() == 3)

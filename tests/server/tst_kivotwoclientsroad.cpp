@@ -184,6 +184,7 @@ private slots:
     void twoPeopleMeetThroughTheServer();
     void aMeetingOfTwo();
     void theMeetingOutlivesItsServer();
+    void theWaitingRoomShowsTheMeetingOnceLetIn();
 
 private:
     QTemporaryDir m_dir;
@@ -421,6 +422,52 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
     QVERIFY(!lines.contains(kAlicePassword));
     if (m_postgres.isRunning())
         QVERIFY(!lines.contains(m_postgres.password().toUtf8()));
+}
+
+void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
+{
+    Client a(QStringLiteral("wa"));
+    Client b(QStringLiteral("wb"));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("wa")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("wb")), m_url));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    const QString scheduled =
+        a.ask(QStringLiteral("schedule-waiting Net-Wait %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+
+    // The host is in with a chat line and a whiteboard; B arrives in the waiting room and sees
+    // nothing of the meeting but itself.
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("say Before-you-came")), QStringLiteral("ok 0"));
+    const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("say While-you-wait")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("members")), QStringLiteral("ok %1").arg(kAliceId));
+
+    // Let in: B's client catches up with the members, the chat and the whiteboard at once.
+    QCOMPARE(a.ask(QStringLiteral("admit %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 0")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("heard Before-you-came")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("heard While-you-wait")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("say Thanks")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Thanks")), QStringLiteral("ok"));
+
+    // Sent back: B's client shows the waiting room again; the meeting's end reaches it there.
+    QCOMPARE(a.ask(QStringLiteral("send-back %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
 }
 
 void TestKivoTwoClientsRoad::aMeetingOfTwo()
