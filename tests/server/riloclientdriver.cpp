@@ -49,6 +49,7 @@
 //   reconnected                   waits until the meeting window said the reconnection
 //                                 succeeded; answers "ok NS", NS the monotonic clock when the
 //                                 room reported it reconnected
+//   grab FILE                     saves a picture of the meeting window as it shows now (PNG)
 //   left ID                       waits (up to a minute) until member ID has left the room;
 //                                 answers "ok NS", NS the monotonic clock when the room saw it go
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
@@ -87,6 +88,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
@@ -274,6 +276,15 @@ private:
         if (!QTest::qWaitFor(shown, kWaitMs * 3))
             return QStringLiteral("fail not shown: %1 (%2)").arg(text, KivoUtilsTesting::noticeTexts(kind).join(QLatin1Char('|')));
         return QStringLiteral("ok %1").arg(atNs);
+    }
+
+    static QString grab(const QString &file)
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!view)
+            return QStringLiteral("fail no meeting window");
+        return view->window()->grab().save(file, "PNG") ? QStringLiteral("ok") : QStringLiteral("fail not saved");
     }
 
     QString left(const QString &member)
@@ -891,6 +902,8 @@ private slots:
                 result = noticeShown(QStringLiteral("progress_hud"), kText_joining_conference_network_reconnect, m_brokenNs);
             else if (command == QLatin1String("reconnected"))
                 result = noticeShown(QStringLiteral("text_hud"), kText_network_reconnect_succeeded, m_backNs);
+            else if (command == QLatin1String("grab") && words.size() == 2)
+                result = grab(words.at(1));
             else if (command == QLatin1String("left") && words.size() == 2)
                 result = left(words.at(1));
             else if (command == QLatin1String("whiteboard") && words.size() == 2)

@@ -15,7 +15,9 @@
 //
 // The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
 // PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
-// RILO_NET_SERVER_ARGS adds arguments to the server's command line.
+// RILO_NET_SERVER_ARGS adds arguments to the server's command line; with RILO_ROAD_SHOTS set
+// to a folder, the clients save pictures of their meeting windows there while the server is
+// away and once it is back (for looking at by hand).
 //
 // The meeting outlives its server: killed in the middle of a meeting and started again, the
 // server takes the meeting up from its store; both clients show that they are joining again
@@ -568,11 +570,20 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     const qint64 aBrokenNs = answeredNs(a.ask(QStringLiteral("reconnecting")));
     const qint64 bBrokenNs = answeredNs(b.ask(QStringLiteral("reconnecting")));
     QVERIFY(aBrokenNs != 0 && bBrokenNs != 0);
+    const QString shots = QString::fromLocal8Bit(qgetenv("RILO_ROAD_SHOTS"));
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/away-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/away-b.png").arg(shots)), QStringLiteral("ok"));
+    }
     QVERIFY(startServer(QStringLiteral("127.0.0.1:%1").arg(m_url.port())));
     const qint64 startedNs = monotonicNs();
     const qint64 aBackNs = answeredNs(a.ask(QStringLiteral("reconnected")));
     const qint64 bBackNs = answeredNs(b.ask(QStringLiteral("reconnected")));
     QVERIFY(aBackNs != 0 && bBackNs != 0);
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/back-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/back-b.png").arg(shots)), QStringLiteral("ok"));
+    }
     QCOMPARE(a.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
     QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
 
