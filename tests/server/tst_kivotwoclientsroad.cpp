@@ -24,11 +24,14 @@
 // while it is away and that the reconnection succeeded once it is back, without a new sign-in,
 // and find the meeting as it was (members, the host's mute of B, the whiteboard with its
 // drawing and page, the chat up to the last line acknowledged before the kill), which a late
-// joiner gets as well. A client that is killed leaves the others' member lists within the
+// joiner gets as well. A client whose own network goes down while the meeting goes on shows
+// that it is joining again and catches up with what changed once it is back. A client that is
+// killed leaves the others' member lists within the
 // server's grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
 #include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestrelay.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -199,7 +202,9 @@ private:
     void startBoth(Client &a, Client &b);
     // Starts both clients in folders of their names, signs them in, A schedules SUBJECT inviting
     // B and both enter it, seeing each other; the meeting's id in *meeting.
-    void meetBoth(Client &a, const QString &aName, Client &b, const QString &bName, const QString &subject, QString *meeting);
+    // B reaches the server at bServer when given.
+    void meetBoth(Client &a, const QString &aName, Client &b, const QString &bName, const QString &subject, QString *meeting,
+                  const QUrl &bServer = QUrl());
     // Bob in a client of his own (folder `name`) joins the meeting and sees the three members.
     void bobJoins(Client &c, const QString &name, const QString &meeting);
 };
@@ -287,10 +292,10 @@ void TestKivoTwoClientsRoad::startBoth(Client &a, Client &b)
 }
 
 void TestKivoTwoClientsRoad::meetBoth(Client &a, const QString &aName, Client &b, const QString &bName,
-                                      const QString &subject, QString *meeting)
+                                      const QString &subject, QString *meeting, const QUrl &bServer)
 {
     QVERIFY(a.start(m_dir.filePath(aName), m_url));
-    QVERIFY(b.start(m_dir.filePath(bName), m_url));
+    QVERIFY(b.start(m_dir.filePath(bName), bServer.isEmpty() ? m_url : bServer));
     startBoth(a, b);
     if (QTest::currentTestFailed())
         return;
@@ -539,8 +544,13 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
 {
     Client a(QStringLiteral("ra"));
     Client b(QStringLiteral("rb"));
+    // B's network to the server: a relay the test can cut.
+    KivoTestRelay network;
+    QVERIFY(network.start(quint16(m_url.port())));
+    QUrl throughNetwork = m_url;
+    throughNetwork.setPort(network.port());
     QString meeting;
-    meetBoth(a, QStringLiteral("ra"), b, QStringLiteral("rb"), QStringLiteral("Net-Outlives"), &meeting);
+    meetBoth(a, QStringLiteral("ra"), b, QStringLiteral("rb"), QStringLiteral("Net-Outlives"), &meeting, throughNetwork);
     if (QTest::currentTestFailed())
         return;
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
@@ -600,6 +610,18 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(b.ask(QStringLiteral("say After-restart")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
 
+    // B's own network goes down while the meeting goes on: B shows that it is joining again;
+    // the host turns the page and draws meanwhile; once B's network is back, B catches up.
+    network.cut();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnecting"))) != 0);
+    QCOMPARE(a.ask(QStringLiteral("page %1 6").arg(module)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k4")), QStringLiteral("ok 0"));
+    network.putBack();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnected"))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 2"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+
     // A late joiner gets what the meeting had before the kill, up to the last acknowledged line.
     Client c(QStringLiteral("rc"));
     bobJoins(c, QStringLiteral("rc"), meeting);
@@ -610,8 +632,8 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(c.ask(QStringLiteral("heard Acknowledged-last")), QStringLiteral("ok"));
     QCOMPARE(c.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
     QCOMPARE(c.ask(QStringLiteral("module ") + module), QStringLiteral("ok"));
-    QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3"));
-    QCOMPARE(c.ask(QStringLiteral("page-of %1 4").arg(module)), QStringLiteral("ok 4 0"));
+    QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(c.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 0"));
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
 
     // C's client is killed: the server sees its connection go, and after the grace time both

@@ -14,11 +14,10 @@
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivotestrelay.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,44 +70,6 @@ QByteArray text(const RiloRoom::Saved &s)
                         {"modules", s.modules}, {"canvases", canvases}};
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
-
-// A TCP relay between a client and the server that can go silent both ways, as a network
-// that went away without closing anything.
-class SilentRelay : public QObject
-{
-public:
-    bool start(quint16 target)
-    {
-        m_target = target;
-        connect(&m_listener, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *in = m_listener.nextPendingConnection()) {
-                auto *out = new QTcpSocket(in);
-                out->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(in, &QTcpSocket::readyRead, this, [this, in, out] { pass(in, out); });
-                connect(out, &QTcpSocket::readyRead, this, [this, in, out] { pass(out, in); });
-                connect(out, &QTcpSocket::connected, this, [this, in, out] { pass(in, out); });
-            }
-        });
-        return m_listener.listen(QHostAddress::LocalHost, 0);
-    }
-    quint16 port() const { return m_listener.serverPort(); }
-    // From now on nothing passes; what comes is dropped.
-    void goSilent() { m_silent = true; }
-
-private:
-    void pass(QTcpSocket *from, QTcpSocket *to)
-    {
-        if (to->state() != QAbstractSocket::ConnectedState)
-            return;
-        const QByteArray data = from->readAll();
-        if (!m_silent)
-            to->write(data);
-    }
-
-    QTcpServer m_listener;
-    quint16 m_target = 0;
-    bool m_silent = false;
-};
 
 } // namespace
 
@@ -265,7 +226,7 @@ void TestRiloRoomStore::aSilentConnectionIsTakenForGone()
 {
     const KivoScopedTimeScale fast(0.02);
     QVERIFY(startServer());
-    SilentRelay relay;
+    KivoTestRelay relay;
     QVERIFY(relay.start(m_server->url().port()));
     Member host(kHost);
     Member attendee(kAttendee);
