@@ -65,6 +65,8 @@ public:
     using NameLookup = std::function<QString(quint32 member)>;
 
     static constexpr int kLostGraceMs = 15000;
+    // A room that could not be written to the store is tried again after this pause.
+    static constexpr int kSaveRetryMs = 2000;
 
     // Takes the "room_" calls off the server's dispatcher (set it up after the backend).
     explicit RiloRoomService(RiloServer *server, QObject *parent = nullptr);
@@ -104,7 +106,8 @@ private:
         RiloRoom room;
         QHash<quint32, Seat> seats;
         QSet<quint32> media; // members granted a media token
-        bool unsaved = false; // a change could not be written: the whole room is written next
+        bool unsaved = false;     // a change could not be written: the whole room is written next
+        bool retryPending = false; // a retry of that is on its way
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -115,6 +118,8 @@ private:
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
     // Writes the change of the room to the store, when there is one.
     void persist(Live &live, const RiloRoom::Outcome &outcome);
+    // Writes a room that could not be written until it is (with its next change, or after a pause).
+    void retrySave(const QString &roomId);
     void onConnectionClosed(RiloServerConnection *c);
     // The member's seat has no connection now: after the grace time the member is lost.
     void loseSeat(const QString &roomId, quint32 member, Seat &seat);

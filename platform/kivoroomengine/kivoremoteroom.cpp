@@ -545,8 +545,17 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         const QVariantMap params = decodeParams(v.toObject());
         const quint64 id = params.value(kKivoSharingModuleId).toULongLong();
         present.insert(id);
-        if (!modules->queryModule(id))
+        const SharingModuleModel known = modules->queryModule(id);
+        if (!known) {
             modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+            continue;
+        }
+        // A module this client has: what changed while it was away (a page turned, a window
+        // moved) changes here too, as the others' changes do.
+        for (const QString &key : moduleOperations()) {
+            if (params.contains(key) && known->params().value(key) != params.value(key))
+                modules->changeRemoteModule(id, key, params.value(key));
+        }
     }
     for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
         for (const SharingModuleModel &m : modules->enumModuleList(type))

@@ -48,12 +48,13 @@
 //   ended                         waits until the room reported the meeting's end
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
-//   reconnecting                  waits until the meeting window shows that it is joining again
-//                                 after the connection broke; answers "ok NS", NS the monotonic
-//                                 clock when the room reported the break
-//   reconnected                   waits until the meeting window said the reconnection
-//                                 succeeded; answers "ok NS", NS the monotonic clock when the
-//                                 room reported it reconnected
+//   reconnecting                  waits until the meeting window shows (once more than when this
+//                                 was last answered) that it is joining again after the
+//                                 connection broke; answers "ok NS", NS the monotonic clock when
+//                                 the room reported the break
+//   reconnected                   the same for the meeting window saying the reconnection
+//                                 succeeded; NS when the room reported it reconnected
+//   grab FILE                     saves a picture of the meeting window as it shows now (PNG)
 //   left ID                       waits (up to a minute) until member ID has left the room;
 //                                 answers "ok NS", NS the monotonic clock when the room saw it go
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
@@ -92,6 +93,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
@@ -239,6 +241,9 @@ private:
     qint64 m_brokenNs = 0;  // when the room last reported its connection broken
     qint64 m_backNs = 0;    // when it last reported it reconnected
     QHash<QString, qint64> m_leftNs; // when each member was seen leaving
+    // Per notice: the moment and the count last answered.
+    QHash<QString, qint64> m_answeredNs;
+    QHash<QString, int> m_answeredCount;
 
     static KivoRoomEngine *engine()
     {
@@ -271,14 +276,30 @@ private:
         return QStringLiteral("ok");
     }
 
-    // Waits until the meeting window showed the notice `text` of that kind; the moment `atNs`
-    // holds, when it was set.
+    // Waits until the meeting window showed the notice `text` of that kind once more than when
+    // this was last answered, and the moment `atNs` holds is a new one; answers that moment.
     QString noticeShown(const QString &kind, const QString &text, const qint64 &atNs)
     {
-        const auto shown = [&] { return atNs != 0 && KivoUtilsTesting::noticeTexts(kind).contains(text); };
+        const QString key = kind + QLatin1Char('/') + text;
+        int count = 0;
+        const auto shown = [&] {
+            count = KivoUtilsTesting::noticeTexts(kind).count(text);
+            return atNs > m_answeredNs.value(key) && count > m_answeredCount.value(key);
+        };
         if (!QTest::qWaitFor(shown, kWaitMs * 3))
             return QStringLiteral("fail not shown: %1 (%2)").arg(text, KivoUtilsTesting::noticeTexts(kind).join(QLatin1Char('|')));
+        m_answeredNs.insert(key, atNs);
+        m_answeredCount.insert(key, count);
         return QStringLiteral("ok %1").arg(atNs);
+    }
+
+    static QString grab(const QString &file)
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!view)
+            return QStringLiteral("fail no meeting window");
+        return view->window()->grab().save(file, "PNG") ? QStringLiteral("ok") : QStringLiteral("fail not saved");
     }
 
     QString left(const QString &member)
@@ -925,6 +946,8 @@ private slots:
                 result = noticeShown(QStringLiteral("progress_hud"), kText_joining_conference_network_reconnect, m_brokenNs);
             else if (command == QLatin1String("reconnected"))
                 result = noticeShown(QStringLiteral("text_hud"), kText_network_reconnect_succeeded, m_backNs);
+            else if (command == QLatin1String("grab") && words.size() == 2)
+                result = grab(words.at(1));
             else if (command == QLatin1String("left") && words.size() == 2)
                 result = left(words.at(1));
             else if (command == QLatin1String("whiteboard") && words.size() == 2)

@@ -15,18 +15,23 @@
 //
 // The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
 // PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
-// RILO_NET_SERVER_ARGS adds arguments to the server's command line.
+// RILO_NET_SERVER_ARGS adds arguments to the server's command line; with RILO_ROAD_SHOTS set
+// to a folder, the clients save pictures of their meeting windows there while the server is
+// away and once it is back (for looking at by hand).
 //
 // The meeting outlives its server: killed in the middle of a meeting and started again, the
 // server takes the meeting up from its store; both clients show that they are joining again
 // while it is away and that the reconnection succeeded once it is back, without a new sign-in,
 // and find the meeting as it was (members, the host's mute of B, the whiteboard with its
 // drawing and page, the chat up to the last line acknowledged before the kill), which a late
-// joiner gets as well. A client that is killed leaves the others' member lists within the
+// joiner gets as well. A client whose own network goes down while the meeting goes on shows
+// that it is joining again and catches up with what changed once it is back. A client that is
+// killed leaves the others' member lists within the
 // server's grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
 #include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestrelay.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -198,7 +203,9 @@ private:
     void startBoth(Client &a, Client &b);
     // Starts both clients in folders of their names, signs them in, A schedules SUBJECT inviting
     // B and both enter it, seeing each other; the meeting's id in *meeting.
-    void meetBoth(Client &a, const QString &aName, Client &b, const QString &bName, const QString &subject, QString *meeting);
+    // B reaches the server at bServer when given.
+    void meetBoth(Client &a, const QString &aName, Client &b, const QString &bName, const QString &subject, QString *meeting,
+                  const QUrl &bServer = QUrl());
     // Bob in a client of his own (folder `name`) joins the meeting and sees the three members.
     void bobJoins(Client &c, const QString &name, const QString &meeting);
 };
@@ -286,10 +293,10 @@ void TestKivoTwoClientsRoad::startBoth(Client &a, Client &b)
 }
 
 void TestKivoTwoClientsRoad::meetBoth(Client &a, const QString &aName, Client &b, const QString &bName,
-                                      const QString &subject, QString *meeting)
+                                      const QString &subject, QString *meeting, const QUrl &bServer)
 {
     QVERIFY(a.start(m_dir.filePath(aName), m_url));
-    QVERIFY(b.start(m_dir.filePath(bName), m_url));
+    QVERIFY(b.start(m_dir.filePath(bName), bServer.isEmpty() ? m_url : bServer));
     startBoth(a, b);
     if (QTest::currentTestFailed())
         return;
@@ -584,8 +591,13 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
 {
     Client a(QStringLiteral("ra"));
     Client b(QStringLiteral("rb"));
+    // B's network to the server: a relay the test can cut.
+    KivoTestRelay network;
+    QVERIFY(network.start(quint16(m_url.port())));
+    QUrl throughNetwork = m_url;
+    throughNetwork.setPort(network.port());
     QString meeting;
-    meetBoth(a, QStringLiteral("ra"), b, QStringLiteral("rb"), QStringLiteral("Net-Outlives"), &meeting);
+    meetBoth(a, QStringLiteral("ra"), b, QStringLiteral("rb"), QStringLiteral("Net-Outlives"), &meeting, throughNetwork);
     if (QTest::currentTestFailed())
         return;
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
@@ -615,11 +627,20 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     const qint64 aBrokenNs = answeredNs(a.ask(QStringLiteral("reconnecting")));
     const qint64 bBrokenNs = answeredNs(b.ask(QStringLiteral("reconnecting")));
     QVERIFY(aBrokenNs != 0 && bBrokenNs != 0);
+    const QString shots = QString::fromLocal8Bit(qgetenv("RILO_ROAD_SHOTS"));
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/away-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/away-b.png").arg(shots)), QStringLiteral("ok"));
+    }
     QVERIFY(startServer(QStringLiteral("127.0.0.1:%1").arg(m_url.port())));
     const qint64 startedNs = monotonicNs();
     const qint64 aBackNs = answeredNs(a.ask(QStringLiteral("reconnected")));
     const qint64 bBackNs = answeredNs(b.ask(QStringLiteral("reconnected")));
     QVERIFY(aBackNs != 0 && bBackNs != 0);
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/back-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/back-b.png").arg(shots)), QStringLiteral("ok"));
+    }
     QCOMPARE(a.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
     QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
 
@@ -636,6 +657,18 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(b.ask(QStringLiteral("say After-restart")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
 
+    // B's own network goes down while the meeting goes on: B shows that it is joining again;
+    // the host turns the page and draws meanwhile; once B's network is back, B catches up.
+    network.cut();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnecting"))) != 0);
+    QCOMPARE(a.ask(QStringLiteral("page %1 6").arg(module)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k4")), QStringLiteral("ok 0"));
+    network.putBack();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnected"))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 2"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+
     // A late joiner gets what the meeting had before the kill, up to the last acknowledged line.
     Client c(QStringLiteral("rc"));
     bobJoins(c, QStringLiteral("rc"), meeting);
@@ -646,8 +679,8 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(c.ask(QStringLiteral("heard Acknowledged-last")), QStringLiteral("ok"));
     QCOMPARE(c.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
     QCOMPARE(c.ask(QStringLiteral("module ") + module), QStringLiteral("ok"));
-    QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3"));
-    QCOMPARE(c.ask(QStringLiteral("page-of %1 4").arg(module)), QStringLiteral("ok 4 0"));
+    QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(c.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 0"));
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
 
     // C's client is killed: the server sees its connection go, and after the grace time both
