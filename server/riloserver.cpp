@@ -16,6 +16,10 @@
 
 #include <cmath>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 
 const char kModule[] = "RiloServer";
@@ -88,6 +92,12 @@ bool RiloServer::start(QString *error)
                      .arg(m_config.urlFor(m_config.port), m_server->errorString());
         return false;
     }
+    // Events are small and go out at once: no waiting to fill a packet (Nagle), which with the
+    // peer's delayed acknowledgements holds a push back for tens of milliseconds. Accepted
+    // sockets take the option from the listening one.
+    const int noDelay = 1;
+    if (::setsockopt(int(m_server->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TCP_NODELAY not set: events may wait for acknowledgements");
     connect(m_server, &QWebSocketServer::newConnection, this, &RiloServer::onNewConnection);
     connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
@@ -352,5 +362,11 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
 {
     if (!m_live.contains(connection))
         return;
-    send(connection, KivoAppDCWire::push(kind, fields));
+    // A room event goes to every member with the same fields: its text is made once.
+    if (kind != m_lastPushKind || fields != m_lastPushFields) {
+        m_lastPushKind = kind;
+        m_lastPushFields = fields;
+        m_lastPush = KivoAppDCWire::push(kind, fields);
+    }
+    send(connection, m_lastPush);
 }

@@ -103,4 +103,8 @@ private:
     Dispatcher m_dispatcher;
     QStringList m_openCalls;
     Resumer m_resumer;
+    // The last push made, kept for the next connection it goes to.
+    QString m_lastPushKind;
+    QJsonObject m_lastPushFields;
+    QByteArray m_lastPush;
 };
