@@ -220,15 +220,20 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
 {
     if (c->stalled)
         return;
-    c->send(frame);
-    if (c->pendingBytes() <= m_config.sendQueueBytes)
+    // What waits before this message is what counts: one large answer (a drawing, a document's
+    // part) may pass the limit, a client that leaves its messages unread may not.
+    if (c->pendingBytes() <= m_config.sendQueueBytes) {
+        c->send(frame);
         return;
-    // Frames sent in one go wait in the socket until the event loop writes them: what the
+    }
+    // Messages sent in one go wait in the socket until the event loop writes them: what the
     // network takes now does not count, only what it refuses.
     c->flush();
     const qint64 pending = c->pendingBytes();
-    if (pending <= m_config.sendQueueBytes)
+    if (pending <= m_config.sendQueueBytes) {
+        c->send(frame);
         return;
+    }
     // The peer does not read what it is sent: it is dropped, not given more memory. The socket
     // goes once this call is over, since its callers may still hold the connection.
     c->stalled = true;

@@ -10,8 +10,8 @@
 // connection. Requests that pass go to the dispatcher, which answers through reply().
 //
 // A client that stops reading is dropped once more than the send-queue limit waits to be sent
-// to it (logged; nothing more is queued for it), so it holds a bounded amount of memory and the
-// others go on being served. An address with the most connections allowed open gets for a
+// to it when a further message comes (logged; nothing more is queued for it), so it holds at
+// most the limit and one message and the others go on being served. An address with the most connections allowed open gets for a
 // further one a refusal (error "too many connections", close code 1008) and nothing else.
 
 #include "server/riloserverconfig.h"
