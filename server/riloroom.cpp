@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 
 const QString kUser = QStringLiteral("user");
@@ -23,8 +25,19 @@ const QStringList &controlKeys()
 quint32 idFrom(const QJsonValue &v)
 {
     bool ok = false;
-    const quint32 id = v.isDouble() ? quint32(v.toDouble()) : v.toString().toUInt(&ok);
-    return v.isDouble() || ok ? id : 0;
+    // A number names a member only as a whole number in the id range (else no one: 0).
+    const double number = v.toDouble();
+    if (v.isDouble())
+        return number >= 0 && number <= 4294967295.0 && number == std::floor(number) ? quint32(number) : 0;
+    const quint32 id = v.toString().toUInt(&ok);
+    return ok ? id : 0;
+}
+
+// A message id of the history's bounds: whole numbers in range, anything else as 0.
+qint64 messageIdFrom(const QJsonValue &v)
+{
+    const double number = v.toDouble();
+    return std::abs(number) <= 9007199254740992.0 ? qint64(number) : 0;
 }
 
 } // namespace
@@ -490,7 +503,7 @@ RiloRoom::Outcome RiloRoom::history(const QJsonObject &args) const
     // "before": up to count messages before that id (0: the latest); "after": up to count after.
     const int count = qBound(1, args.value(QStringLiteral("count")).toInt(20), kMaxHistoryPage);
     const bool after = args.contains(QStringLiteral("after"));
-    const qint64 anchor = qint64(args.value(after ? QStringLiteral("after") : QStringLiteral("before")).toDouble());
+    const qint64 anchor = messageIdFrom(args.value(after ? QStringLiteral("after") : QStringLiteral("before")));
     QJsonArray page;
     bool more = false;
     if (after) {

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 
 const QString kEvent = QStringLiteral("event");
@@ -31,7 +33,11 @@ bool isWhiteboard(const QJsonObject &params)
 
 quint64 idOf(const QJsonValue &v)
 {
-    return v.isString() ? v.toString().toULongLong() : quint64(v.toDouble());
+    if (v.isString())
+        return v.toString().toULongLong();
+    // A number names a module only as a whole number a double holds exactly (2^53 at most).
+    const double number = v.toDouble();
+    return number >= 1 && number <= 9007199254740992.0 && number == std::floor(number) ? quint64(number) : 0;
 }
 
 int indexOfItem(const QJsonArray &items, const QString &id)
@@ -40,6 +46,12 @@ int indexOfItem(const QJsonArray &items, const QString &id)
         if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id)
             return i;
     return -1;
+}
+
+// The size an item is kept and sent with.
+qint64 itemBytes(const QJsonValue &item)
+{
+    return QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact).size();
 }
 
 } // namespace
@@ -208,14 +220,21 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
         // Whose drawing it is comes from the session, never from the item the client sent.
         item.insert(QStringLiteral("author"), author);
         const QString id = item.value(QStringLiteral("id")).toString();
-        if (id.isEmpty() || QJsonDocument(item).toJson(QJsonDocument::Compact).size() > kMaxItemBytes)
+        const qint64 bytes = itemBytes(item);
+        if (id.isEmpty() || bytes > kMaxItemBytes)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));
         if (!m_canvases.contains(name) && m_canvases.size() >= kMaxCanvases)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("a room holds at most %1 canvases").arg(kMaxCanvases));
-        QJsonArray &items = m_canvases[name];
-        const int at = indexOfItem(items, id);
-        if (at < 0 && items.size() >= kMaxCanvasItems)
+        const QJsonArray before = m_canvases.value(name);
+        const int at = indexOfItem(before, id);
+        if (at < 0 && before.size() >= kMaxCanvasItems)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("a canvas holds at most %1 items").arg(kMaxCanvasItems));
+        const qint64 replaced = at >= 0 ? itemBytes(before.at(at)) : 0;
+        if (m_drawingBytes - replaced + bytes > kMaxDrawingBytes)
+            return refuse(RiloRoom::kInvalidParam,
+                          QStringLiteral("a room keeps at most %1 MiB of drawing").arg(kMaxDrawingBytes / (1024 * 1024)));
+        m_drawingBytes += bytes - replaced;
+        QJsonArray &items = m_canvases[name];
         if (at >= 0)
             items.replace(at, item);
         else
@@ -228,11 +247,13 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
         const int at = id.isEmpty() || canvas == m_canvases.end() ? -1 : indexOfItem(*canvas, id);
         if (at < 0)
             return refuse(RiloRoom::kNotFound, QStringLiteral("no such item"));
+        m_drawingBytes -= itemBytes(canvas->at(at));
         canvas->removeAt(at);
         event.insert(QStringLiteral("op"), QStringLiteral("remove"));
         event.insert(QStringLiteral("id"), id);
     } else if (call == QLatin1String("room_canvas_clear")) {
-        m_canvases.remove(name);
+        for (const QJsonValue &item : m_canvases.take(name))
+            m_drawingBytes -= itemBytes(item);
         event.insert(QStringLiteral("op"), QStringLiteral("clear"));
     } else {
         return refuse(RiloRoom::kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));

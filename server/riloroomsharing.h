@@ -34,6 +34,8 @@ public:
     // Canvases of one room (one per whiteboard and per document page drawn on).
     static constexpr int kMaxCanvases = 2000;
     static constexpr int kMaxItemBytes = 256 * 1024;
+    // The drawing a room keeps at most: the items of all its canvases, as compact JSON.
+    static constexpr qint64 kMaxDrawingBytes = 64LL * 1024 * 1024;
     static constexpr int kMaxContentChars = 64 * 1024;
 
     struct Actor
@@ -92,4 +94,5 @@ private:
     bool m_sharing = false;
     QJsonObject m_layout;
     QHash<QString, QJsonArray> m_canvases;
+    qint64 m_drawingBytes = 0; // of all canvases' items
 };

@@ -17,6 +17,10 @@
 
 #include <cmath>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 
 const char kModule[] = "RiloServer";
@@ -89,6 +93,12 @@ bool RiloServer::start(QString *error)
                      .arg(m_config.urlFor(m_config.port), m_server->errorString());
         return false;
     }
+    // Events are small and go out at once: no waiting to fill a packet (Nagle), which with the
+    // peer's delayed acknowledgements holds a push back for tens of milliseconds. Accepted
+    // sockets take the option from the listening one.
+    const int noDelay = 1;
+    if (::setsockopt(int(m_server->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TCP_NODELAY not set: events may wait for acknowledgements");
     connect(m_server, &QWebSocketServer::newConnection, this, &RiloServer::onNewConnection);
     connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
@@ -243,15 +253,20 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
 {
     if (c->stalled)
         return;
-    c->send(frame);
-    if (c->pendingBytes() <= m_config.sendQueueBytes)
+    // What waits before this message is what counts: one large answer (a drawing, a document's
+    // part) may pass the limit, a client that leaves its messages unread may not.
+    if (c->pendingBytes() <= m_config.sendQueueBytes) {
+        c->send(frame);
         return;
-    // Frames sent in one go wait in the socket until the event loop writes them: what the
+    }
+    // Messages sent in one go wait in the socket until the event loop writes them: what the
     // network takes now does not count, only what it refuses.
     c->flush();
     const qint64 pending = c->pendingBytes();
-    if (pending <= m_config.sendQueueBytes)
+    if (pending <= m_config.sendQueueBytes) {
+        c->send(frame);
         return;
+    }
     // The peer does not read what it is sent: it is dropped, not given more memory. The socket
     // goes once this call is over, since its callers may still hold the connection.
     c->stalled = true;
@@ -388,5 +403,11 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
 {
     if (!m_live.contains(connection))
         return;
-    send(connection, KivoAppDCWire::push(kind, fields));
+    // A room event goes to every member with the same fields: its text is made once.
+    if (kind != m_lastPushKind || fields != m_lastPushFields) {
+        m_lastPushKind = kind;
+        m_lastPushFields = fields;
+        m_lastPush = KivoAppDCWire::push(kind, fields);
+    }
+    send(connection, m_lastPush);
 }

@@ -9,8 +9,8 @@
 //   requests_per_second, request_burst
 //                      per connection: the sustained rate and the burst a client may send
 //   send_queue_bytes   per connection: the most bytes that may wait to be sent to a client that
-//                      does not read them (more: the connection is dropped); it must hold the
-//                      largest answer a client may get at once
+//                      does not read them (more when a further message comes: the connection
+//                      is dropped)
 //   connections_per_address
 //                      the most connections open at once from one address (more are refused;
 //                      0: no limit)

@@ -134,6 +134,7 @@ private slots:
     void waitingMemberSeesOnlyItsOwnWay();
     void historyPages();
     void whiteboardLimit();
+    void drawingLimit();
     void eventsInOneOrder();
     void lateJoinerSeesTheDrawing();
     void attendeeCannotMuteHost();
@@ -389,6 +390,32 @@ void TestRiloRoomService::whiteboardLimit()
     const RiloRoom::Outcome left = room.apply(kHost, QStringLiteral("room_leave"), {});
     QCOMPARE(left.events.size(), 1 + RiloRoomSharing::kMaxWhiteboards);
     QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
+}
+
+void TestRiloRoomService::drawingLimit()
+{
+    RiloRoom room = populatedRoom();
+    // Items of nearly the largest size, spread over canvases, until the room's drawing is full.
+    const QString fill(RiloRoomSharing::kMaxItemBytes - 100, QLatin1Char('d'));
+    const auto put = [&](int n, const QString &id) {
+        return room.apply(kHost, QStringLiteral("room_canvas_put"),
+                          args({{"canvas", QStringLiteral("Canvas_%1").arg(n % 7)},
+                                {"item", QJsonObject{{"id", id}, {"fill", fill}}}}));
+    };
+    int kept = 0;
+    RiloRoom::Outcome refused;
+    while ((refused = put(kept, QStringLiteral("i%1").arg(kept))).error == 0)
+        ++kept;
+    QCOMPARE(refused.error, RiloRoom::kInvalidParam);
+    QVERIFY2(refused.text.contains(QLatin1String("MiB of drawing")), qPrintable(refused.text));
+    QCOMPARE(qint64(kept), RiloRoomSharing::kMaxDrawingBytes / RiloRoomSharing::kMaxItemBytes);
+    // Replacing an item keeps the size; a removed item or a cleared canvas makes room again.
+    QCOMPARE(put(0, QStringLiteral("i0")).error, 0);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_1"}, {"id", "i1"}})).error, 0);
+    QCOMPARE(put(kept, QStringLiteral("again")).error, 0);
+    QCOMPARE(put(kept + 1, QStringLiteral("more")).error, RiloRoom::kInvalidParam);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_clear"), args({{"canvas", "Canvas_2"}})).error, 0);
+    QCOMPARE(put(kept + 1, QStringLiteral("more")).error, 0);
 }
 
 void TestRiloRoomService::eventsInOneOrder()

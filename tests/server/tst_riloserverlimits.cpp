@@ -1,6 +1,7 @@
 // rilo-server's limits on what one client may hold, with real sockets on 127.0.0.1: a client
 // that stops reading is dropped once the bytes waiting for it pass the send-queue limit, with
-// a log line, while another client goes on getting everything it is sent; an address with the
+// a log line, while another client goes on getting everything it is sent; a message larger
+// than the limit still reaches a client that reads; an address with the
 // most connections open is refused a further one with a clear error and the close; the limits'
 // config keys.
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -94,6 +95,7 @@ class TestRiloServerLimits : public QObject
 private slots:
     void cleanup();
     void stalledClientIsDroppedAlone();
+    void largeMessagesPassToAReader();
     void connectionsPerAddress();
     void configKeys_data();
     void configKeys();
@@ -183,6 +185,26 @@ void TestRiloServerLimits::stalledClientIsDroppedAlone()
         QCOMPARE(pushes.at(i).value(QStringLiteral("n")).toInt(), i + 1);
     QCOMPARE(reader.code(QStringLiteral("ping"), {}), 0);
     QVERIFY(!reader.closed);
+}
+
+void TestRiloServerLimits::largeMessagesPassToAReader()
+{
+    KivoLogCapture log;
+    RiloServerConfig config = loopbackConfig();
+    config.sendQueueBytes = 64 * 1024;
+    startServer(config);
+    KivoTestWireClient reader;
+    QVERIFY(!reader.connectTo(m_server->url()).isEmpty());
+    // Each push is several times the limit: one at a time passes, and so do the next ones, as
+    // the reader takes them.
+    const int pushChars = 512 * 1024;
+    for (int i = 0; i < 4; ++i)
+        reader.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(reader.nextId++, QStringLiteral("spread"), {pushChars})));
+    QCOMPARE(reader.code(QStringLiteral("ping"), {}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.pushes(QStringLiteral("spread")).size(), 4, 5000);
+    QCOMPARE(reader.pushes(QStringLiteral("spread")).last().value(QStringLiteral("text")).toString().size(), pushChars);
+    QVERIFY(!reader.closed);
+    QVERIFY(!log.contains(QStringLiteral("stopped reading")));
 }
 
 void TestRiloServerLimits::connectionsPerAddress()

@@ -119,7 +119,8 @@ void readFrames(const QByteArray &input)
         if (answers > 1 || (answers == 0 && !inbox.closed))
             KivoFuzzRule::broken(answers == 0 ? "frame left unanswered" : "frame answered more than once", frame);
         if (c->memberId == 0 && served != servedBefore) {
-            const QString call = QJsonDocument::fromJson(line.mid(1)).object().value(QStringLiteral("call")).toString();
+            // Read as the server reads it: as text first (bytes that are no UTF-8 become U+FFFD).
+            const QString call = QJsonDocument::fromJson(frame.toUtf8()).object().value(QStringLiteral("call")).toString();
             if (call != QLatin1String(kOpenCall))
                 KivoFuzzRule::broken("call served without a session", frame);
         }
