@@ -223,6 +223,25 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
     painter.setFont(pattern.font);
     painter.setPen(Qt::white);
     painter.drawText(origin - QPointF(stamp.at), text);
+    painter.end();
+    // Only the pixels the text covers are stamped: the stamp keeps their bounding box.
+    int left = stamp.image.width(), right = -1, top = stamp.image.height(), bottom = -1;
+    for (int y = 0; y < stamp.image.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y));
+        for (int x = 0; x < stamp.image.width(); ++x) {
+            if (!row[x])
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0)
+        return Stamp{QImage(), stamp.at};
+    const QRect covered(QPoint(left, top), QPoint(right, bottom));
+    stamp.image = stamp.image.copy(covered);
+    stamp.at += covered.topLeft();
     return stamp;
 }
 
@@ -344,7 +363,8 @@ void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString 
         x += *advance;
     }
     // The name, in one piece.
-    if (pattern.labelStamp.image.isNull() || pattern.label != label) {
+    if (!pattern.labelMade || pattern.label != label) {
+        pattern.labelMade = true;
         pattern.label = label;
         pattern.labelStamp = makeStamp(pattern, label, pattern.labelOrigin);
     }

@@ -51,7 +51,8 @@ private:
     // What every frame of one size is made of: the bars and the same bars under the band, each
     // over a bar period more than the width; how a buffer of that size is laid out; and the
     // texts' glyphs, drawn once each at their place's sub-pixel phase and then only stamped
-    // (large glyphs would otherwise be filled as paths in every frame).
+    // (large glyphs would otherwise be filled as paths in every frame), each stamp cut to the
+    // pixels its text covers.
     struct Stamp
     {
         QImage image;
@@ -75,6 +76,7 @@ private:
         QHash<QChar, qreal> advances;
         QHash<QPair<QChar, int>, Stamp> glyphs;
         QString label;
+        bool labelMade = false;
         Stamp labelStamp;
     };
     static QRect clockArea(const Pattern &pattern);
