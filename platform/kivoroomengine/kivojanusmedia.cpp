@@ -103,6 +103,9 @@ void KivoJanusMedia::leave()
     }
     const bool hadFeeds = !m_feeds.isEmpty();
     m_feeds.clear();
+    m_watched.clear();
+    m_playing.clear();
+    m_stopped.clear();
     m_publisherHandle = 0;
     m_privateId = 0;
     m_published = false;
@@ -240,6 +243,7 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
         if (!feed || member.isEmpty() || member == m_grant.memberId || m_feeds.value(feed) == member)
             continue;
         m_feeds.insert(feed, member);
+        KIVO_LOG(kModule, "[%s][%s] member %s publishes", qUtf8Printable(member));
         changed = true;
     }
     if (changed)
@@ -290,7 +294,7 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
 bool KivoJanusMedia::pulled(const QString &memberId) const
 {
     const auto stream = m_streams ? m_streams->queryUserStream(memberId, true) : nullptr;
-    return stream && stream->playState() != 0 && (stream->isVideoActive() || stream->isAudioActive());
+    return stream && !m_stopped.contains(memberId) && (stream->isVideoActive() || stream->isAudioActive());
 }
 
 void KivoJanusMedia::updateSubscriptions()
@@ -298,6 +302,28 @@ void KivoJanusMedia::updateSubscriptions()
     if (!isJoined() || !m_publisherHandle || m_privateId == 0)
         return;
     for (auto it = m_feeds.begin(); it != m_feeds.end(); ++it) {
+        // The stream's pull changes decide whether the feed is received.
+        if (const auto stream = m_streams->queryUserStream(it.value(), true)) {
+            if (!m_watched.contains(it.value())) {
+                m_watched.insert(it.value());
+                // A stream that played and was stopped (the seats stop hidden streams) is not
+                // pulled until it plays again.
+                const QString member = it.value();
+                connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, [this, member](int state) {
+                    if (state == 0 && m_playing.contains(member))
+                        m_stopped.insert(member);
+                    if (state != 0) {
+                        m_playing.insert(member);
+                        m_stopped.remove(member);
+                    } else {
+                        m_playing.remove(member);
+                    }
+                });
+            }
+            connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
+            connect(stream.data(), &KivoStreamModelQt::videoActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
+            connect(stream.data(), &KivoStreamModelQt::audioActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
+        }
         const bool want = pulled(it.value());
         if (want && !m_subscriptions.contains(it.key()))
             subscribe(it.key());
@@ -315,15 +341,12 @@ void KivoJanusMedia::subscribe(qint64 feed)
     const auto stream = m_streams->queryUserStream(member, true);
     if (!stream)
         return;
+    KIVO_LOG(kModule, "[%s][%s] receiving member %s", qUtf8Printable(member));
     Subscription s;
     s.feed = feed;
     s.memberId = member;
     s.stream = stream;
     s.lastFrameMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
-    // The stream's pull changes decide whether the feed stays received.
-    connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
-    connect(stream.data(), &KivoStreamModelQt::videoActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
-    connect(stream.data(), &KivoStreamModelQt::audioActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
     m_subscriptions.insert(feed, s);
     m_session->attach([this, feed](const KivoJanusSession::Answer &a) {
         auto it = m_subscriptions.find(feed);
@@ -407,6 +430,7 @@ void KivoJanusMedia::unsubscribe(qint64 feed)
         return;
     Subscription s = it.value();
     m_subscriptions.erase(it);
+    KIVO_LOG(kModule, "[%s][%s] no longer receiving member %s", qUtf8Printable(s.memberId));
     if (s.peer) {
         s.peer->stop();
         delete s.peer;

@@ -7,9 +7,10 @@
 // as a member's camera stream. The own frames are those of the own camera stream of the stream
 // manager (the camera the settings chose, or the test picture), the sound a microphone or a
 // test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
-// A member's feed is received while the member's camera stream plays with its video or audio
-// pulled (the seats' pull policy), and dropped when no longer pulled, when the feed ends or the
-// member leaves; decoded frames go to that stream (latest frame only), the sound to the audio
+// A member's feed is received while the member's camera stream is pulled (the seats' pull
+// policy: its video or audio active, and not stopped after it played), and dropped when no
+// longer pulled, when the feed ends or the member leaves; receiving() tells when it connected
+// (the room then plays the stream); decoded frames go to that stream (latest frame only), the sound to the audio
 // output and its level to the stream. A received stream without frames for stallMs reports no
 // frame rate and bit rate (the seats show "no video"); statistics of every peer connection
 // reach the streams' quality details every statsMs.
@@ -23,6 +24,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QUrl>
 
@@ -119,6 +121,9 @@ private:
     bool m_sendAudio = true;
     QHash<qint64, QString> m_feeds;            // feed id -> member id
     QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
+    QSet<QString> m_watched; // members whose stream's play state is followed
+    QSet<QString> m_playing; // members whose stream plays
+    QSet<QString> m_stopped; // members whose stream was stopped after it played
     QTimer *m_watch = nullptr;
     QElapsedTimer m_clock;
     qint64 m_lastStatsMs = 0;

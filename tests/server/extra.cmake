@@ -38,3 +38,9 @@ set_tests_properties(tst_riloroomservice PROPERTIES LABELS net)
 target_link_libraries(tst_rilojanusrooms PRIVATE riloserver)
 target_compile_definitions(tst_rilojanusrooms PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_rilojanusrooms PROPERTIES LABELS net)
+# Two clients seeing and hearing each other through rilo-server and Janus, in a private network
+# namespace the test makes.
+add_dependencies(tst_kivomediaroad rilo-server riloclientdriver)
+target_compile_definitions(tst_kivomediaroad PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>" RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_kivomediaroad PROPERTIES LABELS net)

@@ -14,6 +14,8 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "server/rilojanusrooms.h"
+#include "tests/support/kivotestnetns.h"
+#include "tests/support/kivotestpicturecheck.h"
 
 #include <QtTest>
 
@@ -33,52 +35,11 @@
 #include <optional>
 
 namespace {
-const char kInside[] = "RILO_MEDIA_NETNS";
 const char kPeerGrant[] = "RILO_MEDIA_PEER";
 const QString kAdminKey = QStringLiteral("media-test-admin-key-0123456789");
-const QString kJanusAddress = QStringLiteral("192.0.2.1");
-const QString kClientAddress = QStringLiteral("192.0.2.2");
-const QStringList kOwnAddresses{QStringLiteral("127.0.0.1"), kJanusAddress, kClientAddress};
+const QString kJanusAddress = KivoTestNetns::janusAddress();
+const QStringList kOwnAddresses{QStringLiteral("127.0.0.1"), kJanusAddress, KivoTestNetns::peerAddress()};
 constexpr int kMediaMs = 30000;
-
-bool run(const QString &program, const QStringList &args, QString *output = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    const bool ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (output)
-        *output = QString::fromUtf8(p.readAll()).trimmed();
-    return ok;
-}
-
-// The colours of the test picture's bars; a pixel of the upper part shows one of them.
-bool isBarColour(QRgb pixel, int tolerance)
-{
-    static const QColor bars[] = {Qt::white, Qt::yellow, Qt::cyan, Qt::green, Qt::magenta, Qt::red, Qt::blue, Qt::black};
-    for (const QColor &c : bars)
-        if (qAbs(qRed(pixel) - c.red()) <= tolerance && qAbs(qGreen(pixel) - c.green()) <= tolerance
-            && qAbs(qBlue(pixel) - c.blue()) <= tolerance)
-            return true;
-    return false;
-}
-
-// How many of 16 pixels across the frame's upper third are bar colours, and how many
-// different colours among them.
-QPair<int, int> barPixels(const QImage &frame)
-{
-    int matching = 0;
-    QSet<QRgb> colours;
-    const int y = frame.height() / 3;
-    for (int i = 0; i < 16; ++i) {
-        const QRgb p = frame.pixel((2 * i + 1) * frame.width() / 32, y);
-        if (isBarColour(p, 48)) {
-            ++matching;
-            colours.insert(qRgb(qRed(p) > 127 ? 255 : 0, qGreen(p) > 127 ? 255 : 0, qBlue(p) > 127 ? 255 : 0));
-        }
-    }
-    return {matching, colours.size()};
-}
 
 KivoJanusMedia::Settings mediaSettings()
 {
@@ -177,88 +138,36 @@ private slots:
     void peerProcess();
 
 private:
-    bool makeNetwork(QString *why);
     void startPeer();
     QString askPeer(const QString &command);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_janus;
+    KivoTestNetns m_net;
     std::unique_ptr<RiloJanusRooms> m_rooms;
     std::unique_ptr<Member> m_a;
     std::unique_ptr<QProcess> m_peer;
     qint64 m_room = 0;
 };
 
-bool TestKivoJanusMedia::makeNetwork(QString *why)
-{
-    const QList<QStringList> steps{
-        {"link", "set", "lo", "up"},
-        {"link", "add", "rilo0", "type", "veth", "peer", "name", "rilo1"},
-        {"addr", "add", kJanusAddress + "/24", "dev", "rilo0"},
-        {"addr", "add", kClientAddress + "/24", "dev", "rilo1"},
-        {"link", "set", "rilo0", "up"},
-        {"link", "set", "rilo1", "up"},
-    };
-    for (const QStringList &step : steps)
-        if (!run(QStringLiteral("ip"), step, why))
-            return false;
-    return true;
-}
-
 void TestKivoJanusMedia::initTestCase()
 {
     if (qEnvironmentVariableIsSet(kPeerGrant))
         return;
-    if (!qEnvironmentVariableIsSet(kInside)) {
-        // Once more inside a namespace of its own; this process only hands over.
-        QString why;
-        if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-            QSKIP("no private network namespace: unshare is missing");
-        if (!run(QStringLiteral("unshare"), {"--net", "--", "ip", "link", "set", "lo", "up"}, &why))
-            QSKIP(qPrintable(QStringLiteral("no private network namespace: %1").arg(why)));
-        qputenv(kInside, "1");
-        const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-        std::vector<QByteArray> args{"unshare", "--net", "--", self};
-        const QStringList own = QCoreApplication::arguments().mid(1);
-        for (const QString &a : own)
-            args.push_back(a.toLocal8Bit());
-        std::vector<char *> argv;
-        for (QByteArray &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        execvp("unshare", argv.data());
-        QFAIL("unshare could not be started");
-    }
     QString why;
-    QVERIFY2(makeNetwork(&why), qPrintable(why));
-    const QString janus = QStandardPaths::findExecutable(QStringLiteral("janus"));
-    if (janus.isEmpty())
-        QSKIP("janus is missing (Debian package janus)");
+    if (!KivoTestNetns::enter(&why))
+        QSKIP(qPrintable(QStringLiteral("no private network namespace: %1").arg(why)));
     QString reason;
     if (!KivoJanusMedia::available(&reason))
         QSKIP(qPrintable(reason));
     QVERIFY(m_dir.isValid());
-
-    const QString config = m_dir.filePath(QStringLiteral("janus"));
-    QProcess writer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), kAdminKey);
-    writer.setProcessEnvironment(env);
-    writer.start(QStringLiteral("bash"), {QStringLiteral(RILO_SOURCE_DIR "/scripts/janus-config"), config,
-                                          "--ws", kJanusAddress + ":8188", "--rtp-ports", "20000-20199",
-                                          "--ice-interfaces", "rilo0", "--interface", kJanusAddress});
-    QVERIFY(writer.waitForFinished(30000));
-    QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
-    m_janus = std::make_unique<QProcess>();
-    m_janus->setProcessChannelMode(QProcess::MergedChannels);
-    m_janus->setStandardOutputFile(m_dir.filePath(QStringLiteral("janus.log")));
-    m_janus->start(janus, {"-C", config + "/janus.jcfg", "-F", config});
-    QVERIFY(m_janus->waitForStarted(5000));
+    if (!m_net.startJanus(QStringLiteral(RILO_SOURCE_DIR), m_dir.filePath(QStringLiteral("janus")), kAdminKey, &why)) {
+        if (why.startsWith(QLatin1String("janus is missing")))
+            QSKIP(qPrintable(why));
+        QFAIL(qPrintable(why));
+    }
 
     RiloJanusRooms::Settings settings;
-    settings.url = QUrl(QStringLiteral("ws://%1:8188").arg(kJanusAddress));
+    settings.url = m_net.janusUrl();
     settings.adminKey = kAdminKey;
     settings.retryMs = 100;
     m_rooms = std::make_unique<RiloJanusRooms>(settings);
@@ -287,7 +196,7 @@ void TestKivoJanusMedia::startPeer()
     m_rooms->memberJoined(QStringLiteral("m1"), QStringLiteral("b"), [&](const RiloJanusRooms::Result &r) { granted = r; });
     QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
     QVERIFY(granted->ok);
-    const KivoJanusMedia::Grant grant{QUrl(QStringLiteral("ws://%1:8188").arg(kJanusAddress)), m_room, granted->token,
+    const KivoJanusMedia::Grant grant{m_net.janusUrl(), m_room, granted->token,
                                       QStringLiteral("b")};
     m_peer = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -326,11 +235,7 @@ void TestKivoJanusMedia::cleanupTestCase()
     }
     m_a.reset();
     m_rooms.reset();
-    if (m_janus) {
-        m_janus->terminate();
-        if (!m_janus->waitForFinished(10000))
-            m_janus->kill();
-    }
+    m_net.stopJanus();
 }
 
 void TestKivoJanusMedia::membersSeeAndHearEachOther()
@@ -340,8 +245,8 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10, kMediaMs);
     const QImage frame = m_a->seen->latestFrame();
     QCOMPARE(frame.size(), QSize(320, 180));
-    const auto bars = barPixels(frame);
-    QVERIFY2(bars.first >= 12 && bars.second >= 3, qPrintable(QStringLiteral("%1 bar pixels, %2 colours").arg(bars.first).arg(bars.second)));
+    QString why;
+    QVERIFY2(KivoTestPictureCheck::showsBars(frame, &why), qPrintable(why));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
     // There: this member's picture and tone, as the other process decoded them.
     QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
@@ -395,7 +300,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
     KivoJanusSession session;
     QSignalSpy ready(&session, &KivoJanusSession::ready);
-    session.open(QUrl(QStringLiteral("ws://%1:8188").arg(kJanusAddress)));
+    session.open(m_net.janusUrl());
     QVERIFY(ready.wait(10000));
     const auto ask = [&](const QJsonObject &body) {
         std::optional<KivoJanusSession::Answer> attached;
@@ -498,12 +403,12 @@ void TestKivoJanusMedia::peerProcess()
             while (t.elapsed() < kMediaMs && (b.seen->deliveredFrameCount() < 10 || b.seen->soundLevel() < 30))
                 QTest::qWait(50);
             const QImage frame = b.seen->latestFrame();
-            const auto bars = barPixels(frame);
-            answer(frame.size() == QSize(320, 180) && bars.first >= 12 && bars.second >= 3 && b.seen->soundLevel() >= 30
+            QString why;
+            const bool bars = KivoTestPictureCheck::showsBars(frame, &why);
+            answer(frame.size() == QSize(320, 180) && bars && b.seen->soundLevel() >= 30
                        ? QStringLiteral("ok")
-                       : QStringLiteral("fail frames %1 size %2x%3 bar pixels %4 colours %5 level %6")
-                             .arg(b.seen->deliveredFrameCount()).arg(frame.width()).arg(frame.height())
-                             .arg(bars.first).arg(bars.second).arg(b.seen->soundLevel()));
+                       : QStringLiteral("fail %1 frames, %2, level %3")
+                             .arg(b.seen->deliveredFrameCount()).arg(why).arg(b.seen->soundLevel()));
         } else if (command.startsWith(QLatin1String("camera "))) {
             b.media.setSending(command.endsWith(QLatin1Char('1')), true);
             answer(QStringLiteral("ok"));
