@@ -12,7 +12,8 @@
 namespace {
 const char kModule[] = "RoomEngine";
 const QString kRequest = QStringLiteral("request");
-const QString kVideoRoom = QStringLiteral("videoroom");
+// Audio levels come every 100 ms while sound arrives.
+constexpr qint64 kSilentMs = 500;
 
 QJsonObject jsepOf(const QString &type, const QString &sdp)
 {
@@ -347,6 +348,7 @@ void KivoJanusMedia::subscribe(qint64 feed)
     s.memberId = member;
     s.stream = stream;
     s.lastFrameMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
+    s.lastLevelMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
     m_subscriptions.insert(feed, s);
     m_session->attach([this, feed](const KivoJanusSession::Answer &a) {
         auto it = m_subscriptions.find(feed);
@@ -386,7 +388,9 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 if (stream)
                     stream->deliverFrame(frame);
             });
-            peer->setLevelSink([stream](int level) {
+            const auto lastLevel = it->lastLevelMs;
+            peer->setLevelSink([stream, lastLevel, clock](int level) {
+                lastLevel->store(clock.elapsed());
                 if (stream)
                     stream->updateSoundLevel(level);
             });
@@ -457,6 +461,10 @@ void KivoJanusMedia::checkStreams()
             }
         }
         s.stalled = stalled;
+        // No sound for a while (the member's microphone off): its level falls to silence.
+        const auto stream = s.stream.toStrongRef();
+        if (stream && now - s.lastLevelMs->load() > kSilentMs && stream->soundLevel() != 0)
+            stream->updateSoundLevel(0);
     }
     if (now - m_lastStatsMs >= m_settings.statsMs) {
         m_lastStatsMs = now;

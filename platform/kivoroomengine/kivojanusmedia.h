@@ -11,7 +11,7 @@
 // policy: its video or audio active, and not stopped after it played), and dropped when no
 // longer pulled, when the feed ends or the member leaves; receiving() tells when it connected
 // (the room then plays the stream); decoded frames go to that stream (latest frame only), the sound to the audio
-// output and its level to the stream. A received stream without frames for stallMs reports no
+// output and its level to the stream (silence once no sound came for half a second). A received stream without frames for stallMs reports no
 // frame rate and bit rate (the seats show "no video"); statistics of every peer connection
 // reach the streams' quality details every statsMs.
 //
@@ -91,6 +91,7 @@ private:
         KivoWebRtcPeer *peer = nullptr;
         QWeakPointer<KivoStreamModelQt> stream;
         std::shared_ptr<std::atomic<qint64>> lastFrameMs;
+        std::shared_ptr<std::atomic<qint64>> lastLevelMs;
         bool stalled = false;
     };
 

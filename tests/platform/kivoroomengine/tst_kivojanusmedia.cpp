@@ -132,6 +132,7 @@ private slots:
     void cleanupTestCase();
     void membersSeeAndHearEachOther();
     void cameraOffStopsFramesAtTheOther();
+    void microphoneOffStopsSoundAtTheOther();
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
     void socketsStayOnTheNamespacesAddresses();
@@ -279,6 +280,18 @@ void TestKivoJanusMedia::cameraOffStopsFramesAtTheOther()
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= before + 5, kMediaMs);
 }
 
+void TestKivoJanusMedia::microphoneOffStopsSoundAtTheOther()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, kMediaMs);
+    QCOMPARE(askPeer(QStringLiteral("microphone 0")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->soundLevel(), 0, 5000);
+    // The picture goes on.
+    const quint64 frames = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= frames + 5, 5000);
+    QCOMPARE(askPeer(QStringLiteral("microphone 1")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
+}
+
 void TestKivoJanusMedia::receivingNeedsTheMembersToken_data()
 {
     // A client without the member's token: it asks to join as a publisher first (to be given a
@@ -361,6 +374,7 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
 //   published   "ok" once its own streams are published
 //   seen        "ok" once member a's picture and tone arrived here
 //   camera 0|1  switches its camera off or on; "ok"
+//   microphone 0|1  switches its microphone off or on; "ok"
 //   quit        ends
 void TestKivoJanusMedia::peerProcess()
 {
@@ -375,6 +389,8 @@ void TestKivoJanusMedia::peerProcess()
     };
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     bool quit = false;
+    bool camera = true;
+    bool microphone = true;
     QByteArray pending;
     connect(&input, &QSocketNotifier::activated, this, [&] {
         char buffer[256];
@@ -410,7 +426,12 @@ void TestKivoJanusMedia::peerProcess()
                        : QStringLiteral("fail %1 frames, %2, level %3")
                              .arg(b.seen->deliveredFrameCount()).arg(why).arg(b.seen->soundLevel()));
         } else if (command.startsWith(QLatin1String("camera "))) {
-            b.media.setSending(command.endsWith(QLatin1Char('1')), true);
+            camera = command.endsWith(QLatin1Char('1'));
+            b.media.setSending(camera, microphone);
+            answer(QStringLiteral("ok"));
+        } else if (command.startsWith(QLatin1String("microphone "))) {
+            microphone = command.endsWith(QLatin1Char('1'));
+            b.media.setSending(camera, microphone);
             answer(QStringLiteral("ok"));
         } else {
             answer(QStringLiteral("fail unknown command"));
