@@ -53,3 +53,9 @@ set_tests_properties(tst_rilobadclient PROPERTIES LABELS net)
 # Running meetings kept in the store and taken up again, and the keep-alive, on loopback.
 target_link_libraries(tst_riloroomstore PRIVATE riloserver)
 set_tests_properties(tst_riloroomstore PROPERTIES LABELS net)
+# Two clients seeing and hearing each other through rilo-server and Janus, in a private network
+# namespace the test makes.
+add_dependencies(tst_kivomediaroad rilo-server riloclientdriver)
+target_compile_definitions(tst_kivomediaroad PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>" RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_kivomediaroad PROPERTIES LABELS net)

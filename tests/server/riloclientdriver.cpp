@@ -75,6 +75,12 @@
 //                                 are IDS, when given; "-" for none)
 //   changes CANVAS                how many changes of the canvas's items by others the room
 //                                 announced since the canvas was opened
+//   seen ID                       waits until member ID's camera stream brought the test picture
+//                                 (frames showing its colour bars) and its sound; answers
+//                                 "ok WIDTH HEIGHT"
+//   stills ID                     waits until member ID's camera stream brought no frame for a
+//                                 second and reports no frame rate (the seat's "no video")
+//   camera 0|1                    switches the own camera off (on); answers the code
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
@@ -87,6 +93,8 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
@@ -108,6 +116,7 @@
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
+#include "tests/support/kivotestpicturecheck.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -355,6 +364,62 @@ private:
     {
         int code = -100;
         if (!engine() || !engine()->userInterface()->setMemberMute(member, off, [&](int error, QString, QVariant) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    static StreamModel cameraStream(const QString &member)
+    {
+        return engine() ? engine()->streamManager()->queryUserStream(member, true) : StreamModel();
+    }
+
+    QString seen(const QString &member)
+    {
+        const auto arrived = [member] {
+            const StreamModel s = cameraStream(member);
+            return s && s->deliveredFrameCount() >= 10 && KivoTestPictureCheck::showsBars(s->latestFrame())
+                && s->soundLevel() >= 30;
+        };
+        (void)QTest::qWaitFor(arrived, 2 * kWaitMs);
+        const StreamModel s = cameraStream(member);
+        if (!s)
+            return QStringLiteral("fail no stream of %1").arg(member);
+        QString why;
+        if (!KivoTestPictureCheck::showsBars(s->latestFrame(), &why) || s->soundLevel() < 30)
+            return QStringLiteral("fail %1 frames, %2, level %3").arg(s->deliveredFrameCount()).arg(why).arg(s->soundLevel());
+        return QStringLiteral("ok %1 %2").arg(s->latestFrame().width()).arg(s->latestFrame().height());
+    }
+
+    QString stills(const QString &member)
+    {
+        const StreamModel s = cameraStream(member);
+        if (!s)
+            return QStringLiteral("fail no stream of %1").arg(member);
+        quint64 count = s->deliveredFrameCount();
+        QElapsedTimer still;
+        still.start();
+        const bool stopped = QTest::qWaitFor([&] {
+            if (s->deliveredFrameCount() != count) {
+                count = s->deliveredFrameCount();
+                still.restart();
+            }
+            return still.elapsed() >= 1000;
+        }, kWaitMs);
+        if (!stopped)
+            return QStringLiteral("fail frames keep coming");
+        const auto noVideo = [&] {
+            return s->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate, -1).toDouble() == 0.0;
+        };
+        return QTest::qWaitFor(noVideo, kWaitMs) ? QStringLiteral("ok") : QStringLiteral("fail frame rate still reported");
+    }
+
+    QString camera(bool on)
+    {
+        const auto self = room() ? room()->self() : UserModel();
+        int code = -100;
+        if (!self || !engine()->userInterface()->enableMemberVideo(self->id(), on, [&](int error, QString, QVariant) { code = error; }))
             return QStringLiteral("fail not sent");
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
             return QStringLiteral("fail no answer");
@@ -968,6 +1033,12 @@ private slots:
                 result = shown(words.at(1), words.value(2));
             else if (command == QLatin1String("changes") && words.size() == 2)
                 result = QStringLiteral("ok %1").arg(m_canvasChanges.value(words.at(1)));
+            else if (command == QLatin1String("seen") && words.size() == 2)
+                result = seen(words.at(1));
+            else if (command == QLatin1String("stills") && words.size() == 2)
+                result = stills(words.at(1));
+            else if (command == QLatin1String("camera") && words.size() == 2)
+                result = camera(words.at(1) == QLatin1String("1"));
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

@@ -30,6 +30,7 @@
 // server's grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
+#include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestpostgres.h"
 #include "tests/support/kivotestrelay.h"
 #include "tests/support/kivoteststart.h"
@@ -81,100 +82,13 @@ double seconds(qint64 ns)
 }
 
 // One client process and its answers.
-class Client
+class Client : public KivoTestDriverClient
 {
 public:
     explicit Client(const QString &name)
-        : m_name(name)
+        : KivoTestDriverClient(name, QStringLiteral(RILO_CLIENT_DRIVER))
     {
     }
-    ~Client()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    bool start(const QString &root, const QUrl &server)
-    {
-        QDir dir(root);
-        for (const char *sub : {"home", "data", "config", "cache", "runtime"}) {
-            if (!dir.mkpath(QString::fromLatin1(sub)))
-                return false;
-        }
-        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("RILO_TEST_TMP"), root);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("RILO_DRIVER_SERVER"), server.toString());
-        env.insert(QStringLiteral("RILO_DRIVER_PROFILE"), m_name);
-        env.remove(QStringLiteral("RILO_DEPLOYMENT_FILE"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(dir.filePath(QStringLiteral("stderr.log")));
-        m_process.start(QStringLiteral(RILO_CLIENT_DRIVER), QStringList());
-        return m_process.waitForStarted(20000);
-    }
-
-    void send(const QString &command)
-    {
-        m_process.write(command.toUtf8() + '\n');
-    }
-
-    // The next answer line ("ok ..." or "fail ..."); "fail no answer" when none came.
-    QString answer()
-    {
-        QString found;
-        const auto scan = [&] {
-            m_buffer += m_process.readAllStandardOutput();
-            for (;;) {
-                const int end = m_buffer.indexOf('\n');
-                if (end < 0)
-                    return m_process.state() == QProcess::NotRunning;
-                const QByteArray line = m_buffer.left(end).trimmed();
-                m_buffer.remove(0, end + 1);
-                if (line.startsWith("@ ")) {
-                    found = QString::fromUtf8(line.mid(2));
-                    return true;
-                }
-            }
-        };
-        if (!QTest::qWaitFor(scan, kAnswerMs) || found.isEmpty())
-            return QStringLiteral("fail no answer from %1").arg(m_name);
-        return found;
-    }
-
-    QString ask(const QString &command)
-    {
-        send(command);
-        return answer();
-    }
-
-    // Ends the process at once, as a crash or a kill does.
-    bool killHard()
-    {
-        if (::kill(static_cast<pid_t>(m_process.processId()), SIGKILL) != 0)
-            return false;
-        return m_process.waitForFinished(20000);
-    }
-
-    bool quit()
-    {
-        send(QStringLiteral("quit"));
-        m_process.closeWriteChannel();
-        return m_process.waitForFinished(30000);
-    }
-
-private:
-    QString m_name;
-    QProcess m_process;
-    QByteArray m_buffer;
 };
 
 } // namespace
@@ -231,52 +145,11 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     return m_url.port() > 0;
 }
 
-// Another person's account gets a password the way a user resets one: a mail code (from the
-// server's outbox), then the reset.
+// Another person's account gets a password the way a user resets one.
 bool TestKivoTwoClientsRoad::givePassword(const char *mail, const char *password)
 {
-    QWebSocket socket;
-    QList<QJsonObject> received;
-    connect(&socket, &QWebSocket::textMessageReceived, this,
-            [&](const QString &m) { received.append(QJsonDocument::fromJson(m.toUtf8()).object()); });
-    QSignalSpy connected(&socket, &QWebSocket::connected);
-    socket.open(m_url);
-    if (!connected.wait(20000))
-        return false;
-    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello()));
-    const auto reply = [&](int id) {
-        QJsonObject found;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const QJsonObject &o : qAsConst(received)) {
-                    if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id) {
-                        found = o;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kAnswerMs);
-        return found;
-    };
-    socket.sendTextMessage(QString::fromUtf8(
-        KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_request_mail_code"), {QString::fromLatin1(mail), 2})));
-    const QJsonObject sent = reply(1);
-    const qint64 verifySeq =
-        QJsonDocument::fromJson(sent.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("verify_seq")).toVariant().toLongLong();
-    QFile outbox(m_dir.filePath(QStringLiteral("store/verification-outbox.txt")));
-    if (sent.value(QStringLiteral("error")).toInt() != 0 || verifySeq == 0 || !outbox.open(QIODevice::ReadOnly)) {
-        qWarning("no code for the second account: %s", QJsonDocument(sent).toJson().constData());
-        return false;
-    }
-    const QRegularExpressionMatch code =
-        QRegularExpression(QStringLiteral("to %1: (\\S+)\\s*$").arg(QRegularExpression::escape(QString::fromLatin1(mail)))).match(QString::fromUtf8(outbox.readAll()));
-    if (!code.hasMatch())
-        return false;
-    socket.sendTextMessage(QString::fromUtf8(
-        KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_reset_password"),
-                               {verifySeq, code.captured(1), QString::fromLatin1(password)})));
-    return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
+    return KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")), mail,
+                                              password);
 }
 
 // Starts both clients side by side and signs A in as the demo user, B as Alice.
