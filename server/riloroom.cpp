@@ -152,23 +152,44 @@ QJsonObject RiloRoom::messageJson(const Message &m)
 
 QJsonObject RiloRoom::snapshot(quint32 forMember) const
 {
+    const Member *self = member(forMember);
+    QJsonObject o{{QStringLiteral("room"), m_id},
+                  {QStringLiteral("host"), idText(m_hostId)},
+                  {QStringLiteral("controls"), m_controls},
+                  {QStringLiteral("seq"), double(m_seq)}};
+    if (self)
+        o.insert(QStringLiteral("self"), memberJson(*self));
+    if (!self || self->waitState != 0) {
+        // The waiting room: the member itself and nothing of what goes on in the room.
+        o.insert(QStringLiteral("members"), self ? QJsonArray{memberJson(*self)} : QJsonArray());
+        o.insert(QStringLiteral("chat"), QJsonArray());
+        o.insert(QStringLiteral("chat_more"), false);
+        o.insert(QStringLiteral("sharing"), RiloRoomSharing().snapshot());
+        return o;
+    }
     QJsonArray members;
     for (quint32 id : m_order)
         members.append(memberJson(m_members.value(id)));
     QJsonArray chat;
     for (int i = qMax(0, m_chat.size() - kJoinHistory); i < m_chat.size(); ++i)
         chat.append(messageJson(m_chat.at(i)));
-    QJsonObject o{{QStringLiteral("room"), m_id},
-                  {QStringLiteral("host"), idText(m_hostId)},
-                  {QStringLiteral("members"), members},
-                  {QStringLiteral("controls"), m_controls},
-                  {QStringLiteral("chat"), chat},
-                  {QStringLiteral("chat_more"), m_chat.size() > kJoinHistory},
-                  {QStringLiteral("sharing"), m_sharing.snapshot()},
-                  {QStringLiteral("seq"), double(m_seq)}};
-    if (const Member *self = member(forMember))
-        o.insert(QStringLiteral("self"), memberJson(*self));
+    o.insert(QStringLiteral("members"), members);
+    o.insert(QStringLiteral("chat"), chat);
+    o.insert(QStringLiteral("chat_more"), m_chat.size() > kJoinHistory);
+    o.insert(QStringLiteral("sharing"), m_sharing.snapshot());
     return o;
+}
+
+bool RiloRoom::reaches(const Event &event, quint32 to) const
+{
+    const bool addressed = event.audience == Audience::All || (event.audience == Audience::AllBut && to != event.member)
+        || (event.audience == Audience::One && to == event.member);
+    if (!addressed)
+        return false;
+    const Member *m = member(to);
+    if (m && m->waitState == 0)
+        return true;
+    return event.body.value(kEvent).toString() == QLatin1String("ended") || event.body.value(kUser).toString() == idText(to);
 }
 
 RiloRoom::Event RiloRoom::memberState(quint32 user, const QJsonObject &state, quint32 by)
@@ -418,6 +439,11 @@ RiloRoom::Outcome RiloRoom::admit(const Member &actor, const QJsonObject &args)
         return refuse(kInvalidParam, QStringLiteral("the member is there already"));
     m.waitState = wanted;
     o.events.append(memberState(target, QJsonObject{{QStringLiteral("wait_state"), wanted}}, actor.id));
+    // Let in: what the member did not see while it waited, at once.
+    if (wanted == 0)
+        o.events.append(Event{Audience::One, target,
+                              stamp(QJsonObject{{kEvent, QStringLiteral("snapshot")}, {kUser, idText(target)},
+                                                {QStringLiteral("snapshot"), snapshot(target)}})});
     return o;
 }
 

@@ -12,6 +12,11 @@
 // own microphone and camera (not back on while the room holds them off and does not allow
 // it), chat while chat is allowed, and send custom commands. A waiting member may only leave.
 //
+// What a waiting member sees: its snapshot holds the room's id, host and controls and itself
+// only (no other member, chat or sharing), and of the events only those about itself (its
+// admission, its move back, its removal) and the meeting's end reach it. When admitted it gets
+// the whole room at once: "snapshot" {user, snapshot} right after its "member_state".
+//
 // Events (each with "room" and "seq"): "member_joined" {member}, "member_left" {user, reason:
 // "leave", "kicked", "lost"}, "kicked" {user} to the removed member, "member_state" {user,
 // state, by}, "controls" {controls, by}, "chat" {message}, "command" {from, name, content} to
@@ -128,6 +133,9 @@ public:
     Outcome drop(quint32 member);
 
     QJsonObject snapshot(quint32 forMember) const;
+    // Whether an event reaches a member: its audience, and the waiting member's limits above (a
+    // member no longer in the room is held to them too).
+    bool reaches(const Event &event, quint32 member) const;
     static QJsonObject memberJson(const Member &m);
     static Member memberFrom(const QJsonObject &json);
     static QString idText(quint32 id) { return QString::number(id); }

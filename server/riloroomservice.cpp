@@ -276,10 +276,7 @@ void RiloRoomService::broadcast(Live &live, const QList<RiloRoom::Event> &events
 {
     for (const RiloRoom::Event &e : events) {
         for (auto it = live.seats.cbegin(); it != live.seats.cend(); ++it) {
-            const bool to = e.audience == RiloRoom::Audience::All
-                || (e.audience == RiloRoom::Audience::AllBut && it.key() != e.member)
-                || (e.audience == RiloRoom::Audience::One && it.key() == e.member);
-            if (to && it->connection)
+            if (it->connection && live.room.reaches(e, it.key()))
                 m_server->sendPush(it->connection, QStringLiteral("room"), e.body);
         }
     }

@@ -9,6 +9,10 @@
 // (close code 1009). The identity of a request is only ever the session bound to its
 // connection. Requests that pass go to the dispatcher, which answers through reply().
 //
+// A client that stops reading is dropped once more than the send-queue limit waits to be sent
+// to it (logged; nothing more is queued for it), so it holds a bounded amount of memory and the
+// others go on being served. An address with the most connections allowed open gets for a
+// further one a refusal (error "too many connections", close code 1008) and nothing else.
 // Keep-alive: every connection is pinged every kPingIntervalMs; one that answered neither a
 // ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
 // that went away without closing its connection) is taken for gone: it is closed and its
@@ -64,6 +68,15 @@ public:
     QList<RiloServerConnection *> connections() const;
     RiloServerConnection *connectionOf(QWebSocket *socket) const { return m_connections.value(socket); }
 
+    // Reads one text frame of a connection: the hello, or one request checked and dispatched.
+    // The sockets' frames come here; so do those of a connection without a socket.
+    void readMessage(RiloServerConnection *connection, const QString &message);
+    // A connection without a socket (its outlet takes what is sent) is served from here on;
+    // the server owns it.
+    void addConnection(RiloServerConnection *connection);
+    // A connection has closed: it is told (connectionClosed) and deleted.
+    void dropConnection(RiloServerConnection *connection);
+
     // Without a hello within this time a connection is closed.
     static constexpr int kHelloTimeoutMs = 10000;
     // A connection refused this many requests in a row is closed.
@@ -77,7 +90,6 @@ signals:
 
 private:
     void onNewConnection();
-    void onTextMessage(QWebSocket *socket, const QString &message);
     void onBinaryMessage(QWebSocket *socket);
     void onDisconnected(QWebSocket *socket);
     void handleHello(RiloServerConnection *c, const QJsonObject &message);
@@ -86,6 +98,8 @@ private:
     // Takes one message from the connection's budget; false (refused, and closed when it
     // keeps flooding) when it is spent.
     bool admit(RiloServerConnection *c, const QJsonValue &id);
+    // False (refused, said and closed) when the connection's address has the most open.
+    bool allowFromAddress(QWebSocket *socket);
     // Pings every connection; closes those that stayed silent too long.
     void keepAlive();
 
@@ -93,6 +107,9 @@ private:
     QWebSocketServer *m_server = nullptr;
     QHash<QWebSocket *, RiloServerConnection *> m_connections;
     QSet<RiloServerConnection *> m_live;
+    // Open connections per peer address, and connections refused since the last one let in.
+    QHash<QString, int> m_perAddress;
+    QHash<QString, int> m_refusedFrom;
     Dispatcher m_dispatcher;
     QStringList m_openCalls;
     Resumer m_resumer;

@@ -56,8 +56,9 @@ public:
 
     // For the other platform layers that share this connection (and its session): sends one
     // request and blocks the calling thread (never the connection's own) until its answer, the
-    // time-out or the loss of the connection (both: the network error). Its ids are above the
-    // library's request numbers, so the two never meet.
+    // time-out or the loss of the connection (both: the network error); made while the first
+    // connection is being made, it waits for it within the same time-out, as the library's
+    // requests do. Its ids are above the library's request numbers, so the two never meet.
     static KivoAppDCAnswer call(const QString &function, const QVariantList &args,
                                 int timeoutMs = kRequestTimeoutMs);
     // Pushes of one kind go to the listener instead of becoming notices, one listener per kind.

@@ -38,6 +38,14 @@ set_tests_properties(tst_riloroomservice PROPERTIES LABELS net)
 target_link_libraries(tst_rilojanusrooms PRIVATE riloserver)
 target_compile_definitions(tst_rilojanusrooms PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_rilojanusrooms PROPERTIES LABELS net)
+# The limits on what one client may hold, with real sockets on loopback.
+target_link_libraries(tst_riloserverlimits PRIVATE riloserver)
+set_tests_properties(tst_riloserverlimits PROPERTIES LABELS net)
+# A bad client against the program while two members hold a meeting.
+target_link_libraries(tst_rilobadclient PRIVATE riloserver)
+add_dependencies(tst_rilobadclient rilo-server)
+target_compile_definitions(tst_rilobadclient PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+set_tests_properties(tst_rilobadclient PROPERTIES LABELS net)
 # Running meetings kept in the store and taken up again, and the keep-alive, on loopback.
 target_link_libraries(tst_riloroomstore PRIVATE riloserver)
 set_tests_properties(tst_riloroomstore PROPERTIES LABELS net)
