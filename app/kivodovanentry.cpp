@@ -14,6 +14,7 @@
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
+#include "home/kivohomecreators.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivodocs/kivodocs.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
@@ -31,6 +32,7 @@
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
+#include "room/kivomeetingcreators.h"
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
@@ -505,6 +507,9 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
     hooks.docsUninit = &kivo_docs_uninit;
+    // The parts of the meeting and home layers that the services own.
+    KivoMeetingCreators::install();
+    KivoHomeCreators::install();
 }
 
 

@@ -36,7 +36,8 @@ public:
     static void prepareGraphicsEnvironment();
     // The "scale_factor" text of a primary-screen pixel ratio ("10", "12", "15", "17", "20").
     static QString scaleFactorText(qreal devicePixelRatio);
-    // Hands the services the entry points of the meeting-room and widget libraries.
+    // Hands the services the entry points of the meeting-room and widget libraries, and the
+    // creators of the meeting and home layers' parts they own.
     static void connectPlatformLibraries();
     // Records the primary screen's scale as the application property "scale_factor".
     void recordScaleFactor();

@@ -9,14 +9,15 @@
 #   home       rilohome       home, sign-in, scheduling, personal centre
 #   program    riloapp        the application object; RiloVideoConference is main() around it
 #
-# A layer library exports only what the other libraries, programs and tests use of it: the list
-# cmake/exports/<library>.map, written by cmake/rilo-exports.pl from a build configured with
-# -DRILO_CLIENT_EXPORT_ALL=ON (which exports everything); everything else stays inside it.
+# A layer library exports only what the other libraries, programs and tests can name: the
+# classes, functions and variables of its headers that files outside it include (and of the
+# headers those include). cmake/rilo-exports.pl writes that list as a linker version script at
+# build time; everything else stays inside the library.
 #
 # Where a lower layer owns or creates a part of a higher one (the services own the account and
 # room controller managers and the settings controller), it does so through the creators in
 # services/kivoservicecreators.h, which the higher layer fills.
-option(RILO_CLIENT_EXPORT_ALL "Export every symbol of the client libraries (to write their export lists)" OFF)
+option(RILO_CLIENT_EXPORT_ALL "Export every symbol of the client libraries" OFF)
 set(RILO_CLIENT_LAYERS constants services meeting home program)
 set(RILO_CLIENT_LAYER_LIBRARY_constants riloconstants)
 set(RILO_CLIENT_LAYER_LIBRARY_services riloservices)
@@ -73,6 +74,36 @@ file(CONFIGURE OUTPUT ${RILO_CLIENT_LAYER_TABLE} CONTENT "${layer_table}")
 list(FILTER all_client_sources EXCLUDE REGEX "/app/main\\.cpp$")
 
 get_property(platform_libs GLOBAL PROPERTY RILO_PLATFORM_LIBS)
+
+# The export lists of all layer libraries, written again when a client header or a file that may
+# include one changes (a list whose text stays the same is not rewritten, so nothing relinks).
+set(RILO_CLIENT_EXPORTS OFF)
+if(NOT RILO_CLIENT_EXPORT_ALL AND NOT RILO_SANITIZE AND NOT RILO_FUZZ)
+  set(RILO_CLIENT_EXPORTS ON)
+  file(GLOB_RECURSE export_inputs CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/*.h ${PROJECT_SOURCE_DIR}/tests/*.cpp
+    ${PROJECT_SOURCE_DIR}/tools/*.h ${PROJECT_SOURCE_DIR}/tools/*.cpp)
+  set(export_pairs)
+  set(export_maps)
+  foreach(layer IN LISTS RILO_CLIENT_LAYERS)
+    list(APPEND export_pairs ${layer}=${RILO_CLIENT_LAYER_LIBRARY_${layer}})
+    list(APPEND export_maps ${CMAKE_BINARY_DIR}/client-exports/${RILO_CLIENT_LAYER_LIBRARY_${layer}}.map)
+  endforeach()
+  set(client_inputs ${all_client_sources})
+  list(FILTER client_inputs INCLUDE REGEX "\\.(h|cpp)$")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/client-exports)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/client-exports/written
+    BYPRODUCTS ${export_maps}
+    COMMAND ${RILO_PERL} ${PROJECT_SOURCE_DIR}/cmake/rilo-exports.pl ${RILO_CLIENT_LAYER_TABLE}
+      ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/client-exports ${CMAKE_BINARY_DIR}/client-exports/written
+      --headers ${CMAKE_BINARY_DIR}/generated ${export_pairs}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/rilo-exports.pl ${RILO_CLIENT_LAYER_TABLE} ${client_inputs} ${export_inputs}
+    COMMENT "Export lists of the client libraries"
+    VERBATIM)
+  add_custom_target(rilo_client_exports DEPENDS ${CMAKE_BINARY_DIR}/client-exports/written)
+  add_dependencies(rilo_client_exports rilo_ui_texts)
+endif()
+
 set(layers_below)
 set(client_libraries)
 foreach(layer IN LISTS RILO_CLIENT_LAYERS)
@@ -93,10 +124,11 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   if(NOT RILO_SANITIZE AND NOT RILO_FUZZ)
     target_link_options(${lib} PRIVATE LINKER:--no-undefined)
   endif()
-  set(exports ${PROJECT_SOURCE_DIR}/cmake/exports/${lib}.map)
-  if(NOT RILO_CLIENT_EXPORT_ALL AND NOT RILO_SANITIZE AND NOT RILO_FUZZ AND EXISTS ${exports})
+  if(RILO_CLIENT_EXPORTS)
+    set(exports ${CMAKE_BINARY_DIR}/client-exports/${lib}.map)
     target_link_options(${lib} PRIVATE LINKER:--version-script=${exports})
     set_property(TARGET ${lib} APPEND PROPERTY LINK_DEPENDS ${exports})
+    add_dependencies(${lib} rilo_client_exports)
   endif()
   # An include of a layer above stops the build of the layer.
   set(checked ${sources})

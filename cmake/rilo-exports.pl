@@ -1,127 +1,189 @@
 #!/usr/bin/perl
-# Writes the export lists of the client's layer libraries (cmake/exports/<library>.map, linker
-# version scripts): a library exports what the other libraries, programs and tests of the build
-# use of it, and nothing else.
+# Writes the export lists of the client's layer libraries (linker version scripts): a library
+# exports the classes, functions and variables declared in those of its headers that files
+# outside it include (the other layers, tests/ and tools/) and in the headers of its own that
+# those include, and nothing else.
 #
-#   perl cmake/rilo-exports.pl BUILD_DIR [LIBRARY...]
+#   perl cmake/rilo-exports.pl TABLE ROOT OUT_DIR STAMP [--headers DIR] LAYER=LIBRARY...
 #
-# BUILD_DIR must be a complete build configured with -DRILO_CLIENT_EXPORT_ALL=ON (every symbol
-# exported), so that its programs and tests show all they use. A class any of them uses is
-# exported whole (its members, vtable and typeinfo); other symbols (free functions, template
-# instances) one by one.
+# TABLE is the layer table of cmake/Client.cmake; --headers names a folder of generated headers
+# (looked up after ROOT); OUT_DIR/<library>.map is written only when
+# its text changes (so the library relinks only then); STAMP is touched.
 use strict;
 use warnings;
-use File::Basename qw(dirname);
 use File::Find;
 
-my $build = shift @ARGV or die "usage: $0 BUILD_DIR [LIBRARY...]\n";
-my @libraries = @ARGV ? @ARGV : qw(riloconstants riloservices rilomeeting rilohome riloapp);
-my $out_dir = dirname(__FILE__) . '/exports';
+my ($table, $root, $out_dir, $stamp, @pairs) = @ARGV;
+my @header_dirs = ($root);
+while (@pairs && $pairs[0] eq '--headers') {
+    shift @pairs;
+    push @header_dirs, shift @pairs;
+}
+die "usage: $0 TABLE ROOT OUT_DIR STAMP [--headers DIR] LAYER=LIBRARY...\n" unless @pairs;
 
-sub dynamic_symbols {
-    my ($file, $which) = @_;
-    my @found;
-    open(my $nm, '-|', 'nm', '-D', $which, $file) or die "nm: $!\n";
-    while (<$nm>) {
-        my @f = split;
-        push @found, $f[-1] if @f;
+# Where a header is: in the source tree or among the generated ones.
+sub header_path {
+    my ($header) = @_;
+    for my $dir (@header_dirs) {
+        return "$dir/$header" if -f "$dir/$header";
     }
-    close $nm;
-    return @found;
+    return undef;
+}
+my %library_of_layer = map { split /=/, $_, 2 } @pairs;
+
+my (%dir_layer, %file_layer);
+open(my $in, '<', $table) or die "cannot read $table: $!\n";
+while (my $line = <$in>) {
+    chomp $line;
+    my ($kind, $a, $b) = split /\t/, $line;
+    next unless defined $b;
+    $dir_layer{$b} = $a if $kind eq 'dir';
+    $file_layer{$b} = $a if $kind eq 'file';
+}
+close $in;
+
+sub layer_of {
+    my ($path) = @_;
+    (my $stem = $path) =~ s/\.[^.\/]+$//;
+    return $file_layer{$stem} if exists $file_layer{$stem};
+    my ($top) = $path =~ m{^([^/]+)/};
+    return defined $top ? $dir_layer{$top} : undef;
 }
 
-sub is_elf {
-    my ($file) = @_;
-    open(my $in, '<:raw', $file) or return 0;
-    my $magic = '';
-    read($in, $magic, 4);
-    close $in;
-    return $magic eq "\x7fELF";
+# Every project file that may include a client header, with the layer it belongs to ('' for
+# tests and tools).
+my @files;
+my @roots = ((sort keys %dir_layer), 'tests', 'tools');
+for my $top (@roots) {
+    next unless -d "$root/$top";
+    find({ no_chdir => 1, wanted => sub {
+        push @files, substr($File::Find::name, length($root) + 1) if /\.(h|cpp)$/;
+    } }, "$root/$top");
 }
 
-# What every program and shared library of the build needs from others, per file.
-my @consumers;
-find({ no_chdir => 1, wanted => sub {
-    return if -d $_ || /\.(o|a)$/ || m{/CMakeFiles/};
-    return unless (-x $_ || /\.so(\.\d+)*$/) && is_elf($_);
-    push @consumers, $File::Find::name;
-} }, $build);
+# The headers of each layer that a file outside the layer includes.
+my %exported;
+for my $file (@files) {
+    my $from = layer_of($file) // '';
+    open(my $src, '<', "$root/$file") or next;
+    while (my $line = <$src>) {
+        next unless $line =~ m{^\s*#\s*include\s+"([^"]+\.h)"};
+        my $header = $1;
+        my $to = layer_of($header);
+        next unless defined $to && $to ne $from && exists $library_of_layer{$to};
+        $exported{$to}{$header} = 1 if defined header_path($header);
+    }
+    close $src;
+}
 
-my %library_file = map { $_ => "$build/lib/lib$_.so" } @libraries;
-# Symbol -> how many files need it; and what each layer library needs itself.
-my (%needers, %needs_itself);
-my %is_library = map { $library_file{$_} => $_ } @libraries;
-for my $consumer (@consumers) {
-    my @needed = dynamic_symbols($consumer, '--undefined-only');
-    ++$needers{$_} for @needed;
-    if (my $library = $is_library{$consumer}) {
-        $needs_itself{$library} = { map { $_ => 1 } @needed };
+# With the headers of the same layer that those include, and so on.
+for my $layer (keys %exported) {
+    my @todo = keys %{ $exported{$layer} };
+    while (defined(my $header = shift @todo)) {
+        my $path = header_path($header) // next;
+        open(my $src, '<', $path) or next;
+        while (my $line = <$src>) {
+            next unless $line =~ m{^\s*#\s*include\s+"([^"]+\.h)"};
+            my $inner = $1;
+            next if $exported{$layer}{$inner};
+            my $to = layer_of($inner);
+            next unless defined $to && $to eq $layer && defined header_path($inner);
+            $exported{$layer}{$inner} = 1;
+            push @todo, $inner;
+        }
+        close $src;
     }
 }
 
-# Demangled names, in the same order.
-sub demangle {
-    my @names = @_;
-    return () unless @names;
-    my $list = join("\n", @names) . "\n";
-    my $tmp = "$build/rilo-exports.tmp";
-    open(my $out, '>', $tmp) or die "$tmp: $!\n";
-    print $out $list;
-    close $out;
-    open(my $in, '-|', "c++filt < '$tmp'") or die "c++filt: $!\n";
-    my @lines = map { chomp; $_ } <$in>;
-    close $in;
-    unlink $tmp;
-    return @lines;
-}
-
-# The class (or namespace) a demangled member name belongs to; undef for a free name.
-sub owner_of {
-    my ($name) = @_;
-    my ($depth, $last_scope) = (0, -1);
-    for (my $i = 0; $i < length $name; ++$i) {
-        my $c = substr($name, $i, 1);
-        if ($c eq '<') { ++$depth }
-        elsif ($c eq '>') { --$depth }
-        elsif ($c eq '(' && $depth == 0) { last }
-        elsif ($c eq ':' && $depth == 0 && substr($name, $i, 2) eq '::') { $last_scope = $i; ++$i }
-    }
-    return $last_scope > 0 ? substr($name, 0, $last_scope) : undef;
-}
-
-for my $library (@libraries) {
-    my @defined = dynamic_symbols($library_file{$library}, '--defined-only');
-    my @exported = sort grep { ($needers{$_} // 0) - ($needs_itself{$library}{$_} ? 1 : 0) > 0 } @defined;
-    my @names = demangle(@exported);
-    my (%classes, %single);
-    for my $name (@names) {
-        if ($name =~ /^(?:vtable|typeinfo|typeinfo name|VTT) for (.+)$/) {
-            my $class = $1;
-            if ($class =~ /^[A-Za-z_][A-Za-z0-9_:]*$/) { $classes{$class} = 1 } else { $single{$name} = 1 }
+# The names a header declares at namespace level: classes (with their namespaces), free
+# functions and variables.
+sub declarations {
+    my ($path, $classes, $names) = @_;
+    open(my $h, '<', $path) or return;
+    my $text = do { local $/; <$h> };
+    close $h;
+    $text =~ s{/\*.*?\*/}{ }gs;
+    $text =~ s{//[^\n]*}{}g;
+    $text =~ s{^\s*#[^\n]*(?:\\\n[^\n]*)*}{}gm;
+    $text =~ s{^\s*[A-Z][A-Z0-9_]*\s*\([^\n]*\)\s*;?\s*$}{}gm;    # macro calls (Q_DECLARE_METATYPE)
+    $text =~ s{"(?:[^"\\]|\\.)*"}{""}g;
+    my @scopes;          # [name or undef, depth] of the open namespaces
+    my $depth = 0;
+    my $statement = '';
+    my $skip_to;         # depth at which a class or function body ends
+    for my $c (split //, $text) {
+        if (defined $skip_to) {
+            ++$depth if $c eq '{';
+            if ($c eq '}') {
+                --$depth;
+                undef $skip_to if $depth == $skip_to;
+            }
             next;
         }
-        my $owner = $name =~ /^(?:non-virtual |virtual )?thunk to / ? undef : owner_of($name);
-        if (defined $owner && $owner =~ /^[A-Za-z_][A-Za-z0-9_:]*$/) {
-            $classes{$owner} = 1;
-        } else {
-            $single{$name} = 1;
+        if ($c eq '{') {
+            my $s = $statement;
+            $statement = '';
+            if ($s =~ /^\s*(?:inline\s+)?namespace\s*(\w*)\s*$/ || $s =~ /^\s*extern\s*""\s*$/) {
+                push @scopes, [$1 // '', $depth];
+                ++$depth;
+                next;
+            }
+            if ($s !~ /\benum\b/ && $s =~ /\b(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\s*(?:final\s*)?(?::[^{]*)?$/) {
+                my $ns = join '::', grep { $_ ne '' } map { $_->[0] } @scopes;
+                $classes->{$ns eq '' ? $1 : "${ns}::$1"} = 1;
+            }
+            $skip_to = $depth;
+            ++$depth;
+            next;
         }
+        if ($c eq '}') {
+            --$depth;
+            pop @scopes if @scopes && $scopes[-1][1] == $depth;
+            $statement = '';
+            next;
+        }
+        if ($c eq ';') {
+            my $s = $statement;
+            $statement = '';
+            next if $s =~ /^\s*(?:typedef|using|template|friend|class|struct|enum|static_assert)\b/;
+            my $ns = join '::', grep { $_ ne '' } map { $_->[0] } @scopes;
+            my $name;
+            if ($s =~ /([A-Za-z_]\w*)\s*\(/ && $s !~ /=/) {
+                $name = $1;                                  # a function
+            } elsif ($s =~ /^\s*extern\b.*?([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*$/s) {
+                $name = $1;                                  # a variable
+            }
+            next unless defined $name && $name ne 'operator';
+            $names->{$ns eq '' ? $name : "${ns}::$name"} = 1;
+            next;
+        }
+        $statement .= $c;
     }
-    my $map = "$out_dir/$library.map";
-    open(my $out, '>', $map) or die "$map: $!\n";
-    print $out "# What lib$library.so exports: what the other libraries, programs and tests use of it\n";
-    print $out "# (written by cmake/rilo-exports.pl; everything else stays inside the library).\n";
-    print $out "{\n  global:\n    extern \"C++\" {\n";
-    for my $class (sort keys %classes) {
-        print $out "      ${class}::*;\n";
-        print $out "      \"$_ for ${class}\";\n" for ('vtable', 'typeinfo', 'typeinfo name');
-    }
-    for my $name (sort keys %single) {
-        (my $quoted = $name) =~ s/"/\\"/g;
-        print $out "      \"$quoted\";\n";
-    }
-    print $out "    };\n  local: *;\n};\n";
-    close $out;
-    printf "%-14s %5d symbols used by others: %d classes, %d single names\n", $library, scalar @exported,
-        scalar keys %classes, scalar keys %single;
 }
+
+for my $layer (sort keys %library_of_layer) {
+    my $library = $library_of_layer{$layer};
+    my (%classes, %names);
+    declarations(header_path($_), \%classes, \%names) for sort keys %{ $exported{$layer} // {} };
+    my $text = "# What lib$library.so exports: what its headers that other libraries, programs and\n"
+             . "# tests include declare (written by cmake/rilo-exports.pl).\n"
+             . "{\n  global:\n    extern \"C++\" {\n";
+    for my $class (sort keys %classes) {
+        $text .= "      ${class}::*;\n";
+        $text .= "      \"$_ for ${class}\";\n" for ('vtable', 'typeinfo', 'typeinfo name');
+    }
+    $text .= "      ${_}*;\n" for sort keys %names;
+    # The resources a test initialises by name (Q_INIT_RESOURCE).
+    $text .= "      qInitResources_*;\n      qCleanupResources_*;\n";
+    $text .= "    };\n  local: *;\n};\n";
+    my $map = "$out_dir/$library.map";
+    my $old = '';
+    if (open(my $cur, '<', $map)) { local $/; $old = <$cur>; close $cur }
+    if ($old ne $text) {
+        open(my $out, '>', $map) or die "cannot write $map: $!\n";
+        print $out $text;
+        close $out;
+    }
+}
+open(my $s, '>', $stamp) or die "cannot write $stamp: $!\n";
+close $s;
