@@ -187,7 +187,8 @@ void KivoRoomWindowDevices::connectEnableState()
     const QSharedPointer<KivoUserModelQt> self = currentUser();
     const int role = self ? self->role() : 0;
     if (role == kMemberRoleHost || role == kMemberRoleAdministrator) {
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] host or admin always can control av device, ignore");
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] host or admin always can control av device, ignore");
         return;
     }
     KivoRoomControllerManager *controllers = controllerManager();
@@ -326,7 +327,8 @@ void KivoRoomWindowDevices::onCameraStateChanged()
 {
     KivoSettingsModel *settings = kivoSettingsModel();
     if (w->roomWindow && settings)
-        w->roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty() || w->roomWindow->cameraDeviceError());
+        w->roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty()
+                                            || w->roomWindow->cameraDeviceError());
 }
 
 void KivoRoomWindowDevices::onMicrophoneStateChanged()

@@ -1,6 +1,7 @@
 #include "sharing/kivosharingscenecontext.h"
 
 #include "platform/kivoroomengine/kivoroomengine.h"
+#include "room/kivoroomaccess.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 
@@ -13,8 +14,7 @@ KivoRoomService *roomService()
 
 KivoRoomEngine *engine()
 {
-    KivoRoomService *room = roomService();
-    return room ? room->roomEngine() : nullptr;
+    return kivoRoomEngine();
 }
 
 KivoSharingModuleManager *modules()
@@ -25,8 +25,7 @@ KivoSharingModuleManager *modules()
 
 KivoRoomControllerManager *controllers()
 {
-    KivoRoomService *room = roomService();
-    return room ? room->roomControllerManager() : nullptr;
+    return kivoRoomControllerManager();
 }
 
 KivoCoursewareFactory *coursewares()
