@@ -9,6 +9,7 @@
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoroomwindow.h"
