@@ -942,3 +942,18 @@ void KivoSharingSceneControllerPrivate::setupMediaSharingLogic()
         QObject::connect(scene, &KivoSharingScene::topLevelMediaWindowHotKeyRequest, q,
                          &KivoSharingSceneController::onTopLevelMediaPlayHotKeyRequested, Qt::UniqueConnection);
 }
+
+bool KivoSharingSceneControllerPrivate::checkIfSharingAvailable(int kind)
+{
+    return screenSharing->checkIfSharingAvailable(kind);
+}
+
+void KivoSharingSceneControllerPrivate::checkIfScreenSharingOnRoomPrepared()
+{
+    screenSharing->checkIfScreenSharingOnRoomPrepared();
+}
+
+QRect KivoSharingSceneControllerPrivate::findMediaSharingWindowProperInitGeometry(QSize resolution)
+{
+    return mediaFiles->findMediaSharingWindowProperInitGeometry(resolution);
+}

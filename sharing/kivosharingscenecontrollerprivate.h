@@ -154,4 +154,11 @@ public:
 
     std::unique_ptr<KivoSharingSceneScreenSharing> screenSharing;
     std::unique_ptr<KivoSharingSceneMediaFiles> mediaFiles;
+    // The operations of the parts that the meeting's other code asks the private part for.
+    // Kind 1 screen, 2 media file: false (with a tip) when the room's rules forbid it now.
+    bool checkIfSharingAvailable(int kind);
+    // A screen shared in the room when it gets prepared puts the room into the sharing state.
+    void checkIfScreenSharingOnRoomPrepared();
+    // Centred in the effective rectangle, stepping 20 px down-right past occupied places.
+    QRect findMediaSharingWindowProperInitGeometry(QSize resolution);
 };

@@ -33,7 +33,6 @@
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
-#include "sharing/kivosharingscenemediafiles.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestroom.h"
@@ -401,24 +400,24 @@ private slots:
         const QRect effective = scene()->effectiveGeometry();
         QCOMPARE(effective.width(), 1280);
         // The first place is centred; 400 x 225 for 1920 x 1080 on a 1280 wide area.
-        const QRect first = d()->mediaFiles->findMediaSharingWindowProperInitGeometry(QSize(1920, 1080));
+        const QRect first = d()->findMediaSharingWindowProperInitGeometry(QSize(1920, 1080));
         QCOMPARE(first.size(), QSize(400, 225));
         QCOMPARE(first.topLeft(), QPoint(effective.x() + 440, effective.y() + (effective.height() - 225) / 2));
         // Portrait files stand 400 high; an unknown size counts as 16:9.
-        QCOMPARE(d()->mediaFiles->findMediaSharingWindowProperInitGeometry(QSize(1080, 1920)).size(), QSize(225, 400));
-        QCOMPARE(d()->mediaFiles->findMediaSharingWindowProperInitGeometry(QSize()).size(), QSize(400, 225));
+        QCOMPARE(d()->findMediaSharingWindowProperInitGeometry(QSize(1080, 1920)).size(), QSize(225, 400));
+        QCOMPARE(d()->findMediaSharingWindowProperInitGeometry(QSize()).size(), QSize(400, 225));
 
         // Each occupied place moves the next window 20 px down-right, up to five places.
         QList<QPoint> places;
         for (int i = 0; i < 5; ++i) {
-            const QRect rect = d()->mediaFiles->findMediaSharingWindowProperInitGeometry(QSize(1920, 1080));
+            const QRect rect = d()->findMediaSharingWindowProperInitGeometry(QSize(1920, 1080));
             QCOMPARE(rect.topLeft(), first.topLeft() + QPoint(20 * i, 20 * i));
             KivoWindow *window = scene()->createStageVideoWindow(smfSource(QStringLiteral("m%1").arg(i), QSize()),
                                                                  false, 1, KivoSharingScene::MediaWindow, 0, true);
             QVERIFY(window);
             window->move(rect.topLeft());
         }
-        QCOMPARE(d()->mediaFiles->findMediaSharingWindowProperInitGeometry(QSize(1920, 1080)), QRect(0, 0, 400, 225));
+        QCOMPARE(d()->findMediaSharingWindowProperInitGeometry(QSize(1920, 1080)), QRect(0, 0, 400, 225));
     }
 
     void mediaSourcesMakeTheirWindows()

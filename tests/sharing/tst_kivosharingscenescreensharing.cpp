@@ -27,7 +27,6 @@
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontroller.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
-#include "sharing/kivosharingscenescreensharing.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "tests/support/kivotestroom.h"
 #include "video/kivoobrinsourcemodel.h"
@@ -187,7 +186,7 @@ private slots:
         QFETCH(bool, screenAllowed);
         QFETCH(bool, mediaAllowed);
         QFETCH(QString, tip);
-        QVERIFY(!d()->screenSharing->checkIfSharingAvailable(1)); // no scene yet
+        QVERIFY(!d()->checkIfSharingAvailable(1)); // no scene yet
         prepare();
         if (!screenSharer.isEmpty())
             QVERIFY(addVideoModule(1, screenSharer, QStringLiteral("Screen")));
@@ -197,17 +196,17 @@ private slots:
         QTRY_COMPARE(sssSources()->mediaFileSharingCount(), uint(mediaFiles));
 
         KivoUtilsTesting::clearNotices();
-        QCOMPARE(d()->screenSharing->checkIfSharingAvailable(1), screenAllowed);
+        QCOMPARE(d()->checkIfSharingAvailable(1), screenAllowed);
         if (!screenAllowed)
             QCOMPARE(sssHudTexts(), QStringList{kText_sharing_screen});
         KivoUtilsTesting::clearNotices();
-        QCOMPARE(d()->screenSharing->checkIfSharingAvailable(2), mediaAllowed);
+        QCOMPARE(d()->checkIfSharingAvailable(2), mediaAllowed);
         if (!mediaAllowed)
             QCOMPARE(sssHudTexts(), QStringList{tip});
         else
             QVERIFY(sssHudTexts().isEmpty());
         // Other kinds only wait for the scene.
-        QVERIFY(d()->screenSharing->checkIfSharingAvailable(3));
+        QVERIFY(d()->checkIfSharingAvailable(3));
     }
 
     void screenSharingCheckAsksToEndTheOwnMediaFile()
@@ -280,7 +279,7 @@ private slots:
         QCOMPARE(remote.count(), 1);
         QCOMPARE(remote.first(), QVariantList{true});
         // Once only: the state is set already.
-        d()->screenSharing->checkIfScreenSharingOnRoomPrepared();
+        d()->checkIfScreenSharingOnRoomPrepared();
         QCOMPARE(remote.count(), 1);
     }
 
