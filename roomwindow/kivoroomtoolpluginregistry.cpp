@@ -52,10 +52,12 @@ void KivoRoomToolPluginRegistry::dropUnwanted()
             continue;
         }
         if (it.value().visibleCondition.isEmpty()) {
-            KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] unused plugin: %s, erase from pending list", it.key().toUtf8().constData());
+            KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                         "[%s][%s] unused plugin: %s, erase from pending list", it.key().toUtf8().constData());
         } else {
-            KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] unused plugin: %s, erase from pending list, visible params: %s",
-                     it.key().toUtf8().constData(), it.value().visibleCondition.toUtf8().constData());
+            KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                         "[%s][%s] unused plugin: %s, erase from pending list, visible params: %s",
+                         it.key().toUtf8().constData(), it.value().visibleCondition.toUtf8().constData());
         }
         it = m_pending.erase(it);
     }
@@ -65,9 +67,11 @@ void KivoRoomToolPluginRegistry::dropUnwanted()
         if (!isWanted(it.key(), it.value(), sceneName))
             unused.append(it.key());
     }
-    KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] unused plugin count: %d from plugin list", int(unused.size()));
+    KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                 "[%s][%s] unused plugin count: %d from plugin list", int(unused.size()));
     for (const QString &name : qAsConst(unused)) {
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] try unregister tool plugin: %s", name.toUtf8().constData());
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] try unregister tool plugin: %s", name.toUtf8().constData());
         unregisterPlugin(name, false);
     }
 }
@@ -80,30 +84,36 @@ bool KivoRoomToolPluginRegistry::registerPlugin(const QString &toolName, const K
     KivoRoomSceneController *scene = q->currentScene();
     const bool wanted = isWanted(toolName, config, scene ? scene->sceneName() : QString());
     if (!config.visibleCondition.isEmpty()) {
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] tool name: %s visible params: %s, is needed: %s", name.constData(),
-                 config.visibleCondition.toUtf8().constData(), flagText(wanted));
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] tool name: %s visible params: %s, is needed: %s", name.constData(),
+                     config.visibleCondition.toUtf8().constData(), flagText(wanted));
         if (!wanted)
             return false;
     } else if (!wanted) {
-        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation, "[WARN][%s][%s] tool: %s is NOT needed", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation,
+                     "[WARN][%s][%s] tool: %s is NOT needed", name.constData());
         return false;
     }
     if (!config.createView) {
-        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation, "[WARN][%s][%s] tool: %s invalid plugin config, abort", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation,
+                     "[WARN][%s][%s] tool: %s invalid plugin config, abort", name.constData());
         return false;
     }
     if (m_plugins.contains(toolName)) {
-        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation, "[WARN][%s][%s] tool: %s is already exists, abort", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation,
+                     "[WARN][%s][%s] tool: %s is already exists, abort", name.constData());
         return true;
     }
     if (!q->isLoaded(kReasonEntered)) {
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] register plugin: %s to pending map", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] register plugin: %s to pending map", name.constData());
         m_pending.insert(toolName, config);
         return true;
     }
     QWidget *view = config.createView(q->mainView(false));
     if (!view) {
-        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation,
+                     "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
         return false;
     }
     KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] register and init plugin: %s", name.constData());
@@ -125,10 +135,12 @@ void KivoRoomToolPluginRegistry::flushPending()
         const QByteArray name = it.key().toUtf8();
         QWidget *view = it.value().createView ? it.value().createView(q->mainView(false)) : nullptr;
         if (!view) {
-            KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
+            KIVO_LOG_FOR(KivoLogLevel::Warn, kModule, kOperation,
+                         "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
             continue;
         }
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] register and init plugin: %s", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] register and init plugin: %s", name.constData());
         if (w->roomWindow)
             w->roomWindow->attachPluginView(it.key(), view, it.value().joinGroup, it.value().showOnAttach, false);
         m_plugins.insert(it.key(), it.value());
@@ -141,7 +153,8 @@ void KivoRoomToolPluginRegistry::unregisterPlugin(const QString &toolName, bool 
     constexpr const char *kOperation = "KivoRoomWindowController::unregisterToolPlugin";
     const QByteArray name = toolName.toUtf8();
     if (m_pending.remove(toolName)) {
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] erase plugin: %s from pending", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] erase plugin: %s from pending", name.constData());
         return;
     }
     if (!m_plugins.contains(toolName) || !w->roomWindow)
@@ -150,15 +163,17 @@ void KivoRoomToolPluginRegistry::unregisterPlugin(const QString &toolName, bool 
     QWidget *view = w->roomWindow->attachPluginView(toolName, nullptr, true, false, false);
     if (config.uninitView) {
         const bool result = config.uninitView(view);
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] uninit plugin: %s, result: %s", name.constData(), flagText(result));
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] uninit plugin: %s, result: %s", name.constData(), flagText(result));
     }
     if (view && closeView) {
         KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] close plugin view: %s", name.constData());
         view->close();
     }
     KivoRoomSceneController *scene = q->currentScene();
-    KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] erase plugin: %s for current scene: %s", name.constData(),
-             (scene ? scene->sceneName() : QString()).toUtf8().constData());
+    KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                 "[%s][%s] erase plugin: %s for current scene: %s", name.constData(),
+                 (scene ? scene->sceneName() : QString()).toUtf8().constData());
     m_plugins.remove(toolName);
 }
 
@@ -170,12 +185,14 @@ void KivoRoomToolPluginRegistry::updateViewVisibleState(const QString &toolName,
         return;
     const QByteArray name = toolName.toUtf8();
     if (!m_plugins.contains(toolName)) {
-        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation, "[ERROR][%s][%s] lost tool: %s plugin !!!", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation,
+                     "[ERROR][%s][%s] lost tool: %s plugin !!!", name.constData());
         return;
     }
     QWidget *view = w->roomWindow->pluginView(toolName);
     if (!view) {
-        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation, "[ERROR][%s][%s] invalid view (null) for tool: %s plugin", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation,
+                     "[ERROR][%s][%s] invalid view (null) for tool: %s plugin", name.constData());
         return;
     }
     if (!visible) {
@@ -186,10 +203,11 @@ void KivoRoomToolPluginRegistry::updateViewVisibleState(const QString &toolName,
     const KivoToolPluginConfig config = m_plugins.value(toolName);
     if (!config.queryGeometry)
         return;
-    const QRect rect = config.queryGeometry(w->roomWindow->rect(),
-                                            w->roomWindow->roomView() ? w->roomWindow->roomView()->rect() : QRect(), view);
+    const QRect roomViewRect = w->roomWindow->roomView() ? w->roomWindow->roomView()->rect() : QRect();
+    const QRect rect = config.queryGeometry(w->roomWindow->rect(), roomViewRect, view);
     if (rect.isNull() || rect.isEmpty()) {
-        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation,
+                     "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
         return;
     }
     view->setParent(w->roomWindow);
@@ -208,23 +226,27 @@ void KivoRoomToolPluginRegistry::updateViewGeometry(const QString &toolName, QWi
         return;
     const QByteArray name = toolName.toUtf8();
     if (!m_plugins.contains(toolName)) {
-        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation, "[ERROR][%s][%s] lost plugin config for tool: %s, abort", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation,
+                     "[ERROR][%s][%s] lost plugin config for tool: %s, abort", name.constData());
         return;
     }
     const KivoToolPluginConfig config = m_plugins.value(toolName);
     if (!config.queryGeometry) {
-        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation, "[ERROR][%s][%s] lost plugin querGeometry func for tool: %s, abort",
-                       name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation,
+                     "[ERROR][%s][%s] lost plugin querGeometry func for tool: %s, abort",
+                     name.constData());
         return;
     }
     const QRect rect = config.queryGeometry(windowRect, mainViewRect, view);
     if (rect.isNull() || rect.isEmpty()) {
-        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
+        KIVO_LOG_FOR(KivoLogLevel::Error, kModule, kOperation,
+                     "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
         return;
     }
     view->setGeometry(rect);
-    KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] set plugin tool: %s geometry: (%d, %d), (%d * %d)", name.constData(), rect.left(),
-             rect.top(), rect.width(), rect.height());
+    KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                 "[%s][%s] set plugin tool: %s geometry: (%d, %d), (%d * %d)", name.constData(), rect.left(),
+                 rect.top(), rect.width(), rect.height());
 }
 
 void KivoRoomToolPluginRegistry::closeAll()

@@ -9,6 +9,7 @@
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoroomwindow.h"
@@ -187,7 +188,8 @@ void KivoRoomWindowDevices::connectEnableState()
     const QSharedPointer<KivoUserModelQt> self = currentUser();
     const int role = self ? self->role() : 0;
     if (role == kMemberRoleHost || role == kMemberRoleAdministrator) {
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] host or admin always can control av device, ignore");
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] host or admin always can control av device, ignore");
         return;
     }
     KivoRoomControllerManager *controllers = controllerManager();
@@ -326,7 +328,8 @@ void KivoRoomWindowDevices::onCameraStateChanged()
 {
     KivoSettingsModel *settings = kivoSettingsModel();
     if (w->roomWindow && settings)
-        w->roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty() || w->roomWindow->cameraDeviceError());
+        w->roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty()
+                                            || w->roomWindow->cameraDeviceError());
 }
 
 void KivoRoomWindowDevices::onMicrophoneStateChanged()

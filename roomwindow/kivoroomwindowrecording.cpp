@@ -33,7 +33,8 @@ const char *const kModule = "RoomWindow";
 constexpr int kFinishDiskSpace = 100;
 } // namespace
 
-KivoRoomWindowRecording::KivoRoomWindowRecording(KivoRoomWindowController *owner, KivoRoomWindowControllerPrivate *window)
+KivoRoomWindowRecording::KivoRoomWindowRecording(KivoRoomWindowController *owner,
+                                                 KivoRoomWindowControllerPrivate *window)
     : q(owner)
     , w(window)
 {
@@ -73,7 +74,8 @@ void KivoRoomWindowRecording::onRecordTrigger()
     KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] entry");
     QWidget *view = q->mainView(false);
     if (!roomService() || !view) {
-        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation, "[%s][%s] room service is not available or mainview is nullptr");
+        KIVO_LOG_FOR(KivoLogLevel::Notice, kModule, kOperation,
+                     "[%s][%s] room service is not available or mainview is nullptr");
         return;
     }
     KivoRecordController *recorder = recordController(true);
@@ -160,7 +162,8 @@ void KivoRoomWindowRecording::onRecordFinish(int err)
     m_recordEnd = uint(QDateTime::currentSecsSinceEpoch());
     if (KivoAnalytics *events = analytics()) {
         KivoSettingsModel *settings = kivoSettingsModel();
-        const QString format = settings && settings->recordFormat() == 0 ? QStringLiteral("mp4") : QStringLiteral("flv");
+        const QString format =
+            settings && settings->recordFormat() == 0 ? QStringLiteral("mp4") : QStringLiteral("flv");
         const QString text = QStringLiteral("string");
         events->trackEvent(QStringLiteral("Meetingroom_Recording_End"),
                            {{QStringLiteral("record_type"), text, recordTypeName()},

@@ -41,6 +41,8 @@
 #include "sharing/kivosharingmodulewindowfactory.h"
 #include "sharing/kivosharingscene.h"
 #include "sharing/kivosharingscenecontrollerprivate.h"
+#include "sharing/kivosharingscenemediafiles.h"
+#include "sharing/kivosharingscenescreensharing.h"
 #include "sharing/kivosharingsceneprivate.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivocameramenucontroller.h"
@@ -308,7 +310,7 @@ void KivoSharingSceneController::setParentWindow(QWidget *window)
             });
         }
     }
-    d->checkIfSharingVideoExists();
+    d->screenSharing->checkIfSharingVideoExists();
     if (KivoSharingVideoController *videos = sharingSceneVideoController(false)) {
         if (!window) {
             videos->hideMainView();
@@ -543,7 +545,7 @@ void KivoSharingSceneController::onLoadScene(int reason)
     }
     KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] [UpdateControl] apply sharing state of the room while load scene");
     d->updateControlWidgetsForCurrentSharing();
-    d->checkIfScreenSharingOnRoomPrepared();
+    d->screenSharing->checkIfScreenSharingOnRoomPrepared();
     if (d->scene)
         d->scene->resetScreenShareWindowPos();
     if (KivoCanvasToolBarController *canvas = d->canvasToolBarController) {
@@ -1364,7 +1366,7 @@ void KivoSharingSceneController::onRefreshUiForUserScreenSharing(QStringList use
         emit requestQuitSharing(false);
     }
     d->updateControlWidgetsForCurrentSharing();
-    d->checkIfSharingVideoExists();
+    d->screenSharing->checkIfSharingVideoExists();
     if (d->widgetSet) {
         d->widgetSet->abortAllDrawing();
         d->widgetSet->setZoomEnabled(userList.isEmpty());
@@ -1467,15 +1469,15 @@ void KivoSharingSceneController::handleMediaPlayRequested(QString path)
         showSharingTip(kText_meetingRoom_no_permission_tips);
         return;
     }
-    if (!d->checkIfSharingAvailable(2)) {
+    if (!d->screenSharing->checkIfSharingAvailable(2)) {
         KIVO_LOG_ERROR(kSharingSceneControllerModule, "[ERROR][%s][%s] can NOT sharing now");
         return;
     }
-    if (!KivoSharingSceneControllerPrivate::isOwnMediaFileShared()) {
-        d->startMediaPlay(path);
+    if (!KivoSharingSceneScreenSharing::isOwnMediaFileShared()) {
+        d->mediaFiles->startMediaPlay(path);
         return;
     }
-    const SharingModuleModel module = KivoSharingSceneControllerPrivate::ownMediaFileModule();
+    const SharingModuleModel module = KivoSharingSceneScreenSharing::ownMediaFileModule();
     if (!d->scene || !module)
         return;
     KIVO_LOG_WARN(kSharingSceneControllerModule,
@@ -1495,7 +1497,7 @@ void KivoSharingSceneController::handleMediaPlayRequested(QString path)
                      path.toUtf8().constData());
             return;
         }
-        guard->d->replaceOwnMediaFile(weakModule.toStrongRef(), path);
+        guard->d->mediaFiles->replaceOwnMediaFile(weakModule.toStrongRef(), path);
     });
 }
 
@@ -1512,7 +1514,7 @@ void KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemo
         return;
     const QString path = d->pendingMediaPath;
     d->pendingMediaPath.clear();
-    d->startMediaPlay(path);
+    d->mediaFiles->startMediaPlay(path);
 }
 
 void KivoSharingSceneController::onMediaPlayError(QString path, int error)
@@ -1575,7 +1577,7 @@ void KivoSharingSceneController::onMediaVideoSourceChanged(QVector<QSharedPointe
         const QSize restoredSize = model->restoredSize();
         if (isSelf || QRect(restoredPos, restoredSize) == effective || restoredPos == QPoint(0, 0)
             || restoredSize.isNull() || restoredSize.isEmpty()) {
-            const QRect geometry = d->findMediaSharingWindowProperInitGeometry(source->resolution());
+            const QRect geometry = d->mediaFiles->findMediaSharingWindowProperInitGeometry(source->resolution());
             KIVO_LOG(kSharingSceneControllerModule, "[%s][%s] init restored pos: (%d, %d) size: (%d * %d)",
                      geometry.x(), geometry.y(), geometry.width(), geometry.height());
             model->setRestoredPos(geometry.topLeft());
@@ -1595,7 +1597,7 @@ void KivoSharingSceneController::onMediaVideoSourceChanged(QVector<QSharedPointe
             const QSize resolution = source->resolution();
             const QSize base = resolution.isEmpty()
                                    ? QSize(kSharingSceneMediaMinWidth, kSharingSceneMediaMinHeight)
-                                   : KivoSharingSceneControllerPrivate::mediaWindowBaseSize(resolution);
+                                   : KivoSharingSceneMediaFiles::mediaWindowBaseSize(resolution);
             window->setMinimumSize(qRound(base.width() * factor), qRound(base.height() * factor));
             if (newWindow)
                 window->show();
@@ -1605,7 +1607,7 @@ void KivoSharingSceneController::onMediaVideoSourceChanged(QVector<QSharedPointe
                  source->id().toUtf8().constData(), source->name().toUtf8().constData());
     }
     d->scene->closeExcludeStageVideoWindow(ids, KivoSharingScene::MediaWindow);
-    d->checkIfSharingVideoExists();
+    d->screenSharing->checkIfSharingVideoExists();
     onEffectiverRectChanged(d->scene->sceneRect().size().toSize(), d->scene->effectiveGeometry());
 }
 

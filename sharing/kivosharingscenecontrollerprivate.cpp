@@ -42,7 +42,10 @@
 #include "sharing/kivocurrentsharingmodulewidgetaio.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
 #include "sharing/kivosharingscene.h"
+#include "sharing/kivosharingscenecontext.h"
 #include "sharing/kivosharingscenecontroller.h"
+#include "sharing/kivosharingscenemediafiles.h"
+#include "sharing/kivosharingscenescreensharing.h"
 #include "sharing/kivosharingtoolcontroller.h"
 #include "video/kivovideosourcefactory.h"
 #include "video/kivovideosourcemodel.h"
@@ -92,53 +95,6 @@ const char *sharingSceneControllerPrivateFlag(bool value)
     return value ? "true" : "false";
 }
 
-KivoRoomService *sharingSceneControllerPrivateRoomService()
-{
-    return KivoCoreService::instance()->roomService();
-}
-
-KivoRoomEngine *sharingSceneControllerPrivateEngine()
-{
-    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
-    return room ? room->roomEngine() : nullptr;
-}
-
-KivoSharingModuleManager *sharingSceneControllerPrivateModules()
-{
-    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
-    return engine ? engine->sharingModuleManager() : nullptr;
-}
-
-KivoRoomControllerManager *sharingSceneControllerPrivateControllers()
-{
-    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
-    return room ? room->roomControllerManager() : nullptr;
-}
-
-KivoCoursewareFactory *sharingSceneControllerPrivateCoursewares()
-{
-    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
-    return room ? room->coursewareFactory() : nullptr;
-}
-
-KivoWhiteboardManager *sharingSceneControllerPrivateWhiteboard()
-{
-    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
-    return room ? room->whiteboardManager() : nullptr;
-}
-
-KivoVideoSourceFactory *sharingSceneControllerPrivateVideos()
-{
-    KivoRoomService *room = sharingSceneControllerPrivateRoomService();
-    return room ? room->videoSourceFactory() : nullptr;
-}
-
-KivoMediaPlayer *sharingSceneControllerPrivateMediaPlayer()
-{
-    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
-    return engine ? engine->mediaPlayer() : nullptr;
-}
-
 KivoCoursewarePaginationModel *sharingSceneControllerPrivatePagination(KivoSharingToolController *tools)
 {
     return tools ? tools->paginationModel() : nullptr;
@@ -161,6 +117,8 @@ KivoSharingSceneControllerPrivate::KivoSharingSceneControllerPrivate(KivoSharing
     , whiteboardAction(new QAction(nullptr))
     , screenAction(new QAction(nullptr))
     , mediaFileAction(new QAction(nullptr))
+    , screenSharing(std::make_unique<KivoSharingSceneScreenSharing>(this))
+    , mediaFiles(std::make_unique<KivoSharingSceneMediaFiles>(this))
 {
 }
 
@@ -179,14 +137,14 @@ KivoSharingSceneControllerPrivate::~KivoSharingSceneControllerPrivate()
 
 UserModel KivoSharingSceneControllerPrivate::currentUser()
 {
-    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoRoomEngine *engine = KivoSharingSceneContext::engine();
     KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
     return rooms ? rooms->currentUser() : UserModel();
 }
 
 QSharedPointer<KivoRoomModelQt> KivoSharingSceneControllerPrivate::currentRoom()
 {
-    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoRoomEngine *engine = KivoSharingSceneContext::engine();
     KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
     return rooms ? rooms->currentRoom() : QSharedPointer<KivoRoomModelQt>();
 }
@@ -200,7 +158,7 @@ bool KivoSharingSceneControllerPrivate::mayOperate()
 SharingModuleModel KivoSharingSceneControllerPrivate::currentSharingModule()
 {
     const QSharedPointer<KivoRoomModelQt> room = currentRoom();
-    KivoSharingModuleManager *modules = sharingSceneControllerPrivateModules();
+    KivoSharingModuleManager *modules = KivoSharingSceneContext::modules();
     if (!room || !modules)
         return SharingModuleModel();
     return modules->queryModule(room->currentSharingModuleId().toULongLong());
@@ -214,7 +172,7 @@ bool KivoSharingSceneControllerPrivate::isWhiteboardOnly(const QSharedPointer<Ki
 bool KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly()
 {
     const SharingModuleModel module = currentSharingModule();
-    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    KivoCoursewareFactory *factory = KivoSharingSceneContext::coursewares();
     if (!module || !factory || module->type() != kSharingSceneControllerPrivateTypeCourseware)
         return false;
     return isWhiteboardOnly(factory->queryCourseware(module->idString()));
@@ -223,7 +181,7 @@ bool KivoSharingSceneControllerPrivate::isCurrentModuleWhiteboardOnly()
 KivoRoomWindowController *KivoSharingSceneControllerPrivate::parentWindowController() const
 {
     QWidget *window = q->parentWindow();
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     if (!window || !controllers)
         return nullptr;
     for (KivoRoomController *each : controllers->controllers()) {
@@ -264,7 +222,7 @@ void KivoSharingSceneControllerPrivate::beginSetup()
 void KivoSharingSceneControllerPrivate::endSetup()
 {
     setCanvasToolBarVisible(false, true);
-    if (KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard())
+    if (KivoWhiteboardManager *whiteboard = KivoSharingSceneContext::whiteboard())
         whiteboard->enableOperate(false);
     if (KivoCoursewarePaginationModel *pagination = sharingSceneControllerPrivatePagination(sharingToolController))
         pagination->setCanvasToolVisible(false, true);
@@ -284,7 +242,7 @@ void KivoSharingSceneControllerPrivate::endSetup()
 
 void KivoSharingSceneControllerPrivate::setupMemberListLogic()
 {
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     KivoMemberListController *members = controllers ? controllers->controller<KivoMemberListController>(true) : nullptr;
     if (!members)
         return;
@@ -303,7 +261,7 @@ void KivoSharingSceneControllerPrivate::setupSpeakerPageLogic()
 
 void KivoSharingSceneControllerPrivate::applyWhiteboardOperateRule(bool flag)
 {
-    KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard();
+    KivoWhiteboardManager *whiteboard = KivoSharingSceneContext::whiteboard();
     if (!whiteboard)
         return;
     const QSharedPointer<KivoRoomModelQt> room = currentRoom();
@@ -337,11 +295,11 @@ void KivoSharingSceneControllerPrivate::createWidgetSet(const QString &watermark
         return module && module->type() == kSharingSceneControllerPrivateTypeCourseware;
     });
     set->registerPanCondition([]() {
-        KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard();
+        KivoWhiteboardManager *whiteboard = KivoSharingSceneContext::whiteboard();
         return !whiteboard || !whiteboard->isOperateEnabled();
     });
     set->registerCoursewareConverter([](SharingModuleModel module) {
-        KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+        KivoCoursewareFactory *factory = KivoSharingSceneContext::coursewares();
         return factory && module ? factory->queryCourseware(module->idString()) : CoursewareModel();
     });
     QPointer<KivoSharingSceneController> guard(q);
@@ -364,7 +322,7 @@ void KivoSharingSceneControllerPrivate::createWidgetSet(const QString &watermark
                      &KivoSharingSceneController::onEndCoursewareSharingFromMenuRequested);
     QObject::connect(set, &KivoCurrentSharingModuleWidgetAIO::coursewareScaleValueChanged, scene,
                      &KivoSharingScene::coursewareScaleValueChangedFromWidget);
-    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoRoomEngine *engine = KivoSharingSceneContext::engine();
     if (KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr) {
         QObject::connect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, set,
                          &KivoCurrentSharingModuleWidgetAIO::onWaitStateChanged);
@@ -381,7 +339,7 @@ void KivoSharingSceneControllerPrivate::deleteWidgetSet()
 
 void KivoSharingSceneControllerPrivate::attachWidgetSetListModel()
 {
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     KivoCurrentSharingModuleController *modules =
         controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
     if (modules && widgetSet)
@@ -446,7 +404,7 @@ bool KivoSharingSceneControllerPrivate::isCoursewareRenderReady(const QString &c
 void KivoSharingSceneControllerPrivate::updateControlWidgetsForCurrentSharing()
 {
     const QSharedPointer<KivoRoomModelQt> room = currentRoom();
-    if (!sharingSceneControllerPrivateRoomService() || !room)
+    if (!KivoSharingSceneContext::roomService() || !room)
         return;
     const bool sharing = room->sharingState() != 0;
     const bool operate = mayOperate();
@@ -454,7 +412,7 @@ void KivoSharingSceneControllerPrivate::updateControlWidgetsForCurrentSharing()
     const uint type = module ? module->type() : 0;
     const uint subType = module ? module->subType() : 0;
     bool screenShared = false;
-    if (KivoVideoSourceFactory *videos = sharingSceneControllerPrivateVideos()) {
+    if (KivoVideoSourceFactory *videos = KivoSharingSceneContext::videos()) {
         QString userId;
         QString userName;
         screenShared = videos->queryScreenSharingUser(userId, userName);
@@ -476,7 +434,7 @@ void KivoSharingSceneControllerPrivate::updateControlWidgetsForCurrentSharing()
     const bool pageBar = sharing && (type == kSharingSceneControllerPrivateTypeVideo || courseware) && !mediaFile;
     bool syncTip = false;
     if (sharing && courseware) {
-        KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+        KivoCoursewareFactory *factory = KivoSharingSceneContext::coursewares();
         syncTip = !isWhiteboardOnly(factory ? factory->queryCourseware(module->idString()) : CoursewareModel());
     }
     uint features = 0;
@@ -564,14 +522,14 @@ void KivoSharingSceneControllerPrivate::setupWhiteboardLogic()
 void KivoSharingSceneControllerPrivate::setupDocumentDiskLogic()
 {
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     if (controllers) {
         for (const QString &name : {QStringLiteral("myList"), QStringLiteral("orgList")}) {
             if (auto *list = controllers->controller<KivoMyCoursewareListController>(name, true))
                 list->setOpenWithCanvas(true);
         }
     }
-    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    KivoCoursewareFactory *factory = KivoSharingSceneContext::coursewares();
     if (factory) {
         QObject::connect(factory, &KivoCoursewareFactory::coursewareCanvasRemoved, q,
                          &KivoSharingSceneController::onCoursewareCanvasRemovedNotify, Qt::UniqueConnection);
@@ -637,21 +595,21 @@ void KivoSharingSceneControllerPrivate::changeGraphicColor(uint graphicType, con
 {
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] graphic type: %u, color: %s", graphicType,
              color.name().toUtf8().constData());
-    if (KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard())
+    if (KivoWhiteboardManager *whiteboard = KivoSharingSceneContext::whiteboard())
         whiteboard->setGraphicColor(graphicType, color);
 }
 
 void KivoSharingSceneControllerPrivate::changeGraphicSize(uint graphicType, uint size)
 {
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] graphic type: %u, size: %u", graphicType, size);
-    if (KivoWhiteboardManager *whiteboard = sharingSceneControllerPrivateWhiteboard())
+    if (KivoWhiteboardManager *whiteboard = KivoSharingSceneContext::whiteboard())
         whiteboard->setGraphicSize(graphicType, size);
 }
 
 void KivoSharingSceneControllerPrivate::connectCoursewaresSharingRequest(bool enabled)
 {
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] enabled: %s", sharingSceneControllerPrivateFlag(enabled));
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     if (!controllers)
         return;
     for (const QString &name : {QStringLiteral("myList"), QStringLiteral("orgList")}) {
@@ -677,14 +635,14 @@ void KivoSharingSceneControllerPrivate::connectCoursewaresSharingRequest(bool en
 
 void KivoSharingSceneControllerPrivate::requestOpenBlankCanvas()
 {
-    if (!sharingSceneControllerPrivateRoomService())
+    if (!KivoSharingSceneContext::roomService())
         return;
     if (!mayOperate()) {
         KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] no permissions for open blank canvas now");
         q->showSharingTip(kText_meetingRoom_no_permission_tips);
         return;
     }
-    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    KivoCoursewareFactory *factory = KivoSharingSceneContext::coursewares();
     if (!factory)
         return;
     const int count = int(factory->blankCanvasCount());
@@ -736,7 +694,7 @@ void KivoSharingSceneControllerPrivate::checkCanvasToolBarShowProperty(bool whit
 
 KivoCoursewareFactory *KivoSharingSceneControllerPrivate::coursewareFactory()
 {
-    return sharingSceneControllerPrivateCoursewares();
+    return KivoSharingSceneContext::coursewares();
 }
 
 // --- hot keys, tools and ending a sharing -------------------------------------------------------------
@@ -751,7 +709,7 @@ QString KivoSharingSceneControllerPrivate::shareTypeOf(const SharingModuleModel 
 {
     if (module && module->type() == kSharingSceneControllerPrivateTypeVideo)
         return QStringLiteral("media_file");
-    KivoCoursewareFactory *factory = sharingSceneControllerPrivateCoursewares();
+    KivoCoursewareFactory *factory = KivoSharingSceneContext::coursewares();
     const CoursewareModel courseware = factory && module ? factory->queryCourseware(module->idString()) : CoursewareModel();
     return isWhiteboardOnly(courseware) ? QStringLiteral("whiteboard") : QStringLiteral("file");
 }
@@ -770,7 +728,7 @@ void KivoSharingSceneControllerPrivate::trackShareEnd(const QString &shareType)
 
 bool KivoSharingSceneControllerPrivate::screenSharer(QString *userId, QString *userName)
 {
-    KivoVideoSourceFactory *videos = sharingSceneControllerPrivateVideos();
+    KivoVideoSourceFactory *videos = KivoSharingSceneContext::videos();
     QString id;
     QString name;
     if (!videos || !videos->queryScreenSharingUser(id, name))
@@ -793,7 +751,7 @@ QString KivoSharingSceneControllerPrivate::endModuleText(const QString &title)
 
 bool KivoSharingSceneControllerPrivate::isKeyForOtherInput(const QString &key, bool listKey) const
 {
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     if (!controllers)
         return false;
     const bool upDown = key == QLatin1String("Up") || key == QLatin1String("Down");
@@ -835,7 +793,7 @@ void KivoSharingSceneControllerPrivate::askConfirm(const QString &text, const QS
     if (!dialog)
         return;
     dialog->setObjectName(name);
-    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
+    KivoRoomEngine *engine = KivoSharingSceneContext::engine();
     KivoRoomManager *rooms = engine ? engine->roomManager() : nullptr;
     if (closeOnWait && rooms)
         QObject::connect(rooms, &KivoRoomManager::selfNeedEntryWaitStateNotify, dialog, &QObject::deleteLater);
@@ -846,7 +804,7 @@ void KivoSharingSceneControllerPrivate::backToPureVideo()
     QPointer<KivoSharingSceneController> guard(q);
     QString userId;
     QString userName;
-    KivoVideoSourceFactory *videos = sharingSceneControllerPrivateVideos();
+    KivoVideoSourceFactory *videos = KivoSharingSceneContext::videos();
     const VideoSourceModel source =
         videos && screenSharer(&userId, &userName) ? videos->queryScreenSharingVideoSource(userId) : VideoSourceModel();
     if (source) {
@@ -859,7 +817,7 @@ void KivoSharingSceneControllerPrivate::backToPureVideo()
         });
         return;
     }
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     KivoCurrentSharingModuleController *modules =
         controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
     KivoCurrentSharingModuleListModel *list = modules ? modules->listModel() : nullptr;
@@ -882,7 +840,7 @@ void KivoSharingSceneControllerPrivate::setupVideoSeatsLogic()
         QObject::connect(scene, &KivoSharingScene::newStageRequest, q,
                          &KivoSharingSceneController::onMemberOnStageRequested, Qt::UniqueConnection);
     }
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     KivoSharingVideoController *videos =
         controllers ? controllers->controller<KivoSharingVideoController>(true) : nullptr;
     if (!videos)
@@ -917,7 +875,7 @@ void KivoSharingSceneControllerPrivate::setupScreenSharingLogic()
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
     // The screen manager never outlives this private part (the controller's destructor
     // uninitialises and deletes it first), so its callbacks may hold it.
-    screenSharingChecker = [this]() { return checkScreenSharingAllowed(); };
+    screenSharingChecker = [this]() { return screenSharing->checkScreenSharingAllowed(); };
     screenManager->initialize();
     screenManager->setScreenSharingChecker(screenSharingChecker);
     screenManager->setSharingRegionGetter([this]() -> QRect {
@@ -955,67 +913,6 @@ void KivoSharingSceneControllerPrivate::setupScreenSharingLogic()
                      &KivoSharingScreenManager::onTryStartScreenSharing, Qt::UniqueConnection);
 }
 
-bool KivoSharingSceneControllerPrivate::checkIfSharingAvailable(int kind)
-{
-    if (!scene)
-        return false;
-    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
-    if ((kind == kSharingSceneControllerPrivateKindScreen || kind == kSharingSceneControllerPrivateKindMediaFile)
-        && sources) {
-        QString userId;
-        QString userName;
-        if (sources->queryScreenSharingUser(userId, userName)) {
-            if (kind == kSharingSceneControllerPrivateKindScreen) {
-                KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
-                              "[WARN][%s][%s] other member is sharing screen now, abort");
-                q->showSharingTip(kText_sharing_screen);
-                return false;
-            }
-            const UserModel self = currentUser();
-            if (self && userId == self->id()) {
-                KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
-                              "[WARN][%s][%s] self in sharing screen now, abort share media file");
-                q->showSharingTip(kText_share_desk_av_unsupported);
-                return false;
-            }
-        }
-    }
-    if (kind != kSharingSceneControllerPrivateKindMediaFile)
-        return true;
-    if (sources && sources->mediaFileSharingCount() >= kSharingSceneControllerPrivateMaxMediaWindows) {
-        KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] media player window is out of limit count");
-        q->showSharingTip(kText_media_play_beyond_limit);
-        return false;
-    }
-    return true;
-}
-
-bool KivoSharingSceneControllerPrivate::hasPermissionsForScreenSharing()
-{
-    if (mayOperate())
-        return true;
-    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule, "[WARN][%s][%s] no permissions for sharing screen");
-    q->showSharingTip(kText_meetingRoom_no_permission_tips);
-    return false;
-}
-
-SharingModuleModel KivoSharingSceneControllerPrivate::ownMediaFileModule()
-{
-    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
-    KivoSharingModuleWindowFactory *windows = sources ? sources->sharingModuleWindowFactory() : nullptr;
-    const UserModel self = currentUser();
-    if (!windows || !windows->isInitialized() || !self)
-        return SharingModuleModel();
-    return windows->querySharingModuleOfUser(self->id(), kSharingSceneControllerPrivateSubTypeMediaFile);
-}
-
-bool KivoSharingSceneControllerPrivate::isOwnMediaFileShared()
-{
-    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
-    const UserModel self = currentUser();
-    return sources && self && sources->isMediaFileSharingExistsOfUser(self->id());
-}
-
 QWidget *KivoSharingSceneControllerPrivate::showSharingConfirm(const QString &text,
                                                               const std::function<void(KivoToolButton *, bool)> &callback)
 {
@@ -1029,103 +926,16 @@ QWidget *KivoSharingSceneControllerPrivate::showSharingConfirm(const QString &te
     return dialog;
 }
 
-bool KivoSharingSceneControllerPrivate::checkScreenSharingAllowed()
-{
-    if (!checkIfSharingAvailable(kSharingSceneControllerPrivateKindScreen) || !hasPermissionsForScreenSharing()) {
-        KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
-                       "[ERROR][%s][%s] already sharing screen now, or no permissions, abort");
-        return false;
-    }
-    if (!isOwnMediaFileShared())
-        return true;
-    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
-                  "[WARN][%s][%s] self sharing media file now, can NOT sharing screen at the same time");
-    const SharingModuleModel module = ownMediaFileModule();
-    if (!module)
-        return false;
-    KIVO_LOG_WARN(kSharingSceneControllerPrivateModule,
-                  "[WARN][%s][%s] self sharing media file now, can NOT sharing SCREEN directly, title: %s",
-                  module->title().toUtf8().constData());
-    const QString text = kText_sharing_media_to_share_screen;
-    if (!q->parentWindow()) {
-        // Not the scene in front: the other scene of the window asks.
-        emit q->confirmEndMediaSharingForScreenSharing(text, QStringList{kText_cancel, kText_confirm}, module);
-        return false;
-    }
-    if (!scene) {
-        KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule, "[ERROR][%s][%s] lost scene, fatal error");
-        return false;
-    }
-    QPointer<KivoSharingSceneController> guard(q);
-    const QWeakPointer<KivoSharingModuleModelQt> weakModule = module;
-    showSharingConfirm(text, [guard, weakModule](KivoToolButton *clicked, bool) {
-        if (!guard || !clicked || clicked->text() != kText_confirm)
-            return;
-        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] end current sharing media file, and sharing the SCREEN");
-        KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
-        auto *current = controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
-        const SharingModuleModel media = weakModule.toStrongRef();
-        if (!current || !media)
-            return;
-        current->endUpSharingModule(media, true, [guard](int result) {
-            KIVO_LOG(kSharingSceneControllerPrivateModule,
-                     "[%s][%s] close sharing module result: %d, try continue to sharing SCREEN", result);
-            if (result != 0) {
-                KIVO_LOG(kSharingSceneControllerPrivateModule,
-                         "[%s][%s] close sharing module is failed, error: %d, abort sharing SCREEN", result);
-                return;
-            }
-            if (guard)
-                emit guard->tryStartScreenSharingRequested();
-        });
-    });
-    // The screen sharing starts again once the user confirmed.
-    return false;
-}
-
-void KivoSharingSceneControllerPrivate::checkIfScreenSharingOnRoomPrepared()
-{
-    KivoSharingModuleManager *modules = sharingSceneControllerPrivateModules();
-    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
-    if (!modules || !room)
-        return;
-    for (const SharingModuleModel &module : modules->enumModuleList(kSharingSceneControllerPrivateTypeVideo)) {
-        if (!module || module->subType() != kSharingSceneControllerPrivateSubTypeScreen)
-            continue;
-        if (room->setSharingState(true)) {
-            KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] sharing state is changed");
-            emit room->sharingStateChangedByRemote(true);
-        }
-        return;
-    }
-}
-
-bool KivoSharingSceneControllerPrivate::checkIfSharingVideoExists()
-{
-    KivoRoomWindowController *window = parentWindowController();
-    if (!q->parentWindow() || !window || window->isSecondaryWindow())
-        return false;
-    KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
-    QString userId;
-    QString userName;
-    const bool exists = sources
-                        && (sources->queryScreenSharingUser(userId, userName)
-                            || sources->isMediaFileSharingExistsOfUser(QString()));
-    KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] screen sharing or media sharing video exists? %s",
-             sharingSceneControllerPrivateFlag(exists));
-    return exists;
-}
-
 // --- media files ----------------------------------------------------------------------------------------
 
 void KivoSharingSceneControllerPrivate::setupMediaSharingLogic()
 {
     KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] entry");
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
+    KivoRoomControllerManager *controllers = KivoSharingSceneContext::controllers();
     if (auto *videos = controllers ? controllers->controller<KivoSharingVideoController>(true) : nullptr)
         QObject::connect(videos, &KivoSharingVideoController::mediaVideoSourceChanged, q,
                          &KivoSharingSceneController::onMediaVideoSourceChanged, Qt::UniqueConnection);
-    if (KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer())
+    if (KivoMediaPlayer *player = KivoSharingSceneContext::mediaPlayer())
         QObject::connect(player, &KivoMediaPlayer::playError, q, &KivoSharingSceneController::onMediaPlayError,
                          Qt::UniqueConnection);
     if (scene)
@@ -1133,196 +943,17 @@ void KivoSharingSceneControllerPrivate::setupMediaSharingLogic()
                          &KivoSharingSceneController::onTopLevelMediaPlayHotKeyRequested, Qt::UniqueConnection);
 }
 
-void KivoSharingSceneControllerPrivate::replaceOwnMediaFile(const SharingModuleModel &module, const QString &path)
+bool KivoSharingSceneControllerPrivate::checkIfSharingAvailable(int kind)
 {
-    KIVO_LOG(kSharingSceneControllerPrivateModule,
-             "[%s][%s] [handleMediaPlayRequested] end current sharing media file, and play the new one, path: %s",
-             path.toUtf8().constData());
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
-    auto *current = controllers ? controllers->controller<KivoCurrentSharingModuleController>(false) : nullptr;
-    if (!current || !module)
-        return;
-    // An empty module list must not end the sharing state meanwhile.
-    mediaSharingPending = true;
-    QPointer<KivoSharingSceneController> guard(q);
-    current->endUpSharingModule(module, true, [guard, path](int result) {
-        KIVO_LOG(kSharingSceneControllerPrivateModule,
-                 "[%s][%s] [handleMediaPlayRequested] close sharing module result: %d, try continue to sharing a new "
-                 "media file: %s",
-                 result, path.toUtf8().constData());
-        if (!guard)
-            return;
-        KivoSharingSceneControllerPrivate *self = guard->d_func();
-        if (result != 0) {
-            KIVO_LOG(kSharingSceneControllerPrivateModule,
-                     "[%s][%s] [handleMediaPlayRequested] close sharing module is failed, error: %d, abort play next",
-                     result);
-            self->mediaSharingPending = false;
-            return;
-        }
-        if (!QFileInfo::exists(path)) {
-            KIVO_LOG(kSharingSceneControllerPrivateModule,
-                     "[%s][%s] [handleMediaPlayRequested] media file: %s is NOT exists now, ABORT play the next file",
-                     path.toUtf8().constData());
-            self->mediaSharingPending = false;
-            return;
-        }
-        // Played once the old file's window has gone.
-        self->pendingMediaPath = path;
-        KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos();
-        if (KivoSharingModuleWindowFactory *windows = sources ? sources->sharingModuleWindowFactory() : nullptr) {
-            QObject::disconnect(windows, &KivoSharingModuleWindowFactory::windowRemoved, guard.data(),
-                                &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
-            QObject::connect(windows, &KivoSharingModuleWindowFactory::windowRemoved, guard.data(),
-                             &KivoSharingSceneController::onMediaPlayRequestedAfterSharingVideoWindowRemoved);
-        }
-    });
+    return screenSharing->checkIfSharingAvailable(kind);
 }
 
-void KivoSharingSceneControllerPrivate::startMediaPlay(const QString &path)
+void KivoSharingSceneControllerPrivate::checkIfScreenSharingOnRoomPrepared()
 {
-    KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer();
-    if (!player)
-        return;
-    player->reset(path, false);
-    player->setVolume(0);
-    QPointer<KivoSharingSceneController> guard(q);
-    player->start([guard, path](int code) {
-        KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] [handleMediaPlayRequested], path started: %s, code: %d",
-                 path.toUtf8().constData(), code);
-        if (!guard) {
-            KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] pointer is nullptr");
-            return;
-        }
-        KivoMediaPlayer *started = sharingSceneControllerPrivateMediaPlayer();
-        if (code != 0 || !started) {
-            guard->d_func()->mediaSharingPending = false;
-            return;
-        }
-        // Shared paused at its start: the owner starts playback from the media window.
-        started->pause([guard, path](int pauseCode) {
-            KIVO_LOG(kSharingSceneControllerPrivateModule,
-                     "[%s][%s] [handleMediaPlayRequested], path paused: %s, code: %d", path.toUtf8().constData(),
-                     pauseCode);
-            if (!guard) {
-                KIVO_LOG(kSharingSceneControllerPrivateModule, "[%s][%s] pointer is nullptr");
-                return;
-            }
-            if (pauseCode != 0) {
-                guard->d_func()->mediaSharingPending = false;
-                return;
-            }
-            guard->d_func()->startMediaSharing();
-        });
-    });
-}
-
-void KivoSharingSceneControllerPrivate::startMediaSharing()
-{
-    KivoMediaPlayer *player = sharingSceneControllerPrivateMediaPlayer();
-    if (!player) {
-        mediaSharingPending = false;
-        return;
-    }
-    if (player->playState() != KivoMediaPlayer::kStatePaused) {
-        KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
-                       "[ERROR][%s][%s] media player is NOT in suspended, state: %d, abort", player->playState());
-        mediaSharingPending = false;
-        return;
-    }
-    // The file goes out on the own sharing stream.
-    KivoRoomEngine *engine = sharingSceneControllerPrivateEngine();
-    KivoStreamManager *streams = engine ? engine->streamManager() : nullptr;
-    const UserModel self = currentUser();
-    const StreamModel stream = streams && self ? streams->queryUserStream(self->id(), false) : StreamModel();
-    const QString streamId = stream ? stream->id() : QString();
-
-    const QSize resolution = player->resolution();
-    const int row = kivoRoomConfig(kKivoRoomConfigMaxSharingMediaResolution,
-                                   kSharingSceneControllerPrivateMediaResolutionRow)
-                        .toInt();
-    const int limitedWidth =
-        kivoRoomConfigResolution(row, kSharingSceneControllerPrivateMediaResolutionRow).width();
-    const QSize limited = KivoStreamManager::toLimitedResolution(resolution, limitedWidth);
-    const uint bitrate = KivoStreamManager::calcMatchedMediaBitrate(limited);
-    KIVO_LOG(kSharingSceneControllerPrivateModule,
-             "[%s][%s] current play state: %d, stream id: %s, orignal resolution: (%d * %d), limited width: %d, final "
-             "resolution: (%d, %d), final bitrate: %u",
-             player->playState(), streamId.toUtf8().constData(), resolution.width(), resolution.height(), limitedWidth,
-             limited.width(), limited.height(), bitrate);
-    if (limited.isEmpty() || limited.isNull() || bitrate == 0) {
-        QMessageBox::information(nullptr, QStringLiteral("Fatal Error"),
-                                 QStringLiteral("resolution(%1 * %2) or bitrate(%3) is invalid.")
-                                     .arg(limited.width())
-                                     .arg(limited.height())
-                                     .arg(bitrate));
-    }
-    if (stream) {
-        const int fps = qMin(kivoRoomConfig(kKivoRoomConfigMaxSharingMediaVideoFps,
-                                            kSharingSceneControllerPrivateMediaMaxFps)
-                                 .toInt(),
-                             kSharingSceneControllerPrivateMediaMaxFps);
-        stream->setStreamParams(
-            {{kKivoStreamEncodeResolution, limited}, {kKivoStreamFramerate, fps}, {kKivoStreamBitrate, bitrate}});
-        stream->enableSVC(kivoRoomConfig(kKivoRoomConfigEnableMediaVideoSvc, 1).toBool());
-    }
-
-    KivoRoomControllerManager *controllers = sharingSceneControllerPrivateControllers();
-    auto *videos = controllers ? controllers->controller<KivoSharingVideoController>(false) : nullptr;
-    if (!videos) {
-        mediaSharingPending = false;
-        return;
-    }
-    QPointer<KivoSharingSceneController> guard(q);
-    const uint seq = videos->createMediaFileSharingModule(
-        player->currentMediaFileName(), uint(player->duration()), player->isCurrentMediaFileAudioOnly(),
-        player->resolution(), player->playState(), scene ? scene->effectiveGeometry() : QRect(),
-        [guard](uint, int error, quint64, SharingModuleModel, WindowModel) {
-            if (error != 0) {
-                if (KivoVideoSourceFactory *sources = sharingSceneControllerPrivateVideos())
-                    sources->refresh(true, KivoVideoSourceFactory::MediaFileArea);
-                KIVO_LOG_ERROR(kSharingSceneControllerPrivateModule,
-                               "[ERROR][%s][%s] [createMediaFileSharingVideo] startMediaSharing is failed: %d", error);
-                if (KivoMediaPlayer *failed = sharingSceneControllerPrivateMediaPlayer())
-                    failed->reset(QString(), false);
-            }
-            if (guard)
-                guard->d_func()->mediaSharingPending = false;
-        });
-    // A request that was never sent has no answer to wait for.
-    if (seq == 0)
-        mediaSharingPending = false;
-}
-
-QSize KivoSharingSceneControllerPrivate::mediaWindowBaseSize(QSize resolution)
-{
-    if (resolution.isEmpty())
-        resolution = QSize(kSharingSceneControllerPrivateMediaWidth, kSharingSceneControllerPrivateMediaHeight);
-    const int side = kSharingSceneControllerPrivateMediaWidth;
-    if (double(resolution.height()) / resolution.width() > 1)
-        return QSize(int(resolution.width() * double(side) / resolution.height() + 0.5), side);
-    return QSize(side, int(resolution.height() * double(side) / resolution.width() + 0.5));
+    screenSharing->checkIfScreenSharingOnRoomPrepared();
 }
 
 QRect KivoSharingSceneControllerPrivate::findMediaSharingWindowProperInitGeometry(QSize resolution)
 {
-    const QSize base = mediaWindowBaseSize(resolution);
-    if (!scene)
-        return QRect(QPoint(0, 0), base);
-    const QRect effective = scene->effectiveGeometry();
-    const double factor = effective.width() / 1280.0;
-    QRect rect(QPoint(0, 0), QSize(qRound(base.width() * factor), qRound(base.height() * factor)));
-    rect.moveTo(effective.x() + (effective.width() - rect.width()) / 2,
-                effective.y() + (effective.height() - rect.height()) / 2);
-    // Windows opened one after another step down and right instead of covering each other.
-    for (int place = 0; place < kSharingSceneControllerPrivateMediaPlaces; ++place) {
-        if (!scene->isWindowAtPosition(rect.x(), rect.y(), KivoSharingScene::MediaWindow)) {
-            KIVO_LOG(kSharingSceneControllerPrivateModule,
-                     "[%s][%s] choose a proper geometry: (%d, %d) (%d * %d) for media player", rect.x(), rect.y(),
-                     rect.width(), rect.height());
-            return rect;
-        }
-        rect.translate(kSharingSceneControllerPrivateMediaStep, kSharingSceneControllerPrivateMediaStep);
-    }
-    return QRect(QPoint(0, 0), base);
+    return mediaFiles->findMediaSharingWindowProperInitGeometry(resolution);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Private part of the sharing scene controller: its state (fields in this order) and the
-// operations behind the controller's slots. GUI thread only.
+// operations behind the controller's slots. The sharing rules and the media files are parts of
+// their own (KivoSharingSceneScreenSharing, KivoSharingSceneMediaFiles). GUI thread only.
 
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 
@@ -13,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class KivoCanvasToolBarController;
 class KivoCoursewareFactory;
@@ -23,6 +25,8 @@ class KivoRoomWindowController;
 class KivoSharingEmbedVideoPage;
 class KivoSharingScene;
 class KivoSharingSceneController;
+class KivoSharingSceneMediaFiles;
+class KivoSharingSceneScreenSharing;
 class KivoSharingScreenManager;
 class KivoSharingToolController;
 class KivoToolButton;
@@ -143,33 +147,18 @@ public:
     // shared.
     void backToPureVideo();
 
-    // --- screen sharing and stage video ---------------------------------------------------------
-    // Kind 1 screen, 2 media file: false (with a tip) when the room's rules forbid it now.
-    bool checkIfSharingAvailable(int kind);
-    bool hasPermissionsForScreenSharing();
-    // A screen shared in the room when it gets prepared puts the room into the sharing state.
-    void checkIfScreenSharingOnRoomPrepared();
-    // Only logs whether a shared screen or media file exists (false in a secondary window).
-    bool checkIfSharingVideoExists();
-    // The screen manager's check before the own screen sharing starts: false refuses it; while
-    // the own media file is shared it asks to end that first and answers false.
-    bool checkScreenSharingAllowed();
-    // The own media-file module once the video-sharing window factory is ready, else null.
-    static SharingModuleModel ownMediaFileModule();
-    static bool isOwnMediaFileShared();
+    // --- sharing rules and media files: parts of their own -------------------------------------
     // The scene's "sharing_confirm" dialog with the buttons "cancel" and "confirm" (the previous
     // one is hidden first); null without a scene or view.
     QWidget *showSharingConfirm(const QString &text, const std::function<void(KivoToolButton *, bool)> &callback);
 
-    // --- media files ----------------------------------------------------------------------------
-    // Ends the own media-file module, then plays path once its window has gone.
-    void replaceOwnMediaFile(const SharingModuleModel &module, const QString &path);
-    // Loads the file into the engine's player muted, starts and pauses it, then shares it.
-    void startMediaPlay(const QString &path);
-    // The paused file's encoding parameters on the own sharing stream, then its module.
-    void startMediaSharing();
-    // 400 on the longer side (400 x 225 for an empty resolution), before scaling to the area.
-    static QSize mediaWindowBaseSize(QSize resolution);
+    std::unique_ptr<KivoSharingSceneScreenSharing> screenSharing;
+    std::unique_ptr<KivoSharingSceneMediaFiles> mediaFiles;
+    // The operations of the parts that the meeting's other code asks the private part for.
+    // Kind 1 screen, 2 media file: false (with a tip) when the room's rules forbid it now.
+    bool checkIfSharingAvailable(int kind);
+    // A screen shared in the room when it gets prepared puts the room into the sharing state.
+    void checkIfScreenSharingOnRoomPrepared();
     // Centred in the effective rectangle, stepping 20 px down-right past occupied places.
     QRect findMediaSharingWindowProperInitGeometry(QSize resolution);
 };
