@@ -30,6 +30,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivothread.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivomeetingcreators.h"
@@ -51,6 +52,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QSettings>
 #include <QTimeZone>
@@ -118,6 +120,7 @@ KivoDovanEntry::~KivoDovanEntry()
 {
     KIVO_LOG(kModule, "[%s][%s] app destruct");
     launchSettingsWritten.waitForFinished();
+    waitForFontLookup();
     // What this object created goes with it, also when uninitialize() never ran.
     delete homeController;
     homeController = nullptr;
@@ -167,6 +170,8 @@ void KivoDovanEntry::initialize(bool firstInstance)
 {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        kivoUserDataFolder() + QDir::separator() + ".settings");
+
+    lookUpFontsAhead();
 
     KivoRoomEngine::registerMetaType();
     KivoCoursewareModel::registerMetaType();
@@ -269,9 +274,34 @@ void KivoDovanEntry::processAfterAppDCFinished()
         flushPendingProtocol();
 }
 
+void KivoDovanEntry::lookUpFontsAhead()
+{
+    // The first text the client lays out reads the font configuration and lists the system's
+    // fonts into the font database: a thread does that for the skin's font while the start-up
+    // waits for the data-collection library, and the first window finds it done (the database
+    // is shared by all threads and locked while it fills). The thread's own font, with families
+    // and size only, shares nothing with the main thread's fonts.
+    const QFont font = KivoThemer::instance()->applicationFont();
+    const QStringList families = font.families();
+    const int pixelSize = font.pixelSize();
+    fontLookup = KivoThread::startThread([families, pixelSize]() {
+        QFont skinFont(families.value(0));
+        skinFont.setFamilies(families);
+        skinFont.setPixelSize(qMax(1, pixelSize));
+        QFontMetrics(skinFont).height();
+    });
+}
+
+void KivoDovanEntry::waitForFontLookup()
+{
+    if (fontLookup.joinable())
+        fontLookup.join();
+}
+
 void KivoDovanEntry::showEntryView()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
+    waitForFontLookup();
     KIVO_LOG(kModule, "[%s][%s] protocal url:%s", kivoMaskUrl(launchUrl).toUtf8().constData());
     KIVO_LOG(kModule, "[%s][%s] show schedule window");
 

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <thread>
 
 class QTranslator;
 class QWidget;
@@ -145,6 +146,10 @@ private:
     KivoHomeController *homeController = nullptr;
     // Start-up work that waits until the first window is on screen.
     KivoFirstWindowQueue *firstWindowQueue = nullptr;
+    // Looks the skin's font up while the start-up goes on (see lookUpFontsAhead).
+    std::thread fontLookup;
+    void lookUpFontsAhead();
+    void waitForFontLookup();
 
     // Upgrade hand-over: installed in the upgrade checker; true when the application object
     // takes over a triggered upgrade (asks in the settings window during a meeting).

@@ -72,9 +72,10 @@ KivoHomeWindow::KivoHomeWindow(QWidget *parent)
     setDragable(true);
     setBoundingRect(QRect());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    // Only an icon that is there: asking for a missing one costs the MIME database and a probe of
-    // every image format plugin while the first window comes up.
-    const QString icon = QStringLiteral(":/icon/desktop");
+    // Only an icon that is there, named with its format: a missing one, or one without a suffix,
+    // costs the MIME database and a probe of every image format plugin while the first window
+    // comes up.
+    const QString icon = QStringLiteral(":/icon/desktop.png");
     if (QFile::exists(icon))
         setWindowIcon(QIcon(icon));
     KivoSettingsModel *settings = kivoSettingsModel();
