@@ -285,3 +285,63 @@ QJsonObject RiloRoomSharing::snapshot() const
                        {QStringLiteral("sharing"), m_sharing},
                        {QStringLiteral("layout"), m_layout}};
 }
+
+QJsonObject RiloRoomSharing::moduleRecord(quint64 id) const
+{
+    const auto it = m_modules.constFind(id);
+    if (it == m_modules.constEnd())
+        return QJsonObject();
+    return QJsonObject{{QStringLiteral("params"), it->params},
+                       {QStringLiteral("creator"), RiloRoom::idText(it->creator)},
+                       {QStringLiteral("goes_with_creator"), it->goesWithCreator}};
+}
+
+QJsonArray RiloRoomSharing::moduleRecords() const
+{
+    QJsonArray records;
+    for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it)
+        records.append(moduleRecord(it.key()));
+    return records;
+}
+
+QJsonObject RiloRoomSharing::state() const
+{
+    return QJsonObject{{QStringLiteral("current_module"), m_current},
+                       {QStringLiteral("current_module_by"), m_currentBy ? RiloRoom::idText(m_currentBy) : QString()},
+                       {QStringLiteral("sharing"), m_sharing},
+                       {QStringLiteral("layout"), m_layout},
+                       {QStringLiteral("next_module"), QString::number(m_nextModuleId)}};
+}
+
+void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &modules, const QHash<QString, QJsonArray> &canvases)
+{
+    m_modules.clear();
+    quint64 highest = 0;
+    for (const QJsonValue &v : modules) {
+        const QJsonObject record = v.toObject();
+        Module m;
+        m.params = record.value(QStringLiteral("params")).toObject();
+        m.creator = record.value(QStringLiteral("creator")).toString().toUInt();
+        m.goesWithCreator = record.value(QStringLiteral("goes_with_creator")).toBool();
+        const quint64 id = idOf(m.params.value(kModuleId));
+        if (id == 0)
+            continue;
+        m_modules.insert(id, m);
+        highest = qMax(highest, id);
+    }
+    // Ids are never given twice, also not those of modules removed before.
+    m_nextModuleId = qMax(highest + 1, state.value(QStringLiteral("next_module")).toString().toULongLong());
+    m_current = state.value(QStringLiteral("current_module")).toString();
+    if (!m_current.isEmpty() && !m_modules.contains(m_current.toULongLong()))
+        m_current.clear();
+    m_currentBy = state.value(QStringLiteral("current_module_by")).toString().toUInt();
+    m_sharing = state.value(QStringLiteral("sharing")).toBool();
+    m_layout = state.value(QStringLiteral("layout")).toObject();
+    m_canvases.clear();
+    m_drawingBytes = 0;
+    for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it) {
+        m_canvases.insert(it.key(), it.value());
+        for (const QJsonValue &item : it.value())
+            m_drawingBytes += itemBytes(item);
+    }
+}

@@ -60,6 +60,16 @@ public:
     // "modules" (oldest first), "current_module", "sharing", "layout".
     QJsonObject snapshot() const;
 
+    // What the store keeps. A module: {"params", "creator", "goes_with_creator"} (empty when
+    // there is no such module); the room-wide rest: {"current_module", "current_module_by",
+    // "sharing", "layout", "next_module"}; and the canvases' items in drawing order.
+    QJsonObject moduleRecord(quint64 id) const;
+    QJsonArray moduleRecords() const;
+    QJsonObject state() const;
+    const QHash<QString, QJsonArray> &canvases() const { return m_canvases; }
+    // Puts back what the store kept (replacing everything).
+    void restore(const QJsonObject &state, const QJsonArray &modules, const QHash<QString, QJsonArray> &canvases);
+
 private:
     struct Module
     {

@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "server/riloserverconnection.h"
 
 #include <QCoreApplication>
@@ -102,8 +103,32 @@ bool RiloServer::start(QString *error)
     connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
     });
+    m_keepAlive = new QTimer(this);
+    m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs));
+    connect(m_keepAlive, &QTimer::timeout, this, &RiloServer::keepAlive);
+    m_keepAlive->start();
     KIVO_LOG(kModule, "[%s][%s] listening on %s", qUtf8Printable(url().toString()));
     return true;
+}
+
+void RiloServer::keepAlive()
+{
+    QList<QWebSocket *> silent;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        int &unanswered = m_unanswered[it.value()];
+        if (unanswered >= kMissedPings) {
+            silent.append(it.key());
+            continue;
+        }
+        ++unanswered;
+        it.key()->ping();
+    }
+    for (QWebSocket *socket : qAsConst(silent)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s answered no ping %d times: taken for gone",
+                      qUtf8Printable(m_connections.value(socket)->peer()), kMissedPings);
+        socket->abort();
+        onDisconnected(socket);
+    }
 }
 
 void RiloServer::stop()
@@ -117,6 +142,8 @@ void RiloServer::stop()
     const auto rest = m_live.values();
     for (RiloServerConnection *c : rest)
         dropConnection(c);
+    if (m_keepAlive)
+        m_keepAlive->stop();
     if (m_server && m_server->isListening()) {
         m_server->close();
         KIVO_LOG(kModule, "[%s][%s] stopped");
@@ -156,6 +183,11 @@ void RiloServer::onNewConnection()
         });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] { onBinaryMessage(socket); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+        // Any sign of life answers the keep-alive.
+        connect(socket, &QWebSocket::pong, this, [this, socket] {
+            if (RiloServerConnection *c = m_connections.value(socket))
+                m_unanswered.insert(c, 0);
+        });
         QTimer::singleShot(kHelloTimeoutMs, socket, [this, socket] {
             RiloServerConnection *c = m_connections.value(socket);
             if (c && !c->greeted) {
@@ -196,6 +228,7 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
 {
     if (!m_live.remove(connection))
         return;
+    m_unanswered.remove(connection);
     const QString address = connection->address();
     if (--m_perAddress[address] <= 0)
         m_perAddress.remove(address);
@@ -245,6 +278,8 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
 void RiloServer::onBinaryMessage(QWebSocket *socket)
 {
     RiloServerConnection *c = m_connections.value(socket);
+    if (c)
+        m_unanswered.insert(c, 0);
     if (!c || !admit(c, QJsonValue()))
         return;
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a binary message: refused", qUtf8Printable(c->peer()));
@@ -256,6 +291,7 @@ void RiloServer::readMessage(RiloServerConnection *c, const QString &message)
 {
     if (c->stalled)
         return;
+    m_unanswered.insert(c, 0);
     QString parseError;
     const QJsonObject o = KivoAppDCWire::parse(message.toUtf8(), &parseError);
     if (!parseError.isEmpty()) {

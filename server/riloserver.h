@@ -13,6 +13,10 @@
 // to it when a further message comes (logged; nothing more is queued for it), so it holds at
 // most the limit and one message and the others go on being served. An address with the most connections allowed open gets for a
 // further one a refusal (error "too many connections", close code 1008) and nothing else.
+// Keep-alive: every connection is pinged every kPingIntervalMs; one that answered neither a
+// ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
+// that went away without closing its connection) is taken for gone: it is closed and its
+// close is told as any other.
 
 #include "server/riloserverconfig.h"
 
@@ -24,6 +28,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 class RiloServerConnection;
@@ -76,6 +81,9 @@ public:
     static constexpr int kHelloTimeoutMs = 10000;
     // A connection refused this many requests in a row is closed.
     static constexpr int kFloodCloseAfter = 1000;
+    // Keep-alive (the interval is scaled, see kivoScaledMs).
+    static constexpr int kPingIntervalMs = 5000;
+    static constexpr int kMissedPings = 3;
 
 signals:
     void connectionClosed(RiloServerConnection *connection);
@@ -92,6 +100,8 @@ private:
     bool admit(RiloServerConnection *c, const QJsonValue &id);
     // False (refused, said and closed) when the connection's address has the most open.
     bool allowFromAddress(QWebSocket *socket);
+    // Pings every connection; closes those that stayed silent too long.
+    void keepAlive();
 
     RiloServerConfig m_config;
     QWebSocketServer *m_server = nullptr;
@@ -107,4 +117,7 @@ private:
     QString m_lastPushKind;
     QJsonObject m_lastPushFields;
     QByteArray m_lastPush;
+    QTimer *m_keepAlive = nullptr;
+    // Pings each connection has left unanswered in a row.
+    QHash<RiloServerConnection *, int> m_unanswered;
 };

@@ -109,6 +109,26 @@ bool KivoWhiteboardCanvas::isDrawingText() const
 
 void KivoWhiteboardCanvas::clearGraphics()
 {
+    dropGraphics();
+    KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
+    if (!room)
+        return;
+    const QString name = m_name;
+    QPointer<KivoWhiteboardCanvas> guard(this);
+    const uint seq = room->clearItems(name, [guard, name](uint, int error) {
+        if (error == 0 || error == kKivoErrorNotFound)
+            return;
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s not cleared, error: %d", qUtf8Printable(name), error);
+        // The room keeps the drawings: the canvas shows them again.
+        if (guard)
+            guard->fetchRoomGraphics();
+    });
+    if (seq == 0)
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, clearing not sent", qUtf8Printable(name));
+}
+
+void KivoWhiteboardCanvas::dropGraphics()
+{
     m_drawing = nullptr;
     const QList<QGraphicsItem *> graphics = m_graphics;
     m_graphics.clear();

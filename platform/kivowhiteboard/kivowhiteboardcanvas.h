@@ -57,8 +57,12 @@ public:
 
     // A text item is being edited.
     bool isDrawingText() const;
-    // Removes every drawing from the canvas (the room keeps them: loadGraphics shows them again).
+    // Removes every drawing from the canvas and from the room, so that they stay gone when the
+    // canvas is made again or follows the room (a refusal of the room shows the room's again).
     void clearGraphics();
+    // Removes every drawing from the canvas only (the room keeps them: loadGraphics shows them
+    // again).
+    void dropGraphics();
     // Removes the member's own last drawing, from the room too (nothing when the member has none).
     void undo();
     // The drawings, oldest first.

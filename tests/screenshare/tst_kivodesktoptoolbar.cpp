@@ -231,6 +231,28 @@ private slots:
         QCOMPARE(bar.geometry().top(), screen.top());
         QCOMPARE(bar.geometry().center().x(), screen.center().x());
     }
+
+    void leavesTheKeyboardToTheSharedApplication()
+    {
+        // The bar shows without asking for the keyboard (this test platform activates whatever
+        // it shows, whatever it is told: the platform of a desktop follows the attribute).
+        KivoDesktopToolBar bar;
+        bar.setAttribute(Qt::WA_DeleteOnClose, false);
+        bar.setFixedSize(300, 120);
+        bar.showOnScreen();
+        QVERIFY(bar.testAttribute(Qt::WA_ShowWithoutActivating));
+        // The application the user shares has the keyboard; the bar, shown on its screen again
+        // (a screen came or went), leaves it there.
+        QWidget shared;
+        shared.setGeometry(100, 200, 400, 300);
+        shared.show();
+        shared.activateWindow();
+        QTRY_VERIFY(shared.isActiveWindow());
+        bar.showOnScreen();
+        QCoreApplication::processEvents();
+        QVERIFY(bar.isVisible());
+        QCOMPARE(QApplication::activeWindow(), &shared);
+    }
 };
 
 QTEST_MAIN(TestKivoDesktopToolBar)

@@ -46,3 +46,6 @@ target_link_libraries(tst_rilobadclient PRIVATE riloserver)
 add_dependencies(tst_rilobadclient rilo-server)
 target_compile_definitions(tst_rilobadclient PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 set_tests_properties(tst_rilobadclient PROPERTIES LABELS net)
+# Running meetings kept in the store and taken up again, and the keep-alive, on loopback.
+target_link_libraries(tst_riloroomstore PRIVATE riloserver)
+set_tests_properties(tst_riloroomstore PROPERTIES LABELS net)

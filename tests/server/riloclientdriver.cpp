@@ -43,6 +43,14 @@
 //   ended                         waits until the room reported the meeting's end
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
+//   reconnecting                  waits until the meeting window shows that it is joining again
+//                                 after the connection broke; answers "ok NS", NS the monotonic
+//                                 clock when the room reported the break
+//   reconnected                   waits until the meeting window said the reconnection
+//                                 succeeded; answers "ok NS", NS the monotonic clock when the
+//                                 room reported it reconnected
+//   left ID                       waits (up to a minute) until member ID has left the room;
+//                                 answers "ok NS", NS the monotonic clock when the room saw it go
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
 //   module ID                     waits until the room has the module ID (and from then on
 //                                 counts its page turns heard)
@@ -223,6 +231,9 @@ private:
     QMetaObject::Connection m_micWatch;
     QHash<QString, int> m_pageTurns; // page turns heard per module since `module`
     std::unique_ptr<QSignalSpy> m_ended;
+    qint64 m_brokenNs = 0;  // when the room last reported its connection broken
+    qint64 m_backNs = 0;    // when it last reported it reconnected
+    QHash<QString, qint64> m_leftNs; // when each member was seen leaving
 
     static KivoRoomEngine *engine()
     {
@@ -248,7 +259,29 @@ private:
         m_roomBroken = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::disconnect);
         m_roomBack = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::reconnect);
         m_ended = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::conferenceEnd);
+        connect(engine()->roomManager(), &KivoRoomManager::disconnect, this, [this] { m_brokenNs = monotonicNs(); });
+        connect(engine()->roomManager(), &KivoRoomManager::reconnect, this, [this] { m_backNs = monotonicNs(); });
+        connect(engine()->roomManager(), &KivoRoomManager::memberOffline, this,
+                [this](const QString &, const QString &id) { m_leftNs.insert(id, monotonicNs()); });
         return QStringLiteral("ok");
+    }
+
+    // Waits until the meeting window showed the notice `text` of that kind; the moment `atNs`
+    // holds, when it was set.
+    QString noticeShown(const QString &kind, const QString &text, const qint64 &atNs)
+    {
+        const auto shown = [&] { return atNs != 0 && KivoUtilsTesting::noticeTexts(kind).contains(text); };
+        if (!QTest::qWaitFor(shown, kWaitMs * 3))
+            return QStringLiteral("fail not shown: %1 (%2)").arg(text, KivoUtilsTesting::noticeTexts(kind).join(QLatin1Char('|')));
+        return QStringLiteral("ok %1").arg(atNs);
+    }
+
+    QString left(const QString &member)
+    {
+        const auto gone = [&] { return room() && !room()->queryMember(member); };
+        if (!QTest::qWaitFor(gone, kWaitMs * 3))
+            return QStringLiteral("fail still in the room");
+        return QStringLiteral("ok %1").arg(m_leftNs.value(member, monotonicNs()));
     }
 
     QString members(const QString &expected)
@@ -854,6 +887,12 @@ private slots:
             else if (command == QLatin1String("room-back"))
                 result = m_roomBack && QTest::qWaitFor([this] { return !m_roomBack->isEmpty(); }, kWaitMs) && room()
                     ? QStringLiteral("ok") : QStringLiteral("fail not back in the room");
+            else if (command == QLatin1String("reconnecting"))
+                result = noticeShown(QStringLiteral("progress_hud"), kText_joining_conference_network_reconnect, m_brokenNs);
+            else if (command == QLatin1String("reconnected"))
+                result = noticeShown(QStringLiteral("text_hud"), kText_network_reconnect_succeeded, m_backNs);
+            else if (command == QLatin1String("left") && words.size() == 2)
+                result = left(words.at(1));
             else if (command == QLatin1String("whiteboard") && words.size() == 2)
                 result = whiteboard(words.at(1));
             else if (command == QLatin1String("module") && words.size() == 2)

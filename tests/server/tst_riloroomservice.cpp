@@ -131,6 +131,7 @@ private slots:
     void intentsByRole();
     void muteAllHoldsAttendeesOff();
     void waitingMemberIsAdmitted();
+    void waitingMemberSeesOnlyItsOwnWay();
     void historyPages();
     void whiteboardLimit();
     void drawingLimit();
@@ -186,10 +187,12 @@ void TestRiloRoomService::init()
             out->invited = {kAssistant};
             return true;
         }
-        if (meeting != QLatin1String("m1") && meeting != QLatin1String("m2") && meeting != QLatin1String("123"))
+        if (meeting != QLatin1String("m1") && meeting != QLatin1String("m2") && meeting != QLatin1String("123")
+            && meeting != QLatin1String("waiting"))
             return false;
         out->id = meeting == QLatin1String("123") ? QStringLiteral("m1") : meeting;
         out->hostId = kHost;
+        out->waitingRoom = meeting == QLatin1String("waiting");
         return true;
     });
     m_rooms->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
@@ -413,6 +416,18 @@ void TestRiloRoomService::drawingLimit()
     QCOMPARE(put(kept + 1, QStringLiteral("more")).error, RiloRoom::kInvalidParam);
     QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_clear"), args({{"canvas", "Canvas_2"}})).error, 0);
     QCOMPARE(put(kept + 1, QStringLiteral("more")).error, 0);
+
+    // A room taken up again from the store counts the drawing it had.
+    QHash<QString, QJsonArray> full;
+    for (int i = 0; i < kept; ++i)
+        full[QStringLiteral("Canvas_%1").arg(i % 7)].append(QJsonObject{{"id", QStringLiteral("i%1").arg(i)}, {"fill", fill}, {"author", "1"}});
+    RiloRoomSharing restored;
+    restored.restore({}, {}, full);
+    RiloRoomSharing::Actor host;
+    host.id = kHost;
+    host.manages = host.mayOperate = true;
+    const QJsonObject one = args({{"canvas", "Canvas_0"}, {"item", QJsonObject{{"id", "late"}, {"fill", fill}}}});
+    QCOMPARE(restored.apply(host, QStringLiteral("room_canvas_put"), one).error, RiloRoom::kInvalidParam);
 }
 
 void TestRiloRoomService::eventsInOneOrder()
@@ -511,6 +526,70 @@ void TestRiloRoomService::hostMutesAttendee()
     QCOMPARE(state.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
     QCOMPARE(state.value(QStringLiteral("by")).toString(), QStringLiteral("1"));
     QCOMPARE(state.value(QStringLiteral("state")).toObject().value(QStringLiteral("muted")).toBool(), true);
+}
+
+void TestRiloRoomService::waitingMemberSeesOnlyItsOwnWay()
+{
+    const QString room = QStringLiteral("waiting");
+    auto host = enter(kHost, room);
+    QVERIFY(host);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "before"}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_create"), whiteboard(1))), 0);
+    auto waiting = enter(kAttendee, room);
+    auto other = enter(kOther, room);
+    QVERIFY(waiting && other);
+    // Its snapshot: itself and the room's controls, nothing of what goes on in the room.
+    const QJsonObject first = Member::record(waiting->call(QStringLiteral("room_join"), args({{"room", room}})));
+    QCOMPARE(memberIds(first), QStringList{"3"});
+    QCOMPARE(first.value(QStringLiteral("self")).toObject().value(QStringLiteral("wait_state")).toInt(), 1);
+    QVERIFY(first.value(QStringLiteral("chat")).toArray().isEmpty());
+    QVERIFY(first.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().isEmpty());
+    QVERIFY(first.value(QStringLiteral("controls")).toObject().value(QStringLiteral("support_wait")).toBool());
+    // The room's traffic while it waits: chat, commands to all and to it by name, sharing, a
+    // member joining and the room's controls.
+    const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{}}");
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "while waiting"}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}, {"to", QJsonArray{"3"}}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_create"), whiteboard(2))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_control"), args({{"key", "allow_control_chat"}, {"value", false}}))), 0);
+    auto assistant = enter(kAssistant, room);
+    QVERIFY(assistant);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_admit"), args({{"user", "2"}}))), 0);
+    // Its own round trip comes after every push the host's intents gave.
+    QCOMPARE(Member::error(waiting->call(QStringLiteral("room_chat_history"))), RiloRoom::kNotInRoom);
+    QCOMPARE(waiting->eventKinds(), QStringList());
+    QVERIFY(host->eventKinds().contains(QStringLiteral("member_joined")));
+
+    // Let in: its admission, then the whole room at once; from then on the room's traffic.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_admit"), args({{"user", "3"}}))), 0);
+    const QJsonObject admitted = waiting->waitEvent(QStringLiteral("member_state"));
+    QCOMPARE(admitted.value(QStringLiteral("state")).toObject().value(QStringLiteral("wait_state")).toInt(), 0);
+    const QJsonObject caught = waiting->waitEvent(QStringLiteral("snapshot"));
+    QCOMPARE(caught.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
+    const QJsonObject snapshot = caught.value(QStringLiteral("snapshot")).toObject();
+    QCOMPARE(memberIds(snapshot), (QStringList{"1", "3", "6", "2"}));
+    QCOMPARE(snapshot.value(QStringLiteral("chat")).toArray().size(), 2);
+    QCOMPARE(snapshot.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 2);
+    QCOMPARE(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("allow_control_chat")).toBool(), false);
+    QCOMPARE(waiting->eventKinds(), (QStringList{"member_state", "snapshot"}));
+    // The others hear of the admission but get no snapshot of their own.
+    QVERIFY(!other->eventKinds().contains(QStringLiteral("snapshot")));
+    QVERIFY(!host->eventKinds().contains(QStringLiteral("snapshot")));
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "welcome"}}))), 0);
+    QVERIFY(!waiting->waitEvent(QStringLiteral("chat")).isEmpty());
+    // Moved back: again only what is about itself.
+    const int before = waiting->events().size();
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_admit"), args({{"user", "3"}, {"wait", true}}))), 0);
+    const QJsonObject back = waiting->waitEvent(QStringLiteral("member_state"), before);
+    QCOMPARE(back.value(QStringLiteral("state")).toObject().value(QStringLiteral("wait_state")).toInt(), 1);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "not for the waiting"}}))), 0);
+    QCOMPARE(Member::error(waiting->call(QStringLiteral("room_chat_history"))), RiloRoom::kNotInRoom);
+    QCOMPARE(waiting->eventKinds().mid(before), QStringList{"member_state"});
+    // The meeting's end reaches the waiting too.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_end"))), 0);
+    QVERIFY(!other->waitEvent(QStringLiteral("ended")).isEmpty());
+    QVERIFY(!waiting->waitEvent(QStringLiteral("ended")).isEmpty());
 }
 
 void TestRiloRoomService::senderIsTheSession()

@@ -17,3 +17,13 @@ target_compile_definitions(tst_kivorecordprogram PRIVATE RILO_RECORDER="$<TARGET
 
 # The recorder's reading of its socket and standard input, without the program.
 target_link_libraries(tst_kivorecordprotocol PRIVATE kivorecordprotocol)
+
+# The client's layers: the include check, the libraries' needs and an upward call that does not
+# link.
+add_dependencies(tst_kivoclientlayers riloapp)
+target_compile_definitions(tst_kivoclientlayers PRIVATE
+  RILO_PERL="${RILO_PERL}"
+  RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  RILO_CLIENT_LAYER_TABLE="${RILO_CLIENT_LAYER_TABLE}"
+  RILO_CLIENT_LIB_DIR="${CMAKE_LIBRARY_OUTPUT_DIRECTORY}"
+  RILO_CXX="${CMAKE_CXX_COMPILER}")

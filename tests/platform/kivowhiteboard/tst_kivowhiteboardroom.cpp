@@ -2,7 +2,8 @@
 // name, or made again after the meeting was left and entered anew, shows the drawing, in the
 // order drawn, and undo and the eraser go on across that; undo takes back only the member's own
 // drawings, and a removal the room refuses shows the drawing again; an open canvas follows the
-// others' changes without losing the member's own work; drawings the room hands over that make
+// others' changes without losing the member's own work; a cleared canvas stays clear when made
+// again, while a canvas dropped here only loads the room's drawing again; drawings the room hands over that make
 // no sense are left out, and a text is shown as plain text.
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
@@ -430,6 +431,40 @@ private slots:
         QVERIFY(roomAnswered());
         QCOMPARE(idsShown(canvas), QStringList{drawn.at(0)});
         QCOMPARE(face->canvasItems(name).size(), 1);
+    }
+
+    void clearedDrawingsStayGone()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_5_me");
+        QVERIFY(face->seedCanvasItems(name, {othersRect("o1"), othersPath("o2")}));
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+        // Dropped here only (the connection was lost): the room keeps them for the next load.
+        canvas->dropGraphics();
+        QVERIFY(canvas->graphics().isEmpty());
+        QCOMPARE(face->canvasItems(name).size(), 2);
+        canvas->loadGraphics();
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+
+        // A clear the room refuses shows the room's drawings again.
+        face->replyError(QStringLiteral("KivoCanvasItemManager::clearItems"), 10002);
+        canvas->clearGraphics();
+        QVERIFY(canvas->graphics().isEmpty());
+        QTRY_COMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::clearItems"));
+
+        // Cleared: gone from the room too, also when the canvas is made again.
+        canvas->clearGraphics();
+        QVERIFY(roomAnswered());
+        QVERIFY(face->canvasItems(name).isEmpty());
+        canvas.reset();
+        QVERIFY(closeCanvas(name));
+        canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        QVERIFY(canvas->graphics().isEmpty());
     }
 
     void roomDrawingsThatMakeNoSenseAreLeftOut_data()
