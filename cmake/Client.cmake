@@ -9,9 +9,14 @@
 #   home       rilohome       home, sign-in, scheduling, personal centre
 #   program    riloapp        the application object; RiloVideoConference is main() around it
 #
+# A layer library exports only what the other libraries, programs and tests use of it: the list
+# cmake/exports/<library>.map, written by cmake/rilo-exports.pl from a build configured with
+# -DRILO_CLIENT_EXPORT_ALL=ON (which exports everything); everything else stays inside it.
+#
 # Where a lower layer owns or creates a part of a higher one (the services own the account and
 # room controller managers and the settings controller), it does so through the creators in
 # services/kivoservicecreators.h, which the higher layer fills.
+option(RILO_CLIENT_EXPORT_ALL "Export every symbol of the client libraries (to write their export lists)" OFF)
 set(RILO_CLIENT_LAYERS constants services meeting home program)
 set(RILO_CLIENT_LAYER_LIBRARY_constants riloconstants)
 set(RILO_CLIENT_LAYER_LIBRARY_services riloservices)
@@ -87,6 +92,11 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   # only, so their builds leave this out.)
   if(NOT RILO_SANITIZE AND NOT RILO_FUZZ)
     target_link_options(${lib} PRIVATE LINKER:--no-undefined)
+  endif()
+  set(exports ${PROJECT_SOURCE_DIR}/cmake/exports/${lib}.map)
+  if(NOT RILO_CLIENT_EXPORT_ALL AND NOT RILO_SANITIZE AND NOT RILO_FUZZ AND EXISTS ${exports})
+    target_link_options(${lib} PRIVATE LINKER:--version-script=${exports})
+    set_property(TARGET ${lib} APPEND PROPERTY LINK_DEPENDS ${exports})
   endif()
   # An include of a layer above stops the build of the layer.
   set(checked ${sources})

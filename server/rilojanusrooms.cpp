@@ -300,6 +300,9 @@ void RiloJanusRooms::meetingStarted(const QString &meetingId, Done done)
                                {QStringLiteral("admin_key"), m_settings.adminKey},
                                {QStringLiteral("secret"), secret},
                                {QStringLiteral("is_private"), true},
+                               // Receiving a feed takes the private id of a publisher admitted
+                               // with its token: Janus checks no token of a subscriber.
+                               {QStringLiteral("require_pvtid"), true},
                                {QStringLiteral("permanent"), false},
                                {QStringLiteral("publishers"), kPublishersPerRoom},
                                {QStringLiteral("audiocodec"), QStringLiteral("opus")},

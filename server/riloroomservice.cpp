@@ -339,6 +339,23 @@ void RiloRoomService::persist(Live &live, const RiloRoom::Outcome &outcome)
         return;
     const bool written = live.unsaved ? m_store->save(live.room) : m_store->record(live.room, outcome.events);
     live.unsaved = !written;
+    if (live.unsaved && !live.retryPending) {
+        live.retryPending = true;
+        const QString roomId = live.room.id();
+        QTimer::singleShot(kivoScaledMs(kSaveRetryMs), this, [this, roomId] { retrySave(roomId); });
+    }
+}
+
+void RiloRoomService::retrySave(const QString &roomId)
+{
+    const auto live = m_rooms.value(roomId);
+    if (!live)
+        return;
+    live->retryPending = false;
+    if (!live->unsaved)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(roomId));
+    persist(*live, RiloRoom::Outcome());
 }
 
 int RiloRoomService::restoreRooms()

@@ -13,7 +13,8 @@
 // Replies: {"id":..,"error":0,"record":{...}} (the join's snapshot, a chat line's id and time,
 // a history page), or the room engine's refusal code with a "text" saying why. Events go to
 // the members' connections as pushes {"push":"room","event":...,"room":...,"seq":n}, in the
-// room's one order. A member whose connection closes stays in the room for a grace time, so a
+// room's one order, each to the members the room lets see it (a member in the waiting room
+// only what is about itself, and the meeting's end). A member whose connection closes stays in the room for a grace time, so a
 // connection that comes back and joins again finds everything as it was; after it the member
 // has left ("lost"). An empty room is forgotten; an ended one at once.
 //
@@ -64,6 +65,8 @@ public:
     using NameLookup = std::function<QString(quint32 member)>;
 
     static constexpr int kLostGraceMs = 15000;
+    // A room that could not be written to the store is tried again after this pause.
+    static constexpr int kSaveRetryMs = 2000;
 
     // Takes the "room_" calls off the server's dispatcher (set it up after the backend).
     explicit RiloRoomService(RiloServer *server, QObject *parent = nullptr);
@@ -103,7 +106,8 @@ private:
         RiloRoom room;
         QHash<quint32, Seat> seats;
         QSet<quint32> media; // members granted a media token
-        bool unsaved = false; // a change could not be written: the whole room is written next
+        bool unsaved = false;     // a change could not be written: the whole room is written next
+        bool retryPending = false; // a retry of that is on its way
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -114,6 +118,8 @@ private:
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
     // Writes the change of the room to the store, when there is one.
     void persist(Live &live, const RiloRoom::Outcome &outcome);
+    // Writes a room that could not be written until it is (with its next change, or after a pause).
+    void retrySave(const QString &roomId);
     void onConnectionClosed(RiloServerConnection *c);
     // The member's seat has no connection now: after the grace time the member is lost.
     void loseSeat(const QString &roomId, quint32 member, Seat &seat);

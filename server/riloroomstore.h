@@ -7,7 +7,8 @@
 // member entering, leaving or changing state, the controls, a chat line, a sharing module, the
 // current module, the sharing state, the layout, a canvas item drawn, taken back or cleared)
 // and the room as it is now; a room that ended or is empty is taken out. A change that cannot
-// be written is logged as an error and the whole room is written afresh with its next change.
+// be written is logged as an error; the meeting goes on, and the room service writes the whole
+// room afresh with its next change or after a pause, whichever comes first.
 // The store connection is the calling thread's (KivoLocalBackend); the store must be open.
 
 #include "server/riloroom.h"

@@ -11,8 +11,8 @@
 //
 // A client that stops reading is dropped once more than the send-queue limit waits to be sent
 // to it when a further message comes (logged; nothing more is queued for it), so it holds at
-// most the limit and one message and the others go on being served. An address with the most connections allowed open gets for a
-// further one a refusal (error "too many connections", close code 1008) and nothing else.
+// most the limit and one message and the others go on being served. An address with the most
+// connections allowed open gets for a further one a refusal (error "too many connections", close code 1008) and nothing else.
 // Keep-alive: every connection is pinged every kPingIntervalMs; one that answered neither a
 // ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
 // that went away without closing its connection) is taken for gone: it is closed and its
@@ -113,11 +113,11 @@ private:
     Dispatcher m_dispatcher;
     QStringList m_openCalls;
     Resumer m_resumer;
+    QTimer *m_keepAlive = nullptr;
+    // Pings each connection has left unanswered in a row.
+    QHash<RiloServerConnection *, int> m_unanswered;
     // The last push made, kept for the next connection it goes to.
     QString m_lastPushKind;
     QJsonObject m_lastPushFields;
     QByteArray m_lastPush;
-    QTimer *m_keepAlive = nullptr;
-    // Pings each connection has left unanswered in a row.
-    QHash<RiloServerConnection *, int> m_unanswered;
 };

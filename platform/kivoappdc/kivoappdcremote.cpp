@@ -319,8 +319,19 @@ private:
     // A connection that seems open but whose server stays silent is lost.
     void keepAlive()
     {
-        if (!m_ready)
+        if (!m_ready) {
+            // A connection under way that the server does not take up (no handshake, no hello)
+            // is given up and tried again.
+            if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+                m_unanswered = 0;
+            } else if (++m_unanswered > KivoAppDCRemote::kMissedPings) {
+                KIVO_APPDC_WARN("the server did not take up the connection: trying again");
+                m_unanswered = 0;
+                m_socket->abort();
+                onLost();
+            }
             return;
+        }
         if (m_unanswered >= KivoAppDCRemote::kMissedPings) {
             KIVO_APPDC_WARN("the server answered no ping %d times: the connection is taken for lost", m_unanswered);
             m_unanswered = 0;

@@ -13,7 +13,8 @@
 // (the schedule is asked again: it fails while the connection is down and shows again once it
 // is back). Pushes of the server become the library's notices. Tokens are never logged.
 // A server that answers no ping for kMissedPings pings in a row (kPingIntervalMs apart) while
-// the connection seems open (it hangs, or the network between went away) counts as lost too.
+// the connection seems open (it hangs, or the network between went away) counts as lost too,
+// and so does a connection under way that the server has not taken up by then.
 
 //
 // The room engine shares the connection: room intents (calls "room_...") go out with ids of

@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
+#include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QPoint>
 #include <QSize>
+#include <QUrl>
 
 namespace {
 
@@ -167,6 +169,7 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
     g_installed = this;
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes),
                                      [this](const QJsonObject &message) { onMessage(message); }, this);
+    KivoAppDCRemote::setPushListener(QStringLiteral("media"), [this](const QJsonObject &grant) { onMediaGrant(grant); }, this);
     KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
                                          KivoEngineCalls::Finish finish) {
         return forward(operation, args, seq, std::move(finish));
@@ -182,6 +185,7 @@ KivoRemoteRoom::~KivoRemoteRoom()
     g_installed = nullptr;
     KivoEngineCalls::setForwarder({});
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
+    KivoAppDCRemote::setPushListener(QStringLiteral("media"), {});
 }
 
 QString KivoRemoteRoom::selfId() const
@@ -376,6 +380,7 @@ void KivoRemoteRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)
 {
     if (!room) {
         m_roomId.clear();
+        stopMedia();
         return;
     }
     const QJsonObject snapshot = m_entered;
@@ -392,6 +397,7 @@ void KivoRemoteRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)
     connect(self.data(), &KivoUserModelQt::muteStateChanged, this, [this](UserModel, bool) { reportOwnDevices(); });
     connect(self.data(), &KivoUserModelQt::videoStateChanged, this, [this](UserModel, bool) { reportOwnDevices(); });
     reportOwnDevices();
+    startMedia();
 }
 
 void KivoRemoteRoom::catchUp(const QJsonObject &snapshot)
@@ -408,6 +414,7 @@ void KivoRemoteRoom::catchUp(const QJsonObject &snapshot)
 
 void KivoRemoteRoom::reportOwnDevices()
 {
+    updateMediaSending();
     const auto self = m_engine->roomManager()->currentUser();
     if (!self || m_roomId.isEmpty())
         return;
@@ -529,9 +536,11 @@ void KivoRemoteRoom::onEvent(const QJsonObject &event)
             catchUp(event.value(QStringLiteral("snapshot")).toObject());
     } else if (kind == QLatin1String("kicked")) {
         m_roomId.clear();
+        stopMedia();
         manager->injectKickout(0, QString());
     } else if (kind == QLatin1String("ended")) {
         m_roomId.clear();
+        stopMedia();
         manager->injectConferenceEnd(QString());
     }
 }
@@ -545,8 +554,17 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         const QVariantMap params = decodeParams(v.toObject());
         const quint64 id = params.value(kKivoSharingModuleId).toULongLong();
         present.insert(id);
-        if (!modules->queryModule(id))
+        const SharingModuleModel known = modules->queryModule(id);
+        if (!known) {
             modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+            continue;
+        }
+        // A module this client has: what changed while it was away (a page turned, a window
+        // moved) changes here too, as the others' changes do.
+        for (const QString &key : moduleOperations()) {
+            if (params.contains(key) && known->params().value(key) != params.value(key))
+                modules->changeRemoteModule(id, key, params.value(key));
+        }
     }
     for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
         for (const SharingModuleModel &m : modules->enumModuleList(type))
@@ -597,4 +615,60 @@ void KivoRemoteRoom::applySharingEvent(const QString &kind, const QJsonObject &e
         applyCanvasOperation(items, event);
         m_engine->canvasItemManager()->applyOthersItems(canvas, items);
     }
+}
+
+void KivoRemoteRoom::onMediaGrant(const QJsonObject &grant)
+{
+    m_mediaGrant = grant;
+    startMedia();
+}
+
+void KivoRemoteRoom::startMedia()
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    if (m_mediaGrant.isEmpty() || !self || m_roomId.isEmpty()
+        || m_mediaGrant.value(QStringLiteral("room")).toString() != m_roomId)
+        return;
+    KivoJanusMedia::Grant grant;
+    grant.url = QUrl(m_mediaGrant.value(QStringLiteral("janus")).toString());
+    grant.room = qint64(m_mediaGrant.value(QStringLiteral("media_room")).toDouble());
+    grant.token = m_mediaGrant.value(QStringLiteral("token")).toString();
+    grant.memberId = self->id();
+    m_mediaGrant = QJsonObject();
+    const QString scheme = grant.url.scheme();
+    if (grant.room == 0 || grant.token.isEmpty() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss"))) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media grant unusable: room %lld, address %s",
+                      static_cast<long long>(grant.room), qUtf8Printable(grant.url.toString(QUrl::RemoveUserInfo)));
+        return;
+    }
+    if (!m_media) {
+        m_media = new KivoJanusMedia(m_engine->streamManager(), KivoJanusMedia::Settings(), this);
+        // A member's media arrives: its camera stream plays (relayed to the member) unless it
+        // does already.
+        connect(m_media, &KivoJanusMedia::receiving, this, [this](const QString &memberId) {
+            const auto room = m_engine->roomManager()->currentRoom();
+            const UserModel member = room ? room->queryMember(memberId) : UserModel();
+            if (member && member->streamPlayState(true) == 0)
+                member->beginPlayStream(true);
+        });
+        connect(m_media, &KivoJanusMedia::refused, this, [](int code, const QString &why) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media refused: %d %s", code, qUtf8Printable(why));
+        });
+    }
+    updateMediaSending();
+    m_media->join(grant);
+}
+
+void KivoRemoteRoom::stopMedia()
+{
+    m_mediaGrant = QJsonObject();
+    if (m_media)
+        m_media->leave();
+}
+
+void KivoRemoteRoom::updateMediaSending()
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    if (m_media && self)
+        m_media->setSending(self->isVideoEnabled(), !self->isMuted());
 }

@@ -16,6 +16,11 @@
 // and fetched again after the connection came back).
 // A lost connection is a temporary disconnect of the room; when it is back the room is entered
 // again, brought up to the server's state and reconnected.
+// Media: the server's "media" push (the Janus address, the media room, the member's own token)
+// starts the media face (KivoJanusMedia) for the current room: the own camera and microphone are
+// published as the own buttons set them (off sends nothing), the members' feeds are received as
+// their seats pull them; it stops when the room is left, ended or the member removed, and starts
+// again with the grant a new connection brings.
 
 #include <QJsonObject>
 #include <QObject>
@@ -24,6 +29,7 @@
 
 #include <functional>
 
+class KivoJanusMedia;
 class KivoRoomEngine;
 class KivoRoomModelQt;
 struct KivoEngineAnswer;
@@ -66,6 +72,11 @@ private:
     QString selfId() const;
     // Tells the server the own microphone and camera where they differ from what it knows.
     void reportOwnDevices();
+    void onMediaGrant(const QJsonObject &grant);
+    // Starts the media of the current room once both the room and its grant are there.
+    void startMedia();
+    void stopMedia();
+    void updateMediaSending();
 
     KivoRoomEngine *m_engine;
     QHash<qint64, Waiting> m_waiting;
@@ -74,4 +85,6 @@ private:
     bool m_reentering = false; // entering again after the connection came back
     bool m_serverMuted = true; // the own microphone and camera as the server knows them
     bool m_serverVideo = false;
+    KivoJanusMedia *m_media = nullptr;
+    QJsonObject m_mediaGrant;  // the last "media" push (its token a secret: never logged)
 };

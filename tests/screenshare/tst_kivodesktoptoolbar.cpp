@@ -2,7 +2,7 @@
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "screenshare/kivodesktoptoolbar.h"
 #include "tests/support/kivoscopedtimescale.h"
 

@@ -11,7 +11,7 @@
 // context is gone.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"

@@ -15,18 +15,24 @@
 //
 // The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
 // PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
-// RILO_NET_SERVER_ARGS adds arguments to the server's command line.
+// RILO_NET_SERVER_ARGS adds arguments to the server's command line; with RILO_ROAD_SHOTS set
+// to a folder, the clients save pictures of their meeting windows there while the server is
+// away and once it is back (for looking at by hand).
 //
 // The meeting outlives its server: killed in the middle of a meeting and started again, the
 // server takes the meeting up from its store; both clients show that they are joining again
 // while it is away and that the reconnection succeeded once it is back, without a new sign-in,
 // and find the meeting as it was (members, the host's mute of B, the whiteboard with its
 // drawing and page, the chat up to the last line acknowledged before the kill), which a late
-// joiner gets as well. A client that is killed leaves the others' member lists within the
+// joiner gets as well. A client whose own network goes down while the meeting goes on shows
+// that it is joining again and catches up with what changed once it is back. A client that is
+// killed leaves the others' member lists within the
 // server's grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
+#include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestrelay.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -76,100 +82,13 @@ double seconds(qint64 ns)
 }
 
 // One client process and its answers.
-class Client
+class Client : public KivoTestDriverClient
 {
 public:
     explicit Client(const QString &name)
-        : m_name(name)
+        : KivoTestDriverClient(name, QStringLiteral(RILO_CLIENT_DRIVER))
     {
     }
-    ~Client()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    bool start(const QString &root, const QUrl &server)
-    {
-        QDir dir(root);
-        for (const char *sub : {"home", "data", "config", "cache", "runtime"}) {
-            if (!dir.mkpath(QString::fromLatin1(sub)))
-                return false;
-        }
-        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("RILO_TEST_TMP"), root);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("RILO_DRIVER_SERVER"), server.toString());
-        env.insert(QStringLiteral("RILO_DRIVER_PROFILE"), m_name);
-        env.remove(QStringLiteral("RILO_DEPLOYMENT_FILE"));
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setStandardErrorFile(dir.filePath(QStringLiteral("stderr.log")));
-        m_process.start(QStringLiteral(RILO_CLIENT_DRIVER), QStringList());
-        return m_process.waitForStarted(20000);
-    }
-
-    void send(const QString &command)
-    {
-        m_process.write(command.toUtf8() + '\n');
-    }
-
-    // The next answer line ("ok ..." or "fail ..."); "fail no answer" when none came.
-    QString answer()
-    {
-        QString found;
-        const auto scan = [&] {
-            m_buffer += m_process.readAllStandardOutput();
-            for (;;) {
-                const int end = m_buffer.indexOf('\n');
-                if (end < 0)
-                    return m_process.state() == QProcess::NotRunning;
-                const QByteArray line = m_buffer.left(end).trimmed();
-                m_buffer.remove(0, end + 1);
-                if (line.startsWith("@ ")) {
-                    found = QString::fromUtf8(line.mid(2));
-                    return true;
-                }
-            }
-        };
-        if (!QTest::qWaitFor(scan, kAnswerMs) || found.isEmpty())
-            return QStringLiteral("fail no answer from %1").arg(m_name);
-        return found;
-    }
-
-    QString ask(const QString &command)
-    {
-        send(command);
-        return answer();
-    }
-
-    // Ends the process at once, as a crash or a kill does.
-    bool killHard()
-    {
-        if (::kill(static_cast<pid_t>(m_process.processId()), SIGKILL) != 0)
-            return false;
-        return m_process.waitForFinished(20000);
-    }
-
-    bool quit()
-    {
-        send(QStringLiteral("quit"));
-        m_process.closeWriteChannel();
-        return m_process.waitForFinished(30000);
-    }
-
-private:
-    QString m_name;
-    QProcess m_process;
-    QByteArray m_buffer;
 };
 
 } // namespace
@@ -184,6 +103,7 @@ private slots:
     void twoPeopleMeetThroughTheServer();
     void aMeetingOfTwo();
     void theMeetingOutlivesItsServer();
+    void theWaitingRoomShowsTheMeetingOnceLetIn();
 
 private:
     QTemporaryDir m_dir;
@@ -197,7 +117,9 @@ private:
     void startBoth(Client &a, Client &b);
     // Starts both clients in folders of their names, signs them in, A schedules SUBJECT inviting
     // B and both enter it, seeing each other; the meeting's id in *meeting.
-    void meetBoth(Client &a, const QString &aName, Client &b, const QString &bName, const QString &subject, QString *meeting);
+    // B reaches the server at bServer when given.
+    void meetBoth(Client &a, const QString &aName, Client &b, const QString &bName, const QString &subject, QString *meeting,
+                  const QUrl &bServer = QUrl());
     // Bob in a client of his own (folder `name`) joins the meeting and sees the three members.
     void bobJoins(Client &c, const QString &name, const QString &meeting);
 };
@@ -223,52 +145,11 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     return m_url.port() > 0;
 }
 
-// Another person's account gets a password the way a user resets one: a mail code (from the
-// server's outbox), then the reset.
+// Another person's account gets a password the way a user resets one.
 bool TestKivoTwoClientsRoad::givePassword(const char *mail, const char *password)
 {
-    QWebSocket socket;
-    QList<QJsonObject> received;
-    connect(&socket, &QWebSocket::textMessageReceived, this,
-            [&](const QString &m) { received.append(QJsonDocument::fromJson(m.toUtf8()).object()); });
-    QSignalSpy connected(&socket, &QWebSocket::connected);
-    socket.open(m_url);
-    if (!connected.wait(20000))
-        return false;
-    socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello()));
-    const auto reply = [&](int id) {
-        QJsonObject found;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const QJsonObject &o : qAsConst(received)) {
-                    if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id) {
-                        found = o;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            kAnswerMs);
-        return found;
-    };
-    socket.sendTextMessage(QString::fromUtf8(
-        KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_request_mail_code"), {QString::fromLatin1(mail), 2})));
-    const QJsonObject sent = reply(1);
-    const qint64 verifySeq =
-        QJsonDocument::fromJson(sent.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("verify_seq")).toVariant().toLongLong();
-    QFile outbox(m_dir.filePath(QStringLiteral("store/verification-outbox.txt")));
-    if (sent.value(QStringLiteral("error")).toInt() != 0 || verifySeq == 0 || !outbox.open(QIODevice::ReadOnly)) {
-        qWarning("no code for the second account: %s", QJsonDocument(sent).toJson().constData());
-        return false;
-    }
-    const QRegularExpressionMatch code =
-        QRegularExpression(QStringLiteral("to %1: (\\S+)\\s*$").arg(QRegularExpression::escape(QString::fromLatin1(mail)))).match(QString::fromUtf8(outbox.readAll()));
-    if (!code.hasMatch())
-        return false;
-    socket.sendTextMessage(QString::fromUtf8(
-        KivoAppDCWire::request(2, QStringLiteral("kivo_appdc_user_reset_password"),
-                               {verifySeq, code.captured(1), QString::fromLatin1(password)})));
-    return reply(2).value(QStringLiteral("error")).toInt(-1) == 0;
+    return KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")), mail,
+                                              password);
 }
 
 // Starts both clients side by side and signs A in as the demo user, B as Alice.
@@ -285,10 +166,10 @@ void TestKivoTwoClientsRoad::startBoth(Client &a, Client &b)
 }
 
 void TestKivoTwoClientsRoad::meetBoth(Client &a, const QString &aName, Client &b, const QString &bName,
-                                      const QString &subject, QString *meeting)
+                                      const QString &subject, QString *meeting, const QUrl &bServer)
 {
     QVERIFY(a.start(m_dir.filePath(aName), m_url));
-    QVERIFY(b.start(m_dir.filePath(bName), m_url));
+    QVERIFY(b.start(m_dir.filePath(bName), bServer.isEmpty() ? m_url : bServer));
     startBoth(a, b);
     if (QTest::currentTestFailed())
         return;
@@ -423,6 +304,52 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
         QVERIFY(!lines.contains(m_postgres.password().toUtf8()));
 }
 
+void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
+{
+    Client a(QStringLiteral("wa"));
+    Client b(QStringLiteral("wb"));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("wa")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("wb")), m_url));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    const QString scheduled =
+        a.ask(QStringLiteral("schedule-waiting Net-Wait %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+
+    // The host is in with a chat line and a whiteboard; B arrives in the waiting room and sees
+    // nothing of the meeting but itself.
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("say Before-you-came")), QStringLiteral("ok 0"));
+    const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("say While-you-wait")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("members")), QStringLiteral("ok %1").arg(kAliceId));
+
+    // Let in: B's client catches up with the members, the chat and the whiteboard at once.
+    QCOMPARE(a.ask(QStringLiteral("admit %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 0")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("heard Before-you-came")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("heard While-you-wait")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("say Thanks")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Thanks")), QStringLiteral("ok"));
+
+    // Sent back: B's client shows the waiting room again; the meeting's end reaches it there.
+    QCOMPARE(a.ask(QStringLiteral("send-back %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
 void TestKivoTwoClientsRoad::aMeetingOfTwo()
 {
     Client a(QStringLiteral("ma"));
@@ -537,8 +464,13 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
 {
     Client a(QStringLiteral("ra"));
     Client b(QStringLiteral("rb"));
+    // B's network to the server: a relay the test can cut.
+    KivoTestRelay network;
+    QVERIFY(network.start(quint16(m_url.port())));
+    QUrl throughNetwork = m_url;
+    throughNetwork.setPort(network.port());
     QString meeting;
-    meetBoth(a, QStringLiteral("ra"), b, QStringLiteral("rb"), QStringLiteral("Net-Outlives"), &meeting);
+    meetBoth(a, QStringLiteral("ra"), b, QStringLiteral("rb"), QStringLiteral("Net-Outlives"), &meeting, throughNetwork);
     if (QTest::currentTestFailed())
         return;
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
@@ -568,11 +500,20 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     const qint64 aBrokenNs = answeredNs(a.ask(QStringLiteral("reconnecting")));
     const qint64 bBrokenNs = answeredNs(b.ask(QStringLiteral("reconnecting")));
     QVERIFY(aBrokenNs != 0 && bBrokenNs != 0);
+    const QString shots = QString::fromLocal8Bit(qgetenv("RILO_ROAD_SHOTS"));
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/away-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/away-b.png").arg(shots)), QStringLiteral("ok"));
+    }
     QVERIFY(startServer(QStringLiteral("127.0.0.1:%1").arg(m_url.port())));
     const qint64 startedNs = monotonicNs();
     const qint64 aBackNs = answeredNs(a.ask(QStringLiteral("reconnected")));
     const qint64 bBackNs = answeredNs(b.ask(QStringLiteral("reconnected")));
     QVERIFY(aBackNs != 0 && bBackNs != 0);
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/back-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/back-b.png").arg(shots)), QStringLiteral("ok"));
+    }
     QCOMPARE(a.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
     QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
 
@@ -589,6 +530,18 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(b.ask(QStringLiteral("say After-restart")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
 
+    // B's own network goes down while the meeting goes on: B shows that it is joining again;
+    // the host turns the page and draws meanwhile; once B's network is back, B catches up.
+    network.cut();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnecting"))) != 0);
+    QCOMPARE(a.ask(QStringLiteral("page %1 6").arg(module)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k4")), QStringLiteral("ok 0"));
+    network.putBack();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnected"))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 2"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+
     // A late joiner gets what the meeting had before the kill, up to the last acknowledged line.
     Client c(QStringLiteral("rc"));
     bobJoins(c, QStringLiteral("rc"), meeting);
@@ -599,8 +552,8 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(c.ask(QStringLiteral("heard Acknowledged-last")), QStringLiteral("ok"));
     QCOMPARE(c.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
     QCOMPARE(c.ask(QStringLiteral("module ") + module), QStringLiteral("ok"));
-    QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3"));
-    QCOMPARE(c.ask(QStringLiteral("page-of %1 4").arg(module)), QStringLiteral("ok 4 0"));
+    QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(c.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 0"));
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
 
     // C's client is killed: the server sees its connection go, and after the grace time both

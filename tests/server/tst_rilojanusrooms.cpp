@@ -572,8 +572,16 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     const auto janus = static_cast<pid_t>(m_process->processId());
     QCOMPARE(::kill(janus, SIGSTOP), 0);
     const std::unique_ptr<void, std::function<void(void *)>> resume(this, [janus](void *) { ::kill(janus, SIGCONT); });
+    // Stopped for sure before it is asked anything (the state field of /proc/PID/stat is "T").
+    const auto state = [janus] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(janus));
+        const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        const int end = text.lastIndexOf(')');
+        return end < 0 || end + 2 >= text.size() ? '?' : text.at(end + 2);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(state(), 'T', 10000);
     const auto underWay = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-1"), done); });
-    QVERIFY(underWay && !underWay->ok);
+    QVERIFY2(underWay && !underWay->ok, underWay ? "destroyed while Janus was stopped" : "no answer");
     QVERIFY(!rooms.isReady());
     const auto away = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-2"), done); });
     QVERIFY(away && !away->ok);

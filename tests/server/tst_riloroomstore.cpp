@@ -5,7 +5,9 @@
 // snapshot without anyone seeing it enter, the members that do not come back leave as lost
 // after the grace time, a meeting that ended meanwhile is not taken up, and an ended room
 // leaves the store. With real sockets on 127.0.0.1: a member whose connection goes silent
-// (the network between gone, no close) is taken for gone by the keep-alive and leaves.
+// (the network between gone, no close) is taken for gone by the keep-alive and leaves. A change
+// the store refuses is logged, the meeting goes on, and the room is written once the store
+// takes it again.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/riloroom.h"
@@ -13,12 +15,12 @@
 #include "server/riloroomstore.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
+#include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivotestrelay.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QJsonDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,44 +74,6 @@ QByteArray text(const RiloRoom::Saved &s)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-// A TCP relay between a client and the server that can go silent both ways, as a network
-// that went away without closing anything.
-class SilentRelay : public QObject
-{
-public:
-    bool start(quint16 target)
-    {
-        m_target = target;
-        connect(&m_listener, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *in = m_listener.nextPendingConnection()) {
-                auto *out = new QTcpSocket(in);
-                out->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(in, &QTcpSocket::readyRead, this, [this, in, out] { pass(in, out); });
-                connect(out, &QTcpSocket::readyRead, this, [this, in, out] { pass(out, in); });
-                connect(out, &QTcpSocket::connected, this, [this, in, out] { pass(in, out); });
-            }
-        });
-        return m_listener.listen(QHostAddress::LocalHost, 0);
-    }
-    quint16 port() const { return m_listener.serverPort(); }
-    // From now on nothing passes; what comes is dropped.
-    void goSilent() { m_silent = true; }
-
-private:
-    void pass(QTcpSocket *from, QTcpSocket *to)
-    {
-        if (to->state() != QAbstractSocket::ConnectedState)
-            return;
-        const QByteArray data = from->readAll();
-        if (!m_silent)
-            to->write(data);
-    }
-
-    QTcpServer m_listener;
-    quint16 m_target = 0;
-    bool m_silent = false;
-};
-
 } // namespace
 
 class TestRiloRoomStore : public QObject
@@ -122,6 +86,7 @@ private slots:
     void theMeetingComesBackFromTheStore();
     void aSilentConnectionIsTakenForGone();
     void aMemberComingBackNeedsNoPasswordAgain();
+    void aChangeTheStoreRefusedIsWrittenLater();
 
 private:
     QTemporaryDir m_dir;
@@ -265,7 +230,7 @@ void TestRiloRoomStore::aSilentConnectionIsTakenForGone()
 {
     const KivoScopedTimeScale fast(0.02);
     QVERIFY(startServer());
-    SilentRelay relay;
+    KivoTestRelay relay;
     QVERIFY(relay.start(m_server->url().port()));
     Member host(kHost);
     Member attendee(kAttendee);
@@ -301,6 +266,33 @@ void TestRiloRoomStore::aMemberComingBackNeedsNoPasswordAgain()
     // Someone who never gave it is still refused.
     Member stranger(5);
     QVERIFY(!stranger.enter(m_server->url(), QStringLiteral("mp")));
+}
+
+void TestRiloRoomStore::aChangeTheStoreRefusedIsWrittenLater()
+{
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    Member host(kHost);
+    QVERIFY(host.enter(m_server->url(), QStringLiteral("m4")));
+    QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "one"}}), 0);
+    // The store refuses chat lines for a while: the line is still said, and the failure logged.
+    const KivoLogCapture log;
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat RENAME TO running_chat_away")));
+    QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "two"}}), 0);
+    QVERIFY(log.contains(QStringLiteral("room m4: the store cannot be written")));
+    // It is tried again while the store still refuses it.
+    QTRY_VERIFY_WITH_TIMEOUT(log.matching(QStringLiteral("room m4: writing it to the store again")).size() >= 2, 5000);
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat_away RENAME TO running_chat")));
+    // Once it takes them again the whole room is written, without another change.
+    const auto lines = [this] {
+        for (const RiloRoom::Saved &s : m_store.load()) {
+            if (s.id == QLatin1String("m4"))
+                return s.chat.size();
+        }
+        return -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 2, 5000);
+    QCOMPARE(host.act(QStringLiteral("room_end")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRiloRoomStore)

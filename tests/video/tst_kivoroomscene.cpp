@@ -3,7 +3,7 @@
 // beneath embedded opaque video views.
 
 #include "platform/kivoutils/kivoindicatorwrapper.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "video/kivoroomscene.h"
 #include "video/kivoroomscenecontroller.h"
 

@@ -1,4 +1,4 @@
-#include "platform/kivodocs/kivodocstesting.h"
+#include "platform/kivodocs/testing/kivodocstesting.h"
 
 #include "platform/kivodocs/kivodocsengine.h"
 #include "platform/kivodocs/kivodocssandbox.h"

@@ -1,6 +1,7 @@
-#include "platform/oscompat/kivooscompattesting.h"
+#include "platform/oscompat/testing/kivooscompattesting.h"
 
 #include "platform/oscompat/kivodesktopinterceptor.h"
+#include "platform/oscompat/kivotimescale.h"
 
 namespace {
 class KivoDesktopFace : public KivoDesktopInterceptor
@@ -55,4 +56,14 @@ QStringList KivoOsCompatTesting::openedFolders()
 void KivoOsCompatTesting::setDesktopAnswer(bool succeeds)
 {
     face().succeeds = succeeds;
+}
+
+bool KivoOsCompatTesting::applyTimeScaleFromEnvironment()
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("RILO_TIME_SCALE").toDouble(&ok);
+    if (!ok || !(scale > 0.0))
+        return false;
+    kivoSetTimeScale(scale);
+    return true;
 }

@@ -1,4 +1,4 @@
-#include "platform/analytics/sensorsanalyticstesting.h"
+#include "platform/analytics/testing/sensorsanalyticstesting.h"
 
 #include "platform/analytics/sensorsanalyticsstate.h"
 

@@ -1,4 +1,4 @@
-#include "platform/kivomeetingroom/kivomeetingroomtesting.h"
+#include "platform/kivomeetingroom/testing/kivomeetingroomtesting.h"
 
 #include "platform/kivomeetingroom/kivoaudiocapturer.h"
 #include "platform/kivomeetingroom/kivomeetingroombase.h"

@@ -1,4 +1,4 @@
-#include "platform/kivoqrencode/kivoqrencodetesting.h"
+#include "platform/kivoqrencode/testing/kivoqrencodetesting.h"
 
 #include "platform/kivoqrencode/kivoqrencodeinterceptor.h"
 

@@ -1,6 +1,6 @@
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 
-#include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
+#include "platform/kivoroomengine/testing/kivoroomengineinterceptortesting.h"
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"

@@ -13,6 +13,7 @@
 #include "platform/kivoappdc/kivoappdcinterceptor.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -77,6 +78,9 @@ public:
     static void setMemberSearchValues(quint32 searchId, quint32 count);
     static void setVerificationCode(const QString &code);  // next codes "sent" use this text
     static void setInitDelayMs(int ms);
+    // The time the library's log writer stamps on its lines (an invalid value returns to the
+    // real clock).
+    static void setLoggerNow(const QDateTime &now);
 
     // Record conversions used by the face and the tests.
     static KivoMemberRecord memberRecordFromMap(const QVariantMap &map);

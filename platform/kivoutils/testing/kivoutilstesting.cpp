@@ -1,4 +1,4 @@
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 
 #include "platform/kivoutils/kivodialog.h"
 #include "platform/kivoutils/kivoindicator.h"

@@ -1,6 +1,7 @@
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 
 #include "platform/kivoappdc/kivoappdcengine.h"
+#include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
@@ -310,6 +311,11 @@ void KivoAppDCTesting::setInitDelayMs(int ms)
 {
     QMutexLocker lock(&KivoAppDCState::instance().mutex);
     KivoAppDCState::instance().initDelayMs = ms;
+}
+
+void KivoAppDCTesting::setLoggerNow(const QDateTime &now)
+{
+    KivoAppDCLogger::instance().setFixedNow(now);
 }
 
 KivoMemberRecord KivoAppDCTesting::memberRecordFromMap(const QVariantMap &map)

@@ -1,7 +1,7 @@
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 
 #include "platform/kivoroomengine/kivodevicemanager.h"
-#include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
+#include "platform/kivoroomengine/testing/kivoroomengineinterceptortesting.h"
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"

@@ -1,4 +1,4 @@
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 
 #include "platform/kivowhiteboard/kivowhiteboardinterceptor.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"

@@ -1,6 +1,6 @@
-#include "platform/kivoroomengine/kivoroomengineinterceptortesting.h"
+#include "platform/kivoroomengine/testing/kivoroomengineinterceptortesting.h"
 
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 
 #include <QMutexLocker>
 #include <QRect>

@@ -1,0 +1,491 @@
+#include "platform/kivoroomengine/kivojanusmedia.h"
+
+#include "platform/kivoroomengine/kivojanussession.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QJsonArray>
+#include <QMutex>
+#include <QTimer>
+
+namespace {
+const char kModule[] = "RoomEngine";
+const QString kRequest = QStringLiteral("request");
+// Audio levels come every 100 ms while sound arrives.
+constexpr qint64 kSilentMs = 500;
+
+QJsonObject jsepOf(const QString &type, const QString &sdp)
+{
+    return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdp}};
+}
+} // namespace
+
+// What the own stream's frame thread reaches: the publisher, while it may send video.
+struct KivoJanusOwnFrames
+{
+    QMutex lock;
+    KivoWebRtcPeer *peer = nullptr;
+    bool video = true;
+};
+
+KivoJanusMedia::KivoJanusMedia(KivoStreamManager *streams, const Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_streams(streams)
+    , m_settings(settings)
+    , m_own(std::make_shared<KivoJanusOwnFrames>())
+    , m_watch(new QTimer(this))
+{
+    m_clock.start();
+    m_watch->setInterval(qMax(100, qMin(m_settings.stallMs, m_settings.statsMs) / 4));
+    connect(m_watch, &QTimer::timeout, this, &KivoJanusMedia::checkStreams);
+    if (m_streams) {
+        connect(m_streams, &KivoStreamManager::streamAdded, this, [this](const QString &, const QString &userId) {
+            if (userId == m_grant.memberId)
+                wireOwnStream();
+            else
+                updateSubscriptions();
+        });
+        connect(m_streams, &KivoStreamManager::streamRemoved, this, [this] { updateSubscriptions(); });
+    }
+}
+
+KivoJanusMedia::~KivoJanusMedia()
+{
+    leave();
+}
+
+bool KivoJanusMedia::available(QString *why)
+{
+    return KivoWebRtcPeer::available(why);
+}
+
+void KivoJanusMedia::join(const Grant &grant)
+{
+    leave();
+    m_grant = grant;
+    QString why;
+    if (!available(&why)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no media: %s", qUtf8Printable(why));
+        QTimer::singleShot(0, this, [this, why] { emit ended(why); });
+        return;
+    }
+    KIVO_LOG(kModule, "[%s][%s] media room %lld at %s", static_cast<long long>(grant.room),
+             qUtf8Printable(grant.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    m_session = new KivoJanusSession(this);
+    connect(m_session, &KivoJanusSession::ready, this, &KivoJanusMedia::onSessionReady);
+    connect(m_session, &KivoJanusSession::closed, this, [this](const QString &why) { end(why); });
+    connect(m_session, &KivoJanusSession::handleEvent, this, &KivoJanusMedia::onHandleEvent);
+    m_session->open(grant.url);
+    m_watch->start();
+    wireOwnStream();
+}
+
+void KivoJanusMedia::leave()
+{
+    m_watch->stop();
+    disconnect(m_ownFrames);
+    for (const qint64 feed : m_subscriptions.keys())
+        unsubscribe(feed);
+    {
+        // A frame being pushed is finished before the publisher goes.
+        QMutexLocker lock(&m_own->lock);
+        m_own->peer = nullptr;
+    }
+    if (m_publisher) {
+        m_publisher->stop();
+        delete m_publisher;
+        m_publisher = nullptr;
+    }
+    if (m_session) {
+        m_session->disconnect(this);
+        delete m_session;
+        m_session = nullptr;
+    }
+    const bool hadFeeds = !m_feeds.isEmpty();
+    m_feeds.clear();
+    m_watched.clear();
+    m_playing.clear();
+    m_stopped.clear();
+    m_publisherHandle = 0;
+    m_privateId = 0;
+    m_published = false;
+    if (hadFeeds)
+        emit feedsChanged();
+}
+
+bool KivoJanusMedia::isJoined() const { return m_session && m_session->isReady(); }
+
+void KivoJanusMedia::setSending(bool video, bool audio)
+{
+    {
+        QMutexLocker lock(&m_own->lock);
+        m_own->video = video;
+    }
+    m_sendAudio = audio;
+    if (m_publisher)
+        m_publisher->setAudioSending(audio);
+}
+
+bool KivoJanusMedia::isPublishing() const { return m_published; }
+
+QStringList KivoJanusMedia::feedMembers() const
+{
+    QStringList members = m_feeds.values();
+    members.sort();
+    return members;
+}
+
+QStringList KivoJanusMedia::receivedMembers() const
+{
+    QStringList members;
+    for (const Subscription &s : m_subscriptions)
+        members.append(s.memberId);
+    members.sort();
+    return members;
+}
+
+KivoWebRtcPeer::Settings KivoJanusMedia::peerSettings() const
+{
+    KivoWebRtcPeer::Settings peer = m_settings.peer;
+    if (peer.localAddresses.isEmpty() && m_session)
+        peer.localAddresses = QStringList{m_session->localAddress()};
+    return peer;
+}
+
+void KivoJanusMedia::wireOwnStream()
+{
+    if (!m_streams || m_grant.memberId.isEmpty() || m_ownFrames)
+        return;
+    const auto own = m_streams->queryUserStream(m_grant.memberId, true);
+    if (!own)
+        return;
+    // Frames come on the capture's thread; they reach the publisher under the lock the GUI
+    // thread takes to change it.
+    const auto target = m_own;
+    m_ownFrames = connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(),
+                          [target](const QImage &frame, int, bool) {
+                              QMutexLocker lock(&target->lock);
+                              if (target->peer && target->video)
+                                  target->peer->pushVideoFrame(frame);
+                          }, Qt::DirectConnection);
+}
+
+void KivoJanusMedia::onSessionReady()
+{
+    m_session->attach([this](const KivoJanusSession::Answer &a) {
+        if (!a.ok) {
+            emit refused(a.code, a.error);
+            return;
+        }
+        m_publisherHandle = qint64(a.data.value(QStringLiteral("id")).toDouble());
+        const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
+                               {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId},
+                               {QStringLiteral("token"), m_grant.token}};
+        m_session->message(m_publisherHandle, body, {}, [this](const KivoJanusSession::Answer &joined) {
+            if (!joined.ok) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media room refused the member: %d", joined.code);
+                emit refused(joined.code, joined.error);
+                return;
+            }
+            m_privateId = qint64(joined.data.value(QStringLiteral("private_id")).toDouble());
+            takePublishers(joined.data.value(QStringLiteral("publishers")).toArray());
+            if (m_settings.publish)
+                startPublisher();
+        });
+    });
+}
+
+void KivoJanusMedia::startPublisher()
+{
+    m_publisher = new KivoWebRtcPeer(KivoWebRtcPeer::Role::Publisher, peerSettings(), this);
+    m_publisher->setAudioSending(m_sendAudio);
+    connect(m_publisher, &KivoWebRtcPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
+        const QJsonObject body{{kRequest, QStringLiteral("publish")}, {QStringLiteral("audiocodec"), QStringLiteral("opus")},
+                               {QStringLiteral("videocodec"), QStringLiteral("vp8")}};
+        m_session->message(m_publisherHandle, body, jsepOf(type, sdp), [this](const KivoJanusSession::Answer &a) {
+            if (!a.ok || !m_publisher) {
+                emit refused(a.code, a.error);
+                return;
+            }
+            m_publisher->setRemoteDescription(QStringLiteral("answer"), a.jsep.value(QStringLiteral("sdp")).toString());
+        });
+    });
+    connect(m_publisher, &KivoWebRtcPeer::localCandidate, this, [this](int mline, const QString &candidate) {
+        m_session->trickle(m_publisherHandle, mline, candidate);
+    });
+    connect(m_publisher, &KivoWebRtcPeer::connected, this, [this] {
+        m_published = true;
+        KIVO_LOG(kModule, "[%s][%s] own streams published");
+        emit published();
+    });
+    connect(m_publisher, &KivoWebRtcPeer::failed, this, [](const QString &why) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] publishing: %s", qUtf8Printable(why));
+    });
+    connect(m_publisher, &KivoWebRtcPeer::statsReady, this, [this](const QVariantMap &quality) {
+        if (const auto own = m_streams ? m_streams->queryUserStream(m_grant.memberId, true) : nullptr) {
+            own->setAutomaticQuality(false);
+            own->setQualityDetails(quality);
+        }
+    });
+    if (m_publisher->start()) {
+        QMutexLocker lock(&m_own->lock);
+        m_own->peer = m_publisher;
+    }
+}
+
+void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
+{
+    bool changed = false;
+    for (const QJsonValue &v : publishers) {
+        const QJsonObject p = v.toObject();
+        const qint64 feed = qint64(p.value(QStringLiteral("id")).toDouble());
+        const QString member = p.value(QStringLiteral("display")).toString();
+        if (!feed || member.isEmpty() || member == m_grant.memberId || m_feeds.value(feed) == member)
+            continue;
+        m_feeds.insert(feed, member);
+        KIVO_LOG(kModule, "[%s][%s] member %s publishes", qUtf8Printable(member));
+        changed = true;
+    }
+    if (changed)
+        emit feedsChanged();
+    updateSubscriptions();
+}
+
+void KivoJanusMedia::dropFeed(qint64 feed)
+{
+    unsubscribe(feed);
+    if (m_feeds.remove(feed))
+        emit feedsChanged();
+}
+
+void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJsonObject &data, const QJsonObject &jsep)
+{
+    Q_UNUSED(jsep)
+    if (kind == QLatin1String("trickle")) {
+        for (Subscription &s : m_subscriptions)
+            if (s.handle == handle && s.peer)
+                s.peer->addRemoteCandidate(data.value(QStringLiteral("sdpMLineIndex")).toInt(),
+                                           data.value(QStringLiteral("candidate")).toString());
+        if (handle == m_publisherHandle && m_publisher)
+            m_publisher->addRemoteCandidate(data.value(QStringLiteral("sdpMLineIndex")).toInt(),
+                                            data.value(QStringLiteral("candidate")).toString());
+        return;
+    }
+    if (kind == QLatin1String("hangup")) {
+        for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it)
+            if (it->handle == handle) {
+                const qint64 feed = it.key();
+                QTimer::singleShot(0, this, [this, feed] { unsubscribe(feed); updateSubscriptions(); });
+                break;
+            }
+        return;
+    }
+    if (kind != QLatin1String("event") || handle != m_publisherHandle)
+        return;
+    if (data.contains(QStringLiteral("publishers")))
+        takePublishers(data.value(QStringLiteral("publishers")).toArray());
+    for (const QString key : {QStringLiteral("unpublished"), QStringLiteral("leaving")}) {
+        const QJsonValue v = data.value(key);
+        if (v.isDouble())
+            dropFeed(qint64(v.toDouble()));
+    }
+}
+
+bool KivoJanusMedia::pulled(const QString &memberId) const
+{
+    const auto stream = m_streams ? m_streams->queryUserStream(memberId, true) : nullptr;
+    return stream && !m_stopped.contains(memberId) && (stream->isVideoActive() || stream->isAudioActive());
+}
+
+void KivoJanusMedia::updateSubscriptions()
+{
+    if (!isJoined() || !m_publisherHandle || m_privateId == 0)
+        return;
+    for (auto it = m_feeds.begin(); it != m_feeds.end(); ++it) {
+        // The stream's pull changes decide whether the feed is received.
+        if (const auto stream = m_streams->queryUserStream(it.value(), true)) {
+            if (!m_watched.contains(it.value())) {
+                m_watched.insert(it.value());
+                // A stream that played and was stopped (the seats stop hidden streams) is not
+                // pulled until it plays again.
+                const QString member = it.value();
+                connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, [this, member](int state) {
+                    if (state == 0 && m_playing.contains(member))
+                        m_stopped.insert(member);
+                    if (state != 0) {
+                        m_playing.insert(member);
+                        m_stopped.remove(member);
+                    } else {
+                        m_playing.remove(member);
+                    }
+                });
+            }
+            connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
+            connect(stream.data(), &KivoStreamModelQt::videoActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
+            connect(stream.data(), &KivoStreamModelQt::audioActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
+        }
+        const bool want = pulled(it.value());
+        if (want && !m_subscriptions.contains(it.key()))
+            subscribe(it.key());
+        else if (!want && m_subscriptions.contains(it.key()))
+            unsubscribe(it.key());
+    }
+    for (const qint64 feed : m_subscriptions.keys())
+        if (!m_feeds.contains(feed))
+            unsubscribe(feed);
+}
+
+void KivoJanusMedia::subscribe(qint64 feed)
+{
+    const QString member = m_feeds.value(feed);
+    const auto stream = m_streams->queryUserStream(member, true);
+    if (!stream)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] receiving member %s", qUtf8Printable(member));
+    Subscription s;
+    s.feed = feed;
+    s.memberId = member;
+    s.stream = stream;
+    s.lastFrameMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
+    s.lastLevelMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
+    m_subscriptions.insert(feed, s);
+    m_session->attach([this, feed](const KivoJanusSession::Answer &a) {
+        auto it = m_subscriptions.find(feed);
+        if (it == m_subscriptions.end()) {
+            if (a.ok)
+                m_session->detach(qint64(a.data.value(QStringLiteral("id")).toDouble()));
+            return;
+        }
+        if (!a.ok) {
+            m_subscriptions.erase(it);
+            return;
+        }
+        it->handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
+        const qint64 handle = it->handle;
+        const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("subscriber")},
+                               {QStringLiteral("room"), m_grant.room}, {QStringLiteral("token"), m_grant.token},
+                               {QStringLiteral("private_id"), m_privateId},
+                               {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("feed"), feed}}}}};
+        m_session->message(handle, body, {}, [this, feed, handle](const KivoJanusSession::Answer &offered) {
+            auto it = m_subscriptions.find(feed);
+            if (it == m_subscriptions.end() || it->handle != handle)
+                return;
+            if (!offered.ok || offered.jsep.isEmpty()) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s refused: %d", qUtf8Printable(it->memberId), offered.code);
+                m_session->detach(handle);
+                m_subscriptions.erase(it);
+                emit refused(offered.code, offered.error);
+                return;
+            }
+            auto *peer = new KivoWebRtcPeer(KivoWebRtcPeer::Role::Subscriber, peerSettings(), this);
+            it->peer = peer;
+            const auto stream = it->stream.toStrongRef();
+            const auto lastFrame = it->lastFrameMs;
+            const QElapsedTimer clock = m_clock;
+            peer->setFrameSink([stream, lastFrame, clock](const QImage &frame) {
+                lastFrame->store(clock.elapsed());
+                if (stream)
+                    stream->deliverFrame(frame);
+            });
+            const auto lastLevel = it->lastLevelMs;
+            peer->setLevelSink([stream, lastLevel, clock](int level) {
+                lastLevel->store(clock.elapsed());
+                if (stream)
+                    stream->updateSoundLevel(level);
+            });
+            connect(peer, &KivoWebRtcPeer::localDescription, this, [this, handle](const QString &type, const QString &sdp) {
+                m_session->message(handle, {{kRequest, QStringLiteral("start")}}, jsepOf(type, sdp), {});
+            });
+            connect(peer, &KivoWebRtcPeer::localCandidate, this, [this, handle](int mline, const QString &candidate) {
+                m_session->trickle(handle, mline, candidate);
+            });
+            const QString member = it->memberId;
+            connect(peer, &KivoWebRtcPeer::connected, this, [this, member] { emit receiving(member); });
+            connect(peer, &KivoWebRtcPeer::failed, this, [member](const QString &why) {
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s: %s", qUtf8Printable(member), qUtf8Printable(why));
+            });
+            connect(peer, &KivoWebRtcPeer::statsReady, this, [this, feed](QVariantMap quality) {
+                const auto it = m_subscriptions.constFind(feed);
+                const auto stream = it == m_subscriptions.constEnd() ? nullptr : it->stream.toStrongRef();
+                if (!stream)
+                    return;
+                if (it->stalled || quality.value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble() <= 0) {
+                    quality.insert(KivoStreamModelQt::kStreamQualityAudioBitrate, quality.value(KivoStreamModelQt::kStreamQualityVideoBitrate));
+                    quality.insert(KivoStreamModelQt::kStreamQualityVideoBitrate, 0.0);
+                    quality.insert(KivoStreamModelQt::kStreamQualityVideoFramerate, 0.0);
+                }
+                const QSize size = stream->videoSize();
+                quality.insert(KivoStreamModelQt::kStreamQualityVideoWidth, size.width());
+                quality.insert(KivoStreamModelQt::kStreamQualityVideoHeight, size.height());
+                stream->setAutomaticQuality(false);
+                stream->setQualityDetails(quality);
+            });
+            if (peer->start())
+                peer->setRemoteDescription(QStringLiteral("offer"), offered.jsep.value(QStringLiteral("sdp")).toString());
+        });
+    });
+}
+
+void KivoJanusMedia::unsubscribe(qint64 feed)
+{
+    const auto it = m_subscriptions.find(feed);
+    if (it == m_subscriptions.end())
+        return;
+    Subscription s = it.value();
+    m_subscriptions.erase(it);
+    KIVO_LOG(kModule, "[%s][%s] no longer receiving member %s", qUtf8Printable(s.memberId));
+    if (s.peer) {
+        s.peer->stop();
+        delete s.peer;
+    }
+    if (m_session && s.handle)
+        m_session->detach(s.handle);
+}
+
+void KivoJanusMedia::checkStreams()
+{
+    const qint64 now = m_clock.elapsed();
+    for (Subscription &s : m_subscriptions) {
+        if (!s.peer)
+            continue;
+        const bool stalled = now - s.lastFrameMs->load() > m_settings.stallMs;
+        if (stalled && !s.stalled) {
+            if (const auto stream = s.stream.toStrongRef()) {
+                // No frames for a while: the seats show the member's "no video" state.
+                QVariantMap quality = stream->qualityDetails();
+                quality.insert(KivoStreamModelQt::kStreamQualityVideoFramerate, 0.0);
+                quality.insert(KivoStreamModelQt::kStreamQualityVideoBitrate, 0.0);
+                stream->setAutomaticQuality(false);
+                stream->setQualityDetails(quality);
+            }
+        }
+        s.stalled = stalled;
+        // No sound for a while (the member's microphone off): its level falls to silence.
+        const auto stream = s.stream.toStrongRef();
+        if (stream && now - s.lastLevelMs->load() > kSilentMs && stream->soundLevel() != 0)
+            stream->updateSoundLevel(0);
+    }
+    if (now - m_lastStatsMs >= m_settings.statsMs) {
+        m_lastStatsMs = now;
+        collectStats();
+    }
+}
+
+void KivoJanusMedia::collectStats()
+{
+    if (m_publisher)
+        m_publisher->requestStats();
+    for (const Subscription &s : qAsConst(m_subscriptions))
+        if (s.peer)
+            s.peer->requestStats();
+}
+
+void KivoJanusMedia::end(const QString &why)
+{
+    KIVO_LOG(kModule, "[%s][%s] media ended: %s", qUtf8Printable(why));
+    QTimer::singleShot(0, this, [this, why] {
+        leave();
+        emit ended(why);
+    });
+}

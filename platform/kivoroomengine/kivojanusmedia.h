@@ -1,0 +1,131 @@
+#pragma once
+// The media face of the remote room: the own camera and microphone published in the meeting's
+// Janus VideoRoom, and the other members' streams received from it, as rilo-server granted them
+// (its "media" push: the Janus address, the media room and the member's own token).
+//
+// The member publishes under its member id (the publisher's display name), so a feed is known
+// as a member's camera stream. The own frames are those of the own camera stream of the stream
+// manager (the camera the settings chose, or the test picture), the sound a microphone or a
+// test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
+// A member's feed is received while the member's camera stream is pulled (the seats' pull
+// policy: its video or audio active, and not stopped after it played), and dropped when no
+// longer pulled, when the feed ends or the member leaves; receiving() tells when it connected
+// (the room then plays the stream); decoded frames go to that stream (latest frame only), the sound to the audio
+// output and its level to the stream (silence once no sound came for half a second). A received stream without frames for stallMs reports no
+// frame rate and bit rate (the seats show "no video"); statistics of every peer connection
+// reach the streams' quality details every statsMs.
+//
+// Janus refusing the token (433) or any other step ends in refused(); the media session closing
+// in ended(). Signals come on the GUI thread.
+
+#include "platform/kivoroomengine/kivowebrtcpeer.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSharedPointer>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+
+class KivoJanusSession;
+struct KivoJanusOwnFrames;
+class KivoStreamManager;
+class KivoStreamModelQt;
+class QTimer;
+
+class KivoJanusMedia : public QObject
+{
+    Q_OBJECT
+public:
+    struct Grant
+    {
+        QUrl url;          // Janus's WebSocket API
+        qint64 room = 0;   // the media room
+        QString token;     // the member's own token (a secret: never logged)
+        QString memberId;  // the own member id (the publisher's display name)
+    };
+    struct Settings
+    {
+        KivoWebRtcPeer::Settings peer; // empty local addresses: the one that reaches Janus
+        int stallMs = 3000;
+        int statsMs = 2000;
+        bool publish = true;
+    };
+
+    KivoJanusMedia(KivoStreamManager *streams, const Settings &settings, QObject *parent = nullptr);
+    ~KivoJanusMedia() override;
+
+    static bool available(QString *why = nullptr);
+
+    // Connects, publishes and receives as granted; a second join replaces the first.
+    void join(const Grant &grant);
+    void leave();
+    bool isJoined() const;
+    // What the own publisher sends.
+    void setSending(bool video, bool audio);
+    bool isPublishing() const;
+    // Members with a feed in the room, and those whose feed is received now.
+    QStringList feedMembers() const;
+    QStringList receivedMembers() const;
+    // Looks at the members' streams again (the engine calls it on a pull change it knows of).
+    void updateSubscriptions();
+
+signals:
+    void published();
+    void feedsChanged();
+    // A member's feed is connected and its first frame can come.
+    void receiving(const QString &memberId);
+    void refused(int code, const QString &why);
+    void ended(const QString &why);
+
+private:
+    struct Subscription
+    {
+        qint64 feed = 0;
+        qint64 handle = 0;
+        QString memberId;
+        KivoWebRtcPeer *peer = nullptr;
+        QWeakPointer<KivoStreamModelQt> stream;
+        std::shared_ptr<std::atomic<qint64>> lastFrameMs;
+        std::shared_ptr<std::atomic<qint64>> lastLevelMs;
+        bool stalled = false;
+    };
+
+    void onSessionReady();
+    void onHandleEvent(qint64 handle, const QString &kind, const QJsonObject &data, const QJsonObject &jsep);
+    void takePublishers(const QJsonArray &publishers);
+    void dropFeed(qint64 feed);
+    void startPublisher();
+    void subscribe(qint64 feed);
+    void unsubscribe(qint64 feed);
+    bool pulled(const QString &memberId) const;
+    void wireOwnStream();
+    void checkStreams();
+    void collectStats();
+    KivoWebRtcPeer::Settings peerSettings() const;
+    void end(const QString &why);
+
+    KivoStreamManager *m_streams;
+    Settings m_settings;
+    Grant m_grant;
+    KivoJanusSession *m_session = nullptr;
+    qint64 m_publisherHandle = 0;
+    qint64 m_privateId = 0;
+    KivoWebRtcPeer *m_publisher = nullptr;
+    bool m_published = false;
+    QMetaObject::Connection m_ownFrames;
+    std::shared_ptr<KivoJanusOwnFrames> m_own; // shared with the own stream's frame thread
+    bool m_sendAudio = true;
+    QHash<qint64, QString> m_feeds;            // feed id -> member id
+    QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
+    QSet<QString> m_watched; // members whose stream's play state is followed
+    QSet<QString> m_playing; // members whose stream plays
+    QSet<QString> m_stopped; // members whose stream was stopped after it played
+    QTimer *m_watch = nullptr;
+    QElapsedTimer m_clock;
+    qint64 m_lastStatsMs = 0;
+};

@@ -1,0 +1,171 @@
+#include "platform/kivoroomengine/kivojanussession.h"
+
+#include "platform/oscompat/kivolog.h"
+
+#include <QJsonDocument>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace {
+const char kModule[] = "RoomEngine";
+const QString kJanus = QStringLiteral("janus");
+} // namespace
+
+KivoJanusSession::KivoJanusSession(QObject *parent)
+    : QObject(parent)
+    , m_socket(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this))
+    , m_keepAlive(new QTimer(this))
+{
+    m_keepAlive->setInterval(25000);
+    connect(m_keepAlive, &QTimer::timeout, this, [this] {
+        // Janus acknowledges a keep-alive only; a session it forgot answers an error event.
+        send({{kJanus, QStringLiteral("keepalive")}}, {});
+    });
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &KivoJanusSession::onText);
+    connect(m_socket, &QWebSocket::disconnected, this, [this] { fail(QStringLiteral("connection to the media server closed")); });
+    connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) { fail(m_socket->errorString()); });
+    connect(m_socket, &QWebSocket::connected, this, [this] {
+        send({{kJanus, QStringLiteral("create")}}, [this](const Answer &a) {
+            if (!a.ok) {
+                fail(QStringLiteral("no media session: %1").arg(a.error));
+                return;
+            }
+            m_session = qint64(a.data.value(QStringLiteral("id")).toDouble());
+            m_keepAlive->start();
+            emit ready();
+        });
+    });
+}
+
+KivoJanusSession::~KivoJanusSession()
+{
+    m_closed = true;
+    m_waiting.clear();
+    if (m_session)
+        m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{
+            {kJanus, QStringLiteral("destroy")}, {QStringLiteral("session_id"), m_session},
+            {QStringLiteral("transaction"), QStringLiteral("bye")}}).toJson(QJsonDocument::Compact)));
+    m_socket->disconnect(this);
+    m_socket->close();
+}
+
+void KivoJanusSession::open(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Sec-WebSocket-Protocol", "janus-protocol");
+    m_socket->open(request);
+}
+
+void KivoJanusSession::close()
+{
+    fail(QStringLiteral("media session closed"));
+}
+
+bool KivoJanusSession::isReady() const { return m_session != 0 && !m_closed; }
+
+QString KivoJanusSession::localAddress() const { return m_socket->localAddress().toString(); }
+
+void KivoJanusSession::setKeepAliveInterval(int ms) { m_keepAlive->setInterval(ms); }
+
+void KivoJanusSession::attach(Done done)
+{
+    send({{kJanus, QStringLiteral("attach")}, {QStringLiteral("plugin"), QStringLiteral("janus.plugin.videoroom")}},
+         std::move(done));
+}
+
+void KivoJanusSession::detach(qint64 handle)
+{
+    if (isReady() && handle)
+        send({{kJanus, QStringLiteral("detach")}, {QStringLiteral("handle_id"), handle}}, {});
+}
+
+void KivoJanusSession::message(qint64 handle, const QJsonObject &body, const QJsonObject &jsep, Done done)
+{
+    QJsonObject request{{kJanus, QStringLiteral("message")}, {QStringLiteral("handle_id"), handle}, {QStringLiteral("body"), body}};
+    if (!jsep.isEmpty())
+        request.insert(QStringLiteral("jsep"), jsep);
+    send(request, std::move(done));
+}
+
+void KivoJanusSession::trickle(qint64 handle, int mlineIndex, const QString &candidate)
+{
+    const QJsonObject c = candidate.isEmpty()
+        ? QJsonObject{{QStringLiteral("completed"), true}}
+        : QJsonObject{{QStringLiteral("sdpMLineIndex"), mlineIndex}, {QStringLiteral("candidate"), candidate}};
+    send({{kJanus, QStringLiteral("trickle")}, {QStringLiteral("handle_id"), handle}, {QStringLiteral("candidate"), c}}, {});
+}
+
+void KivoJanusSession::send(QJsonObject request, Done done)
+{
+    if (m_closed) {
+        if (done) {
+            QTimer::singleShot(0, this, [done] { done(Answer{false, 0, QStringLiteral("media session closed"), {}, {}}); });
+        }
+        return;
+    }
+    const QString transaction = QString::number(m_nextTransaction++);
+    request.insert(QStringLiteral("transaction"), transaction);
+    if (m_session)
+        request.insert(QStringLiteral("session_id"), m_session);
+    if (done)
+        m_waiting.insert(transaction, std::move(done));
+    m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+}
+
+void KivoJanusSession::onText(const QString &text)
+{
+    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QString kind = message.value(kJanus).toString();
+    if (kind == QLatin1String("ack"))
+        return;
+    const QString transaction = message.value(QStringLiteral("transaction")).toString();
+    const qint64 sender = qint64(message.value(QStringLiteral("sender")).toDouble());
+    const QJsonObject plugin = message.value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
+    const QJsonObject jsep = message.value(QStringLiteral("jsep")).toObject();
+    const auto waiting = m_waiting.find(transaction);
+    if (transaction.isEmpty() || waiting == m_waiting.end()) {
+        if (kind == QLatin1String("event"))
+            emit handleEvent(sender, kind, plugin, jsep);
+        else if (kind == QLatin1String("trickle"))
+            emit handleEvent(sender, kind, message.value(QStringLiteral("candidate")).toObject(), {});
+        else if (sender)
+            emit handleEvent(sender, kind, message, {});
+        return;
+    }
+    const Done done = waiting.value();
+    m_waiting.erase(waiting);
+    Answer answer;
+    if (kind == QLatin1String("error")) {
+        const QJsonObject error = message.value(QStringLiteral("error")).toObject();
+        answer.code = error.value(QStringLiteral("code")).toInt();
+        answer.error = error.value(QStringLiteral("reason")).toString();
+    } else if (plugin.contains(QStringLiteral("error_code"))) {
+        answer.code = plugin.value(QStringLiteral("error_code")).toInt();
+        answer.error = plugin.value(QStringLiteral("error")).toString();
+    } else {
+        answer.ok = true;
+        answer.data = message.contains(QStringLiteral("plugindata")) ? plugin : message.value(QStringLiteral("data")).toObject();
+        answer.jsep = jsep;
+    }
+    if (!answer.ok)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media server refused: %d %s", answer.code, qUtf8Printable(answer.error));
+    done(answer);
+}
+
+void KivoJanusSession::fail(const QString &why)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_keepAlive->stop();
+    KIVO_LOG(kModule, "[%s][%s] media session ends: %s", qUtf8Printable(why));
+    const auto waiting = m_waiting;
+    m_waiting.clear();
+    for (const Done &done : waiting)
+        done(Answer{false, 0, why, {}, {}});
+    m_socket->close();
+    emit closed(why);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// One session at a Janus media server over its WebSocket API (subprotocol "janus-protocol"):
+// the session is created on open(), kept alive every 25 s, and plugin handles are attached on
+// it. Every request answers once through its callback on the GUI thread (never before the call
+// returned): the answer's "plugindata.data" (or "data") and its JSEP, or an error text and
+// code (Janus's own code or the VideoRoom's "error_code"; 0 where the connection failed).
+// Asynchronous plugin events of a handle (publishers joining and leaving, offers, "webrtcup",
+// "hangup", trickled candidates of Janus) come as handleEvent. A lost connection ends the
+// session: every waiting request answers an error and closed() is emitted once.
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QTimer;
+class QWebSocket;
+
+class KivoJanusSession : public QObject
+{
+    Q_OBJECT
+public:
+    struct Answer
+    {
+        bool ok = false;
+        int code = 0;       // the error code when !ok
+        QString error;      // why not, when !ok
+        QJsonObject data;   // the plugin's (or Janus's) data
+        QJsonObject jsep;   // the description that came with it, if any
+    };
+    using Done = std::function<void(const Answer &)>;
+
+    explicit KivoJanusSession(QObject *parent = nullptr);
+    ~KivoJanusSession() override;
+
+    // Connects and creates the session; ready() or closed() follows.
+    void open(const QUrl &url);
+    void close();
+    bool isReady() const;
+    // The own address of the connection to Janus (the interface that reaches it).
+    QString localAddress() const;
+    void setKeepAliveInterval(int ms);
+
+    // Attaches a VideoRoom handle; the answer's data holds "id".
+    void attach(Done done);
+    void detach(qint64 handle);
+    // A plugin message; events that end the transaction asynchronously answer it as well.
+    void message(qint64 handle, const QJsonObject &body, const QJsonObject &jsep, Done done);
+    // Trickles a candidate (mline index and candidate line), or the end of them when the
+    // candidate is empty.
+    void trickle(qint64 handle, int mlineIndex, const QString &candidate);
+
+signals:
+    void ready();
+    void closed(const QString &why);
+    // A plugin event of the handle without a waiting request (data, jsep), or Janus's own
+    // event of it ("trickle" with a "candidate", "webrtcup", "hangup", "media": in data).
+    void handleEvent(qint64 handle, const QString &kind, const QJsonObject &data, const QJsonObject &jsep);
+
+private:
+    void send(QJsonObject request, Done done);
+    void onText(const QString &text);
+    void fail(const QString &why);
+
+    QWebSocket *m_socket = nullptr;
+    QTimer *m_keepAlive = nullptr;
+    qint64 m_session = 0;
+    quint64 m_nextTransaction = 1;
+    QHash<QString, Done> m_waiting;
+    bool m_closed = false;
+};

@@ -1,0 +1,588 @@
+#include "platform/kivoroomengine/kivowebrtcpeer.h"
+
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QMutex>
+#include <QPointer>
+
+#include <atomic>
+#include <cmath>
+
+#define GST_USE_UNSTABLE_API
+#include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+namespace {
+const char kModule[] = "RoomEngine";
+
+bool gstReady(QString *why)
+{
+    static const QString failure = [] {
+        GError *error = nullptr;
+        if (!gst_init_check(nullptr, nullptr, &error)) {
+            const QString text = QString::fromUtf8(error ? error->message : "GStreamer could not start");
+            g_clear_error(&error);
+            return text;
+        }
+        for (const char *name : {"webrtcbin", "nicesrc", "vp8enc", "vp8dec", "opusenc", "opusdec", "rtpvp8pay",
+                                 "rtpvp8depay", "rtpopuspay", "rtpopusdepay", "appsrc", "appsink", "audiotestsrc",
+                                 "level", "videoconvert", "audioconvert", "audioresample", "valve"}) {
+            GstElementFactory *factory = gst_element_factory_find(name);
+            if (!factory)
+                return QStringLiteral("the GStreamer element %1 is missing").arg(QLatin1String(name));
+            gst_object_unref(factory);
+        }
+        return QString();
+    }();
+    if (why)
+        *why = failure;
+    return failure.isEmpty();
+}
+
+// The address of a candidate line ("candidate:F C udp P ADDRESS PORT typ ...").
+QString candidateAddress(const QString &candidate)
+{
+    return candidate.split(QLatin1Char(' ')).value(4);
+}
+
+// libnice's agent inside webrtcbin's ICE object: webrtcbin offers no way to it, so it is found
+// as the first member of the object's private part and checked to be a NiceAgent.
+GObject *niceAgentOf(GObject *ice)
+{
+    const GType agentType = g_type_from_name("NiceAgent");
+    const GType niceType = g_type_from_name("GstWebRTCNice");
+    if (!ice || !agentType || !niceType || !G_TYPE_CHECK_INSTANCE_TYPE(ice, niceType))
+        return nullptr;
+    // GstWebRTCNice { GstWebRTCICE parent; GstWebRTCNicePrivate *priv; }, the agent first in priv.
+    GTypeQuery query;
+    g_type_query(g_type_parent(niceType), &query);
+    if (query.instance_size == 0)
+        return nullptr;
+    void **priv = *reinterpret_cast<void ***>(reinterpret_cast<char *>(ice) + query.instance_size);
+    if (!priv || !*priv)
+        return nullptr;
+    auto *agent = static_cast<GObject *>(*priv);
+    return G_TYPE_CHECK_INSTANCE_TYPE(agent, agentType) ? agent : nullptr;
+}
+
+} // namespace
+
+class KivoWebRtcPeerPrivate
+{
+public:
+    KivoWebRtcPeerPrivate(KivoWebRtcPeer *q, KivoWebRtcPeer::Role role, const KivoWebRtcPeer::Settings &settings)
+        : q(q), guard(q), role(role), settings(settings)
+    {
+    }
+
+    // Runs fn on the GUI thread while the peer lives.
+    template <typename F> void post(F fn)
+    {
+        QPointer<KivoWebRtcPeer> g = guard;
+        QMetaObject::invokeMethod(q, [g, fn] { if (g) fn(g.data()); }, Qt::QueuedConnection);
+    }
+
+    bool build();
+    void configureIce();
+    void onNegotiationNeeded();
+    // An offer or answer webrtcbin made ("offer" / "answer"): set locally and handed out.
+    void onDescriptionCreated(GstPromise *promise, const char *kind);
+    void onIceCandidate(guint mline, const gchar *candidate);
+    void onPadAdded(GstPad *pad);
+    void onSample(GstAppSink *sink);
+    void onBusMessage(GstMessage *message);
+    void onStats(const GstStructure *stats);
+    void sendLocal(GstWebRTCSessionDescription *description);
+
+    KivoWebRtcPeer *q;
+    QPointer<KivoWebRtcPeer> guard;
+    KivoWebRtcPeer::Role role;
+    KivoWebRtcPeer::Settings settings;
+    GstElement *pipeline = nullptr;
+    GstElement *webrtc = nullptr;
+    GstElement *videoSource = nullptr;
+    GstElement *valve = nullptr;
+    QMutex sinkLock;
+    KivoWebRtcPeer::FrameSink frameSink;
+    KivoWebRtcPeer::LevelSink levelSink;
+    std::atomic<bool> audioSending{true};
+    std::atomic<quint64> frames{0};
+    // statistics between two requests
+    quint64 lastBytes = 0;
+    quint64 lastFrames = 0;
+    QElapsedTimer statsClock;
+};
+
+bool KivoWebRtcPeerPrivate::build()
+{
+    QString why;
+    if (!gstReady(&why)) {
+        post([why](KivoWebRtcPeer *p) { emit p->failed(why); });
+        return false;
+    }
+    QString description = QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle");
+    if (role == KivoWebRtcPeer::Role::Publisher) {
+        const QSize size = settings.videoSize.isValid() ? settings.videoSize : QSize(640, 360);
+        const int fps = qBound(1, settings.framerate, 60);
+        const QString audio = settings.microphone.isEmpty()
+            ? QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.4")
+            : QStringLiteral("pulsesrc device=\"%1\"").arg(QString(settings.microphone).remove(QLatin1Char('"')));
+        description += QStringLiteral(
+            " appsrc name=video is-live=true format=time do-timestamp=true max-buffers=2"
+            " caps=video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1"
+            " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=2 leaky=downstream"
+            " ! vp8enc deadline=1 cpu-used=8 end-usage=cbr target-bitrate=%4 keyframe-max-dist=%5 error-resilient=partitions"
+            " ! rtpvp8pay pt=96 picture-id-mode=15-bit"
+            " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc."
+            " %6 ! valve name=mute drop=false ! audioconvert ! audioresample ! queue"
+            " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
+            " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.")
+                           .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2).arg(audio);
+    }
+    GError *error = nullptr;
+    GstElement *elements = gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
+    if (!elements || error) {
+        const QString text = QString::fromUtf8(error ? error->message : "no pipeline");
+        g_clear_error(&error);
+        if (elements)
+            gst_object_unref(elements);
+        post([text](KivoWebRtcPeer *p) { emit p->failed(text); });
+        return false;
+    }
+    pipeline = gst_pipeline_new(nullptr);
+    gst_bin_add(GST_BIN(pipeline), elements);
+    webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "webrtc");
+    videoSource = gst_bin_get_by_name(GST_BIN(pipeline), "video");
+    valve = gst_bin_get_by_name(GST_BIN(pipeline), "mute");
+    if (videoSource)
+        gst_util_set_object_arg(G_OBJECT(videoSource), "leaky-type", "downstream");
+    if (valve)
+        g_object_set(valve, "drop", !audioSending.load(), nullptr);
+    configureIce();
+
+    g_signal_connect(webrtc, "on-negotiation-needed", G_CALLBACK(+[](GstElement *, gpointer self) {
+        static_cast<KivoWebRtcPeerPrivate *>(self)->onNegotiationNeeded();
+    }), this);
+    g_signal_connect(webrtc, "on-ice-candidate", G_CALLBACK(+[](GstElement *, guint mline, gchar *candidate, gpointer self) {
+        static_cast<KivoWebRtcPeerPrivate *>(self)->onIceCandidate(mline, candidate);
+    }), this);
+    g_signal_connect(webrtc, "notify::ice-gathering-state", G_CALLBACK(+[](GstElement *element, GParamSpec *, gpointer self) {
+        GstWebRTCICEGatheringState state;
+        g_object_get(element, "ice-gathering-state", &state, nullptr);
+        if (state == GST_WEBRTC_ICE_GATHERING_STATE_COMPLETE)
+            static_cast<KivoWebRtcPeerPrivate *>(self)->post([](KivoWebRtcPeer *p) { emit p->localCandidate(0, QString()); });
+    }), this);
+    g_signal_connect(webrtc, "notify::connection-state", G_CALLBACK(+[](GstElement *element, GParamSpec *, gpointer self) {
+        GstWebRTCPeerConnectionState state;
+        g_object_get(element, "connection-state", &state, nullptr);
+        auto *d = static_cast<KivoWebRtcPeerPrivate *>(self);
+        if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED)
+            d->post([](KivoWebRtcPeer *p) { emit p->connected(); });
+        else if (state == GST_WEBRTC_PEER_CONNECTION_STATE_FAILED)
+            d->post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("the media connection failed")); });
+    }), this);
+    g_signal_connect(webrtc, "pad-added", G_CALLBACK(+[](GstElement *, GstPad *pad, gpointer self) {
+        static_cast<KivoWebRtcPeerPrivate *>(self)->onPadAdded(pad);
+    }), this);
+
+    GstBus *bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, +[](GstBus *, GstMessage *message, gpointer self) {
+        static_cast<KivoWebRtcPeerPrivate *>(self)->onBusMessage(message);
+        return GST_BUS_DROP;
+    }, this, nullptr);
+    gst_object_unref(bus);
+
+    // The own streams only send; what Janus sends a publisher is nothing.
+    if (role == KivoWebRtcPeer::Role::Publisher) {
+        GArray *transceivers = nullptr;
+        g_signal_emit_by_name(webrtc, "get-transceivers", &transceivers);
+        for (guint i = 0; transceivers && i < transceivers->len; ++i)
+            g_object_set(g_array_index(transceivers, GstWebRTCRTPTransceiver *, i), "direction",
+                         GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, nullptr);
+        if (transceivers)
+            g_array_unref(transceivers);
+    }
+    statsClock.start();
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("the media pipeline did not start")); });
+        return false;
+    }
+    return true;
+}
+
+void KivoWebRtcPeerPrivate::configureIce()
+{
+    GObject *ice = nullptr;
+    g_object_get(webrtc, "ice-agent", &ice, nullptr);
+    if (!ice) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no ICE agent to configure");
+        return;
+    }
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp"))
+        g_object_set(ice, "ice-tcp", FALSE, nullptr);
+    if (GObject *agent = niceAgentOf(ice)) {
+        // No UPnP discovery (multicasts on every interface), no STUN/TURN.
+        g_object_set(agent, "upnp", FALSE, nullptr);
+    } else {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] libnice's agent not found: UPnP could not be switched off");
+    }
+    // Only the given addresses take part; an agent with none added would take every interface.
+    bool added = false;
+    for (const QString &address : qAsConst(settings.localAddresses)) {
+        if (QHostAddress(address).isNull())
+            continue;
+        gboolean ok = FALSE;
+        g_signal_emit_by_name(ice, "add-local-ip-address", address.toUtf8().constData(), &ok);
+        added = added || ok;
+    }
+    if (!added) {
+        // An address that no interface has: nothing is gathered rather than everything.
+        gboolean ok = FALSE;
+        g_signal_emit_by_name(ice, "add-local-ip-address", "192.0.2.254", &ok);
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no local address for media");
+    }
+    gst_object_unref(ice);
+}
+
+void KivoWebRtcPeerPrivate::onNegotiationNeeded()
+{
+    if (role != KivoWebRtcPeer::Role::Publisher)
+        return;
+    GstPromise *promise = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
+        static_cast<KivoWebRtcPeerPrivate *>(self)->onDescriptionCreated(p, "offer");
+    }, this, nullptr);
+    g_signal_emit_by_name(webrtc, "create-offer", nullptr, promise);
+}
+
+void KivoWebRtcPeerPrivate::sendLocal(GstWebRTCSessionDescription *description)
+{
+    g_signal_emit_by_name(webrtc, "set-local-description", description, nullptr);
+    gchar *text = gst_sdp_message_as_text(description->sdp);
+    const QString sdp = QString::fromUtf8(text);
+    g_free(text);
+    const QString type = description->type == GST_WEBRTC_SDP_TYPE_OFFER ? QStringLiteral("offer") : QStringLiteral("answer");
+    post([type, sdp](KivoWebRtcPeer *p) { emit p->localDescription(type, sdp); });
+}
+
+void KivoWebRtcPeerPrivate::onDescriptionCreated(GstPromise *promise, const char *kind)
+{
+    GstWebRTCSessionDescription *description = nullptr;
+    if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED)
+        gst_structure_get(gst_promise_get_reply(promise), kind, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
+    gst_promise_unref(promise);
+    if (!description) {
+        const QString why = QStringLiteral("no %1 could be made").arg(QLatin1String(kind));
+        post([why](KivoWebRtcPeer *p) { emit p->failed(why); });
+        return;
+    }
+    sendLocal(description);
+    gst_webrtc_session_description_free(description);
+}
+
+void KivoWebRtcPeerPrivate::onIceCandidate(guint mline, const gchar *candidate)
+{
+    const QString line = QString::fromUtf8(candidate);
+    if (!settings.localAddresses.contains(candidateAddress(line)))
+        return;
+    const int index = int(mline);
+    post([index, line](KivoWebRtcPeer *p) { emit p->localCandidate(index, line); });
+}
+
+void KivoWebRtcPeerPrivate::onPadAdded(GstPad *pad)
+{
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+        return;
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure *s = gst_caps_get_structure(caps, 0);
+    const QString media = QString::fromUtf8(gst_structure_get_string(s, "media"));
+    const QString encoding = QString::fromUtf8(gst_structure_get_string(s, "encoding-name")).toUpper();
+    gst_caps_unref(caps);
+    QString branch;
+    if (media == QLatin1String("video") && encoding == QLatin1String("VP8")) {
+        branch = QStringLiteral("queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=BGRx"
+                                " ! appsink name=frames sync=false max-buffers=1 drop=true");
+    } else if (media == QLatin1String("audio") && encoding == QLatin1String("OPUS")) {
+        const QString sink = settings.audioSink.isEmpty() ? QStringLiteral("autoaudiosink") : settings.audioSink;
+        branch = QStringLiteral("queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample"
+                                " ! level name=level interval=100000000 post-messages=true ! %1").arg(sink);
+    } else {
+        branch = QStringLiteral("fakesink");
+    }
+    GError *error = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(branch.toUtf8().constData(), TRUE, &error);
+    if (!bin) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] received %s not played: %s", qUtf8Printable(media),
+                      error ? error->message : "");
+        g_clear_error(&error);
+        return;
+    }
+    g_clear_error(&error);
+    gst_bin_add(GST_BIN(pipeline), bin);
+    if (GstElement *frames = gst_bin_get_by_name(GST_BIN(bin), "frames")) {
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = +[](GstAppSink *sink, gpointer self) {
+            static_cast<KivoWebRtcPeerPrivate *>(self)->onSample(sink);
+            return GST_FLOW_OK;
+        };
+        gst_app_sink_set_callbacks(GST_APP_SINK(frames), &callbacks, this, nullptr);
+        gst_object_unref(frames);
+    }
+    gst_element_sync_state_with_parent(bin);
+    GstPad *sinkPad = gst_element_get_static_pad(bin, "sink");
+    if (gst_pad_link(pad, sinkPad) != GST_PAD_LINK_OK)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] received %s could not be linked", qUtf8Printable(media));
+    gst_object_unref(sinkPad);
+}
+
+void KivoWebRtcPeerPrivate::onSample(GstAppSink *sink)
+{
+    GstSample *sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return;
+    const GstStructure *s = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+    int width = 0, height = 0;
+    gst_structure_get_int(s, "width", &width);
+    gst_structure_get_int(s, "height", &height);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (width > 0 && height > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const int stride = int(map.size / gsize(height));
+        if (stride >= width * 4) {
+            const QImage frame = QImage(map.data, width, height, stride, QImage::Format_RGB32).copy();
+            ++frames;
+            QMutexLocker lock(&sinkLock);
+            if (frameSink)
+                frameSink(frame);
+        }
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+}
+
+void KivoWebRtcPeerPrivate::onBusMessage(GstMessage *message)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        GError *error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        const QString text = QString::fromUtf8(error ? error->message : "media pipeline error");
+        g_clear_error(&error);
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media pipeline: %s", qUtf8Printable(text));
+        post([text](KivoWebRtcPeer *p) { emit p->failed(text); });
+        return;
+    }
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ELEMENT)
+        return;
+    const GstStructure *s = gst_message_get_structure(message);
+    if (!s || !gst_structure_has_name(s, "level"))
+        return;
+    const GValue *rms = gst_structure_get_value(s, "rms");
+    if (!rms)
+        return;
+    double loudest = -700;
+    if (G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GValueArray *channels = static_cast<GValueArray *>(g_value_get_boxed(rms));
+        for (guint i = 0; channels && i < channels->n_values; ++i)
+            loudest = qMax(loudest, g_value_get_double(g_value_array_get_nth(channels, i)));
+G_GNUC_END_IGNORE_DEPRECATIONS
+    } else if (GST_VALUE_HOLDS_LIST(rms) || GST_VALUE_HOLDS_ARRAY(rms)) {
+        const guint n = GST_VALUE_HOLDS_LIST(rms) ? gst_value_list_get_size(rms) : gst_value_array_get_size(rms);
+        for (guint i = 0; i < n; ++i)
+            loudest = qMax(loudest, g_value_get_double(GST_VALUE_HOLDS_LIST(rms) ? gst_value_list_get_value(rms, i)
+                                                                                  : gst_value_array_get_value(rms, i)));
+    }
+    // -60 dB and below is silence, 0 dB full scale.
+    const int level = qBound(0, int(std::lround((loudest + 60.0) * 100.0 / 60.0)), 100);
+    QMutexLocker lock(&sinkLock);
+    if (levelSink)
+        levelSink(level);
+}
+
+void KivoWebRtcPeerPrivate::onStats(const GstStructure *stats)
+{
+    quint64 bytes = 0;
+    quint64 packets = 0, lost = 0;
+    double rtt = -1;
+    const int fields = gst_structure_n_fields(stats);
+    for (int i = 0; i < fields; ++i) {
+        const GValue *value = gst_structure_get_value(stats, gst_structure_nth_field_name(stats, i));
+        if (!GST_VALUE_HOLDS_STRUCTURE(value))
+            continue;
+        const GstStructure *entry = gst_value_get_structure(value);
+        GstWebRTCStatsType type;
+        if (!gst_structure_get(entry, "type", GST_TYPE_WEBRTC_STATS_TYPE, &type, nullptr))
+            continue;
+        guint64 n = 0;
+        gint64 signedLost = 0;
+        double seconds = 0;
+        if (type == GST_WEBRTC_STATS_INBOUND_RTP) {
+            if (gst_structure_get_uint64(entry, "bytes-received", &n))
+                bytes += n;
+            if (gst_structure_get_uint64(entry, "packets-received", &n))
+                packets += n;
+            if (gst_structure_get_int64(entry, "packets-lost", &signedLost) && signedLost > 0)
+                lost += quint64(signedLost);
+        } else if (type == GST_WEBRTC_STATS_OUTBOUND_RTP) {
+            if (gst_structure_get_uint64(entry, "bytes-sent", &n))
+                bytes += n;
+            if (gst_structure_get_uint64(entry, "packets-sent", &n))
+                packets += n;
+        } else if (type == GST_WEBRTC_STATS_REMOTE_INBOUND_RTP) {
+            if (gst_structure_get_double(entry, "round-trip-time", &seconds) && seconds > 0)
+                rtt = qMax(rtt, seconds * 1000.0);
+            if (gst_structure_get_int64(entry, "packets-lost", &signedLost) && signedLost > 0)
+                lost += quint64(signedLost);
+        } else if (type == GST_WEBRTC_STATS_CANDIDATE_PAIR && rtt < 0) {
+            if (gst_structure_get_double(entry, "current-round-trip-time", &seconds) && seconds > 0)
+                rtt = seconds * 1000.0;
+        }
+    }
+    const double elapsed = qMax<qint64>(1, statsClock.restart()) / 1000.0;
+    const quint64 frameCount = frames;
+    const double kbits = bytes >= lastBytes ? double(bytes - lastBytes) * 8.0 / 1000.0 / elapsed : 0.0;
+    const double fps = frameCount >= lastFrames ? double(frameCount - lastFrames) / elapsed : 0.0;
+    lastBytes = bytes;
+    lastFrames = frameCount;
+    const double lossPercent = packets + lost > 0 ? 100.0 * double(lost) / double(packets + lost) : 0.0;
+    QVariantMap quality{{KivoStreamModelQt::kStreamQualityVideoBitrate, kbits},
+                        {KivoStreamModelQt::kStreamQualityVideoFramerate, fps},
+                        {KivoStreamModelQt::kStreamQualityPkgLostRate, lossPercent},
+                        {KivoStreamModelQt::kStreamQualityRtt, rtt < 0 ? 0 : int(std::lround(rtt))}};
+    post([quality](KivoWebRtcPeer *p) { emit p->statsReady(quality); });
+}
+
+KivoWebRtcPeer::KivoWebRtcPeer(Role role, const Settings &settings, QObject *parent)
+    : QObject(parent)
+    , d(new KivoWebRtcPeerPrivate(this, role, settings))
+{
+}
+
+KivoWebRtcPeer::~KivoWebRtcPeer()
+{
+    stop();
+}
+
+bool KivoWebRtcPeer::available(QString *why)
+{
+    return gstReady(why);
+}
+
+KivoWebRtcPeer::Role KivoWebRtcPeer::role() const { return d->role; }
+
+bool KivoWebRtcPeer::start()
+{
+    if (d->pipeline)
+        return true;
+    if (d->build())
+        return true;
+    stop();
+    return false;
+}
+
+void KivoWebRtcPeer::stop()
+{
+    if (!d->pipeline)
+        return;
+    gst_element_set_state(d->pipeline, GST_STATE_NULL);
+    GstBus *bus = gst_element_get_bus(d->pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    for (GstElement **element : {&d->webrtc, &d->videoSource, &d->valve})
+        if (*element) {
+            gst_object_unref(*element);
+            *element = nullptr;
+        }
+    gst_object_unref(d->pipeline);
+    d->pipeline = nullptr;
+}
+
+void KivoWebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp)
+{
+    if (!d->webrtc)
+        return;
+    GstSDPMessage *message = nullptr;
+    gst_sdp_message_new(&message);
+    const QByteArray text = sdp.toUtf8();
+    if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8 *>(text.constData()), guint(text.size()), message) != GST_SDP_OK) {
+        gst_sdp_message_free(message);
+        emit failed(QStringLiteral("the media server's description could not be read"));
+        return;
+    }
+    const bool offer = type == QLatin1String("offer");
+    GstWebRTCSessionDescription *description =
+        gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
+    GstPromise *promise = gst_promise_new();
+    g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
+    gst_promise_wait(promise);
+    gst_promise_unref(promise);
+    gst_webrtc_session_description_free(description);
+    if (offer) {
+        GstPromise *answer = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
+            static_cast<KivoWebRtcPeerPrivate *>(self)->onDescriptionCreated(p, "answer");
+        }, d.get(), nullptr);
+        g_signal_emit_by_name(d->webrtc, "create-answer", nullptr, answer);
+    }
+}
+
+void KivoWebRtcPeer::addRemoteCandidate(int mlineIndex, const QString &candidate)
+{
+    if (d->webrtc && !candidate.isEmpty())
+        g_signal_emit_by_name(d->webrtc, "add-ice-candidate", guint(mlineIndex), candidate.toUtf8().constData());
+}
+
+void KivoWebRtcPeer::pushVideoFrame(const QImage &frame)
+{
+    GstElement *source = d->videoSource;
+    if (!source || frame.isNull())
+        return;
+    const QSize size = d->settings.videoSize.isValid() ? d->settings.videoSize : QSize(640, 360);
+    QImage image = frame.size() == size ? frame : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    const gsize bytes = gsize(image.bytesPerLine()) * gsize(image.height());
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+    gst_buffer_fill(buffer, 0, image.constBits(), bytes);
+    ++d->frames;
+    gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
+}
+
+void KivoWebRtcPeer::setAudioSending(bool sending)
+{
+    d->audioSending = sending;
+    if (d->valve)
+        g_object_set(d->valve, "drop", !sending, nullptr);
+}
+
+bool KivoWebRtcPeer::isAudioSending() const { return d->audioSending; }
+
+void KivoWebRtcPeer::setFrameSink(FrameSink sink)
+{
+    QMutexLocker lock(&d->sinkLock);
+    d->frameSink = std::move(sink);
+}
+
+void KivoWebRtcPeer::setLevelSink(LevelSink sink)
+{
+    QMutexLocker lock(&d->sinkLock);
+    d->levelSink = std::move(sink);
+}
+
+void KivoWebRtcPeer::requestStats()
+{
+    if (!d->webrtc)
+        return;
+    GstPromise *promise = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
+        if (gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED)
+            static_cast<KivoWebRtcPeerPrivate *>(self)->onStats(gst_promise_get_reply(p));
+        gst_promise_unref(p);
+    }, d.get(), nullptr);
+    g_signal_emit_by_name(d->webrtc, "get-stats", nullptr, promise);
+}

@@ -1,0 +1,79 @@
+#pragma once
+// One WebRTC peer connection of the media face, made with GStreamer's webrtcbin: a publisher
+// (video frames handed in, VP8 at the size, frame rate and bit rate given; the microphone or,
+// without one, a test tone, Opus) or a subscriber (VP8 decoded to frames handed out, latest
+// frame only; Opus to the audio output, its level handed out).
+//
+// ICE: libnice's UPnP is switched off and only the given local addresses are used (candidates
+// on other addresses are neither gathered nor handed out); no STUN or TURN server, no ICE-TCP.
+// Signals come on the GUI thread. The frame and level functions run on GStreamer's threads.
+// Stopping (or destroying) the peer ends its pipeline; no function runs after it returned.
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class KivoWebRtcPeerPrivate;
+
+class KivoWebRtcPeer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Role { Publisher, Subscriber };
+    struct Settings
+    {
+        QStringList localAddresses;   // the only addresses ICE uses (empty: none, no media)
+        QSize videoSize{640, 360};    // publisher: the encoded size
+        int framerate = 15;           // publisher
+        uint bitrate = 600000;        // publisher: video bit rate, bit/s
+        QString microphone;           // publisher: a capture device (empty: a 440 Hz tone)
+        QString audioSink;            // subscriber: the audio output element (empty: automatic)
+    };
+    using FrameSink = std::function<void(const QImage &frame)>;
+    using LevelSink = std::function<void(int level)>; // 0..100
+
+    KivoWebRtcPeer(Role role, const Settings &settings, QObject *parent = nullptr);
+    ~KivoWebRtcPeer() override;
+
+    // Whether GStreamer and the elements a peer needs are there (why not, when not).
+    static bool available(QString *why = nullptr);
+
+    Role role() const;
+    // Builds and starts the pipeline; a publisher then offers (localDescription). False with
+    // failed() when it cannot be built.
+    bool start();
+    void stop();
+    // The other side's description ("offer" or "answer"); a subscriber answers an offer.
+    void setRemoteDescription(const QString &type, const QString &sdp);
+    void addRemoteCandidate(int mlineIndex, const QString &candidate);
+
+    // Publisher: a frame to send (any thread; scaled to the encoded size).
+    void pushVideoFrame(const QImage &frame);
+    // Publisher: whether the microphone (tone) goes out; off sends no audio at all.
+    void setAudioSending(bool sending);
+    bool isAudioSending() const;
+    // Subscriber: where decoded frames and audio levels go (set before start()).
+    void setFrameSink(FrameSink sink);
+    void setLevelSink(LevelSink sink);
+
+    // Asks webrtcbin for its statistics; statsReady follows with the kStreamQuality* keys
+    // of KivoStreamModelQt that could be worked out.
+    void requestStats();
+
+signals:
+    void localDescription(const QString &type, const QString &sdp);
+    // A local candidate, or the end of them (empty candidate).
+    void localCandidate(int mlineIndex, const QString &candidate);
+    void connected();
+    void failed(const QString &why);
+    void statsReady(const QVariantMap &quality);
+
+private:
+    std::unique_ptr<KivoWebRtcPeerPrivate> d;
+    friend class KivoWebRtcPeerPrivate;
+};

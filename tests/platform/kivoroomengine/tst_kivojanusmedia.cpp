@@ -1,0 +1,443 @@
+// unity-build: exclude
+// The media face against a real Janus, inside a private network namespace that the test makes
+// by starting itself again under `unshare --net` (skipped, saying why, where it cannot): `lo`
+// and a veth pair with documentation addresses, Janus bound to one of them with its ICE on
+// that interface only. Two members meet in one media room, each in a process of its own (the
+// other member is this program started once more as "peerProcess", steered over standard
+// input): each receives the other's test picture (decoded pixels of the picture's colour bars)
+// and test tone; the other's camera off stops its frames here within a bound and the stream
+// reports no video; a wrong or missing token cannot receive a feed (433); and no socket of the
+// namespace is bound outside its own addresses or to every interface.
+
+#include "platform/kivoroomengine/kivojanusmedia.h"
+#include "platform/kivoroomengine/kivojanussession.h"
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "server/rilojanusrooms.h"
+#include "tests/support/kivotestnetns.h"
+#include "tests/support/kivotestpicturecheck.h"
+
+#include <QtTest>
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace {
+const char kPeerGrant[] = "RILO_MEDIA_PEER";
+const QString kAdminKey = QStringLiteral("media-test-admin-key-0123456789");
+const QString kJanusAddress = KivoTestNetns::janusAddress();
+const QStringList kOwnAddresses{QStringLiteral("127.0.0.1"), kJanusAddress, KivoTestNetns::peerAddress()};
+constexpr int kMediaMs = 30000;
+
+KivoJanusMedia::Settings mediaSettings()
+{
+    KivoJanusMedia::Settings s;
+    // No addresses given: the one that reaches Janus.
+    s.peer.videoSize = QSize(320, 180);
+    s.peer.bitrate = 400000;
+    s.peer.audioSink = QStringLiteral("fakesink sync=true");
+    s.stallMs = 1500;
+    s.statsMs = 1000;
+    return s;
+}
+
+// One member: its stream manager (own test picture), the other member's stream, its media.
+struct Member
+{
+    explicit Member(const QString &id, const QString &other)
+        : media(&streams, mediaSettings())
+    {
+        streams.setLocalUser(id, id.toUpper());
+        own = streams.attachUserStream(id, id.toUpper(), true);
+        own->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 180)}, {kKivoStreamFramerate, 15}});
+        seen = streams.attachUserStream(other, other.toUpper(), true);
+        seen->enablePlay(true); // the other member's seat pulls its stream
+    }
+    KivoStreamManager streams;
+    QSharedPointer<KivoStreamModelQt> own;
+    QSharedPointer<KivoStreamModelQt> seen;
+    KivoJanusMedia media;
+};
+
+QJsonObject grantJson(const KivoJanusMedia::Grant &g)
+{
+    return {{"url", g.url.toString()}, {"room", g.room}, {"token", g.token}, {"member", g.memberId}};
+}
+
+KivoJanusMedia::Grant grantFrom(const QJsonObject &o)
+{
+    KivoJanusMedia::Grant g;
+    g.url = QUrl(o.value("url").toString());
+    g.room = qint64(o.value("room").toDouble());
+    g.token = o.value("token").toString();
+    g.memberId = o.value("member").toString();
+    return g;
+}
+
+// Sockets of the namespace: "proto address:port" for every bound one (/proc/net of this
+// namespace, IPv4 and IPv6).
+QStringList boundSockets()
+{
+    QStringList sockets;
+    for (const QString &proto : {QStringLiteral("tcp"), QStringLiteral("udp"), QStringLiteral("tcp6"), QStringLiteral("udp6")}) {
+        QFile f(QStringLiteral("/proc/net/") + proto);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (int i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+            if (fields.size() < 3)
+                continue;
+            const QList<QByteArray> local = fields.at(1).split(':');
+            const QByteArray hex = local.value(0);
+            QHostAddress address;
+            if (hex.size() == 8) {
+                // The address's bytes in memory order, written as a number of this machine.
+                address = QHostAddress(qFromBigEndian(qToLittleEndian(quint32(hex.toUInt(nullptr, 16)))));
+            } else if (hex.size() == 32) {
+                Q_IPV6ADDR a;
+                for (int w = 0; w < 4; ++w) {
+                    const quint32 word = quint32(hex.mid(w * 8, 8).toUInt(nullptr, 16));
+                    for (int b = 0; b < 4; ++b)
+                        a[w * 4 + b] = quint8(word >> (8 * b));
+                }
+                address = QHostAddress(a);
+            }
+            sockets.append(QStringLiteral("%1 %2:%3").arg(proto, address.toString()).arg(local.value(1).toUInt(nullptr, 16)));
+        }
+    }
+    return sockets;
+}
+
+} // namespace
+
+class TestKivoJanusMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void membersSeeAndHearEachOther();
+    void cameraOffStopsFramesAtTheOther();
+    void microphoneOffStopsSoundAtTheOther();
+    void receivingNeedsTheMembersToken_data();
+    void receivingNeedsTheMembersToken();
+    void socketsStayOnTheNamespacesAddresses();
+    void peerProcess();
+
+private:
+    void startPeer();
+    QString askPeer(const QString &command);
+
+    QTemporaryDir m_dir;
+    KivoTestNetns m_net;
+    std::unique_ptr<RiloJanusRooms> m_rooms;
+    std::unique_ptr<Member> m_a;
+    std::unique_ptr<QProcess> m_peer;
+    qint64 m_room = 0;
+};
+
+void TestKivoJanusMedia::initTestCase()
+{
+    if (qEnvironmentVariableIsSet(kPeerGrant))
+        return;
+    QString why;
+    if (!KivoTestNetns::enter(&why))
+        QSKIP(qPrintable(QStringLiteral("no private network namespace: %1").arg(why)));
+    QString reason;
+    if (!KivoJanusMedia::available(&reason))
+        QSKIP(qPrintable(reason));
+    QVERIFY(m_dir.isValid());
+    if (!m_net.startJanus(QStringLiteral(RILO_SOURCE_DIR), m_dir.filePath(QStringLiteral("janus")), kAdminKey, &why)) {
+        if (why.startsWith(QLatin1String("janus is missing")))
+            QSKIP(qPrintable(why));
+        QFAIL(qPrintable(why));
+    }
+
+    RiloJanusRooms::Settings settings;
+    settings.url = m_net.janusUrl();
+    settings.adminKey = kAdminKey;
+    settings.retryMs = 100;
+    m_rooms = std::make_unique<RiloJanusRooms>(settings);
+    m_rooms->start();
+    QTRY_VERIFY_WITH_TIMEOUT(m_rooms->isReady(), 15000);
+    std::optional<RiloJanusRooms::Result> started;
+    m_rooms->meetingStarted(QStringLiteral("m1"), [&](const RiloJanusRooms::Result &r) { started = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(started.has_value(), 10000);
+    QVERIFY2(started->ok, qPrintable(started->error));
+    m_room = started->room;
+
+    m_a = std::make_unique<Member>(QStringLiteral("a"), QStringLiteral("b"));
+    startPeer();
+    std::optional<RiloJanusRooms::Result> granted;
+    m_rooms->memberJoined(QStringLiteral("m1"), QStringLiteral("a"), [&](const RiloJanusRooms::Result &r) { granted = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
+    QVERIFY(granted->ok);
+    QSignalSpy published(&m_a->media, &KivoJanusMedia::published);
+    m_a->media.join({settings.url, m_room, granted->token, QStringLiteral("a")});
+    QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
+}
+
+void TestKivoJanusMedia::startPeer()
+{
+    std::optional<RiloJanusRooms::Result> granted;
+    m_rooms->memberJoined(QStringLiteral("m1"), QStringLiteral("b"), [&](const RiloJanusRooms::Result &r) { granted = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
+    QVERIFY(granted->ok);
+    const KivoJanusMedia::Grant grant{m_net.janusUrl(), m_room, granted->token,
+                                      QStringLiteral("b")};
+    m_peer = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kPeerGrant), QString::fromUtf8(QJsonDocument(grantJson(grant)).toJson(QJsonDocument::Compact)));
+    m_peer->setProcessEnvironment(env);
+    m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_peer->start(QCoreApplication::applicationFilePath(), {QStringLiteral("peerProcess")});
+    QVERIFY(m_peer->waitForStarted(10000));
+    QCOMPARE(askPeer(QStringLiteral("published")), QStringLiteral("ok"));
+}
+
+// One command to the other member's process; its answer line ("ok ..." or "fail ...").
+QString TestKivoJanusMedia::askPeer(const QString &command)
+{
+    m_peer->write(command.toUtf8() + '\n');
+    QElapsedTimer t;
+    t.start();
+    // Its test log lines go by; the answer is the line that starts with "@ ".
+    while (t.elapsed() < kMediaMs + 5000 && m_peer->state() == QProcess::Running) {
+        while (m_peer->canReadLine()) {
+            const QByteArray line = m_peer->readLine().trimmed();
+            if (line.startsWith("@ "))
+                return QString::fromUtf8(line.mid(2));
+        }
+        m_peer->waitForReadyRead(200);
+    }
+    return QStringLiteral("fail no answer to %1").arg(command);
+}
+
+void TestKivoJanusMedia::cleanupTestCase()
+{
+    if (m_peer) {
+        m_peer->write("quit\n");
+        if (!m_peer->waitForFinished(10000))
+            m_peer->kill();
+    }
+    m_a.reset();
+    m_rooms.reset();
+    m_net.stopJanus();
+}
+
+void TestKivoJanusMedia::membersSeeAndHearEachOther()
+{
+    // Here: the other member's picture and tone.
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == QStringList{QStringLiteral("b")}, kMediaMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10, kMediaMs);
+    const QImage frame = m_a->seen->latestFrame();
+    QCOMPARE(frame.size(), QSize(320, 180));
+    QString why;
+    QVERIFY2(KivoTestPictureCheck::showsBars(frame, &why), qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
+    // There: this member's picture and tone, as the other process decoded them.
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+}
+
+void TestKivoJanusMedia::cameraOffStopsFramesAtTheOther()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10, kMediaMs);
+    QCOMPARE(askPeer(QStringLiteral("camera 0")), QStringLiteral("ok"));
+    QElapsedTimer t;
+    t.start();
+    // Frames stop: none for a second, within a bound; the stream then reports no video.
+    quint64 count = m_a->seen->deliveredFrameCount();
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < 1000 && t.elapsed() < 5000) {
+        QTest::qWait(50);
+        if (m_a->seen->deliveredFrameCount() != count) {
+            count = m_a->seen->deliveredFrameCount();
+            still.restart();
+        }
+    }
+    QVERIFY2(still.elapsed() >= 1000, "frames kept coming after the camera was switched off");
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0, 5000);
+    // The sound goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 5000);
+    // Camera on again: frames come back.
+    QCOMPARE(askPeer(QStringLiteral("camera 1")), QStringLiteral("ok"));
+    const quint64 before = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= before + 5, kMediaMs);
+}
+
+void TestKivoJanusMedia::microphoneOffStopsSoundAtTheOther()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, kMediaMs);
+    QCOMPARE(askPeer(QStringLiteral("microphone 0")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->soundLevel(), 0, 5000);
+    // The picture goes on.
+    const quint64 frames = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= frames + 5, 5000);
+    QCOMPARE(askPeer(QStringLiteral("microphone 1")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
+}
+
+void TestKivoJanusMedia::receivingNeedsTheMembersToken_data()
+{
+    // A client without the member's token: it asks to join as a publisher first (to be given a
+    // private id), or asks for the feed straight away with no private id or a made-up one.
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("publisherFirst");
+    QTest::addColumn<qint64>("privateId");
+    QTest::newRow("wrong token, as publisher") << QStringLiteral("not-a-granted-token") << true << qint64(0);
+    QTest::newRow("missing token, as publisher") << QString() << true << qint64(0);
+    QTest::newRow("wrong token, feed only") << QStringLiteral("not-a-granted-token") << false << qint64(0);
+    QTest::newRow("missing token, made-up private id") << QString() << false << qint64(123456789);
+}
+
+void TestKivoJanusMedia::receivingNeedsTheMembersToken()
+{
+    QFETCH(QString, token);
+    QFETCH(bool, publisherFirst);
+    QFETCH(qint64, privateId);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
+    KivoJanusSession session;
+    QSignalSpy ready(&session, &KivoJanusSession::ready);
+    session.open(m_net.janusUrl());
+    QVERIFY(ready.wait(10000));
+    const auto ask = [&](const QJsonObject &body) {
+        std::optional<KivoJanusSession::Answer> attached;
+        session.attach([&](const KivoJanusSession::Answer &a) { attached = a; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(attached.has_value(), 10000); }();
+        std::optional<KivoJanusSession::Answer> answer;
+        session.message(qint64(attached->data.value("id").toDouble()), body, {},
+                        [&](const KivoJanusSession::Answer &a) { answer = a; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000); }();
+        return answer.value_or(KivoJanusSession::Answer{});
+    };
+    QJsonObject body{{"request", "join"}, {"room", m_room}};
+    if (!token.isEmpty())
+        body.insert("token", token);
+    if (publisherFirst) {
+        body.insert("ptype", "publisher");
+        body.insert("display", "intruder");
+        const KivoJanusSession::Answer joined = ask(body);
+        QVERIFY(!joined.ok);
+        QCOMPARE(joined.code, 433);
+        return;
+    }
+    // The feed of member b as member a's client knows it.
+    const KivoJanusSession::Answer listed = ask({{"request", "listparticipants"}, {"room", m_room}});
+    qint64 feed = 0;
+    for (const QJsonValue &p : listed.data.value("participants").toArray())
+        if (p.toObject().value("display").toString() == QLatin1String("b"))
+            feed = qint64(p.toObject().value("id").toDouble());
+    QVERIFY(feed != 0);
+    body.insert("ptype", "subscriber");
+    body.insert("streams", QJsonArray{QJsonObject{{"feed", feed}}});
+    if (privateId)
+        body.insert("private_id", privateId);
+    const KivoJanusSession::Answer joined = ask(body);
+    QVERIFY2(!joined.ok, QJsonDocument(joined.data).toJson().constData());
+    QCOMPARE(joined.code, 433);
+    QVERIFY(joined.jsep.isEmpty());
+}
+
+void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 1, kMediaMs);
+    const QStringList sockets = boundSockets();
+    QVERIFY(!sockets.isEmpty());
+    bool media = false;
+    for (const QString &s : sockets) {
+        const QString address = s.section(QLatin1Char(' '), 1).section(QLatin1Char(':'), 0, -2);
+        QVERIFY2(kOwnAddresses.contains(address), qPrintable(QStringLiteral("bound outside the namespace's addresses: %1").arg(s)));
+        // The clients' media: on the address that reaches Janus, outside Janus's own ports.
+        const int port = s.section(QLatin1Char(':'), -1).toInt();
+        media = media || (s.startsWith(QLatin1String("udp ")) && address == kJanusAddress && (port < 20000 || port > 20199));
+    }
+    QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
+}
+
+// The other member (this program started again with a grant): publishes its test picture and
+// tone, receives member a, and answers commands on standard input, one line each:
+//   published   "ok" once its own streams are published
+//   seen        "ok" once member a's picture and tone arrived here
+//   camera 0|1  switches its camera off or on; "ok"
+//   microphone 0|1  switches its microphone off or on; "ok"
+//   quit        ends
+void TestKivoJanusMedia::peerProcess()
+{
+    if (!qEnvironmentVariableIsSet(kPeerGrant))
+        QSKIP("runs as the other member's process only");
+    const KivoJanusMedia::Grant grant = grantFrom(QJsonDocument::fromJson(qgetenv(kPeerGrant)).object());
+    Member b(grant.memberId, QStringLiteral("a"));
+    QSignalSpy published(&b.media, &KivoJanusMedia::published);
+    b.media.join(grant);
+    const auto answer = [](const QString &text) {
+        std::cout << "@ " << text.toStdString() << std::endl;
+    };
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    bool quit = false;
+    bool camera = true;
+    bool microphone = true;
+    QByteArray pending;
+    connect(&input, &QSocketNotifier::activated, this, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (n <= 0) {
+            quit = true;
+            return;
+        }
+        pending.append(buffer, int(n));
+    });
+    while (!quit) {
+        QTest::qWait(20);
+        const int end = pending.indexOf('\n');
+        if (end < 0)
+            continue;
+        const QString command = QString::fromUtf8(pending.left(end)).trimmed();
+        pending.remove(0, end + 1);
+        if (command == QLatin1String("quit")) {
+            quit = true;
+        } else if (command == QLatin1String("published")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!published.isEmpty(), kMediaMs);
+            answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("seen")) {
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < kMediaMs && (b.seen->deliveredFrameCount() < 10 || b.seen->soundLevel() < 30))
+                QTest::qWait(50);
+            const QImage frame = b.seen->latestFrame();
+            QString why;
+            const bool bars = KivoTestPictureCheck::showsBars(frame, &why);
+            answer(frame.size() == QSize(320, 180) && bars && b.seen->soundLevel() >= 30
+                       ? QStringLiteral("ok")
+                       : QStringLiteral("fail %1 frames, %2, level %3")
+                             .arg(b.seen->deliveredFrameCount()).arg(why).arg(b.seen->soundLevel()));
+        } else if (command.startsWith(QLatin1String("camera "))) {
+            camera = command.endsWith(QLatin1Char('1'));
+            b.media.setSending(camera, microphone);
+            answer(QStringLiteral("ok"));
+        } else if (command.startsWith(QLatin1String("microphone "))) {
+            microphone = command.endsWith(QLatin1Char('1'));
+            b.media.setSending(camera, microphone);
+            answer(QStringLiteral("ok"));
+        } else {
+            answer(QStringLiteral("fail unknown command"));
+        }
+    }
+}
+
+QTEST_MAIN(TestKivoJanusMedia)
+#include "tst_kivojanusmedia.moc"

@@ -1,0 +1,42 @@
+#pragma once
+// One client process of the networked road tests (tests/server/riloclientdriver): the program's
+// own objects offscreen, with a HOME, XDG and per-user folders of its own under a root folder,
+// using the backend server given; steered over its standard input, one command per line, with
+// one answer line ("@ ok ..." / "@ fail ...") per command. Killed when still running at the end.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+
+class KivoTestDriverClient
+{
+public:
+    KivoTestDriverClient(const QString &name, const QString &program);
+    ~KivoTestDriverClient();
+
+    bool start(const QString &root, const QUrl &server);
+    void send(const QString &command);
+    // The next answer line ("ok ..." or "fail ..."); "fail no answer from NAME" when none came.
+    QString answer();
+    QString ask(const QString &command);
+    // Starts the program and signs in on its password page: "ok", or the failing answer.
+    QString startSignedIn(const QString &mail, const QString &password);
+    // This client (the host) schedules SUBJECT inviting the guest, starts it, the guest joins,
+    // and both list both members: "ok", or the first failing answer.
+    QString meetWith(KivoTestDriverClient &guest, const QString &subject, const QString &hostId, const QString &guestId,
+                     const QString &guestMail);
+    bool quit();
+    // Ends the process at once, as a crash or a kill does.
+    bool killHard();
+
+    // Another person's account gets a password the way a user resets one: a mail code (read
+    // from the server's outbox file), then the reset, over a connection of its own.
+    static bool givePassword(const QUrl &server, const QString &outbox, const char *mail, const char *password);
+
+private:
+    QString m_name;
+    QString m_program;
+    QProcess m_process;
+    QByteArray m_buffer;
+};

@@ -1,0 +1,118 @@
+#include "tests/support/kivotestnetns.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+const char kInside[] = "RILO_TEST_NETNS";
+
+bool run(const QString &program, const QStringList &args, QString *output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool ok = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (output)
+        *output = QStringLiteral("%1 %2: %3").arg(program, args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAll()).trimmed());
+    return ok;
+}
+} // namespace
+
+QString KivoTestNetns::janusAddress() { return QStringLiteral("192.0.2.1"); }
+
+QString KivoTestNetns::peerAddress() { return QStringLiteral("192.0.2.2"); }
+
+bool KivoTestNetns::enter(QString *why)
+{
+    if (qEnvironmentVariableIsSet(kInside)) {
+        const QList<QStringList> steps{
+            {"link", "set", "lo", "up"},
+            {"link", "add", "rilo0", "type", "veth", "peer", "name", "rilo1"},
+            {"addr", "add", janusAddress() + "/24", "dev", "rilo0"},
+            {"addr", "add", peerAddress() + "/24", "dev", "rilo1"},
+            {"link", "set", "rilo0", "up"},
+            {"link", "set", "rilo1", "up"},
+        };
+        for (const QStringList &step : steps)
+            if (!run(QStringLiteral("ip"), step, why))
+                return false;
+        return true;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("ip")).isEmpty()) {
+        *why = QStringLiteral("unshare or ip is missing");
+        return false;
+    }
+    if (!run(QStringLiteral("unshare"), {"--net", "--", "ip", "link", "add", "rilo0", "type", "veth", "peer", "name", "rilo1"}, why))
+        return false;
+    qputenv(kInside, "1");
+    QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    std::vector<QByteArray> args{"unshare", "--net", "--", self};
+    for (const QString &a : QCoreApplication::arguments().mid(1))
+        args.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execvp("unshare", argv.data());
+    *why = QStringLiteral("unshare could not be started");
+    return false;
+}
+
+KivoTestNetns::~KivoTestNetns()
+{
+    stopJanus();
+}
+
+bool KivoTestNetns::startJanus(const QString &sourceDir, const QString &folder, const QString &adminKey, QString *why)
+{
+    const QString janus = QStandardPaths::findExecutable(QStringLiteral("janus"));
+    if (janus.isEmpty()) {
+        *why = QStringLiteral("janus is missing (Debian package janus)");
+        return false;
+    }
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RILO_JANUS_ADMIN_KEY"), adminKey);
+    writer.setProcessEnvironment(env);
+    writer.start(QStringLiteral("bash"), {sourceDir + QStringLiteral("/scripts/janus-config"), folder, "--ws",
+                                          janusAddress() + ":8188", "--rtp-ports", "20000-20199", "--ice-interfaces",
+                                          "rilo0", "--interface", janusAddress()});
+    if (!writer.waitForFinished(30000) || writer.exitCode() != 0) {
+        *why = QStringLiteral("janus-config: ") + QString::fromUtf8(writer.readAllStandardError());
+        return false;
+    }
+    m_janus = std::make_unique<QProcess>();
+    m_janus->setProcessChannelMode(QProcess::MergedChannels);
+    m_janus->setStandardOutputFile(QFileInfo(folder).absolutePath() + QStringLiteral("/janus.log"));
+    m_janus->start(janus, {"-C", folder + "/janus.jcfg", "-F", folder});
+    if (!m_janus->waitForStarted(5000)) {
+        *why = QStringLiteral("janus did not start");
+        return false;
+    }
+    return true;
+}
+
+void KivoTestNetns::stopJanus()
+{
+    if (!m_janus)
+        return;
+    m_janus->terminate();
+    if (!m_janus->waitForFinished(10000))
+        m_janus->kill();
+    m_janus->waitForFinished(5000);
+    m_janus.reset();
+}
+
+QUrl KivoTestNetns::janusUrl() const
+{
+    return QUrl(QStringLiteral("ws://%1:8188").arg(janusAddress()));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A private network namespace for the networked media tests, made by the test program itself:
+// started outside one, the program starts itself again under `unshare --net` (same arguments,
+// the process replaced); inside, `lo` comes up with a veth pair "rilo0"/"rilo1" holding the
+// documentation addresses janusAddress() and peerAddress() (the dummy link type may be missing).
+// Nothing sent there leaves the namespace. Where no namespace can be made (no right to, no
+// unshare or ip), enter() answers false with the reason for the test to skip.
+//
+// And Janus inside it: the config scripts/janus-config writes (WebSockets on janusAddress()
+// only, ICE on rilo0 only, the DTLS certificate made once, no STUN/TURN), started as a child.
+
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class KivoTestNetns
+{
+public:
+    // Inside: the network is up (true). Outside: starts the program again inside a namespace
+    // and does not return, or answers false with why none can be made.
+    static bool enter(QString *why);
+    static QString janusAddress(); // on rilo0, where Janus listens and gathers
+    static QString peerAddress();  // on rilo1
+
+    ~KivoTestNetns();
+    // Writes the config into `folder` (with the VideoRoom admin key) and starts Janus on
+    // janusAddress():8188; its output goes to folder/../janus.log. False with why when it
+    // cannot (no janus program: why starts with "janus is missing").
+    bool startJanus(const QString &sourceDir, const QString &folder, const QString &adminKey, QString *why);
+    void stopJanus();
+    QUrl janusUrl() const;
+
+private:
+    std::unique_ptr<QProcess> m_janus;
+};
