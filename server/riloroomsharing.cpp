@@ -338,6 +338,10 @@ void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &module
     m_sharing = state.value(QStringLiteral("sharing")).toBool();
     m_layout = state.value(QStringLiteral("layout")).toObject();
     m_canvases.clear();
-    for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it)
+    m_drawingBytes = 0;
+    for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it) {
         m_canvases.insert(it.key(), it.value());
+        for (const QJsonValue &item : it.value())
+            m_drawingBytes += itemBytes(item);
+    }
 }

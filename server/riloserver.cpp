@@ -200,9 +200,7 @@ void RiloServer::onNewConnection()
 
 bool RiloServer::allowFromAddress(QWebSocket *socket)
 {
-    const QHostAddress a = socket->peerAddress();
-    const QString address =
-        a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString()) : a.toString();
+    const QString address = RiloServerConnection::addressText(socket->peerAddress());
     const int limit = m_config.connectionsPerAddress;
     if (limit <= 0 || m_perAddress.value(address) < limit)
         return true;

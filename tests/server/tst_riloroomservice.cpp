@@ -416,6 +416,18 @@ void TestRiloRoomService::drawingLimit()
     QCOMPARE(put(kept + 1, QStringLiteral("more")).error, RiloRoom::kInvalidParam);
     QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_clear"), args({{"canvas", "Canvas_2"}})).error, 0);
     QCOMPARE(put(kept + 1, QStringLiteral("more")).error, 0);
+
+    // A room taken up again from the store counts the drawing it had.
+    QHash<QString, QJsonArray> full;
+    for (int i = 0; i < kept; ++i)
+        full[QStringLiteral("Canvas_%1").arg(i % 7)].append(QJsonObject{{"id", QStringLiteral("i%1").arg(i)}, {"fill", fill}, {"author", "1"}});
+    RiloRoomSharing restored;
+    restored.restore({}, {}, full);
+    RiloRoomSharing::Actor host;
+    host.id = kHost;
+    host.manages = host.mayOperate = true;
+    const QJsonObject one = args({{"canvas", "Canvas_0"}, {"item", QJsonObject{{"id", "late"}, {"fill", fill}}}});
+    QCOMPARE(restored.apply(host, QStringLiteral("room_canvas_put"), one).error, RiloRoom::kInvalidParam);
 }
 
 void TestRiloRoomService::eventsInOneOrder()

@@ -1,11 +1,14 @@
 #include "tools/fuzz/kivofuzzserverentries.h"
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "server/riloroomservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 #include "tools/fuzz/kivofuzzrule.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -136,7 +139,17 @@ void readFrames(const QByteArray &input)
             }
         }
     }
+    // The connections close and their members are lost once the grace time has passed: here
+    // at once (the time scale shrinks it to a millisecond), so that no room and no timer is
+    // left behind.
+    const double scale = kivoTimeScale();
+    kivoSetTimeScale(1e-9);
     server.stop();
+    kivoSetTimeScale(scale);
+    QElapsedTimer waited;
+    waited.start();
+    while (rooms.roomCount() > 0 && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 //  - fan-out: the delay from a member's send to each member's receipt of the event it causes
 //    (the chat line carries its send time; an intent's event is matched to its sender's last
 //    intent), median and 99th percentile, and the events received per second;
-//  - the server: its CPU use (percent of one core) over the sending time, and its resident
-//    memory per member (growth since start, divided by N); this program's own CPU beside it,
+//  - the server: its CPU use (percent of one core, and microseconds per event delivered) over
+//    the sending time, and its resident memory per member (growth since start, divided by N); this program's own CPU beside it,
 //    to show which side is the limit;
 //  - ratios against the smallest N of the same run.
 // The members are spread over a few threads of this program (--threads), each with its own
@@ -548,9 +548,9 @@ int main(int argc, char *argv[])
     std::printf("%d member(s) in one meeting, each sending %.2f message(s)/s (chat, microphone, camera in turn) for %d s,"
                 " rilo-server on 127.0.0.1, members on %d thread(s) of this program\n",
                 most, rate, seconds, threads);
-    std::printf("%7s | %17s %17s %9s | %17s %9s | %8s %8s %9s %9s | %7s\n", "members", "sign-in ms med/max",
-                "join ms med/max", "all in ms", "fan-out ms med/p99", "events/s", "srv cpu%", "own cpu%", "srv MiB",
-                "KiB/memb", "refused");
+    std::printf("%7s | %17s %17s %9s | %17s %9s | %8s %8s %8s %9s %9s | %7s\n", "members", "sign-in ms med/max",
+                "join ms med/max", "all in ms", "fan-out ms med/p99", "events/s", "srv cpu%", "us/event", "own cpu%",
+                "srv MiB", "KiB/memb", "refused");
     std::fflush(stdout);
     Figures base;
     int status = 0;
@@ -565,9 +565,12 @@ int main(int argc, char *argv[])
             base = f;
             base.serverCpu /= count;
         }
-        std::printf("%7d | %8.1f %8.1f %8.1f %8.1f %9.0f | %8.2f %8.2f %9.0f | %8.1f %8.1f %9.1f %9.1f | %7lld\n", count,
+        // The server's CPU time per event delivered to a member.
+        const double perEvent = f.eventsPerSecond > 0 ? f.serverCpu * 1e4 / f.eventsPerSecond : 0;
+        std::printf("%7d | %8.1f %8.1f %8.1f %8.1f %9.0f | %8.2f %8.2f %9.0f | %8.1f %8.2f %8.1f %9.1f %9.1f | %7lld\n", count,
                     f.signInMedian, f.signInSlowest, f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian, f.fanOut99,
-                    f.eventsPerSecond, f.serverCpu, f.clientCpu, f.memoryMiB, f.memoryPerMemberKiB, static_cast<long long>(f.refused));
+                    f.eventsPerSecond, f.serverCpu, perEvent, f.clientCpu, f.memoryMiB, f.memoryPerMemberKiB,
+                    static_cast<long long>(f.refused));
         std::printf("%7s   fan-out median x%.2f, server CPU per member x%.2f of the first row\n", "", f.fanOutMedian / base.fanOutMedian,
                     base.serverCpu > 0 ? f.serverCpu / count / base.serverCpu : 0.0);
         std::fflush(stdout);
