@@ -226,6 +226,7 @@ void KivoJanusMedia::startPublisher()
         if (const auto own = m_streams ? m_streams->queryUserStream(m_grant.memberId, true) : nullptr) {
             own->setAutomaticQuality(false);
             own->setQualityDetails(quality);
+            own->setNetworkQuality(quality.value(KivoStreamModelQt::kStreamQualityLevel).toInt() <= 1);
         }
     });
     if (m_publisher->start()) {
@@ -420,6 +421,7 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 quality.insert(KivoStreamModelQt::kStreamQualityVideoHeight, size.height());
                 stream->setAutomaticQuality(false);
                 stream->setQualityDetails(quality);
+                stream->setNetworkQuality(quality.value(KivoStreamModelQt::kStreamQualityLevel).toInt() <= 1);
             });
             if (peer->start())
                 peer->setRemoteDescription(QStringLiteral("offer"), offered.jsep.value(QStringLiteral("sdp")).toString());

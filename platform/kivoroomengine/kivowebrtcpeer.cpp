@@ -452,10 +452,15 @@ void KivoWebRtcPeerPrivate::onStats(const GstStructure *stats)
     lastBytes = bytes;
     lastFrames = frameCount;
     const double lossPercent = packets + lost > 0 ? 100.0 * double(lost) / double(packets + lost) : 0.0;
+    // The level the network indicator shows: 0 best .. 3 worst, by loss and round trip.
+    const int rttMs = rtt < 0 ? 0 : int(std::lround(rtt));
+    const int level = lossPercent < 1 && rttMs < 100 ? 0 : lossPercent < 3 && rttMs < 250 ? 1
+                    : lossPercent < 8 && rttMs < 500 ? 2 : 3;
     QVariantMap quality{{KivoStreamModelQt::kStreamQualityVideoBitrate, kbits},
                         {KivoStreamModelQt::kStreamQualityVideoFramerate, fps},
                         {KivoStreamModelQt::kStreamQualityPkgLostRate, lossPercent},
-                        {KivoStreamModelQt::kStreamQualityRtt, rtt < 0 ? 0 : int(std::lround(rtt))}};
+                        {KivoStreamModelQt::kStreamQualityRtt, rttMs},
+                        {KivoStreamModelQt::kStreamQualityLevel, level}};
     post([quality](KivoWebRtcPeer *p) { emit p->statsReady(quality); });
 }
 

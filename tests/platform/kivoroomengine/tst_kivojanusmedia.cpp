@@ -249,6 +249,18 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
     QString why;
     QVERIFY2(KivoTestPictureCheck::showsBars(frame, &why), qPrintable(why));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
+    // The stream's statistics come from the peer connection: what arrives, at what rate, and
+    // a good network on a veth link.
+    const auto details = [this](const QString &key) { return m_a->seen->qualityDetails().value(key).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(details(KivoStreamModelQt::kStreamQualityVideoFramerate) >= 5
+                                 && details(KivoStreamModelQt::kStreamQualityVideoBitrate) > 10, 10000);
+    QCOMPARE(details(KivoStreamModelQt::kStreamQualityVideoWidth), 320.0);
+    QCOMPARE(details(KivoStreamModelQt::kStreamQualityVideoHeight), 180.0);
+    QVERIFY(details(KivoStreamModelQt::kStreamQualityPkgLostRate) < 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->quality(), 0, 5000);
+    const auto own = [this](const QString &key) { return m_a->own->qualityDetails().value(key).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(own(KivoStreamModelQt::kStreamQualityVideoFramerate) >= 5
+                                 && own(KivoStreamModelQt::kStreamQualityVideoBitrate) > 10, 10000);
     // There: this member's picture and tone, as the other process decoded them.
     QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
 }
