@@ -136,6 +136,7 @@ private slots:
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
     void socketsStayOnTheNamespacesAddresses();
+    void aMemberLeavingEndsItsFeed();
     void peerProcess();
 
 private:
@@ -381,12 +382,25 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
     QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
 }
 
+void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.receivedMembers() == QStringList{QStringLiteral("b")}, kMediaMs);
+    QCOMPARE(askPeer(QStringLiteral("leave")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers().isEmpty(), 10000);
+    QVERIFY(m_a->media.receivedMembers().isEmpty());
+    // Its stream gets no frames any more.
+    const quint64 frames = m_a->seen->deliveredFrameCount();
+    QTest::qWait(500);
+    QCOMPARE(m_a->seen->deliveredFrameCount(), frames);
+}
+
 // The other member (this program started again with a grant): publishes its test picture and
 // tone, receives member a, and answers commands on standard input, one line each:
 //   published   "ok" once its own streams are published
 //   seen        "ok" once member a's picture and tone arrived here
 //   camera 0|1  switches its camera off or on; "ok"
 //   microphone 0|1  switches its microphone off or on; "ok"
+//   leave       leaves the media room; "ok"
 //   quit        ends
 void TestKivoJanusMedia::peerProcess()
 {
@@ -440,6 +454,9 @@ void TestKivoJanusMedia::peerProcess()
         } else if (command.startsWith(QLatin1String("camera "))) {
             camera = command.endsWith(QLatin1Char('1'));
             b.media.setSending(camera, microphone);
+            answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("leave")) {
+            b.media.leave();
             answer(QStringLiteral("ok"));
         } else if (command.startsWith(QLatin1String("microphone "))) {
             microphone = command.endsWith(QLatin1Char('1'));
