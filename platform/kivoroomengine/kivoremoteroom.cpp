@@ -626,11 +626,11 @@ void KivoRemoteRoom::startMedia()
         m_media = new KivoJanusMedia(m_engine->streamManager(), KivoJanusMedia::Settings(), this);
         // A member's media arrives: its camera stream plays (relayed to the member) unless it
         // does already.
-        connect(m_media, &KivoJanusMedia::receiving, this, [this](const QString &memberId) {
+        connect(m_media, &KivoJanusMedia::receiving, this, [this](const QString &memberId, bool mainStream) {
             const auto room = m_engine->roomManager()->currentRoom();
             const UserModel member = room ? room->queryMember(memberId) : UserModel();
-            if (member && member->streamPlayState(true) == 0)
-                member->beginPlayStream(true);
+            if (member && member->streamPlayState(mainStream) == 0)
+                member->beginPlayStream(mainStream);
         });
         connect(m_media, &KivoJanusMedia::refused, this, [](int code, const QString &why) {
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media refused: %d %s", code, qUtf8Printable(why));

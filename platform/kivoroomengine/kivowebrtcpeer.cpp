@@ -139,11 +139,13 @@ bool KivoWebRtcPeerPrivate::build()
             " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=2 leaky=downstream"
             " ! vp8enc deadline=1 cpu-used=8 end-usage=cbr target-bitrate=%4 keyframe-max-dist=%5 error-resilient=partitions"
             " ! rtpvp8pay pt=96 picture-id-mode=15-bit"
-            " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc."
-            " %6 ! valve name=mute drop=false ! audioconvert ! audioresample ! queue"
-            " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
-            " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.")
-                           .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2).arg(audio);
+            " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc.")
+                           .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2);
+        if (settings.audio)
+            description += QStringLiteral(
+                " %1 ! valve name=mute drop=false ! audioconvert ! audioresample ! queue"
+                " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
+                " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.").arg(audio);
     }
     GError *error = nullptr;
     GstElement *elements = gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);

@@ -32,6 +32,7 @@ public:
         int framerate = 15;           // publisher
         uint bitrate = 600000;        // publisher: video bit rate, bit/s
         QString microphone;           // publisher: a capture device (empty: a 440 Hz tone)
+        bool audio = true;            // publisher: sends sound at all (sharing streams do not)
         QString audioSink;            // subscriber: the audio output element (empty: automatic)
     };
     using FrameSink = std::function<void(const QImage &frame)>;

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <QHostAddress>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -135,6 +136,7 @@ private slots:
     void microphoneOffStopsSoundAtTheOther();
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
+    void sharingGoesOutAsASecondFeed();
     void socketsStayOnTheNamespacesAddresses();
     void aMemberLeavingEndsItsFeed();
     void peerProcess();
@@ -382,6 +384,33 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
     QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
 }
 
+void TestKivoJanusMedia::sharingGoesOutAsASecondFeed()
+{
+    // The other member shares (a picture: red on the left, blue on the right): a second feed,
+    // received into its sharing stream here once that plays.
+    QCOMPARE(askPeer(QStringLiteral("share 1")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == (QStringList{QStringLiteral("b"), QStringLiteral("b|aux")}), kMediaMs);
+    const auto shared = m_a->streams.queryUserStream(QStringLiteral("b"), false);
+    QVERIFY(shared);
+    shared->enablePlay(true);
+    QTRY_VERIFY_WITH_TIMEOUT(shared->deliveredFrameCount() >= 5, kMediaMs);
+    const QImage frame = shared->latestFrame();
+    QCOMPARE(frame.size(), QSize(320, 180));
+    for (const auto &[x, colour] : {std::make_pair(40, QColor(Qt::red)), std::make_pair(280, QColor(Qt::blue))}) {
+        const QColor seen = frame.pixelColor(x, 90);
+        QVERIFY2(qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40
+                     && qAbs(seen.blue() - colour.blue()) < 40,
+                 qPrintable(seen.name()));
+    }
+    // The camera feed goes on beside it.
+    const quint64 camera = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= camera + 5, 5000);
+    // Sharing ends: the feed and the sharing stream go.
+    QCOMPARE(askPeer(QStringLiteral("share 0")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == QStringList{QStringLiteral("b")}, 10000);
+    QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("b"), false));
+}
+
 void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_a->media.receivedMembers() == QStringList{QStringLiteral("b")}, kMediaMs);
@@ -400,6 +429,7 @@ void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
 //   seen        "ok" once member a's picture and tone arrived here
 //   camera 0|1  switches its camera off or on; "ok"
 //   microphone 0|1  switches its microphone off or on; "ok"
+//   share 1|0   starts (ends) sharing a picture, red on the left, blue on the right; "ok"
 //   leave       leaves the media room; "ok"
 //   quit        ends
 void TestKivoJanusMedia::peerProcess()
@@ -417,6 +447,7 @@ void TestKivoJanusMedia::peerProcess()
     bool quit = false;
     bool camera = true;
     bool microphone = true;
+    QTimer sharing;
     QByteArray pending;
     connect(&input, &QSocketNotifier::activated, this, [&] {
         char buffer[256];
@@ -454,6 +485,23 @@ void TestKivoJanusMedia::peerProcess()
         } else if (command.startsWith(QLatin1String("camera "))) {
             camera = command.endsWith(QLatin1Char('1'));
             b.media.setSending(camera, microphone);
+            answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("share 1")) {
+            // A shared picture, as the screen capture or the media player hands frames to the
+            // own sharing stream.
+            const auto aux = b.streams.attachUserStream(grant.memberId, grant.memberId.toUpper(), false);
+            aux->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 180)}});
+            aux->enablePlay(true);
+            QImage picture(320, 180, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            QPainter(&picture).fillRect(0, 0, 160, 180, Qt::red);
+            sharing.setInterval(66);
+            connect(&sharing, &QTimer::timeout, aux.data(), [aux, picture] { aux->deliverFrame(picture); });
+            sharing.start();
+            answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("share 0")) {
+            sharing.stop();
+            b.streams.detachUserStream(grant.memberId, false);
             answer(QStringLiteral("ok"));
         } else if (command == QLatin1String("leave")) {
             b.media.leave();
