@@ -449,6 +449,9 @@ void KivoJanusMedia::updateSubscriptions()
             connect(stream.data(), &KivoStreamModelQt::audioActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
         }
         const bool want = pulled(it.value());
+        const auto existing = m_subscriptions.find(it.key());
+        if (want && existing != m_subscriptions.end())
+            followVideoPull(*existing);
         if (want && !m_subscriptions.contains(it.key()))
             subscribe(it.key());
         else if (!want && m_subscriptions.contains(it.key()))
@@ -501,6 +504,9 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 emit refused(offered.code, offered.error);
                 return;
             }
+            for (const QJsonValue &v : offered.data.value(QStringLiteral("streams")).toArray())
+                if (v.toObject().value(QStringLiteral("type")).toString() == QLatin1String("video"))
+                    it->videoMid = v.toObject().value(QStringLiteral("mid")).toString();
             auto *peer = new KivoWebRtcPeer(KivoWebRtcPeer::Role::Subscriber, peerSettings(), this);
             it->peer = peer;
             const auto stream = it->stream.toStrongRef();
@@ -524,7 +530,12 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 m_session->trickle(handle, mline, candidate);
             });
             const QString member = it->memberId;
-            connect(peer, &KivoWebRtcPeer::connected, this, [this, member] { emit receiving(memberOf(member), isMainFeed(member)); });
+            connect(peer, &KivoWebRtcPeer::connected, this, [this, member, feed] {
+                const auto it = m_subscriptions.find(feed);
+                if (it != m_subscriptions.end())
+                    followVideoPull(*it);
+                emit receiving(memberOf(member), isMainFeed(member));
+            });
             connect(peer, &KivoWebRtcPeer::failed, this, [member](const QString &why) {
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s: %s", qUtf8Printable(member), qUtf8Printable(why));
             });
@@ -549,6 +560,19 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 peer->setRemoteDescription(QStringLiteral("offer"), offered.jsep.value(QStringLiteral("sdp")).toString());
         });
     });
+}
+
+void KivoJanusMedia::followVideoPull(Subscription &s)
+{
+    const auto stream = s.stream.toStrongRef();
+    if (!stream || !s.peer || s.handle <= 0 || s.videoMid.isEmpty() || stream->isVideoActive() == s.videoSent)
+        return;
+    s.videoSent = stream->isVideoActive();
+    KIVO_LOG(kModule, "[%s][%s] video of %s %s", qUtf8Printable(s.memberId), s.videoSent ? "received again" : "paused");
+    const QJsonObject body{{kRequest, QStringLiteral("configure")},
+                           {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("mid"), s.videoMid},
+                                                                              {QStringLiteral("send"), s.videoSent}}}}};
+    m_session->message(s.handle, body, {}, {});
 }
 
 void KivoJanusMedia::unsubscribe(qint64 feed)

@@ -10,7 +10,8 @@
 // ends). The own frames are those of the own camera stream of the stream
 // manager (the camera the settings chose, or the test picture), the sound a microphone or a
 // test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
-// A member's feed is received while the member's camera stream is pulled (the seats' pull
+// A stream whose seat is hidden (video not active) gets no video from Janus, only its sound,
+// until the seat shows again. A member's feed is received while the member's camera stream is pulled (the seats' pull
 // policy: its video or audio active, and not stopped after it played), and dropped when no
 // longer pulled, when the feed ends or the member leaves; receiving() tells when it connected
 // (the room then plays the stream); decoded frames go to that stream (latest frame only), the sound to the audio
@@ -97,6 +98,8 @@ private:
         std::shared_ptr<std::atomic<qint64>> lastFrameMs;
         std::shared_ptr<std::atomic<qint64>> lastLevelMs;
         bool stalled = false;
+        QString videoMid;      // the feed's video in this subscription
+        bool videoSent = true; // whether Janus sends it (the seat shows the video)
     };
 
     void onSessionReady();
@@ -114,6 +117,8 @@ private:
     QSharedPointer<KivoStreamModelQt> feedStream(const QString &display) const;
     void wireOwnStream(int which);
     void checkStreams();
+    // Asks Janus to send a subscription's video or not, as its stream's video is active.
+    void followVideoPull(Subscription &s);
     void collectStats();
     KivoWebRtcPeer::Settings peerSettings() const;
     void end(const QString &why);

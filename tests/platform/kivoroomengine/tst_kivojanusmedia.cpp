@@ -134,6 +134,7 @@ private slots:
     void membersSeeAndHearEachOther();
     void cameraOffStopsFramesAtTheOther();
     void microphoneOffStopsSoundAtTheOther();
+    void aHiddenSeatGetsNoVideo();
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
     void sharingGoesOutAsASecondFeed();
@@ -305,6 +306,19 @@ void TestKivoJanusMedia::microphoneOffStopsSoundAtTheOther()
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= frames + 5, 5000);
     QCOMPARE(askPeer(QStringLiteral("microphone 1")), QStringLiteral("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
+}
+
+void TestKivoJanusMedia::aHiddenSeatGetsNoVideo()
+{
+    // The seat pull policy hides the other member's seat: Janus stops sending its video, the
+    // sound goes on; shown again, the video comes back.
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 5, kMediaMs);
+    m_a->seen->setVideoActive(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0, 8000);
+    QVERIFY(m_a->seen->soundLevel() >= 30);
+    m_a->seen->setVideoActive(true);
+    const quint64 frames = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= frames + 5, kMediaMs);
 }
 
 void TestKivoJanusMedia::receivingNeedsTheMembersToken_data()
