@@ -45,6 +45,21 @@ bool gstReady(QString *why)
     return failure.isEmpty();
 }
 
+// Whether a sound server takes capture clients (pulsesrc can open); asked once.
+bool soundServerReachable()
+{
+    static const bool reachable = [] {
+        GstElement *probe = gst_element_factory_make("pulsesrc", nullptr);
+        if (!probe)
+            return false;
+        const bool ok = gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(probe, GST_STATE_NULL);
+        gst_object_unref(probe);
+        return ok;
+    }();
+    return reachable;
+}
+
 // The address of a candidate line ("candidate:F C udp P ADDRESS PORT typ ...").
 QString candidateAddress(const QString &candidate)
 {
@@ -130,7 +145,7 @@ bool KivoWebRtcPeerPrivate::build()
     if (role == KivoWebRtcPeer::Role::Publisher) {
         const QSize size = settings.videoSize.isValid() ? settings.videoSize : QSize(640, 360);
         const int fps = qBound(1, settings.framerate, 60);
-        const QString audio = settings.microphone.isEmpty()
+        const QString audio = settings.microphone.isEmpty() || !soundServerReachable()
             ? QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.4")
             : QStringLiteral("pulsesrc device=\"%1\"").arg(QString(settings.microphone).remove(QLatin1Char('"')));
         description += QStringLiteral(
