@@ -14,6 +14,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "server/rilojanusrooms.h"
+#include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestpicturecheck.h"
 
@@ -148,6 +149,8 @@ private:
 
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
+    KivoLogCapture m_log;
+    QString m_token; // member a's
     std::unique_ptr<RiloJanusRooms> m_rooms;
     std::unique_ptr<Member> m_a;
     std::unique_ptr<QProcess> m_peer;
@@ -191,6 +194,7 @@ void TestKivoJanusMedia::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
     QVERIFY(granted->ok);
     QSignalSpy published(&m_a->media, &KivoJanusMedia::published);
+    m_token = granted->token;
     m_a->media.join({settings.url, m_room, granted->token, QStringLiteral("a")});
     QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
 }
@@ -396,6 +400,12 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
         media = media || (s.startsWith(QLatin1String("udp ")) && address == kJanusAddress && (port < 20000 || port > 20199));
     }
     QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
+    // Every peer connection had libnice's UPnP switched off, and no secret token was logged.
+    QVERIFY(!m_log.lines().isEmpty());
+    QVERIFY(!m_log.contains(QStringLiteral("UPnP could not be switched off")));
+    QVERIFY(!m_log.contains(QStringLiteral("no local address for media")));
+    QVERIFY(!m_token.isEmpty());
+    QVERIFY(!m_log.contains(m_token));
 }
 
 void TestKivoJanusMedia::sharingGoesOutAsASecondFeed()
