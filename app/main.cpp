@@ -2,10 +2,12 @@
 // restarts itself when the interface language was changed.
 
 #include "app/kivodovanentry.h"
+#include "home/kivohomecreators.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivostartupprobe.h"
 #include "platform/oscompat/kivoterminationsignals.h"
+#include "room/kivomeetingcreators.h"
 
 #include <QProcess>
 
@@ -20,6 +22,9 @@ int main(int argc, char *argv[])
 {
     KivoDovanEntry::prepareEnvironment();
     KivoDovanEntry::connectPlatformLibraries();
+    // The parts of the meeting and home layers that the services own.
+    KivoMeetingCreators::install();
+    KivoHomeCreators::install();
 
     const QString buildName = QString::fromLatin1(kBuildName);
     const QString key = QStringLiteral("{C802BC56-0502-43A1-9EEF-F303861B298F%1}").arg(buildName);

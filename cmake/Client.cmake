@@ -1,40 +1,134 @@
-# riloclient: all client code; RiloVideoConference: the thin program around it.
-set(RILO_CLIENT_DIRS
-  app services settings room roomwindow video sharing courseware screenshare
-  chat signin home scheduling clouddisk personalcenter)
+# The client in layers, lowest first; each layer is a shared library that links only the layers
+# before it, so a call upwards does not link (-Wl,--no-undefined), and an include upwards stops
+# the build before anything is compiled (cmake/rilo-layers.pl check):
+#
+#   constants  riloconstants  header constants, UI texts, cache, protocol parser, controller support
+#   services   riloservices   core service locator, services, value records, upgrade check
+#   meeting    rilomeeting    room, room window, video, chat, sharing, screen sharing, courseware,
+#                             cloud disk, settings
+#   home       rilohome       home, sign-in, scheduling, personal centre
+#   program    riloapp        the application object; RiloVideoConference is main() around it
+#
+# A layer library exports only what the other libraries, programs and tests use of it: the list
+# cmake/exports/<library>.map, written by cmake/rilo-exports.pl from a build configured with
+# -DRILO_CLIENT_EXPORT_ALL=ON (which exports everything); everything else stays inside it.
+#
+# Where a lower layer owns or creates a part of a higher one (the services own the account and
+# room controller managers and the settings controller), it does so through the creators in
+# services/kivoservicecreators.h, which the higher layer fills.
+option(RILO_CLIENT_EXPORT_ALL "Export every symbol of the client libraries (to write their export lists)" OFF)
+set(RILO_CLIENT_LAYERS constants services meeting home program)
+set(RILO_CLIENT_LAYER_LIBRARY_constants riloconstants)
+set(RILO_CLIENT_LAYER_LIBRARY_services riloservices)
+set(RILO_CLIENT_LAYER_LIBRARY_meeting rilomeeting)
+set(RILO_CLIENT_LAYER_LIBRARY_home rilohome)
+set(RILO_CLIENT_LAYER_LIBRARY_program riloapp)
+set(RILO_CLIENT_LAYER_DIRS_constants app)
+set(RILO_CLIENT_LAYER_DIRS_services services)
+set(RILO_CLIENT_LAYER_DIRS_meeting room roomwindow video chat sharing screenshare courseware clouddisk settings)
+set(RILO_CLIENT_LAYER_DIRS_home home signin scheduling personalcenter)
+set(RILO_CLIENT_LAYER_DIRS_program)
+# Files that stay in the folder of their subsystem but belong to another layer than the folder's
+# (path without extension: the header and the source go together).
+set(RILO_CLIENT_LAYER_FILES_services
+  app/kivoanalyticsevents app/kivoupgradechecker app/kivoupgradecheckerprivate
+  app/kivoupgradeinfowindow room/kivoconditionevaluator)
+set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand)
 
-set(client_dirs)
-foreach(d IN LISTS RILO_CLIENT_DIRS)
-  list(APPEND client_dirs ${PROJECT_SOURCE_DIR}/${d})
-  file(GLOB sub_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${d}/*)
-  foreach(s IN LISTS sub_dirs)
-    if(IS_DIRECTORY ${s})
-      list(APPEND client_dirs ${s})
-    endif()
+# The layer table the include check reads, and every client file sorted into its layer.
+set(layer_table "")
+set(layer_index 0)
+set(all_client_sources)
+foreach(layer IN LISTS RILO_CLIENT_LAYERS)
+  string(APPEND layer_table "layer\t${layer_index}\t${layer}\n")
+  math(EXPR layer_index "${layer_index} + 1")
+  foreach(d IN LISTS RILO_CLIENT_LAYER_DIRS_${layer})
+    string(APPEND layer_table "dir\t${layer}\t${d}\n")
+    set(dirs ${PROJECT_SOURCE_DIR}/${d})
+    file(GLOB sub_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/${d}/*)
+    foreach(s IN LISTS sub_dirs)
+      if(IS_DIRECTORY ${s})
+        list(APPEND dirs ${s})
+      endif()
+    endforeach()
+    rilo_collect_sources(found ${dirs})
+    list(APPEND all_client_sources ${found})
+    foreach(f IN LISTS found)
+      set_property(SOURCE ${f} PROPERTY RILO_CLIENT_LAYER ${layer})
+    endforeach()
   endforeach()
 endforeach()
-rilo_collect_sources(client_sources ${client_dirs})
-list(FILTER client_sources EXCLUDE REGEX "/app/main\\.cpp$")
+foreach(layer IN LISTS RILO_CLIENT_LAYERS)
+  foreach(stem IN LISTS RILO_CLIENT_LAYER_FILES_${layer})
+    string(APPEND layer_table "file\t${layer}\t${stem}\n")
+    foreach(ext h cpp)
+      if(EXISTS ${PROJECT_SOURCE_DIR}/${stem}.${ext})
+        set_property(SOURCE ${PROJECT_SOURCE_DIR}/${stem}.${ext} PROPERTY RILO_CLIENT_LAYER ${layer})
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+set(RILO_CLIENT_LAYER_TABLE ${CMAKE_BINARY_DIR}/client-layers.txt)
+file(CONFIGURE OUTPUT ${RILO_CLIENT_LAYER_TABLE} CONTENT "${layer_table}")
+list(FILTER all_client_sources EXCLUDE REGEX "/app/main\\.cpp$")
 
 get_property(platform_libs GLOBAL PROPERTY RILO_PLATFORM_LIBS)
-
-add_library(riloclient SHARED ${client_sources})
-target_include_directories(riloclient PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(riloclient PUBLIC
-  ${platform_libs}
-  Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql Qt5::Svg Qt5::Concurrent)
-rilo_unity(riloclient)
+set(layers_below)
+set(client_libraries)
+foreach(layer IN LISTS RILO_CLIENT_LAYERS)
+  set(lib ${RILO_CLIENT_LAYER_LIBRARY_${layer}})
+  set(sources)
+  foreach(f IN LISTS all_client_sources)
+    get_property(file_layer SOURCE ${f} PROPERTY RILO_CLIENT_LAYER)
+    if(file_layer STREQUAL layer)
+      list(APPEND sources ${f})
+    endif()
+  endforeach()
+  add_library(${lib} SHARED ${sources})
+  target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${lib} PUBLIC ${layers_below} ${platform_libs}
+    Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql Qt5::Svg Qt5::Concurrent)
+  # A call into a layer above does not link. (The sanitizers' run-time is linked into programs
+  # only, so their builds leave this out.)
+  if(NOT RILO_SANITIZE AND NOT RILO_FUZZ)
+    target_link_options(${lib} PRIVATE LINKER:--no-undefined)
+  endif()
+  set(exports ${PROJECT_SOURCE_DIR}/cmake/exports/${lib}.map)
+  if(NOT RILO_CLIENT_EXPORT_ALL AND NOT RILO_SANITIZE AND NOT RILO_FUZZ AND EXISTS ${exports})
+    target_link_options(${lib} PRIVATE LINKER:--version-script=${exports})
+    set_property(TARGET ${lib} APPEND PROPERTY LINK_DEPENDS ${exports})
+  endif()
+  # An include of a layer above stops the build of the layer.
+  set(checked ${sources})
+  list(FILTER checked INCLUDE REGEX "\\.(h|cpp)$")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${lib}_layers.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${RILO_PERL} ${PROJECT_SOURCE_DIR}/cmake/rilo-layers.pl check ${RILO_CLIENT_LAYER_TABLE} ${layer} ${stamp} ${checked}
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/rilo-layers.pl ${RILO_CLIENT_LAYER_TABLE} ${checked}
+    COMMENT "Includes of the ${layer} layer"
+    VERBATIM)
+  add_custom_target(${lib}_layers DEPENDS ${stamp})
+  add_dependencies(${lib} ${lib}_layers)
+  rilo_unity(${lib})
+  list(APPEND layers_below ${lib})
+  list(APPEND client_libraries ${lib})
+endforeach()
 
 # UI text table (generated from app/kivouitexts.keys) and the embedded translations.
 include(${PROJECT_SOURCE_DIR}/cmake/UiTexts.cmake)
-rilo_add_ui_texts(riloclient)
+rilo_add_ui_texts(riloconstants)
 file(GLOB dovan_ts_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/translations/dovan_*.ts)
-rilo_add_translations(riloclient NAME dovan TS_FILES ${dovan_ts_files})
-rilo_add_qt_translations(riloclient LANGS zh_CN zh_TW ja ko MODULES qtbase qtmultimedia)
+rilo_add_translations(riloconstants NAME dovan TS_FILES ${dovan_ts_files})
+rilo_add_qt_translations(riloconstants LANGS zh_CN zh_TW ja ko MODULES qtbase qtmultimedia)
+
+# All layers, for the tests and tools that reach into any of them. Every layer is loaded, so the
+# creators of the upper layers are filled as in the program.
+add_library(riloclient INTERFACE)
+target_link_libraries(riloclient INTERFACE "-Wl,--no-as-needed" ${client_libraries} "-Wl,--as-needed")
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)
-  target_link_libraries(RiloVideoConference PRIVATE riloclient)
+  target_link_libraries(RiloVideoConference PRIVATE riloapp)
 endif()
 
 # The deployment settings file sits beside the programs.

@@ -34,8 +34,8 @@ rilo_add_translations(KivoUpgradeUtils NAME kivoutil TS_FILES ${upgrade_kivoutil
 
 # Its test face, the widget library's one in the same namespace; only the installer's tests link it.
 add_library(KivoUpgradeUtilsTesting SHARED
-  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutilstesting.cpp
-  ${PROJECT_SOURCE_DIR}/platform/kivoutils/kivoutilstesting.h)
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/testing/kivoutilstesting.cpp
+  ${PROJECT_SOURCE_DIR}/platform/kivoutils/testing/kivoutilstesting.h)
 target_link_libraries(KivoUpgradeUtilsTesting PUBLIC KivoUpgradeUtils)
 rilo_unity(KivoUpgradeUtilsTesting)
 

@@ -106,7 +106,9 @@ void KivoCoursewareModelPrivate::onSharingModuleModelReservedChanged(
             params[kCurSheetText] = sheets.at(static_cast<int>(sheet));
         if (params != before) {
             params[kSkipScrollTop] = true;
+            sheetFromRoom = true;
             q->setExcelParams(params);
+            sheetFromRoom = false;
         }
     }
     KIVO_LOG(kModule, "[%s][%s] courseware: %s scroll value changed, box value: %u to unbox value: %u",
@@ -122,13 +124,24 @@ void KivoCoursewareModelPrivate::onExcelAtionChanged()
     emit q->excelParamsChanged(params);
     emit q->excelCurrentSheetChanged(params.value(kCurSheetText).toString());
     q->setScrolledPos(0, true, params.value(kSkipScrollTop).toBool());
-    // Drawings belong to one sheet.
+    // Drawings belong to one sheet: another sheet starts without them. The member who turned to
+    // it clears them in the room too, so that they do not come back (the canvas made again, or
+    // following the room); a turn that came from the room was cleared there by its member. A
+    // change that keeps the sheet (its list filled in) keeps the drawings.
+    const int sheet = params.value(kCurSheetIndex).toInt();
+    if (sheet == shownSheet)
+        return;
+    shownSheet = sheet;
     KivoRoomService *room = KivoCoreService::instance()->roomService();
     KivoCoursewareFactory *factory = room ? room->coursewareFactory() : nullptr;
     const CoursewareModel listed = factory ? factory->queryCourseware(q->id()) : CoursewareModel();
     if (listed && listed->hasWhiteboard()) {
-        if (const WhiteboardCanvas board = listed->canvas())
-            board->clearGraphics();
+        if (const WhiteboardCanvas board = listed->canvas()) {
+            if (sheetFromRoom)
+                board->dropGraphics();
+            else
+                board->clearGraphics();
+        }
     }
 }
 
@@ -269,6 +282,7 @@ void KivoCoursewareModel::attachSharingModule(SharingModuleModel module)
                         {kSkipScrollTop, false}});
         connect(d->actions.value(kExcel).data(), &QAction::changed, d, &KivoCoursewareModelPrivate::onExcelAtionChanged);
     }
+    d->shownSheet = excelParams().value(kCurSheetIndex).toInt();
 }
 
 SharingModuleModel KivoCoursewareModel::sharingModule() const

@@ -51,6 +51,10 @@ public:
     bool openSyncFinished = false;
     QVector<QString> openSyncMembers;
     QVector<QString> openedMembers;
+    // The spreadsheet sheet whose drawings the canvas shows, and whether the sheet change under
+    // way came from the room (another member's).
+    int shownSheet = 0;
+    bool sheetFromRoom = false;
 
     // The text of "current_page" for a position.
     QString pageText(uint position) const;

@@ -19,7 +19,6 @@
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "services/kivoanalytics.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 

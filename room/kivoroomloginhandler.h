@@ -63,8 +63,8 @@ protected slots:
     void notifyUi();
 
 private:
-    // The room service wires the room manager to the protected slots.
-    friend class KivoRoomService;
+    // The room service's creators wire the room manager to the protected slots.
+    friend class KivoMeetingCreators;
 
     void onMachineAvailable(bool available);
     void finishLogout();

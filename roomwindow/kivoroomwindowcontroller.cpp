@@ -39,6 +39,10 @@
 #include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"
 #include "roomwindow/kivoroomwindowcontrollerprivate.h"
+#include "roomwindow/kivoroomwindowcontext.h"
+#include "roomwindow/kivoroomwindowdevices.h"
+#include "roomwindow/kivoroomwindowrecording.h"
+#include "roomwindow/kivoroomtoolpluginregistry.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivoconferenceservice.h"
@@ -78,6 +82,8 @@
 
 #include <algorithm>
 
+using namespace KivoRoomWindowContext;
+
 namespace {
 const char *const kModule = "RoomWindow";
 constexpr int kReasonEntered = 1;
@@ -85,10 +91,6 @@ constexpr int kReasonEnteredAgain = 2;
 constexpr int kReasonPrepared = 3;
 constexpr int kUnloadDisconnect = 1;
 constexpr int kUnloadKickout = 2;
-constexpr int kRoleHost = 1;
-constexpr int kRoleAttendee = 2;
-constexpr int kRoleAssistant = 4;
-constexpr int kRoleAdministrator = 32;
 // The meeting window: a title bar with minimise and maximise buttons, resizable by its borders.
 constexpr int kWindowFlags = KivoUtils::WindowTitleBar | KivoUtils::WindowMinMax | KivoUtils::WindowResizable;
 // The reconnect notice waits until the scenes have shown their own state.
@@ -100,55 +102,6 @@ constexpr int kScreenMargin = 10;
 constexpr int kTitleBarHeight = 24;
 // The full-screen hint stands this far above the vertical middle.
 constexpr int kFullScreenTipRise = 40;
-constexpr int kRecording = 1;
-constexpr int kFinishDiskSpace = 100;
-
-const char *flagText(bool on)
-{
-    return on ? "true" : "false";
-}
-
-KivoRoomService *roomService()
-{
-    return KivoCoreService::instance()->roomService();
-}
-
-KivoRoomManager *roomManager()
-{
-    KivoRoomService *room = roomService();
-    KivoRoomEngine *engine = room ? room->roomEngine() : nullptr;
-    return engine ? engine->roomManager() : nullptr;
-}
-
-QSharedPointer<KivoRoomModelQt> currentRoom()
-{
-    KivoRoomManager *rooms = roomManager();
-    return rooms ? rooms->currentRoom() : nullptr;
-}
-
-QSharedPointer<KivoUserModelQt> currentUser()
-{
-    KivoRoomManager *rooms = roomManager();
-    return rooms ? rooms->currentUser() : nullptr;
-}
-
-KivoRoomControllerManager *controllerManager()
-{
-    KivoRoomService *room = roomService();
-    return room ? room->roomControllerManager() : nullptr;
-}
-
-KivoSettingsController *settingsController()
-{
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    return misc ? misc->settingsController() : nullptr;
-}
-
-KivoTitleBar *titleBarOf(QWidget *view)
-{
-    auto *window = qobject_cast<KivoWindow *>(view);
-    return window ? window->titleBar() : nullptr;
-}
 
 QWidget *centralWidgetOf(QWidget *view)
 {
@@ -156,70 +109,11 @@ QWidget *centralWidgetOf(QWidget *view)
     return window ? window->centralWidget() : nullptr;
 }
 
-const QString kDeviceCamera = QStringLiteral("camera");
-const QString kDeviceMicrophone = QStringLiteral("microphone");
-const QString kDeviceSpeaker = QStringLiteral("speaker");
-// Device error codes of the device manager.
-constexpr int kErrorPrivacy = -3;
-constexpr int kErrorNoDevice = -6;
-
-KivoDeviceManager *deviceManager()
-{
-    KivoSettingsModel *settings = kivoSettingsModel();
-    return settings ? settings->deviceManager() : nullptr;
-}
-
-int lastDeviceError(const QString &device)
-{
-    KivoDeviceManager *devices = deviceManager();
-    return devices ? devices->queryLastDeviceErrorState(device) : 0;
-}
-
 void setOwnStreamQualityIgnored(bool ignore)
 {
     const QSharedPointer<KivoUserModelQt> self = currentUser();
     if (const StreamModel stream = self ? self->stream(true) : StreamModel())
         stream->ignoreQualityUpdatedSignal(ignore);
-}
-
-KivoRecordController *recordController(bool create)
-{
-    KivoRoomControllerManager *controllers = controllerManager();
-    return controllers ? controllers->controller<KivoRecordController>(create) : nullptr;
-}
-
-// What the analytics events call the record area and the own role.
-QString recordTypeName()
-{
-    KivoSettingsModel *settings = kivoSettingsModel();
-    return settings && settings->recordArea() == 0 ? QStringLiteral("screen_desktop")
-                                                   : QStringLiteral("software_window");
-}
-
-QString ownRoleName()
-{
-    const QSharedPointer<KivoUserModelQt> self = currentUser();
-    switch (self ? self->role() : 0) {
-    case kRoleHost:
-        return QStringLiteral("host");
-    case kRoleAdministrator:
-        return QStringLiteral("admin");
-    case kRoleAssistant:
-        return QStringLiteral("assistant");
-    default:
-        return QStringLiteral("attendee");
-    }
-}
-
-QString currentRoomNumber()
-{
-    const QSharedPointer<KivoRoomModelQt> room = currentRoom();
-    return room ? room->number() : QString();
-}
-
-KivoAnalytics *analytics()
-{
-    return KivoCoreService::instance()->analytics();
 }
 
 // The title in the first colour and the bracketed meeting number at its end in the second.
@@ -265,6 +159,9 @@ void hideCameraMenu()
 
 KivoRoomWindowControllerPrivate::KivoRoomWindowControllerPrivate(KivoRoomWindowController *owner)
     : q(owner)
+    , devices(std::make_unique<KivoRoomWindowDevices>(owner, this))
+    , toolPlugins(std::make_unique<KivoRoomToolPluginRegistry>(owner, this))
+    , recording(std::make_unique<KivoRoomWindowRecording>(owner, this))
 {
 }
 
@@ -391,32 +288,11 @@ void KivoRoomWindowControllerPrivate::initTitleBar()
         QObject::connect(end, &KivoToolButton::clicked, q, [this]() { endupRoom(); });
         enableEndUpRoomButton(false);
     }
-    initRecordView();
+    recording->initView();
     if (hotKeys) {
         hotKeys->enableHotKey(QStringLiteral("Q"), true, false);
         hotKeys->enableHotKey(QStringLiteral("Ctrl+M"), true, false);
     }
-}
-
-void KivoRoomWindowControllerPrivate::initRecordView()
-{
-    KivoTitleBar *titleBar = titleBarOf(q->mainView(false));
-    if (!titleBar || recordView)
-        return;
-    auto *indicator = new KivoRecordView(titleBar);
-    indicator->setObjectName(QStringLiteral("record_view"));
-    recordView = indicator;
-    titleBar->addWidget(indicator, Qt::RightDockWidgetArea);
-    indicator->hide();
-    KivoRecordController *recorder = recordController(false);
-    if (!recorder || recorder->recordState() != kRecording)
-        return;
-    // A window made while a recording runs takes over the primary window's elapsed time.
-    KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-    KivoTitleBar *primaryBar = titleBarOf(misc ? misc->primaryRoomWindow() : nullptr);
-    auto *primary = primaryBar ? primaryBar->findChild<KivoRecordView *>(QStringLiteral("record_view")) : nullptr;
-    if (primary)
-        indicator->start(primary->text());
 }
 
 void KivoRoomWindowControllerPrivate::initToolBar()
@@ -504,7 +380,7 @@ void KivoRoomWindowControllerPrivate::initToolBar()
         roomWindow->attachSpeakerSwitchAction(speakerAction);
     }
     if (const QSharedPointer<QAction> member = centralTools->action(QStringLiteral("member")))
-        member->setToolTip(self && self->role() == kRoleAttendee ? kText_attendee : kText_manage_attendee);
+        member->setToolTip(self && self->role() == kMemberRoleAttendee ? kText_attendee : kText_manage_attendee);
 
     rightTools = new KivoToolElementList(QStringLiteral("room_right_tool"), q, [](const QString &) {
         return QSharedPointer<QAction>::create(nullptr);
@@ -516,8 +392,8 @@ void KivoRoomWindowControllerPrivate::initToolBar()
     rightTools->updateByEvalInterpreter();
     QObject::connect(rightTools, &KivoToolElementList::triggered, q, &KivoRoomWindowController::onRightToolTriggered);
     // The device tools' error marks and host locks follow the devices from here on.
-    connectDeviceErrorStateForTool();
-    connectDeviceEnableStateForTool();
+    devices->connectErrorState();
+    devices->connectEnableState();
 }
 
 QString KivoRoomWindowControllerPrivate::currentSceneName() const
@@ -533,12 +409,6 @@ bool KivoRoomWindowControllerPrivate::evaluateToolCondition(const QString &condi
         return false;
     const QByteArray text = condition.toUtf8();
     return evaluateCondition(text.constData(), buildConditionContext(sceneName, multiScreenMode)) != 0;
-}
-
-KivoRecordView *KivoRoomWindowControllerPrivate::recordViewOf(KivoRoomWindowController *controller)
-{
-    KivoTitleBar *titleBar = controller ? titleBarOf(controller->mainView(false)) : nullptr;
-    return titleBar ? titleBar->findChild<KivoRecordView *>(QStringLiteral("record_view")) : nullptr;
 }
 
 void KivoRoomWindowControllerPrivate::adjustWindowSize()
@@ -622,7 +492,7 @@ void KivoRoomWindowControllerPrivate::applyPreference()
         return;
     const QSharedPointer<KivoUserModelQt> self = currentUser();
     const int role = self ? self->role() : 0;
-    if (role != kRoleAttendee) {
+    if (role != kMemberRoleAttendee) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] ignore preference for host or admin");
         return;
     }
@@ -780,7 +650,7 @@ void KivoRoomWindowControllerPrivate::endupRoom()
 
     const QSharedPointer<KivoUserModelQt> self = currentUser();
     const int role = self ? self->role() : 0;
-    const bool host = role == kRoleHost || role == kRoleAdministrator;
+    const bool host = role == kMemberRoleHost || role == kMemberRoleAdministrator;
     KivoRoomControllerManager *controllers = controllerManager();
     KivoRecordController *recorder = controllers ? controllers->controller<KivoRecordController>(true) : nullptr;
     QString text = host ? kText_end_of_conference_p : kText_exit_conference_alert_tips;
@@ -908,232 +778,13 @@ void KivoRoomWindowControllerPrivate::onSelfNeedEntryWaitState(bool wait)
         return;
     const QSharedPointer<KivoRoomModelQt> room = currentRoom();
     const QSharedPointer<KivoUserModelQt> self = currentUser();
-    if (room && room->supportAttendeeWait() && self && self->role() == kRoleAttendee) {
+    if (room && room->supportAttendeeWait() && self && self->role() == kMemberRoleAttendee) {
         roomWindow->setWaitingState(wait, !firstWaitState);
         firstWaitState = false;
     }
     // Access to the microphone was denied while waiting: ask once the user is let in.
-    if (!wait && self && !self->isMuted() && lastDeviceError(kDeviceMicrophone) == kErrorPrivacy)
-        q->onDeviceError(kDeviceMicrophone, kErrorPrivacy);
-}
-
-void KivoRoomWindowControllerPrivate::connectDeviceErrorStateForTool()
-{
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoSettingsModel *settings = kivoSettingsModel();
-    KivoDeviceManager *devices = deviceManager();
-    const auto queued = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
-    if (settings) {
-        QObject::connect(settings, &KivoSettingsModel::currentCameraChanged, q,
-                         &KivoRoomWindowController::onCurrentCameraChanged, queued);
-        QObject::connect(settings, &KivoSettingsModel::currentMicrophoneChanged, q,
-                         &KivoRoomWindowController::onCurrentMicrophoneChanged, queued);
-    }
-    if (devices) {
-        QObject::connect(devices, &KivoDeviceManager::deviceErrorStateReset, q,
-                         &KivoRoomWindowController::onDeviceErrorStateReset, queued);
-        QObject::connect(devices, &KivoDeviceManager::deviceError, q, &KivoRoomWindowController::onDeviceError,
-                         queued);
-    }
-    if (roomWindow) {
-        QObject::connect(roomWindow.data(), &KivoRoomWindow::customDeviceError, q,
-                         &KivoRoomWindowController::onDeviceError, queued);
-    }
-    const QSharedPointer<KivoUserModelQt> self = currentUser();
-    if (const StreamModel stream = self ? self->stream(true) : StreamModel()) {
-        QObject::connect(stream.data(), &KivoStreamModelQt::soundLevelChanged, q,
-                         &KivoRoomWindowController::onSelfSoundLevelChanged, Qt::UniqueConnection);
-    }
-
-    if (roomWindow && settings) {
-        roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty());
-        roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty());
-        roomWindow->setSpeakerDeviceError(settings->availableSpeakers().isEmpty());
-    }
-    if (devices) {
-        QObject::connect(devices, &KivoDeviceManager::cameraStateChanged, q,
-                         &KivoRoomWindowController::onCameraStateChanged, Qt::UniqueConnection);
-        QObject::connect(devices, &KivoDeviceManager::microphoneStateChanged, q,
-                         &KivoRoomWindowController::onMicrophoneStateChanged, Qt::UniqueConnection);
-        QObject::connect(devices, &KivoDeviceManager::speakerStateChanged, q,
-                         &KivoRoomWindowController::onSpeakerStateChanged, Qt::UniqueConnection);
-    }
-
-    if (!centralTools) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] lost tool model now");
-        return;
-    }
-
-    if (const QSharedPointer<QAction> video = self ? self->action(kKivoUserVideoAction) : nullptr) {
-        QObject::disconnect(video.data(), nullptr, q, nullptr);
-        QObject::connect(video.data(), &QAction::toggled, q, [this](bool checked) {
-            if (lastDeviceError(kDeviceCamera) == kErrorPrivacy)
-                return;
-            q->showTextHUD(checked ? kText_turn_on_camera : kText_turn_off_camera, false);
-        });
-    }
-
-    if (const QSharedPointer<QAction> speaker = centralTools->action(kKivoToolSpeakerDevice)) {
-        QAction *action = speaker.data();
-        QObject::disconnect(action, nullptr, q, nullptr);
-        QObject::connect(action, &QAction::toggled, q, [this](bool checked) {
-            q->showTextHUD(checked ? kText_turn_off_speaker : kText_turn_on_speaker, false);
-        });
-        QObject::connect(action, &QAction::changed, q, [action]() {
-            KivoSettingsModel *model = kivoSettingsModel();
-            if (!model)
-                return;
-            const int volume = action->data().toInt();
-            const int current = model->currentSpeakerVolume();
-            if (volume == current || current == -1)
-                return;
-            const bool muted = volume <= 0;
-            const bool enabled = model->isSpeakerEnabled();
-            if (muted && enabled)
-                model->enableSpeaker(false);
-            else if (!muted && !enabled)
-                model->enableSpeaker(true);
-            model->setCurrentSpeakerVolume(volume);
-            if (action->isChecked() != muted)
-                action->setChecked(muted);
-        });
-        if (settings) {
-            QObject::disconnect(settings, &KivoSettingsModel::currentSpeakerVolumeChanged, q, nullptr);
-            QObject::connect(settings, &KivoSettingsModel::currentSpeakerVolumeChanged, q,
-                             [guard = QPointer<QAction>(action)](QString, int volume) {
-                                 if (guard && (guard->data().toInt() != volume || !guard->data().isValid()))
-                                     guard->setData(volume);
-                             });
-            action->setData(settings->currentSpeakerVolume());
-        }
-    }
-
-    if (const QSharedPointer<QAction> microphone = centralTools->action(kKivoToolMicrophoneDevice)) {
-        QAction *action = microphone.data();
-        QObject::disconnect(action, nullptr, q, nullptr);
-        QObject::connect(action, &QAction::toggled, q, [this](bool checked) {
-            if (lastDeviceError(kDeviceMicrophone) == kErrorPrivacy)
-                return;
-            q->showTextHUD(checked ? kText_turn_off_mic : kText_turn_on_mic, false);
-        });
-        QObject::connect(action, &QAction::changed, q, [action]() {
-            KivoSettingsModel *model = kivoSettingsModel();
-            if (!model)
-                return;
-            const int volume = action->data().toInt();
-            const int current = model->currentMicrophoneVolume();
-            if (volume == current || current == -1)
-                return;
-            const bool muted = volume <= 0;
-            // With automatic gain control the volume is only a preference: the switch stays.
-            const bool automatic = model->isMicrophoneAGCEnabled();
-            if (!automatic) {
-                const bool enabled = model->isMicrophoneEnabled();
-                if (muted && enabled)
-                    model->enableMicrophone(false);
-                else if (!muted && !enabled)
-                    model->enableMicrophone(true);
-            }
-            model->setCurrentMicrophoneVolume(volume);
-            if (!automatic && action->isChecked() != muted)
-                action->setChecked(muted);
-        });
-        if (settings) {
-            QObject::disconnect(settings, &KivoSettingsModel::currentMicrophoneVolumeChanged, q, nullptr);
-            QObject::connect(settings, &KivoSettingsModel::currentMicrophoneVolumeChanged, q,
-                             [guard = QPointer<QAction>(action)](QString, int volume) {
-                                 if (guard && (guard->data().toInt() != volume || !guard->data().isValid()))
-                                     guard->setData(volume);
-                             });
-            QObject::disconnect(settings, &KivoSettingsModel::microphoneAGCStateChanged, q, nullptr);
-            QObject::connect(settings, &KivoSettingsModel::microphoneAGCStateChanged, q,
-                             [this, guard = QPointer<QAction>(action)](bool agc) {
-                if (guard)
-                    guard->setProperty("menu_hover_detected_enabled", !agc);
-                if (roomWindow)
-                    roomWindow->setMicrophoneAGCChecked(agc);
-            });
-            action->setData(settings->currentMicrophoneVolume());
-            action->setProperty("menu_hover_detected_enabled", !settings->microphoneAGCAction()->isChecked());
-        }
-    }
-}
-
-void KivoRoomWindowControllerPrivate::connectDeviceEnableStateForTool()
-{
-    const QSharedPointer<KivoUserModelQt> self = currentUser();
-    const int role = self ? self->role() : 0;
-    if (role == kRoleHost || role == kRoleAdministrator) {
-        KIVO_LOG(kModule, "[%s][%s] host or admin always can control av device, ignore");
-        return;
-    }
-    KivoRoomControllerManager *controllers = controllerManager();
-    KivoMemberListController *members = controllers ? controllers->controller<KivoMemberListController>(true) : nullptr;
-    if (!members || !roomWindow)
-        return;
-    // An assistant's click goes through; anybody else hears that the host keeps the device off.
-    auto maskHandler = [this](const QString &actionName, const QString &notice) {
-        return [this, actionName, notice]() {
-            const QSharedPointer<KivoUserModelQt> user = currentUser();
-            if (user && user->role() == kRoleAssistant) {
-                if (const QSharedPointer<QAction> action = user->action(actionName))
-                    action->trigger();
-                return;
-            }
-            q->showTextHUD(notice, false);
-        };
-    };
-    if (KivoToolButton *camera = roomWindow->centralToolButton(kKivoToolCameraDevice)) {
-        members->attachCameraMaskButton(camera);
-        QObject::disconnect(camera, nullptr, q, nullptr);
-        QObject::connect(camera, &KivoToolButton::maskClicked, q,
-                         maskHandler(kKivoUserVideoAction, kText_all_attendee_not_allow_camera_on_by_host));
-    }
-    for (KivoToolButton *microphone :
-         {roomWindow->centralToolButton(kKivoToolMicrophoneDevice), roomWindow->microphoneSwitchButton()}) {
-        if (!microphone)
-            continue;
-        members->attachMicrophoneMaskButton(microphone);
-        QObject::disconnect(microphone, nullptr, q, nullptr);
-        QObject::connect(microphone, &KivoToolButton::maskClicked, q,
-                         maskHandler(kKivoUserMuteAction, kText_all_attendee_not_allow_mic_on_by_host));
-    }
-}
-
-void KivoRoomWindowControllerPrivate::showDevicePrivacyDialog(QString dialogName, QString title, QString text,
-                                                              std::function<void(bool settingsPressed)> callback)
-{
-    QWidget *view = q->mainView(false);
-    if (!view)
-        return;
-    KivoSettingsController *settings = settingsController();
-    // The settings window exists once its pages are built; it is not built here.
-    QWidget *settingsView = settings && settings->container() ? settings->mainView() : nullptr;
-    if ((settingsView && settingsView->isVisible()) || KivoIndicatorWrapper::hasDialog(view, dialogName))
-        return;
-    KivoIndicatorWrapper::DialogParam param;
-    param.titleText = title;
-    param.dialogName = dialogName;
-    const QString settingsButton = kText_device_privacy_setting_button;
-    KivoIndicatorWrapper::showDialog(
-        view, text, {kText_cancel, settingsButton},
-        [callback, settingsButton](KivoToolButton *clicked, bool) {
-            if (callback)
-                callback(clicked && clicked->text() == settingsButton);
-        },
-        param);
-}
-
-void KivoRoomWindowControllerPrivate::onCameraMenuVisibleChanged(bool visible)
-{
-    KivoToolButton *button = roomWindow ? roomWindow->centralToolButton(kKivoToolCameraDeviceExtern) : nullptr;
-    if (!button)
-        return;
-    if (QAction *action = button->defaultAction()) {
-        const QSignalBlocker blocker(action);
-        action->setChecked(visible);
-    }
-    button->setIconName(visible ? QStringLiteral("general_down_arrow") : QStringLiteral("general_up_arrow"));
+    if (!wait && self && !self->isMuted() && lastDeviceError(kDeviceMicrophone) == kDevicePrivacyDenied)
+        q->onDeviceError(kDeviceMicrophone, kDevicePrivacyDenied);
 }
 
 void KivoRoomWindowControllerPrivate::connectAllowControlSignals(bool connect)
@@ -1164,7 +815,7 @@ bool KivoRoomWindowControllerPrivate::isSelfManager() const
 {
     const QSharedPointer<KivoUserModelQt> self = currentUser();
     const int role = self ? self->role() : 0;
-    return role == kRoleHost || role == kRoleAdministrator || role == kRoleAssistant;
+    return role == kMemberRoleHost || role == kMemberRoleAdministrator || role == kMemberRoleAssistant;
 }
 
 int KivoRoomWindowControllerPrivate::memberCountToShow() const
@@ -1309,7 +960,7 @@ void KivoRoomWindowController::loadView(int reason, int errorCode)
 {
     KivoRoomController::loadView(reason, errorCode);
     if ((reason == kReasonEntered || reason == kReasonEnteredAgain) && errorCode == 0)
-        flushPendingPlugins();
+        d->toolPlugins->flushPending();
 }
 
 void KivoRoomWindowController::viewDidLoad(int reason, int errorCode)
@@ -1341,7 +992,7 @@ void KivoRoomWindowController::viewDidLoad(int reason, int errorCode)
             d->enableSettingsButton(true);
             KivoRoomControllerManager *controllers = controllerManager();
             if (auto *menu = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr)
-                menu->registerVisibleChangedFunc([this](bool visible) { d->onCameraMenuVisibleChanged(visible); });
+                menu->registerVisibleChangedFunc([this](bool visible) { d->devices->onCameraMenuVisibleChanged(visible); });
             d->connectAllowControlSignals(true);
             if (const QSharedPointer<KivoRoomModelQt> model = currentRoom()) {
                 disconnect(model.data(), &KivoRoomModelQt::currentUserRoleChanged, this,
@@ -1468,25 +1119,15 @@ void KivoRoomWindowController::viewWillUninit()
         disconnect(titleBar, nullptr, this, nullptr);
         titleBar->setClosableFunc([]() { return true; });
     }
-    d->pendingPlugins.clear();
-    const QStringList created = d->plugins.keys();
-    KIVO_LOG(kModule, "[%s][%s] unregister tool plugins: %d and close", int(created.size()));
-    for (const QString &name : created)
-        unregisterToolPlugin(name, true);
-    d->plugins.clear();
+    KIVO_LOG(kModule, "[%s][%s] unregister tool plugins: %d and close", int(d->toolPlugins->names().size()));
+    d->toolPlugins->closeAll();
     if (d->roomWindow) {
         d->unregisterGesture();
         disconnect(d->roomWindow.data(), nullptr, this, nullptr);
         if (KivoLoginMaskView *mask = d->roomWindow->loadingMask())
             disconnect(mask, nullptr, this, nullptr);
     }
-    KivoRecordController *recorder = recordController(false);
-    if (recorder && recorder->recordState() == kRecording) {
-        disconnect(recorder, &KivoRecordController::recordStateChanged, this,
-                   &KivoRoomWindowController::onRecordStateChanged);
-        recorder->stopRecord();
-        openRecordFolder();
-    }
+    d->recording->stopForClose();
     KivoRoomControllerManager *controllers = controllerManager();
     if (auto *menu = controllers ? controllers->controller<KivoCameraMenuController>(true) : nullptr)
         menu->registerVisibleChangedFunc([](bool) {});
@@ -1810,17 +1451,6 @@ void KivoRoomWindowController::relayout()
     d->roomWindow->adjustToolbarSize();
 }
 
-bool KivoRoomWindowController::isPluginWanted(const QString &toolName, const KivoToolPluginConfig &config,
-                                              const QString &sceneName) const
-{
-    if (sceneName.isEmpty())
-        return false;
-    if (config.visibleCondition.isEmpty())
-        return d->centralTools && d->centralTools->isToolElementVisible(toolName);
-    const QByteArray condition = config.visibleCondition.toUtf8();
-    return evaluateCondition(condition.constData(), buildConditionContext(sceneName, d->multiScreenMode)) != 0;
-}
-
 void KivoRoomWindowController::updateToolElements()
 {
     if (!d->centralTools)
@@ -1836,129 +1466,27 @@ void KivoRoomWindowController::updateToolElements()
         for (const QString &key : d->centralTools->invalidHotKeys())
             d->hotKeys->enableHotKey(key, false, false);
     }
-    if (d->pendingPlugins.isEmpty() && d->plugins.isEmpty())
-        return;
-    KivoRoomSceneController *scene = currentScene();
-    const QString sceneName = scene ? scene->sceneName() : QString();
-
-    for (auto it = d->pendingPlugins.begin(); it != d->pendingPlugins.end();) {
-        if (isPluginWanted(it.key(), it.value(), sceneName)) {
-            ++it;
-            continue;
-        }
-        if (it.value().visibleCondition.isEmpty()) {
-            KIVO_LOG(kModule, "[%s][%s] unused plugin: %s, erase from pending list", it.key().toUtf8().constData());
-        } else {
-            KIVO_LOG(kModule, "[%s][%s] unused plugin: %s, erase from pending list, visible params: %s",
-                     it.key().toUtf8().constData(), it.value().visibleCondition.toUtf8().constData());
-        }
-        it = d->pendingPlugins.erase(it);
-    }
-
-    QStringList unused;
-    for (auto it = d->plugins.cbegin(); it != d->plugins.cend(); ++it) {
-        if (!isPluginWanted(it.key(), it.value(), sceneName))
-            unused.append(it.key());
-    }
-    KIVO_LOG(kModule, "[%s][%s] unused plugin count: %d from plugin list", int(unused.size()));
-    for (const QString &name : qAsConst(unused)) {
-        KIVO_LOG(kModule, "[%s][%s] try unregister tool plugin: %s", name.toUtf8().constData());
-        unregisterToolPlugin(name, false);
-    }
+    d->toolPlugins->dropUnwanted();
 }
 
 bool KivoRoomWindowController::registerToolPlugin(QString toolName, KivoToolPluginConfig config)
 {
-    const QByteArray name = toolName.toUtf8();
-    KivoRoomSceneController *scene = currentScene();
-    const bool wanted = isPluginWanted(toolName, config, scene ? scene->sceneName() : QString());
-    if (!config.visibleCondition.isEmpty()) {
-        KIVO_LOG(kModule, "[%s][%s] tool name: %s visible params: %s, is needed: %s", name.constData(),
-                 config.visibleCondition.toUtf8().constData(), flagText(wanted));
-        if (!wanted)
-            return false;
-    } else if (!wanted) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] tool: %s is NOT needed", name.constData());
-        return false;
-    }
-    if (!config.createView) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] tool: %s invalid plugin config, abort", name.constData());
-        return false;
-    }
-    if (d->plugins.contains(toolName)) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] tool: %s is already exists, abort", name.constData());
-        return true;
-    }
-    if (!isLoaded(kReasonEntered)) {
-        KIVO_LOG(kModule, "[%s][%s] register plugin: %s to pending map", name.constData());
-        d->pendingPlugins.insert(toolName, config);
-        return true;
-    }
-    QWidget *view = config.createView(mainView(false));
-    if (!view) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
-        return false;
-    }
-    KIVO_LOG(kModule, "[%s][%s] register and init plugin: %s", name.constData());
-    if (d->roomWindow)
-        d->roomWindow->attachPluginView(toolName, view, config.joinGroup, config.showOnAttach, config.filterEvents);
-    d->plugins.insert(toolName, config);
-    return true;
-}
-
-void KivoRoomWindowController::flushPendingPlugins()
-{
-    if (!d->roomWindow)
-        return;
-    const QMap<QString, KivoToolPluginConfig> pending = d->pendingPlugins;
-    d->pendingPlugins.clear();
-    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
-        const QByteArray name = it.key().toUtf8();
-        QWidget *view = it.value().createView ? it.value().createView(mainView(false)) : nullptr;
-        if (!view) {
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] plugin %s init failed, view == null", name.constData());
-            continue;
-        }
-        KIVO_LOG(kModule, "[%s][%s] register and init plugin: %s", name.constData());
-        if (d->roomWindow)
-            d->roomWindow->attachPluginView(it.key(), view, it.value().joinGroup, it.value().showOnAttach, false);
-        d->plugins.insert(it.key(), it.value());
-    }
+    return d->toolPlugins->registerPlugin(toolName, config);
 }
 
 void KivoRoomWindowController::unregisterToolPlugin(QString toolName, bool closeView)
 {
-    const QByteArray name = toolName.toUtf8();
-    if (d->pendingPlugins.remove(toolName)) {
-        KIVO_LOG(kModule, "[%s][%s] erase plugin: %s from pending", name.constData());
-        return;
-    }
-    if (!d->plugins.contains(toolName) || !d->roomWindow)
-        return;
-    const KivoToolPluginConfig config = d->plugins.value(toolName);
-    QWidget *view = d->roomWindow->attachPluginView(toolName, nullptr, true, false, false);
-    if (config.uninitView) {
-        const bool result = config.uninitView(view);
-        KIVO_LOG(kModule, "[%s][%s] uninit plugin: %s, result: %s", name.constData(), flagText(result));
-    }
-    if (view && closeView) {
-        KIVO_LOG(kModule, "[%s][%s] close plugin view: %s", name.constData());
-        view->close();
-    }
-    KivoRoomSceneController *scene = currentScene();
-    KIVO_LOG(kModule, "[%s][%s] erase plugin: %s for current scene: %s", name.constData(),
-             (scene ? scene->sceneName() : QString()).toUtf8().constData());
-    d->plugins.remove(toolName);
+    d->toolPlugins->unregisterPlugin(toolName, closeView);
 }
 
 QStringList KivoRoomWindowController::pendingPluginNames() const
 {
-    return d->pendingPlugins.keys();
+    return d->toolPlugins->pendingNames();
 }
 
 QStringList KivoRoomWindowController::pluginNames() const
 {
-    return d->plugins.keys();
+    return d->toolPlugins->names();
 }
 
 void KivoRoomWindowController::requestUpdatePluginViewGeometry()
@@ -1986,8 +1514,8 @@ void KivoRoomWindowController::onCenterToolTriggered(QString toolName, bool chec
             cameraMenu->hideMainView();
     }
     KIVO_LOG(kModule, "[%s][%s] name:%s, checked:%s", toolName.toUtf8().constData(), flagText(checked));
-    if (d->plugins.contains(toolName))
-        updatePluginViewVisibleState(toolName, checked);
+    if (d->toolPlugins->contains(toolName))
+        d->toolPlugins->updateViewVisibleState(toolName, checked);
     KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
     QVariantMap properties{{QStringLiteral("role"), analytics ? analytics->selfRoleName() : QString()}};
     const bool microphone = toolName == QLatin1String("microphone_device");
@@ -2039,71 +1567,10 @@ void KivoRoomWindowController::onSharingModuleListEmpty()
     updateToolElements();
 }
 
-void KivoRoomWindowController::updatePluginViewVisibleState(QString toolName, bool visible)
-{
-    if (!d->roomWindow)
-        return;
-    const QByteArray name = toolName.toUtf8();
-    if (!d->plugins.contains(toolName)) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost tool: %s plugin !!!", name.constData());
-        return;
-    }
-    QWidget *view = d->roomWindow->pluginView(toolName);
-    if (!view) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid view (null) for tool: %s plugin", name.constData());
-        return;
-    }
-    if (!visible) {
-        view->hide();
-        KIVO_LOG(kModule, "[%s][%s] hide tool: %s plugin", name.constData());
-        return;
-    }
-    const KivoToolPluginConfig config = d->plugins.value(toolName);
-    if (!config.queryGeometry)
-        return;
-    const QRect rect = config.queryGeometry(d->roomWindow->rect(),
-                                            d->roomWindow->roomView() ? d->roomWindow->roomView()->rect() : QRect(), view);
-    if (rect.isNull() || rect.isEmpty()) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
-        return;
-    }
-    view->setParent(d->roomWindow);
-    view->setGeometry(rect);
-    view->show();
-    view->raise();
-    KIVO_LOG(kModule, "[%s][%s] show tool: %s plugin", name.constData());
-}
-
 void KivoRoomWindowController::onPluginViewMoveRequested(QString toolName, QWidget *pluginView, QRect windowRect,
                                                          QRect mainViewRect)
 {
-    updatePluginViewGeometry(toolName, pluginView, windowRect, mainViewRect);
-}
-
-void KivoRoomWindowController::updatePluginViewGeometry(QString toolName, QWidget *view, QRect windowRect,
-                                                        QRect mainViewRect)
-{
-    if (!d->roomWindow || !view)
-        return;
-    const QByteArray name = toolName.toUtf8();
-    if (!d->plugins.contains(toolName)) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost plugin config for tool: %s, abort", name.constData());
-        return;
-    }
-    const KivoToolPluginConfig config = d->plugins.value(toolName);
-    if (!config.queryGeometry) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] lost plugin querGeometry func for tool: %s, abort",
-                       name.constData());
-        return;
-    }
-    const QRect rect = config.queryGeometry(windowRect, mainViewRect, view);
-    if (rect.isNull() || rect.isEmpty()) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] invalid geometry for tool: %s plugin !!!", name.constData());
-        return;
-    }
-    view->setGeometry(rect);
-    KIVO_LOG(kModule, "[%s][%s] set plugin tool: %s geometry: (%d, %d), (%d * %d)", name.constData(), rect.left(),
-             rect.top(), rect.width(), rect.height());
+    d->toolPlugins->updateViewGeometry(toolName, pluginView, windowRect, mainViewRect);
 }
 
 void KivoRoomWindowController::setAllowClose(bool allowClose)
@@ -2221,88 +1688,27 @@ void KivoRoomWindowController::onDeviceErrorStateReset(QString deivceName)
 
 void KivoRoomWindowController::onDeviceError(QString deivceName, int errorCode)
 {
-    if (!d->roomWindow)
-        return;
-    const bool camera = deivceName == kDeviceCamera;
-    const bool microphone = deivceName == kDeviceMicrophone;
-    if (camera)
-        d->roomWindow->setCameraDeviceError(errorCode != 0);
-    else if (microphone)
-        d->roomWindow->setMicrophoneDeviceError(errorCode != 0);
-    if (errorCode == 0)
-        return;
-    if (errorCode == kErrorNoDevice) {
-        if (camera)
-            showTextHUD(kText_device_camera_empty_tip, true);
-        else if (microphone)
-            showTextHUD(kText_device_microphone_empty_tip, true);
-        else if (deivceName == kDeviceSpeaker)
-            showTextHUD(kText_device_speaker_empty_tip, true);
-        return;
-    }
-    if (errorCode == kErrorPrivacy) {
-        // The device goes off whatever the answer, so that the engine stops retrying it; the
-        // system's privacy page exists on Windows 10 and later only.
-        const bool systemPage = QOperatingSystemVersion::current() >= QOperatingSystemVersion::Windows10;
-        if (camera) {
-            d->showDevicePrivacyDialog(QStringLiteral("room_dialog_camera_privacy"), kText_device_camera_privacy_title,
-                                       kText_device_camera_privacy_tip_win, [systemPage](bool settingsPressed) {
-                                           const QSharedPointer<KivoUserModelQt> self = currentUser();
-                                           if (self && self->isVideoEnabled())
-                                               self->enableVideo(false);
-                                           if (settingsPressed && systemPage)
-                                               QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:privacy-webcam")));
-                                       });
-        } else if (microphone) {
-            d->showDevicePrivacyDialog(
-                QStringLiteral("room_dialog_microphone_privacy"), kText_device_microphone_privacy_title,
-                kText_device_microphone_privacy_tip_win, [systemPage](bool settingsPressed) {
-                    const QSharedPointer<KivoUserModelQt> self = currentUser();
-                    if (self && !self->isMuted())
-                        self->setMute(true);
-                    if (settingsPressed && systemPage)
-                        QDesktopServices::openUrl(QUrl(QStringLiteral("ms-settings:privacy-microphone")));
-                });
-        }
-        return;
-    }
-    const QString code = QString::number(errorCode);
-    if (camera)
-        showTextHUD(kText_camera_open_close_failed_p.arg(code), true);
-    else if (microphone)
-        showTextHUD(kText_mic_open_close_failed_p.arg(code), true);
-    else if (deivceName == kDeviceSpeaker)
-        showTextHUD(kText_speaker_open_close_failed_p.arg(code), true);
+    d->devices->onDeviceError(deivceName, errorCode);
 }
 
 void KivoRoomWindowController::onSelfSoundLevelChanged(int soundLevel, bool)
 {
-    KivoSettingsModel *settings = kivoSettingsModel();
-    if (d->roomWindow && settings && soundLevel > 0 && !settings->availableSpeakers().isEmpty())
-        d->roomWindow->setMicrophoneDeviceError(false);
+    d->devices->onSelfSoundLevelChanged(soundLevel);
 }
 
 void KivoRoomWindowController::onCameraStateChanged(QString, QString, int)
 {
-    KivoSettingsModel *settings = kivoSettingsModel();
-    if (d->roomWindow && settings)
-        d->roomWindow->setCameraDeviceError(settings->availableCameras().isEmpty() || d->roomWindow->cameraDeviceError());
+    d->devices->onCameraStateChanged();
 }
 
 void KivoRoomWindowController::onMicrophoneStateChanged(QString, QString, int)
 {
-    KivoSettingsModel *settings = kivoSettingsModel();
-    if (d->roomWindow && settings) {
-        d->roomWindow->setMicrophoneDeviceError(settings->availableMicrophones().isEmpty() ||
-                                                d->roomWindow->microphoneDeviceError());
-    }
+    d->devices->onMicrophoneStateChanged();
 }
 
 void KivoRoomWindowController::onSpeakerStateChanged(QString, QString, int)
 {
-    KivoSettingsModel *settings = kivoSettingsModel();
-    if (d->roomWindow && settings)
-        d->roomWindow->setSpeakerDeviceError(settings->availableSpeakers().isEmpty());
+    d->devices->onSpeakerStateChanged();
 }
 
 void KivoRoomWindowController::onAllowControlCameraFailed(int errorCode)
@@ -2436,142 +1842,31 @@ void KivoRoomWindowController::onPinchGestureStateChanged(bool finish)
 
 void KivoRoomWindowController::onRecordTrigger()
 {
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    QWidget *view = mainView(false);
-    if (!roomService() || !view) {
-        KIVO_LOG(kModule, "[%s][%s] room service is not available or mainview is nullptr");
-        return;
-    }
-    KivoRecordController *recorder = recordController(true);
-    if (!recorder) {
-        KIVO_LOG(kModule, "[%s][%s] controller is nullptr");
-        return;
-    }
-    if (recorder->recordState() != 0) {
-        const QString confirm = kText_confirm;
-        KivoIndicatorWrapper::showDialog(view, kText_close_record, {kText_cancel, confirm},
-                                         [confirm](KivoToolButton *clicked, bool) {
-                                             if (!clicked || clicked->text() != confirm)
-                                                 return;
-                                             if (KivoRecordController *running = recordController(false))
-                                                 running->stopRecord();
-                                         });
-        return;
-    }
-    disconnect(recorder, nullptr, this, nullptr);
-    connect(recorder, &KivoRecordController::recordStateChanged, this, &KivoRoomWindowController::onRecordStateChanged);
-    connect(recorder, &KivoRecordController::recordFinish, this, &KivoRoomWindowController::onRecordFinish);
-
-    KivoSettingsModel *settings = kivoSettingsModel();
-    const QString folder = settings ? settings->recordSavePath() : QString();
-    if (!folder.isEmpty()) {
-        const QStorageInfo volume(folder);
-        if (!KivoRecordController::diskSpaceSufficient(volume.isValid(), volume.bytesAvailable())) {
-            emit tipsRequest(kText_disk_space_shortage);
-            return;
-        }
-    }
-    QWidget *recorded = nullptr;
-    if (settings && settings->recordArea() == 0) {
-        KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService();
-        recorded = misc ? misc->primaryRoomWindow() : nullptr;
-    } else {
-        recorded = mainView(true);
-    }
-    // Only a start the recording controller takes counts as a recording start.
-    if (!recorder->startRecord(recorded))
-        return;
-    if (KivoAnalytics *events = analytics()) {
-        events->trackEventWithMap(QStringLiteral("Meetingroom_Recording_Start"),
-                                  {{QStringLiteral("record_type"), recordTypeName()},
-                                   {QStringLiteral("role"), ownRoleName()},
-                                   {QStringLiteral("meeting_id"), currentRoomNumber()}});
-    }
-    d->recordStart = uint(QDateTime::currentSecsSinceEpoch());
+    d->recording->onRecordTrigger();
 }
 
 void KivoRoomWindowController::onRecordStateChanged(int state)
 {
-    KIVO_LOG(kModule, "[%s][%s] recorder state: %d", state);
-    KivoRoomControllerManager *controllers = controllerManager();
-    for (const QString &name : {QStringLiteral("0"), QStringLiteral("1")}) {
-        auto *window = controllers ? controllers->controller<KivoRoomWindowController>(name, false) : nullptr;
-        if (!window || !titleBarOf(window->mainView(false)))
-            continue;
-        if (KivoRecordView *indicator = KivoRoomWindowControllerPrivate::recordViewOf(window)) {
-            indicator->setVisible(state == kRecording);
-            if (state == kRecording)
-                indicator->start(QString());
-            else
-                indicator->stop();
-        }
-        window->updateToolbarRecordButton(state);
-    }
-    if (state == kRecording)
-        emit tipsRequest(kText_start_record);
+    d->recording->onRecordStateChanged(state);
 }
 
 void KivoRoomWindowController::onRecordFinish(int err, QString savePath)
 {
     Q_UNUSED(savePath)
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoRecordController *recorder = recordController(false);
-    if (!recorder)
-        return;
-    recorder->setReady(true);
-    d->recordEnd = uint(QDateTime::currentSecsSinceEpoch());
-    if (KivoAnalytics *events = analytics()) {
-        KivoSettingsModel *settings = kivoSettingsModel();
-        const QString format = settings && settings->recordFormat() == 0 ? QStringLiteral("mp4") : QStringLiteral("flv");
-        const QString text = QStringLiteral("string");
-        events->trackEvent(QStringLiteral("Meetingroom_Recording_End"),
-                           {{QStringLiteral("record_type"), text, recordTypeName()},
-                            {QStringLiteral("record_format"), text, format},
-                            {QStringLiteral("role"), text, ownRoleName()},
-                            {QStringLiteral("meeting_id"), text, currentRoomNumber()},
-                            {QStringLiteral("record_time"), QStringLiteral("number"), d->recordEnd - d->recordStart},
-                            {QStringLiteral("error_code"), text, err}});
-    }
-    if (err == 0) {
-        emit tipsRequest(kText_end_record);
-        openRecordFolder();
-        return;
-    }
-    recorder->stopRecord();
-    emit tipsRequest(recorder->errorString(err));
-    if (err == kFinishDiskSpace)
-        openRecordFolder();
+    d->recording->onRecordFinish(err);
 }
 
 void KivoRoomWindowController::updateToolbarRecordButton(int state)
 {
-    const bool recording = state == kRecording;
-    if (d->roomWindow)
-        d->roomWindow->setRecording(recording);
-    const QSharedPointer<QAction> action =
-        d->centralTools ? d->centralTools->action(QStringLiteral("record")) : QSharedPointer<QAction>();
-    if (!action)
-        return;
-    const QString text = recording ? kText_toolbar_stop_record : kText_toolbar_record;
-    action->setText(text);
-    action->setToolTip(text);
-    action->setChecked(recording);
+    d->recording->updateToolbarRecordButton(state);
 }
 
 void KivoRoomWindowController::setRecording(bool recording)
 {
-    if (d->roomWindow)
-        d->roomWindow->setRecording(recording);
+    d->recording->setRecording(recording);
 }
 
 void KivoRoomWindowController::openRecordFolder()
 {
-    KivoRecordController *recorder = recordController(false);
-    if (!recorder)
-        return;
-    const QString path = recorder->savePath();
-    KivoSettingsModel *settings = kivoSettingsModel();
-    if (path.isEmpty() || !settings || !settings->isRecordOpenFolderEnabled())
-        return;
-    showFileInFolder(path);
+    d->recording->openRecordFolder();
 }

@@ -4,7 +4,10 @@
 // frame inside its main view, the window's hot keys and its scenes, kept sorted by order,
 // highest first: the first is the current scene and is shown in the window's room view. It
 // follows the room's phases (enter, prepared, unload), network loss and reconnection and
-// preference updates, and forwards each to its scenes. GUI thread only.
+// preference updates, and forwards each to its scenes. Its device reactions, tool-plugin
+// registry and recording are parts of their own (KivoRoomWindowDevices,
+// KivoRoomToolPluginRegistry, KivoRoomWindowRecording) that its operations hand over to.
+// GUI thread only.
 
 #include "room/kivoroomcontroller.h"
 #include "roomwindow/kivotoolpluginconfig.h"
@@ -177,12 +180,6 @@ private slots:
 
 private:
     friend class KivoRoomWindowControllerPrivate;
-    // Whether the window wants the plugin in the scene of that name ("" without a scene).
-    bool isPluginWanted(const QString &toolName, const KivoToolPluginConfig &config, const QString &sceneName) const;
-    void flushPendingPlugins();
-    // Shows the plugin view of a checked tool where its plugin places it, hides it otherwise.
-    void updatePluginViewVisibleState(QString toolName, bool visible);
-    void updatePluginViewGeometry(QString toolName, QWidget *view, QRect windowRect, QRect mainViewRect);
 
     KivoRoomWindowControllerPrivate *d;
 };

@@ -1,8 +1,11 @@
 #pragma once
 // Private part of KivoRoomWindowController: the window, its hot keys, its scenes and the state
-// of its tools and flows.
+// of its tools and flows. The device side, the tool plugins and recording are parts of their
+// own (KivoRoomWindowDevices, KivoRoomToolPluginRegistry, KivoRoomWindowRecording), made with it.
 
-#include "roomwindow/kivotoolpluginconfig.h"
+#include "roomwindow/kivoroomtoolpluginregistry.h"
+#include "roomwindow/kivoroomwindowdevices.h"
+#include "roomwindow/kivoroomwindowrecording.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -11,11 +14,11 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class KivoRoomHotKeyCollection;
 class KivoRoomSceneController;
 class KivoRoomWindow;
-class KivoRecordView;
 class KivoRoomWindowController;
 class KivoSharingToolController;
 class KivoToolElementList;
@@ -29,7 +32,6 @@ public:
     void initMainView();
     void initRoomWindow();
     void initTitleBar();
-    void initRecordView();
     // Fixes the main view's size: the default size, shrunk by its aspect ratio until it fits
     // the screen's available area less a margin.
     void adjustWindowSize();
@@ -37,8 +39,6 @@ public:
     void updateTitle(QString title, QString number, bool setWindowTitle);
     void registerGesture();
     void unregisterGesture();
-    // The indicator of the window controller of that name, null without one.
-    static KivoRecordView *recordViewOf(KivoRoomWindowController *controller);
     // Builds the tool element lists of the two bottom tool bars and hands the window what their
     // menus show.
     void initToolBar();
@@ -67,16 +67,6 @@ public:
     void setContentEnabled(bool enabled);
     void showPrepareFailed();
 
-    // Device tools: error marks, notices and volumes follow the devices and the settings.
-    void connectDeviceErrorStateForTool();
-    // Attendees' device tools are masked while the host locks the devices.
-    void connectDeviceEnableStateForTool();
-    // The question that turns a device off after the system denied access to it; the callback
-    // learns whether the settings button was pressed.
-    void showDevicePrivacyDialog(QString dialogName, QString title, QString text,
-                                 std::function<void(bool settingsPressed)> callback);
-    // The camera menu's visibility, mirrored on the camera menu tool.
-    void onCameraMenuVisibleChanged(bool visible);
     void connectAllowControlSignals(bool connect);
     // Closes the main view after a confirmed leave or end.
     void closeConfirmed();
@@ -92,9 +82,6 @@ public:
     QString titleText;
     KivoToolElementList *centralTools = nullptr;
     KivoToolElementList *rightTools = nullptr;
-    QMap<QString, KivoToolPluginConfig> pendingPlugins;
-    QMap<QString, KivoToolPluginConfig> plugins;
-    QPointer<KivoRecordView> recordView;
     bool allowClose = true;
     // The leave question while it is open: a further close request brings it forward.
     QPointer<QWidget> leaveDialog;
@@ -102,12 +89,12 @@ public:
     bool fullScreenTipShown = false;
     bool multiScreenMode = false;
     bool secondaryWindow = false;
-    // Seconds since 1970 when the record tool last started a recording and when the last
-    // finish was handled.
-    uint recordStart = 0;
-    uint recordEnd = 0;
     bool firstWaitState = true;
     KivoRoomWindowController *q = nullptr;
+    // The parts of the controller.
+    std::unique_ptr<KivoRoomWindowDevices> devices;
+    std::unique_ptr<KivoRoomToolPluginRegistry> toolPlugins;
+    std::unique_ptr<KivoRoomWindowRecording> recording;
 
     // Not in the window's own state: the sharing tool controller handed to the window, the
     // closing mask flag and the last member count.

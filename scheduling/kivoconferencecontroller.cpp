@@ -28,7 +28,6 @@
 #include "services/kivoorganizationnode.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 

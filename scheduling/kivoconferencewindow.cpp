@@ -13,7 +13,6 @@
 #include "scheduling/kivoconferenceroomdelegate.h"
 #include "scheduling/kivohierarchysearchtabledelegate.h"
 #include "services/kivoanalytics.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 #include "platform/kivoutils/kivoflowlayout.h"

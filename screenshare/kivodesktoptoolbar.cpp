@@ -56,6 +56,9 @@ KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Shown over the application the user shares, which keeps the keyboard: the bar takes the
+    // focus only when the user clicks into it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setContentsMargins(0, 0, 0, 0);
 
     m_meetingIdButton->setText(QString(kText_conference_id_placeholder_p).replace(QLatin1String("%1"), QString()));
@@ -126,8 +129,8 @@ KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
 
     m_hideTimer->start();
 
-    // The hot key that ends the own screen sharing, while this window has the focus: the stop
-    // button's click, including its mask.
+    // The hot key that ends the own screen sharing, while this window has the focus (the user
+    // clicked into it): the stop button's click, including its mask.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &KivoDesktopToolBar::stopByHotKey);
@@ -265,9 +268,6 @@ void KivoDesktopToolBar::showOnScreen()
     if (!screen)
         return;
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignTop | Qt::AlignHCenter, size(), screen->geometry()));
-    // The meeting window hides while the screen is shared: the bar takes the focus from it, so
-    // that the stop hot key works at once.
-    activateWindow();
 }
 
 void KivoDesktopToolBar::showTextHUD(const QString &text)

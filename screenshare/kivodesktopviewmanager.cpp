@@ -382,10 +382,6 @@ void KivoDesktopViewManager::showFullScreenBorder()
     border->setGeometry(currentScreen()->geometry());
     border->show();
     excludeUntilDestroyed(border);
-    // The frame refuses the focus, but a platform that activates every window it shows would
-    // hand it the keys: the tool bar, where the stop hot key works, asks for the focus after it.
-    if (KivoDesktopToolBar *bar = m_toolBar.data(); bar && bar->isVisible())
-        bar->activateWindow();
     QPointer<KivoDesktopViewManager> self(this);
     QTimer::singleShot(0, border, [self, border]() {
         if (self && self->m_fullBorder == border)

@@ -19,7 +19,6 @@
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "video/kivoroomvideoseatcell.h"
 #include "video/kivosurfacemenumodel.h"

@@ -10,7 +10,6 @@
 #include "screenshare/kivosharingscreenmanagerprivate.h"
 #include "screenshare/kivosharingvideocontroller.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 
 #include <QGuiApplication>

@@ -16,7 +16,6 @@
 #include "screenshare/kivosharingvideopage.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "video/kivoroomvideoseatcontroller.h"
 #include "video/kivovideosourcefactory.h"

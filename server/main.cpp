@@ -4,6 +4,7 @@
 #include "server/rilojanusrooms.h"
 #include "server/riloserver.h"
 #include "server/riloroomservice.h"
+#include "server/riloroomstore.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverlog.h"
 
@@ -40,14 +41,22 @@ int main(int argc, char *argv[])
     RiloJanusRooms janusRooms(config.janus);
     RiloRoomService rooms(&server);
     rooms.setMediaRooms(&janusRooms);
+    // Running meetings are kept in the store as they change, and taken up again at start.
+    RiloRoomStore roomStore;
+    rooms.setStore(&roomStore);
     RiloDocumentService documents(&server, config.maxFrameBytes);
-    if (!backend.open(config.store, config.database, &error) || !documents.open(config.store, &error)
-        || !server.start(&error)) {
+    const auto failed = [&] {
         KIVO_LOG_ERROR("RiloServer", "[ERROR][%s][%s] %s", qUtf8Printable(error));
         std::fprintf(stderr, "rilo-server: %s\n", qUtf8Printable(error));
         RiloServerLog::close();
         return 1;
-    }
+    };
+    if (!backend.open(config.store, config.database, &error) || !documents.open(config.store, &error))
+        return failed();
+    // Before the server listens: a client that comes back at once finds its meeting.
+    rooms.restoreRooms();
+    if (!server.start(&error))
+        return failed();
     janusRooms.start();
     KivoTerminationSignals signalWatch;
     QObject::connect(&signalWatch, &KivoTerminationSignals::terminateRequested, &app, [&](int number) {

@@ -164,14 +164,16 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         return;
     }
     prepareContext(c);
-    Pending pending;
-    pending.call = call;
+    const KivoSeq seq = static_cast<KivoSeq>(id);
+    // Kept for the meeting calls only, which are always answered (others may never be: told and
+    // forgotten), so that nothing is left behind for a call without an answer.
     if (isMeetingCall(call)) {
+        Pending pending;
+        pending.call = call;
         pending.meeting = meetingOf(call, args);
         pending.concerned = concernedMembers(pending.meeting);
+        m_pending[c].insert(seq, pending);
     }
-    const KivoSeq seq = static_cast<KivoSeq>(id);
-    m_pending[c].insert(seq, pending);
     KivoSeq accepted = 0;
     {
         const KivoAppDCContext::Scope scope(c->context.get());

@@ -137,6 +137,8 @@ void RiloJanusRooms::createSession()
                  m_keepAlive->start();
                  KIVO_LOG("RiloJanus", "[%s][%s] media server ready at %s",
                           qUtf8Printable(m_settings.url.toString(QUrl::RemoveUserInfo)));
+                 // Rooms of meetings that ended while Janus was away go first.
+                 destroyLeftRooms();
                  emit readyChanged(true);
              });
     });
@@ -415,11 +417,14 @@ void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberI
 void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
 {
     if (!m_ready) {
-        if (m_meetings.remove(meetingId) == 0) {
+        const Meeting m = m_meetings.take(meetingId);
+        if (m.room == 0) {
             Result r;
             r.ok = true; // nothing to destroy
             return answerLater(done, r);
         }
+        // Janus keeps the room (and its members' tokens) until told: told when it is back.
+        m_undestroyed.insert(m.room, m.secret);
         return failLater(done, unavailableText());
     }
     enqueue([this, meetingId, done] {
@@ -430,22 +435,41 @@ void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
             answerLater(done, r);
             return stepFinished();
         }
-        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("destroy")},
-                               {QStringLiteral("secret"), m.secret},
-                               {QStringLiteral("room"), m.room},
-                               {QStringLiteral("permanent"), false}};
-        pluginRequest(body, [this, room = m.room, meetingId, done](const QJsonObject &data, const QString &error) {
-            Result r;
-            r.room = room;
-            // A room that is gone already (Janus restarted) is as good as destroyed.
-            r.ok = error.isEmpty() || data.value(QStringLiteral("error_code")).toInt() == kNoSuchRoom;
-            if (!r.ok) {
-                r.error = error;
-                KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] media room %lld of meeting %s not destroyed: %s", room,
-                              qUtf8Printable(meetingId), qUtf8Printable(error));
-            }
-            answerLater(done, r);
-            stepFinished();
-        });
+        destroyRoom(m.room, m.secret, meetingId, done);
     });
+}
+
+void RiloJanusRooms::destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done)
+{
+    const QJsonObject body{{QStringLiteral("request"), QStringLiteral("destroy")},
+                           {QStringLiteral("secret"), secret},
+                           {QStringLiteral("room"), room},
+                           {QStringLiteral("permanent"), false}};
+    pluginRequest(body, [this, room, secret, meetingId, done](const QJsonObject &data, const QString &error) {
+        Result r;
+        r.room = room;
+        // A room that is gone already (Janus restarted) is as good as destroyed.
+        r.ok = error.isEmpty() || data.value(QStringLiteral("error_code")).toInt() == kNoSuchRoom;
+        if (!r.ok) {
+            r.error = error;
+            KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] media room %lld of meeting %s not destroyed: %s", room,
+                          qUtf8Printable(meetingId), qUtf8Printable(error));
+            // Janus did not answer (it went away meanwhile): tried again when it is back. A
+            // refusal of the plugin would only be repeated.
+            if (!data.contains(QStringLiteral("error_code")))
+                m_undestroyed.insert(room, secret);
+        }
+        answerLater(done, r);
+        stepFinished();
+    });
+}
+
+void RiloJanusRooms::destroyLeftRooms()
+{
+    const QHash<qint64, QString> left = std::exchange(m_undestroyed, {});
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        KIVO_LOG("RiloJanus", "[%s][%s] destroying media room %lld of a meeting that ended while the media server was away",
+                 it.key());
+        enqueue([this, room = it.key(), secret = it.value()] { destroyRoom(room, secret, QStringLiteral("(ended)"), {}); });
+    }
 }

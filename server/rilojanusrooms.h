@@ -65,7 +65,9 @@ public:
     void memberJoined(const QString &meetingId, const QString &memberId, Done done);
     // Withdraws the member's token; a member without one answers ok.
     void memberLeft(const QString &meetingId, const QString &memberId, Done done);
-    // Destroys the meeting's room; the meeting is forgotten here whatever Janus answers.
+    // Destroys the meeting's room; the meeting is forgotten here whatever Janus answers. A room
+    // that Janus could not be told to destroy (away, or gone while asked) is destroyed as soon
+    // as it is back, before readyChanged(true).
     void meetingEnded(const QString &meetingId, Done done);
 
     // The meeting's room id, 0 when it has none.
@@ -97,6 +99,9 @@ private:
     void failLater(const Done &done, const QString &error);
     void answerLater(const Done &done, const Result &result);
     QString unavailableText() const;
+    // A step: asks Janus to destroy a room; an unanswered ask is kept for destroyLeftRooms().
+    void destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done);
+    void destroyLeftRooms();
     static QString newSecret();
 
     Settings m_settings;
@@ -114,4 +119,5 @@ private:
     std::deque<Step> m_queue;
     bool m_stepRunning = false;
     QHash<QString, Meeting> m_meetings;
+    QHash<qint64, QString> m_undestroyed; // rooms of ended meetings still to destroy -> secret
 };

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 
 const QString kUser = QStringLiteral("user");
@@ -23,8 +25,19 @@ const QStringList &controlKeys()
 quint32 idFrom(const QJsonValue &v)
 {
     bool ok = false;
-    const quint32 id = v.isDouble() ? quint32(v.toDouble()) : v.toString().toUInt(&ok);
-    return v.isDouble() || ok ? id : 0;
+    // A number names a member only as a whole number in the id range (else no one: 0).
+    const double number = v.toDouble();
+    if (v.isDouble())
+        return number >= 0 && number <= 4294967295.0 && number == std::floor(number) ? quint32(number) : 0;
+    const quint32 id = v.toString().toUInt(&ok);
+    return ok ? id : 0;
+}
+
+// A message id of the history's bounds: whole numbers in range, anything else as 0.
+qint64 messageIdFrom(const QJsonValue &v)
+{
+    const double number = v.toDouble();
+    return std::abs(number) <= 9007199254740992.0 ? qint64(number) : 0;
 }
 
 } // namespace
@@ -41,6 +54,57 @@ RiloRoom::RiloRoom(const QString &id, quint32 hostId, bool waitingRoom)
                              {QStringLiteral("allow_control_microphone"), true},
                              {QStringLiteral("allow_control_chat"), true},
                              {QStringLiteral("support_wait"), waitingRoom}};
+}
+
+RiloRoom::RiloRoom(const Saved &saved)
+    : RiloRoom(saved.id, saved.hostId, saved.waitingRoom)
+{
+    for (const QJsonValue &v : saved.members) {
+        const Member m = memberFrom(v.toObject());
+        if (m.id == 0 || m_members.contains(m.id))
+            continue;
+        m_members.insert(m.id, m);
+        m_order.append(m.id);
+    }
+    // Controls this program knows keep their defaults where the store has none.
+    for (auto it = saved.controls.begin(); it != saved.controls.end(); ++it) {
+        if (m_controls.contains(it.key()) && it.value().isBool())
+            m_controls.insert(it.key(), it.value());
+    }
+    for (const QJsonValue &v : saved.chat) {
+        const QJsonObject o = v.toObject();
+        Message message;
+        message.id = qint64(o.value(QStringLiteral("id")).toDouble());
+        message.from = idFrom(o.value(QStringLiteral("from")));
+        message.name = o.value(QStringLiteral("name")).toString();
+        message.text = o.value(QStringLiteral("text")).toString();
+        message.timeMs = qint64(o.value(QStringLiteral("time")).toDouble());
+        m_chat.append(message);
+    }
+    if (m_chat.size() > kMaxHistory)
+        m_chat.remove(0, m_chat.size() - kMaxHistory);
+    m_seq = saved.seq;
+    m_nextMessageId = qMax(saved.nextMessageId, m_chat.isEmpty() ? qint64(1) : m_chat.last().id + 1);
+    m_sharing.restore(saved.sharing, saved.modules, saved.canvases);
+}
+
+RiloRoom::Saved RiloRoom::saved() const
+{
+    Saved s;
+    s.id = m_id;
+    s.hostId = m_hostId;
+    s.waitingRoom = m_waitingRoom;
+    for (quint32 id : m_order)
+        s.members.append(memberJson(m_members.value(id)));
+    s.controls = m_controls;
+    for (const Message &m : m_chat)
+        s.chat.append(messageJson(m));
+    s.seq = m_seq;
+    s.nextMessageId = m_nextMessageId;
+    s.sharing = m_sharing.state();
+    s.modules = m_sharing.moduleRecords();
+    s.canvases = m_sharing.canvases();
+    return s;
 }
 
 const RiloRoom::Member *RiloRoom::member(quint32 id) const
@@ -76,6 +140,20 @@ QJsonObject RiloRoom::memberJson(const Member &m)
                        {QStringLiteral("enter_time"), double(m.enterMs)}};
 }
 
+RiloRoom::Member RiloRoom::memberFrom(const QJsonObject &json)
+{
+    Member m;
+    m.id = idFrom(json.value(QStringLiteral("id")));
+    m.name = json.value(QStringLiteral("name")).toString();
+    m.role = json.value(QStringLiteral("role")).toInt(kAttendee);
+    m.speaking = !json.value(QStringLiteral("muted")).toBool(true);
+    m.video = json.value(QStringLiteral("video")).toBool();
+    m.permissions = uint(json.value(QStringLiteral("permissions")).toDouble());
+    m.waitState = json.value(QStringLiteral("wait_state")).toInt();
+    m.enterMs = qint64(json.value(QStringLiteral("enter_time")).toDouble());
+    return m;
+}
+
 QJsonObject RiloRoom::messageJson(const Message &m)
 {
     return QJsonObject{{QStringLiteral("id"), double(m.id)},
@@ -87,23 +165,44 @@ QJsonObject RiloRoom::messageJson(const Message &m)
 
 QJsonObject RiloRoom::snapshot(quint32 forMember) const
 {
+    const Member *self = member(forMember);
+    QJsonObject o{{QStringLiteral("room"), m_id},
+                  {QStringLiteral("host"), idText(m_hostId)},
+                  {QStringLiteral("controls"), m_controls},
+                  {QStringLiteral("seq"), double(m_seq)}};
+    if (self)
+        o.insert(QStringLiteral("self"), memberJson(*self));
+    if (!self || self->waitState != 0) {
+        // The waiting room: the member itself and nothing of what goes on in the room.
+        o.insert(QStringLiteral("members"), self ? QJsonArray{memberJson(*self)} : QJsonArray());
+        o.insert(QStringLiteral("chat"), QJsonArray());
+        o.insert(QStringLiteral("chat_more"), false);
+        o.insert(QStringLiteral("sharing"), RiloRoomSharing().snapshot());
+        return o;
+    }
     QJsonArray members;
     for (quint32 id : m_order)
         members.append(memberJson(m_members.value(id)));
     QJsonArray chat;
     for (int i = qMax(0, m_chat.size() - kJoinHistory); i < m_chat.size(); ++i)
         chat.append(messageJson(m_chat.at(i)));
-    QJsonObject o{{QStringLiteral("room"), m_id},
-                  {QStringLiteral("host"), idText(m_hostId)},
-                  {QStringLiteral("members"), members},
-                  {QStringLiteral("controls"), m_controls},
-                  {QStringLiteral("chat"), chat},
-                  {QStringLiteral("chat_more"), m_chat.size() > kJoinHistory},
-                  {QStringLiteral("sharing"), m_sharing.snapshot()},
-                  {QStringLiteral("seq"), double(m_seq)}};
-    if (const Member *self = member(forMember))
-        o.insert(QStringLiteral("self"), memberJson(*self));
+    o.insert(QStringLiteral("members"), members);
+    o.insert(QStringLiteral("chat"), chat);
+    o.insert(QStringLiteral("chat_more"), m_chat.size() > kJoinHistory);
+    o.insert(QStringLiteral("sharing"), m_sharing.snapshot());
     return o;
+}
+
+bool RiloRoom::reaches(const Event &event, quint32 to) const
+{
+    const bool addressed = event.audience == Audience::All || (event.audience == Audience::AllBut && to != event.member)
+        || (event.audience == Audience::One && to == event.member);
+    if (!addressed)
+        return false;
+    const Member *m = member(to);
+    if (m && m->waitState == 0)
+        return true;
+    return event.body.value(kEvent).toString() == QLatin1String("ended") || event.body.value(kUser).toString() == idText(to);
 }
 
 RiloRoom::Event RiloRoom::memberState(quint32 user, const QJsonObject &state, quint32 by)
@@ -353,6 +452,11 @@ RiloRoom::Outcome RiloRoom::admit(const Member &actor, const QJsonObject &args)
         return refuse(kInvalidParam, QStringLiteral("the member is there already"));
     m.waitState = wanted;
     o.events.append(memberState(target, QJsonObject{{QStringLiteral("wait_state"), wanted}}, actor.id));
+    // Let in: what the member did not see while it waited, at once.
+    if (wanted == 0)
+        o.events.append(Event{Audience::One, target,
+                              stamp(QJsonObject{{kEvent, QStringLiteral("snapshot")}, {kUser, idText(target)},
+                                                {QStringLiteral("snapshot"), snapshot(target)}})});
     return o;
 }
 
@@ -399,7 +503,7 @@ RiloRoom::Outcome RiloRoom::history(const QJsonObject &args) const
     // "before": up to count messages before that id (0: the latest); "after": up to count after.
     const int count = qBound(1, args.value(QStringLiteral("count")).toInt(20), kMaxHistoryPage);
     const bool after = args.contains(QStringLiteral("after"));
-    const qint64 anchor = qint64(args.value(after ? QStringLiteral("after") : QStringLiteral("before")).toDouble());
+    const qint64 anchor = messageIdFrom(args.value(after ? QStringLiteral("after") : QStringLiteral("before")));
     QJsonArray page;
     bool more = false;
     if (after) {

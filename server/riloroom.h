@@ -12,6 +12,11 @@
 // own microphone and camera (not back on while the room holds them off and does not allow
 // it), chat while chat is allowed, and send custom commands. A waiting member may only leave.
 //
+// What a waiting member sees: its snapshot holds the room's id, host and controls and itself
+// only (no other member, chat or sharing), and of the events only those about itself (its
+// admission, its move back, its removal) and the meeting's end reach it. When admitted it gets
+// the whole room at once: "snapshot" {user, snapshot} right after its "member_state".
+//
 // Events (each with "room" and "seq"): "member_joined" {member}, "member_left" {user, reason:
 // "leave", "kicked", "lost"}, "kicked" {user} to the removed member, "member_state" {user,
 // state, by}, "controls" {controls, by}, "chat" {message}, "command" {from, name, content} to
@@ -19,6 +24,9 @@
 // canvases and layout are RiloRoomSharing's (their intents pass the same membership checks;
 // a member's modules made to go with it go when it leaves), and the snapshot holds them as
 // "sharing".
+//
+// A room kept in the store (RiloRoomStore) comes back with restore(): its members, roles,
+// states, controls, chat, sharing modules, canvases and event numbers as they were written.
 
 #include "server/riloroomsharing.h"
 
@@ -81,7 +89,27 @@ public:
         bool ended = false; // the room is over
     };
 
+    // Everything of a room the store keeps: members (memberJson, in the order they entered),
+    // controls, chat lines (messageJson, oldest first), the event number and the next chat id,
+    // and the sharing side (RiloRoomSharing's state, module records and canvases).
+    struct Saved
+    {
+        QString id;
+        quint32 hostId = 0;
+        bool waitingRoom = false;
+        QJsonArray members;
+        QJsonObject controls;
+        QJsonArray chat;
+        qint64 seq = 0;
+        qint64 nextMessageId = 1;
+        QJsonObject sharing;
+        QJsonArray modules;
+        QHash<QString, QJsonArray> canvases;
+    };
+
     RiloRoom(const QString &id, quint32 hostId, bool waitingRoom);
+    // A room as the store kept it.
+    explicit RiloRoom(const Saved &saved);
 
     QString id() const { return m_id; }
     quint32 hostId() const { return m_hostId; }
@@ -91,6 +119,10 @@ public:
     const Member *member(quint32 id) const;
     QJsonObject controls() const { return m_controls; }
     qint64 lastSeq() const { return m_seq; }
+    bool waitingRoom() const { return m_waitingRoom; }
+    qint64 nextMessageId() const { return m_nextMessageId; }
+    const RiloRoomSharing &sharing() const { return m_sharing; }
+    Saved saved() const;
 
     // A member enters (or enters again after a lost connection: no event then). The reply is
     // the snapshot: self, members, controls, the latest chat and the room's sequence number.
@@ -101,7 +133,11 @@ public:
     Outcome drop(quint32 member);
 
     QJsonObject snapshot(quint32 forMember) const;
+    // Whether an event reaches a member: its audience, and the waiting member's limits above (a
+    // member no longer in the room is held to them too).
+    bool reaches(const Event &event, quint32 member) const;
     static QJsonObject memberJson(const Member &m);
+    static Member memberFrom(const QJsonObject &json);
     static QString idText(quint32 id) { return QString::number(id); }
 
 private:

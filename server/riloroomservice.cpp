@@ -5,6 +5,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "server/rilojanusrooms.h"
+#include "server/riloroomstore.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 
@@ -189,6 +190,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
                  qUtf8Printable(call), c->memberId, outcome.error);
     }
+    persist(*live, outcome);
     answer(c, id, outcome);
     if (outcome.error == 0 && call == QLatin1String("room_leave")) {
         live->seats.remove(c->memberId);
@@ -216,8 +218,11 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         answer(c, id, outcome);
         return;
     }
+    // A member of the running room coming back on a new connection gave the password before.
+    const auto running = m_rooms.value(meeting.id);
     const bool admitted = meeting.password.isEmpty() || c->memberId == meeting.hostId
-        || meeting.invited.contains(c->memberId) || m_attended.value(c).contains(meeting.id);
+        || meeting.invited.contains(c->memberId) || m_attended.value(c).contains(meeting.id)
+        || (running && running->room.contains(c->memberId));
     if (meeting.over || !admitted) {
         outcome.error = RiloRoom::kNoPermission;
         outcome.text = meeting.over ? QStringLiteral("the meeting is over")
@@ -231,6 +236,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         if (const auto old = m_rooms.value(before)) {
             const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
             old->seats.remove(c->memberId);
+            persist(*old, left);
             broadcast(*old, left.events);
             afterOutcome(before, left);
         }
@@ -257,6 +263,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         KIVO_LOG(kModule, "[%s][%s] room %s: member %u entered (%d member(s))", qUtf8Printable(meeting.id),
                  c->memberId, keep->room.memberIds().size());
     }
+    persist(*keep, outcome);
     answer(c, id, outcome);
     // A member coming back on a new connection gets its media token there again.
     if (outcome.error == 0 && keep->media.contains(c->memberId))
@@ -269,10 +276,7 @@ void RiloRoomService::broadcast(Live &live, const QList<RiloRoom::Event> &events
 {
     for (const RiloRoom::Event &e : events) {
         for (auto it = live.seats.cbegin(); it != live.seats.cend(); ++it) {
-            const bool to = e.audience == RiloRoom::Audience::All
-                || (e.audience == RiloRoom::Audience::AllBut && it.key() != e.member)
-                || (e.audience == RiloRoom::Audience::One && it.key() == e.member);
-            if (to && it->connection)
+            if (it->connection && live.room.reaches(e, it.key()))
                 m_server->sendPush(it->connection, QStringLiteral("room"), e.body);
         }
     }
@@ -317,11 +321,74 @@ void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
         ++seat;
     if (seat == live->seats.end())
         return;
-    const quint32 member = seat.key();
-    seat->connection = nullptr;
-    seat->lostAt = ++m_losses;
-    const quint64 lostAt = seat->lostAt;
+    loseSeat(roomId, seat.key(), *seat);
+}
+
+void RiloRoomService::loseSeat(const QString &roomId, quint32 member, Seat &seat)
+{
+    seat.connection = nullptr;
+    seat.lostAt = ++m_losses;
+    const quint64 lostAt = seat.lostAt;
     QTimer::singleShot(kivoScaledMs(kLostGraceMs), this, [this, roomId, member, lostAt] { dropLost(roomId, member, lostAt); });
+}
+
+void RiloRoomService::persist(Live &live, const RiloRoom::Outcome &outcome)
+{
+    // Refusals and readings change nothing.
+    if (!m_store || (!live.unsaved && (outcome.error != 0 || outcome.events.isEmpty())))
+        return;
+    const bool written = live.unsaved ? m_store->save(live.room) : m_store->record(live.room, outcome.events);
+    live.unsaved = !written;
+    if (live.unsaved && !live.retryPending) {
+        live.retryPending = true;
+        const QString roomId = live.room.id();
+        QTimer::singleShot(kivoScaledMs(kSaveRetryMs), this, [this, roomId] { retrySave(roomId); });
+    }
+}
+
+void RiloRoomService::retrySave(const QString &roomId)
+{
+    const auto live = m_rooms.value(roomId);
+    if (!live)
+        return;
+    live->retryPending = false;
+    if (!live->unsaved)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(roomId));
+    persist(*live, RiloRoom::Outcome());
+}
+
+int RiloRoomService::restoreRooms()
+{
+    if (!m_store)
+        return 0;
+    bool read = false;
+    const QList<RiloRoom::Saved> kept = m_store->load(&read);
+    if (!read)
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms cannot be read from the store");
+    int restored = 0;
+    for (const RiloRoom::Saved &saved : kept) {
+        Meeting meeting;
+        // A meeting that ended (or went) while the server was down has no room any more.
+        if (m_rooms.contains(saved.id) || !m_meetingLookup(saved.id, &meeting) || meeting.over || saved.members.isEmpty()) {
+            KIVO_LOG(kModule, "[%s][%s] room %s is over: not taken up again", qUtf8Printable(saved.id));
+            m_store->forget(saved.id);
+            continue;
+        }
+        auto live = std::make_shared<Live>(saved);
+        m_rooms.insert(saved.id, live);
+        // Every member is back as one whose connection was lost.
+        for (const quint32 member : live->room.memberIds())
+            loseSeat(saved.id, member, live->seats[member]);
+        if (m_media)
+            m_media->meetingStarted(saved.id, [](const RiloJanusRooms::Result &) {});
+        syncMedia(live);
+        KIVO_LOG(kModule, "[%s][%s] room %s taken up again: %d member(s), %d chat line(s), event %lld",
+                 qUtf8Printable(saved.id), live->room.memberIds().size(), saved.chat.size(),
+                 static_cast<long long>(live->room.lastSeq()));
+        ++restored;
+    }
+    return restored;
 }
 
 void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lostAt)
@@ -335,6 +402,7 @@ void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lo
     live->seats.remove(member);
     const RiloRoom::Outcome outcome = live->room.drop(member);
     KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
+    persist(*live, outcome);
     broadcast(*live, outcome.events);
     afterOutcome(roomId, outcome);
 }

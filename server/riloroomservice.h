@@ -13,7 +13,8 @@
 // Replies: {"id":..,"error":0,"record":{...}} (the join's snapshot, a chat line's id and time,
 // a history page), or the room engine's refusal code with a "text" saying why. Events go to
 // the members' connections as pushes {"push":"room","event":...,"room":...,"seq":n}, in the
-// room's one order. A member whose connection closes stays in the room for a grace time, so a
+// room's one order, each to the members the room lets see it (a member in the waiting room
+// only what is about itself, and the meeting's end). A member whose connection closes stays in the room for a grace time, so a
 // connection that comes back and joins again finds everything as it was; after it the member
 // has left ("lost"). An empty room is forgotten; an ended one at once.
 //
@@ -25,6 +26,12 @@
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
+//
+// With a store (setStore) every change of a room is written there before its intent is
+// answered and its events are sent, and restoreRooms() takes the rooms up again when the
+// server starts: their members are back as members whose connection was lost, so each one
+// that connects again within the grace time (the session in the store is still valid) and
+// joins finds the meeting as it was; the others leave as lost once it is over.
 
 #include "server/riloroom.h"
 
@@ -36,6 +43,7 @@
 #include <memory>
 
 class RiloJanusRooms;
+class RiloRoomStore;
 class RiloServer;
 class RiloServerConnection;
 
@@ -57,6 +65,8 @@ public:
     using NameLookup = std::function<QString(quint32 member)>;
 
     static constexpr int kLostGraceMs = 15000;
+    // A room that could not be written to the store is tried again after this pause.
+    static constexpr int kSaveRetryMs = 2000;
 
     // Takes the "room_" calls off the server's dispatcher (set it up after the backend).
     explicit RiloRoomService(RiloServer *server, QObject *parent = nullptr);
@@ -68,6 +78,10 @@ public:
 
     // The media rooms of the running meetings (null: none); not owned, outlives this service.
     void setMediaRooms(RiloJanusRooms *media);
+    // Where running rooms are kept (null: nowhere); not owned, outlives this service.
+    void setStore(RiloRoomStore *store) { m_store = store; }
+    // Takes up the rooms the store kept (call it before the server listens); how many.
+    int restoreRooms();
 
     const RiloRoom *room(const QString &id) const;
     int roomCount() const { return m_rooms.size(); }
@@ -85,9 +99,15 @@ private:
             : room(m.id, m.hostId, m.waitingRoom)
         {
         }
+        explicit Live(const RiloRoom::Saved &saved)
+            : room(saved)
+        {
+        }
         RiloRoom room;
         QHash<quint32, Seat> seats;
         QSet<quint32> media; // members granted a media token
+        bool unsaved = false;     // a change could not be written: the whole room is written next
+        bool retryPending = false; // a retry of that is on its way
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -96,7 +116,13 @@ private:
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
+    // Writes the change of the room to the store, when there is one.
+    void persist(Live &live, const RiloRoom::Outcome &outcome);
+    // Writes a room that could not be written until it is (with its next change, or after a pause).
+    void retrySave(const QString &roomId);
     void onConnectionClosed(RiloServerConnection *c);
+    // The member's seat has no connection now: after the grace time the member is lost.
+    void loseSeat(const QString &roomId, quint32 member, Seat &seat);
     void dropLost(const QString &roomId, quint32 member, quint64 lostAt);
     // Grants and withdraws media tokens as the room's admitted members are now.
     void syncMedia(const std::shared_ptr<Live> &live);
@@ -112,4 +138,5 @@ private:
     MeetingLookup m_meetingLookup;
     NameLookup m_nameLookup;
     RiloJanusRooms *m_media = nullptr;
+    RiloRoomStore *m_store = nullptr;
 };

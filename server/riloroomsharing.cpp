@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace {
 
 const QString kEvent = QStringLiteral("event");
@@ -31,7 +33,11 @@ bool isWhiteboard(const QJsonObject &params)
 
 quint64 idOf(const QJsonValue &v)
 {
-    return v.isString() ? v.toString().toULongLong() : quint64(v.toDouble());
+    if (v.isString())
+        return v.toString().toULongLong();
+    // A number names a module only as a whole number a double holds exactly (2^53 at most).
+    const double number = v.toDouble();
+    return number >= 1 && number <= 9007199254740992.0 && number == std::floor(number) ? quint64(number) : 0;
 }
 
 int indexOfItem(const QJsonArray &items, const QString &id)
@@ -40,6 +46,12 @@ int indexOfItem(const QJsonArray &items, const QString &id)
         if (items.at(i).toObject().value(QStringLiteral("id")).toString() == id)
             return i;
     return -1;
+}
+
+// The size an item is kept and sent with.
+qint64 itemBytes(const QJsonValue &item)
+{
+    return QJsonDocument(item.toObject()).toJson(QJsonDocument::Compact).size();
 }
 
 } // namespace
@@ -208,14 +220,21 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
         // Whose drawing it is comes from the session, never from the item the client sent.
         item.insert(QStringLiteral("author"), author);
         const QString id = item.value(QStringLiteral("id")).toString();
-        if (id.isEmpty() || QJsonDocument(item).toJson(QJsonDocument::Compact).size() > kMaxItemBytes)
+        const qint64 bytes = itemBytes(item);
+        if (id.isEmpty() || bytes > kMaxItemBytes)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("an item has an id and at most %1 bytes").arg(kMaxItemBytes));
         if (!m_canvases.contains(name) && m_canvases.size() >= kMaxCanvases)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("a room holds at most %1 canvases").arg(kMaxCanvases));
-        QJsonArray &items = m_canvases[name];
-        const int at = indexOfItem(items, id);
-        if (at < 0 && items.size() >= kMaxCanvasItems)
+        const QJsonArray before = m_canvases.value(name);
+        const int at = indexOfItem(before, id);
+        if (at < 0 && before.size() >= kMaxCanvasItems)
             return refuse(RiloRoom::kInvalidParam, QStringLiteral("a canvas holds at most %1 items").arg(kMaxCanvasItems));
+        const qint64 replaced = at >= 0 ? itemBytes(before.at(at)) : 0;
+        if (m_drawingBytes - replaced + bytes > kMaxDrawingBytes)
+            return refuse(RiloRoom::kInvalidParam,
+                          QStringLiteral("a room keeps at most %1 MiB of drawing").arg(kMaxDrawingBytes / (1024 * 1024)));
+        m_drawingBytes += bytes - replaced;
+        QJsonArray &items = m_canvases[name];
         if (at >= 0)
             items.replace(at, item);
         else
@@ -228,11 +247,13 @@ RiloRoomSharing::Result RiloRoomSharing::canvas(const QString &call, const QJson
         const int at = id.isEmpty() || canvas == m_canvases.end() ? -1 : indexOfItem(*canvas, id);
         if (at < 0)
             return refuse(RiloRoom::kNotFound, QStringLiteral("no such item"));
+        m_drawingBytes -= itemBytes(canvas->at(at));
         canvas->removeAt(at);
         event.insert(QStringLiteral("op"), QStringLiteral("remove"));
         event.insert(QStringLiteral("id"), id);
     } else if (call == QLatin1String("room_canvas_clear")) {
-        m_canvases.remove(name);
+        for (const QJsonValue &item : m_canvases.take(name))
+            m_drawingBytes -= itemBytes(item);
         event.insert(QStringLiteral("op"), QStringLiteral("clear"));
     } else {
         return refuse(RiloRoom::kInvalidParam, QStringLiteral("%1 is no room intent").arg(call));
@@ -263,4 +284,60 @@ QJsonObject RiloRoomSharing::snapshot() const
                        {QStringLiteral("current_module_by"), m_currentBy ? RiloRoom::idText(m_currentBy) : QString()},
                        {QStringLiteral("sharing"), m_sharing},
                        {QStringLiteral("layout"), m_layout}};
+}
+
+QJsonObject RiloRoomSharing::moduleRecord(quint64 id) const
+{
+    const auto it = m_modules.constFind(id);
+    if (it == m_modules.constEnd())
+        return QJsonObject();
+    return QJsonObject{{QStringLiteral("params"), it->params},
+                       {QStringLiteral("creator"), RiloRoom::idText(it->creator)},
+                       {QStringLiteral("goes_with_creator"), it->goesWithCreator}};
+}
+
+QJsonArray RiloRoomSharing::moduleRecords() const
+{
+    QJsonArray records;
+    for (auto it = m_modules.cbegin(); it != m_modules.cend(); ++it)
+        records.append(moduleRecord(it.key()));
+    return records;
+}
+
+QJsonObject RiloRoomSharing::state() const
+{
+    return QJsonObject{{QStringLiteral("current_module"), m_current},
+                       {QStringLiteral("current_module_by"), m_currentBy ? RiloRoom::idText(m_currentBy) : QString()},
+                       {QStringLiteral("sharing"), m_sharing},
+                       {QStringLiteral("layout"), m_layout},
+                       {QStringLiteral("next_module"), QString::number(m_nextModuleId)}};
+}
+
+void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &modules, const QHash<QString, QJsonArray> &canvases)
+{
+    m_modules.clear();
+    quint64 highest = 0;
+    for (const QJsonValue &v : modules) {
+        const QJsonObject record = v.toObject();
+        Module m;
+        m.params = record.value(QStringLiteral("params")).toObject();
+        m.creator = record.value(QStringLiteral("creator")).toString().toUInt();
+        m.goesWithCreator = record.value(QStringLiteral("goes_with_creator")).toBool();
+        const quint64 id = idOf(m.params.value(kModuleId));
+        if (id == 0)
+            continue;
+        m_modules.insert(id, m);
+        highest = qMax(highest, id);
+    }
+    // Ids are never given twice, also not those of modules removed before.
+    m_nextModuleId = qMax(highest + 1, state.value(QStringLiteral("next_module")).toString().toULongLong());
+    m_current = state.value(QStringLiteral("current_module")).toString();
+    if (!m_current.isEmpty() && !m_modules.contains(m_current.toULongLong()))
+        m_current.clear();
+    m_currentBy = state.value(QStringLiteral("current_module_by")).toString().toUInt();
+    m_sharing = state.value(QStringLiteral("sharing")).toBool();
+    m_layout = state.value(QStringLiteral("layout")).toObject();
+    m_canvases.clear();
+    for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it)
+        m_canvases.insert(it.key(), it.value());
 }

@@ -34,6 +34,8 @@ public:
     // Canvases of one room (one per whiteboard and per document page drawn on).
     static constexpr int kMaxCanvases = 2000;
     static constexpr int kMaxItemBytes = 256 * 1024;
+    // The drawing a room keeps at most: the items of all its canvases, as compact JSON.
+    static constexpr qint64 kMaxDrawingBytes = 64LL * 1024 * 1024;
     static constexpr int kMaxContentChars = 64 * 1024;
 
     struct Actor
@@ -57,6 +59,16 @@ public:
     QList<QJsonObject> removeModulesOf(quint32 member);
     // "modules" (oldest first), "current_module", "sharing", "layout".
     QJsonObject snapshot() const;
+
+    // What the store keeps. A module: {"params", "creator", "goes_with_creator"} (empty when
+    // there is no such module); the room-wide rest: {"current_module", "current_module_by",
+    // "sharing", "layout", "next_module"}; and the canvases' items in drawing order.
+    QJsonObject moduleRecord(quint64 id) const;
+    QJsonArray moduleRecords() const;
+    QJsonObject state() const;
+    const QHash<QString, QJsonArray> &canvases() const { return m_canvases; }
+    // Puts back what the store kept (replacing everything).
+    void restore(const QJsonObject &state, const QJsonArray &modules, const QHash<QString, QJsonArray> &canvases);
 
 private:
     struct Module
@@ -82,4 +94,5 @@ private:
     bool m_sharing = false;
     QJsonObject m_layout;
     QHash<QString, QJsonArray> m_canvases;
+    qint64 m_drawingBytes = 0; // of all canvases' items
 };

@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 #include "server/riloserverconnection.h"
 
 #include <QCoreApplication>
@@ -14,9 +15,17 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <cmath>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 
 const char kModule[] = "RiloServer";
+// 2^53: the largest whole number every JSON reader keeps exactly.
+constexpr double kLargestId = 9007199254740992.0;
 
 QString serverName()
 {
@@ -84,12 +93,42 @@ bool RiloServer::start(QString *error)
                      .arg(m_config.urlFor(m_config.port), m_server->errorString());
         return false;
     }
+    // Events are small and go out at once: no waiting to fill a packet (Nagle), which with the
+    // peer's delayed acknowledgements holds a push back for tens of milliseconds. Accepted
+    // sockets take the option from the listening one.
+    const int noDelay = 1;
+    if (::setsockopt(int(m_server->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TCP_NODELAY not set: events may wait for acknowledgements");
     connect(m_server, &QWebSocketServer::newConnection, this, &RiloServer::onNewConnection);
     connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
     });
+    m_keepAlive = new QTimer(this);
+    m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs));
+    connect(m_keepAlive, &QTimer::timeout, this, &RiloServer::keepAlive);
+    m_keepAlive->start();
     KIVO_LOG(kModule, "[%s][%s] listening on %s", qUtf8Printable(url().toString()));
     return true;
+}
+
+void RiloServer::keepAlive()
+{
+    QList<QWebSocket *> silent;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
+        int &unanswered = m_unanswered[it.value()];
+        if (unanswered >= kMissedPings) {
+            silent.append(it.key());
+            continue;
+        }
+        ++unanswered;
+        it.key()->ping();
+    }
+    for (QWebSocket *socket : qAsConst(silent)) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s answered no ping %d times: taken for gone",
+                      qUtf8Printable(m_connections.value(socket)->peer()), kMissedPings);
+        socket->abort();
+        onDisconnected(socket);
+    }
 }
 
 void RiloServer::stop()
@@ -99,6 +138,12 @@ void RiloServer::stop()
         s->close(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("server is shutting down"));
     for (QWebSocket *s : sockets)
         onDisconnected(s);
+    // Connections without a socket end with the server.
+    const auto rest = m_live.values();
+    for (RiloServerConnection *c : rest)
+        dropConnection(c);
+    if (m_keepAlive)
+        m_keepAlive->stop();
     if (m_server && m_server->isListening()) {
         m_server->close();
         KIVO_LOG(kModule, "[%s][%s] stopped");
@@ -117,23 +162,32 @@ quint16 RiloServer::port() const
 
 QList<RiloServerConnection *> RiloServer::connections() const
 {
-    return m_connections.values();
+    return m_live.values();
 }
 
 void RiloServer::onNewConnection()
 {
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
+        if (!allowFromAddress(socket))
+            continue;
         // Larger messages close the connection before they are kept in memory.
         socket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(m_config.maxFrameBytes));
         socket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(m_config.maxFrameBytes));
         auto *c = new RiloServerConnection(socket, m_config.requestsPerSecond, m_config.requestBurst);
         m_connections.insert(socket, c);
-        m_live.insert(c);
+        addConnection(c);
         KIVO_LOG(kModule, "[%s][%s] connection from %s", qUtf8Printable(c->peer()));
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [this, socket](const QString &m) { onTextMessage(socket, m); });
+        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &m) {
+            if (RiloServerConnection *c = m_connections.value(socket))
+                readMessage(c, m);
+        });
         connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket] { onBinaryMessage(socket); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
+        // Any sign of life answers the keep-alive.
+        connect(socket, &QWebSocket::pong, this, [this, socket] {
+            if (RiloServerConnection *c = m_connections.value(socket))
+                m_unanswered.insert(c, 0);
+        });
         QTimer::singleShot(kHelloTimeoutMs, socket, [this, socket] {
             RiloServerConnection *c = m_connections.value(socket);
             if (c && !c->greeted) {
@@ -144,26 +198,90 @@ void RiloServer::onNewConnection()
     }
 }
 
+bool RiloServer::allowFromAddress(QWebSocket *socket)
+{
+    const QHostAddress a = socket->peerAddress();
+    const QString address =
+        a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString()) : a.toString();
+    const int limit = m_config.connectionsPerAddress;
+    if (limit <= 0 || m_perAddress.value(address) < limit)
+        return true;
+    // Said once for a run of refusals, then for every thousandth.
+    const int refused = ++m_refusedFrom[address];
+    if (refused == 1 || refused % 1000 == 0)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s has %d connections open: refused (%d in a row)",
+                      qUtf8Printable(address), limit, refused);
+    const QString text = QStringLiteral("too many connections from %1: at most %2 at a time").arg(address).arg(limit);
+    socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_BUSY, text)));
+    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    // A peer that does not answer the close is cut off.
+    QTimer::singleShot(kHelloTimeoutMs, socket, [socket] { socket->abort(); });
+    return false;
+}
+
+void RiloServer::addConnection(RiloServerConnection *connection)
+{
+    m_live.insert(connection);
+    ++m_perAddress[connection->address()];
+}
+
+void RiloServer::dropConnection(RiloServerConnection *connection)
+{
+    if (!m_live.remove(connection))
+        return;
+    m_unanswered.remove(connection);
+    const QString address = connection->address();
+    if (--m_perAddress[address] <= 0)
+        m_perAddress.remove(address);
+    m_refusedFrom.remove(address);
+    emit connectionClosed(connection);
+    delete connection;
+}
+
 void RiloServer::onDisconnected(QWebSocket *socket)
 {
     RiloServerConnection *c = m_connections.take(socket);
     if (!c)
         return;
-    m_live.remove(c);
     KIVO_LOG(kModule, "[%s][%s] %s closed (code %d)", qUtf8Printable(c->peer()), int(socket->closeCode()));
-    emit connectionClosed(c);
-    delete c;
+    dropConnection(c);
     socket->deleteLater();
 }
 
 void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
 {
-    c->socket()->sendTextMessage(QString::fromUtf8(frame));
+    if (c->stalled)
+        return;
+    // What waits before this message is what counts: one large answer (a drawing, a document's
+    // part) may pass the limit, a client that leaves its messages unread may not.
+    if (c->pendingBytes() <= m_config.sendQueueBytes) {
+        c->send(frame);
+        return;
+    }
+    // Messages sent in one go wait in the socket until the event loop writes them: what the
+    // network takes now does not count, only what it refuses.
+    c->flush();
+    const qint64 pending = c->pendingBytes();
+    if (pending <= m_config.sendQueueBytes) {
+        c->send(frame);
+        return;
+    }
+    // The peer does not read what it is sent: it is dropped, not given more memory. The socket
+    // goes once this call is over, since its callers may still hold the connection.
+    c->stalled = true;
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s stopped reading: %lld bytes wait to be sent (at most %lld): dropped",
+                  qUtf8Printable(c->peer()), static_cast<long long>(pending),
+                  static_cast<long long>(m_config.sendQueueBytes));
+    if (QWebSocket *socket = c->socket())
+        QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
 }
 
 void RiloServer::onBinaryMessage(QWebSocket *socket)
 {
     RiloServerConnection *c = m_connections.value(socket);
+    if (c)
+        m_unanswered.insert(c, 0);
     if (!c || !admit(c, QJsonValue()))
         return;
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a binary message: refused", qUtf8Printable(c->peer()));
@@ -171,11 +289,11 @@ void RiloServer::onBinaryMessage(QWebSocket *socket)
                                       QStringLiteral("binary messages are not understood: send JSON text frames")));
 }
 
-void RiloServer::onTextMessage(QWebSocket *socket, const QString &message)
+void RiloServer::readMessage(RiloServerConnection *c, const QString &message)
 {
-    RiloServerConnection *c = m_connections.value(socket);
-    if (!c)
+    if (c->stalled)
         return;
+    m_unanswered.insert(c, 0);
     QString parseError;
     const QJsonObject o = KivoAppDCWire::parse(message.toUtf8(), &parseError);
     if (!parseError.isEmpty()) {
@@ -200,7 +318,7 @@ void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message
         send(c, KivoAppDCWire::errorReply(message.value(QStringLiteral("id")), KIVO_APPDC_ERR_PROTOCOL,
                                           QStringLiteral("say hello first: {\"hello\":\"rilo\",\"version\":\"%1\"}")
                                               .arg(KivoAppDCWire::version())));
-        c->socket()->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("no hello"));
+        c->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("no hello"));
         return;
     }
     const QString version = message.value(QStringLiteral("version")).toString();
@@ -211,7 +329,7 @@ void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message
                                  .arg(KivoAppDCWire::kMajor);
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: %s", qUtf8Printable(c->peer()), qUtf8Printable(text));
         send(c, KivoAppDCWire::helloRefused(KIVO_APPDC_ERR_PROTOCOL, text));
-        c->socket()->close(QWebSocketProtocol::CloseCodeProtocolError, text);
+        c->close(QWebSocketProtocol::CloseCodeProtocolError, text);
         return;
     }
     c->greeted = true;
@@ -227,14 +345,17 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
     const QJsonValue id = message.value(QStringLiteral("id"));
     const QJsonValue call = message.value(QStringLiteral("call"));
     const QJsonValue args = message.value(QStringLiteral("args"));
-    if (!id.isDouble() || !call.isString() || call.toString().isEmpty() || !(args.isArray() || args.isUndefined())) {
+    // An id is a whole number a double holds exactly (others would not read back as sent).
+    const double idNumber = id.toDouble();
+    const bool wholeId = id.isDouble() && std::abs(idNumber) <= kLargestId && std::floor(idNumber) == idNumber;
+    if (!wholeId || !call.isString() || call.toString().isEmpty() || !(args.isArray() || args.isUndefined())) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a message that is no request", qUtf8Printable(c->peer()));
         send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BAD_ARGUMENT,
                                           QStringLiteral("a request needs a numeric \"id\", a \"call\" name and an "
                                                          "\"args\" array")));
         return;
     }
-    const qint64 requestId = static_cast<qint64>(id.toDouble());
+    const qint64 requestId = static_cast<qint64>(idNumber);
     const QString name = call.toString().left(80);
     if (!admit(c, id))
         return;
@@ -264,7 +385,7 @@ bool RiloServer::admit(RiloServerConnection *c, const QJsonValue &id)
                                               .arg(m_config.requestsPerSecond)));
         if (c->refusedInARow() >= kFloodCloseAfter) {
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s keeps flooding: closed", qUtf8Printable(c->peer()));
-            c->socket()->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
+            c->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
         }
         return false;
     }
@@ -282,5 +403,11 @@ void RiloServer::sendPush(RiloServerConnection *connection, const QString &kind,
 {
     if (!m_live.contains(connection))
         return;
-    send(connection, KivoAppDCWire::push(kind, fields));
+    // A room event goes to every member with the same fields: its text is made once.
+    if (kind != m_lastPushKind || fields != m_lastPushFields) {
+        m_lastPushKind = kind;
+        m_lastPushFields = fields;
+        m_lastPush = KivoAppDCWire::push(kind, fields);
+    }
+    send(connection, m_lastPush);
 }

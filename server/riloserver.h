@@ -8,6 +8,15 @@
 // on a connection without one. A message larger than the frame limit closes the connection
 // (close code 1009). The identity of a request is only ever the session bound to its
 // connection. Requests that pass go to the dispatcher, which answers through reply().
+//
+// A client that stops reading is dropped once more than the send-queue limit waits to be sent
+// to it when a further message comes (logged; nothing more is queued for it), so it holds at
+// most the limit and one message and the others go on being served. An address with the most
+// connections allowed open gets for a further one a refusal (error "too many connections", close code 1008) and nothing else.
+// Keep-alive: every connection is pinged every kPingIntervalMs; one that answered neither a
+// ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
+// that went away without closing its connection) is taken for gone: it is closed and its
+// close is told as any other.
 
 #include "server/riloserverconfig.h"
 
@@ -19,6 +28,7 @@
 
 #include <functional>
 
+class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 class RiloServerConnection;
@@ -58,17 +68,28 @@ public:
     QList<RiloServerConnection *> connections() const;
     RiloServerConnection *connectionOf(QWebSocket *socket) const { return m_connections.value(socket); }
 
+    // Reads one text frame of a connection: the hello, or one request checked and dispatched.
+    // The sockets' frames come here; so do those of a connection without a socket.
+    void readMessage(RiloServerConnection *connection, const QString &message);
+    // A connection without a socket (its outlet takes what is sent) is served from here on;
+    // the server owns it.
+    void addConnection(RiloServerConnection *connection);
+    // A connection has closed: it is told (connectionClosed) and deleted.
+    void dropConnection(RiloServerConnection *connection);
+
     // Without a hello within this time a connection is closed.
     static constexpr int kHelloTimeoutMs = 10000;
     // A connection refused this many requests in a row is closed.
     static constexpr int kFloodCloseAfter = 1000;
+    // Keep-alive (the interval is scaled, see kivoScaledMs).
+    static constexpr int kPingIntervalMs = 5000;
+    static constexpr int kMissedPings = 3;
 
 signals:
     void connectionClosed(RiloServerConnection *connection);
 
 private:
     void onNewConnection();
-    void onTextMessage(QWebSocket *socket, const QString &message);
     void onBinaryMessage(QWebSocket *socket);
     void onDisconnected(QWebSocket *socket);
     void handleHello(RiloServerConnection *c, const QJsonObject &message);
@@ -77,12 +98,26 @@ private:
     // Takes one message from the connection's budget; false (refused, and closed when it
     // keeps flooding) when it is spent.
     bool admit(RiloServerConnection *c, const QJsonValue &id);
+    // False (refused, said and closed) when the connection's address has the most open.
+    bool allowFromAddress(QWebSocket *socket);
+    // Pings every connection; closes those that stayed silent too long.
+    void keepAlive();
 
     RiloServerConfig m_config;
     QWebSocketServer *m_server = nullptr;
     QHash<QWebSocket *, RiloServerConnection *> m_connections;
     QSet<RiloServerConnection *> m_live;
+    // Open connections per peer address, and connections refused since the last one let in.
+    QHash<QString, int> m_perAddress;
+    QHash<QString, int> m_refusedFrom;
     Dispatcher m_dispatcher;
     QStringList m_openCalls;
     Resumer m_resumer;
+    QTimer *m_keepAlive = nullptr;
+    // Pings each connection has left unanswered in a row.
+    QHash<RiloServerConnection *, int> m_unanswered;
+    // The last push made, kept for the next connection it goes to.
+    QString m_lastPushKind;
+    QJsonObject m_lastPushFields;
+    QByteArray m_lastPush;
 };

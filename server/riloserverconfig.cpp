@@ -11,6 +11,8 @@ namespace {
 
 constexpr qint64 kMinFrameBytes = 1024;
 constexpr qint64 kMaxFrameBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMinSendQueueBytes = 64 * 1024;
+constexpr qint64 kMaxSendQueueBytes = 1024LL * 1024 * 1024;
 
 bool toBoundedInt(const QString &text, qint64 low, qint64 high, qint64 *out)
 {
@@ -91,7 +93,8 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     ini.beginGroup(QStringLiteral("server"));
     const QStringList known = {QStringLiteral("listen"), QStringLiteral("store"), QStringLiteral("cert"),
                                QStringLiteral("key"), QStringLiteral("log"), QStringLiteral("max_frame_bytes"),
-                               QStringLiteral("requests_per_second"), QStringLiteral("request_burst")};
+                               QStringLiteral("requests_per_second"), QStringLiteral("request_burst"),
+                               QStringLiteral("send_queue_bytes"), QStringLiteral("connections_per_address")};
     if (!onlyKnownKeys(ini, known, path, {}, error))
         return false;
     if (ini.contains(QStringLiteral("listen"))
@@ -118,10 +121,13 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
         qint64 high;
         qint64 *out;
     };
-    qint64 frame = maxFrameBytes, rate = requestsPerSecond, burst = requestBurst;
+    qint64 frame = maxFrameBytes, rate = requestsPerSecond, burst = requestBurst, queue = sendQueueBytes,
+           perAddress = connectionsPerAddress;
     const Limit limits[] = {{"max_frame_bytes", kMinFrameBytes, kMaxFrameBytes, &frame},
                             {"requests_per_second", 1, 100000, &rate},
-                            {"request_burst", 1, 1000000, &burst}};
+                            {"request_burst", 1, 1000000, &burst},
+                            {"send_queue_bytes", kMinSendQueueBytes, kMaxSendQueueBytes, &queue},
+                            {"connections_per_address", 0, 100000, &perAddress}};
     for (const Limit &l : limits) {
         if (!ini.contains(QLatin1String(l.name)))
             continue;
@@ -136,6 +142,8 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     maxFrameBytes = frame;
     requestsPerSecond = static_cast<int>(rate);
     requestBurst = static_cast<int>(burst);
+    sendQueueBytes = queue;
+    connectionsPerAddress = static_cast<int>(perAddress);
     ini.endGroup();
     return readDatabase(ini, path, error) && readJanus(ini, path, error);
 }
@@ -287,6 +295,10 @@ QString RiloServerConfig::check() const
         return QStringLiteral("max_frame_bytes out of range");
     if (requestsPerSecond < 1 || requestBurst < 1)
         return QStringLiteral("request limits must be positive");
+    if (sendQueueBytes < kMinSendQueueBytes || sendQueueBytes > kMaxSendQueueBytes)
+        return QStringLiteral("send_queue_bytes out of range");
+    if (connectionsPerAddress < 0)
+        return QStringLiteral("connections_per_address must not be negative");
     return {};
 }
 

@@ -8,6 +8,12 @@
 //   max_frame_bytes    largest message a client may send (bigger: the connection is closed)
 //   requests_per_second, request_burst
 //                      per connection: the sustained rate and the burst a client may send
+//   send_queue_bytes   per connection: the most bytes that may wait to be sent to a client that
+//                      does not read them (more when a further message comes: the connection
+//                      is dropped)
+//   connections_per_address
+//                      the most connections open at once from one address (more are refused;
+//                      0: no limit)
 // Without cert and key the server speaks plain ws, and then only on a loopback address.
 //
 // The store is an SQLite file in the store folder unless the config file's group [postgresql]
@@ -42,6 +48,8 @@ public:
     qint64 maxFrameBytes = 1024 * 1024;
     int requestsPerSecond = 50;
     int requestBurst = 200;
+    qint64 sendQueueBytes = 16 * 1024 * 1024;
+    int connectionsPerAddress = 64;
     KivoStoreServer database;
     RiloJanusRooms::Settings janus;
 

@@ -11,11 +11,47 @@ RiloServerConnection::RiloServerConnection(QWebSocket *socket, int perSecond, in
     , m_tokens(burst)
 {
     const QHostAddress a = socket->peerAddress();
-    m_peer = QStringLiteral("%1:%2")
-                 .arg(a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString())
-                                                                    : a.toString())
-                 .arg(socket->peerPort());
+    m_address = a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString()) : a.toString();
+    m_peer = QStringLiteral("%1:%2").arg(m_address).arg(socket->peerPort());
     m_clock.start();
+}
+
+RiloServerConnection::RiloServerConnection(const QString &peer, Outlet outlet, int perSecond, int burst)
+    : m_outlet(std::move(outlet))
+    , m_peer(peer)
+    , m_address(peer.left(peer.lastIndexOf(QLatin1Char(':'))))
+    , m_perMs(perSecond / 1000.0)
+    , m_burst(burst)
+    , m_tokens(burst)
+{
+    m_clock.start();
+}
+
+void RiloServerConnection::send(const QByteArray &frame)
+{
+    if (m_socket)
+        m_socket->sendTextMessage(QString::fromUtf8(frame));
+    else if (m_outlet.send)
+        m_outlet.send(frame);
+}
+
+void RiloServerConnection::close(QWebSocketProtocol::CloseCode code, const QString &reason)
+{
+    if (m_socket)
+        m_socket->close(code, reason);
+    else if (m_outlet.close)
+        m_outlet.close(code, reason);
+}
+
+qint64 RiloServerConnection::pendingBytes() const
+{
+    return m_socket ? m_socket->bytesToWrite() : 0;
+}
+
+void RiloServerConnection::flush()
+{
+    if (m_socket)
+        m_socket->flush();
 }
 
 bool RiloServerConnection::admit()

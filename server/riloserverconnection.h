@@ -1,12 +1,15 @@
 #pragma once
 // One client connection of rilo-server: its socket, whether it said hello, the session bound to
 // it after a sign-in, and its request budget (a token bucket: `burst` requests at once, refilled
-// at `perSecond`).
+// at `perSecond`). A connection read without a network has no socket: what is sent to it and its
+// close go to its outlet instead.
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QWebSocketProtocol>
 
+#include <functional>
 #include <memory>
 
 class KivoAppDCContext;
@@ -16,13 +19,35 @@ class QWebSocket;
 class RiloServerConnection
 {
 public:
-    RiloServerConnection(QWebSocket *socket, int perSecond, int burst);
+    struct Outlet
+    {
+        std::function<void(const QByteArray &frame)> send;
+        std::function<void(QWebSocketProtocol::CloseCode code, const QString &reason)> close;
+    };
 
+    RiloServerConnection(QWebSocket *socket, int perSecond, int burst);
+    // Without a socket: `peer` names it in log lines ("address:port").
+    RiloServerConnection(const QString &peer, Outlet outlet, int perSecond, int burst);
+
+    // Null for a connection without a socket.
     QWebSocket *socket() const { return m_socket; }
     // "127.0.0.1:50312", for log lines.
     QString peer() const { return m_peer; }
+    // The peer's address without the port: the connections of one address are counted together.
+    QString address() const { return m_address; }
+
+    // Sends one text frame (UTF-8 JSON).
+    void send(const QByteArray &frame);
+    // Closes with a close frame (code and reason).
+    void close(QWebSocketProtocol::CloseCode code, const QString &reason);
+    // Bytes sent that still wait to go out on the network.
+    qint64 pendingBytes() const;
+    // Hands the network what it takes now, without waiting.
+    void flush();
 
     bool greeted = false;
+    // Set when the peer stopped reading and the connection is being dropped: nothing more is sent.
+    bool stalled = false;
     // The signed-in member of the session bound to this connection (0: none).
     quint32 memberId = 0;
     QByteArray sessionToken;
@@ -35,8 +60,10 @@ public:
     int refusedInARow() const { return m_refusedInARow; }
 
 private:
-    QWebSocket *m_socket;
+    QWebSocket *m_socket = nullptr;
+    Outlet m_outlet;
     QString m_peer;
+    QString m_address;
     double m_perMs;
     double m_burst;
     double m_tokens;

@@ -1,6 +1,5 @@
 #include "services/kivoaccountservice.h"
 
-#include "home/kivoaccountcontrollermanager.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
@@ -8,6 +7,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
+#include "services/kivoservicecreators.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,15 +41,16 @@ KivoAccountService::~KivoAccountService()
     // The account-bound controllers are uninitialised while the service they ask is whole.
     KivoAccountControllerManager *manager = d->controllerManager;
     d->controllerManager = nullptr;
-    delete manager;
+    if (manager)
+        kivoServiceCreators().deleteAccountControllerManager(manager);
     delete d;
     d = nullptr;
 }
 
 void KivoAccountService::initialize()
 {
-    if (!d->controllerManager)
-        d->controllerManager = new KivoAccountControllerManager(this);
+    if (const KivoServiceCreators &creators = kivoServiceCreators(); !d->controllerManager && creators.accountControllerManager)
+        d->controllerManager = creators.accountControllerManager(this);
 }
 
 KivoAccountControllerManager *KivoAccountService::controllerManager() const
@@ -59,7 +60,7 @@ KivoAccountControllerManager *KivoAccountService::controllerManager() const
 
 bool KivoAccountService::isLogined() const
 {
-    return d->controllerManager && d->controllerManager->isLogin();
+    return d->controllerManager && kivoServiceCreators().accountSignedIn(d->controllerManager);
 }
 
 QSharedPointer<AccountService::KivoAccountModel> KivoAccountService::currentAccount() const
@@ -74,7 +75,7 @@ void KivoAccountService::logout()
     else
         KIVO_LOG(kModule, "[%s][%s] account is null");
     if (d->controllerManager)
-        d->controllerManager->onAccountWillLogout();
+        kivoServiceCreators().accountWillLogout(d->controllerManager);
 
     const QByteArray account = d->accountText.toUtf8();
     kivo_appdc_user_logout(account.constData());
@@ -92,7 +93,7 @@ void KivoAccountService::logout()
 
     clearSeqs();
     if (d->controllerManager)
-        d->controllerManager->onAccountLogout();
+        kivoServiceCreators().accountLoggedOut(d->controllerManager);
     emit logoutResponse();
 }
 

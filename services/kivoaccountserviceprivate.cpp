@@ -1,6 +1,5 @@
 #include "services/kivoaccountserviceprivate.h"
 
-#include "home/kivoaccountcontrollermanager.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
@@ -9,6 +8,7 @@
 #include "services/kivomemberrecordconverter.h"
 #include "services/kivopreference.h"
 #include "services/kivorequestsupport.h"
+#include "services/kivoservicecreators.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -911,12 +911,8 @@ void KivoAccountServicePrivate::handleSignIn(const KivoLogSite &site, uint seq, 
             return std::make_tuple(answer.value(QStringLiteral("json")).toString(), account, parameters, state);
         },
         KivoMissingReply::Silent);
-    if (controllerManager) {
-        if (errorCode == 0)
-            controllerManager->onAccountLoginSucceed();
-        else
-            controllerManager->onAccountLoginFailed(errorCode);
-    }
+    if (controllerManager)
+        kivoServiceCreators().accountLoginAnswered(controllerManager, errorCode);
     emit service->loginResponse(errorCode == 0);
 }
 

@@ -8,12 +8,11 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivowindowing.h"
-#include "room/kivorenderhelper.h"
 #include "services/kivoappmiscserviceprivate.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivorequestsupport.h"
-#include "settings/kivosettingscontroller.h"
+#include "services/kivoservicecreators.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,7 +72,9 @@ KivoAppMiscService::KivoAppMiscService(QObject *parent)
 
 KivoAppMiscService::~KivoAppMiscService()
 {
-    delete d->renderHelper;
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    if (d->renderHelper && creators.deleteRenderHelper)
+        creators.deleteRenderHelper(d->renderHelper);
     d->renderHelper = nullptr;
     // Once registered, Qt's gesture manager owns the recogniser.
     if (d->swipeGestureType == Qt::GestureType(0))
@@ -81,11 +82,9 @@ KivoAppMiscService::~KivoAppMiscService()
     d->swipeGestureRecognizer = nullptr;
     delete d->preference;
     d->preference = nullptr;
-    if (d->settingsController) {
-        d->settingsController->uninitialize();
-        delete d->settingsController;
-        d->settingsController = nullptr;
-    }
+    if (d->settingsController && creators.deleteSettingsController)
+        creators.deleteSettingsController(d->settingsController);
+    d->settingsController = nullptr;
     delete d->upgradeChecker;
     d->upgradeChecker = nullptr;
     // Deliveries stop before the callbacks are unregistered (by the private part).
@@ -97,7 +96,9 @@ KivoAppMiscService::~KivoAppMiscService()
 void KivoAppMiscService::initialize()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    d->renderHelper = new KivoRenderHelper(nullptr);
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    if (creators.renderHelper)
+        d->renderHelper = creators.renderHelper();
     d->swipeGestureRecognizer = KivoPlatformSeam::createSwipeGestureRecognizer();
 
     const QString folder = appDataFolder() + QDir::separator() + QStringLiteral("misc") + QDir::separator();
@@ -113,7 +114,8 @@ void KivoAppMiscService::initialize()
 
     d->protocolParser = new KivoProtocolParser(this);
     d->preference = new KivoPreference(appName(), this);
-    d->settingsController = new KivoSettingsController(this);
+    if (creators.settingsController)
+        d->settingsController = creators.settingsController(this);
     d->upgradeChecker = new KivoUpgradeChecker(this);
 }
 

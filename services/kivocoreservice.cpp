@@ -1,14 +1,10 @@
 #include "services/kivocoreservice.h"
 
-#include "courseware/kivodocumentservice.h"
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
-#include "home/kivoaccountcontrollermanager.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
-#include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
@@ -17,6 +13,7 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoservicecreators.h"
 
 #include <QCoreApplication>
 
@@ -118,12 +115,8 @@ void KivoCoreService::initAccountService()
     KIVO_LOG(kModule, "[%s][%s] entry");
     m_accountService = new KivoAccountService(nullptr);
     m_accountService->initialize();
-    KivoPreference *preference = m_appMiscService ? m_appMiscService->preference() : nullptr;
-    KivoAccountControllerManager *manager = m_accountService->controllerManager();
-    if (preference && manager) {
-        connect(preference, &KivoPreference::updated, manager, &KivoAccountControllerManager::onPreferenceUpdated,
-                Qt::QueuedConnection);
-    }
+    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.followPreferenceWithAccountControllers)
+        creators.followPreferenceWithAccountControllers(this);
 }
 
 void KivoCoreService::initConferenceService()
@@ -146,28 +139,8 @@ void KivoCoreService::initRoomService()
     // The room service refuses a second initialisation itself.
     m_roomService->initialize(0, QByteArray(), 0);
     initDocumentService();
-
-    KivoRoomLoginHandler *loginHandler = m_roomService->loginHandler();
-    if (m_documentService) {
-        // The document service follows the own permissions in the room engine.
-        if (KivoRoomEngine *engine = m_roomService->roomEngine()) {
-            connect(engine->userInterface(), &KivoUserInterface::selfPermissionsChanged, m_documentService,
-                    &KivoDocumentService::onSelfPermissionsChanged);
-        }
-        if (loginHandler) {
-            connect(loginHandler, &KivoRoomLoginHandler::willLogout, this, [this] {
-                if (m_documentService && m_accountService)
-                    m_documentService->reset();
-            });
-        }
-    }
-
-    KivoPreference *preference = m_appMiscService ? m_appMiscService->preference() : nullptr;
-    KivoRoomControllerManager *manager = m_roomService->roomControllerManager();
-    if (preference && manager) {
-        connect(preference, &KivoPreference::updated, manager, &KivoRoomControllerManager::onPreferenceUpdated,
-                Qt::QueuedConnection);
-    }
+    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.followRoom)
+        creators.followRoom(this);
 }
 
 void KivoCoreService::initClientReport()
@@ -194,8 +167,8 @@ void KivoCoreService::initDocumentService()
     if (m_documentService)
         return;
     initAppMiscService();
-    m_documentService = new KivoDocumentService(nullptr);
-    m_documentService->setCustomUploadTarget(documentUploadTarget());
+    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.documentService)
+        m_documentService = creators.documentService(this);
 }
 
 void KivoCoreService::uninitRoomService()
@@ -235,7 +208,8 @@ void KivoCoreService::uninitDocumentService()
     if (!m_documentService)
         return;
     KivoPlatformSeam::docsUninit();
-    delete m_documentService;
+    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.deleteDocumentService)
+        creators.deleteDocumentService(m_documentService);
     m_documentService = nullptr;
 }
 

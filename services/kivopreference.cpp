@@ -13,8 +13,7 @@
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomlinkparam.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
-#include "settings/kivosettingsmodel.h"
+#include "services/kivoservicecreators.h"
 
 #include <QDateTime>
 
@@ -211,8 +210,8 @@ bool KivoPreference::isChinese() const
 {
     if (languageTest())
         return languageTest()();
-    const KivoSettingsModel *settings = kivoSettingsModel();
-    return settings && settings->isLanguageChineseVariant();
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    return creators.languageChineseVariant && creators.languageChineseVariant();
 }
 
 QString KivoPreference::configValue(const char *key) const
@@ -298,8 +297,9 @@ bool advertVisible(const KivoAdverConfig &config, int storedId, const char *clos
 {
     if (storedId != config.id)
         return true;
-    const KivoSettingsModel *settings = kivoSettingsModel();
-    const quint64 closed = settings ? settings->advertisementsTimeStamp(QString::fromLatin1(closeGroup)) : 0;
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    const quint64 closed =
+        creators.advertisementsTimeStamp ? creators.advertisementsTimeStamp(QString::fromLatin1(closeGroup)) : 0;
     const quint64 elapsed = now - closed;
     return config.intervalTime <= 0 || elapsed >= static_cast<quint64>(config.intervalTime);
 }
@@ -329,8 +329,8 @@ QVector<KivoAdverConfig> KivoPreference::advertisements(int index) const
         return banners;
     }
 
-    const KivoSettingsModel *settings = kivoSettingsModel();
-    const int storedId = settings ? settings->advertisementsId(bannerKey) : -1;
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    const int storedId = creators.advertisementsId ? creators.advertisementsId(bannerKey) : -1;
     const quint64 now = static_cast<quint64>(QDateTime::currentSecsSinceEpoch());
     if (index == 0) {
         d->homeAdvertVisible = advertVisible(config, storedId, "home_avert_key", now);

@@ -1,6 +1,5 @@
 #include "services/kivoroomservice.h"
 
-#include "courseware/kivocoursewarefactory.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
@@ -9,13 +8,9 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
-#include "room/kivoroomcontrollermanager.h"
-#include "room/kivoroomloginhandler.h"
-#include "room/kivoroomwindowmanager.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
-#include "video/kivovideosourcefactory.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -63,59 +58,8 @@ void KivoRoomService::initialize(uint appId, const QByteArray &appSign, int bizT
         KivoWhiteboardManager::instance()->attachRoom(m_roomEngine->canvasItemManager());
     }
 
-    if (!m_loginHandler) {
-        m_loginHandler = new KivoRoomLoginHandler(this);
-        KivoRoomManager *manager = m_roomEngine->roomManager();
-        connect(manager, &KivoRoomManager::enterResult, m_loginHandler, &KivoRoomLoginHandler::onLogin);
-        connect(manager, &KivoRoomManager::leaveResult, m_loginHandler, &KivoRoomLoginHandler::onLogout);
-        connect(manager, &KivoRoomManager::disconnect, m_loginHandler, &KivoRoomLoginHandler::onDisconnect);
-        connect(manager, &KivoRoomManager::reconnect, m_loginHandler, &KivoRoomLoginHandler::onReconnect);
-        connect(manager, &KivoRoomManager::kickout, m_loginHandler, &KivoRoomLoginHandler::onKickout);
-        connect(manager, &KivoRoomManager::conferenceEnd, m_loginHandler, &KivoRoomLoginHandler::onConferenceEndding);
-    }
-
-    if (!m_coursewareFactory)
-        m_coursewareFactory = new KivoCoursewareFactory(this);
-
-    if (!m_videoSourceFactory)
-        m_videoSourceFactory = new KivoVideoSourceFactory(this);
-
-    if (!m_roomControllerManager) {
-        m_roomControllerManager = new KivoRoomControllerManager(this);
-        KivoRoomControllerManager *manager = m_roomControllerManager;
-        connect(m_loginHandler, &KivoRoomLoginHandler::loginSucceed, manager,
-                &KivoRoomControllerManager::onRoomLoginSucceed);
-        connect(m_loginHandler, &KivoRoomLoginHandler::loginFailed, manager,
-                &KivoRoomControllerManager::onRoomLoginFailed);
-        connect(m_loginHandler, &KivoRoomLoginHandler::willLogout, manager,
-                &KivoRoomControllerManager::onRoomWillLogout);
-        connect(m_loginHandler, &KivoRoomLoginHandler::networkBroken, manager,
-                &KivoRoomControllerManager::onRoomNetworkBroken);
-        connect(m_loginHandler, &KivoRoomLoginHandler::reconnect, manager, &KivoRoomControllerManager::onRoomReconnect);
-        connect(m_loginHandler, &KivoRoomLoginHandler::disconnect, manager,
-                &KivoRoomControllerManager::onRoomDisconnect);
-        connect(m_loginHandler, &KivoRoomLoginHandler::kickout, manager, &KivoRoomControllerManager::onRoomKickout);
-        connect(m_loginHandler, &KivoRoomLoginHandler::conferenceEndding, manager,
-                &KivoRoomControllerManager::onRoomConferenceEnd);
-        connect(manager, &KivoRoomControllerManager::neededRegisterVideoParams, m_videoSourceFactory,
-                &KivoVideoSourceFactory::onNeededRegisterSelfVideoParams);
-    }
-
-    if (!m_roomWindowManager) {
-        m_roomWindowManager = new KivoRoomWindowManager(this);
-        m_roomWindowManager->initialize(true);
-        KivoRoomWindowManager *windows = m_roomWindowManager;
-        connect(m_roomControllerManager, &KivoRoomControllerManager::preLoad, windows, &KivoRoomWindowManager::onPreLoad);
-        connect(m_roomControllerManager, &KivoRoomControllerManager::postLoad, windows,
-                &KivoRoomWindowManager::onPostLoad);
-        connect(m_roomControllerManager, &KivoRoomControllerManager::preUnload, windows,
-                &KivoRoomWindowManager::onPreUnload);
-        connect(m_roomControllerManager, &KivoRoomControllerManager::postUnload, windows,
-                &KivoRoomWindowManager::onPostUnload);
-        connect(m_loginHandler, &KivoRoomLoginHandler::networkBroken, windows,
-                &KivoRoomWindowManager::onRoomNetworkBroken);
-        connect(m_loginHandler, &KivoRoomLoginHandler::reconnect, windows, &KivoRoomWindowManager::onRoomReconnect);
-    }
+    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.createRoomParts)
+        creators.createRoomParts(this, &m_parts);
 
     if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
         disconnect(misc, &KivoAppMiscService::roomSDKInitFinished, this, &KivoRoomService::onRoomSDKInitFinished);
@@ -139,30 +83,14 @@ void KivoRoomService::uninitialize()
 
     m_features.clear();
 
-    if (m_loginHandler)
-        m_loginHandler->logout();
-    if (m_roomWindowManager)
-        m_roomWindowManager->uninitialize();
-
-    delete m_roomControllerManager;
-    m_roomControllerManager = nullptr;
-    delete m_roomWindowManager;
-    m_roomWindowManager = nullptr;
-    delete m_loginHandler;
-    m_loginHandler = nullptr;
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    if (creators.releaseRoomWindows)
+        creators.releaseRoomWindows(&m_parts);
 
     KivoWhiteboardManager::instance()->uninitialize(false);
 
-    if (m_coursewareFactory) {
-        m_coursewareFactory->uninitialize();
-        delete m_coursewareFactory;
-        m_coursewareFactory = nullptr;
-    }
-    if (m_videoSourceFactory) {
-        m_videoSourceFactory->uninitialize();
-        delete m_videoSourceFactory;
-        m_videoSourceFactory = nullptr;
-    }
+    if (creators.releaseRoomFactories)
+        creators.releaseRoomFactories(&m_parts);
     if (m_roomEngine) {
         m_roomEngine->uninitialize();
         delete m_roomEngine;
@@ -193,7 +121,8 @@ void KivoRoomService::loadFeaturesConfig()
 
 bool KivoRoomService::isFeatureEnabled(const QString &feature, bool defaultValue) const
 {
-    if (!m_initialized || !m_features.contains(feature) || !m_loginHandler || !m_loginHandler->isLoggedIn())
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    if (!m_initialized || !m_features.contains(feature) || !creators.roomLoggedIn || !creators.roomLoggedIn(m_parts))
         return defaultValue;
     const QByteArray condition = m_features.value(feature).toString().toUtf8();
     const KivoConditionContext context = buildConditionContext(QString(), false);
@@ -214,32 +143,32 @@ KivoRoomEngine *KivoRoomService::roomEngine() const
 
 KivoRoomLoginHandler *KivoRoomService::loginHandler() const
 {
-    return m_loginHandler;
+    return m_parts.loginHandler;
 }
 
 KivoCoursewareFactory *KivoRoomService::coursewareFactory() const
 {
-    return m_coursewareFactory;
+    return m_parts.coursewareFactory;
 }
 
 KivoVideoSourceFactory *KivoRoomService::videoSourceFactory() const
 {
-    return m_videoSourceFactory;
+    return m_parts.videoSourceFactory;
 }
 
 KivoRoomWindowManager *KivoRoomService::roomWindowManager() const
 {
-    return m_roomWindowManager;
+    return m_parts.roomWindowManager;
 }
 
 KivoRoomControllerManager *KivoRoomService::roomControllerManager() const
 {
-    return m_roomControllerManager;
+    return m_parts.roomControllerManager;
 }
 
 KivoRoomControllerManager *KivoRoomService::controllerManager() const
 {
-    return m_roomControllerManager;
+    return m_parts.roomControllerManager;
 }
 
 KivoWhiteboardManager *KivoRoomService::whiteboardManager() const

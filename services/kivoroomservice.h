@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "services/kivoservicecreators.h"
+
 class KivoCoursewareFactory;
 class KivoRoomControllerManager;
 class KivoRoomEngine;
@@ -59,10 +61,7 @@ private:
     bool m_initialized = false;
     QMap<QString, QVariant> m_features;
     KivoRoomEngine *m_roomEngine = nullptr;
-    KivoRoomLoginHandler *m_loginHandler = nullptr;
-    KivoCoursewareFactory *m_coursewareFactory = nullptr;
-    KivoVideoSourceFactory *m_videoSourceFactory = nullptr;
-    KivoRoomWindowManager *m_roomWindowManager = nullptr;
-    KivoRoomControllerManager *m_roomControllerManager = nullptr;
+    // Created and taken down through the meeting layer's creators (services/kivoservicecreators.h).
+    KivoRoomParts m_parts;
     QWidget *m_screenshotView = nullptr;
 };

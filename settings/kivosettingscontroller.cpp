@@ -399,12 +399,12 @@ bool KivoSettingsController::onShowRequest()
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] engine start failed, show request refused");
             return false;
         }
-        priv->connectDeviceSignals(false);
+        priv->devices->connectDeviceSignals(false);
         priv->initVirtualDeviceManager();
         priv->initVirtualStreamManager();
-        priv->connectDeviceSignals(true);
+        priv->devices->connectDeviceSignals(true);
     }
-    priv->updateDeviceList();
+    priv->devices->updateDeviceList();
 
     if (KivoDeviceManager *devices = settingsModel->deviceManager()) {
         disconnect(devices, &KivoDeviceManager::deviceError, this, &KivoSettingsController::onDeviceError);
@@ -1088,10 +1088,10 @@ void KivoSettingsController::onRoomLogin()
     KIVO_LOG(kModule, "[%s][%s] entry");
     KivoSettingsModel *settingsModel = model();
     KivoSettingsModelPrivate *priv = settingsModel->privateModel();
-    priv->connectDeviceSignals(false);
+    priv->devices->connectDeviceSignals(false);
     priv->unitVirtualDeviceManager();
     priv->unitVirtualStreamManager();
-    priv->connectDeviceSignals(true);
+    priv->devices->connectDeviceSignals(true);
     if (KivoDeviceManager *devices = settingsModel->deviceManager())
         devices->setCurrentCamera(settingsModel->currentCameraId());
     settingsModel->applyCurrentSettings();

@@ -203,7 +203,3 @@ private:
     // The last start of the media engine without a meeting failed.
     bool m_baseStartFailed = false;
 };
-
-// The application's settings model (the app-misc service's settings controller's model); null
-// while that service or its settings controller does not exist.
-KivoSettingsModel *kivoSettingsModel();

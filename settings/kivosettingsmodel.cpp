@@ -101,9 +101,9 @@ KivoSettingsModelPrivate *KivoSettingsModel::privateModel() const
 
 int KivoSettingsModel::currentLanguage() const
 {
-    if (d->contains(kKivoSettingsAccessibility, kKivoSettingsLanguage)) {
+    if (d->store.contains(kKivoSettingsAccessibility, kKivoSettingsLanguage)) {
         // A value outside the table counts as none stored.
-        const int stored = storedIndex(d->value(kKivoSettingsAccessibility, kKivoSettingsLanguage),
+        const int stored = storedIndex(d->store.value(kKivoSettingsAccessibility, kKivoSettingsLanguage),
                                        kLanguageKorean + 1, -1);
         if (stored >= 0)
             return stored;
@@ -113,7 +113,7 @@ int KivoSettingsModel::currentLanguage() const
 
 void KivoSettingsModel::setCurrentLanguage(int language)
 {
-    d->setValue(kKivoSettingsAccessibility, kKivoSettingsLanguage, language);
+    d->store.setValue(kKivoSettingsAccessibility, kKivoSettingsLanguage, language);
     d->languageSwitched = true;
 }
 
@@ -149,22 +149,22 @@ QStringListModel *KivoSettingsModel::languageListModel()
 
 qint64 KivoSettingsModel::appLaunchTime() const
 {
-    if (!d->contains(kKivoSettingsApp, kKivoSettingsAppLanuchTime))
+    if (!d->store.contains(kKivoSettingsApp, kKivoSettingsAppLanuchTime))
         return 0;
-    return qint64(d->value(kKivoSettingsApp, kKivoSettingsAppLanuchTime).toUInt());
+    return qint64(d->store.value(kKivoSettingsApp, kKivoSettingsAppLanuchTime).toUInt());
 }
 
 void KivoSettingsModel::setAppLaunchTime(qint64 time)
 {
-    d->setValue(kKivoSettingsApp, kKivoSettingsAppLanuchTime, time);
+    d->store.setValue(kKivoSettingsApp, kKivoSettingsAppLanuchTime, time);
 }
 
 bool KivoSettingsModel::isAutoRunInited()
 {
-    if (d->contains(kKivoSettingsApp, kKivoSettingsAutorunInited))
+    if (d->store.contains(kKivoSettingsApp, kKivoSettingsAutorunInited))
         return true;
     KIVO_LOG(kModule, "[%s][%s] auto run value is not inited");
-    d->setValue(kKivoSettingsApp, kKivoSettingsAutorunInited, true);
+    d->store.setValue(kKivoSettingsApp, kKivoSettingsAutorunInited, true);
     return false;
 }
 
@@ -173,52 +173,52 @@ bool KivoSettingsModel::isAutoRunInited()
 
 QString KivoSettingsModel::loginName() const
 {
-    return d->value(kKivoSettingsHome, QStringLiteral("login_name")).toString();
+    return d->store.value(kKivoSettingsHome, QStringLiteral("login_name")).toString();
 }
 
 void KivoSettingsModel::setLoginName(const QString &name)
 {
-    d->setValue(kKivoSettingsHome, QStringLiteral("login_name"), name);
+    d->store.setValue(kKivoSettingsHome, QStringLiteral("login_name"), name);
 }
 
 QString KivoSettingsModel::quickJoinName() const
 {
-    return d->value(kKivoSettingsHome, QStringLiteral("quick_join_name")).toString();
+    return d->store.value(kKivoSettingsHome, QStringLiteral("quick_join_name")).toString();
 }
 
 void KivoSettingsModel::setQuickJoinName(const QString &name)
 {
-    d->setValue(kKivoSettingsHome, QStringLiteral("quick_join_name"), name);
+    d->store.setValue(kKivoSettingsHome, QStringLiteral("quick_join_name"), name);
 }
 
 QString KivoSettingsModel::countryCode() const
 {
-    return d->value(kKivoSettingsHome, QStringLiteral("country_code")).toString();
+    return d->store.value(kKivoSettingsHome, QStringLiteral("country_code")).toString();
 }
 
 void KivoSettingsModel::setCountryCode(const QString &code)
 {
-    d->setValue(kKivoSettingsHome, QStringLiteral("country_code"), code);
+    d->store.setValue(kKivoSettingsHome, QStringLiteral("country_code"), code);
 }
 
 bool KivoSettingsModel::isAccountMenuRedHintEnabled() const
 {
-    return d->value(kKivoSettingsHome, QStringLiteral("account_menu_red_hint_enabled"), false).toBool();
+    return d->store.value(kKivoSettingsHome, QStringLiteral("account_menu_red_hint_enabled"), false).toBool();
 }
 
 void KivoSettingsModel::enableAccountMenuRedHint(bool enabled)
 {
-    d->setValue(kKivoSettingsHome, QStringLiteral("account_menu_red_hint_enabled"), enabled);
+    d->store.setValue(kKivoSettingsHome, QStringLiteral("account_menu_red_hint_enabled"), enabled);
 }
 
 bool KivoSettingsModel::isTitleBarRedHintEnabled() const
 {
-    return d->value(kKivoSettingsHome, QStringLiteral("title_bar_red_hint_enabled"), false).toBool();
+    return d->store.value(kKivoSettingsHome, QStringLiteral("title_bar_red_hint_enabled"), false).toBool();
 }
 
 void KivoSettingsModel::enableTitleBarRedHint(bool enabled)
 {
-    d->setValue(kKivoSettingsHome, QStringLiteral("title_bar_red_hint_enabled"), enabled);
+    d->store.setValue(kKivoSettingsHome, QStringLiteral("title_bar_red_hint_enabled"), enabled);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,52 +226,52 @@ void KivoSettingsModel::enableTitleBarRedHint(bool enabled)
 
 bool KivoSettingsModel::isAttendeeCameraEnabled() const
 {
-    return d->value(kKivoSettingsConferencecreate, kKivoSettingsAttendeeCamera, true).toBool();
+    return d->store.value(kKivoSettingsConferencecreate, kKivoSettingsAttendeeCamera, true).toBool();
 }
 
 void KivoSettingsModel::enableAttendeeCamera(bool enabled)
 {
-    d->setValue(kKivoSettingsConferencecreate, kKivoSettingsAttendeeCamera, enabled);
+    d->store.setValue(kKivoSettingsConferencecreate, kKivoSettingsAttendeeCamera, enabled);
 }
 
 bool KivoSettingsModel::isAttendeeMicrophoneEnabled() const
 {
-    return d->value(kKivoSettingsConferencecreate, kKivoSettingsAttendeeMicrphone, true).toBool();
+    return d->store.value(kKivoSettingsConferencecreate, kKivoSettingsAttendeeMicrphone, true).toBool();
 }
 
 void KivoSettingsModel::enableAttendeeMicrophone(bool enabled)
 {
-    d->setValue(kKivoSettingsConferencecreate, kKivoSettingsAttendeeMicrphone, enabled);
+    d->store.setValue(kKivoSettingsConferencecreate, kKivoSettingsAttendeeMicrphone, enabled);
 }
 
 bool KivoSettingsModel::isHostCameraEnabled() const
 {
-    return d->value(kKivoSettingsConferencecreate, kKivoSettingsHostCamera, true).toBool();
+    return d->store.value(kKivoSettingsConferencecreate, kKivoSettingsHostCamera, true).toBool();
 }
 
 void KivoSettingsModel::enableHostCamera(bool enabled)
 {
-    d->setValue(kKivoSettingsConferencecreate, kKivoSettingsHostCamera, enabled);
+    d->store.setValue(kKivoSettingsConferencecreate, kKivoSettingsHostCamera, enabled);
 }
 
 bool KivoSettingsModel::isHostMicrophoneEnabled() const
 {
-    return d->value(kKivoSettingsConferencecreate, kKivoSettingsHostMicrphone, true).toBool();
+    return d->store.value(kKivoSettingsConferencecreate, kKivoSettingsHostMicrphone, true).toBool();
 }
 
 void KivoSettingsModel::enableHostMicrophone(bool enabled)
 {
-    d->setValue(kKivoSettingsConferencecreate, kKivoSettingsHostMicrphone, enabled);
+    d->store.setValue(kKivoSettingsConferencecreate, kKivoSettingsHostMicrphone, enabled);
 }
 
 bool KivoSettingsModel::isCreateOptionExpanded() const
 {
-    return d->value(kKivoSettingsConferencecreate, kKivoSettingsOptionExpand, true).toBool();
+    return d->store.value(kKivoSettingsConferencecreate, kKivoSettingsOptionExpand, true).toBool();
 }
 
 void KivoSettingsModel::enableCreateOptionExpand(bool enabled)
 {
-    d->setValue(kKivoSettingsConferencecreate, kKivoSettingsOptionExpand, enabled);
+    d->store.setValue(kKivoSettingsConferencecreate, kKivoSettingsOptionExpand, enabled);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,22 +279,22 @@ void KivoSettingsModel::enableCreateOptionExpand(bool enabled)
 
 bool KivoSettingsModel::isScheduleDisplayAll() const
 {
-    return d->value(kKivoSettingsPersonalcenter, kKivoSettingsScheduleDisplayAll, false).toBool();
+    return d->store.value(kKivoSettingsPersonalcenter, kKivoSettingsScheduleDisplayAll, false).toBool();
 }
 
 void KivoSettingsModel::setScheduleDisplayAll(bool all)
 {
-    d->setValue(kKivoSettingsPersonalcenter, kKivoSettingsScheduleDisplayAll, all);
+    d->store.setValue(kKivoSettingsPersonalcenter, kKivoSettingsScheduleDisplayAll, all);
 }
 
 int KivoSettingsModel::scheduleMode() const
 {
-    return d->value(kKivoSettingsPersonalcenter, kKivoSettingsScheduleMode, 1).toInt();
+    return d->store.value(kKivoSettingsPersonalcenter, kKivoSettingsScheduleMode, 1).toInt();
 }
 
 void KivoSettingsModel::setScheduleMode(int mode)
 {
-    d->setValue(kKivoSettingsPersonalcenter, kKivoSettingsScheduleMode, mode);
+    d->store.setValue(kKivoSettingsPersonalcenter, kKivoSettingsScheduleMode, mode);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,22 +302,22 @@ void KivoSettingsModel::setScheduleMode(int mode)
 
 int KivoSettingsModel::advertisementsId(const QString &group) const
 {
-    return d->value(group, kKivoSettingsAdvertisementsId, -1).toInt();
+    return d->store.value(group, kKivoSettingsAdvertisementsId, -1).toInt();
 }
 
 void KivoSettingsModel::setAdvertisementsId(const QString &group, int id)
 {
-    d->setValue(group, kKivoSettingsAdvertisementsId, id);
+    d->store.setValue(group, kKivoSettingsAdvertisementsId, id);
 }
 
 quint64 KivoSettingsModel::advertisementsTimeStamp(const QString &group) const
 {
-    return d->value(group, kKivoSettingsCloseTimeStamp, 0).toULongLong();
+    return d->store.value(group, kKivoSettingsCloseTimeStamp, 0).toULongLong();
 }
 
 void KivoSettingsModel::setAdvertisementsTimeStamp(const QString &group, qint64 time)
 {
-    d->setValue(group, kKivoSettingsCloseTimeStamp, time);
+    d->store.setValue(group, kKivoSettingsCloseTimeStamp, time);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -325,20 +325,20 @@ void KivoSettingsModel::setAdvertisementsTimeStamp(const QString &group, qint64 
 
 int KivoSettingsModel::recordArea() const
 {
-    return storedIndex(d->value(kKivoSettingsRecord, kKivoSettingsArea, kRecordAreaDefault), kRecordAreaCount,
+    return storedIndex(d->store.value(kKivoSettingsRecord, kKivoSettingsArea, kRecordAreaDefault), kRecordAreaCount,
                        kRecordAreaDefault);
 }
 
 int KivoSettingsModel::recordFormat() const
 {
-    return storedIndex(d->value(kKivoSettingsRecord, kKivoSettingsFormat, kRecordFormatDefault), kRecordFormatCount,
+    return storedIndex(d->store.value(kKivoSettingsRecord, kKivoSettingsFormat, kRecordFormatDefault), kRecordFormatCount,
                        kRecordFormatDefault);
 }
 
 QString KivoSettingsModel::recordSavePath() const
 {
-    if (d->contains(kKivoSettingsRecord, kKivoSettingsPath))
-        return d->value(kKivoSettingsRecord, kKivoSettingsPath).toString();
+    if (d->store.contains(kKivoSettingsRecord, kKivoSettingsPath))
+        return d->store.value(kKivoSettingsRecord, kKivoSettingsPath).toString();
     const QString name = d->name.isEmpty() ? QCoreApplication::applicationName() : d->name;
     const QString documents =
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
@@ -352,7 +352,7 @@ QString KivoSettingsModel::recordSavePath() const
 
 bool KivoSettingsModel::isRecordOpenFolderEnabled() const
 {
-    return d->value(kKivoSettingsRecord, kKivoSettingsOpenFolderEnabled, true).toBool();
+    return d->store.value(kKivoSettingsRecord, kKivoSettingsOpenFolderEnabled, true).toBool();
 }
 
 QStringListModel *KivoSettingsModel::recordAreaListModel()
@@ -372,23 +372,23 @@ QStringListModel *KivoSettingsModel::recordFormatListModel()
 
 QString KivoSettingsModel::primaryScreenWindowName() const
 {
-    return d->value(kKivoSettingsScreen, kKivoSettingsPrimaryWindowName, QStringLiteral("0")).toString();
+    return d->store.value(kKivoSettingsScreen, kKivoSettingsPrimaryWindowName, QStringLiteral("0")).toString();
 }
 
 void KivoSettingsModel::setPrimaryScreenWindowName(const QString &name)
 {
-    d->setValue(kKivoSettingsScreen, kKivoSettingsPrimaryWindowName, name);
+    d->store.setValue(kKivoSettingsScreen, kKivoSettingsPrimaryWindowName, name);
     KIVO_LOG(kModule, "[%s][%s] name:%s", name.toUtf8().constData());
 }
 
 bool KivoSettingsModel::systemSoundOnShareScreen() const
 {
-    return d->value(kKivoSettingsShareScreen, kKivoSettingsSystemSoundOnShareScreen, false).toBool();
+    return d->store.value(kKivoSettingsShareScreen, kKivoSettingsSystemSoundOnShareScreen, false).toBool();
 }
 
 void KivoSettingsModel::setSystemSoundOnShareScreen(bool enabled)
 {
-    d->setValue(kKivoSettingsShareScreen, kKivoSettingsSystemSoundOnShareScreen, enabled);
+    d->store.setValue(kKivoSettingsShareScreen, kKivoSettingsSystemSoundOnShareScreen, enabled);
 }
 
 bool KivoSettingsModel::isMultiScreenMode() const
@@ -409,7 +409,7 @@ bool KivoSettingsModel::enableScreenAutoDetect(bool enabled)
     if (action->isChecked() == enabled)
         return false;
     action->setChecked(enabled);
-    d->setValue(kKivoSettingsScreen, kKivoSettingsAutoDetect, enabled);
+    d->store.setValue(kKivoSettingsScreen, kKivoSettingsAutoDetect, enabled);
     KIVO_LOG(kModule, "[%s][%s] %s", boolText(enabled));
     return true;
 }
@@ -451,12 +451,12 @@ void KivoSettingsModel::onUpdateScreenNamesRequest()
 
 bool KivoSettingsModel::isCameraFlipEnabled() const
 {
-    return d->value(kKivoSettingsCamera, kKivoSettingsFlip, true).toBool();
+    return d->store.value(kKivoSettingsCamera, kKivoSettingsFlip, true).toBool();
 }
 
 bool KivoSettingsModel::isCameraFillModeEnabled() const
 {
-    return d->value(kKivoSettingsCamera, kKivoSettingsFitMode, true).toBool();
+    return d->store.value(kKivoSettingsCamera, kKivoSettingsFitMode, true).toBool();
 }
 
 QSize KivoSettingsModel::currentCameraResolution() const
@@ -480,7 +480,7 @@ void KivoSettingsModel::enableVideoFill_fromui(bool enabled)
 
 void KivoSettingsModel::clear()
 {
-    d->settings->clear();
+    d->store.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -521,7 +521,7 @@ bool KivoSettingsModel::isMicrophoneAutoMutedEnterRoom()
 bool KivoSettingsModel::enableDisableCameraEnterRoom(bool enabled)
 {
     disableCameraEnterRoomAction()->setChecked(enabled);
-    d->setValue(kKivoSettingsCamera, kKivoSettingsDisableCameraEnterRoom, enabled);
+    d->store.setValue(kKivoSettingsCamera, kKivoSettingsDisableCameraEnterRoom, enabled);
     KIVO_LOG(kModule, "[%s][%s] set default disable camera enter room %s", boolText(enabled));
     return true;
 }
@@ -529,7 +529,7 @@ bool KivoSettingsModel::enableDisableCameraEnterRoom(bool enabled)
 bool KivoSettingsModel::enableMicrophoneAutoMutedEnterRoom(bool enabled)
 {
     microphoneAutoMutedEnterRoomAction()->setChecked(enabled);
-    d->setValue(kKivoSettingsMicrophone, kKivoSettingsAutoMutedEnterRoom, enabled);
+    d->store.setValue(kKivoSettingsMicrophone, kKivoSettingsAutoMutedEnterRoom, enabled);
     KIVO_LOG(kModule, "[%s][%s] set default mic auto muted enter room %s", boolText(enabled));
     return true;
 }
@@ -574,7 +574,7 @@ QAction *KivoSettingsModel::microphoneEnableAction()
         KivoDeviceManager *devices = deviceManager();
         action->setChecked(devices && devices->isMicrophoneEnabled()
                            && !devices->isMicrophoneMuted(currentMicrophoneId()));
-        action->setData(d->microphoneVolume);
+        action->setData(d->devices->microphoneVolume);
         connect(action, &QAction::toggled, this, [this, action](bool checked) {
             const QSignalBlocker blocker(action);
             enableMicrophone(checked);
@@ -593,7 +593,7 @@ QAction *KivoSettingsModel::speakerEnableAction()
         if (devices)
             devices->setSpeakerMute(currentSpeakerId(), false);
         action->setChecked(devices && devices->isSpeakerEnabled() && !devices->isSpeakerMuted(currentSpeakerId()));
-        action->setData(d->speakerVolume);
+        action->setData(d->devices->speakerVolume);
         connect(action, &QAction::toggled, this, [this, action](bool checked) {
             const QSignalBlocker blocker(action);
             enableSpeaker(checked);
@@ -668,7 +668,7 @@ bool KivoSettingsModel::enableMicrophoneAGC(bool enabled)
     action->setChecked(enabled);
     if (KivoStreamManager *streams = streamManager())
         streams->enableAGC(enabled);
-    d->setValue(kKivoSettingsMicrophone, kKivoSettingsAgc, enabled);
+    d->store.setValue(kKivoSettingsMicrophone, kKivoSettingsAgc, enabled);
     KIVO_LOG(kModule, "[%s][%s] set default mic agc %s", boolText(enabled));
     return true;
 }
@@ -689,7 +689,7 @@ bool KivoSettingsModel::enableSystemSound(bool enabled)
     systemSoundAction()->setChecked(enabled);
     if (KivoStreamManager *streams = streamManager())
         streams->enableMixSystemSound(enabled);
-    d->setValue(kKivoSettingsMicrophone, kKivoSettingsSystemSound, enabled);
+    d->store.setValue(kKivoSettingsMicrophone, kKivoSettingsSystemSound, enabled);
     KIVO_LOG(kModule, "[%s][%s] set default mix system sound %s", boolText(enabled));
     return true;
 }
@@ -745,82 +745,82 @@ KivoDeviceStringListModel *KivoSettingsModel::speakerListModel()
 
 QString KivoSettingsModel::currentCameraId() const
 {
-    return d->currentCameraId;
+    return d->devices->currentCameraId;
 }
 
 QString KivoSettingsModel::currentMicrophoneId() const
 {
-    if (!d->currentMicrophoneId.isEmpty())
-        return d->currentMicrophoneId;
+    if (!d->devices->currentMicrophoneId.isEmpty())
+        return d->devices->currentMicrophoneId;
     KivoDeviceManager *devices = deviceManager();
     return devices ? devices->defaultMicrophone() : QString();
 }
 
 QString KivoSettingsModel::currentSpeakerId() const
 {
-    if (!d->currentSpeakerId.isEmpty())
-        return d->currentSpeakerId;
+    if (!d->devices->currentSpeakerId.isEmpty())
+        return d->devices->currentSpeakerId;
     KivoDeviceManager *devices = deviceManager();
     return devices ? devices->defaultSpeaker() : QString();
 }
 
 QVector<DeviceEntry> KivoSettingsModel::availableCameras() const
 {
-    return KivoSettingsModelPrivate::availableOf(d->cameraEntries);
+    return KivoSettingsDeviceLists::availableOf(d->devices->cameraEntries);
 }
 
 QVector<DeviceEntry> KivoSettingsModel::availableMicrophones() const
 {
-    return KivoSettingsModelPrivate::availableOf(d->microphoneEntries);
+    return KivoSettingsDeviceLists::availableOf(d->devices->microphoneEntries);
 }
 
 QVector<DeviceEntry> KivoSettingsModel::availableSpeakers() const
 {
-    return KivoSettingsModelPrivate::availableOf(d->speakerEntries);
+    return KivoSettingsDeviceLists::availableOf(d->devices->speakerEntries);
 }
 
 bool KivoSettingsModel::setCurrentCamera(const QString &id)
 {
-    return d->setCurrentDevice(KivoSettingsModelPrivate::DeviceKind::Camera, id, "KivoSettingsModel::setCurrentCamera");
+    return d->devices->setCurrentDevice(KivoSettingsDeviceLists::DeviceKind::Camera, id, "KivoSettingsModel::setCurrentCamera");
 }
 
 bool KivoSettingsModel::setCurrentMicrophone(const QString &id)
 {
-    return d->setCurrentDevice(KivoSettingsModelPrivate::DeviceKind::Microphone, id,
+    return d->devices->setCurrentDevice(KivoSettingsDeviceLists::DeviceKind::Microphone, id,
                                "KivoSettingsModel::setCurrentMicrophone");
 }
 
 bool KivoSettingsModel::setCurrentSpeaker(const QString &id)
 {
-    return d->setCurrentDevice(KivoSettingsModelPrivate::DeviceKind::Speaker, id,
+    return d->devices->setCurrentDevice(KivoSettingsDeviceLists::DeviceKind::Speaker, id,
                                "KivoSettingsModel::setCurrentSpeaker");
 }
 
 void KivoSettingsModel::setCurrentCamera_fromui(int index)
 {
-    d->chooseDevice(KivoSettingsModelPrivate::DeviceKind::Camera, index, "KivoSettingsModel::setCurrentCamera_fromui");
+    d->devices->chooseDevice(KivoSettingsDeviceLists::DeviceKind::Camera, index, "KivoSettingsModel::setCurrentCamera_fromui");
 }
 
 void KivoSettingsModel::setCurrentMicrophone_fromui(int index)
 {
-    d->chooseDevice(KivoSettingsModelPrivate::DeviceKind::Microphone, index,
+    d->devices->chooseDevice(KivoSettingsDeviceLists::DeviceKind::Microphone, index,
                     "KivoSettingsModel::setCurrentMicrophone_fromui");
 }
 
 void KivoSettingsModel::setCurrentSpeaker_fromui(int index)
 {
-    d->chooseDevice(KivoSettingsModelPrivate::DeviceKind::Speaker, index,
+    d->devices->chooseDevice(KivoSettingsDeviceLists::DeviceKind::Speaker, index,
                     "KivoSettingsModel::setCurrentSpeaker_fromui");
 }
 
 bool KivoSettingsModel::setCurrentMicrophoneVolume(int volume)
 {
-    return d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Microphone, volume);
+    return d->devices->setDeviceVolume(KivoSettingsDeviceLists::DeviceKind::Microphone, volume);
 }
 
 bool KivoSettingsModel::setCurrentSpeakerVolume(int volume)
 {
-    return d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Speaker, volume);
+    return d->devices->setDeviceVolume(KivoSettingsDeviceLists::DeviceKind::Speaker, volume);
 }
 
 void KivoSettingsModel::setCurrentMicrophoneVolume_fromui(int volume)
@@ -828,7 +828,7 @@ void KivoSettingsModel::setCurrentMicrophoneVolume_fromui(int volume)
     KivoDeviceManager *devices = deviceManager();
     const QSignalBlocker devicesBlocker(devices);
     const QSignalBlocker privateBlocker(d);
-    if (d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Microphone, volume))
+    if (d->devices->setDeviceVolume(KivoSettingsDeviceLists::DeviceKind::Microphone, volume))
         emit currentMicrophoneVolumeChanged(currentMicrophoneId(), volume);
 }
 
@@ -837,18 +837,18 @@ void KivoSettingsModel::setCurrentSpeakerVolume_fromui(int volume)
     KivoDeviceManager *devices = deviceManager();
     const QSignalBlocker devicesBlocker(devices);
     const QSignalBlocker privateBlocker(d);
-    if (d->setDeviceVolume(KivoSettingsModelPrivate::DeviceKind::Speaker, volume))
+    if (d->devices->setDeviceVolume(KivoSettingsDeviceLists::DeviceKind::Speaker, volume))
         emit currentSpeakerVolumeChanged(currentSpeakerId(), volume);
 }
 
 int KivoSettingsModel::currentMicrophoneVolume() const
 {
-    return d->microphoneVolume;
+    return d->devices->microphoneVolume;
 }
 
 int KivoSettingsModel::currentSpeakerVolume() const
 {
-    return d->speakerVolume;
+    return d->devices->speakerVolume;
 }
 
 void KivoSettingsModel::applyCurrentSettings()
@@ -861,8 +861,8 @@ void KivoSettingsModel::applyCurrentSettings()
         devices->startMicrophoneVolumeObserve(microphone);
         const int volume = devices->microphoneVolume(microphone);
         emit microphoneListModel()->currentMicrophoneVolumeChanged_toui(qMax(volume, 0));
-        if (volume != d->microphoneVolume) {
-            d->microphoneVolume = volume;
+        if (volume != d->devices->microphoneVolume) {
+            d->devices->microphoneVolume = volume;
             emit currentMicrophoneVolumeChanged(microphone, volume);
         }
     }
@@ -873,15 +873,15 @@ void KivoSettingsModel::applyCurrentSettings()
         devices->startSpeakerVolumeObserve(speaker);
         const int volume = devices->speakerVolume(speaker);
         emit speakerListModel()->currentSpeakerVolumeChanged_toui(qMax(volume, 0));
-        if (volume != d->speakerVolume) {
-            d->speakerVolume = volume;
+        if (volume != d->devices->speakerVolume) {
+            d->devices->speakerVolume = volume;
             emit currentSpeakerVolumeChanged(speaker, volume);
         }
-        d->followSpeakerEnableState(speaker);
+        d->devices->followSpeakerEnableState(speaker);
         speakerEnableAction()->setData(volume);
     }
     KIVO_LOG(kModule, "[%s][%s] current camera: %s, mic: %s, speaker: %s, agc: %s",
-             d->value(kKivoSettingsCamera, kKivoSettingsDefaultDevice).toString().toUtf8().constData(),
+             d->store.value(kKivoSettingsCamera, kKivoSettingsDefaultDevice).toString().toUtf8().constData(),
              microphone.toUtf8().constData(), speaker.toUtf8().constData(),
              boolText(microphoneAGCAction()->isChecked()));
 }
@@ -967,10 +967,10 @@ QStringListModel *KivoSettingsModel::sharpnessListModel() const
 
 void KivoSettingsModel::setCameraSharpness(int index)
 {
-    if (d->contains(kKivoSettingsCamera, kKivoSettingsSharpness)
-        && d->value(kKivoSettingsCamera, kKivoSettingsSharpness).toInt() == index)
+    if (d->store.contains(kKivoSettingsCamera, kKivoSettingsSharpness)
+        && d->store.value(kKivoSettingsCamera, kKivoSettingsSharpness).toInt() == index)
         return;
-    d->setValue(kKivoSettingsCamera, kKivoSettingsSharpness, index);
+    d->store.setValue(kKivoSettingsCamera, kKivoSettingsSharpness, index);
     emit cameraListModel()->cameraSharpnessChanged_toui(index);
     emit currentCameraSharpnessChanged(index);
 }

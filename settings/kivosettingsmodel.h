@@ -234,3 +234,7 @@ private:
     friend class KivoSettingsModelPrivate;
     KivoSettingsModelPrivate *d;
 };
+
+// The application's settings model (the app-misc service's settings controller's model); null
+// while that service or its settings controller does not exist.
+KivoSettingsModel *kivoSettingsModel();

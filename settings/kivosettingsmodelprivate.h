@@ -1,9 +1,10 @@
 #pragma once
-// Private part of KivoSettingsModel: owns the ini settings object and the model's run-time
-// state. The settings controller connects the pages to its signals and slots, so it is a Qt
-// object of its own (a child of the model).
+// Private part of KivoSettingsModel: owns the ini file (KivoSettingsIniStore), the device lists
+// (KivoSettingsDeviceLists) and the model's run-time state. The settings controller connects
+// the pages to its signals and slots, so it is a Qt object of its own (a child of the model).
 
-#include "settings/deviceentry.h"
+#include "settings/kivosettingsdevicelists.h"
+#include "settings/kivosettingsinistore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +24,6 @@ class KivoSettingsModel;
 class KivoStreamInfoModel;
 class KivoStreamManager;
 class QAction;
-class QSettings;
 
 class KivoSettingsModelPrivate : public QObject
 {
@@ -36,10 +36,6 @@ public:
     // Creates the settings object and the list models every page needs from the start.
     void init(const QString &name, const QVariantMap &videoQuality);
 
-    // One read or write of a key in its group.
-    QVariant value(const QString &group, const QString &key, const QVariant &defaultValue = QVariant()) const;
-    bool contains(const QString &group, const QString &key) const;
-    void setValue(const QString &group, const QString &key, const QVariant &value);
 
     // The model's own device and stream managers, used by the settings window without a room.
     void initVirtualDeviceManager();
@@ -51,35 +47,6 @@ public:
     void enableCameraViewOption(const QString &key, bool enabled);
     // A checkable action without parent whose initial state comes from the file.
     QAction *makeStoredAction(const QString &group, const QString &key, bool defaultValue);
-
-    // --- device lists ---
-    enum class DeviceKind { Camera, Microphone, Speaker };
-    // Each list starts with the default-device entry.
-    QVector<DeviceEntry> &entriesOf(DeviceKind kind);
-    KivoDeviceStringListModel *listModelOf(DeviceKind kind);
-    QString &currentIdOf(DeviceKind kind);
-    // Present devices in list order, led by the default-device entry when two or more exist.
-    static QVector<DeviceEntry> availableOf(const QVector<DeviceEntry> &entries);
-    // Rewrites the model's rows when they differ from the names; true when it did.
-    static bool refreshListModel(KivoDeviceStringListModel *model, const QVector<DeviceEntry> &available);
-    static void updateEntry(QVector<DeviceEntry> &entries, const QString &id, const QString &name, int state);
-    // Rebuilds the three lists from the device manager in use.
-    void updateDeviceList();
-    // Listens to hot plug and volume changes of the device manager in use (or stops).
-    void connectDeviceSignals(bool connect);
-    // The shared steps of making a device current, choosing one from a page and following hot
-    // plug and volume notifications (function: the name the log lines carry).
-    bool setCurrentDevice(DeviceKind kind, const QString &id, const char *function);
-    void chooseDevice(DeviceKind kind, int index, const char *function);
-    void onDeviceStateChanged(DeviceKind kind, const QString &id, const QString &name, int state, const char *function);
-    void onDeviceVolumeChanged(DeviceKind kind, const QString &id, uint volume, bool muted, const char *function);
-    bool setDeviceVolume(DeviceKind kind, int volume);
-    // Applies a microphone or speaker to the device manager and reads its volume.
-    void applyAudioDevice(DeviceKind kind, const QString &id);
-    // Mutes the speaker while the speaker is switched off, unmutes it while on.
-    void followSpeakerEnableState(const QString &id);
-    // The three lists back to their default-device entry alone.
-    void resetDeviceEntries();
 
     // ---- video quality ----
     struct SharpnessEntry
@@ -119,13 +86,6 @@ signals:
     void selfMainStreamQualityChanged_toui(QVariantMap qualities);
     void screenListChanged_toui(QStringListModel *names, int index);
 
-private slots:
-    void onCameraStateChanged_fromext(QString id, QString name, int state);
-    void onMicrophoneStateChanged_fromext(QString id, QString name, int state);
-    void onSpeakerStateChanged_fromext(QString id, QString name, int state);
-    void onMicrophoneVolumeChanged_fromext(QString id, uint volume, bool muted);
-    void onSpeakerVolumeChanged_fromext(QString id, uint volume, bool muted);
-
 public slots:
     void setResolution_fromui(int index);
     void setBitrate_fromui(int br);
@@ -140,15 +100,8 @@ public slots:
     void enableRecordOpenFolder_fromui(bool enabled);
 
 public:
-    bool deviceSignalsConnected = false;
-    // The device manager whose signals are connected.
-    QPointer<KivoDeviceManager> connectedDeviceManager;
-    QVector<DeviceEntry> cameraEntries;
-    QVector<DeviceEntry> microphoneEntries;
-    QVector<DeviceEntry> speakerEntries;
 
     KivoDeviceStringListModel *cameraListModel = nullptr;
-    QString currentCameraId;
     QStringListModel *sharpnessListModel = nullptr;
 
     QAction *disableCameraEnterRoomAction = nullptr;
@@ -156,16 +109,12 @@ public:
     QStringListModel *recordFormatListModel = nullptr;
 
     KivoDeviceStringListModel *microphoneListModel = nullptr;
-    QString currentMicrophoneId;
-    int microphoneVolume = -1;
     QAction *microphoneEnableAction = nullptr;
     QAction *microphoneAGCAction = nullptr;
     QAction *microphoneAutoMutedEnterRoomAction = nullptr;
     QAction *microphoneTestAction = nullptr;
 
     KivoDeviceStringListModel *speakerListModel = nullptr;
-    QString currentSpeakerId;
-    int speakerVolume = -1;
     QAction *speakerEnableAction = nullptr;
     QAction *speakerTestAction = nullptr;
 
@@ -198,9 +147,11 @@ public:
     int screenModeSel = 0;
     QAction *screenAutoDetectAction = nullptr;
 
-    QSettings *settings = nullptr;
     QStringListModel *languageListModel = nullptr;
     bool languageSwitched = false;
+    // The user's ini file and the device lists.
+    KivoSettingsIniStore store;
+    KivoSettingsDeviceLists *devices = nullptr;
     KivoSettingsModel *q = nullptr;
     // The build name the file is named after.
     QString name;

@@ -33,7 +33,6 @@
 #include "screenshare/kivosharingvideocontroller.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "sharing/kivocanvastoolbar.h"
 #include "sharing/kivocanvastoolbarcontroller.h"

@@ -20,6 +20,8 @@
 #include "signin/kivoaccountactivepage.h"
 #include "signin/kivoenterroompasswordpage.h"
 #include "signin/kivohomeentrycontroller.h"
+#include "signin/kivohomeentryverificationcodes.h"
+#include "signin/kivohomeentrywechatsignin.h"
 #include "signin/kivohomeentrywindow.h"
 #include "signin/kivologinpage.h"
 #include "signin/kivoquickjoinpage.h"
@@ -72,6 +74,8 @@ KivoHomeEntryControllerPrivate::KivoHomeEntryControllerPrivate(KivoHomeEntryCont
     : QObject(controller)
     , q(controller)
     , weChatAppId(kivoDeploymentText(QStringLiteral("wechat_app_id")))
+    , codes(std::make_unique<KivoHomeEntryVerificationCodes>(this))
+    , weChat(std::make_unique<KivoHomeEntryWeChatSignIn>(this))
 {
     if (KivoAccountService *account = KivoCoreService::instance()->accountService())
         m_accountChanged = connect(account, &KivoAccountService::accountChanged, this,
@@ -1107,7 +1111,7 @@ void KivoHomeEntryControllerPrivate::onLoginFinished(QPointer<IKivoHomePage> pag
         loginPage(2)->setSourceDisplay(account);
         window->switchPage(AccountVerifyPage);
         phoneCodeAction->setEnabled(false);
-        onVerificationCodeRequestSuccess(false);
+        codes->onRequestSuccess(false);
         return;
     case 10013: {
         const int type = window->currentPageType();
@@ -1126,7 +1130,7 @@ void KivoHomeEntryControllerPrivate::onLoginFinished(QPointer<IKivoHomePage> pag
         QAction *codeAction = phone ? phoneCodeAction : mailCodeAction;
         activePage(0)->attachVerificationCodeRequestAction(codeAction);
         codeAction->setEnabled(false);
-        onVerificationCodeRequestSuccess(!phone);
+        codes->onRequestSuccess(!phone);
         return;
     }
     default:
@@ -1188,426 +1192,49 @@ void KivoHomeEntryControllerPrivate::trackLoginResult(const QString &loginType, 
 
 // Verification codes ---------------------------------------------------------------------------
 
-QString KivoHomeEntryControllerPrivate::currentPageLabel() const
-{
-    switch (window ? window->currentPageType() : -1) {
-    case PhoneRegisterPage:
-        return QStringLiteral("cellphone_signup");
-    case MailRegisterPage:
-        return registerPage(1) && registerPage(1)->currentStage() == 2 ? QStringLiteral("email_signup_bind_cellphone")
-                                                                         : QStringLiteral("email_signup");
-    case BindPhonePage:
-        return QStringLiteral("wechat_login_bind_cellphone");
-    case PhoneResetPage:
-        return QStringLiteral("cellphone_retrieve");
-    case MailResetPage:
-        return QStringLiteral("email_retrieve");
-    default:
-        return QStringLiteral("cellphone_code_login");
-    }
-}
-
 void KivoHomeEntryControllerPrivate::onMobileVeriCodeRequest()
 {
-    requestCode(false);
+    codes->requestCode(false);
 }
 
 void KivoHomeEntryControllerPrivate::onMailVeriCodeRequest()
 {
-    requestCode(true);
-}
-
-void KivoHomeEntryControllerPrivate::requestCode(bool isMail)
-{
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    const int type = window ? window->currentPageType() : -1;
-    if (type == PasswordLoginPage || type == QuickJoinPage || (isMail && type == CodeLoginPage)) {
-        KIVO_LOG(kModule, "[%s][%s] unknown verification code source");
-        return;
-    }
-    IKivoHomePage *current = currentPage();
-    if (!current) {
-        KIVO_LOG(kModule, "[%s][%s] unknown page");
-        return;
-    }
-    const QString label = currentPageLabel();
-    QAction *action = isMail ? mailCodeAction : phoneCodeAction;
-    if (action->text() == kText_verification_code_resend) {
-        if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
-            analytics->trackPlainEvent(QStringLiteral("Get_Code_Resend"));
-    } else {
-        track(QStringLiteral("Get_Code"), QStringLiteral("current_page"), label);
-    }
-    const QString source = current->verificationCodeSource();
-    QString countryCode;
-    int sourceType = isMail ? 1 : 0;
-    if (isMail) {
-        if (source.isEmpty()) {
-            current->showError(100006, 0);
-            return;
-        }
-        if (!IKivoHomePage::inputRule(4).exactMatch(source)) {
-            current->showError(100003, 0);
-            return;
-        }
-    } else if (type == AccountVerifyPage) {
-        sourceType = 2;
-    } else {
-        if (source.isEmpty()) {
-            current->showError(100007, 0);
-            return;
-        }
-        if (!QRegExp(QStringLiteral("^[0-9 ]{1,20}$")).exactMatch(source)) {
-            current->showError(100001, 0);
-            return;
-        }
-        countryCode = current->countryCode();
-    }
-    QPointer<IKivoHomePage> page(current);
-    KivoAccountService *account = KivoCoreService::instance()->accountService();
-    const bool sent =
-        account && account->requestVerificationCode(countryCode, sourceType, action->property(kRequestType).toInt(),
-                                                    source, QPointer<QObject>(this),
-                                                    [this, page, isMail, label](int error, QVariantMap reply, int value) {
-                                                        if (isMail)
-                                                            onMailCodeSent(page, label, error, reply, value);
-                                                        else
-                                                            onMobileCodeSent(page, label, error, reply, value);
-                                                    });
-    if (sent) {
-        action->setEnabled(false);
-        current->startLoading(kText_verifcation_code_sending);
-    } else {
-        current->showTip(kText_verification_code_sent_failed, false, false);
-    }
-}
-
-void KivoHomeEntryControllerPrivate::onMobileCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel,
-                                                      int errorCode, const QVariantMap &reply, int value)
-{
-    onCodeSent(page, false, pageLabel, errorCode, reply, value);
-}
-
-void KivoHomeEntryControllerPrivate::onMailCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel,
-                                                    int errorCode, const QVariantMap &reply, int value)
-{
-    onCodeSent(page, true, pageLabel, errorCode, reply, value);
-}
-
-void KivoHomeEntryControllerPrivate::onCodeSent(QPointer<IKivoHomePage> page, bool isMail, const QString &pageLabel,
-                                                int errorCode, const QVariantMap &reply, int value)
-{
-    if (!page)
-        return;
-    page->stopLoading();
-    QAction *action = isMail ? mailCodeAction : phoneCodeAction;
-    if (errorCode != 0) {
-        action->setText(kText_get_veri_code_p);
-        action->setEnabled(true);
-        if (!isMail && errorCode == 10012) {
-            if (KivoIndicatorWrapper::showConfirmMessageBox(window, kText_login_invalid_alert_msg, QString(), false)
-                    == KivoMessageBoxConfirmed
-                && window)
-                window->switchPage(PasswordLoginPage);
-            return;
-        }
-        if (errorCode == 4)
-            errorCode = isMail ? 100003 : 100001;
-        page->showError(errorCode, value);
-        return;
-    }
-    page->onVerificationCodeSent(true);
-    onVerificationCodeRequestSuccess(isMail);
-    trackGetCodeResult(pageLabel, 0);
-    if (!isMail && window && window->currentPageType() == BindPhonePage)
-        weChatRegisterAction->setProperty("account_activated", reply.value(QStringLiteral("activated")).toBool());
-}
-
-void KivoHomeEntryControllerPrivate::onVerificationCodeRequestSuccess(bool isMail)
-{
-    IKivoHomePage *current = currentPage();
-    if (!current) {
-        KIVO_LOG(kModule, "[%s][%s] unknown page");
-        return;
-    }
-    if (!current->verificationCode().isEmpty()) {
-        loginAction->setEnabled(true);
-        verifyAction->setEnabled(true);
-    }
-    (isMail ? mailCodeAction : phoneCodeAction)
-        ->setText(QStringLiteral("%1(%2)").arg(kText_veri_code_elapse_seconds).arg(60));
-    countdownTimer->setProperty("source_type", isMail ? 0 : 1);
-    countdownTimer->setInterval(kivoScaledMs(1000));
-    countdownTimer->start();
+    codes->requestCode(true);
 }
 
 void KivoHomeEntryControllerPrivate::onVerificationCodeTick()
 {
-    KivoAccountService *account = KivoCoreService::instance()->accountService();
-    const int elapsed = account ? account->verificationCodeCountdown() : 60;
-    if (elapsed >= 1 && elapsed <= 59) {
-        QAction *action = countdownTimer->property("source_type").toInt() != 0 ? phoneCodeAction : mailCodeAction;
-        action->setText(QStringLiteral("%1(%2)").arg(kText_veri_code_elapse_seconds).arg(60 - elapsed));
-        return;
-    }
-    countdownTimer->stop();
-    for (QAction *action : {mailCodeAction, phoneCodeAction}) {
-        action->setText(kText_verification_code_resend);
-        action->setEnabled(true);
-    }
+    codes->onTick();
 }
 
 void KivoHomeEntryControllerPrivate::onVeriCodeVerifyRequest()
 {
-    checkCode(false);
+    codes->checkCode(false);
 }
 
 void KivoHomeEntryControllerPrivate::onVeriCodeBindPhoneRequest()
 {
-    checkCode(true);
-}
-
-void KivoHomeEntryControllerPrivate::checkCode(bool bindPhone)
-{
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    const int type = window ? window->currentPageType() : -1;
-    if (type == PasswordLoginPage || type == QuickJoinPage) {
-        KIVO_LOG(kModule, "[%s][%s] unknown verification code source");
-        return;
-    }
-    IKivoHomePage *current = currentPage();
-    if (!current) {
-        KIVO_LOG(kModule, "[%s][%s] unknown page");
-        return;
-    }
-    if (!bindPhone) {
-        auto *registration = qobject_cast<KivoRegisterPage *>(current);
-        if (registration && !registration->isAgreementChecked()) {
-            current->showTip(kText_agreement_error_tip, true, true);
-            return;
-        }
-        if (type == PhoneRegisterPage)
-            track(QStringLiteral("Sign_Up_Button_PC"), QStringLiteral("current_page"), QStringLiteral("cellphone_signup"));
-        else if (type == MailRegisterPage)
-            track(QStringLiteral("Sign_Up_Button_PC"), QStringLiteral("current_page"), QStringLiteral("email_signup"));
-    }
-    QPointer<IKivoHomePage> page(current);
-    KivoAccountService *account = KivoCoreService::instance()->accountService();
-    const bool sent = account && account->checkVerificationCode(current->verificationCode(), QPointer<QObject>(this),
-                                                                [this, page, bindPhone](int error, QVariant reply) {
-                                                                    if (bindPhone)
-                                                                        onBindPhoneCodeVerified(page, error, reply);
-                                                                    else
-                                                                        onVerificationCodeVerified(page, error, reply);
-                                                                });
-    if (sent)
-        current->startLoading(kText_verifing_veri_code);
-    else
-        current->showError(3, 0);
-}
-
-void KivoHomeEntryControllerPrivate::onVerificationCodeVerified(QPointer<IKivoHomePage> page, int errorCode,
-                                                                const QVariant &reply)
-{
-    onCodeVerified(page, errorCode, reply, false);
-}
-
-void KivoHomeEntryControllerPrivate::onBindPhoneCodeVerified(QPointer<IKivoHomePage> page, int errorCode,
-                                                             const QVariant &reply)
-{
-    onCodeVerified(page, errorCode, reply, true);
-}
-
-void KivoHomeEntryControllerPrivate::onCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply,
-                                                    bool bindPhone)
-{
-    if (!page)
-        return;
-    page->stopLoading();
-    if (bindPhone && errorCode == 0) {
-        const QVariantMap values = reply.toMap();
-        page->setProperty("bind_status", values.value(QStringLiteral("bind_status")).toInt());
-        page->setProperty("account_active", values.value(QStringLiteral("account_active")).toBool());
-    }
-    track(QStringLiteral("Get_Code_Verify"), QStringLiteral("current_page"), currentPageLabel());
-    if (errorCode != 0)
-        page->showError(errorCode == -2 ? 3 : errorCode, 0);
-    page->onVerificationChecked(errorCode == 0);
-}
-
-void KivoHomeEntryControllerPrivate::trackGetCodeResult(const QString &pageLabel, int errorCode) const
-{
-    if (KivoAnalytics *analytics = KivoCoreService::instance()->analytics())
-        analytics->trackEventWithMap(QStringLiteral("Get_Code_Result"),
-                                     {{QStringLiteral("current_page"), pageLabel},
-                                      {QStringLiteral("error_code"), QString::number(errorCode)}});
+    codes->checkCode(true);
 }
 
 // WeChat sign-in ------------------------------------------------------------------------------
 
-QString KivoHomeEntryControllerPrivate::weChatAuthorizationUrl() const
-{
-    const QString qrConnect = kivoDeploymentText(QStringLiteral("wechat_qrconnect_url"));
-    if (qrConnect.isEmpty() || weChatAppId.isEmpty())
-        return QString();
-    // A new state for every load: only the redirect that brings it back is taken.
-    QByteArray state(16, '\0');
-    for (char &byte : state)
-        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    return QStringLiteral("%1?appid=%2&redirect_uri=").arg(qrConnect, weChatAppId)
-           + QString::fromLatin1(QUrl::toPercentEncoding(kivoDeploymentText(QStringLiteral("official_website"))))
-           + QStringLiteral("&response_type=code&scope=snsapi_login&lang=zh_CN&state=%1#wechat_redirect")
-                 .arg(QString::fromLatin1(state.toHex()));
-}
-
-void KivoHomeEntryControllerPrivate::showWeChatWindow(const QString &url, bool show)
-{
-    if (!show) {
-        if (weChatAuthWindow)
-            weChatAuthWindow->close();
-        return;
-    }
-    if (!weChatAuthWindow) {
-        weChatAuthWindow = new KivoWeChatAuthorizationWindow(nullptr, KivoUtils::WindowTool);
-        connect(weChatAuthWindow, &KivoWeChatAuthorizationWindow::refreshRequest, this,
-                &KivoHomeEntryControllerPrivate::onWeChatRefreshRequested);
-        connect(weChatAuthWindow, &KivoWeChatAuthorizationWindow::authorizeFinish, this,
-                &KivoHomeEntryControllerPrivate::onWeChatAuthorizeFinished);
-    }
-    if (window) {
-        const QPoint centre = window->mapToGlobal(window->rect().center());
-        weChatAuthWindow->move(centre - QPoint(weChatAuthWindow->width() / 2, weChatAuthWindow->height() / 2));
-    }
-    weChatAuthWindow->show();
-    weChatAuthWindow->load(url);
-    weChatAuthWindow->raise();
-}
-
 void KivoHomeEntryControllerPrivate::onWeChatLoginTriggered()
 {
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    showWeChatWindow(weChatAuthorizationUrl(), true);
+    weChat->onLoginTriggered();
 }
 
 void KivoHomeEntryControllerPrivate::onWeChatRefreshRequested()
 {
-    if (weChatAuthWindow)
-        weChatAuthWindow->load(weChatAuthorizationUrl());
+    weChat->onRefreshRequested();
 }
 
 void KivoHomeEntryControllerPrivate::onWeChatAuthorizeFinished(const QString &code)
 {
-    if (!weChatAuthWindow)
-        return;
-    weChatAuthWindow->setLoading(true);
-    KivoAccountService *account = KivoCoreService::instance()->accountService();
-    const bool sent = account
-                      && account->loginWithWeChat(weChatAppId, code, QPointer<QObject>(this),
-                                                  [this](int error, QString, QString name, QVariantMap values, int) {
-                                                      onWeChatLoginFinished(error, name, values);
-                                                  });
-    if (!sent) {
-        weChatAuthWindow->setLoading(false);
-        weChatAuthWindow->load(weChatAuthorizationUrl());
-        KivoIndicatorWrapper::showTopTextHUD(weChatAuthWindow, kText_login_failed, true, QPoint(0, 0));
-    }
-}
-
-void KivoHomeEntryControllerPrivate::onWeChatLoginFinished(int errorCode, const QString &name,
-                                                           const QVariantMap &values)
-{
-    if (!weChatAuthWindow)
-        return;
-    weChatAuthWindow->setLoading(false);
-    switch (errorCode) {
-    case 0:
-        weChatAuthWindow->close();
-        emit q->scheduleShowRequest();
-        break;
-    case 17: {
-        weChatAuthWindow->close();
-        if (KivoRegisterPage *bind = registerPage(2)) {
-            if (values.contains(QStringLiteral("skip_bind_cellphone")))
-                bind->enableSkipBind(values.value(QStringLiteral("skip_bind_cellphone")).toBool());
-            bind->setUserName(name.left(40));
-        }
-        if (window) {
-            window->switchPage(BindPhonePage);
-            KivoIndicatorWrapper::showTopTip(window, KivoUtils::TopTipNormal, kText_phone_unbind, 3000, 16);
-        }
-        break;
-    }
-    case 15:
-        weChatAuthWindow->load(weChatAuthorizationUrl());
-        KivoIndicatorWrapper::showTopTextHUD(weChatAuthWindow, kText_version_disable_alert_title, true, QPoint(0, 0));
-        break;
-    case 8:
-    case 9:
-        if (!isFeatureEnabled(1)) {
-            KivoIndicatorWrapper::showMessageBox(window,
-                                                 kText_enterprise_account_not_existed + QStringLiteral(", ")
-                                                     + kText_enterprise_account_not_existed_description,
-                                                 QString(), QString(), false);
-            return;
-        }
-        Q_FALLTHROUGH();
-    default:
-        weChatAuthWindow->load(weChatAuthorizationUrl());
-        KivoIndicatorWrapper::showTopTextHUD(weChatAuthWindow, kText_login_failed, true, QPoint(0, 0));
-        break;
-    }
-    trackLoginResult(QStringLiteral("wechat"), errorCode);
+    weChat->onAuthorizeFinished(code);
 }
 
 void KivoHomeEntryControllerPrivate::onThirdRegisterTriggered()
 {
-    KIVO_LOG(kModule, "[%s][%s] entry");
-    KivoAnalytics *analytics = KivoCoreService::instance()->analytics();
-    if (analytics)
-        analytics->trackPlainEvent(QStringLiteral("Login_Wechat"));
-    if (!window || window->currentPageType() != BindPhonePage)
-        return;
-    track(QStringLiteral("Sign_Up_Finish"), QStringLiteral("sign_up_type"), QStringLiteral("wechat"));
-    auto *bind = qobject_cast<KivoRegisterPage *>(currentPage());
-    if (!bind) {
-        KIVO_LOG(kModule, "[%s][%s] unknown page");
-        return;
-    }
-    const QString password = bind->password();
-    if (!password.isEmpty() && !IKivoHomePage::inputRule(1).exactMatch(password)) {
-        bind->showError(100010, 0);
-        return;
-    }
-    const bool skip = weChatRegisterAction->property("skin_bind_mobile").toBool();
-    weChatRegisterAction->setProperty("skin_bind_mobile", false);
-    QPointer<IKivoHomePage> page(bind);
-    KivoAccountService *account = KivoCoreService::instance()->accountService();
-    const bool sent = account
-                      && account->signUpByWeChat(bind->name(), password, skip, QPointer<QObject>(this),
-                                                 [this, page](int error, QString, QString, bool canLogin) {
-                                                     onWeChatSignUpFinished(page, error, canLogin);
-                                                 });
-    if (sent)
-        bind->startLoading(kText_registering);
-    else
-        bind->showTip(kText_register_failed, true, true);
-}
-
-void KivoHomeEntryControllerPrivate::onWeChatSignUpFinished(QPointer<IKivoHomePage> page, int errorCode,
-                                                            bool canLogin)
-{
-    if (!page)
-        return;
-    page->stopLoading();
-    if (errorCode != 0 && errorCode != 12) {
-        page->showError(errorCode, 0);
-    } else {
-        page->clearInput();
-        page->showTip(kText_register_succeeded, true, false);
-        if (canLogin)
-            tryAutoLogin();
-        else
-            emit q->scheduleShowRequest();
-    }
-    trackSignUpResult(QStringLiteral("wechat"), errorCode, true, false);
+    weChat->onRegisterTriggered();
 }

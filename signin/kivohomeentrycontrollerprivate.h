@@ -2,6 +2,8 @@
 // Private part of KivoHomeEntryController: the entry window and its pages, the actions the
 // pages' buttons trigger, the verification-code countdown, page switching and the back action.
 // A child of the controller; the requests of the sign-in flows hold it weakly as their caller.
+// Verification codes and WeChat sign-in are parts of their own (KivoHomeEntryVerificationCodes,
+// KivoHomeEntryWeChatSignIn) that its slots hand over to.
 
 #include "home/kivoconferencehistorylistmodel.h"
 #include "signin/ikivohomepage.h"
@@ -12,6 +14,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace ConferenceService {
 class KivoConferenceModel;
 }
@@ -19,6 +23,8 @@ class IKivoHomePage;
 class KivoAccountActivePage;
 class KivoEnterRoomPasswordPage;
 class KivoHomeEntryController;
+class KivoHomeEntryVerificationCodes;
+class KivoHomeEntryWeChatSignIn;
 class KivoHomeEntryWindow;
 class KivoLoginPage;
 class KivoQuickJoinPage;
@@ -74,18 +80,11 @@ public:
     IKivoHomePage *currentPage() const;
 
     void tryAutoLogin();
-    // Starts the 60-second countdown on the mail (true) or phone code action.
-    void onVerificationCodeRequestSuccess(bool isMail);
     // "Login_Result" of a sign-in.
     void trackLoginResult(const QString &loginType, int errorCode) const;
     // "Sign_Up_Result" of a registration; "is_mobile" and "is_email" only for a success.
     void trackSignUpResult(const QString &signUpType, int errorCode, bool isMobile, bool isEmail) const;
     void tryAutoQuickJoin(const QString &roomNumber, bool autoTrigger);
-    // The QR-connect address with the app id, the redirect to the service's web site and a new
-    // state; empty when WeChat sign-in is not configured.
-    QString weChatAuthorizationUrl() const;
-    // Opens (centred over the entry window) and loads, or closes, the WeChat window.
-    void showWeChatWindow(const QString &url, bool show);
 
     KivoHomeEntryController *q;
     KivoHomeEntryWindow *window = nullptr;
@@ -116,6 +115,10 @@ public:
     QAction *resetAction = nullptr;
     QAction *quickJoinAction = nullptr;
 
+    // The parts: verification codes and WeChat sign-in.
+    std::unique_ptr<KivoHomeEntryVerificationCodes> codes;
+    std::unique_ptr<KivoHomeEntryWeChatSignIn> weChat;
+
 public slots:
     void onPageLoadingChanged(bool isLoading);
 
@@ -145,6 +148,9 @@ private slots:
     void onWeChatAuthorizeFinished(const QString &code);
 
 private:
+    friend class KivoHomeEntryVerificationCodes;
+    friend class KivoHomeEntryWeChatSignIn;
+
     void createActions();
     // The password sign-in page, added to the window at once (it opens on it), and the places of
     // the other two.
@@ -182,24 +188,6 @@ private:
     // Sign-in answers.
     void onLoginFinished(QPointer<IKivoHomePage> page, int errorCode, const QString &account);
     void onAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
-    // Verification codes: answers of code requests and checks, the countdown start.
-    void onMobileCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel, int errorCode,
-                          const QVariantMap &reply, int value);
-    void onMailCodeSent(QPointer<IKivoHomePage> page, const QString &pageLabel, int errorCode,
-                        const QVariantMap &reply, int value);
-    void onCodeSent(QPointer<IKivoHomePage> page, bool isMail, const QString &pageLabel, int errorCode,
-                    const QVariantMap &reply, int value);
-    // Answers of the verify action and of the bind-phone confirm action.
-    void onVerificationCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply);
-    void onBindPhoneCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply);
-    void onCodeVerified(QPointer<IKivoHomePage> page, int errorCode, const QVariant &reply, bool bindPhone);
-    // Sends a code to the page's source by phone (false) or mail (true).
-    void requestCode(bool isMail);
-    // The verify and bind-phone confirm actions.
-    void checkCode(bool bindPhone);
-    // The page label analytics of code requests and checks carry.
-    QString currentPageLabel() const;
-    void trackGetCodeResult(const QString &pageLabel, int errorCode) const;
 
     // Registration, mail binding and new passwords: the answers for the page that asked.
     void onSignUpFinished(QPointer<IKivoHomePage> page, const QString &signUpType, bool isMobile, int errorCode,
@@ -207,9 +195,6 @@ private:
     void onBindEmailFinished(int errorCode);
     void onBindAutoLoginFinished(QPointer<IKivoHomePage> page, int errorCode);
     void onResetPasswordFinished(QPointer<IKivoHomePage> page, int errorCode, bool canLogin);
-    // WeChat sign-in and sign-up answers.
-    void onWeChatLoginFinished(int errorCode, const QString &name, const QVariantMap &values);
-    void onWeChatSignUpFinished(QPointer<IKivoHomePage> page, int errorCode, bool canLogin);
 
     QMetaObject::Connection m_accountChanged;
 };

@@ -12,7 +12,6 @@
 #include "room/kivoroomwindowmanager.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "video/kivoroomstreameconomizewidget.h"
 #include "video/kivoroomvideoemptypage.h"

@@ -13,7 +13,6 @@
 #include "room/kivoroomcontrollermanager.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "sharing/kivocurrentsharingmodulecontroller.h"
 #include "video/kivocameramenucontroller.h"

@@ -164,7 +164,7 @@ QRegion KivoRoomScene::opaqueVideoArea() const
             continue;
         QWidget *embedded = proxy->widget();
         const QPoint offset(int(placement.dx()), int(placement.dy()));
-        const QList<QGraphicsView *> nested = embedded->findChildren<QGraphicsView *>();
+        const QList<QGraphicsView *> nested = nestedViews(embedded);
         for (QGraphicsView *view : nested) {
             QWidget *port = view->viewport();
             if (!port->testAttribute(Qt::WA_OpaquePaintEvent) || !port->isVisible())
@@ -183,6 +183,37 @@ QRegion KivoRoomScene::opaqueVideoArea() const
         }
     }
     return area;
+}
+
+QList<QGraphicsView *> KivoRoomScene::nestedViews(QWidget *embedded) const
+{
+    NestedViews &known = m_nestedViews[embedded];
+    if (known.embedded != embedded) {
+        // Every widget inside tells when a widget comes into it or leaves it.
+        auto *watcher = const_cast<KivoRoomScene *>(this);
+        known.embedded = embedded;
+        known.views.clear();
+        embedded->installEventFilter(watcher);
+        for (QWidget *inner : embedded->findChildren<QWidget *>()) {
+            inner->installEventFilter(watcher);
+            if (auto *view = qobject_cast<QGraphicsView *>(inner))
+                known.views.append(view);
+        }
+    }
+    QList<QGraphicsView *> views;
+    for (const QPointer<QGraphicsView> &view : qAsConst(known.views)) {
+        if (view)
+            views.append(view.data());
+    }
+    return views;
+}
+
+bool KivoRoomScene::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+        && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+        m_nestedViews.clear();
+    return QGraphicsScene::eventFilter(watched, event);
 }
 
 void KivoRoomScene::drawBackground(QPainter *painter, const QRectF &rect)

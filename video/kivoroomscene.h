@@ -7,7 +7,10 @@
 // beneath them would only be painted over again.
 
 #include <QGraphicsScene>
+#include <QHash>
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,6 +18,7 @@
 #include <functional>
 
 class KivoToolButton;
+class QGraphicsView;
 class QPainter;
 class QRegion;
 class QWidget;
@@ -46,6 +50,9 @@ public:
     virtual void handleWheelEvent(Qt::KeyboardModifiers modifiers, int delta, QPoint position);
     virtual bool isFullScreenRequestBlocked();
 
+    // Keeps the lookup of the video views inside the embedded widgets up to date.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     void hideDialog(QString id);
     // "<address>_hud": the id of this scene's progress notice.
     QString hudId() const;
@@ -63,6 +70,16 @@ private:
     // Scene pixels that the visible opaque viewports of the graphics views inside the embedded
     // widgets paint themselves.
     QRegion opaqueVideoArea() const;
+    // The graphics views inside an embedded widget: looked up once, and again after a widget
+    // came into or left any widget inside it (not on every paint of the background).
+    QList<QGraphicsView *> nestedViews(QWidget *embedded) const;
+
+    struct NestedViews
+    {
+        QPointer<QWidget> embedded; // null: looked up for a widget that is gone
+        QList<QPointer<QGraphicsView>> views;
+    };
+    mutable QHash<QWidget *, NestedViews> m_nestedViews;
 };
 
 // "0x<address, full pointer width>_hud": the notice id of an object, so that each object

@@ -15,7 +15,6 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomaccess.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"

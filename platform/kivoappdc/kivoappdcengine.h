@@ -92,12 +92,8 @@ public:
 
     // Stops and starts afresh with deliveries on the worker thread.
     void reset();
-    // Held deliveries wait until pump() runs them, in order of due time (delays are ignored), on
-    // the calling thread, including work queued by the callbacks it runs. pump() returns the
-    // number of callbacks made.
-    void setDeterministic(bool on);
+    // True while deliveries are held for the test face's pump.
     bool deterministic() const;
-    int pump();
     // Worker thread: waits until no work is queued or running (false on time-out).
     bool waitIdle(int timeoutMs);
     // Queued work; of it, the work due later.
@@ -113,6 +109,14 @@ public:
     static KivoSeq handlerSeq();
 
 private:
+    // ---- seam of the test face (KivoAppDCTesting) ----
+    // Held deliveries wait until pump() runs them, in order of due time (delays are ignored), on
+    // the calling thread, including work queued by the callbacks it runs. pump() returns the
+    // number of callbacks made.
+    void setDeterministic(bool on);
+    int pump();
+    friend class KivoAppDCTesting;
+
     struct Receiver
     {
         void *callback = nullptr;

@@ -111,7 +111,7 @@ void KivoAppDCLogger::writef(Level level, const char *format, ...)
     write(level, buffer);
 }
 
-void KivoAppDCLogger::setNowForTesting(const QDateTime &now)
+void KivoAppDCLogger::setFixedNow(const QDateTime &now)
 {
     QMutexLocker lock(&m_mutex);
     m_fixedNow = now;

@@ -23,10 +23,13 @@ public:
     void write(Level level, const char *line);
     // printf-style line of the library itself.
     void writef(Level level, const char *format, ...) __attribute__((format(printf, 3, 4)));
-    // Tests: the time stamped on lines (an invalid value returns to the real clock).
-    void setNowForTesting(const QDateTime &now);
 
 private:
+    // ---- seam of the test face (KivoAppDCTesting) ----
+    // The time stamped on lines (an invalid value returns to the real clock).
+    void setFixedNow(const QDateTime &now);
+    friend class KivoAppDCTesting;
+
     KivoAppDCLogger() = default;
     mutable QMutex m_mutex;
     QString m_folder;

@@ -40,21 +40,23 @@ void tellRoom(const QJsonObject &message)
     tell(QLatin1String(KivoAppDCRemote::kRoomPushes), message);
 }
 
-struct Waiting
-{
-    KivoAppDCReply kind = KivoAppDCReply::None;
-    qint64 deadlineMs = 0;
-};
+struct CallSlot;
+using CallSlotPtr = std::shared_ptr<CallSlot>;
 
-// A request made while the first connection is still being made.
-struct Held
+// A request that waits for its answer, whoever made it: the library (its answer goes through
+// the library's queue), the room engine (to the room listener) or a blocking call of another
+// layer (to the caller waiting on its slot). Until the first connection is made it waits
+// unsent, with what it sends.
+struct Pending
 {
-    KivoAppDCReply kind = KivoAppDCReply::None;
-    KivoSeq seq = 0;
+    enum class From { Library, Room, Call };
+    From from = From::Library;
+    KivoAppDCReply kind = KivoAppDCReply::None; // the library's reply kind
+    CallSlotPtr slot;                           // the blocking call's
+    qint64 deadlineMs = 0;
+    bool sent = false;
     QString function;
     QVariantList args;
-    qint64 deadlineMs = 0;
-    qint64 roomId = 0; // a room intent's id
 };
 
 // A blocking call of another layer: the caller waits on it.
@@ -76,7 +78,6 @@ struct CallSlot
         done.wakeAll();
     }
 };
-using CallSlotPtr = std::shared_ptr<CallSlot>;
 
 // Ids of blocking calls: above every request number of the library (32 bits).
 constexpr qint64 kFirstCallId = qint64(1) << 32;
@@ -151,9 +152,14 @@ public:
         m_retry->setSingleShot(true);
         m_sweep = new QTimer(this);
         m_sweep->setInterval(250);
+        m_keepAlive = new QTimer(this);
+        m_keepAlive->setInterval(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs));
+        QObject::connect(m_keepAlive, &QTimer::timeout, this, [this] { keepAlive(); });
+        QObject::connect(m_socket, &QWebSocket::pong, this, [this] { m_unanswered = 0; });
         QObject::connect(m_retry, &QTimer::timeout, this, [this] { m_socket->open(m_url); });
         QObject::connect(m_sweep, &QTimer::timeout, this, [this] { expire(); });
         QObject::connect(m_socket, &QWebSocket::connected, this, [this] {
+            m_unanswered = 0;
             m_presented = storedToken();
             m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), m_presented)));
         });
@@ -172,6 +178,7 @@ public:
         QObject::connect(m_socket, &QWebSocket::textMessageReceived, this,
                          [this](const QString &text) { onMessage(text.toUtf8()); });
         m_sweep->start();
+        m_keepAlive->start();
         m_socket->open(m_url);
     }
 
@@ -180,55 +187,95 @@ public:
         m_ending = true;
         m_retry->stop();
         m_sweep->stop();
+        m_keepAlive->stop();
         m_socket->close(QWebSocketProtocol::CloseCodeNormal);
         failAll();
     }
 
     void sendRoom(qint64 id, const QString &call, const QVariantList &args)
     {
-        if (!m_ready && m_connecting) {
-            Held h{KivoAppDCReply::None, 0, call, args, m_clock.elapsed() + requestTimeoutMs()};
-            h.roomId = id;
-            m_held.append(h);
-            return;
-        }
-        if (!m_ready) {
-            tellRoom(roomNetworkError(id));
-            return;
-        }
-        m_roomWaiting.insert(id, m_clock.elapsed() + requestTimeoutMs());
-        m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, call, args)));
+        Pending p;
+        p.from = Pending::From::Room;
+        request(id, p, call, args);
     }
 
     void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args)
     {
-        if (!m_ready && m_connecting) {
-            m_held.append(Held{kind, seq, function, args, m_clock.elapsed() + requestTimeoutMs()});
-            return;
-        }
-        if (!m_ready) {
-            if (kind != KivoAppDCReply::None)
-                KivoAppDCEngine::instance().answerRemote(kind, seq, networkError());
-            return;
-        }
-        if (kind != KivoAppDCReply::None)
-            m_waiting.insert(seq, Waiting{kind, m_clock.elapsed() + requestTimeoutMs()});
-        m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(seq, function, args)));
+        Pending p;
+        p.kind = kind;
+        request(seq, p, function, args);
     }
 
     void call(const QString &function, const QVariantList &args, const CallSlotPtr &slot)
     {
-        if (!m_ready) {
-            slot->finish(networkError());
-            return;
-        }
-        const qint64 id = m_nextCallId++;
-        slot->deadlineMs = m_clock.elapsed() + slot->deadlineMs;
-        m_calls.insert(id, slot);
-        m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, function, args)));
+        Pending p;
+        p.from = Pending::From::Call;
+        p.slot = slot;
+        p.deadlineMs = slot->deadlineMs;
+        request(m_nextCallId++, p, function, args);
     }
 
 private:
+    // Sends a request, or holds it while the first connection is being made; without a
+    // connection it is answered at once with the network error. Its time-out (deadlineMs: the
+    // request's own, or the usual) counts from now.
+    void request(qint64 id, Pending p, const QString &function, const QVariantList &args)
+    {
+        p.deadlineMs = m_clock.elapsed() + (p.deadlineMs > 0 ? p.deadlineMs : requestTimeoutMs());
+        if (!m_ready && !m_connecting) {
+            fail(id, p);
+            return;
+        }
+        if (!m_ready) {
+            p.function = function;
+            p.args = args;
+            m_pending.insert(id, p);
+            m_unsent.append(id);
+            return;
+        }
+        transmit(id, p, function, args);
+    }
+
+    void transmit(qint64 id, Pending p, const QString &function, const QVariantList &args)
+    {
+        p.sent = true;
+        p.function.clear();
+        p.args.clear();
+        // A library request without a reply kind expects no answer.
+        if (p.from != Pending::From::Library || p.kind != KivoAppDCReply::None)
+            m_pending.insert(id, p);
+        else
+            m_pending.remove(id);
+        m_socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, function, args)));
+    }
+
+    // Gives a request its answer (a reply of the server, or the network error).
+    static void finish(qint64 id, const Pending &p, const QJsonObject &reply)
+    {
+        switch (p.from) {
+        case Pending::From::Room:
+            tellRoom(reply);
+            break;
+        case Pending::From::Call:
+            p.slot->finish(KivoAppDCWire::answerFrom(reply));
+            break;
+        case Pending::From::Library:
+            if (p.kind != KivoAppDCReply::None)
+                KivoAppDCEngine::instance().answerRemote(p.kind, static_cast<KivoSeq>(id), KivoAppDCWire::answerFrom(reply));
+            break;
+        }
+    }
+
+    static void fail(qint64 id, const Pending &p)
+    {
+        if (p.from == Pending::From::Room)
+            tellRoom(roomNetworkError(id));
+        else if (p.from == Pending::From::Call)
+            p.slot->finish(networkError());
+        else if (p.kind != KivoAppDCReply::None)
+            KivoAppDCEngine::instance().answerRemote(p.kind, static_cast<KivoSeq>(id), networkError());
+    }
+
     // A server whose certificate no public authority signed: the deployment setting
     // "appdc_server_ca" names a PEM file of the authorities (or the certificate) to trust.
     void trustConfiguredAuthority()
@@ -269,8 +316,36 @@ private:
             f.write(token.toLatin1());
     }
 
+    // A connection that seems open but whose server stays silent is lost.
+    void keepAlive()
+    {
+        if (!m_ready) {
+            // A connection under way that the server does not take up (no handshake, no hello)
+            // is given up and tried again.
+            if (m_socket->state() == QAbstractSocket::UnconnectedState) {
+                m_unanswered = 0;
+            } else if (++m_unanswered > KivoAppDCRemote::kMissedPings) {
+                KIVO_APPDC_WARN("the server did not take up the connection: trying again");
+                m_unanswered = 0;
+                m_socket->abort();
+                onLost();
+            }
+            return;
+        }
+        if (m_unanswered >= KivoAppDCRemote::kMissedPings) {
+            KIVO_APPDC_WARN("the server answered no ping %d times: the connection is taken for lost", m_unanswered);
+            m_unanswered = 0;
+            m_socket->abort();
+            onLost();
+            return;
+        }
+        ++m_unanswered;
+        m_socket->ping();
+    }
+
     void onMessage(const QByteArray &frame)
     {
+        m_unanswered = 0;
         QString error;
         const QJsonObject o = KivoAppDCWire::parse(frame, &error);
         if (!error.isEmpty()) {
@@ -293,13 +368,11 @@ private:
             const bool taken = o.value(QStringLiteral("signed_in")).toBool();
             const bool hadSession = !m_presented.isEmpty();
             m_presented.clear();
-            const QList<Held> held = m_held;
-            m_held.clear();
-            for (const Held &h : held) {
-                if (h.roomId != 0)
-                    sendRoom(h.roomId, h.function, h.args);
-                else
-                    send(h.kind, h.seq, h.function, h.args);
+            // What was asked while the first connection was being made goes out now, in order.
+            for (const qint64 id : std::exchange(m_unsent, {})) {
+                const Pending p = m_pending.value(id);
+                if (m_pending.contains(id) && !p.sent)
+                    transmit(id, p, p.function, p.args);
             }
             KIVO_APPDC_LOG("connected to the server, session %s", taken ? "taken up" : "none");
             if (m_wasLost) {
@@ -333,86 +406,39 @@ private:
             return;
         }
         const qint64 id = static_cast<qint64>(o.value(QStringLiteral("id")).toDouble());
-        if (id >= kFirstRoomId) {
-            if (m_roomWaiting.remove(id) > 0)
-                tellRoom(o);
+        const auto it = m_pending.constFind(id);
+        if (id == 0 || it == m_pending.constEnd() || !it->sent)
             return;
-        }
-        if (id >= kFirstCallId) {
-            if (const CallSlotPtr slot = m_calls.take(id))
-                slot->finish(KivoAppDCWire::answerFrom(o));
-            return;
-        }
-        const KivoSeq seq = static_cast<KivoSeq>(id);
-        const auto it = m_waiting.find(seq);
-        if (seq == 0 || it == m_waiting.end())
-            return;
-        const KivoAppDCReply kind = it->kind;
-        m_waiting.erase(it);
-        engine.answerRemote(kind, seq, KivoAppDCWire::answerFrom(o));
+        const Pending p = it.value();
+        m_pending.erase(it);
+        finish(id, p, o);
     }
-
 
     void failAll()
     {
-        const auto calls = m_calls;
-        m_calls.clear();
-        for (const CallSlotPtr &slot : calls)
-            slot->finish(networkError());
-        const QList<Held> held = m_held;
-        m_held.clear();
-        for (const Held &h : held) {
-            if (h.roomId != 0)
-                tellRoom(roomNetworkError(h.roomId));
-            else if (h.kind != KivoAppDCReply::None)
-                KivoAppDCEngine::instance().answerRemote(h.kind, h.seq, networkError());
-        }
-        const QList<qint64> rooms = m_roomWaiting.keys();
-        m_roomWaiting.clear();
-        for (qint64 id : rooms)
-            tellRoom(roomNetworkError(id));
-        const auto waiting = m_waiting;
-        m_waiting.clear();
-        for (auto it = waiting.begin(); it != waiting.end(); ++it)
-            KivoAppDCEngine::instance().answerRemote(it->kind, it.key(), networkError());
+        const QHash<qint64, Pending> pending = std::exchange(m_pending, {});
+        m_unsent.clear();
+        for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+            fail(it.key(), it.value());
     }
 
     void expire()
     {
         const qint64 now = m_clock.elapsed();
-        for (auto it = m_calls.begin(); it != m_calls.end();) {
-            if ((*it)->deadlineMs <= now) {
-                (*it)->finish(networkError());
-                it = m_calls.erase(it);
-            } else {
+        QList<QPair<qint64, Pending>> overdue;
+        for (auto it = m_pending.begin(); it != m_pending.end();) {
+            if (it->deadlineMs > now) {
                 ++it;
+                continue;
             }
+            overdue.append({it.key(), it.value()});
+            m_unsent.removeOne(it.key());
+            it = m_pending.erase(it);
         }
-        for (int i = m_held.size() - 1; i >= 0; --i) {
-            if (m_held.at(i).deadlineMs <= now) {
-                const Held h = m_held.takeAt(i);
-                if (h.roomId != 0)
-                    tellRoom(roomNetworkError(h.roomId));
-                else if (h.kind != KivoAppDCReply::None)
-                    KivoAppDCEngine::instance().answerRemote(h.kind, h.seq, networkError());
-            }
-        }
-        for (auto it = m_roomWaiting.begin(); it != m_roomWaiting.end();) {
-            if (it.value() <= now) {
-                tellRoom(roomNetworkError(it.key()));
-                it = m_roomWaiting.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (auto it = m_waiting.begin(); it != m_waiting.end();) {
-            if (it->deadlineMs <= now) {
-                KIVO_APPDC_WARN("seq: %u not answered in time", it.key());
-                KivoAppDCEngine::instance().answerRemote(it->kind, it.key(), networkError());
-                it = m_waiting.erase(it);
-            } else {
-                ++it;
-            }
+        for (const auto &o : qAsConst(overdue)) {
+            if (o.second.from == Pending::From::Library)
+                KIVO_APPDC_WARN("seq: %u not answered in time", static_cast<KivoSeq>(o.first));
+            fail(o.first, o.second);
         }
     }
 
@@ -442,12 +468,14 @@ private:
     QWebSocket *m_socket = nullptr;
     QTimer *m_retry = nullptr;
     QTimer *m_sweep = nullptr;
+    QTimer *m_keepAlive = nullptr;
+    int m_unanswered = 0; // pings the server left unanswered in a row
     QElapsedTimer m_clock;
     QString m_presented; // the session token the last hello presented
-    QHash<KivoSeq, Waiting> m_waiting;
-    QHash<qint64, qint64> m_roomWaiting; // room intent id -> deadline
-    QList<Held> m_held;
-    QHash<qint64, CallSlotPtr> m_calls;
+    // Every request waiting for its answer, by its id on the wire (the library's numbers, the
+    // blocking calls' and the room intents' apart), and the unsent ones in the order they came.
+    QHash<qint64, Pending> m_pending;
+    QList<qint64> m_unsent;
     qint64 m_nextCallId = kFirstCallId;
     bool m_ready = false;
     bool m_connecting = true; // the first connection is being made

@@ -12,6 +12,9 @@
 // return needs no new sign-in. Loss and return reach the client as a meeting-change notice
 // (the schedule is asked again: it fails while the connection is down and shows again once it
 // is back). Pushes of the server become the library's notices. Tokens are never logged.
+// A server that answers no ping for kMissedPings pings in a row (kPingIntervalMs apart) while
+// the connection seems open (it hangs, or the network between went away) counts as lost too,
+// and so does a connection under way that the server has not taken up by then.
 
 //
 // The room engine shares the connection: room intents (calls "room_...") go out with ids of
@@ -34,6 +37,9 @@ class KivoAppDCRemote
 public:
     static constexpr int kNetworkError = -102;
     static constexpr int kRequestTimeoutMs = 15000;
+    // Keep-alive (the interval is scaled, see kivoScaledMs).
+    static constexpr int kPingIntervalMs = 5000;
+    static constexpr int kMissedPings = 4;
 
     // The address in use from the next start on; empty: the embedded face.
     static void setServerUrl(const QString &url);
@@ -50,8 +56,9 @@ public:
 
     // For the other platform layers that share this connection (and its session): sends one
     // request and blocks the calling thread (never the connection's own) until its answer, the
-    // time-out or the loss of the connection (both: the network error). Its ids are above the
-    // library's request numbers, so the two never meet.
+    // time-out or the loss of the connection (both: the network error); made while the first
+    // connection is being made, it waits for it within the same time-out, as the library's
+    // requests do. Its ids are above the library's request numbers, so the two never meet.
     static KivoAppDCAnswer call(const QString &function, const QVariantList &args,
                                 int timeoutMs = kRequestTimeoutMs);
     // Pushes of one kind go to the listener instead of becoming notices, one listener per kind.

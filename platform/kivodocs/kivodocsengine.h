@@ -77,11 +77,8 @@ public:
     void stop();
     bool running() const;
 
-    // Deterministic mode: queued work waits until pump() runs it on the calling thread, in order
-    // of due time (delays ignored), including work queued meanwhile. Returns the tasks run.
-    void setDeterministic(bool on);
+    // True while queued work waits for the test face's pump.
     bool deterministic() const;
-    int pump();
     // Worker mode: waits until no work is queued or running (false on time-out).
     bool waitIdle(int timeoutMs);
     int pendingCount() const;
@@ -90,6 +87,13 @@ public:
     void reset();
 
 private:
+    // ---- seam of the test face (KivoDocsTesting) ----
+    // Deterministic mode: queued work waits until pump() runs it on the calling thread, in order
+    // of due time (delays ignored), including work queued meanwhile. Returns the tasks run.
+    void setDeterministic(bool on);
+    int pump();
+    friend class KivoDocsTesting;
+
     KivoDocsEngine();
     ~KivoDocsEngine();
     bool beginNotify(KivoDocsNotify kind, void **function, void **context);

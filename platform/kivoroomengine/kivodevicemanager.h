@@ -71,13 +71,6 @@ public:
     // ---- engine side (test face, polling) ----
     // Reads the system's devices again and announces arrivals and removals.
     void refreshDevices();
-    // Extra devices besides the system's (test face): kind "camera", "microphone", "speaker".
-    void addVirtualDevice(const QString &kind, const QString &id, const QString &name);
-    void removeVirtualDevice(const QString &kind, const QString &id);
-    // Leaves the system's devices of a kind out of the lists (test face: a machine without them).
-    void setSystemDevicesHidden(const QString &kind, bool hidden);
-    // The system default of a kind as the test face names it (an empty id: the system's own).
-    void setDefaultDevice(const QString &kind, const QString &id);
     // Records an error and announces it (deviceError, queued).
     void reportDeviceError(const QString &device, int code);
     // Reports an error to every device manager of the program (the engine's capture side).
@@ -98,6 +91,16 @@ signals:
     void previewStateChanged(bool previewing);
 
 private:
+    // ---- seam of the test face (KivoRoomEngineMediaTesting) ----
+    // Extra devices besides the system's: kind "camera", "microphone", "speaker".
+    void addVirtualDevice(const QString &kind, const QString &id, const QString &name);
+    void removeVirtualDevice(const QString &kind, const QString &id);
+    // Leaves the system's devices of a kind out of the lists (a machine without them).
+    void setSystemDevicesHidden(const QString &kind, bool hidden);
+    // The system default of a kind as the face names it (an empty id: the system's own).
+    void setDefaultDevice(const QString &kind, const QString &id);
+
     KivoDeviceManagerPrivate *d;
     friend class KivoDeviceManagerPrivate;
+    friend class KivoRoomEngineMediaTesting;
 };

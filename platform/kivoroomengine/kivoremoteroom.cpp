@@ -347,14 +347,7 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
                 manager->injectDisconnect(answer.error, false);
                 return;
             }
-            applySnapshot(record);
-            // The canvases this client knows catch up with what was drawn while it was away.
-            for (const QString &canvas : KivoCanvasItemManager::roomCanvasNames(manager->currentRoomId()))
-                send(QStringLiteral("room_canvas_get"), QJsonObject{{QStringLiteral("canvas"), canvas}}, 0, {});
-            const QJsonObject own = record.value(QStringLiteral("self")).toObject();
-            m_serverMuted = own.value(QStringLiteral("muted")).toBool(true);
-            m_serverVideo = own.value(QStringLiteral("video")).toBool();
-            reportOwnDevices();
+            catchUp(record);
             manager->injectReconnect(0);
             return;
         }
@@ -406,6 +399,18 @@ void KivoRemoteRoom::onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room)
     connect(self.data(), &KivoUserModelQt::videoStateChanged, this, [this](UserModel, bool) { reportOwnDevices(); });
     reportOwnDevices();
     startMedia();
+}
+
+void KivoRemoteRoom::catchUp(const QJsonObject &snapshot)
+{
+    applySnapshot(snapshot);
+    // The canvases this client knows catch up with what was drawn while it was away.
+    for (const QString &canvas : KivoCanvasItemManager::roomCanvasNames(m_engine->roomManager()->currentRoomId()))
+        send(QStringLiteral("room_canvas_get"), QJsonObject{{QStringLiteral("canvas"), canvas}}, 0, {});
+    const QJsonObject own = snapshot.value(QStringLiteral("self")).toObject();
+    m_serverMuted = own.value(QStringLiteral("muted")).toBool(true);
+    m_serverVideo = own.value(QStringLiteral("video")).toBool();
+    reportOwnDevices();
 }
 
 void KivoRemoteRoom::reportOwnDevices()
@@ -485,12 +490,13 @@ void KivoRemoteRoom::applyState(const QString &userId, const QVariantMap &state,
     if (own && by == userId)
         return;
     const bool admitted = own && state.value(QStringLiteral("wait_state"), 1).toInt() == 0 && member->waitState() != 0;
+    const bool movedBack = own && state.value(QStringLiteral("wait_state"), 0).toInt() != 0 && member->waitState() == 0;
     if (own)
         member->applyByOther([&] { manager->applyMemberState(member, state); });
     else
         manager->applyMemberState(member, state);
-    if (admitted)
-        manager->injectWaitingRoom(false);
+    if (admitted || movedBack)
+        manager->injectWaitingRoom(movedBack);
 }
 
 void KivoRemoteRoom::onEvent(const QJsonObject &event)
@@ -525,6 +531,10 @@ void KivoRemoteRoom::onEvent(const QJsonObject &event)
     } else if (kind.startsWith(QLatin1String("module_")) || kind == QLatin1String("current_module")
                || kind == QLatin1String("sharing") || kind == QLatin1String("layout") || kind == QLatin1String("canvas")) {
         applySharingEvent(kind, event);
+    } else if (kind == QLatin1String("snapshot")) {
+        // Let in from the waiting room: the room as it is now, which it did not see while it waited.
+        if (event.value(QStringLiteral("user")).toString() == self)
+            catchUp(event.value(QStringLiteral("snapshot")).toObject());
     } else if (kind == QLatin1String("kicked")) {
         m_roomId.clear();
         stopMedia();
@@ -545,8 +555,17 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         const QVariantMap params = decodeParams(v.toObject());
         const quint64 id = params.value(kKivoSharingModuleId).toULongLong();
         present.insert(id);
-        if (!modules->queryModule(id))
+        const SharingModuleModel known = modules->queryModule(id);
+        if (!known) {
             modules->addRemoteModule(params, params.value(kKivoSharingModuleCreatorId).toString());
+            continue;
+        }
+        // A module this client has: what changed while it was away (a page turned, a window
+        // moved) changes here too, as the others' changes do.
+        for (const QString &key : moduleOperations()) {
+            if (params.contains(key) && known->params().value(key) != params.value(key))
+                modules->changeRemoteModule(id, key, params.value(key));
+        }
     }
     for (const uint type : {kKivoSharingModuleTypeVideo, kKivoSharingModuleTypeCourseware})
         for (const SharingModuleModel &m : modules->enumModuleList(type))

@@ -63,6 +63,9 @@ private:
     void onRoomChanged(const QSharedPointer<KivoRoomModelQt> &room);
     // Brings the current room to the server's snapshot.
     void applySnapshot(const QJsonObject &snapshot);
+    // Brings it to a snapshot after a time without the room's events (the connection was down,
+    // or the own member waited in the waiting room): members, chat, sharing, canvases, devices.
+    void catchUp(const QJsonObject &snapshot);
     void applyState(const QString &userId, const QVariantMap &state, const QString &by);
     void applySharingSnapshot(const QJsonObject &sharing);
     void applySharingEvent(const QString &kind, const QJsonObject &event);

@@ -129,9 +129,6 @@ public:
     // Delivers side information of a stream (GUI thread, queued).
     void postMediaSideInfo(const QString &streamId, int cmd, const QString &data);
     void setMaxPlayStreamCount(int count);
-    // Window share targets besides the screens (test face); see enumThumbnailWindowList.
-    void addThumbnailWindowSource(const QVariantMap &entry);
-    void removeThumbnailWindowSource(int thumbnailId);
 
 signals:
     void streamAdded(QString streamId, QString userId);
@@ -145,6 +142,11 @@ signals:
     void thumbnailStatusChanged(int code, QVariantMap info);
 
 private:
+    // ---- seam of the test face (KivoRoomEngineMediaTesting) ----
+    // Window share targets besides the screens; see enumThumbnailWindowList.
+    void addThumbnailWindowSource(const QVariantMap &entry);
+    void removeThumbnailWindowSource(int thumbnailId);
+
     KivoStreamManagerPrivate *d;
     friend class KivoStreamManagerPrivate;
     friend class KivoRoomEngineMediaTesting;

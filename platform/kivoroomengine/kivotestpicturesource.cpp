@@ -148,17 +148,16 @@ KivoTestPictureSource::Frame &KivoTestPictureSource::takeFrame()
     Frame *spare = nullptr;
     for (Frame &frame : m_frames) {
         // Held only here: the consumers are done with it (a consumer's copy would share it).
-        const bool free = frame.image.size() == m_pattern.size && frame.image.isDetached();
+        const bool free = frame.buffer && frame.size == m_pattern.size && frame.image.isDetached();
         if (free && (!best || frame.number > best->number))
             best = &frame;
-        if (!spare || frame.image.size() != m_pattern.size || frame.number < spare->number)
+        if (!spare || frame.size != m_pattern.size || frame.number < spare->number)
             spare = &frame;
     }
     if (best)
         return *best;
-    // Every image is still shown somewhere: a new one takes the place of the oldest.
-    *spare = Frame();
-    spare->image = QImage(m_pattern.size, QImage::Format_RGB32);
+    // Every picture is still shown somewhere: a new buffer takes the place of the oldest.
+    *spare = makeFrame(m_pattern);
     return *spare;
 }
 
@@ -171,7 +170,9 @@ KivoTestPictureSource::Pattern KivoTestPictureSource::makePattern(const QSize &s
     pattern.size = size;
     pattern.barWidth = qMax(1, size.width() / count);
     pattern.period = pattern.barWidth * count;
+    pattern.stride = pattern.period * ((size.width() + pattern.period - 1) / pattern.period);
     pattern.band = qMax(12, size.height() / 4);
+    pattern.bandTop = qMax(0, size.height() - pattern.band);
     pattern.rows = QImage(pattern.period + size.width(), 2, QImage::Format_RGB32);
     QPainter painter(&pattern.rows);
     for (int x = 0, i = 0; x < pattern.rows.width(); x += pattern.barWidth, ++i)
@@ -222,6 +223,25 @@ KivoTestPictureSource::Stamp KivoTestPictureSource::makeStamp(const Pattern &pat
     painter.setFont(pattern.font);
     painter.setPen(Qt::white);
     painter.drawText(origin - QPointF(stamp.at), text);
+    painter.end();
+    // Only the pixels the text covers are stamped: the stamp keeps their bounding box.
+    int left = stamp.image.width(), right = -1, top = stamp.image.height(), bottom = -1;
+    for (int y = 0; y < stamp.image.height(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y));
+        for (int x = 0; x < stamp.image.width(); ++x) {
+            if (!row[x])
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = y;
+        }
+    }
+    if (right < 0)
+        return Stamp{QImage(), stamp.at};
+    const QRect covered(QPoint(left, top), QPoint(right, bottom));
+    stamp.image = stamp.image.copy(covered);
+    stamp.at += covered.topLeft();
     return stamp;
 }
 
@@ -245,87 +265,124 @@ int patternStart(int offset, int period)
     return (period - offset % period) % period;
 }
 
+// The painter's source-over of a premultiplied pixel onto an opaque one.
+inline quint32 sourceOver(quint32 source, quint32 destination)
+{
+    const quint32 alpha = 255 - qAlpha(source);
+    quint32 low = (destination & 0xff00ff) * alpha;
+    low = ((low + ((low >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    quint32 high = ((destination >> 8) & 0xff00ff) * alpha;
+    high = (high + ((high >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return source + (high | low);
+}
+
+void releaseBuffer(void *info)
+{
+    delete static_cast<QSharedPointer<std::vector<quint32>> *>(info);
+}
+
 } // namespace
+
+KivoTestPictureSource::Frame KivoTestPictureSource::makeFrame(const Pattern &pattern)
+{
+    // Every pixel of a view (x, y) starting at s is the buffer's pixel y * stride + s + x, with
+    // s below the period: the rows repeat the bars with the period, darkened from the band's
+    // row on (that row itself is set per view).
+    const int w = pattern.size.width();
+    const int h = pattern.size.height();
+    const size_t count = size_t(h - 1) * size_t(pattern.stride) + size_t(pattern.period + w);
+    Frame frame;
+    frame.size = pattern.size;
+    frame.buffer = Buffer::create(count);
+    quint32 *pixels = frame.buffer->data();
+    const size_t darkFrom = size_t(pattern.bandTop) * size_t(pattern.stride);
+    for (size_t at = 0; at < count; at += size_t(pattern.period)) {
+        const auto *row = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(at < darkFrom ? 0 : 1));
+        std::memcpy(pixels + at, row, qMin(size_t(pattern.period), count - at) * sizeof(quint32));
+    }
+    return frame;
+}
 
 void KivoTestPictureSource::paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
                                   const QDateTime &time)
 {
-    QImage &image = frame.image;
-    const int w = image.width();
-    const int h = image.height();
-    const int band = pattern.band;
-    // Bars scroll by a few pixels per frame so that a still picture is easy to tell apart.
-    const auto offsetOf = [w](quint64 number) { return int((number * 4) % quint64(qMax(1, w))); };
-    const int start = patternStart(offsetOf(frameNumber), pattern.period);
-    const auto *bars = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(0)) + start;
-    const auto *darkened = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(1)) + start;
-    const auto source = [&](int y) { return y < h - band ? bars : darkened; };
-    const auto copy = [&](int y, int from, int to) {
-        std::memcpy(reinterpret_cast<quint32 *>(image.scanLine(y)) + from, source(y) + from,
-                    size_t(to - from) * sizeof(quint32));
-    };
-    if (!frame.painted) {
-        for (int y = 0; y < h; ++y)
-            copy(y, 0, w);
-    } else {
-        // The image shows an earlier frame: the columns whose bar changed (the same in every row,
-        // as the darkened band changes where the bars do), then the old texts' place.
-        const auto *before = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(0))
-                             + patternStart(offsetOf(frame.number), pattern.period);
-        QVector<QPair<int, int>> spans;
-        for (int x = 0; x < w;) {
-            if (before[x] == bars[x]) {
-                ++x;
-                continue;
+    const int w = pattern.size.width();
+    const int h = pattern.size.height();
+    const int stride = pattern.stride;
+    quint32 *pixels = frame.buffer->data();
+    const auto *bars = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(0));
+    const auto *darkened = reinterpret_cast<const quint32 *>(pattern.rows.constScanLine(1));
+    // The earlier frame's texts go: back to the bars (or the band) of that frame's view.
+    frame.image = QImage();
+    if (frame.painted) {
+        for (const QRect &texts : {frame.clockTexts, frame.labelTexts}) {
+            for (int y = texts.top(); y <= texts.bottom(); ++y) {
+                const int from = frame.start + texts.left();
+                std::memcpy(pixels + size_t(y) * size_t(stride) + size_t(from),
+                            (y < pattern.bandTop ? bars : darkened) + from % pattern.period,
+                            size_t(texts.width()) * sizeof(quint32));
             }
-            const int from = x;
-            while (x < w && before[x] != bars[x])
-                ++x;
-            spans.append({from, x});
         }
-        for (int y = 0; y < h; ++y) {
-            for (const auto &span : qAsConst(spans))
-                copy(y, span.first, span.second);
-        }
-        const QRect texts = frame.texts & image.rect();
-        for (int y = texts.top(); y <= texts.bottom(); ++y)
-            copy(y, texts.left(), texts.right() + 1);
     }
-    QPainter painter(&image);
+    // Bars scroll by a few pixels per frame so that a still picture is easy to tell apart.
+    const int offset = int((frameNumber * 4) % quint64(qMax(1, w)));
+    const int start = patternStart(offset, pattern.period);
+    // The band's first row begins at the view's first pixel: bars before it, darkened from it.
+    if (pattern.bandTop > 0) {
+        quint32 *row = pixels + size_t(pattern.bandTop) * size_t(stride);
+        std::memcpy(row, bars, size_t(start) * sizeof(quint32));
+        std::memcpy(row + start, darkened + start, size_t(pattern.period - start) * sizeof(quint32));
+    }
+    quint32 *view = pixels + start;
+    const auto stamp = [&](const Stamp &stamp, const QPoint &at, const QRect &area) {
+        const QRect drawn = QRect(at, stamp.image.size()) & area & QRect(QPoint(0, 0), pattern.size);
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
+            const auto *source = reinterpret_cast<const quint32 *>(stamp.image.constScanLine(y - at.y())) - at.x();
+            quint32 *target = view + size_t(y) * size_t(stride);
+            for (int x = drawn.left(); x <= drawn.right(); ++x) {
+                const quint32 pixel = source[x];
+                if (qAlpha(pixel) == 255)
+                    target[x] = pixel;
+                else if (pixel)
+                    target[x] = sourceOver(pixel, target[x]);
+            }
+        }
+        return drawn;
+    };
     // The clock, glyph by glyph at their advances (its glyphs change from frame to frame).
-    QRect texts;
-    painter.setClipRect(clockArea(pattern));
+    const QRect clockPlace = clockArea(pattern);
+    QRect clockTexts;
     const QString clock = time.toString(QStringLiteral("HH:mm:ss.zzz"));
     qreal x = pattern.clockOrigin.x();
     for (const QChar glyph : clock) {
-        const Stamp &stamp = glyphStamp(pattern, glyph, x);
-        const QPoint at(int(std::floor(x)) + stamp.at.x(), stamp.at.y());
-        painter.drawImage(at, stamp.image);
-        texts |= QRect(at, stamp.image.size());
+        const Stamp &glyphImage = glyphStamp(pattern, glyph, x);
+        clockTexts |= stamp(glyphImage, QPoint(int(std::floor(x)) + glyphImage.at.x(), glyphImage.at.y()), clockPlace);
         auto advance = pattern.advances.find(glyph);
         if (advance == pattern.advances.end())
             advance = pattern.advances.insert(glyph, QFontMetricsF(pattern.font, &pattern.rows).horizontalAdvance(glyph));
         x += *advance;
     }
     // The name, in one piece.
-    if (pattern.labelStamp.image.isNull() || pattern.label != label) {
+    if (!pattern.labelMade || pattern.label != label) {
+        pattern.labelMade = true;
         pattern.label = label;
         pattern.labelStamp = makeStamp(pattern, label, pattern.labelOrigin);
     }
-    painter.setClipRect(labelArea(pattern));
-    painter.drawImage(pattern.labelStamp.at, pattern.labelStamp.image);
-    texts |= QRect(pattern.labelStamp.at, pattern.labelStamp.image.size());
-    frame.texts = texts;
+    frame.labelTexts = stamp(pattern.labelStamp, pattern.labelStamp.at, labelArea(pattern));
+    frame.clockTexts = clockTexts;
+    frame.start = start;
     frame.painted = true;
     frame.number = frameNumber;
+    // The view keeps the buffer alive as long as any copy of it lives.
+    frame.image = QImage(reinterpret_cast<uchar *>(view), w, h, stride * int(sizeof(quint32)), QImage::Format_RGB32,
+                         releaseBuffer, new Buffer(frame.buffer));
 }
 
 QImage KivoTestPictureSource::render(const QSize &size, const QString &label, quint64 frameNumber,
                                      const QDateTime &time)
 {
     Pattern pattern = makePattern(size.isEmpty() ? QSize(640, 360) : size);
-    Frame frame;
-    frame.image = QImage(pattern.size, QImage::Format_RGB32);
+    Frame frame = makeFrame(pattern);
     paint(frame, pattern, label, frameNumber, time);
     return frame.image;
 }

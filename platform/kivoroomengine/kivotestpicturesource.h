@@ -1,11 +1,13 @@
 #pragma once
 // A generated camera picture: moving colour bars, a clock and a name, painted on the media
 // thread at the requested size and frame rate. Stands in for a camera where there is none.
-// What stays the same from frame to frame (the bars and the darkened band under the texts) is
-// drawn once per size; the frame images are reused once nobody else holds them, and a reused
-// image gets only the columns where the bars moved and the texts new, so a running source
-// neither repaints whole pictures nor allocates one per frame. Sources of the same frame rate
-// send their frames in one round.
+// A frame is a view into a pixel buffer whose rows repeat the bars: each buffer row holds the
+// bars over a whole number of bar periods, so the bars scrolled by any amount are the same
+// buffer seen from another first pixel, and a new frame moves its view instead of drawing
+// bars. Only the texts (the clock's glyphs, drawn once per size, and the name) are stamped
+// anew, after the previous texts were wiped, and the row where the band begins is set for the
+// view. A buffer is reused once nobody else holds its last frame; a frame still held keeps
+// its buffer alive. Sources of the same frame rate send their frames in one round.
 
 #include <QDateTime>
 #include <QFont>
@@ -17,7 +19,10 @@
 #include <QImage>
 #include <QObject>
 #include <QSize>
+#include <QSharedPointer>
 #include <QString>
+
+#include <vector>
 
 class KivoTestPictureSource : public QObject
 {
@@ -44,9 +49,10 @@ signals:
 
 private:
     // What every frame of one size is made of: the bars and the same bars under the band, each
-    // over a bar period more than the width, so that any scroll position is one copy; and the
+    // over a bar period more than the width; how a buffer of that size is laid out; and the
     // texts' glyphs, drawn once each at their place's sub-pixel phase and then only stamped
-    // (large glyphs would otherwise be filled as paths in every frame).
+    // (large glyphs would otherwise be filled as paths in every frame), each stamp cut to the
+    // pixels its text covers.
     struct Stamp
     {
         QImage image;
@@ -57,7 +63,11 @@ private:
         QSize size;
         int barWidth = 1;
         int period = 1;
+        // Pixels from one buffer row to the next: a multiple of the period, at least the width.
+        int stride = 1;
         int band = 12;
+        // The first row of the darkened band.
+        int bandTop = 0;
         QImage rows;
         QFont font;
         // Where the clock's and the name's first glyphs sit (left end of the baseline).
@@ -66,25 +76,32 @@ private:
         QHash<QChar, qreal> advances;
         QHash<QPair<QChar, int>, Stamp> glyphs;
         QString label;
+        bool labelMade = false;
         Stamp labelStamp;
     };
     static QRect clockArea(const Pattern &pattern);
     static QRect labelArea(const Pattern &pattern);
     static Stamp makeStamp(const Pattern &pattern, const QString &text, const QPointF &origin);
     static const Stamp &glyphStamp(Pattern &pattern, QChar glyph, qreal x);
-    // A frame image and what it shows: the frame it was painted for and where its texts are,
-    // so that painting a later frame into it changes only what differs.
+    using Buffer = QSharedPointer<std::vector<quint32>>;
+    // A buffer and its latest frame: the view (where the scrolled bars begin) and where its
+    // texts are, so that the next frame wipes only those.
     struct Frame
     {
+        Buffer buffer;
+        QSize size;
         QImage image;
         bool painted = false;
         quint64 number = 0;
-        QRect texts;
+        int start = 0;
+        QRect clockTexts;
+        QRect labelTexts;
     };
     static Pattern makePattern(const QSize &size);
+    static Frame makeFrame(const Pattern &pattern);
     static void paint(Frame &frame, Pattern &pattern, const QString &label, quint64 frameNumber,
                       const QDateTime &time);
-    // The frame image of the current size that no consumer holds any more and that shows the
+    // The frame of the current size whose picture no consumer holds any more and that shows the
     // latest frame, or a new one.
     Frame &takeFrame();
     // Joins the round of the sources of the same frame interval while running.

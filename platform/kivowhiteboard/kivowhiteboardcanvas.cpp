@@ -5,6 +5,7 @@
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivotimescale.h"
 
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
@@ -22,6 +23,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <cmath>
 
@@ -85,9 +87,16 @@ KivoWhiteboardCanvas::KivoWhiteboardCanvas(quint64 id, const QString &name, cons
     , m_manager(manager)
 {
     setSceneRect(QRectF(QPointF(0, 0), QSizeF(aspectRatio)));
+    m_textTimer = new QTimer(this);
+    m_textTimer->setSingleShot(true);
+    connect(m_textTimer, &QTimer::timeout, this, &KivoWhiteboardCanvas::flushText);
 }
 
-KivoWhiteboardCanvas::~KivoWhiteboardCanvas() = default;
+KivoWhiteboardCanvas::~KivoWhiteboardCanvas()
+{
+    // What was written last is not lost with the canvas.
+    flushText();
+}
 
 quint64 KivoWhiteboardCanvas::id() const { return m_id; }
 QString KivoWhiteboardCanvas::name() const { return m_name; }
@@ -109,7 +118,31 @@ bool KivoWhiteboardCanvas::isDrawingText() const
 
 void KivoWhiteboardCanvas::clearGraphics()
 {
+    dropGraphics();
+    KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
+    if (!room)
+        return;
+    const QString name = m_name;
+    QPointer<KivoWhiteboardCanvas> guard(this);
+    const uint seq = room->clearItems(name, [guard, name](uint, int error) {
+        if (error == 0 || error == kKivoErrorNotFound)
+            return;
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s not cleared, error: %d", qUtf8Printable(name), error);
+        // The room keeps the drawings: the canvas shows them again.
+        if (guard)
+            guard->fetchRoomGraphics();
+    });
+    if (seq == 0)
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, clearing not sent", qUtf8Printable(name));
+}
+
+void KivoWhiteboardCanvas::dropGraphics()
+{
     m_drawing = nullptr;
+    m_pendingText = nullptr;
+    m_textTimer->stop();
+    m_roomForms.clear();
+    m_inStep = false;
     const QList<QGraphicsItem *> graphics = m_graphics;
     m_graphics.clear();
     for (QGraphicsItem *item : graphics) {
@@ -154,9 +187,27 @@ void KivoWhiteboardCanvas::setAspectRatio(const QSize &aspectRatio)
     m_aspectRatio = aspectRatio;
 }
 
+void KivoWhiteboardCanvas::publishTextSoon(QGraphicsTextItem *text)
+{
+    if (m_pendingText && m_pendingText != text)
+        flushText();
+    m_pendingText = text;
+    m_textTimer->start(kivoScaledMs(kTextPauseMs));
+}
+
+void KivoWhiteboardCanvas::flushText()
+{
+    m_textTimer->stop();
+    QGraphicsTextItem *text = m_pendingText.data();
+    m_pendingText = nullptr;
+    if (text && m_graphics.contains(text))
+        publishGraphic(text);
+}
+
 void KivoWhiteboardCanvas::abortDrawing()
 {
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasAbortDrawing(%1)").arg(m_name));
+    flushText();
     // The shape stays as it stands, in the room too.
     QGraphicsItem *stopped = m_drawing;
     m_drawing = nullptr;
@@ -198,7 +249,9 @@ void KivoWhiteboardCanvas::loadGraphics()
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasLoadGraphics(%1)").arg(m_name));
     m_loadEnabled = true;
     ++m_loadCount;
-    fetchRoomGraphics();
+    // A canvas that read the room follows it: reading it again would bring nothing new.
+    if (!m_inStep)
+        fetchRoomGraphics();
     update();
 }
 
@@ -341,6 +394,8 @@ void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
         return;
     const QString name = m_name;
     const QString id = graphicId(item);
+    // Changed here: the room's form is known again when the room announces it.
+    m_roomForms.remove(id);
     QPointer<KivoWhiteboardCanvas> guard(this);
     const uint seq = room->putItem(name, map, [guard, name, id](uint, int error) {
         if (error != 0)
@@ -358,6 +413,10 @@ void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
 
 void KivoWhiteboardCanvas::withdrawGraphic(QGraphicsItem *item, int at)
 {
+    if (item == m_pendingText.data()) {
+        m_pendingText = nullptr;
+        m_textTimer->stop();
+    }
     unpublishGraphic(item, at);
     removeItem(item);
     delete item;
@@ -420,7 +479,8 @@ void KivoWhiteboardCanvas::requestAnswered(const QString &id, bool kept)
 
 bool KivoWhiteboardCanvas::isInHand(QGraphicsItem *item) const
 {
-    return item && (item == m_drawing || (item == focusItem() && isDrawingText()));
+    return item
+        && (item == m_drawing || item == m_pendingText.data() || (item == focusItem() && isDrawingText()));
 }
 
 QGraphicsItem *KivoWhiteboardCanvas::addRoomGraphic(const QVariantMap &map)
@@ -464,9 +524,7 @@ void KivoWhiteboardCanvas::followRoomGraphics(const QList<QVariantMap> &items)
         if (!item && m_inFlight.contains(id))
             continue;
         const bool own = item && (m_inFlight.contains(id) || isInHand(item));
-        const QByteArray wanted = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
-        if (item && !own
-            && QJsonDocument(QJsonObject::fromVariantMap(graphicToMap(item))).toJson(QJsonDocument::Compact) != wanted) {
+        if (item && !own && differsFromRoom(item, map)) {
             // Another member changed the drawing (a text being written): it is drawn anew.
             if (QGraphicsItem *fresh = graphicFromMap(map)) {
                 removeItem(item);
@@ -482,6 +540,8 @@ void KivoWhiteboardCanvas::followRoomGraphics(const QList<QVariantMap> &items)
             ++added;
         }
         m_roomKnown.insert(id);
+        if (!own)
+            m_roomForms.insert(id, map);
         ordered.append(item);
     }
     int removed = 0;
@@ -493,6 +553,7 @@ void KivoWhiteboardCanvas::followRoomGraphics(const QList<QVariantMap> &items)
         // does not know yet stay, after the room's.
         if (m_roomKnown.contains(id) && !m_inFlight.contains(id) && !isInHand(item)) {
             m_roomKnown.remove(id);
+            m_roomForms.remove(id);
             removeItem(item);
             delete item;
             ++removed;
@@ -519,41 +580,21 @@ void KivoWhiteboardCanvas::fetchRoomGraphics()
                            qUtf8Printable(name), error);
             return;
         }
-        if (guard)
-            guard->applyRoomGraphics(items);
+        if (!guard)
+            return;
+        guard->m_inStep = true;
+        guard->followRoomGraphics(items);
     });
 }
 
-void KivoWhiteboardCanvas::applyRoomGraphics(const QList<QVariantMap> &items)
+bool KivoWhiteboardCanvas::differsFromRoom(const QGraphicsItem *item, const QVariantMap &map) const
 {
-    QHash<QString, QGraphicsItem *> shown;
-    for (QGraphicsItem *item : qAsConst(m_graphics))
-        shown.insert(graphicId(item), item);
-    QList<QGraphicsItem *> ordered;
-    QSet<QString> kept;
-    int added = 0;
-    for (const QVariantMap &map : items) {
-        const QString id = map.value(QStringLiteral("id")).toString();
-        if (id.isEmpty() || kept.contains(id))
-            continue;
-        QGraphicsItem *item = shown.value(id);
-        if (!item) {
-            item = addRoomGraphic(map);
-            if (!item)
-                continue;
-            ++added;
-        }
-        kept.insert(id);
-        m_roomKnown.insert(id);
-        ordered.append(item);
-    }
-    // Drawings the room does not know yet (being drawn, or on their way) come after.
-    for (QGraphicsItem *item : qAsConst(m_graphics))
-        if (!kept.contains(graphicId(item)))
-            ordered.append(item);
-    restack(ordered);
-    KIVO_LOG(kModule, "[%s][%s] canvas: %s, room drawings: %d, added: %d", qUtf8Printable(m_name), int(items.size()),
-             added);
+    const auto known = m_roomForms.constFind(graphicId(item));
+    if (known != m_roomForms.constEnd())
+        return known.value() != map;
+    // Not compared yet (drawn here, or shown before the room's form was kept): written out once.
+    const auto compact = [](const QVariantMap &m) { return QJsonDocument(QJsonObject::fromVariantMap(m)).toJson(QJsonDocument::Compact); };
+    return compact(graphicToMap(item)) != compact(map);
 }
 
 void KivoWhiteboardCanvas::enableLoad(bool enable)
@@ -569,6 +610,8 @@ void KivoWhiteboardCanvas::onWaitStateChanged(bool waiting)
 {
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasWaitState(%1, %2)").arg(m_name).arg(waiting ? 1 : 0));
     m_waiting = waiting;
+    if (waiting)
+        flushText();
     if (waiting && m_drawing) {
         QGraphicsItem *stopped = m_drawing;
         m_drawing = nullptr;
@@ -585,6 +628,8 @@ bool KivoWhiteboardCanvas::mayDraw() const
 
 void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    // The member turns to something else: the text written so far goes now.
+    flushText();
     if (!mayDraw() || event->button() != Qt::LeftButton || m_manager->operationMode() == kKivoWhiteboardModeSelect) {
         QGraphicsScene::mousePressEvent(event);
         return;
@@ -634,11 +679,11 @@ void KivoWhiteboardCanvas::mousePressEvent(QGraphicsSceneMouseEvent *event)
         text->setTextInteractionFlags(Qt::TextEditorInteraction);
         text->setFocus();
         adoptGraphic(text);
-        // The room gets the text as it is written.
+        // The room gets the text as it is written, at each pause.
         QPointer<KivoWhiteboardCanvas> guard(this);
         connect(text->document(), &QTextDocument::contentsChanged, this, [guard, text]() {
             if (guard && guard->m_graphics.contains(text))
-                guard->publishGraphic(text);
+                guard->publishTextSoon(text);
         });
         event->accept();
         return;

@@ -5,9 +5,11 @@
 // own: undo never takes away another member's drawing.
 //
 // Every drawing has an id and goes to the room that keeps the drawings (the manager's room): a
-// shape when it is finished, a text at each edit; an erased or undone drawing is taken out of
-// the room too. fetchRoomGraphics (at creation) and loadGraphics bring in what the room keeps
-// for the canvas's name, in the room's order, ahead of drawings the room does not know yet; so
+// shape when it is finished, a text when the member pauses writing it (kTextPauseMs) or turns to
+// something else; an erased or undone drawing is taken out of the room too. fetchRoomGraphics
+// (at creation) and loadGraphics bring in what the room keeps for the canvas's name, in the
+// room's order, ahead of drawings the room does not know yet (loadGraphics asks the room only
+// when the canvas is not in step with it already: it follows the room once it has read it); so
 // undo goes on across closing, reopening and entering the meeting again (a drawing carries the
 // id of the member who drew it). An erasure or undo the room refuses shows the drawing again
 // where it stood. Drawings from the room are outside input: an item whose type, numbers or sizes
@@ -23,6 +25,7 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QSharedPointer>
 #include <QSize>
@@ -32,6 +35,8 @@
 class KivoWhiteboardManager;
 class QGraphicsItem;
 class QGraphicsSceneMouseEvent;
+class QGraphicsTextItem;
+class QTimer;
 
 class KivoWhiteboardCanvas : public QGraphicsScene
 {
@@ -57,8 +62,12 @@ public:
 
     // A text item is being edited.
     bool isDrawingText() const;
-    // Removes every drawing from the canvas (the room keeps them: loadGraphics shows them again).
+    // Removes every drawing from the canvas and from the room, so that they stay gone when the
+    // canvas is made again or follows the room (a refusal of the room shows the room's again).
     void clearGraphics();
+    // Removes every drawing from the canvas only (the room keeps them: loadGraphics shows them
+    // again).
+    void dropGraphics();
     // Removes the member's own last drawing, from the room too (nothing when the member has none).
     void undo();
     // The drawings, oldest first.
@@ -79,8 +88,11 @@ public:
     // Asks the room for the canvas's drawings and adds those not shown yet (nothing without a
     // room).
     void fetchRoomGraphics();
-    // The room's drawings for the canvas changed by another member's doing (see above).
+    // The room's drawings for the canvas changed by another member's doing (see above); the
+    // answer of a read of the room is shown the same way.
     void followRoomGraphics(const QList<QVariantMap> &items);
+    // How long a text being written waits for more before it goes to the room.
+    static constexpr int kTextPauseMs = 400;
     // A drawing as the room keeps it, and back (null for an item that makes no sense).
     static QVariantMap graphicToMap(const QGraphicsItem *item);
     static QGraphicsItem *graphicFromMap(const QVariantMap &map);
@@ -118,9 +130,14 @@ private:
     void restoreGraphic(const QVariantMap &map, int at);
     // The member drew it (here, or with the same member id before).
     bool isOwn(const QGraphicsItem *item) const;
+    // A text edit goes to the room after the pause, or at once (flushText) when the member turns
+    // to something else.
+    void publishTextSoon(QGraphicsTextItem *text);
+    void flushText();
+    // Whether the room's form of a drawing differs from the one shown.
+    bool differsFromRoom(const QGraphicsItem *item, const QVariantMap &map) const;
     // The member's id in the room (empty outside one).
     QString selfId() const;
-    void applyRoomGraphics(const QList<QVariantMap> &items);
     // A drawing from the room put on the canvas (null, and logged, when it makes no sense).
     QGraphicsItem *addRoomGraphic(const QVariantMap &map);
     // The drawings become `ordered`, stacked in that order.
@@ -153,6 +170,14 @@ private:
     QSet<QString> m_roomKnown;
     // Drawings the member drew on this canvas.
     QSet<QString> m_own;
+    // The room's form of the drawings shown, as last compared: a change the room announces is
+    // compared with it, not with each drawing written out again.
+    QHash<QString, QVariantMap> m_roomForms;
+    // The text whose edits wait for the pause, and the pause.
+    QPointer<QGraphicsTextItem> m_pendingText;
+    QTimer *m_textTimer = nullptr;
+    // The room was read and the canvas follows it since.
+    bool m_inStep = false;
 };
 
 using WhiteboardCanvas = QSharedPointer<KivoWhiteboardCanvas>;

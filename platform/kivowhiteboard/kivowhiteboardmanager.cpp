@@ -49,7 +49,7 @@ void KivoWhiteboardManager::clearGraphics()
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("clearGraphics"));
     KIVO_LOG(kModule, "[%s][%s] entry");
     for (const WhiteboardCanvas &canvas : qAsConst(m_canvases))
-        canvas->clearGraphics();
+        canvas->dropGraphics();
 }
 
 void KivoWhiteboardManager::uninitialize(bool keepCache)

@@ -35,6 +35,10 @@ void kivoLogWrite(KivoLogLevel level, const char *format, ...)
 
 #define KIVO_LOG_AT(level, module, format, ...) \
     kivoLogWrite(level, format, module, kivoQualifiedFunctionName(__PRETTY_FUNCTION__).c_str(), ##__VA_ARGS__)
+// A line written on behalf of a named operation (a part of a class doing the work of one of its
+// operations): the function field is the given qualified name, e.g. "Foo::bar".
+#define KIVO_LOG_FOR(level, module, function, format, ...) \
+    kivoLogWrite(level, format, module, function, ##__VA_ARGS__)
 #define KIVO_LOG(module, format, ...) KIVO_LOG_AT(KivoLogLevel::Notice, module, format, ##__VA_ARGS__)
 #define KIVO_LOG_WARN(module, format, ...) KIVO_LOG_AT(KivoLogLevel::Warn, module, format, ##__VA_ARGS__)
 #define KIVO_LOG_ERROR(module, format, ...) KIVO_LOG_AT(KivoLogLevel::Error, module, format, ##__VA_ARGS__)

@@ -5,7 +5,10 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <set>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -49,6 +52,31 @@ bool KivoStartupProbe::event(QEvent *event)
     return true;
 }
 
+namespace {
+
+// The shared objects mapped into this process, read from /proc/self/maps.
+std::set<std::string> loadedLibraries()
+{
+    std::set<std::string> found;
+    FILE *maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return found;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        const char *path = std::strchr(line, '/');
+        if (!path || !std::strstr(path, ".so"))
+            continue;
+        std::string name(path);
+        while (!name.empty() && (name.back() == '\n' || name.back() == ' '))
+            name.pop_back();
+        found.insert(name);
+    }
+    std::fclose(maps);
+    return found;
+}
+
+} // namespace
+
 void KivoStartupProbe::report()
 {
     timespec now{};
@@ -58,10 +86,21 @@ void KivoStartupProbe::report()
     const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
     const long cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L
                        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
+    const std::set<std::string> libraries = loadedLibraries();
     char line[96];
-    const int n = std::snprintf(line, sizeof line, "shown %lld %ld\n", ns, cpuMs);
-    if (n > 0 && ::write(m_fd, line, static_cast<size_t>(n)) < 0)
-        std::perror("startup probe");
+    const int n = std::snprintf(line, sizeof line, "shown %lld %ld %zu\n", ns, cpuMs, libraries.size());
+    std::string text(line, n > 0 ? static_cast<size_t>(n) : 0);
+    for (const std::string &library : libraries)
+        text += "so " + library + "\n";
+    text += "end\n";
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t written = ::write(m_fd, text.data() + done, text.size() - done);
+        if (written <= 0) {
+            std::perror("startup probe");
+            break;
+        }
+        done += static_cast<size_t>(written);
+    }
     ::close(m_fd);
     QCoreApplication::quit();
 }

@@ -3,22 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
-double initialScale()
-{
-    const char *value = std::getenv("RILO_TIME_SCALE");
-    if (!value)
-        return 1.0;
-    const double scale = std::atof(value);
-    return scale > 0.0 ? scale : 1.0;
-}
-
 std::atomic<double> &scaleValue()
 {
-    static std::atomic<double> value{initialScale()};
+    static std::atomic<double> value{1.0};
     return value;
 }
 

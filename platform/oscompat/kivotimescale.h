@@ -2,7 +2,8 @@
 // Test seam for the program's delays: every specified delay of more than a few
 // milliseconds goes through kivoScaledMs(), so tests can shrink seconds to milliseconds.
 
-// The factor applied to delays (1.0 in the program; RILO_TIME_SCALE sets it at start).
+// The factor applied to delays (1.0 in the program; only tests change it, see
+// KivoOsCompatTesting::applyTimeScaleFromEnvironment for the programs they start).
 double kivoTimeScale();
 void kivoSetTimeScale(double scale);
 // ms scaled by the factor, at least 1 when ms is positive.

@@ -2,7 +2,7 @@
 // profiles, start and end events, and the sign-in switch and identity.
 
 #include "app/kivoanalyticsevents.h"
-#include "platform/analytics/sensorsanalyticstesting.h"
+#include "platform/analytics/testing/sensorsanalyticstesting.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoanalyticsclock.h"

@@ -5,7 +5,7 @@
 #include "app/kivocachemanager.h"
 #include "app/kivocachemanagerprivate.h"
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 

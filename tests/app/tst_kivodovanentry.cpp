@@ -4,7 +4,7 @@
 
 #include "app/kivodovanentry.h"
 #include "home/kivohomecontroller.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "room/kivoroomwindowmanager.h"

@@ -2,7 +2,7 @@
 // folder and starts the error reporter beside it with the reporter's 18 arguments.
 #include "app/kivoerrorreportcommand.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "services/kivoaccountservice.h"

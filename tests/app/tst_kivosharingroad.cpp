@@ -30,7 +30,7 @@
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
@@ -673,7 +673,10 @@ private slots:
             if (byButton) {
                 QTest::mouseClick(stop, Qt::LeftButton, Qt::NoModifier, stop->rect().center());
             } else {
-                // Esc, the hot key that ends a screen share, in the tool bar that has the focus.
+                // Esc, the hot key that ends a screen share, in the tool bar that has the focus:
+                // the bar never takes it from the shared application, the user gives it by
+                // clicking into the bar.
+                bar->activateWindow();
                 QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(bar), 5000);
                 QTest::keyClick(bar, Qt::Key_Escape);
             }

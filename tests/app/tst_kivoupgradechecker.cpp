@@ -8,7 +8,7 @@
 #include "app/kivoupgradechecker.h"
 #include "app/kivoupgradeinfowindow.h"
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivodeployment.h"

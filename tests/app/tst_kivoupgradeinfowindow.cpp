@@ -4,8 +4,7 @@
 #include "app/kivouitexts.h"
 #include "app/kivoupgradeinfowindow.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
-#include "settings/kivosettingscontroller.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/support/kivoteststart.h"
 

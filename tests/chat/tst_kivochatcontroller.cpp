@@ -11,7 +11,7 @@
 #include "chat/kivosharechatwindow.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"

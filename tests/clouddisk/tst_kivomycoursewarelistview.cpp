@@ -11,7 +11,7 @@
 #include "clouddisk/tiplabel.h"
 #include "platform/kivoutils/kivomenu.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,14 +8,14 @@
 #include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivocoursewaremodelprivate.h"
 #include "courseware/kivodocumentservice.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
@@ -215,6 +215,50 @@ private slots:
         QVERIFY(factory->coursewares().isEmpty());
         factory->uninitialize();
         QCOMPARE(listChanged.count(), 1);
+    }
+
+    void sheetDrawingsStayWithTheirSheet()
+    {
+        // A spreadsheet with its canvas, on which the room keeps a drawing of the first sheet.
+        KivoCoursewareFactory *factory = cwfFactory();
+        QSignalSpy added(factory, &KivoCoursewareFactory::coursewareAdded);
+        const QVariantMap drawing{{"id", "u2-1"}, {"type", 8}, {"color", "#ffff0000"}, {"size", 2}, {"rect", QVariantList{5, 5, 40, 30}}};
+        QVERIFY(cwfFace()->seedCanvasItems(QStringLiteral("s1"), {drawing}));
+        QVariantMap content = cwfDocument("x1");
+        QVariantMap file = content.value("file_metadata").toMap();
+        file.insert("file_type", 4);
+        content.insert("file_metadata", file);
+        content.insert("whiteboard_metadata", QVariantMap{{"canvas_name", "s1"}});
+        const quint64 doc = cwfFace()->injectModuleAdded(cwfModule(content, "u2", 2), QStringLiteral("u2"));
+        QVERIFY(KivoWhiteboardTesting::injectCanvas(QStringLiteral("s1"), QSize(1280, 720), false));
+        QTRY_COMPARE(added.count(), 1);
+        const CoursewareModel model = cwfModelOf(added);
+        const WhiteboardCanvas canvas = model->canvas();
+        QVERIFY(canvas);
+        QTRY_COMPARE(canvas->graphics().size(), 1);
+
+        // The sheet list filled in keeps the sheet, and its drawing.
+        model->setExcelParams({{"sheet_list", QStringList{"A", "B", "C"}}});
+        QCOMPARE(canvas->graphics().size(), 1);
+        QCOMPARE(cwfFace()->canvasItems(QStringLiteral("s1")).size(), 1);
+        // Turned to another sheet here: its drawings go, from the room too, and do not come back
+        // when another member draws on the new sheet.
+        model->setExcelParams({{"cur_sheet_index", 1}, {"cur_sheet_text", "B"}});
+        QVERIFY(canvas->graphics().isEmpty());
+        QTRY_VERIFY(cwfFace()->canvasItems(QStringLiteral("s1")).isEmpty());
+        QVariantMap other = drawing;
+        other.insert("id", "u2-2");
+        QVERIFY(cwfFace()->injectCanvasItems(QStringLiteral("s1"), {other}));
+        QTRY_COMPARE(canvas->graphics().size(), 1);
+        QCOMPARE(KivoWhiteboardCanvas::graphicId(canvas->graphics().first()), QStringLiteral("u2-2"));
+
+        // Turned by another member: the canvas starts empty, the room is that member's to clear.
+        cwfFace()->clearJournal();
+        QVERIFY(cwfFace()->injectModuleChanged(doc, kKivoSharingModuleReserved, KivoCoursewareModel::boxValue(2, 0, 2)));
+        QCOMPARE(model->excelParams().value("cur_sheet_index").toInt(), 2);
+        QVERIFY(canvas->graphics().isEmpty());
+        QCOMPARE(cwfFace()->callCount("KivoCanvasItemManager::clearItems"), 0);
+        QCOMPARE(cwfFace()->canvasItems(QStringLiteral("s1")).size(), 1);
     }
 
     void pageFlipsArePublished()

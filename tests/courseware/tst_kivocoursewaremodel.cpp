@@ -7,7 +7,7 @@
 #include "courseware/kivocoursewaremodelprivate.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QJsonDocument>

@@ -5,7 +5,7 @@
 #include "courseware/kivodocsdocument.h"
 #include "courseware/kivodocsview.h"
 #include "courseware/kivodocumentservice.h"
-#include "platform/kivodocs/kivodocstesting.h"
+#include "platform/kivodocs/testing/kivodocstesting.h"
 #include "services/kivocoreservice.h"
 #include "tests/support/kivoteststart.h"
 

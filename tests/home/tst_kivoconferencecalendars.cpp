@@ -13,7 +13,6 @@
 #include "home/kivoweekcalendarmodel.h"
 #include "scheduling/kivoconferencecontroller.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivomodelprobe.h"

@@ -11,7 +11,7 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivocoreservice.h"
 #include "signin/kivolistvieweditor.h"

@@ -5,10 +5,10 @@
 #include "personalcenter/kivoaccountbindpage.h"
 #include "personalcenter/kivochangepasswordpage.h"
 #include "personalcenter/kivoforgetpasswordpage.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "signin/kivocountrycodecombobox.h"
 #include "tests/support/kivoteststart.h"
 

@@ -7,7 +7,7 @@
 #include "personalcenter/kivopayqrcodewindow.h"
 #include "personalcenter/kivopaywindow.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowidget.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivocoreservice.h"

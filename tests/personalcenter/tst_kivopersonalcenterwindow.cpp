@@ -7,10 +7,10 @@
 #include "personalcenter/kivochangepasswordpage.h"
 #include "personalcenter/kivoforgetpasswordpage.h"
 #include "personalcenter/kivopersonalcenterwindow.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // context taken from the room and the own user.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "room/kivoconditionevaluator.h"
 #include "room/kivoroomloginhandler.h"

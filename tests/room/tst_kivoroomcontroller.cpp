@@ -3,7 +3,7 @@
 // view made inside a room, and registration with the room service's controller manager.
 
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivotimescale.h"

@@ -2,13 +2,13 @@
 // library's test faces: the enter load and the preparation of the room's modules, the own
 // microphone and camera decisions, failures, and the own state kept over a new entry.
 #include "app/kivoprotocolparser.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontroller.h"
 #include "room/kivoroomcontrollerprivate.h"

@@ -1,10 +1,10 @@
 // The room login handler on the room service's own engine, driven through the room engine's
 // test face: entering with a token or with parameters, what the data-collection library is
 // told, failures, connection events, removals and leaving.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/localbackend/kivolocalroomtoken.h"

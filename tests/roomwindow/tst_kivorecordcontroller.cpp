@@ -2,18 +2,17 @@
 // recorder's standard input and socket, the finish codes, the window and minimise-button rules,
 // and the helpers (file names, frames, disk rule, screen of a rectangle).
 
-#include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/kivomeetingroom/kivomeetingroomtesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivomeetingroom/testing/kivomeetingroomtesting.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivoutilsglobal.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "roomwindow/kivorecordcontroller.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivofakescreens.h"

@@ -3,9 +3,9 @@
 // with its time-zone suffix as the meeting window controller fills it.
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindowcontroller.h"

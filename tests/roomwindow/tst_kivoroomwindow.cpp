@@ -1,7 +1,7 @@
 // The meeting window frame on its own: its parts and their places, the loading mask over the
 // content, plugin views (replacing, removing, the chat view inside the room view), the wheel
 // over plugin views, and the copied invitation with its analytics event.
-#include "platform/analytics/sensorsanalyticstesting.h"
+#include "platform/analytics/testing/sensorsanalyticstesting.h"
 #include "room/kivologinmaskview.h"
 #include "roomwindow/kivoroominvitewindow.h"
 #include "roomwindow/kivoroomwindow.h"

@@ -3,7 +3,7 @@
 // room's more menu with the audio-only and lock buttons, the member mark, and the device
 // panels' bindings to a device list model.
 #include "app/kivouitexts.h"
-#include "platform/analytics/sensorsanalyticstesting.h"
+#include "platform/analytics/testing/sensorsanalyticstesting.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"

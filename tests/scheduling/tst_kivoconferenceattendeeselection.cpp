@@ -3,8 +3,8 @@
 // picker's tree, search and selected list, and confirming or cancelling the picker.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "scheduling/kivoconferencecontroller.h"
 #include "scheduling/kivoconferenceselectmemberwindow.h"
 #include "scheduling/kivoconferencewindow.h"

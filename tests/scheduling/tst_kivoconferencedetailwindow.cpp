@@ -5,10 +5,10 @@
 
 #include "app/kivotimezonesuffix.h"
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivoflowlayout.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "scheduling/kivoattendeeslabel.h"
 #include "scheduling/kivoconferencedetailtipwindow.h"

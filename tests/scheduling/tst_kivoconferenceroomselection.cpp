@@ -5,7 +5,7 @@
 // grid and the room drop-down keep the item-model contract while the controller drives them.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "scheduling/kivoconferenceroomdetailtable.h"

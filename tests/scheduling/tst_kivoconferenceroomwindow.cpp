@@ -6,7 +6,7 @@
 #include "home/kivocalendarwindow.h"
 #include "home/kivohomeclock.h"
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "scheduling/kivoconferenceroomdetailtable.h"
 #include "scheduling/kivoconferenceroomdetailtabledelegate.h"

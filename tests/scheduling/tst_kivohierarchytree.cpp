@@ -2,7 +2,7 @@
 // locked marks of the host and the signed-in user, clicks on marks and names, and the marks the
 // service reports back.
 
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "scheduling/kivohierarchytree.h"
 #include "scheduling/kivohierarchytreemodel.h"
 #include "services/kivoaccountmodel.h"

@@ -10,7 +10,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivowindowwatermark.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "screenshare/kivocoursewarezoomability.h"
 #include "tests/support/kivologcapture.h"
 

@@ -2,7 +2,7 @@
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "screenshare/kivodesktoptoolbar.h"
 #include "tests/support/kivoscopedtimescale.h"
 
@@ -230,6 +230,28 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(bar.geometry().top(), screen.top());
         QCOMPARE(bar.geometry().center().x(), screen.center().x());
+    }
+
+    void leavesTheKeyboardToTheSharedApplication()
+    {
+        // The bar shows without asking for the keyboard (this test platform activates whatever
+        // it shows, whatever it is told: the platform of a desktop follows the attribute).
+        KivoDesktopToolBar bar;
+        bar.setAttribute(Qt::WA_DeleteOnClose, false);
+        bar.setFixedSize(300, 120);
+        bar.showOnScreen();
+        QVERIFY(bar.testAttribute(Qt::WA_ShowWithoutActivating));
+        // The application the user shares has the keyboard; the bar, shown on its screen again
+        // (a screen came or went), leaves it there.
+        QWidget shared;
+        shared.setGeometry(100, 200, 400, 300);
+        shared.show();
+        shared.activateWindow();
+        QTRY_VERIFY(shared.isActiveWindow());
+        bar.showOnScreen();
+        QCoreApplication::processEvents();
+        QVERIFY(bar.isVisible());
+        QCOMPARE(QApplication::activeWindow(), &shared);
     }
 };
 

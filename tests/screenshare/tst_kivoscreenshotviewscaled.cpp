@@ -1,7 +1,7 @@
 // The region selection view on a screen scaled by 1.5: the reported region is in physical
 // pixels and the minimum rectangle in device-independent ones.
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "screenshare/kivoscreenshotselector.h"
 #include "screenshare/kivoscreenshotview.h"
 #include "services/kivocoreservice.h"

@@ -3,7 +3,7 @@
 #include "platform/kivoutils/kivomenu.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindowwatermark.h"
 #include "screenshare/kivosharingmediawindow.h"
 #include "screenshare/kivosharingvideowindow.h"

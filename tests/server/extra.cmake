@@ -3,9 +3,13 @@ target_link_libraries(tst_riloserver PRIVATE riloserver)
 add_dependencies(tst_riloserver rilo-server)
 target_compile_definitions(tst_riloserver PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 target_link_libraries(tst_rilobackendservice PRIVATE riloserver)
-# The data-collection library's remote face against the real program.
-add_dependencies(tst_kivoappdcremote rilo-server)
-target_compile_definitions(tst_kivoappdcremote PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+# The data-collection library's remote face against the real program, in an edition whose
+# delays follow the test's RILO_TIME_SCALE (the program's sources with the OS layer's test face).
+add_executable(rilo-server-scaled ${PROJECT_SOURCE_DIR}/server/main.cpp ${PROJECT_SOURCE_DIR}/tests/tools/kivoscaledprogramstart.cpp)
+target_compile_definitions(rilo-server-scaled PRIVATE RILO_VERSION="${PROJECT_VERSION}")
+target_link_libraries(rilo-server-scaled PRIVATE riloserver oscompatTesting)
+add_dependencies(tst_kivoappdcremote rilo-server-scaled)
+target_compile_definitions(tst_kivoappdcremote PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server-scaled>")
 set_tests_properties(tst_kivoappdcremote PROPERTIES LABELS net)
 target_link_libraries(tst_rilostorepostgres PRIVATE riloserver)
 add_dependencies(tst_rilostorepostgres rilo-server)
@@ -38,6 +42,17 @@ set_tests_properties(tst_riloroomservice PROPERTIES LABELS net)
 target_link_libraries(tst_rilojanusrooms PRIVATE riloserver)
 target_compile_definitions(tst_rilojanusrooms PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_rilojanusrooms PROPERTIES LABELS net)
+# The limits on what one client may hold, with real sockets on loopback.
+target_link_libraries(tst_riloserverlimits PRIVATE riloserver)
+set_tests_properties(tst_riloserverlimits PROPERTIES LABELS net)
+# A bad client against the program while two members hold a meeting.
+target_link_libraries(tst_rilobadclient PRIVATE riloserver)
+add_dependencies(tst_rilobadclient rilo-server)
+target_compile_definitions(tst_rilobadclient PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+set_tests_properties(tst_rilobadclient PROPERTIES LABELS net)
+# Running meetings kept in the store and taken up again, and the keep-alive, on loopback.
+target_link_libraries(tst_riloroomstore PRIVATE riloserver)
+set_tests_properties(tst_riloroomstore PROPERTIES LABELS net)
 # Two clients seeing and hearing each other through rilo-server and Janus, in a private network
 # namespace the test makes.
 add_dependencies(tst_kivomediaroad rilo-server riloclientdriver)

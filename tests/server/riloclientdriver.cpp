@@ -7,6 +7,7 @@
 //   start                         starts the program; answers once its home window is up
 //   signin MAIL PASSWORD          signs in on the sign-in window's password page
 //   schedule SUBJECT ID MAIL      schedules SUBJECT in an hour, inviting the member ID (MAIL)
+//   schedule-waiting SUBJECT ID MAIL  the same, with a waiting room
 //   listed SUBJECT                waits until the home screen's meeting list shows SUBJECT
 //   edit MEETING SUBJECT          asks to rename the meeting; answers the backend's code
 //   share-org NAME                puts a file entry NAME on the organisation's cloud disk and
@@ -29,6 +30,10 @@
 //   say TEXT                      writes TEXT (no spaces) in the chat; answers the code
 //   heard TEXT                    waits until another member's chat line TEXT arrived
 //   mute ID, unmute ID            asks to switch member ID's microphone off (on); answers the code
+//   waiting [STATE]               1 while the own member waits in the waiting room, else 0
+//                                 (waits until it is STATE, when given)
+//   admit ID, send-back ID        lets member ID in from the waiting room (sends it back);
+//                                 answers the code
 //   mic                           answers 1 when the own microphone is on, else 0
 //   mic-of ID [STATE]             member ID's microphone as this client shows it (1 on, 0 off);
 //                                 waits until it is STATE, when given
@@ -43,6 +48,15 @@
 //   ended                         waits until the room reported the meeting's end
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
+//   reconnecting                  waits until the meeting window shows (once more than when this
+//                                 was last answered) that it is joining again after the
+//                                 connection broke; answers "ok NS", NS the monotonic clock when
+//                                 the room reported the break
+//   reconnected                   the same for the meeting window saying the reconnection
+//                                 succeeded; NS when the room reported it reconnected
+//   grab FILE                     saves a picture of the meeting window as it shows now (PNG)
+//   left ID                       waits (up to a minute) until member ID has left the room;
+//                                 answers "ok NS", NS the monotonic clock when the room saw it go
 //   whiteboard TITLE              opens a whiteboard module titled TITLE; answers its id
 //   module ID                     waits until the room has the module ID (and from then on
 //                                 counts its page turns heard)
@@ -89,12 +103,13 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoroomservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomewindow.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoconferenceservice.h"
@@ -235,6 +250,12 @@ private:
     QMetaObject::Connection m_micWatch;
     QHash<QString, int> m_pageTurns; // page turns heard per module since `module`
     std::unique_ptr<QSignalSpy> m_ended;
+    qint64 m_brokenNs = 0;  // when the room last reported its connection broken
+    qint64 m_backNs = 0;    // when it last reported it reconnected
+    QHash<QString, qint64> m_leftNs; // when each member was seen leaving
+    // Per notice: the moment and the count last answered.
+    QHash<QString, qint64> m_answeredNs;
+    QHash<QString, int> m_answeredCount;
 
     static KivoRoomEngine *engine()
     {
@@ -260,7 +281,45 @@ private:
         m_roomBroken = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::disconnect);
         m_roomBack = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::reconnect);
         m_ended = std::make_unique<QSignalSpy>(engine()->roomManager(), &KivoRoomManager::conferenceEnd);
+        connect(engine()->roomManager(), &KivoRoomManager::disconnect, this, [this] { m_brokenNs = monotonicNs(); });
+        connect(engine()->roomManager(), &KivoRoomManager::reconnect, this, [this] { m_backNs = monotonicNs(); });
+        connect(engine()->roomManager(), &KivoRoomManager::memberOffline, this,
+                [this](const QString &, const QString &id) { m_leftNs.insert(id, monotonicNs()); });
         return QStringLiteral("ok");
+    }
+
+    // Waits until the meeting window showed the notice `text` of that kind once more than when
+    // this was last answered, and the moment `atNs` holds is a new one; answers that moment.
+    QString noticeShown(const QString &kind, const QString &text, const qint64 &atNs)
+    {
+        const QString key = kind + QLatin1Char('/') + text;
+        int count = 0;
+        const auto shown = [&] {
+            count = KivoUtilsTesting::noticeTexts(kind).count(text);
+            return atNs > m_answeredNs.value(key) && count > m_answeredCount.value(key);
+        };
+        if (!QTest::qWaitFor(shown, kWaitMs * 3))
+            return QStringLiteral("fail not shown: %1 (%2)").arg(text, KivoUtilsTesting::noticeTexts(kind).join(QLatin1Char('|')));
+        m_answeredNs.insert(key, atNs);
+        m_answeredCount.insert(key, count);
+        return QStringLiteral("ok %1").arg(atNs);
+    }
+
+    static QString grab(const QString &file)
+    {
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!view)
+            return QStringLiteral("fail no meeting window");
+        return view->window()->grab().save(file, "PNG") ? QStringLiteral("ok") : QStringLiteral("fail not saved");
+    }
+
+    QString left(const QString &member)
+    {
+        const auto gone = [&] { return room() && !room()->queryMember(member); };
+        if (!QTest::qWaitFor(gone, kWaitMs * 3))
+            return QStringLiteral("fail still in the room");
+        return QStringLiteral("ok %1").arg(m_leftNs.value(member, monotonicNs()));
     }
 
     QString members(const QString &expected)
@@ -605,7 +664,28 @@ private:
         return QStringLiteral("ok");
     }
 
-    QString schedule(const QString &subject, int inviteeId, const QString &inviteeMail)
+    QString waiting(const QString &expected)
+    {
+        const auto state = [] {
+            const auto self = room() ? room()->self() : UserModel();
+            return self && self->waitState() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        (void)QTest::qWaitFor([&] { return state() == expected; }, expected.isEmpty() ? 0 : kWaitMs);
+        return room() ? QStringLiteral("ok ") + state() : QStringLiteral("fail not in a room");
+    }
+
+    QString admit(const QString &member, bool in)
+    {
+        const UserModel user = room() ? room()->queryMember(member) : UserModel();
+        int code = -100;
+        if (!user || !user->setWaitStateToRemote(in ? 0 : 1, [&](int error, QString, uint) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString schedule(const QString &subject, int inviteeId, const QString &inviteeMail, bool waitingRoom = false)
     {
         using namespace ConferenceService;
         KivoAccountService *account = core()->accountService();
@@ -613,9 +693,11 @@ private:
         invitee.id = inviteeId;
         invitee.email = inviteeMail;
         invitee.isUser = true;
+        KivoConferenceSettings settings;
+        settings.enableWait = waitingRoom;
         const KivoConferenceModel model = KivoConferenceService::buildConferenceModel(
             subject, QDateTime::currentDateTime().addSecs(3600), 30, QString(), KivoConferenceRecurrence(), {invitee},
-            KivoConferenceSettings(), KivoConferenceRoom(), account->currentAccount());
+            settings, KivoConferenceRoom(), account->currentAccount());
         int created = -100;
         QString id;
         if (!core()->conferenceService()->createConference(model, &m_caller, [&](int error, QString made, QDateTime) {
@@ -879,6 +961,12 @@ private slots:
                 result = signIn(words.at(1), words.at(2));
             else if (command == QLatin1String("schedule") && words.size() == 4)
                 result = schedule(words.at(1), words.at(2).toInt(), words.at(3));
+            else if (command == QLatin1String("schedule-waiting") && words.size() == 4)
+                result = schedule(words.at(1), words.at(2).toInt(), words.at(3), true);
+            else if (command == QLatin1String("waiting"))
+                result = waiting(words.value(1));
+            else if ((command == QLatin1String("admit") || command == QLatin1String("send-back")) && words.size() == 2)
+                result = admit(words.at(1), command == QLatin1String("admit"));
             else if (command == QLatin1String("listed") && words.size() == 2)
                 result = listed(words.at(1));
             else if (command == QLatin1String("edit") && words.size() == 3)
@@ -932,6 +1020,14 @@ private slots:
             else if (command == QLatin1String("room-back"))
                 result = m_roomBack && QTest::qWaitFor([this] { return !m_roomBack->isEmpty(); }, kWaitMs) && room()
                     ? QStringLiteral("ok") : QStringLiteral("fail not back in the room");
+            else if (command == QLatin1String("reconnecting"))
+                result = noticeShown(QStringLiteral("progress_hud"), kText_joining_conference_network_reconnect, m_brokenNs);
+            else if (command == QLatin1String("reconnected"))
+                result = noticeShown(QStringLiteral("text_hud"), kText_network_reconnect_succeeded, m_backNs);
+            else if (command == QLatin1String("grab") && words.size() == 2)
+                result = grab(words.at(1));
+            else if (command == QLatin1String("left") && words.size() == 2)
+                result = left(words.at(1));
             else if (command == QLatin1String("whiteboard") && words.size() == 2)
                 result = whiteboard(words.at(1));
             else if (command == QLatin1String("module") && words.size() == 2)

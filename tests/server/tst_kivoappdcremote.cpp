@@ -1,7 +1,8 @@
 // The data-collection library's remote face against a real rilo-server on 127.0.0.1: with a
 // server address the client's requests are answered by the server through the same callbacks
 // and thread as the embedded face; a server that stops answering gives the network error after
-// the time-out; killing the server gives the network error and a meeting-change notice, and a
+// the time-out, and one that stays silent longer (no answer to the keep-alive's pings) counts as
+// lost and is connected again once it answers; killing the server gives the network error and a meeting-change notice, and a
 // restarted server takes the client back without a new sign-in; a sign-in of the same account
 // elsewhere ends the session with the library's error notice; an order's payment comes back as
 // the query's answer. Nothing the log keeps holds the password or the session token. Room
@@ -10,7 +11,7 @@
 // context is gone.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoteststart.h"
@@ -179,6 +180,7 @@ private slots:
     void anUnansweredRequestGetsTheNetworkError();
     void roomRepliesReachTheLivingListenerOnly();
     void lossAndReturnWithoutANewSignIn();
+    void aSilentServerIsTakenForLost();
     void orderPaymentComesBackAsTheQueryAnswer();
     void aSignInElsewhereEndsTheSession();
     void theLogsKeepNoSecret();
@@ -366,6 +368,28 @@ void TestKivoAppDCRemote::lossAndReturnWithoutANewSignIn()
     QCOMPARE(selfInfo(&id), 0);
     QCOMPARE(id, kDemoId);
     QVERIFY(appErrors().isEmpty());
+}
+
+void TestKivoAppDCRemote::aSilentServerIsTakenForLost()
+{
+    RoomInbox room;
+    quint32 id = 0;
+    QCOMPARE(selfInfo(&id), 0);
+    // The server holds still with its connection open: after the unanswered pings the client
+    // takes the connection for lost (the room hears of it), not later.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGSTOP) == 0);
+    const bool lost = !room.waitFor(QStringLiteral("link"), QStringLiteral("lost")).isEmpty();
+    const qint64 waited = clock.elapsed();
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGCONT) == 0);
+    QVERIFY(lost);
+    const qint64 bound = qint64(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs)) * (KivoAppDCRemote::kMissedPings + 1);
+    QVERIFY2(waited <= bound + 2000, qPrintable(QString::number(waited)));
+    // It answers again: the connection comes back with the session.
+    QVERIFY(!room.waitFor(QStringLiteral("link"), QStringLiteral("back")).isEmpty());
+    QCOMPARE(selfInfo(&id), 0);
+    QCOMPARE(id, kDemoId);
 }
 
 void TestKivoAppDCRemote::orderPaymentComesBackAsTheQueryAnswer()

@@ -15,10 +15,24 @@
 //
 // The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
 // PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
-// RILO_NET_SERVER_ARGS adds arguments to the server's command line.
+// RILO_NET_SERVER_ARGS adds arguments to the server's command line; with RILO_ROAD_SHOTS set
+// to a folder, the clients save pictures of their meeting windows there while the server is
+// away and once it is back (for looking at by hand).
+//
+// The meeting outlives its server: killed in the middle of a meeting and started again, the
+// server takes the meeting up from its store; both clients show that they are joining again
+// while it is away and that the reconnection succeeded once it is back, without a new sign-in,
+// and find the meeting as it was (members, the host's mute of B, the whiteboard with its
+// drawing and page, the chat up to the last line acknowledged before the kill), which a late
+// joiner gets as well. A client whose own network goes down while the meeting goes on shows
+// that it is joining again and catches up with what changed once it is back. A client that is
+// killed leaves the others' member lists within the
+// server's grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "server/riloroomservice.h"
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestpostgres.h"
+#include "tests/support/kivotestrelay.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -34,6 +48,7 @@
 #include <memory>
 
 #include <signal.h>
+#include <time.h>
 
 namespace {
 
@@ -47,6 +62,24 @@ constexpr int kAliceId = 10002;
 constexpr int kDemoId = 10001;
 constexpr int kBobId = 10003;
 constexpr int kAnswerMs = 60000;
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The monotonic clock of an answer "ok NS"; 0 for any other answer.
+qint64 answeredNs(const QString &answer)
+{
+    return answer.startsWith(QLatin1String("ok ")) ? answer.mid(3).toLongLong() : 0;
+}
+
+double seconds(qint64 ns)
+{
+    return double(ns) / 1e9;
+}
 
 // One client process and its answers.
 class Client : public KivoTestDriverClient
@@ -69,6 +102,8 @@ private slots:
     void cleanupTestCase();
     void twoPeopleMeetThroughTheServer();
     void aMeetingOfTwo();
+    void theMeetingOutlivesItsServer();
+    void theWaitingRoomShowsTheMeetingOnceLetIn();
 
 private:
     QTemporaryDir m_dir;
@@ -77,8 +112,16 @@ private:
     std::unique_ptr<QProcess> m_server;
     QUrl m_url;
     bool startServer(const QString &listen);
+
     bool givePassword(const char *mail, const char *password);
     void startBoth(Client &a, Client &b);
+    // Starts both clients in folders of their names, signs them in, A schedules SUBJECT inviting
+    // B and both enter it, seeing each other; the meeting's id in *meeting.
+    // B reaches the server at bServer when given.
+    void meetBoth(Client &a, const QString &aName, Client &b, const QString &bName, const QString &subject, QString *meeting,
+                  const QUrl &bServer = QUrl());
+    // Bob in a client of his own (folder `name`) joins the meeting and sees the three members.
+    void bobJoins(Client &c, const QString &name, const QString &meeting);
 };
 
 bool TestKivoTwoClientsRoad::startServer(const QString &listen)
@@ -120,6 +163,35 @@ void TestKivoTwoClientsRoad::startBoth(Client &a, Client &b)
     b.send(QStringLiteral("signin %1 %2").arg(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)));
     QCOMPARE(a.answer(), QStringLiteral("ok"));
     QCOMPARE(b.answer(), QStringLiteral("ok"));
+}
+
+void TestKivoTwoClientsRoad::meetBoth(Client &a, const QString &aName, Client &b, const QString &bName,
+                                      const QString &subject, QString *meeting, const QUrl &bServer)
+{
+    QVERIFY(a.start(m_dir.filePath(aName), m_url));
+    QVERIFY(b.start(m_dir.filePath(bName), bServer.isEmpty() ? m_url : bServer));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    const QString scheduled = a.ask(QStringLiteral("schedule %1 %2 %3").arg(subject).arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    *meeting = scheduled.mid(3);
+    // The host starts the meeting, B joins: each sees both.
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(*meeting)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(*meeting)), QStringLiteral("ok"));
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+}
+
+void TestKivoTwoClientsRoad::bobJoins(Client &c, const QString &name, const QString &meeting)
+{
+    QVERIFY(c.start(m_dir.filePath(name), m_url));
+    QCOMPARE(c.ask(QStringLiteral("start")), QStringLiteral("ok"));
+    QCOMPARE(c.ask(QStringLiteral("signin %1 %2").arg(QLatin1String(kBobMail), QLatin1String(kBobPassword))), QStringLiteral("ok"));
+    QCOMPARE(c.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    const QString three = QStringLiteral("%1|%2|%3").arg(kDemoId).arg(kAliceId).arg(kBobId);
+    QCOMPARE(c.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
 }
 
 void TestKivoTwoClientsRoad::initTestCase()
@@ -232,25 +304,61 @@ void TestKivoTwoClientsRoad::twoPeopleMeetThroughTheServer()
         QVERIFY(!lines.contains(m_postgres.password().toUtf8()));
 }
 
+void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
+{
+    Client a(QStringLiteral("wa"));
+    Client b(QStringLiteral("wb"));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("wa")), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("wb")), m_url));
+    startBoth(a, b);
+    if (QTest::currentTestFailed())
+        return;
+    const QString scheduled =
+        a.ask(QStringLiteral("schedule-waiting Net-Wait %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
+    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
+    const QString meeting = scheduled.mid(3);
+
+    // The host is in with a chat line and a whiteboard; B arrives in the waiting room and sees
+    // nothing of the meeting but itself.
+    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("say Before-you-came")), QStringLiteral("ok 0"));
+    const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("say While-you-wait")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("members")), QStringLiteral("ok %1").arg(kAliceId));
+
+    // Let in: B's client catches up with the members, the chat and the whiteboard at once.
+    QCOMPARE(a.ask(QStringLiteral("admit %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 0")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("heard Before-you-came")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("heard While-you-wait")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("say Thanks")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard Thanks")), QStringLiteral("ok"));
+
+    // Sent back: B's client shows the waiting room again; the meeting's end reaches it there.
+    QCOMPARE(a.ask(QStringLiteral("send-back %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
 void TestKivoTwoClientsRoad::aMeetingOfTwo()
 {
     Client a(QStringLiteral("ma"));
     Client b(QStringLiteral("mb"));
-    QVERIFY(a.start(m_dir.filePath(QStringLiteral("ma")), m_url));
-    QVERIFY(b.start(m_dir.filePath(QStringLiteral("mb")), m_url));
-    startBoth(a, b);
+    QString meeting;
+    meetBoth(a, QStringLiteral("ma"), b, QStringLiteral("mb"), QStringLiteral("Net-Meet"), &meeting);
     if (QTest::currentTestFailed())
         return;
-    const QString scheduled = a.ask(QStringLiteral("schedule Net-Meet %1 %2").arg(kAliceId).arg(QLatin1String(kAliceMail)));
-    QVERIFY2(scheduled.startsWith(QLatin1String("ok ")), qPrintable(scheduled));
-    const QString meeting = scheduled.mid(3);
-
-    // The host starts the meeting, B joins: each sees both.
-    QCOMPARE(a.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
-    QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
-    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
-    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
 
     // Chat both ways.
     QCOMPARE(a.ask(QStringLiteral("say Hello-from-A")), QStringLiteral("ok 0"));
@@ -306,12 +414,10 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     // A third person joins later: the member list of three, the chat so far and the drawing.
     {
         Client c(QStringLiteral("mc"));
-        QVERIFY(c.start(m_dir.filePath(QStringLiteral("mc")), m_url));
-        QCOMPARE(c.ask(QStringLiteral("start")), QStringLiteral("ok"));
-        QCOMPARE(c.ask(QStringLiteral("signin %1 %2").arg(QLatin1String(kBobMail), QLatin1String(kBobPassword))), QStringLiteral("ok"));
-        QCOMPARE(c.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
+        bobJoins(c, QStringLiteral("mc"), meeting);
+        if (QTest::currentTestFailed())
+            return;
         const QString three = QStringLiteral("%1|%2|%3").arg(kDemoId).arg(kAliceId).arg(kBobId);
-        QCOMPARE(c.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
         QCOMPARE(a.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
         QCOMPARE(c.ask(QStringLiteral("heard Hello-from-A")), QStringLiteral("ok"));
         QCOMPARE(c.ask(QStringLiteral("heard Hello-from-B")), QStringLiteral("ok"));
@@ -350,6 +456,126 @@ void TestKivoTwoClientsRoad::aMeetingOfTwo()
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
 
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
+{
+    Client a(QStringLiteral("ra"));
+    Client b(QStringLiteral("rb"));
+    // B's network to the server: a relay the test can cut.
+    KivoTestRelay network;
+    QVERIFY(network.start(quint16(m_url.port())));
+    QUrl throughNetwork = m_url;
+    throughNetwork.setPort(network.port());
+    QString meeting;
+    meetBoth(a, QStringLiteral("ra"), b, QStringLiteral("rb"), QStringLiteral("Net-Outlives"), &meeting, throughNetwork);
+    if (QTest::currentTestFailed())
+        return;
+    const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
+
+    // The meeting as it runs: the host's whiteboard with a drawing on page 4, B muted by the
+    // host, chat both ways.
+    const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    const QString module = board.mid(3);
+    QCOMPARE(b.ask(QStringLiteral("module ") + module), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k1")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k2")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("page %1 4").arg(module)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("unmute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("mute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("muted-by-other")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("say Kept-from-A")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("heard Kept-from-A")), QStringLiteral("ok"));
+    // The last line is acknowledged, and the server is killed right after.
+    QCOMPARE(b.ask(QStringLiteral("say Acknowledged-last")), QStringLiteral("ok 0"));
+    const qint64 killedNs = monotonicNs();
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
+    QVERIFY(m_server->waitForFinished(20000));
+
+    // While it is away both meeting windows show that they are joining again; once it is back
+    // both say the reconnection succeeded, without a new sign-in.
+    const qint64 aBrokenNs = answeredNs(a.ask(QStringLiteral("reconnecting")));
+    const qint64 bBrokenNs = answeredNs(b.ask(QStringLiteral("reconnecting")));
+    QVERIFY(aBrokenNs != 0 && bBrokenNs != 0);
+    const QString shots = QString::fromLocal8Bit(qgetenv("RILO_ROAD_SHOTS"));
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/away-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/away-b.png").arg(shots)), QStringLiteral("ok"));
+    }
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:%1").arg(m_url.port())));
+    const qint64 startedNs = monotonicNs();
+    const qint64 aBackNs = answeredNs(a.ask(QStringLiteral("reconnected")));
+    const qint64 bBackNs = answeredNs(b.ask(QStringLiteral("reconnected")));
+    QVERIFY(aBackNs != 0 && bBackNs != 0);
+    if (!shots.isEmpty()) {
+        QCOMPARE(a.ask(QStringLiteral("grab %1/back-a.png").arg(shots)), QStringLiteral("ok"));
+        QCOMPARE(b.ask(QStringLiteral("grab %1/back-b.png").arg(shots)), QStringLiteral("ok"));
+    }
+    QCOMPARE(a.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
+    QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
+
+    // The same meeting: members, the host's mute of B, the drawing and the page.
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 0").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2"));
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 4").arg(module)), QStringLiteral("ok 4 1"));
+    // The meeting goes on: drawing and chat reach the other side.
+    QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k3")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3"));
+    QCOMPARE(b.ask(QStringLiteral("say After-restart")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
+
+    // B's own network goes down while the meeting goes on: B shows that it is joining again;
+    // the host turns the page and draws meanwhile; once B's network is back, B catches up.
+    network.cut();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnecting"))) != 0);
+    QCOMPARE(a.ask(QStringLiteral("page %1 6").arg(module)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k4")), QStringLiteral("ok 0"));
+    network.putBack();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnected"))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 2"));
+    QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+
+    // A late joiner gets what the meeting had before the kill, up to the last acknowledged line.
+    Client c(QStringLiteral("rc"));
+    bobJoins(c, QStringLiteral("rc"), meeting);
+    if (QTest::currentTestFailed())
+        return;
+    const QString three = QStringLiteral("%1|%2|%3").arg(kDemoId).arg(kAliceId).arg(kBobId);
+    QCOMPARE(c.ask(QStringLiteral("heard Kept-from-A")), QStringLiteral("ok"));
+    QCOMPARE(c.ask(QStringLiteral("heard Acknowledged-last")), QStringLiteral("ok"));
+    QCOMPARE(c.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
+    QCOMPARE(c.ask(QStringLiteral("module ") + module), QStringLiteral("ok"));
+    QCOMPARE(c.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
+    QCOMPARE(c.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 0"));
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(three)), QStringLiteral("ok ") + three);
+
+    // C's client is killed: the server sees its connection go, and after the grace time both
+    // others see C leave.
+    QVERIFY(c.killHard());
+    const qint64 cKilledNs = monotonicNs();
+    const qint64 aSawNs = answeredNs(a.ask(QStringLiteral("left %1").arg(kBobId)));
+    const qint64 bSawNs = answeredNs(b.ask(QStringLiteral("left %1").arg(kBobId)));
+    QVERIFY(aSawNs != 0 && bSawNs != 0);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
+    const qint64 leftAfterNs = qMax(aSawNs, bSawNs) - cKilledNs;
+    QVERIFY2(leftAfterNs <= qint64(RiloRoomService::kLostGraceMs + 10000) * 1000000,
+             qPrintable(QStringLiteral("%1 s").arg(seconds(leftAfterNs))));
+
+    qInfo("recovery: server killed, the rooms reported the break after %.3f s (A) and %.3f s (B); from the new "
+          "server's start to the meeting back %.3f s (A) and %.3f s (B), %.3f s from the kill; a killed client left "
+          "the others' member lists after %.3f s",
+          seconds(aBrokenNs - killedNs), seconds(bBrokenNs - killedNs), seconds(aBackNs - startedNs),
+          seconds(bBackNs - startedNs), seconds(qMax(aBackNs, bBackNs) - killedNs), seconds(leftAfterNs));
+
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 
+#include <signal.h>
+
 namespace {
 
 const QString kAdminKey = QStringLiteral("test-admin-key-0123456789abcdef");
@@ -231,6 +233,7 @@ private slots:
     void meetingsRunWithoutJanus();
     void secretsStayOutOfTheLogs();
     void listensOnLoopbackOnly();
+    void roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack();
     void janusGoneAnswersErrors();
     void janusAbsentAnswersAtOnceAndLogsOnce();
     void janusWithoutVideoRoomIsNoMediaServer();
@@ -547,6 +550,55 @@ void TestRiloJanusRooms::listensOnLoopbackOnly()
         QVERIFY2(cols.at(4).startsWith(QLatin1String("127.0.0.1:")), qPrintable(line));
     }
     QVERIFY(mine >= 1); // the WebSocket API
+}
+
+void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
+{
+    NEED_JANUS();
+    // A connection of its own that gives up on Janus after a second.
+    RiloJanusRooms::Settings s = settings();
+    s.requestTimeoutMs = 1000;
+    RiloJanusRooms rooms(s);
+    rooms.start();
+    QTRY_VERIFY_WITH_TIMEOUT(rooms.isReady(), 15000);
+    QList<qint64> made;
+    for (const char *meeting : {"m-away-1", "m-away-2"}) {
+        const auto started = await([&](auto done) { rooms.meetingStarted(QString::fromLatin1(meeting), done); });
+        QVERIFY(started && started->ok);
+        made << started->room;
+    }
+    // Janus stops answering (a stalled process, a cut connection) but keeps its rooms: one
+    // meeting ends while its room's destruction is under way, the other after Janus is away.
+    const auto janus = static_cast<pid_t>(m_process->processId());
+    QCOMPARE(::kill(janus, SIGSTOP), 0);
+    const std::unique_ptr<void, std::function<void(void *)>> resume(this, [janus](void *) { ::kill(janus, SIGCONT); });
+    // Stopped for sure before it is asked anything (the state field of /proc/PID/stat is "T").
+    const auto state = [janus] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(janus));
+        const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        const int end = text.lastIndexOf(')');
+        return end < 0 || end + 2 >= text.size() ? '?' : text.at(end + 2);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(state(), 'T', 10000);
+    const auto underWay = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-1"), done); });
+    QVERIFY2(underWay && !underWay->ok, underWay ? "destroyed while Janus was stopped" : "no answer");
+    QVERIFY(!rooms.isReady());
+    const auto away = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-2"), done); });
+    QVERIFY(away && !away->ok);
+    QCOMPARE(rooms.roomOf(QStringLiteral("m-away-2")), 0);
+
+    // Back: both rooms are destroyed before the service hears that media is ready again.
+    QSignalSpy ready(&rooms, &RiloJanusRooms::readyChanged);
+    QCOMPARE(::kill(janus, SIGCONT), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 15000);
+    const auto marker = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-away-3"), done); });
+    QVERIFY(marker && marker->ok);
+    JanusProbe probe;
+    QVERIFY(probe.open(rooms.clientUrl()));
+    for (const qint64 room : made)
+        QVERIFY2(!probe.exists(room), qPrintable(QString::number(room)));
+    QVERIFY(await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-3"), done); })->ok);
+    QVERIFY(!probe.exists(marker->room));
 }
 
 void TestRiloJanusRooms::janusGoneAnswersErrors()

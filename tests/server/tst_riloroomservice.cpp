@@ -131,8 +131,10 @@ private slots:
     void intentsByRole();
     void muteAllHoldsAttendeesOff();
     void waitingMemberIsAdmitted();
+    void waitingMemberSeesOnlyItsOwnWay();
     void historyPages();
     void whiteboardLimit();
+    void drawingLimit();
     void eventsInOneOrder();
     void lateJoinerSeesTheDrawing();
     void attendeeCannotMuteHost();
@@ -185,10 +187,12 @@ void TestRiloRoomService::init()
             out->invited = {kAssistant};
             return true;
         }
-        if (meeting != QLatin1String("m1") && meeting != QLatin1String("m2") && meeting != QLatin1String("123"))
+        if (meeting != QLatin1String("m1") && meeting != QLatin1String("m2") && meeting != QLatin1String("123")
+            && meeting != QLatin1String("waiting"))
             return false;
         out->id = meeting == QLatin1String("123") ? QStringLiteral("m1") : meeting;
         out->hostId = kHost;
+        out->waitingRoom = meeting == QLatin1String("waiting");
         return true;
     });
     m_rooms->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
@@ -388,6 +392,32 @@ void TestRiloRoomService::whiteboardLimit()
     QCOMPARE(room.snapshot(kAssistant).value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 1);
 }
 
+void TestRiloRoomService::drawingLimit()
+{
+    RiloRoom room = populatedRoom();
+    // Items of nearly the largest size, spread over canvases, until the room's drawing is full.
+    const QString fill(RiloRoomSharing::kMaxItemBytes - 100, QLatin1Char('d'));
+    const auto put = [&](int n, const QString &id) {
+        return room.apply(kHost, QStringLiteral("room_canvas_put"),
+                          args({{"canvas", QStringLiteral("Canvas_%1").arg(n % 7)},
+                                {"item", QJsonObject{{"id", id}, {"fill", fill}}}}));
+    };
+    int kept = 0;
+    RiloRoom::Outcome refused;
+    while ((refused = put(kept, QStringLiteral("i%1").arg(kept))).error == 0)
+        ++kept;
+    QCOMPARE(refused.error, RiloRoom::kInvalidParam);
+    QVERIFY2(refused.text.contains(QLatin1String("MiB of drawing")), qPrintable(refused.text));
+    QCOMPARE(qint64(kept), RiloRoomSharing::kMaxDrawingBytes / RiloRoomSharing::kMaxItemBytes);
+    // Replacing an item keeps the size; a removed item or a cleared canvas makes room again.
+    QCOMPARE(put(0, QStringLiteral("i0")).error, 0);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_1"}, {"id", "i1"}})).error, 0);
+    QCOMPARE(put(kept, QStringLiteral("again")).error, 0);
+    QCOMPARE(put(kept + 1, QStringLiteral("more")).error, RiloRoom::kInvalidParam);
+    QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_clear"), args({{"canvas", "Canvas_2"}})).error, 0);
+    QCOMPARE(put(kept + 1, QStringLiteral("more")).error, 0);
+}
+
 void TestRiloRoomService::eventsInOneOrder()
 {
     auto host = enter(kHost);
@@ -484,6 +514,70 @@ void TestRiloRoomService::hostMutesAttendee()
     QCOMPARE(state.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
     QCOMPARE(state.value(QStringLiteral("by")).toString(), QStringLiteral("1"));
     QCOMPARE(state.value(QStringLiteral("state")).toObject().value(QStringLiteral("muted")).toBool(), true);
+}
+
+void TestRiloRoomService::waitingMemberSeesOnlyItsOwnWay()
+{
+    const QString room = QStringLiteral("waiting");
+    auto host = enter(kHost, room);
+    QVERIFY(host);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "before"}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_create"), whiteboard(1))), 0);
+    auto waiting = enter(kAttendee, room);
+    auto other = enter(kOther, room);
+    QVERIFY(waiting && other);
+    // Its snapshot: itself and the room's controls, nothing of what goes on in the room.
+    const QJsonObject first = Member::record(waiting->call(QStringLiteral("room_join"), args({{"room", room}})));
+    QCOMPARE(memberIds(first), QStringList{"3"});
+    QCOMPARE(first.value(QStringLiteral("self")).toObject().value(QStringLiteral("wait_state")).toInt(), 1);
+    QVERIFY(first.value(QStringLiteral("chat")).toArray().isEmpty());
+    QVERIFY(first.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().isEmpty());
+    QVERIFY(first.value(QStringLiteral("controls")).toObject().value(QStringLiteral("support_wait")).toBool());
+    // The room's traffic while it waits: chat, commands to all and to it by name, sharing, a
+    // member joining and the room's controls.
+    const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{}}");
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "while waiting"}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}, {"to", QJsonArray{"3"}}}))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_module_create"), whiteboard(2))), 0);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_control"), args({{"key", "allow_control_chat"}, {"value", false}}))), 0);
+    auto assistant = enter(kAssistant, room);
+    QVERIFY(assistant);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_admit"), args({{"user", "2"}}))), 0);
+    // Its own round trip comes after every push the host's intents gave.
+    QCOMPARE(Member::error(waiting->call(QStringLiteral("room_chat_history"))), RiloRoom::kNotInRoom);
+    QCOMPARE(waiting->eventKinds(), QStringList());
+    QVERIFY(host->eventKinds().contains(QStringLiteral("member_joined")));
+
+    // Let in: its admission, then the whole room at once; from then on the room's traffic.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_admit"), args({{"user", "3"}}))), 0);
+    const QJsonObject admitted = waiting->waitEvent(QStringLiteral("member_state"));
+    QCOMPARE(admitted.value(QStringLiteral("state")).toObject().value(QStringLiteral("wait_state")).toInt(), 0);
+    const QJsonObject caught = waiting->waitEvent(QStringLiteral("snapshot"));
+    QCOMPARE(caught.value(QStringLiteral("user")).toString(), QStringLiteral("3"));
+    const QJsonObject snapshot = caught.value(QStringLiteral("snapshot")).toObject();
+    QCOMPARE(memberIds(snapshot), (QStringList{"1", "3", "6", "2"}));
+    QCOMPARE(snapshot.value(QStringLiteral("chat")).toArray().size(), 2);
+    QCOMPARE(snapshot.value(QStringLiteral("sharing")).toObject().value(QStringLiteral("modules")).toArray().size(), 2);
+    QCOMPARE(snapshot.value(QStringLiteral("controls")).toObject().value(QStringLiteral("allow_control_chat")).toBool(), false);
+    QCOMPARE(waiting->eventKinds(), (QStringList{"member_state", "snapshot"}));
+    // The others hear of the admission but get no snapshot of their own.
+    QVERIFY(!other->eventKinds().contains(QStringLiteral("snapshot")));
+    QVERIFY(!host->eventKinds().contains(QStringLiteral("snapshot")));
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "welcome"}}))), 0);
+    QVERIFY(!waiting->waitEvent(QStringLiteral("chat")).isEmpty());
+    // Moved back: again only what is about itself.
+    const int before = waiting->events().size();
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_admit"), args({{"user", "3"}, {"wait", true}}))), 0);
+    const QJsonObject back = waiting->waitEvent(QStringLiteral("member_state"), before);
+    QCOMPARE(back.value(QStringLiteral("state")).toObject().value(QStringLiteral("wait_state")).toInt(), 1);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "not for the waiting"}}))), 0);
+    QCOMPARE(Member::error(waiting->call(QStringLiteral("room_chat_history"))), RiloRoom::kNotInRoom);
+    QCOMPARE(waiting->eventKinds().mid(before), QStringList{"member_state"});
+    // The meeting's end reaches the waiting too.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_end"))), 0);
+    QVERIFY(!other->waitEvent(QStringLiteral("ended")).isEmpty());
+    QVERIFY(!waiting->waitEvent(QStringLiteral("ended")).isEmpty());
 }
 
 void TestRiloRoomService::senderIsTheSession()

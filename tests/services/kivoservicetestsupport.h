@@ -2,7 +2,7 @@
 // Shared pieces of the service tests: driving a service through the data-collection library's
 // test face in its deterministic mode.
 
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "tests/support/kivopumping.h"
 
 // Delivers the library's queued answers and the service events they post until nothing is left:

@@ -1,6 +1,6 @@
 // The account service's profile, device, order, service-data and feedback requests: what reaches
 // the library, refusals, and what each answer hands to its completion.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"

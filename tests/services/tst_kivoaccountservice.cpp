@@ -1,7 +1,7 @@
 // The account service: self-information refresh with back-off, password-set query, replies and
 // notifications from the library, sign-out and the account controller manager.
 #include "home/kivoaccountcontrollermanager.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"

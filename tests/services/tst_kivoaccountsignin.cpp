@@ -1,7 +1,7 @@
 // The account service's sign-in flows, verification codes and passwords, organisation binding,
 // tree and member search, and the country calling-code search.
 #include "home/kivoaccountcontrollermanager.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"

@@ -1,9 +1,8 @@
 // Advertisement banners: reading one banner from the "advertising" preference value, and the
 // preference service's banner lists with their visibility flags.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivopreference.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"

@@ -2,7 +2,7 @@
 // common properties and the time property, the on/off switch, flush workers and the bounded
 // wait for them at the end.
 
-#include "platform/analytics/sensorsanalyticstesting.h"
+#include "platform/analytics/testing/sensorsanalyticstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoanalyticsclock.h"

@@ -1,7 +1,7 @@
 // The app-misc service: library start-up and notices on the GUI thread, holding of sign-in
 // notices, log upload, the meeting-window watchdog, identity and data folder.
 #include "app/kivoprotocolparser.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"
 #include "services/kivoappmiscservice.h"

@@ -1,6 +1,6 @@
 // The client report: timing of operation runs on a fake clock, the report text handed to the
 // data-collection library, and the completion of each report.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "services/kivoclientreport.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"

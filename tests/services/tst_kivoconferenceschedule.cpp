@@ -1,6 +1,6 @@
 // The conference service's schedules, days with meetings, details, create, update, delete and
 // password requests, and how their replies reach the asker.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivoconferenceserviceprivate.h"
 #include "services/kivocoreservice.h"

@@ -1,6 +1,6 @@
 // The conference service's editing context with its attendee selection, the attendance
 // history and the meeting-room requests.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivoconferenceserviceprivate.h"
 #include "services/kivocoreservice.h"

@@ -1,6 +1,6 @@
 // The conference service: library registrations, joining, leaving, ending, locking and
 // unlocking a meeting, the status answer, and the replies that announce changed meetings.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "services/kivoconferencerules.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivoconferenceserviceprivate.h"

@@ -1,6 +1,6 @@
 // Share links: the request body of a meeting's link parameters, waiting callers, the current
 // meeting's kept link and its end with the room service.
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"

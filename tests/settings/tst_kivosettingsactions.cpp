@@ -2,8 +2,8 @@
 // signing another device out and the device list, on the data-collection library's test face.
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"

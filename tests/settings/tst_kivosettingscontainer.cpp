@@ -2,7 +2,7 @@
 // painted selection marker and red dot, upgrade-check notices and the page parameters.
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivosettingsaboutpage.h"
 #include "settings/kivosettingscontainer.h"

@@ -4,12 +4,12 @@
 // placing, showing and hiding the window; tips and dialogs; what page changes start and stop.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoutils/kivoautorun.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -127,7 +127,7 @@ void TestKivoSettingsController::constructionModelAndDestruction()
     QCOMPARE(controller->model(), model);
     QVERIFY(!model->parent());
     // Without an app-misc service the file is named after the application.
-    QCOMPARE(model->privateModel()->settings->applicationName(), QCoreApplication::applicationName());
+    QCOMPARE(model->privateModel()->store.settings()->applicationName(), QCoreApplication::applicationName());
     QVERIFY(log.contains("[Settings][KivoSettingsModelPrivate::init] settings's path is "));
 
     QPointer<KivoSettingsModel> guard(model);
@@ -191,9 +191,9 @@ void TestKivoSettingsController::applicationModelThroughTheAppMiscService()
     QVERIFY(model);
     QCOMPARE(misc->settingsController()->model(), model);
     // Named after the build, in the folder the application object gives the ini files.
-    QCOMPARE(model->privateModel()->settings->applicationName(), misc->appName());
-    QCOMPARE(model->privateModel()->settings->organizationName(), misc->appName());
-    QVERIFY(model->privateModel()->settings->fileName().contains("/.settings/"));
+    QCOMPARE(model->privateModel()->store.settings()->applicationName(), misc->appName());
+    QCOMPARE(model->privateModel()->store.settings()->organizationName(), misc->appName());
+    QVERIFY(model->privateModel()->store.settings()->fileName().contains("/.settings/"));
 
     // The signed-in devices table tags this installation's device.
     const QString guid = misc->deviceGuid();
@@ -443,7 +443,7 @@ void TestKivoSettingsController::autoRunRegisteredOnFirstBuildOnly()
     {
         // A settings file that never had a window built.
         KivoSettingsController controller(nullptr);
-        controller.model()->privateModel()->settings->clear();
+        controller.model()->privateModel()->store.settings()->clear();
         controller.mainView();
         QVERIFY(log.contains("[Settings][KivoSettingsController::mainView] auto run inited:false, info:"));
         QVERIFY(log.contains("[Settings][KivoSettingsController::mainView] first auto run statue inited, enable auto run"));

@@ -4,7 +4,7 @@
 
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingsaudiopage.h"
 #include "settings/kivosettingscamerapage.h"

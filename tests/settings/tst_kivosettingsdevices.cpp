@@ -3,7 +3,7 @@
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
@@ -32,7 +32,7 @@ QStringList idsOf(const QVector<DeviceEntry> &entries)
 
 QString storedDevice(KivoSettingsModel *model, const QString &group)
 {
-    return model->privateModel()->value(group, kKivoSettingsDefaultDevice, QStringLiteral("<none>")).toString();
+    return model->privateModel()->store.value(group, kKivoSettingsDefaultDevice, QStringLiteral("<none>")).toString();
 }
 
 } // namespace
@@ -86,21 +86,21 @@ private slots:
     void listsStartWithTheDefaultEntry()
     {
         // Before the lists are built each holds its default-device entry, so hot plug can come first.
-        QCOMPARE(priv()->cameraEntries.size(), 1);
-        QCOMPARE(priv()->cameraEntries.first().name, kText_default_device);
-        QVERIFY(priv()->cameraEntries.first().id.isEmpty());
+        QCOMPARE(priv()->devices->cameraEntries.size(), 1);
+        QCOMPARE(priv()->devices->cameraEntries.first().name, kText_default_device);
+        QVERIFY(priv()->devices->cameraEntries.first().id.isEmpty());
 
-        QVector<DeviceEntry> entries{priv()->cameraEntries};
-        KivoSettingsModelPrivate::updateEntry(entries, "a", "A", 0);
-        QCOMPARE(idsOf(KivoSettingsModelPrivate::availableOf(entries)), QStringList{"a"});
-        KivoSettingsModelPrivate::updateEntry(entries, "b", "B", 0);
-        QCOMPARE(idsOf(KivoSettingsModelPrivate::availableOf(entries)), (QStringList{"", "a", "b"}));
+        QVector<DeviceEntry> entries{priv()->devices->cameraEntries};
+        KivoSettingsDeviceLists::updateEntry(entries, "a", "A", 0);
+        QCOMPARE(idsOf(KivoSettingsDeviceLists::availableOf(entries)), QStringList{"a"});
+        KivoSettingsDeviceLists::updateEntry(entries, "b", "B", 0);
+        QCOMPARE(idsOf(KivoSettingsDeviceLists::availableOf(entries)), (QStringList{"", "a", "b"}));
         // The known id under another name is a new entry; the old one keeps its state.
-        KivoSettingsModelPrivate::updateEntry(entries, "a", "A2", 0);
-        KivoSettingsModelPrivate::updateEntry(entries, "a", "A", 1);
+        KivoSettingsDeviceLists::updateEntry(entries, "a", "A2", 0);
+        KivoSettingsDeviceLists::updateEntry(entries, "a", "A", 1);
         QCOMPARE(entries.last().index, 3);
-        QCOMPARE(idsOf(KivoSettingsModelPrivate::availableOf(entries)), (QStringList{"", "b", "a"}));
-        QVERIFY(KivoSettingsModelPrivate::availableOf({}).isEmpty());
+        QCOMPARE(idsOf(KivoSettingsDeviceLists::availableOf(entries)), (QStringList{"", "b", "a"}));
+        QVERIFY(KivoSettingsDeviceLists::availableOf({}).isEmpty());
     }
 
     void unpluggingTheCurrentCamera()
@@ -108,8 +108,8 @@ private slots:
         QVERIFY(plug("camera", "cam-a", "Camera A", true));
         QVERIFY(plug("camera", "cam-b", "Camera B", true));
         KivoModelProbe tester(m_model->cameraListModel());
-        priv()->updateDeviceList();
-        priv()->connectDeviceSignals(true);
+        priv()->devices->updateDeviceList();
+        priv()->devices->connectDeviceSignals(true);
         QVERIFY(m_model->availableCameras().size() >= 3);
         QCOMPARE(m_model->availableCameras().first().id, QString());
         QVERIFY(m_model->setCurrentCamera("cam-a"));
@@ -131,8 +131,8 @@ private slots:
         QVERIFY(plug("camera", "cam-a", "Camera A", true));
         QVERIFY(plug("camera", "cam-b", "Camera B", true));
         QVERIFY(plug("camera", "cam-c", "Camera C", true));
-        priv()->updateDeviceList();
-        priv()->connectDeviceSignals(true);
+        priv()->devices->updateDeviceList();
+        priv()->devices->connectDeviceSignals(true);
         QVERIFY(m_model->setCurrentCamera(QString()));
         QSignalSpy changed(m_model.get(), &KivoSettingsModel::currentCameraChanged);
         QSignalSpy index(m_model->cameraListModel(), &KivoDeviceStringListModel::updateIndex_toUI);
@@ -148,8 +148,8 @@ private slots:
     void presentDefaultSpeakerEmptiesTheChoice()
     {
         QVERIFY(plug("speaker", "spk-a", "Speaker A", true));
-        priv()->updateDeviceList();
-        priv()->connectDeviceSignals(true);
+        priv()->devices->updateDeviceList();
+        priv()->devices->connectDeviceSignals(true);
         m_model->setCurrentSpeaker("spk-a");
         QCOMPARE(m_model->currentSpeakerId(), QString("spk-a"));
         // The system default arrives: the default-device entry is current from now on.
@@ -158,12 +158,12 @@ private slots:
         QVERIFY(plug("speaker", "spk-default", "Headset", true));
         QVERIFY(log.contains("[Settings][KivoSettingsModelPrivate::onSpeakerStateChanged_fromext] the new device == "
                              "default device"));
-        QVERIFY(priv()->currentSpeakerId.isEmpty());
+        QVERIFY(priv()->devices->currentSpeakerId.isEmpty());
         QCOMPARE(m_model->currentSpeakerId(), QString("spk-default"));
         QVERIFY(log.contains("selected item not changed, force to set speaker"));
         // Another speaker arriving leaves the choice alone.
         QVERIFY(plug("speaker", "spk-b", "Speaker B", true));
-        QVERIFY(priv()->currentSpeakerId.isEmpty());
+        QVERIFY(priv()->devices->currentSpeakerId.isEmpty());
     }
 
     void makingADeviceCurrentIsLogged_data()
@@ -192,7 +192,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, notified);
         QVERIFY(plug(kind, id, "Device X", true));
-        priv()->updateDeviceList();
+        priv()->devices->updateDeviceList();
         auto choose = [&](const QString &device) {
             return kind == "camera"       ? m_model->setCurrentCamera(device)
                    : kind == "microphone" ? m_model->setCurrentMicrophone(device)
@@ -210,13 +210,13 @@ private slots:
     {
         QVERIFY(plug("microphone", "mic-a", "Mic A", true));
         QVERIFY(plug("microphone", "mic-b", "Mic B", true));
-        priv()->updateDeviceList();
+        priv()->devices->updateDeviceList();
         const QVector<DeviceEntry> available = m_model->availableMicrophones();
         const int position = idsOf(available).indexOf("mic-b");
         QVERIFY(position > 0);
 
         // Stored and present: its position is chosen.
-        priv()->setValue(kKivoSettingsMicrophone, kKivoSettingsDefaultDevice, "mic-b");
+        priv()->store.setValue(kKivoSettingsMicrophone, kKivoSettingsDefaultDevice, "mic-b");
         QSignalSpy index(m_model->microphoneListModel(), &KivoDeviceStringListModel::updateIndex_toUI);
         KivoLogCapture log;
         m_model->setCurrentMicrophone_fromui(-10);
@@ -225,14 +225,14 @@ private slots:
         QCOMPARE(m_model->currentMicrophoneId(), QString("mic-b"));
 
         // Stored but gone: position 0.
-        priv()->setValue(kKivoSettingsMicrophone, kKivoSettingsDefaultDevice, "mic-gone");
+        priv()->store.setValue(kKivoSettingsMicrophone, kKivoSettingsDefaultDevice, "mic-gone");
         index.clear();
         log.clear();
         m_model->setCurrentMicrophone_fromui(-10);
         QCOMPARE(index.first().first().toInt(), 0);
         QVERIFY(log.contains("[Settings][KivoSettingsModel::setCurrentMicrophone_fromui] default mic NOT exists, "
                              "use system default"));
-        QCOMPARE(priv()->currentMicrophoneId, available.first().id);
+        QCOMPARE(priv()->devices->currentMicrophoneId, available.first().id);
 
         // A page's choice by position.
         QSignalSpy changed(m_model.get(), &KivoSettingsModel::currentMicrophoneChanged);
@@ -246,8 +246,8 @@ private slots:
     void volumeNotices()
     {
         QVERIFY(plug("microphone", "mic-a", "Mic A", true));
-        priv()->updateDeviceList();
-        priv()->connectDeviceSignals(true);
+        priv()->devices->updateDeviceList();
+        priv()->devices->connectDeviceSignals(true);
         m_model->setCurrentMicrophone("mic-a");
         QCOMPARE(m_model->currentMicrophoneId(), QString("mic-a"));
         QAction *action = m_model->microphoneEnableAction();
@@ -272,26 +272,26 @@ private slots:
 
     void connectionBelongsToTheManager()
     {
-        priv()->connectDeviceSignals(true);
-        QVERIFY(priv()->deviceSignalsConnected);
+        priv()->devices->connectDeviceSignals(true);
+        QVERIFY(priv()->devices->deviceSignalsConnected);
         // The own manager goes and a new one comes: connecting again reaches the new one.
         priv()->unitVirtualDeviceManager();
-        QVERIFY(!priv()->deviceSignalsConnected);
+        QVERIFY(!priv()->devices->deviceSignalsConnected);
         priv()->initVirtualDeviceManager();
         m_face = std::make_unique<KivoRoomEngineMediaTesting>(nullptr, devices(), nullptr);
-        priv()->connectDeviceSignals(true);
-        QVERIFY(priv()->deviceSignalsConnected);
+        priv()->devices->connectDeviceSignals(true);
+        QVERIFY(priv()->devices->deviceSignalsConnected);
         QVERIFY(plug("camera", "cam-n", "Camera N", true));
         QVERIFY(m_model->cameraListModel()->stringList().contains("Camera N"));
 
-        priv()->connectDeviceSignals(false);
+        priv()->devices->connectDeviceSignals(false);
         QVERIFY(plug("camera", "cam-m", "Camera M", true));
         QVERIFY(!m_model->cameraListModel()->stringList().contains("Camera M"));
 
         // Without any manager only the log says so.
         priv()->unitVirtualDeviceManager();
         KivoLogCapture log;
-        priv()->connectDeviceSignals(true);
+        priv()->devices->connectDeviceSignals(true);
         QVERIFY(log.contains("device manager is null"));
     }
 };

@@ -4,7 +4,7 @@
 
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosecurityinfomodel.h"
 #include "settings/kivosettingsmodel.h"
@@ -35,7 +35,7 @@ std::unique_ptr<KivoSettingsModel> freshModel()
 
 QSettings *fileOf(KivoSettingsModel *model)
 {
-    return model->privateModel()->settings;
+    return model->privateModel()->store.settings();
 }
 
 // Every key of the file as "group/key".

@@ -2,7 +2,7 @@
 // and watermark pages.
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivodeviceinfodelegate.h"
 #include "settings/kivosecuritydevicemodel.h"
 #include "settings/kivosecuritydevicetable.h"

@@ -177,7 +177,7 @@ void TestKivoSettingsVideoQuality::singleValuesDeriveTheLevel()
     QCOMPARE(levelToUi.last().at(1).toInt(), 1);
     QVERIFY(log.contains("[Settings][KivoSettingsModelPrivate::resetQualityLevel] new publish quality level: 1, old level: 3"));
     QVERIFY(log.contains("[Settings][KivoSettingsModelPrivate::setBitrate] publish bitrate: 614400"));
-    QCOMPARE(d->value(kKivoSettingsVideoQuality, kKivoSettingsBitrate).toUInt(), 614400u);
+    QCOMPARE(d->store.value(kKivoSettingsVideoQuality, kKivoSettingsBitrate).toUInt(), 614400u);
 
     // Refused: the same value, outside the list's range, a position outside the list.
     QVERIFY(!d->setBitrate(614400));
@@ -279,7 +279,7 @@ void TestKivoSettingsVideoQuality::sharpness()
     QCOMPARE(toUi.size(), 1);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.last().at(0).toInt(), 1);
-    QCOMPARE(settings->privateModel()->value(kKivoSettingsCamera, kKivoSettingsSharpness).toInt(), 1);
+    QCOMPARE(settings->privateModel()->store.value(kKivoSettingsCamera, kKivoSettingsSharpness).toInt(), 1);
 }
 
 void TestKivoSettingsVideoQuality::previewParameters()

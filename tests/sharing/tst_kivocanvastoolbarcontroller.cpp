@@ -2,7 +2,7 @@
 // colours and sizes by graphic index, and the remembered show state of a document in a room.
 
 #include "app/kivocachemanager.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "room/kivoroomaccess.h"

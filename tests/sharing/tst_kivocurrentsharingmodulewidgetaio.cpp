@@ -13,7 +13,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoutils/kivowindow.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "screenshare/kivocoursewarezoomability.h"
 #include "sharing/kivocurrentsharingmodulelistmodel.h"
 #include "sharing/kivocurrentsharingmodulewidgetaio.h"

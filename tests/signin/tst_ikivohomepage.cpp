@@ -1,11 +1,11 @@
 // The sign-in page base: input rules, the shared line-edit builders, keys, busy state and tips.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "signin/ikivohomepage.h"
 #include "signin/kivocountrycodecombobox.h"
 #include "tests/support/kivoteststart.h"

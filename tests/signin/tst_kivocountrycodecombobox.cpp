@@ -2,7 +2,7 @@
 // that only takes the reply to its latest request, the list sizing and the row model.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"

@@ -3,13 +3,12 @@
 // sign-in options the preferences allow, and the busy states and tips of a meeting entry.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivoaccountactivepage.h"
 #include "signin/kivoenterroompasswordpage.h"

@@ -3,7 +3,7 @@
 // hooks, the drop button, the "disabled" property and the style properties of the edit.
 
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "signin/kivolistvieweditor.h"
 #include "signin/kivolistviewfilterproxymodel.h"
 #include "tests/support/kivomodelprobeset.h"

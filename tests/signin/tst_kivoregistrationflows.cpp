@@ -3,10 +3,10 @@
 // mail binding, skipped phone binding and new-password requests with their answers and reports.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"

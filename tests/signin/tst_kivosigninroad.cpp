@@ -5,7 +5,7 @@
 
 #include "app/kivouitexts.h"
 #include "home/kivohomecontroller.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivopaths.h"

@@ -3,10 +3,10 @@
 // results, and the bind-phone page's WeChat sign-up. Local pages and data replies only.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivolineedit.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowebpage.h"
 #include "platform/kivoutils/kivowebview.h"
 #include "platform/oscompat/kivotimescale.h"

@@ -1,6 +1,6 @@
 #include "tests/support/kivochatviewfixture.h"
 
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 
 #include <QFile>
 #include <QTest>

@@ -13,6 +13,8 @@
 
 #include <tuple>
 
+#include <csignal>
+
 namespace {
 constexpr int kAnswerMs = 60000;
 } // namespace
@@ -115,6 +117,13 @@ QString KivoTestDriverClient::meetWith(KivoTestDriverClient &guest, const QStrin
             return answered;
     }
     return QStringLiteral("ok");
+}
+
+bool KivoTestDriverClient::killHard()
+{
+    if (::kill(static_cast<pid_t>(m_process.processId()), SIGKILL) != 0)
+        return false;
+    return m_process.waitForFinished(20000);
 }
 
 bool KivoTestDriverClient::quit()

@@ -27,6 +27,8 @@ public:
     QString meetWith(KivoTestDriverClient &guest, const QString &subject, const QString &hostId, const QString &guestId,
                      const QString &guestMail);
     bool quit();
+    // Ends the process at once, as a crash or a kill does.
+    bool killHard();
 
     // Another person's account gets a password the way a user resets one: a mail code (read
     // from the server's outbox file), then the reset, over a connection of its own.

@@ -10,7 +10,7 @@
 #include "signin/kivohomeentrycontroller.h"
 #include "signin/kivohomeentrywindow.h"
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivopaths.h"

@@ -5,9 +5,8 @@
 // on a local socket of the test's own: errors are reported by their cause, and a frame larger
 // than the recorder takes closes the link instead of growing its buffer.
 
-#include "platform/kivomeetingroom/kivomeetingroomtesting.h"
+#include "platform/kivomeetingroom/testing/kivomeetingroomtesting.h"
 #include "roomwindow/kivorecordcontroller.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivoteststart.h"

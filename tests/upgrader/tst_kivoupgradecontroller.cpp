@@ -3,8 +3,8 @@
 
 #include "app/kivouitexts.h"
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivologcapture.h"

@@ -3,8 +3,8 @@
 // application object of this test.
 
 #include "app/kivouitexts.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivopaths.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/upgrader/kivoupgradetestsupport.h"

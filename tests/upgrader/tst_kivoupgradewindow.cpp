@@ -3,7 +3,7 @@
 
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "upgrader/kivoupgradewindow.h"
 
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
@@ -18,7 +18,6 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "tests/support/kivologcapture.h"
@@ -97,8 +96,8 @@ private:
         if (!self())
             return false;
         // The settings follow the room's devices as the settings controller has them do in a room.
-        kivoSettingsModel()->privateModel()->updateDeviceList();
-        kivoSettingsModel()->privateModel()->connectDeviceSignals(true);
+        kivoSettingsModel()->privateModel()->devices->updateDeviceList();
+        kivoSettingsModel()->privateModel()->devices->connectDeviceSignals(true);
         // The room decides the camera on entering; put it where the test wants it.
         if (self()->isVideoEnabled() != cameraOn)
             self()->action(kKivoUserVideoAction)->trigger();

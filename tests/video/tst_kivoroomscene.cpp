@@ -3,7 +3,7 @@
 // beneath embedded opaque video views.
 
 #include "platform/kivoutils/kivoindicatorwrapper.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "video/kivoroomscene.h"
 #include "video/kivoroomscenecontroller.h"
 
@@ -230,6 +230,48 @@ private slots:
             QCOMPARE(image.pixelColor(at * scale), beneath);
         for (const QPoint &at : {QPoint(29, 35), QPoint(90, 74), QPoint(60, 75), QPoint(5, 5), QPoint(150, 100)})
             QCOMPARE(image.pixelColor(at * scale), QColor(Qt::red));
+    }
+
+    void backgroundFollowsVideosComingAndGoing()
+    {
+        PaintingScene scene;
+        scene.setBackgroundBrush(Qt::red);
+        auto *page = new QWidget;
+        page->resize(300, 120);
+        const auto addVideo = [](QWidget *parent, const QRect &geometry) {
+            auto *video = new QGraphicsView(parent);
+            video->setFrameShape(QFrame::NoFrame);
+            video->setGeometry(geometry);
+            video->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+            video->show();
+            return video;
+        };
+        QGraphicsView *first = addVideo(page, QRect(0, 0, 50, 50));
+        scene.addWidget(page);
+        const auto filled = [&scene](const QPoint &at) {
+            QImage image(300, 120, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            QPainter painter(&image);
+            scene.drawBackground(&painter, QRectF(0, 0, 300, 120));
+            return image.pixelColor(at) == QColor(Qt::red);
+        };
+        QVERIFY(!filled(QPoint(10, 10)));
+        QVERIFY(filled(QPoint(110, 10)));
+        // A seat's video added later, deep inside: left out beneath it too.
+        auto *seat = new QWidget(page);
+        seat->setGeometry(100, 0, 100, 100);
+        seat->show();
+        QGraphicsView *second = addVideo(seat, QRect(0, 0, 50, 50));
+        QVERIFY(!filled(QPoint(110, 10)));
+        // Gone, or moved elsewhere: filled again.
+        delete first;
+        QVERIFY(filled(QPoint(10, 10)));
+        QWidget elsewhere;
+        second->setParent(&elsewhere);
+        QVERIFY(filled(QPoint(110, 10)));
+        second->setParent(seat);
+        second->show();
+        QVERIFY(!filled(QPoint(110, 10)));
     }
 
     void parentWindow()

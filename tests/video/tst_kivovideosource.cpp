@@ -5,7 +5,7 @@
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoutils/kivomenu.h"
 #include "platform/kivoutils/kivotoolbutton.h"

@@ -4,7 +4,7 @@
 
 #include "app/kivouitexts.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoutils/kivomenu.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivotimescale.h"

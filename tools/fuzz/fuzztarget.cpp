@@ -1,9 +1,12 @@
 // One libFuzzer target: the entry named by RILO_FUZZ_TARGET, with the program's Qt set-up and
 // its log lines dropped (the fuzzer's own output is what counts).
 #include "platform/oscompat/kivolog.h"
-#ifdef RILO_FUZZ_INSTALLER
+#if defined(RILO_FUZZ_INSTALLER)
 #include "tools/fuzz/kivofuzzinstallerentries.h"
 using Entries = KivoFuzzInstallerEntries;
+#elif defined(RILO_FUZZ_SERVER)
+#include "tools/fuzz/kivofuzzserverentries.h"
+using Entries = KivoFuzzServerEntries;
 #else
 #include "tools/fuzz/kivofuzzentries.h"
 using Entries = KivoFuzzEntries;

@@ -2,7 +2,7 @@
 // or part of the records, failed deliveries and the bounded staging size.
 
 #include "platform/analytics/sdk.h"
-#include "platform/analytics/sensorsanalyticstesting.h"
+#include "platform/analytics/testing/sensorsanalyticstesting.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // through the outbox, automatic sign-in, self information, organisation tree and the
 // member-search chain with its follow-up sent from the library thread.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivoscopedtimescale.h"

@@ -3,7 +3,7 @@
 // refused, and the calls a client keeps on its own device are marked so.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdccalls.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The cloud disk of the embedded library: which documents a record may name, the names and
 // sizes a record may carry, and who may delete it.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivoappdclastanswer.h"

@@ -1,7 +1,7 @@
 // The local backend's meetings: create, list, details, join with room token, end, weekly
 // repetition and attendance history.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
 #include "tests/support/kivoappdclastanswer.h"

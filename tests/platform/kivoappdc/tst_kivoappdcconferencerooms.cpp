@@ -2,7 +2,7 @@
 // refused), the attendance history written by joins, the status filter of schedule pages and
 // the editing context's attendee selection and attendees.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "tests/support/kivoappdclastanswer.h"
 #include "tests/support/kivoteststart.h"

@@ -2,7 +2,7 @@
 // and orders.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivoappdclastanswer.h"
@@ -106,7 +106,7 @@ void TestKivoAppDCMisc::start()
 void TestKivoAppDCMisc::cleanup()
 {
     kivo_appdc_uninit();
-    KivoAppDCLogger::instance().setNowForTesting(QDateTime());
+    KivoAppDCTesting::setLoggerNow(QDateTime());
 }
 
 void TestKivoAppDCMisc::loggerCutsLongLines()
@@ -129,9 +129,9 @@ void TestKivoAppDCMisc::loggerOneFilePerDay()
 {
     const QString logs = m_dir.filePath("logs-days");
     kivo_appdc_logger_set_folder(logs.toUtf8().constData(), 0);
-    KivoAppDCLogger::instance().setNowForTesting(QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)));
+    KivoAppDCTesting::setLoggerNow(QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)));
     kivo_appdc_logger_notice("first day");
-    KivoAppDCLogger::instance().setNowForTesting(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 1)));
+    KivoAppDCTesting::setLoggerNow(QDateTime(QDate(2026, 12, 15), QTime(0, 0, 1)));
     kivo_appdc_logger_error("second day");
     QCOMPARE(readLines(logs + "/kivoappdc_20261214.log").size(), 1);
     const QStringList second = readLines(logs + "/kivoappdc_20261215.log");

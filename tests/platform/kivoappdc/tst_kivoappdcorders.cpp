@@ -2,7 +2,7 @@
 // backend plays (paid once, minutes and ledger line), a cancelled query that leaves the order
 // unpaid, expired codes, orders of other members, and the time ledger paged by its cursor.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivoappdclastanswer.h"

@@ -2,7 +2,7 @@
 // signing a device out, service data and the time ledger after a paid order, feedback, and the
 // seeded banner configuration.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/support/kivoappdclastanswer.h"

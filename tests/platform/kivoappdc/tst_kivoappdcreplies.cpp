@@ -1,7 +1,7 @@
 // Contract of the data-collection library's replies: numbers, threads, refusals, scripts,
 // deterministic pumping, registrations and uninit.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 
 #include <QtTest>
 

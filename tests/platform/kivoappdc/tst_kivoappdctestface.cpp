@@ -1,7 +1,7 @@
 // The test face itself: injected notices reach their registrations with their arguments, the
 // init result can be scripted or withheld, records cross the C boundary intact.
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivoappdc/kivoappdctesting.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 // delivery on the library's own thread; hostile PDFs and converters over their budget end failed
 // without holding up other documents; office files converted by LibreOffice.
 #include "platform/kivodocs/kivodocs.h"
-#include "platform/kivodocs/kivodocstesting.h"
+#include "platform/kivodocs/testing/kivodocstesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivologcapture.h"

@@ -42,7 +42,10 @@ public:
                 QString error;
                 const QJsonObject o = KivoAppDCWire::parse(text.toUtf8(), &error);
                 if (o.contains(QStringLiteral("hello"))) {
-                    socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::helloAccepted(QStringLiteral("scripted"))));
+                    if (holdHellos)
+                        heldHellos << socket;
+                    else
+                        welcome(socket);
                     return;
                 }
                 const QString call = o.value(QStringLiteral("call")).toString();
@@ -56,6 +59,16 @@ public:
         });
     }
     bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    static void welcome(QWebSocket *socket)
+    {
+        socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::helloAccepted(QStringLiteral("scripted"))));
+    }
+    void releaseHellos()
+    {
+        holdHellos = false;
+        for (QWebSocket *socket : std::exchange(heldHellos, {}))
+            welcome(socket);
+    }
     QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_server.serverPort())); }
     void stop()
     {
@@ -68,6 +81,9 @@ public:
 
     Handler handler;
     QStringList calls;
+    // While set, hellos wait unanswered (a connection still being made).
+    bool holdHellos = false;
+    QList<QWebSocket *> heldHellos;
 
 private:
     QList<QWebSocket *> m_sockets;
@@ -107,6 +123,7 @@ private slots:
     void refusalsAndHostileAnswersLeaveNothing_data();
     void refusalsAndHostileAnswersLeaveNothing();
     void goneServerAnswersAtOnce();
+    void callDuringTheFirstConnectionWaitsForIt();
     void uploadReportsThePushedStates();
 
 private:
@@ -145,11 +162,9 @@ void TestKivoDocsRemote::init()
     QVERIFY(m_server.start());
     KivoAppDCRemote::setServerUrl(m_server.url().toString());
     KivoAppDCRemote::start(m_dir.path());
-    // Connected once a call is answered.
+    // A call made while the connection is being made waits for it.
     m_server.handler = [](QWebSocket *, const QString &, const QJsonArray &) { return QJsonObject(); };
-    QVERIFY(QTest::qWaitFor([this] {
-        return offThread<int>([] { return KivoAppDCRemote::call(QStringLiteral("ping"), {}, 1000).error; }) == 0;
-    }, 20000));
+    QCOMPARE(offThread<int>([] { return KivoAppDCRemote::call(QStringLiteral("ping"), {}).error; }), 0);
 }
 
 void TestKivoDocsRemote::cleanup()
@@ -216,6 +231,37 @@ void TestKivoDocsRemote::goneServerAnswersAtOnce()
     QVERIFY(QTest::qWaitFor([this] { return fetch() == KIVO_DOCS_ERR_IO; }, 20000));
     QCOMPARE(fetch(), KIVO_DOCS_ERR_IO);
     QVERIFY(clock.elapsed() < KivoAppDCRemote::kRequestTimeoutMs);
+}
+
+void TestKivoDocsRemote::callDuringTheFirstConnectionWaitsForIt()
+{
+    // Started anew, with the server slow to welcome it: a fetch asked meanwhile is served once
+    // the connection is made, instead of failing with the network error.
+    KivoAppDCRemote::stop();
+    m_server.holdHellos = true;
+    KivoAppDCRemote::start(m_dir.path());
+    m_server.handler = serving(QStringLiteral("original.txt"), QByteArray("while connecting"));
+    std::atomic_int result{-1};
+    std::thread caller([&] { result = int(KivoDocsRemote::fetch(root(), kDocsId, QStringLiteral("tok"), false)); });
+    QVERIFY(QTest::qWaitFor([this] { return !m_server.heldHellos.isEmpty(); }, 20000));
+    QCOMPARE(result.load(), -1);
+    m_server.releaseHellos();
+    const bool returned = QTest::qWaitFor([&] { return result.load() != -1; }, 30000);
+    caller.join();
+    QVERIFY(returned);
+    QCOMPARE(result.load(), int(KIVO_DOCS_OK));
+    QVERIFY(m_server.calls.contains(QStringLiteral("kivo_docs_fetch")));
+
+    // A first connection that never comes: the call ends with its time-out, not before.
+    KivoAppDCRemote::stop();
+    m_server.holdHellos = true;
+    KivoAppDCRemote::start(m_dir.path());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(offThread<int>([] { return KivoAppDCRemote::call(QStringLiteral("ping"), {}, 1500).error; }),
+             KivoAppDCRemote::kNetworkError);
+    QVERIFY(clock.elapsed() >= 1000);
+    m_server.releaseHellos();
 }
 
 void TestKivoDocsRemote::uploadReportsThePushedStates()

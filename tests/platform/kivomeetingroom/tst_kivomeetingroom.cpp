@@ -1,5 +1,5 @@
 #include "platform/kivomeetingroom/kivomeetingroom.h"
-#include "platform/kivomeetingroom/kivomeetingroomtesting.h"
+#include "platform/kivomeetingroom/testing/kivomeetingroomtesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/oscompat/kivotimescale.h"
 

@@ -3,7 +3,7 @@
 // null image; the test face records requests and can fail them.
 
 #include "platform/kivoqrencode/kivoqrcodewriter.h"
-#include "platform/kivoqrencode/kivoqrencodetesting.h"
+#include "platform/kivoqrencode/testing/kivoqrencodetesting.h"
 
 #include <QtTest>
 

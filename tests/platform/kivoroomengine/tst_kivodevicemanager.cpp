@@ -1,7 +1,7 @@
 // Device lists, hot plug, volumes and mute in memory, volume observation and device errors.
 
 #include "platform/kivoroomengine/kivodevicemanager.h"
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "kivowavfile.h"
 
 #include "platform/kivoroomengine/kivomediaplayer.h"
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/oscompat/kivotimescale.h"
 

@@ -1,7 +1,7 @@
 // Screen capture into the own sharing stream and the share-target thumbnails, on the
 // offscreen screen.
 
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivoscreencapture.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"

@@ -3,7 +3,7 @@
 // scripted play states, quality and sound level, the local preview.
 
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
-#include "platform/kivoroomengine/kivoroomenginemediatesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivovideocapturesource.h"

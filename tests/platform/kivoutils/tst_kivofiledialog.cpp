@@ -2,7 +2,7 @@
 // and every dialog asked for is recorded with its caption, folder and filter.
 
 #include "platform/kivoutils/kivofiledialog.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 
 #include <QtTest>
 

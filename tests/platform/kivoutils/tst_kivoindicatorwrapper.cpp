@@ -4,7 +4,7 @@
 #include "platform/kivoutils/kivomessagebox.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // state; an unknown name is logged once and drawn as the neutral icon.
 #include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivothemer.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "tests/support/kivologcapture.h"
 
 #include <QFile>

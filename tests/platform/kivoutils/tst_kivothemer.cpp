@@ -3,7 +3,7 @@
 #include "platform/kivoutils/kivoresource.h"
 #include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivothemer.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "platform/kivoutils/kivotoolbarwidgetaction.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 
 #include <QMenu>
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "platform/kivoutils/kivosignalbutton.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 
 #include <QAction>
 #include <QPainter>

@@ -17,7 +17,7 @@
 #include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/kivoutils/kivotipdialog.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowidget.h"
 #include "platform/kivoutils/kivowindowsutils.h"
 #include "platform/oscompat/kivotimescale.h"

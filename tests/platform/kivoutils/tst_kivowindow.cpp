@@ -1,7 +1,7 @@
 #include "platform/kivoutils/kivomovableability.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
-#include "platform/kivoutils/kivoutilstesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowmanager.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"

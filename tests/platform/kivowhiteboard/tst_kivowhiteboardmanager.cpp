@@ -3,7 +3,7 @@
 
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/platform/kivowhiteboard/kivowhiteboardmouse.h"
 

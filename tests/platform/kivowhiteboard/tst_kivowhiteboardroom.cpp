@@ -2,16 +2,17 @@
 // name, or made again after the meeting was left and entered anew, shows the drawing, in the
 // order drawn, and undo and the eraser go on across that; undo takes back only the member's own
 // drawings, and a removal the room refuses shows the drawing again; an open canvas follows the
-// others' changes without losing the member's own work; drawings the room hands over that make
+// others' changes without losing the member's own work; a cleared canvas stays clear when made
+// again, while a canvas dropped here only loads the room's drawing again; drawings the room hands over that make
 // no sense are left out, and a text is shown as plain text.
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
-#include "platform/kivoroomengine/kivoroomenginetesting.h"
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "platform/kivowhiteboard/kivowhiteboardtesting.h"
+#include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "tests/platform/kivowhiteboard/kivowhiteboardmouse.h"
 
@@ -430,6 +431,78 @@ private slots:
         QVERIFY(roomAnswered());
         QCOMPARE(idsShown(canvas), QStringList{drawn.at(0)});
         QCOMPARE(face->canvasItems(name).size(), 1);
+    }
+
+    // A text goes to the room once per pause in the writing, not at each key, and at once when
+    // the member turns to something else; while it waits, the others' changes leave it alone.
+    void textGoesToTheRoomAtEachPause()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_6_me");
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        const int puts = face->callCount(QStringLiteral("KivoCanvasItemManager::putItem"));
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicText);
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(40, 40));
+        auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(canvas->graphics().last());
+        QVERIFY(text);
+        for (const QString &key : {"n", "o", "t", "e"})
+            text->textCursor().insertText(key);
+        text->clearFocus();
+        QVERIFY(face->injectCanvasItems(name, {othersPath(QStringLiteral("o1"))}));
+        QCOMPARE(kinds(canvas), (QStringList{"path", "text:note"}));
+        QTRY_COMPARE(face->canvasItems(name).size(), 2);
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + 1);
+        QCOMPARE(face->canvasItems(name).last().value(QStringLiteral("text")).toString(), QStringLiteral("note"));
+
+        // Written on and left at once for a stroke: the stroke finds the text in the room first.
+        text->setFocus();
+        text->textCursor().insertText(QStringLiteral("s"));
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(200, 200));
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + 2);
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMouseRelease, QPointF(240, 210));
+        QVERIFY(roomAnswered());
+        QCOMPARE(face->canvasItems(name).at(1).value(QStringLiteral("text")).toString(), QStringLiteral("notes"));
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::putItem")), puts + 3);
+        // The canvas read the room when it was made and follows it: loading reads nothing again.
+        const int reads = face->callCount(QStringLiteral("KivoCanvasItemManager::getItems"));
+        canvas->loadGraphics();
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads);
+    }
+
+    void clearedDrawingsStayGone()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_5_me");
+        QVERIFY(face->seedCanvasItems(name, {othersRect("o1"), othersPath("o2")}));
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+        // Dropped here only (the connection was lost): the room keeps them for the next load.
+        canvas->dropGraphics();
+        QVERIFY(canvas->graphics().isEmpty());
+        QCOMPARE(face->canvasItems(name).size(), 2);
+        canvas->loadGraphics();
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+
+        // A clear the room refuses shows the room's drawings again.
+        face->replyError(QStringLiteral("KivoCanvasItemManager::clearItems"), 10002);
+        canvas->clearGraphics();
+        QVERIFY(canvas->graphics().isEmpty());
+        QTRY_COMPARE(idsShown(canvas), (QStringList{"o1", "o2"}));
+        face->clearScript(QStringLiteral("KivoCanvasItemManager::clearItems"));
+
+        // Cleared: gone from the room too, also when the canvas is made again.
+        canvas->clearGraphics();
+        QVERIFY(roomAnswered());
+        QVERIFY(face->canvasItems(name).isEmpty());
+        canvas.reset();
+        QVERIFY(closeCanvas(name));
+        canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        QVERIFY(canvas->graphics().isEmpty());
     }
 
     void roomDrawingsThatMakeNoSenseAreLeftOut_data()

@@ -19,14 +19,18 @@
 //
 // With --faces sockets the server runs on a thread of the bench and the members are WebSocket
 // connections speaking the room protocol as the remote face does (hello with the session, one
-// JSON message per frame); the delay is to the connection's "member_state" event.
+// JSON message per frame); the delay is to the connection's "member_state" event. With --kept
+// each count runs a second time on a server thread that keeps its running rooms in an SQLite
+// store (as rilo-server does: each change written before it is answered and sent), printed as
+// "N kept" with its ratio to the same count without the store.
 //
-//   build/bin/benchroom [--actions 50] [--members 2,20] [--faces clients|sockets]
+//   build/bin/benchroom [--actions 50] [--members 2,20] [--faces clients|sockets [--kept]]
 //                       [--gap 200] [--server PROGRAM] [--driver PROGRAM]
 
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/riloroomservice.h"
+#include "server/riloroomstore.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
 
@@ -57,11 +61,14 @@ namespace {
 class ServerThread
 {
 public:
-    QUrl start()
+    // With a store folder, the running rooms are kept in the SQLite store there.
+    QUrl start(const QString &storeFolder = QString())
     {
         m_thread.start();
         QUrl url;
-        QMetaObject::invokeMethod(m_context, [this, &url] {
+        QMetaObject::invokeMethod(m_context, [this, &url, storeFolder] {
+            if (!storeFolder.isEmpty() && !KivoLocalBackend::open(storeFolder))
+                return;
             RiloServerConfig config;
             config.address = QHostAddress(QHostAddress::LocalHost);
             config.port = 0;
@@ -79,6 +86,8 @@ public:
                 return true;
             });
             rooms->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
+            if (!storeFolder.isEmpty())
+                rooms->setStore(&m_store);
             QString error;
             if (m_server->start(&error))
                 url = m_server->url();
@@ -102,6 +111,7 @@ private:
     QThread m_thread;
     QObject *m_context = nullptr;
     RiloServer *m_server = nullptr;
+    RiloRoomStore m_store;
 };
 
 struct Member
@@ -495,6 +505,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("members"), QStringLiteral("member counts"), QStringLiteral("list"), QStringLiteral("2,20")});
     parser.addOption({QStringLiteral("faces"), QStringLiteral("the members: clients (client processes) or sockets"),
                       QStringLiteral("kind"), QStringLiteral("clients")});
+    parser.addOption({QStringLiteral("kept"), QStringLiteral("sockets: each count again with the rooms kept in an SQLite store")});
     parser.addOption({QStringLiteral("gap"), QStringLiteral("clients: the pause after the member's own switch before the host acts"),
                       QStringLiteral("ms"), QStringLiteral("200")});
     const QString here = QCoreApplication::applicationDirPath();
@@ -506,7 +517,10 @@ int main(int argc, char *argv[])
     const int actions = parser.value(QStringLiteral("actions")).toInt();
     const bool clients = parser.value(QStringLiteral("faces")) != QLatin1String("sockets");
     std::unique_ptr<ServerThread> server;
+    std::unique_ptr<ServerThread> keptServer;
+    QTemporaryDir storeFolder;
     QUrl url;
+    QUrl keptUrl;
     if (clients) {
         std::printf("host action -> every other member's client reports it, %d actions, rilo-server and one client process per member on 127.0.0.1\n", actions);
     } else {
@@ -515,6 +529,14 @@ int main(int argc, char *argv[])
         if (url.isEmpty()) {
             std::fprintf(stderr, "benchroom: the server did not start\n");
             return 1;
+        }
+        if (parser.isSet(QStringLiteral("kept"))) {
+            keptServer = std::make_unique<ServerThread>();
+            keptUrl = keptServer->start(storeFolder.filePath(QStringLiteral("store")));
+            if (keptUrl.isEmpty()) {
+                std::fprintf(stderr, "benchroom: the server with a store did not start\n");
+                return 1;
+            }
         }
         std::printf("host action -> every other member's event, %d actions, rilo-server room service on 127.0.0.1\n", actions);
     }
@@ -540,8 +562,21 @@ int main(int argc, char *argv[])
         std::printf("%8d %14.3f %14.3f %14.3f %14s   x%.2f\n", count, f.lastMedian, f.last90, f.anyMedian, others.constData(),
                     baseline > 0 ? f.lastMedian / baseline : 0.0);
         std::fflush(stdout);
+        Figures kept;
+        if (keptServer) {
+            if (!run(keptUrl, count, actions, &kept)) {
+                std::fprintf(stderr, "benchroom: the room of %d members with a store failed\n", count);
+                status = 1;
+                break;
+            }
+            std::printf("%3d kept %14.3f %14.3f %14.3f %14s   x%.2f of %d without\n", count, kept.lastMedian, kept.last90,
+                        kept.anyMedian, "-", f.lastMedian > 0 ? kept.lastMedian / f.lastMedian : 0.0, count);
+            std::fflush(stdout);
+        }
     }
     if (server)
         server->stop();
+    if (keptServer)
+        keptServer->stop();
     return status;
 }

@@ -3,9 +3,13 @@
 // exposed), in a home folder of their own in which the client has already run once (a warm
 // start: the store exists), and prints for each the median and the minimum of the time from exec
 // to the first window shown, the CPU time the process had used by then, and the client's ratio
-// to the empty program.
+// to the empty program; then the shared objects loaded before the first window and the dynamic
+// symbols that the program and the libraries of its own build folder export
+// (nm -D --defined-only). A third program, an earlier build of the client (a copy of its bin/
+// and lib/ folders), runs in the same rounds and is compared the same way. Each program runs
+// with the lib/ folder beside its bin/ folder first in LD_LIBRARY_PATH.
 //
-//   benchstartup [-n runs] [-x] <client program> <empty program>
+//   benchstartup [-n runs] [-x] <client program> <empty program> [<earlier client program>]
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <climits>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -30,6 +35,8 @@ struct Sample
 {
     double wallMs = 0;
     double cpuMs = 0;
+    double libraries = 0;
+    std::vector<std::string> paths;
 };
 
 volatile pid_t g_child = 0;
@@ -65,6 +72,22 @@ std::string makeHome()
     return root;
 }
 
+// The lib/ folder beside the program's bin/ folder, or "" when there is none.
+std::string libFolderOf(const std::string &program)
+{
+    char resolved[PATH_MAX];
+    if (!realpath(program.c_str(), resolved))
+        return std::string();
+    std::string dir(resolved);
+    dir.erase(dir.find_last_of('/'));
+    const size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos)
+        return std::string();
+    const std::string lib = dir.substr(0, slash) + "/lib";
+    struct stat info {};
+    return stat(lib.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? lib : std::string();
+}
+
 // Runs the program once; false when it did not report a shown window within the time limit.
 bool runOnce(const std::string &program, const std::string &root, Sample *sample)
 {
@@ -84,6 +107,9 @@ bool runOnce(const std::string &program, const std::string &root, Sample *sample
         setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
         setenv("QT_QPA_PLATFORM", g_x11 ? "xcb" : "offscreen", 1);
         setenv("RILO_STARTUP_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
+        const std::string libDir = libFolderOf(program);
+        if (!libDir.empty())
+            setenv("LD_LIBRARY_PATH", libDir.c_str(), 1);
         const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, STDOUT_FILENO);
         dup2(devnull, STDERR_FILENO);
@@ -94,7 +120,8 @@ bool runOnce(const std::string &program, const std::string &root, Sample *sample
     std::string line;
     pollfd waitFor{fds[0], POLLIN, 0};
     const long long deadline = start + 60LL * 1000000000LL;
-    while (line.find('\n') == std::string::npos) {
+    // Everything the probe writes: until it closes its end.
+    for (;;) {
         const long long left = (deadline - monotonicNs()) / 1000000;
         if (left <= 0 || poll(&waitFor, 1, static_cast<int>(left)) <= 0)
             break;
@@ -103,11 +130,18 @@ bool runOnce(const std::string &program, const std::string &root, Sample *sample
         if (n <= 0)
             break;
         line.append(chunk, static_cast<size_t>(n));
+        // The probe ends with "end"; an older one writes its first line only.
+        const size_t first = line.find('\n');
+        if (line.find("\nend\n") != std::string::npos
+            || (first != std::string::npos && std::count(line.begin(), line.begin() + first, ' ') < 3))
+            break;
     }
     close(fds[0]);
     long long shownNs = 0;
     long cpuMs = 0;
-    const bool shown = std::sscanf(line.c_str(), "shown %lld %ld", &shownNs, &cpuMs) == 2;
+    long libraries = 0;
+    const int fields = std::sscanf(line.c_str(), "shown %lld %ld %ld", &shownNs, &cpuMs, &libraries);
+    const bool shown = fields >= 2;
     if (!shown)
         kill(pid, SIGKILL);
     // The program quits by itself once it has reported; one that does not shut down within
@@ -123,7 +157,44 @@ bool runOnce(const std::string &program, const std::string &root, Sample *sample
         return false;
     sample->wallMs = (shownNs - start) / 1e6;
     sample->cpuMs = static_cast<double>(cpuMs);
+    sample->libraries = static_cast<double>(libraries);
+    sample->paths.clear();
+    size_t at = 0;
+    while ((at = line.find("\nso ", at)) != std::string::npos) {
+        at += 4;
+        const size_t end = line.find('\n', at);
+        sample->paths.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
     return true;
+}
+
+// Defined dynamic symbols of one file (nm -D --defined-only).
+long exportedSymbols(const std::string &file)
+{
+    const std::string command = "nm -D --defined-only '" + file + "' 2>/dev/null | wc -l";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    long count = 0;
+    if (std::fscanf(pipe, "%ld", &count) != 1)
+        count = 0;
+    pclose(pipe);
+    return count;
+}
+
+// The program and the libraries of its own build folder among those it had loaded.
+void printExports(const char *name, const std::string &program, const std::vector<std::string> &paths)
+{
+    const std::string lib = libFolderOf(program);
+    long total = exportedSymbols(program);
+    int own = 0;
+    for (const std::string &path : paths) {
+        if (lib.empty() || path.compare(0, lib.size() + 1, lib + "/") != 0)
+            continue;
+        total += exportedSymbols(path);
+        ++own;
+    }
+    std::printf("%-8s exported symbols of the program and its %d own libraries loaded: %ld\n", name, own, total);
 }
 
 double median(std::vector<double> v)
@@ -135,18 +206,19 @@ double median(std::vector<double> v)
 
 struct Summary
 {
-    double wallMedian, wallMin, cpuMedian, cpuMin;
+    double wallMedian, wallMin, cpuMedian, cpuMin, libraries;
 };
 
 Summary summarize(const std::vector<Sample> &samples)
 {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, libraries;
     for (const Sample &s : samples) {
         wall.push_back(s.wallMs);
         cpu.push_back(s.cpuMs);
+        libraries.push_back(s.libraries);
     }
     return {median(wall), *std::min_element(wall.begin(), wall.end()), median(cpu),
-            *std::min_element(cpu.begin(), cpu.end())};
+            *std::min_element(cpu.begin(), cpu.end()), median(libraries)};
 }
 
 } // namespace
@@ -166,8 +238,10 @@ int main(int argc, char *argv[])
             break;
         }
     }
-    if (argc - arg != 2) {
-        std::fprintf(stderr, "usage: %s [-n runs] [-x] <client program> <empty program>\n", argv[0]);
+    const int count = argc - arg;
+    if (count != 2 && count != 3) {
+        std::fprintf(stderr, "usage: %s [-n runs] [-x] <client program> <empty program> [<earlier client>]\n",
+                     argv[0]);
         return 2;
     }
     if (g_x11 && !std::getenv("DISPLAY")) {
@@ -178,21 +252,23 @@ int main(int argc, char *argv[])
     onAlarm.sa_handler = killChild;
     sigaction(SIGALRM, &onAlarm, nullptr);
 
-    const std::string programs[2] = {argv[arg], argv[arg + 1]};
-    const char *names[2] = {"client", "empty"};
-    const std::string roots[2] = {makeHome(), makeHome()};
+    const std::vector<std::string> programs(argv + arg, argv + argc);
+    const std::vector<const char *> names = {"client", "empty", "earlier"};
+    std::vector<std::string> roots;
+    for (size_t p = 0; p < programs.size(); ++p)
+        roots.push_back(makeHome());
 
     // A first run of each, not counted: the client creates its store, both fill the caches.
-    for (int p = 0; p < 2; ++p) {
+    for (size_t p = 0; p < programs.size(); ++p) {
         Sample warm;
         if (!runOnce(programs[p], roots[p], &warm)) {
             std::fprintf(stderr, "%s (%s) did not report its first window\n", names[p], programs[p].c_str());
             return 1;
         }
     }
-    std::vector<Sample> samples[2];
+    std::vector<std::vector<Sample>> samples(programs.size());
     for (int i = 0; i < runs; ++i) {
-        for (int p = 0; p < 2; ++p) {    // alternating, so both see the same machine load
+        for (size_t p = 0; p < programs.size(); ++p) {    // alternating, so all see the same machine load
             Sample s;
             if (!runOnce(programs[p], roots[p], &s)) {
                 std::fprintf(stderr, "%s did not report its first window (run %d)\n", names[p], i + 1);
@@ -201,16 +277,26 @@ int main(int argc, char *argv[])
             samples[p].push_back(s);
         }
     }
-    const Summary client = summarize(samples[0]);
-    const Summary empty = summarize(samples[1]);
+    std::vector<Summary> summaries;
+    for (const std::vector<Sample> &list : samples)
+        summaries.push_back(summarize(list));
+    const Summary &empty = summaries[1];
     std::printf("exec to first window, %s, %d runs each (ms)\n", g_x11 ? "X11" : "offscreen", runs);
-    std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f\n", "client",
-                client.wallMedian, client.wallMin, client.cpuMedian, client.cpuMin);
-    std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f\n", "empty",
-                empty.wallMedian, empty.wallMin, empty.cpuMedian, empty.cpuMin);
-    std::printf("ratio    wall median %7.2f  min %7.2f   cpu median %7.2f  min %7.2f\n",
-                client.wallMedian / empty.wallMedian, client.wallMin / empty.wallMin,
-                client.cpuMedian / empty.cpuMedian, client.cpuMin / empty.cpuMin);
+    for (size_t p = 0; p < programs.size(); ++p) {
+        const Summary &s = summaries[p];
+        std::printf("%-8s wall median %7.1f  min %7.1f   cpu median %7.1f  min %7.1f   libraries %4.0f\n", names[p],
+                    s.wallMedian, s.wallMin, s.cpuMedian, s.cpuMin, s.libraries);
+    }
+    for (size_t p = 0; p < programs.size(); ++p) {
+        if (p == 1)
+            continue;
+        const Summary &s = summaries[p];
+        std::printf("%-8s ratio to empty: wall median %5.2f  min %5.2f   cpu median %5.2f  min %5.2f\n", names[p],
+                    s.wallMedian / empty.wallMedian, s.wallMin / empty.wallMin, s.cpuMedian / empty.cpuMedian,
+                    s.cpuMin / empty.cpuMin);
+    }
+    for (size_t p = 0; p < programs.size(); ++p)
+        printExports(names[p], programs[p], samples[p].back().paths);
     for (const std::string &root : roots)
         std::system(("rm -rf '" + root + "'").c_str());
     return 0;

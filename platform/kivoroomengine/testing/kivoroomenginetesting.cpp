@@ -1,0 +1,481 @@
+#include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
+
+#include "platform/kivoroomengine/testing/kivoroomengineinterceptortesting.h"
+
+#include "platform/kivoroomengine/kivocanvasitemmanager.h"
+#include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivomessagebuilder.h"
+#include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivotextmessagemodel.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+KivoRoomEngineTesting *g_instance = nullptr;
+
+} // namespace
+
+KivoRoomEngineTesting::KivoRoomEngineTesting() = default;
+KivoRoomEngineTesting::~KivoRoomEngineTesting() = default;
+
+KivoRoomEngineTesting *KivoRoomEngineTesting::instance()
+{
+    KivoRoomEngineInterceptorTesting::installed();
+    if (!g_instance)
+        g_instance = new KivoRoomEngineTesting();
+    return g_instance;
+}
+
+KivoRoomEngineTesting *KivoRoomEngineTesting::active() { return g_instance; }
+
+void KivoRoomEngineTesting::destroy()
+{
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+// --- replies -------------------------------------------------------------------------------
+
+void KivoRoomEngineTesting::script(const QString &operation, const KivoScriptedReply &reply)
+{
+    m_scripts.insert(operation, reply);
+}
+
+void KivoRoomEngineTesting::scriptOnce(const QString &operation, const KivoScriptedReply &reply)
+{
+    m_onceScripts[operation].append(reply);
+}
+
+void KivoRoomEngineTesting::replyError(const QString &operation, int error, const QVariant &value)
+{
+    KivoScriptedReply r;
+    r.mode = KivoScriptedReply::Error;
+    r.error = error;
+    r.value = value;
+    script(operation, r);
+}
+
+void KivoRoomEngineTesting::replyValue(const QString &operation, const QVariant &value, int error)
+{
+    KivoScriptedReply r;
+    r.mode = KivoScriptedReply::Value;
+    r.error = error;
+    r.value = value;
+    script(operation, r);
+}
+
+void KivoRoomEngineTesting::replyDelay(const QString &operation, int delayMs)
+{
+    KivoScriptedReply r;
+    r.delayMs = delayMs;
+    script(operation, r);
+}
+
+void KivoRoomEngineTesting::replyNever(const QString &operation)
+{
+    KivoScriptedReply r;
+    r.mode = KivoScriptedReply::Never;
+    script(operation, r);
+}
+
+void KivoRoomEngineTesting::refuse(const QString &operation)
+{
+    KivoScriptedReply r;
+    r.mode = KivoScriptedReply::Refuse;
+    script(operation, r);
+}
+
+void KivoRoomEngineTesting::clearScript(const QString &operation)
+{
+    m_scripts.remove(operation);
+    m_onceScripts.remove(operation);
+}
+
+void KivoRoomEngineTesting::clearScripts()
+{
+    m_scripts.clear();
+    m_onceScripts.clear();
+}
+
+KivoScriptedReply KivoRoomEngineTesting::takeScript(const QString &operation)
+{
+    auto once = m_onceScripts.find(operation);
+    if (once != m_onceScripts.end() && !once->isEmpty()) {
+        const KivoScriptedReply r = once->takeFirst();
+        if (once->isEmpty())
+            m_onceScripts.erase(once);
+        return r;
+    }
+    return m_scripts.value(operation);
+}
+
+// --- deterministic mode --------------------------------------------------------------------
+
+void KivoRoomEngineTesting::setDeterministic(bool on) { m_deterministic = on; }
+bool KivoRoomEngineTesting::isDeterministic() const { return m_deterministic; }
+
+int KivoRoomEngineTesting::pump()
+{
+    int n = 0;
+    while (!m_queue.empty()) {
+        std::function<void()> fn = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++n;
+        if (fn)
+            fn();
+    }
+    return n;
+}
+
+int KivoRoomEngineTesting::pendingCount() const { return int(m_queue.size()); }
+
+void KivoRoomEngineTesting::enqueue(std::function<void()> fn) { m_queue.push_back(std::move(fn)); }
+
+// --- journal -------------------------------------------------------------------------------
+
+void KivoRoomEngineTesting::recordCall(const QString &operation, const QVariantList &args)
+{
+    m_journal.append({operation, args});
+    emit callRecorded(operation);
+}
+
+QList<KivoEngineCall> KivoRoomEngineTesting::journal() const { return m_journal; }
+
+QList<KivoEngineCall> KivoRoomEngineTesting::calls(const QString &operation) const
+{
+    QList<KivoEngineCall> list;
+    for (const KivoEngineCall &c : m_journal)
+        if (c.operation == operation)
+            list.append(c);
+    return list;
+}
+
+int KivoRoomEngineTesting::callCount(const QString &operation) const { return calls(operation).size(); }
+
+KivoEngineCall KivoRoomEngineTesting::lastCall(const QString &operation) const
+{
+    const QList<KivoEngineCall> list = calls(operation);
+    return list.isEmpty() ? KivoEngineCall() : list.last();
+}
+
+void KivoRoomEngineTesting::clearJournal() { m_journal.clear(); }
+
+void KivoRoomEngineTesting::recordReport(const KivoEngineClientReport &report) { m_reports.append(report); }
+QList<KivoEngineClientReport> KivoRoomEngineTesting::reports() const { return m_reports; }
+
+// --- engine --------------------------------------------------------------------------------
+
+KivoRoomEngine *KivoRoomEngineTesting::engine() const { return m_engine; }
+void KivoRoomEngineTesting::setEngine(KivoRoomEngine *engine) { m_engine = engine; }
+KivoRoomManager *KivoRoomEngineTesting::roomManager() const { return m_engine ? m_engine->roomManager() : nullptr; }
+
+// --- the room to enter ---------------------------------------------------------------------
+
+void KivoRoomEngineTesting::setRoomFacts(const QVariantMap &facts)
+{
+    for (auto it = facts.begin(); it != facts.end(); ++it)
+        m_facts.insert(it.key(), it.value());
+}
+
+void KivoRoomEngineTesting::setRoomConfig(const QString &key, const QVariant &value)
+{
+    m_config.insert(key, value);
+    if (KivoRoomManager *m = roomManager())
+        if (auto room = m->currentRoom())
+            room->setConfigValue(key, value);
+}
+
+void KivoRoomEngineTesting::setRoomSwitch(const QString &name, bool on)
+{
+    m_switches.insert(name, on);
+    // In a room the switch changes at once, announced as the room would.
+    if (KivoRoomManager *m = roomManager())
+        if (auto room = m->currentRoom()) {
+            if (name == QLatin1String("support_wait"))
+                room->setSupportAttendeeWait(on);
+            else
+                room->applyRoomState({{name, on}});
+        }
+}
+void KivoRoomEngineTesting::setSelfRole(int role) { m_self.insert(QStringLiteral("role"), role); }
+void KivoRoomEngineTesting::setSelfPermissions(uint permissions) { m_self.insert(QStringLiteral("permissions"), permissions); }
+void KivoRoomEngineTesting::setSelfWaitState(uint waitState) { m_self.insert(QStringLiteral("wait_state"), waitState); }
+
+void KivoRoomEngineTesting::setSelfState(const QVariantMap &state)
+{
+    for (auto it = state.begin(); it != state.end(); ++it)
+        m_self.insert(it.key(), it.value());
+}
+
+void KivoRoomEngineTesting::setEnterExtraInfo(const QVariantMap &extraInfo) { m_extraInfo = extraInfo; }
+
+void KivoRoomEngineTesting::resetRoomTemplate()
+{
+    m_facts.clear();
+    m_config.clear();
+    m_switches.clear();
+    m_self.clear();
+    m_extraInfo.clear();
+}
+
+QVariantMap KivoRoomEngineTesting::roomFacts() const { return m_facts; }
+QVariantMap KivoRoomEngineTesting::roomConfig() const { return m_config; }
+QMap<QString, bool> KivoRoomEngineTesting::roomSwitches() const { return m_switches; }
+QVariantMap KivoRoomEngineTesting::selfState() const { return m_self; }
+QVariantMap KivoRoomEngineTesting::enterExtraInfo() const { return m_extraInfo; }
+
+// --- members -------------------------------------------------------------------------------
+
+UserModel KivoRoomEngineTesting::addMember(const QString &id, const QString &name, int role, const QVariantMap &state)
+{
+    KivoRoomManager *m = roomManager();
+    return m ? m->addMember(id, name, role, state) : UserModel();
+}
+
+bool KivoRoomEngineTesting::removeMember(const QString &id)
+{
+    KivoRoomManager *m = roomManager();
+    return m && m->removeMember(id);
+}
+
+bool KivoRoomEngineTesting::setMemberState(const QString &id, const QVariantMap &state)
+{
+    KivoRoomManager *m = roomManager();
+    const auto room = m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    const UserModel member = room ? room->queryMember(id) : UserModel();
+    if (!member)
+        return false;
+    // Another member (a host) changes this member's state.
+    member->applyByOther([m, member, state]() { m->applyMemberState(member, state); });
+    return true;
+}
+
+bool KivoRoomEngineTesting::changeRole(const QString &id, int role)
+{
+    KivoRoomManager *m = roomManager();
+    const auto room = m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (!room || !room->queryMember(id))
+        return false;
+    room->applyRole(id, role);
+    return true;
+}
+
+// --- room events ---------------------------------------------------------------------------
+
+namespace {
+
+QSharedPointer<KivoRoomModelQt> currentRoomOf(KivoRoomManager *m)
+{
+    return m ? m->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+}
+
+} // namespace
+
+void KivoRoomEngineTesting::injectDisconnect(int errorCode, bool temporaryBroken)
+{
+    if (KivoRoomManager *m = roomManager())
+        m->injectDisconnect(errorCode, temporaryBroken);
+}
+
+void KivoRoomEngineTesting::injectReconnect(int errorCode)
+{
+    if (KivoRoomManager *m = roomManager())
+        m->injectReconnect(errorCode);
+}
+
+void KivoRoomEngineTesting::injectKickout(int reason, const QString &customReason)
+{
+    if (KivoRoomManager *m = roomManager())
+        m->injectKickout(reason, customReason);
+}
+
+void KivoRoomEngineTesting::injectConferenceEnd(const QString &info)
+{
+    if (KivoRoomManager *m = roomManager())
+        m->injectConferenceEnd(info);
+}
+
+void KivoRoomEngineTesting::injectLeaveResult(int errorCode)
+{
+    if (KivoRoomManager *m = roomManager())
+        m->injectLeaveResult(errorCode);
+}
+
+void KivoRoomEngineTesting::injectWaitingRoom(bool moved)
+{
+    if (KivoRoomManager *m = roomManager())
+        m->injectWaitingRoom(moved);
+}
+
+void KivoRoomEngineTesting::injectRoomControl(const QString &key, const QVariantMap &value)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyRoomControl(key, value);
+}
+
+void KivoRoomEngineTesting::injectLayoutSync(bool syncing, int mode, const QString &speakerId,
+                                             const QString &modifyUserId)
+{
+    if (auto room = currentRoomOf(roomManager())) {
+        KivoRemoteLayoutModeState state;
+        state.syncing = syncing;
+        state.mode = mode;
+        state.speakerId = speakerId;
+        state.modifyUserId = modifyUserId;
+        room->applyLayoutSync(state);
+    }
+}
+
+void KivoRoomEngineTesting::injectAssistantNotice(const QString &userId, const QString &nickName, int type)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyAssistantNotice(userId, nickName, type);
+}
+
+void KivoRoomEngineTesting::injectLock(bool locked)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyLock(locked, true);
+}
+
+void KivoRoomEngineTesting::injectMuteAll(bool muted)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyMuteAll(muted, false);
+}
+
+void KivoRoomEngineTesting::injectCloseAllCamera()
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyCloseAllCamera(false);
+}
+
+void KivoRoomEngineTesting::injectAllowControlCamera(bool allowed)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyAllowControlCamera(allowed);
+}
+
+void KivoRoomEngineTesting::injectAllowControlMicrophone(bool allowed)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyAllowControlMicrophone(allowed);
+}
+
+void KivoRoomEngineTesting::injectAllowControlChat(bool allowed)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyAllowControlChat(allowed, true);
+}
+
+quint64 KivoRoomEngineTesting::injectModuleAdded(const QVariantMap &params, const QString &creatorId)
+{
+    return m_engine ? m_engine->sharingModuleManager()->addRemoteModule(params, creatorId) : 0;
+}
+
+bool KivoRoomEngineTesting::injectModuleRemoved(quint64 id)
+{
+    return m_engine && m_engine->sharingModuleManager()->removeRemoteModule(id);
+}
+
+bool KivoRoomEngineTesting::injectModuleChanged(quint64 id, const QString &key, const QVariant &value)
+{
+    return m_engine && m_engine->sharingModuleManager()->changeRemoteModule(id, key, value);
+}
+
+bool KivoRoomEngineTesting::injectModuleParentSize(quint64 id, const QSize &size)
+{
+    if (!m_engine || !m_engine->sharingModuleManager()->queryModule(id))
+        return false;
+    m_engine->sharingModuleManager()->setModuleParentSize(id, size);
+    return true;
+}
+
+void KivoRoomEngineTesting::injectCurrentModule(const QString &moduleId, const QString &userId,
+                                                const QString &userName)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applyCurrentSharingModule(moduleId, userId, userName);
+}
+
+void KivoRoomEngineTesting::injectSharingState(bool sharing)
+{
+    if (auto room = currentRoomOf(roomManager()))
+        room->applySharingState(sharing, true);
+}
+
+void KivoRoomEngineTesting::injectChat(const QString &userId, const QString &userName, const QString &text)
+{
+    if (m_engine)
+        m_engine->messageInterface()->deliver(userId, userName, text);
+}
+
+void KivoRoomEngineTesting::injectMessage(const MessageModel &message)
+{
+    if (m_engine)
+        m_engine->messageInterface()->deliverMessage(message);
+}
+
+MessageModel KivoRoomEngineTesting::injectSystemNotice(int code, const QString &content)
+{
+    auto message = KivoMessageBuilder::create(KivoMessageTypeText);
+    message->setCategory(KivoMessageCategorySystem);
+    message->setStatus(eMessageSent);
+    const QJsonObject notice{{QStringLiteral("code"), code}, {QStringLiteral("content"), content}};
+    message.staticCast<KivoTextMessageModel>()->setText(
+        QString::fromUtf8(QJsonDocument(notice).toJson(QJsonDocument::Compact)));
+    injectMessage(message);
+    return message;
+}
+
+void KivoRoomEngineTesting::seedHistory(const QString &userId, const QString &userName, const QStringList &texts)
+{
+    if (m_engine)
+        m_engine->messageInterface()->storeEarlier(userId, userName, texts);
+}
+
+void KivoRoomEngineTesting::injectMoreMessages(qulonglong minId, qulonglong maxId)
+{
+    if (m_engine)
+        m_engine->messageInterface()->announceMoreMessages(minId, maxId);
+}
+
+void KivoRoomEngineTesting::injectCustomCommand(const QString &fromUserId, const QString &fromUserName,
+                                                const QString &content)
+{
+    if (m_engine)
+        m_engine->customCommandInterface()->deliver(fromUserId, fromUserName, content);
+}
+
+QList<QVariantMap> KivoRoomEngineTesting::canvasItems(const QString &canvasName) const
+{
+    KivoRoomManager *manager = roomManager();
+    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    return room ? KivoCanvasItemManager::roomItems(room->id(), canvasName) : QList<QVariantMap>();
+}
+
+bool KivoRoomEngineTesting::seedCanvasItems(const QString &canvasName, const QList<QVariantMap> &items)
+{
+    KivoRoomManager *manager = roomManager();
+    const auto room = manager ? manager->currentRoom() : QSharedPointer<KivoRoomModelQt>();
+    if (!room)
+        return false;
+    KivoCanvasItemManager::setRoomItems(room->id(), canvasName, items);
+    return true;
+}
+
+bool KivoRoomEngineTesting::injectCanvasItems(const QString &canvasName, const QList<QVariantMap> &items)
+{
+    KivoRoomManager *manager = roomManager();
+    if (!m_engine || !manager || !manager->currentRoom())
+        return false;
+    m_engine->canvasItemManager()->applyOthersItems(canvasName, items);
+    return true;
+}

@@ -1,0 +1,194 @@
+#include "room/kivomeetingcreators.h"
+
+#include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivodocumentservice.h"
+#include "platform/kivoroomengine/kivoroomengine.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivouserinterface.h"
+#include "room/kivorenderhelper.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
+#include "services/kivoaccountservice.h"
+#include "services/kivoappmiscservice.h"
+#include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
+#include "services/kivoroomservice.h"
+#include "services/kivoservicecreators.h"
+#include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingsmodel.h"
+#include "video/kivovideosourcefactory.h"
+
+namespace {
+
+void createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
+{
+    if (!parts->loginHandler) {
+        parts->loginHandler = new KivoRoomLoginHandler(owner);
+        KivoMeetingCreators::connectLoginHandler(owner->roomEngine()->roomManager(), parts->loginHandler);
+    }
+
+    if (!parts->coursewareFactory)
+        parts->coursewareFactory = new KivoCoursewareFactory(owner);
+
+    if (!parts->videoSourceFactory)
+        parts->videoSourceFactory = new KivoVideoSourceFactory(owner);
+
+    KivoRoomLoginHandler *login = parts->loginHandler;
+    if (!parts->roomControllerManager) {
+        parts->roomControllerManager = new KivoRoomControllerManager(owner);
+        KivoRoomControllerManager *manager = parts->roomControllerManager;
+        QObject::connect(login, &KivoRoomLoginHandler::loginSucceed, manager,
+                         &KivoRoomControllerManager::onRoomLoginSucceed);
+        QObject::connect(login, &KivoRoomLoginHandler::loginFailed, manager, &KivoRoomControllerManager::onRoomLoginFailed);
+        QObject::connect(login, &KivoRoomLoginHandler::willLogout, manager, &KivoRoomControllerManager::onRoomWillLogout);
+        QObject::connect(login, &KivoRoomLoginHandler::networkBroken, manager,
+                         &KivoRoomControllerManager::onRoomNetworkBroken);
+        QObject::connect(login, &KivoRoomLoginHandler::reconnect, manager, &KivoRoomControllerManager::onRoomReconnect);
+        QObject::connect(login, &KivoRoomLoginHandler::disconnect, manager, &KivoRoomControllerManager::onRoomDisconnect);
+        QObject::connect(login, &KivoRoomLoginHandler::kickout, manager, &KivoRoomControllerManager::onRoomKickout);
+        QObject::connect(login, &KivoRoomLoginHandler::conferenceEndding, manager,
+                         &KivoRoomControllerManager::onRoomConferenceEnd);
+        QObject::connect(manager, &KivoRoomControllerManager::neededRegisterVideoParams, parts->videoSourceFactory,
+                         &KivoVideoSourceFactory::onNeededRegisterSelfVideoParams);
+    }
+
+    if (!parts->roomWindowManager) {
+        parts->roomWindowManager = new KivoRoomWindowManager(owner);
+        parts->roomWindowManager->initialize(true);
+        KivoRoomWindowManager *windows = parts->roomWindowManager;
+        KivoRoomControllerManager *controllers = parts->roomControllerManager;
+        QObject::connect(controllers, &KivoRoomControllerManager::preLoad, windows, &KivoRoomWindowManager::onPreLoad);
+        QObject::connect(controllers, &KivoRoomControllerManager::postLoad, windows, &KivoRoomWindowManager::onPostLoad);
+        QObject::connect(controllers, &KivoRoomControllerManager::preUnload, windows,
+                         &KivoRoomWindowManager::onPreUnload);
+        QObject::connect(controllers, &KivoRoomControllerManager::postUnload, windows,
+                         &KivoRoomWindowManager::onPostUnload);
+        QObject::connect(login, &KivoRoomLoginHandler::networkBroken, windows,
+                         &KivoRoomWindowManager::onRoomNetworkBroken);
+        QObject::connect(login, &KivoRoomLoginHandler::reconnect, windows, &KivoRoomWindowManager::onRoomReconnect);
+    }
+}
+
+void releaseRoomWindows(KivoRoomParts *parts)
+{
+    if (parts->loginHandler)
+        parts->loginHandler->logout();
+    if (parts->roomWindowManager)
+        parts->roomWindowManager->uninitialize();
+
+    delete parts->roomControllerManager;
+    parts->roomControllerManager = nullptr;
+    delete parts->roomWindowManager;
+    parts->roomWindowManager = nullptr;
+    delete parts->loginHandler;
+    parts->loginHandler = nullptr;
+}
+
+void releaseRoomFactories(KivoRoomParts *parts)
+{
+    if (parts->coursewareFactory) {
+        parts->coursewareFactory->uninitialize();
+        delete parts->coursewareFactory;
+        parts->coursewareFactory = nullptr;
+    }
+    if (parts->videoSourceFactory) {
+        parts->videoSourceFactory->uninitialize();
+        delete parts->videoSourceFactory;
+        parts->videoSourceFactory = nullptr;
+    }
+}
+
+void followRoom(KivoCoreService *core)
+{
+    KivoRoomService *room = core->roomService();
+    KivoRoomLoginHandler *loginHandler = room->loginHandler();
+    if (KivoDocumentService *documents = core->documentService()) {
+        // The document service follows the own permissions in the room engine.
+        if (KivoRoomEngine *engine = room->roomEngine()) {
+            QObject::connect(engine->userInterface(), &KivoUserInterface::selfPermissionsChanged, documents,
+                             &KivoDocumentService::onSelfPermissionsChanged);
+        }
+        if (loginHandler) {
+            QObject::connect(loginHandler, &KivoRoomLoginHandler::willLogout, core, [core] {
+                if (core->documentService() && core->accountService())
+                    core->documentService()->reset();
+            });
+        }
+    }
+
+    KivoAppMiscService *misc = core->appMiscService();
+    KivoPreference *preference = misc ? misc->preference() : nullptr;
+    KivoRoomControllerManager *manager = room->roomControllerManager();
+    if (preference && manager) {
+        QObject::connect(preference, &KivoPreference::updated, manager, &KivoRoomControllerManager::onPreferenceUpdated,
+                         Qt::QueuedConnection);
+    }
+}
+
+} // namespace
+
+void KivoMeetingCreators::connectLoginHandler(KivoRoomManager *manager, KivoRoomLoginHandler *handler)
+{
+    QObject::connect(manager, &KivoRoomManager::enterResult, handler, &KivoRoomLoginHandler::onLogin);
+    QObject::connect(manager, &KivoRoomManager::leaveResult, handler, &KivoRoomLoginHandler::onLogout);
+    QObject::connect(manager, &KivoRoomManager::disconnect, handler, &KivoRoomLoginHandler::onDisconnect);
+    QObject::connect(manager, &KivoRoomManager::reconnect, handler, &KivoRoomLoginHandler::onReconnect);
+    QObject::connect(manager, &KivoRoomManager::kickout, handler, &KivoRoomLoginHandler::onKickout);
+    QObject::connect(manager, &KivoRoomManager::conferenceEnd, handler, &KivoRoomLoginHandler::onConferenceEndding);
+}
+
+void KivoMeetingCreators::install()
+{
+    KivoServiceCreators &creators = kivoServiceCreators();
+    if (creators.createRoomParts)
+        return;
+
+    creators.renderHelper = [] { return new KivoRenderHelper(nullptr); };
+    creators.deleteRenderHelper = [](KivoRenderHelper *helper) { delete helper; };
+    creators.settingsController = [](KivoAppMiscService *owner) { return new KivoSettingsController(owner); };
+    creators.deleteSettingsController = [](KivoSettingsController *controller) {
+        controller->uninitialize();
+        delete controller;
+    };
+
+    creators.languageChinese = [] {
+        const KivoSettingsModel *settings = kivoSettingsModel();
+        return settings && settings->isLanguageChinese();
+    };
+    creators.languageChineseVariant = [] {
+        const KivoSettingsModel *settings = kivoSettingsModel();
+        return settings && settings->isLanguageChineseVariant();
+    };
+    creators.advertisementsId = [](const QString &bannerKey) {
+        const KivoSettingsModel *settings = kivoSettingsModel();
+        return settings ? settings->advertisementsId(bannerKey) : -1;
+    };
+    creators.advertisementsTimeStamp = [](const QString &closeGroup) -> quint64 {
+        const KivoSettingsModel *settings = kivoSettingsModel();
+        return settings ? settings->advertisementsTimeStamp(closeGroup) : 0;
+    };
+
+    creators.createRoomParts = createRoomParts;
+    creators.releaseRoomWindows = releaseRoomWindows;
+    creators.releaseRoomFactories = releaseRoomFactories;
+    creators.roomLoggedIn = [](const KivoRoomParts &parts) {
+        return parts.loginHandler && parts.loginHandler->isLoggedIn();
+    };
+    creators.followRoom = followRoom;
+
+    creators.documentService = [](KivoCoreService *) {
+        auto *documents = new KivoDocumentService(nullptr);
+        documents->setCustomUploadTarget(KivoCoreService::documentUploadTarget());
+        return documents;
+    };
+    creators.deleteDocumentService = [](KivoDocumentService *documents) { delete documents; };
+}
+
+// The meeting layer's parts are there as soon as its library is.
+namespace {
+const struct KivoMeetingCreatorsAtLoad
+{
+    KivoMeetingCreatorsAtLoad() { KivoMeetingCreators::install(); }
+} kivoMeetingCreatorsAtLoad;
+} // namespace

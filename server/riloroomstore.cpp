@@ -1,0 +1,225 @@
+#include "server/riloroomstore.h"
+
+#include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivolog.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QSqlError>
+
+namespace {
+
+const char kModule[] = "RiloServer";
+
+QString text(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject object(const QVariant &v)
+{
+    return QJsonDocument::fromJson(v.toString().toUtf8()).object();
+}
+
+bool run(const QString &sql, const QVariantList &values)
+{
+    return KivoLocalBackend::exec(sql, values);
+}
+
+// One transaction on this thread's store connection: committed when `write` succeeds, else
+// rolled back.
+template <class Write>
+bool inTransaction(const QString &roomId, const char *what, Write write)
+{
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (!db.isOpen() || !db.transaction()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store cannot be written (%s): %s", qUtf8Printable(roomId),
+                       what, qUtf8Printable(db.lastError().text()));
+        return false;
+    }
+    if (write() && db.commit())
+        return true;
+    const QString why = db.lastError().text();
+    db.rollback();
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store cannot be written (%s): %s", qUtf8Printable(roomId), what,
+                   qUtf8Printable(why));
+    return false;
+}
+
+} // namespace
+
+bool RiloRoomStore::forgetRows(const QString &roomId)
+{
+    return run(QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ?"), {roomId})
+           && run(QStringLiteral("DELETE FROM running_modules WHERE room_id = ?"), {roomId})
+           && run(QStringLiteral("DELETE FROM running_chat WHERE room_id = ?"), {roomId})
+           && run(QStringLiteral("DELETE FROM running_members WHERE room_id = ?"), {roomId})
+           && run(QStringLiteral("DELETE FROM running_rooms WHERE id = ?"), {roomId});
+}
+
+bool RiloRoomStore::forget(const QString &roomId)
+{
+    return inTransaction(roomId, "forget", [&] { return forgetRows(roomId); });
+}
+
+bool RiloRoomStore::writeRoom(const RiloRoom &room)
+{
+    return run(QStringLiteral("INSERT INTO running_rooms (id, host_id, waiting_room, controls, sharing, seq, next_message_id,"
+                              " updated_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (id) DO UPDATE SET"
+                              " controls = excluded.controls, sharing = excluded.sharing, seq = excluded.seq,"
+                              " next_message_id = excluded.next_message_id, updated_ms = excluded.updated_ms"),
+               {room.id(), room.hostId(), room.waitingRoom() ? 1 : 0, text(room.controls()), text(room.sharing().state()),
+                room.lastSeq(), room.nextMessageId(), QDateTime::currentMSecsSinceEpoch()});
+}
+
+bool RiloRoomStore::writeMember(const RiloRoom &room, quint32 member, qint64 entry)
+{
+    const RiloRoom::Member *m = room.member(member);
+    if (!m)
+        return run(QStringLiteral("DELETE FROM running_members WHERE room_id = ? AND member_id = ?"), {room.id(), member});
+    // A member keeps its place in the order of entry when its state changes.
+    return run(QStringLiteral("INSERT INTO running_members (room_id, member_id, entry, body) VALUES (?, ?, ?, ?)"
+                              " ON CONFLICT (room_id, member_id) DO UPDATE SET body = excluded.body"),
+               {room.id(), member, entry, text(RiloRoom::memberJson(*m))});
+}
+
+bool RiloRoomStore::writeModule(const RiloRoom &room, quint64 module)
+{
+    const QJsonObject record = room.sharing().moduleRecord(module);
+    if (record.isEmpty())
+        return run(QStringLiteral("DELETE FROM running_modules WHERE room_id = ? AND id = ?"), {room.id(), module});
+    return run(QStringLiteral("INSERT INTO running_modules (room_id, id, body) VALUES (?, ?, ?)"
+                              " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
+               {room.id(), module, text(record)});
+}
+
+bool RiloRoomStore::writeEvent(const RiloRoom &room, const QJsonObject &event)
+{
+    const QString kind = event.value(QStringLiteral("event")).toString();
+    const qint64 seq = qint64(event.value(QStringLiteral("seq")).toDouble());
+    const QString id = room.id();
+    if (kind == QLatin1String("member_joined"))
+        return writeMember(room, event.value(QStringLiteral("member")).toObject().value(QStringLiteral("id")).toString().toUInt(), seq);
+    if (kind == QLatin1String("member_state") || kind == QLatin1String("member_left"))
+        return writeMember(room, event.value(QStringLiteral("user")).toString().toUInt(), seq);
+    if (kind == QLatin1String("chat")) {
+        const QJsonObject line = event.value(QStringLiteral("message")).toObject();
+        const qint64 lineId = qint64(line.value(QStringLiteral("id")).toDouble());
+        // The room keeps the latest lines only; so does the store.
+        return run(QStringLiteral("INSERT INTO running_chat (room_id, id, body) VALUES (?, ?, ?)"
+                                  " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
+                   {id, lineId, text(line)})
+               && run(QStringLiteral("DELETE FROM running_chat WHERE room_id = ? AND id <= ?"),
+                      {id, lineId - RiloRoom::kMaxHistory});
+    }
+    if (kind == QLatin1String("module_added"))
+        return writeModule(room, quint64(event.value(QStringLiteral("module")).toObject().value(QStringLiteral("module_id")).toDouble()));
+    if (kind == QLatin1String("module_changed") || kind == QLatin1String("module_removed"))
+        return writeModule(room, event.value(QStringLiteral("id")).toString().toULongLong());
+    if (kind == QLatin1String("canvas")) {
+        const QString canvas = event.value(QStringLiteral("canvas")).toString();
+        const QString op = event.value(QStringLiteral("op")).toString();
+        if (op == QLatin1String("clear"))
+            return run(QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ? AND canvas = ?"), {id, canvas});
+        if (op == QLatin1String("remove"))
+            return run(QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ? AND canvas = ? AND item_id = ?"),
+                       {id, canvas, event.value(QStringLiteral("id")).toString()});
+        const QJsonObject item = event.value(QStringLiteral("item")).toObject();
+        // An item drawn again in its place keeps its place in the drawing order.
+        return run(QStringLiteral("INSERT INTO running_canvas_items (room_id, canvas, item_id, entry, body) VALUES (?, ?, ?, ?, ?)"
+                                  " ON CONFLICT (room_id, canvas, item_id) DO UPDATE SET body = excluded.body"),
+                   {id, canvas, item.value(QStringLiteral("id")).toString(), seq, text(item)});
+    }
+    // The rest (controls, current module, sharing, layout) is in the room's own record; commands
+    // and removals to one member change nothing kept.
+    return true;
+}
+
+bool RiloRoomStore::record(const RiloRoom &room, const QList<RiloRoom::Event> &events)
+{
+    if (room.isEmpty())
+        return forget(room.id());
+    return inTransaction(room.id(), "record", [&] {
+        if (!writeRoom(room))
+            return false;
+        for (const RiloRoom::Event &e : events) {
+            if (!writeEvent(room, e.body))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool RiloRoomStore::save(const RiloRoom &room)
+{
+    if (room.isEmpty())
+        return forget(room.id());
+    const RiloRoom::Saved s = room.saved();
+    return inTransaction(room.id(), "save", [&] {
+        if (!forgetRows(s.id) || !writeRoom(room))
+            return false;
+        qint64 entry = 0;
+        for (const QJsonValue &m : s.members) {
+            if (!run(QStringLiteral("INSERT INTO running_members (room_id, member_id, entry, body) VALUES (?, ?, ?, ?)"),
+                     {s.id, m.toObject().value(QStringLiteral("id")).toString().toUInt(), ++entry, text(m.toObject())}))
+                return false;
+        }
+        for (const QJsonValue &line : s.chat) {
+            if (!run(QStringLiteral("INSERT INTO running_chat (room_id, id, body) VALUES (?, ?, ?)"),
+                     {s.id, qint64(line.toObject().value(QStringLiteral("id")).toDouble()), text(line.toObject())}))
+                return false;
+        }
+        for (const QJsonValue &record : s.modules) {
+            const QJsonObject r = record.toObject();
+            if (!run(QStringLiteral("INSERT INTO running_modules (room_id, id, body) VALUES (?, ?, ?)"),
+                     {s.id, qint64(r.value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id")).toDouble()),
+                      text(r)}))
+                return false;
+        }
+        for (auto it = s.canvases.cbegin(); it != s.canvases.cend(); ++it) {
+            entry = 0;
+            for (const QJsonValue &item : it.value()) {
+                if (!run(QStringLiteral("INSERT INTO running_canvas_items (room_id, canvas, item_id, entry, body)"
+                                        " VALUES (?, ?, ?, ?, ?)"),
+                         {s.id, it.key(), item.toObject().value(QStringLiteral("id")).toString(), ++entry,
+                          text(item.toObject())}))
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)
+{
+    QList<RiloRoom::Saved> rooms;
+    QList<QVariantMap> roomRows;
+    const bool read = KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms ORDER BY id"), {}, &roomRows);
+    if (ok)
+        *ok = read;
+    for (const QVariantMap &row : qAsConst(roomRows)) {
+        RiloRoom::Saved s;
+        s.id = row.value(QStringLiteral("id")).toString();
+        s.hostId = row.value(QStringLiteral("host_id")).toUInt();
+        s.waitingRoom = row.value(QStringLiteral("waiting_room")).toInt() != 0;
+        s.controls = object(row.value(QStringLiteral("controls")));
+        s.sharing = object(row.value(QStringLiteral("sharing")));
+        s.seq = row.value(QStringLiteral("seq")).toLongLong();
+        s.nextMessageId = row.value(QStringLiteral("next_message_id")).toLongLong();
+        const QVariantList key{s.id};
+        for (const QVariantMap &m : KivoLocalBackend::rows(
+                 QStringLiteral("SELECT body FROM running_members WHERE room_id = ? ORDER BY entry, member_id"), key))
+            s.members.append(object(m.value(QStringLiteral("body"))));
+        for (const QVariantMap &c : KivoLocalBackend::rows(
+                 QStringLiteral("SELECT body FROM running_chat WHERE room_id = ? ORDER BY id"), key))
+            s.chat.append(object(c.value(QStringLiteral("body"))));
+        for (const QVariantMap &m : KivoLocalBackend::rows(
+                 QStringLiteral("SELECT body FROM running_modules WHERE room_id = ? ORDER BY id"), key))
+            s.modules.append(object(m.value(QStringLiteral("body"))));
+        for (const QVariantMap &i : KivoLocalBackend::rows(
+                 QStringLiteral("SELECT canvas, body FROM running_canvas_items WHERE room_id = ? ORDER BY canvas, entry, item_id"), key))
+            s.canvases[i.value(QStringLiteral("canvas")).toString()].append(object(i.value(QStringLiteral("body"))));
+        rooms.append(s);
+    }
+    return rooms;
+}

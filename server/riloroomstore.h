@@ -1,0 +1,37 @@
+#pragma once
+// The running meetings of rilo-server in its store (the SQLite file, or the PostgreSQL database
+// the store is kept in), so that a server that stops, however it stops, takes them up again
+// when it starts. The room service records each change of a room before it answers the
+// intent and before the members hear of it: what a member was told has happened is in the
+// store. One change of a room is one transaction, written from the events of the change (a
+// member entering, leaving or changing state, the controls, a chat line, a sharing module, the
+// current module, the sharing state, the layout, a canvas item drawn, taken back or cleared)
+// and the room as it is now; a room that ended or is empty is taken out. A change that cannot
+// be written is logged as an error; the meeting goes on, and the room service writes the whole
+// room afresh with its next change or after a pause, whichever comes first.
+// The store connection is the calling thread's (KivoLocalBackend); the store must be open.
+
+#include "server/riloroom.h"
+
+#include <QList>
+#include <QString>
+
+class RiloRoomStore
+{
+public:
+    // Writes one change of the room: the room's own record and what the events changed.
+    bool record(const RiloRoom &room, const QList<RiloRoom::Event> &events);
+    // Writes the whole room afresh (replacing whatever the store has of it).
+    bool save(const RiloRoom &room);
+    // Takes the room out of the store.
+    bool forget(const QString &roomId);
+    // Every room the store keeps; *ok false when the store could not be read.
+    QList<RiloRoom::Saved> load(bool *ok = nullptr);
+
+private:
+    bool forgetRows(const QString &roomId);
+    bool writeRoom(const RiloRoom &room);
+    bool writeMember(const RiloRoom &room, quint32 member, qint64 entry);
+    bool writeModule(const RiloRoom &room, quint64 module);
+    bool writeEvent(const RiloRoom &room, const QJsonObject &event);
+};

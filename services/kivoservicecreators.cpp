@@ -1,0 +1,7 @@
+#include "services/kivoservicecreators.h"
+
+KivoServiceCreators &kivoServiceCreators()
+{
+    static KivoServiceCreators creators;
+    return creators;
+}

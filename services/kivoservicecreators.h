@@ -1,0 +1,81 @@
+#pragma once
+// The parts the services own that belong to the layers above them. The services create, wire and
+// take down these parts through the creators below and know their classes by name only: each
+// upper library fills its own creators when it is loaded (KivoMeetingCreators for the meeting
+// layer, KivoHomeCreators for the home layer), and the program installs both at start. A creator
+// left empty leaves its part out (a test of the services alone has no room window manager), and
+// a read left empty answers as if nothing were stored.
+
+#include <QtGlobal>
+
+#include <functional>
+
+class KivoAccountControllerManager;
+class KivoAccountService;
+class KivoAppMiscService;
+class KivoCoreService;
+class KivoCoursewareFactory;
+class KivoDocumentService;
+class KivoRenderHelper;
+class KivoRoomControllerManager;
+class KivoRoomLoginHandler;
+class KivoRoomService;
+class KivoRoomWindowManager;
+class KivoSettingsController;
+class KivoVideoSourceFactory;
+class QString;
+
+// The room service's parts, created when the room service initialises and taken down in order
+// when it uninitialises.
+struct KivoRoomParts
+{
+    KivoRoomLoginHandler *loginHandler = nullptr;
+    KivoCoursewareFactory *coursewareFactory = nullptr;
+    KivoVideoSourceFactory *videoSourceFactory = nullptr;
+    KivoRoomWindowManager *roomWindowManager = nullptr;
+    KivoRoomControllerManager *roomControllerManager = nullptr;
+};
+
+struct KivoServiceCreators
+{
+    // Home layer: the account-bound controllers' manager of the account service, told about
+    // sign-in answers, sign-outs and preference updates, deleted with the service.
+    std::function<KivoAccountControllerManager *(KivoAccountService *owner)> accountControllerManager;
+    std::function<void(KivoAccountControllerManager *)> deleteAccountControllerManager;
+    std::function<bool(const KivoAccountControllerManager *)> accountSignedIn;
+    std::function<void(KivoAccountControllerManager *, int errorCode)> accountLoginAnswered;
+    std::function<void(KivoAccountControllerManager *)> accountWillLogout;
+    std::function<void(KivoAccountControllerManager *)> accountLoggedOut;
+    std::function<void(KivoCoreService *)> followPreferenceWithAccountControllers;
+
+    // Meeting layer: the render-refresh timer and the settings controller of the app-misc service.
+    std::function<KivoRenderHelper *()> renderHelper;
+    std::function<void(KivoRenderHelper *)> deleteRenderHelper;
+    std::function<KivoSettingsController *(KivoAppMiscService *owner)> settingsController;
+    // Uninitialises and deletes it.
+    std::function<void(KivoSettingsController *)> deleteSettingsController;
+
+    // Meeting layer: reads of the settings store.
+    std::function<bool()> languageChinese;
+    std::function<bool()> languageChineseVariant;
+    std::function<int(const QString &bannerKey)> advertisementsId;
+    std::function<quint64(const QString &closeGroup)> advertisementsTimeStamp;
+
+    // Meeting layer: the room service's parts. createRoomParts creates those still missing and
+    // wires them; releaseRoomWindows leaves the room and deletes the controller manager, the
+    // window manager and the login handler; releaseRoomFactories uninitialises and deletes the
+    // courseware and video source factories.
+    std::function<void(KivoRoomService *owner, KivoRoomParts *parts)> createRoomParts;
+    std::function<void(KivoRoomParts *parts)> releaseRoomWindows;
+    std::function<void(KivoRoomParts *parts)> releaseRoomFactories;
+    std::function<bool(const KivoRoomParts &parts)> roomLoggedIn;
+    // Connects the room controllers to preference updates and the document service to the room.
+    std::function<void(KivoCoreService *)> followRoom;
+
+    // Meeting layer: the document service of the core service locator.
+    std::function<KivoDocumentService *(KivoCoreService *core)> documentService;
+    std::function<void(KivoDocumentService *)> deleteDocumentService;
+};
+
+// The one table of the program.
+KivoServiceCreators &kivoServiceCreators();

@@ -1,0 +1,299 @@
+// Running meetings kept in the store: a room with roles, device states, controls, chat, a
+// whiteboard module with its page, the current module, the layout and a drawing is written as
+// it changes; a room service started anew on the same store (as a server that was killed and
+// started again) takes it up exactly as it was, a member that joins again gets the same
+// snapshot without anyone seeing it enter, the members that do not come back leave as lost
+// after the grace time, a meeting that ended meanwhile is not taken up, and an ended room
+// leaves the store. With real sockets on 127.0.0.1: a member whose connection goes silent
+// (the network between gone, no close) is taken for gone by the keep-alive and leaves. A change
+// the store refuses is logged, the meeting goes on, and the room is written once the store
+// takes it again.
+#include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloroom.h"
+#include "server/riloroomservice.h"
+#include "server/riloroomstore.h"
+#include "server/riloserver.h"
+#include "server/riloserverconnection.h"
+#include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivotestrelay.h"
+#include "tests/support/kivotestwireclient.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 kHost = 1;
+constexpr quint32 kAssistant = 2;
+constexpr quint32 kAttendee = 3;
+
+// One member's client: the session "member-N" is member N's.
+class Member : public KivoTestWireClient
+{
+public:
+    explicit Member(quint32 id)
+        : m_id(id)
+    {
+    }
+    bool enter(const QUrl &url, const QString &room = QStringLiteral("m1"))
+    {
+        return !connectTo(url, QStringLiteral("member-%1").arg(m_id)).isEmpty() && code(QStringLiteral("room_join"), {QVariantMap{{"room", room}}}) == 0;
+    }
+    int act(const QString &call, const QVariantMap &fields = QVariantMap()) { return code(call, {fields}); }
+    QJsonObject snapshot(const QString &room = QStringLiteral("m1"))
+    {
+        return call(QStringLiteral("room_join"), {QVariantMap{{"room", room}}}).value(QStringLiteral("record")).toObject();
+    }
+    QStringList eventKinds() const
+    {
+        QStringList kinds;
+        for (const QJsonObject &e : pushes(QStringLiteral("room")))
+            kinds << e.value(QStringLiteral("event")).toString();
+        return kinds;
+    }
+
+private:
+    quint32 m_id;
+};
+
+// Everything of a saved room as one JSON text, for comparing two of them.
+QByteArray text(const RiloRoom::Saved &s)
+{
+    QJsonObject canvases;
+    for (auto it = s.canvases.cbegin(); it != s.canvases.cend(); ++it)
+        canvases.insert(it.key(), it.value());
+    const QJsonObject o{{"id", s.id},       {"host", double(s.hostId)}, {"waiting", s.waitingRoom},
+                        {"members", s.members}, {"controls", s.controls}, {"chat", s.chat},
+                        {"seq", double(s.seq)}, {"next", double(s.nextMessageId)}, {"sharing", s.sharing},
+                        {"modules", s.modules}, {"canvases", canvases}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestRiloRoomStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void theMeetingComesBackFromTheStore();
+    void aSilentConnectionIsTakenForGone();
+    void aMemberComingBackNeedsNoPasswordAgain();
+    void aChangeTheStoreRefusedIsWrittenLater();
+
+private:
+    QTemporaryDir m_dir;
+    RiloRoomStore m_store;
+    std::unique_ptr<RiloServer> m_server;
+    std::unique_ptr<RiloRoomService> m_rooms;
+    QSet<QString> m_over; // meetings that have ended
+    // A server and its room service on the store, as a server starts.
+    bool startServer();
+};
+
+void TestRiloRoomStore::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(KivoLocalBackend::open(m_dir.filePath(QStringLiteral("store"))));
+}
+
+void TestRiloRoomStore::cleanup()
+{
+    m_rooms.reset();
+    m_server.reset();
+}
+
+bool TestRiloRoomStore::startServer()
+{
+    m_rooms.reset();
+    m_server.reset();
+    RiloServerConfig config;
+    config.address = QHostAddress(QHostAddress::LocalHost);
+    config.port = 0;
+    config.requestsPerSecond = 500;
+    config.requestBurst = 1000;
+    m_server = std::make_unique<RiloServer>(config);
+    m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
+        m_server->reply(c, id, KivoAppDCAnswer());
+    });
+    m_server->setResumer([](RiloServerConnection *c, const QByteArray &token) {
+        c->memberId = token.startsWith("member-") ? token.mid(7).toUInt() : 0;
+        return c->memberId != 0;
+    });
+    m_rooms = std::make_unique<RiloRoomService>(m_server.get());
+    m_rooms->setMeetingLookup([this](const QString &meeting, RiloRoomService::Meeting *out) {
+        out->id = meeting;
+        out->hostId = kHost;
+        out->over = m_over.contains(meeting);
+        // "mp" has a password; member 4 was not invited.
+        if (meeting == QLatin1String("mp"))
+            out->password = QStringLiteral("s3cret");
+        return meeting.startsWith(QLatin1Char('m'));
+    });
+    m_rooms->setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
+    m_rooms->setStore(&m_store);
+    m_rooms->restoreRooms();
+    QString error;
+    return m_server->start(&error);
+}
+
+void TestRiloRoomStore::theMeetingComesBackFromTheStore()
+{
+    QVERIFY(startServer());
+    auto host = std::make_unique<Member>(kHost);
+    auto assistant = std::make_unique<Member>(kAssistant);
+    auto attendee = std::make_unique<Member>(kAttendee);
+    QVERIFY(host->enter(m_server->url()) && assistant->enter(m_server->url()) && attendee->enter(m_server->url()));
+    // A second meeting that will have ended by the time the server is back.
+    Member other(kAttendee + 10);
+    QVERIFY(other.enter(m_server->url(), QStringLiteral("m2")));
+
+    // The meeting as it runs.
+    QCOMPARE(host->act(QStringLiteral("room_assistant"), {{"user", "2"}, {"set", true}}), 0);
+    QCOMPARE(attendee->act(QStringLiteral("room_mute"), {{"user", "3"}, {"mute", false}}), 0);
+    QCOMPARE(assistant->act(QStringLiteral("room_mute"), {{"user", "3"}, {"mute", true}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_video"), {{"user", "1"}, {"enable", true}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_permissions"), {{"user", "3"}, {"permissions", 5}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_control"), {{"key", "allow_control_camera"}, {"value", false}}), 0);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(attendee->act(QStringLiteral("room_chat"), {{"text", QStringLiteral("line %1").arg(i)}}), 0);
+    const QJsonObject made = host->call(QStringLiteral("room_module_create"),
+                                        {QVariantMap{{"params", QVariantMap{{"module_type", 1002}, {"module_sub_type", 10},
+                                                                             {"module_title", "Canvas_1"}}},
+                                                     {"delete_flag", 1}}});
+    const QString module = QString::number(made.value("record").toObject().value("module_id").toDouble());
+    QCOMPARE(host->act(QStringLiteral("room_module_set"), {{"id", module}, {"key", "module_reserved"}, {"value", 4}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_module_current"), {{"id", module}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_layout"), {{"syncing", true}, {"mode", 2}, {"speaker", "1"}}), 0);
+    // A module of the attendee's own, removed again: its id is never given twice.
+    const QJsonObject gone = attendee->call(QStringLiteral("room_module_create"),
+                                            {QVariantMap{{"params", QVariantMap{{"module_type", 1001}, {"module_sub_type", 1}}}}});
+    QCOMPARE(attendee->act(QStringLiteral("room_module_destroy"), {{"id", gone.value("record").toObject().value("module_id").toDouble()}}), 0);
+    for (const char *id : {"s1", "s2", "s3"})
+        QCOMPARE(attendee->act(QStringLiteral("room_canvas_put"), {{"canvas", "c"}, {"item", QVariantMap{{"id", id}, {"x", 1}}}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_canvas_remove"), {{"canvas", "c"}, {"id", "s2"}}), 0);
+    // Drawn again in its place: it keeps its place in the order.
+    QCOMPARE(host->act(QStringLiteral("room_canvas_put"), {{"canvas", "c"}, {"item", QVariantMap{{"id", "s1"}, {"x", 2}}}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_canvas_put"), {{"canvas", "d"}, {"item", QVariantMap{{"id", "t1"}}}}), 0);
+    QCOMPARE(host->act(QStringLiteral("room_canvas_clear"), {{"canvas", "d"}}), 0);
+    const RiloRoom::Saved before = m_rooms->room(QStringLiteral("m1"))->saved();
+    const QJsonObject snapshotBefore = host->snapshot();
+    QCOMPARE(before.members.size(), 3);
+
+    // The server goes (nothing is written on the way out) and comes back on the same store; a
+    // meeting that ended meanwhile is not taken up and leaves the store.
+    const KivoScopedTimeScale fast(0.2);
+    m_over.insert(QStringLiteral("m2"));
+    QVERIFY(startServer());
+    QCOMPARE(m_rooms->roomCount(), 1);
+    QVERIFY(!m_rooms->room(QStringLiteral("m2")));
+    QCOMPARE(text(m_rooms->room(QStringLiteral("m1"))->saved()), text(before));
+
+    // The host joins again: the same snapshot, and nobody heard of an entry.
+    host = std::make_unique<Member>(kHost);
+    attendee = std::make_unique<Member>(kAttendee);
+    QVERIFY(!host->connectTo(m_server->url(), QStringLiteral("member-1")).isEmpty());
+    const QJsonObject again = host->snapshot();
+    QCOMPARE(QJsonDocument(again).toJson(), QJsonDocument(snapshotBefore).toJson());
+    QVERIFY(attendee->enter(m_server->url()));
+    QVERIFY(!host->eventKinds().contains(QStringLiteral("member_joined")));
+    // The meeting goes on where it was: the next chat line and module have new numbers.
+    QCOMPARE(attendee->call(QStringLiteral("room_chat"), {QVariantMap{{"text", "back"}}}).value("record").toObject().value("id").toInt(),
+             4);
+    const QJsonObject next = host->call(QStringLiteral("room_module_create"),
+                                        {QVariantMap{{"params", QVariantMap{{"module_type", 1001}, {"module_sub_type", 2}}}}});
+    QCOMPARE(next.value("record").toObject().value("module_id").toInt(), 3);
+
+    // The assistant did not come back: after the grace time it has left, as lost.
+    QTRY_VERIFY_WITH_TIMEOUT(host->eventKinds().contains(QStringLiteral("member_left")), 10000);
+    QCOMPARE(host->pushes(QStringLiteral("room")).last().value("user").toString(), QStringLiteral("2"));
+    QCOMPARE(host->pushes(QStringLiteral("room")).last().value("reason").toString(), QStringLiteral("lost"));
+    bool read = false;
+    const QList<RiloRoom::Saved> kept = m_store.load(&read);
+    QVERIFY(read);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(text(kept.first()), text(m_rooms->room(QStringLiteral("m1"))->saved()));
+
+    // Ended: the store keeps no room any more.
+    QCOMPARE(host->act(QStringLiteral("room_end")), 0);
+    QVERIFY(m_store.load().isEmpty());
+}
+
+void TestRiloRoomStore::aSilentConnectionIsTakenForGone()
+{
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    KivoTestRelay relay;
+    QVERIFY(relay.start(m_server->url().port()));
+    Member host(kHost);
+    Member attendee(kAttendee);
+    QVERIFY(host.enter(m_server->url(), QStringLiteral("m3")));
+    QUrl through = m_server->url();
+    through.setPort(relay.port());
+    QVERIFY(attendee.enter(through, QStringLiteral("m3")));
+    // A connection that answers its pings stays, however long it says nothing else.
+    QTest::qWait(kivoScaledMs(RiloServer::kPingIntervalMs) * (RiloServer::kMissedPings + 2));
+    QCOMPARE(m_server->connectionCount(), 2);
+    // The network between goes away without closing anything: the server takes the attendee for
+    // gone after the missed pings, and after the grace time the host sees it leave as lost.
+    relay.goSilent();
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(host.eventKinds().contains(QStringLiteral("member_left")), 10000);
+    QCOMPARE(host.pushes(QStringLiteral("room")).last().value("reason").toString(), QStringLiteral("lost"));
+    QVERIFY(!m_rooms->room(QStringLiteral("m3"))->contains(kAttendee));
+}
+
+void TestRiloRoomStore::aMemberComingBackNeedsNoPasswordAgain()
+{
+    QVERIFY(startServer());
+    Member host(kHost);
+    QVERIFY(host.enter(m_server->url(), QStringLiteral("mp")));
+    auto guest = std::make_unique<Member>(4);
+    QVERIFY(!guest->connectTo(m_server->url(), QStringLiteral("member-4")).isEmpty());
+    QCOMPARE(guest->code(QStringLiteral("kivo_appdc_conference_attend"), {QStringLiteral("mp"), QStringLiteral("s3cret"), 1}), 0);
+    QCOMPARE(guest->act(QStringLiteral("room_join"), {{"room", "mp"}}), 0);
+    // Its connection breaks; on the new one it joins again without giving the password again,
+    // as it would after the server came back.
+    guest = std::make_unique<Member>(4);
+    QVERIFY(guest->enter(m_server->url(), QStringLiteral("mp")));
+    // Someone who never gave it is still refused.
+    Member stranger(5);
+    QVERIFY(!stranger.enter(m_server->url(), QStringLiteral("mp")));
+}
+
+void TestRiloRoomStore::aChangeTheStoreRefusedIsWrittenLater()
+{
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    Member host(kHost);
+    QVERIFY(host.enter(m_server->url(), QStringLiteral("m4")));
+    QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "one"}}), 0);
+    // The store refuses chat lines for a while: the line is still said, and the failure logged.
+    const KivoLogCapture log;
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat RENAME TO running_chat_away")));
+    QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "two"}}), 0);
+    QVERIFY(log.contains(QStringLiteral("room m4: the store cannot be written")));
+    // It is tried again while the store still refuses it.
+    QTRY_VERIFY_WITH_TIMEOUT(log.matching(QStringLiteral("room m4: writing it to the store again")).size() >= 2, 5000);
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat_away RENAME TO running_chat")));
+    // Once it takes them again the whole room is written, without another change.
+    const auto lines = [this] {
+        for (const RiloRoom::Saved &s : m_store.load()) {
+            if (s.id == QLatin1String("m4"))
+                return s.chat.size();
+        }
+        return -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 2, 5000);
+    QCOMPARE(host.act(QStringLiteral("room_end")), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRiloRoomStore)
+#include "tst_riloroomstore.moc"

@@ -1,0 +1,146 @@
+// The client's layers as the build enforces them: an include of a higher layer's header stops
+// the build (cmake/rilo-layers.pl check), each layer's library needs only the layers below it,
+// and a library that calls upwards does not link.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList kLayers = {QStringLiteral("riloconstants"), QStringLiteral("riloservices"),
+                             QStringLiteral("rilomeeting"), QStringLiteral("rilohome"), QStringLiteral("riloapp")};
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(120000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromLocal8Bit(process.readAll());
+    return result;
+}
+
+QString libraryPath(const QString &name)
+{
+    return QStringLiteral(RILO_CLIENT_LIB_DIR "/lib%1.so").arg(name);
+}
+
+} // namespace
+
+class TestKivoClientLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void includeCheck_data();
+    void includeCheck();
+    void librariesNeedOnlyLayersBelow();
+    void upwardCallDoesNotLink();
+};
+
+void TestKivoClientLayers::includeCheck_data()
+{
+    QTest::addColumn<QString>("layer");
+    QTest::addColumn<QString>("include");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("services includes its own") << "services" << "services/kivocoreservice.h" << false;
+    QTest::newRow("services includes a constant") << "services" << "app/kivoconferencekeys.h" << false;
+    QTest::newRow("services includes the meeting layer") << "services" << "room/kivoroomloginhandler.h" << true;
+    QTest::newRow("services includes the home layer") << "services" << "home/kivoaccountcontrollermanager.h" << true;
+    QTest::newRow("constants include the program") << "constants" << "app/kivodovanentry.h" << true;
+    QTest::newRow("constants include the upgrade check") << "constants" << "app/kivoupgradechecker.h" << true;
+    QTest::newRow("meeting includes the condition evaluator") << "meeting" << "room/kivoconditionevaluator.h" << false;
+    QTest::newRow("meeting includes sign-in") << "meeting" << "signin/kivohomeentrycontroller.h" << true;
+    QTest::newRow("home includes settings") << "home" << "settings/kivosettingsmodel.h" << false;
+    QTest::newRow("home includes the program") << "home" << "app/kivoerrorreportcommand.h" << true;
+}
+
+void TestKivoClientLayers::includeCheck()
+{
+    QFETCH(QString, layer);
+    QFETCH(QString, include);
+    QFETCH(bool, refused);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("probe.cpp"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("// probe\n#include \"%1\"\n").arg(include).toUtf8());
+    file.close();
+    const QString stamp = dir.filePath(QStringLiteral("stamp"));
+
+    const Run result = run(QStringLiteral(RILO_PERL),
+                           {QStringLiteral(RILO_SOURCE_DIR "/cmake/rilo-layers.pl"), QStringLiteral("check"),
+                            QStringLiteral(RILO_CLIENT_LAYER_TABLE), layer, stamp, source});
+    QCOMPARE(result.exitCode, refused ? 1 : 0);
+    QCOMPARE(QFile::exists(stamp), !refused);
+    if (refused) {
+        QVERIFY2(result.output.contains(source + QStringLiteral(":2: the ") + layer + QStringLiteral(" layer includes ")
+                                        + include),
+                 qPrintable(result.output));
+    }
+}
+
+void TestKivoClientLayers::librariesNeedOnlyLayersBelow()
+{
+    for (int i = 0; i < kLayers.size(); ++i) {
+        const Run result = run(QStringLiteral("readelf"), {QStringLiteral("-d"), libraryPath(kLayers.at(i))});
+        QCOMPARE(result.exitCode, 0);
+        QStringList needed;
+        const QRegularExpression line(QStringLiteral("\\(NEEDED\\).*\\[lib(rilo[a-z]+)\\.so\\]"));
+        for (auto match = line.globalMatch(result.output); match.hasNext();)
+            needed << match.next().captured(1);
+        for (const QString &name : needed) {
+            const int index = kLayers.indexOf(name);
+            QVERIFY2(index >= 0 && index < i, qPrintable(kLayers.at(i) + QStringLiteral(" needs ") + name));
+        }
+    }
+}
+
+void TestKivoClientLayers::upwardCallDoesNotLink()
+{
+    // A library of the services layer that calls the meeting layer's login handler: linked
+    // against the services' library alone, as the build links that layer, it is refused; with
+    // the meeting layer's library it links, so the call itself is sound.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("upward.cpp"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("class KivoRoomLoginHandler { public: bool isLoggedIn() const; };\n"
+               "bool upward(const KivoRoomLoginHandler *handler) { return handler->isLoggedIn(); }\n");
+    file.close();
+    const QStringList common = {QStringLiteral("-shared"),
+                                QStringLiteral("-fPIC"),
+                                source,
+                                QStringLiteral("-Wl,--no-undefined"),
+                                QStringLiteral("-Wl,-rpath-link," RILO_CLIENT_LIB_DIR),
+                                QStringLiteral("-L" RILO_CLIENT_LIB_DIR),
+                                QStringLiteral("-lriloservices")};
+
+    const Run refused =
+        run(QStringLiteral(RILO_CXX), common + QStringList{QStringLiteral("-o"), dir.filePath(QStringLiteral("a.so"))});
+    QVERIFY2(refused.exitCode != 0, qPrintable(refused.output));
+    QVERIFY2(refused.output.contains(QStringLiteral("KivoRoomLoginHandler::isLoggedIn")), qPrintable(refused.output));
+
+    const Run linked = run(QStringLiteral(RILO_CXX), common + QStringList{QStringLiteral("-lrilomeeting"), QStringLiteral("-o"),
+                                                                          dir.filePath(QStringLiteral("b.so"))});
+    QVERIFY2(linked.exitCode == 0, qPrintable(linked.output));
+}
+
+QTEST_GUILESS_MAIN(TestKivoClientLayers)
+#include "tst_kivoclientlayers.moc"
