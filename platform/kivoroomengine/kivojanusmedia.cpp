@@ -15,9 +15,22 @@ const QString kRequest = QStringLiteral("request");
 // Audio levels come every 100 ms while sound arrives.
 constexpr qint64 kSilentMs = 500;
 
+const QString kAuxSuffix = QStringLiteral("|aux");
+
 QJsonObject jsepOf(const QString &type, const QString &sdp)
 {
     return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdp}};
+}
+
+// A feed's display: the member id, with "|aux" for its sharing stream.
+QString memberOf(const QString &display)
+{
+    return display.endsWith(kAuxSuffix) ? display.chopped(kAuxSuffix.size()) : display;
+}
+
+bool isMainFeed(const QString &display)
+{
+    return !display.endsWith(kAuxSuffix);
 }
 } // namespace
 
@@ -33,20 +46,26 @@ KivoJanusMedia::KivoJanusMedia(KivoStreamManager *streams, const Settings &setti
     : QObject(parent)
     , m_streams(streams)
     , m_settings(settings)
-    , m_own(std::make_shared<KivoJanusOwnFrames>())
     , m_watch(new QTimer(this))
 {
     m_clock.start();
+    for (Outgoing &out : m_out)
+        out.own = std::make_shared<KivoJanusOwnFrames>();
     m_watch->setInterval(qMax(100, qMin(m_settings.stallMs, m_settings.statsMs) / 4));
     connect(m_watch, &QTimer::timeout, this, &KivoJanusMedia::checkStreams);
     if (m_streams) {
         connect(m_streams, &KivoStreamManager::streamAdded, this, [this](const QString &, const QString &userId) {
             if (userId == m_grant.memberId)
-                wireOwnStream();
+                onOwnStreamsChanged();
             else
                 updateSubscriptions();
         });
-        connect(m_streams, &KivoStreamManager::streamRemoved, this, [this] { updateSubscriptions(); });
+        connect(m_streams, &KivoStreamManager::streamRemoved, this, [this](const QString &, const QString &userId) {
+            if (userId == m_grant.memberId)
+                onOwnStreamsChanged();
+            else
+                updateSubscriptions();
+        });
     }
 }
 
@@ -78,36 +97,41 @@ void KivoJanusMedia::join(const Grant &grant)
     connect(m_session, &KivoJanusSession::handleEvent, this, &KivoJanusMedia::onHandleEvent);
     m_session->open(grant.url);
     m_watch->start();
-    wireOwnStream();
+    wireOwnStream(0);
 }
 
 void KivoJanusMedia::leave()
 {
     m_watch->stop();
-    disconnect(m_ownFrames);
     for (const qint64 feed : m_subscriptions.keys())
         unsubscribe(feed);
+    stopSharing();
+    Outgoing &main = m_out[0];
+    disconnect(main.frames);
     {
         // A frame being pushed is finished before the publisher goes.
-        QMutexLocker lock(&m_own->lock);
-        m_own->peer = nullptr;
+        QMutexLocker lock(&main.own->lock);
+        main.own->peer = nullptr;
     }
-    if (m_publisher) {
-        m_publisher->stop();
-        delete m_publisher;
-        m_publisher = nullptr;
+    if (main.peer) {
+        main.peer->stop();
+        delete main.peer;
+        main.peer = nullptr;
     }
+    main.handle = 0;
     if (m_session) {
         m_session->disconnect(this);
         delete m_session;
         m_session = nullptr;
     }
     const bool hadFeeds = !m_feeds.isEmpty();
+    for (const QString &display : qAsConst(m_feeds))
+        if (!isMainFeed(display) && m_streams)
+            m_streams->detachUserStream(memberOf(display), false);
     m_feeds.clear();
     m_watched.clear();
     m_playing.clear();
     m_stopped.clear();
-    m_publisherHandle = 0;
     m_privateId = 0;
     m_published = false;
     if (hadFeeds)
@@ -119,12 +143,12 @@ bool KivoJanusMedia::isJoined() const { return m_session && m_session->isReady()
 void KivoJanusMedia::setSending(bool video, bool audio)
 {
     {
-        QMutexLocker lock(&m_own->lock);
-        m_own->video = video;
+        QMutexLocker lock(&m_out[0].own->lock);
+        m_out[0].own->video = video;
     }
     m_sendAudio = audio;
-    if (m_publisher)
-        m_publisher->setAudioSending(audio);
+    if (m_out[0].peer)
+        m_out[0].peer->setAudioSending(audio);
 }
 
 bool KivoJanusMedia::isPublishing() const { return m_published; }
@@ -153,22 +177,83 @@ KivoWebRtcPeer::Settings KivoJanusMedia::peerSettings() const
     return peer;
 }
 
-void KivoJanusMedia::wireOwnStream()
+void KivoJanusMedia::wireOwnStream(int which)
 {
-    if (!m_streams || m_grant.memberId.isEmpty() || m_ownFrames)
+    Outgoing &out = m_out[which];
+    if (!m_streams || m_grant.memberId.isEmpty() || out.frames)
         return;
-    const auto own = m_streams->queryUserStream(m_grant.memberId, true);
+    const auto own = m_streams->queryUserStream(m_grant.memberId, which == 0);
     if (!own)
         return;
     // Frames come on the capture's thread; they reach the publisher under the lock the GUI
     // thread takes to change it.
-    const auto target = m_own;
-    m_ownFrames = connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(),
-                          [target](const QImage &frame, int, bool) {
-                              QMutexLocker lock(&target->lock);
-                              if (target->peer && target->video)
-                                  target->peer->pushVideoFrame(frame);
-                          }, Qt::DirectConnection);
+    const auto target = out.own;
+    out.frames = connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(),
+                         [target](const QImage &frame, int, bool) {
+                             QMutexLocker lock(&target->lock);
+                             if (target->peer && target->video)
+                                 target->peer->pushVideoFrame(frame);
+                         }, Qt::DirectConnection);
+}
+
+void KivoJanusMedia::onOwnStreamsChanged()
+{
+    wireOwnStream(0);
+    if (m_streams && m_streams->queryUserStream(m_grant.memberId, false))
+        startSharing();
+    else
+        stopSharing();
+}
+
+void KivoJanusMedia::startSharing()
+{
+    if (!m_settings.publish || !isJoined() || m_privateId == 0 || m_out[1].handle)
+        return;
+    m_out[1].handle = -1; // attaching
+    m_session->attach([this](const KivoJanusSession::Answer &a) {
+        const qint64 handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
+        if (!a.ok || m_out[1].handle != -1) {
+            // Failed, or the sharing ended meanwhile.
+            if (a.ok)
+                m_session->detach(handle);
+            if (m_out[1].handle == -1)
+                m_out[1].handle = 0;
+            return;
+        }
+        m_out[1].handle = handle;
+        const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
+                               {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId + kAuxSuffix},
+                               {QStringLiteral("token"), m_grant.token}};
+        m_session->message(handle, body, {}, [this, handle](const KivoJanusSession::Answer &joined) {
+            if (m_out[1].handle != handle)
+                return;
+            if (!joined.ok) {
+                emit refused(joined.code, joined.error);
+                return;
+            }
+            wireOwnStream(1);
+            startPublisher(1);
+        });
+    });
+}
+
+void KivoJanusMedia::stopSharing()
+{
+    Outgoing &aux = m_out[1];
+    disconnect(aux.frames);
+    {
+        QMutexLocker lock(&aux.own->lock);
+        aux.own->peer = nullptr;
+    }
+    if (aux.peer) {
+        aux.peer->stop();
+        delete aux.peer;
+        aux.peer = nullptr;
+        KIVO_LOG(kModule, "[%s][%s] own sharing stream no longer published");
+    }
+    if (aux.handle > 0 && m_session)
+        m_session->detach(aux.handle);
+    aux.handle = 0;
 }
 
 void KivoJanusMedia::onSessionReady()
@@ -178,11 +263,11 @@ void KivoJanusMedia::onSessionReady()
             emit refused(a.code, a.error);
             return;
         }
-        m_publisherHandle = qint64(a.data.value(QStringLiteral("id")).toDouble());
+        m_out[0].handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
         const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId},
                                {QStringLiteral("token"), m_grant.token}};
-        m_session->message(m_publisherHandle, body, {}, [this](const KivoJanusSession::Answer &joined) {
+        m_session->message(m_out[0].handle, body, {}, [this](const KivoJanusSession::Answer &joined) {
             if (!joined.ok) {
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media room refused the member: %d", joined.code);
                 emit refused(joined.code, joined.error);
@@ -190,47 +275,70 @@ void KivoJanusMedia::onSessionReady()
             }
             m_privateId = qint64(joined.data.value(QStringLiteral("private_id")).toDouble());
             takePublishers(joined.data.value(QStringLiteral("publishers")).toArray());
-            if (m_settings.publish)
-                startPublisher();
+            if (m_settings.publish) {
+                startPublisher(0);
+                onOwnStreamsChanged();
+            }
         });
     });
 }
 
-void KivoJanusMedia::startPublisher()
+void KivoJanusMedia::startPublisher(int which)
 {
-    m_publisher = new KivoWebRtcPeer(KivoWebRtcPeer::Role::Publisher, peerSettings(), this);
-    m_publisher->setAudioSending(m_sendAudio);
-    connect(m_publisher, &KivoWebRtcPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
-        const QJsonObject body{{kRequest, QStringLiteral("publish")}, {QStringLiteral("audiocodec"), QStringLiteral("opus")},
-                               {QStringLiteral("videocodec"), QStringLiteral("vp8")}};
-        m_session->message(m_publisherHandle, body, jsepOf(type, sdp), [this](const KivoJanusSession::Answer &a) {
-            if (!a.ok || !m_publisher) {
+    Outgoing &out = m_out[which];
+    const bool main = which == 0;
+    KivoWebRtcPeer::Settings settings = peerSettings();
+    if (!main) {
+        // The sharing stream: video only, at its own encoded size.
+        const auto aux = m_streams->queryUserStream(m_grant.memberId, false);
+        const QSize size = aux ? aux->streamParams().value(kKivoStreamEncodeResolution).toSize() : QSize();
+        settings.audio = false;
+        settings.videoSize = size.isValid() ? size : QSize(1280, 720);
+        settings.bitrate = KivoStreamManager::calcMatchedMediaBitrate(settings.videoSize);
+    }
+    auto *peer = new KivoWebRtcPeer(KivoWebRtcPeer::Role::Publisher, settings, this);
+    out.peer = peer;
+    const qint64 handle = out.handle;
+    if (main)
+        peer->setAudioSending(m_sendAudio);
+    connect(peer, &KivoWebRtcPeer::localDescription, this, [this, peer, handle, main](const QString &type, const QString &sdp) {
+        QJsonObject body{{kRequest, QStringLiteral("publish")}, {QStringLiteral("videocodec"), QStringLiteral("vp8")}};
+        if (main)
+            body.insert(QStringLiteral("audiocodec"), QStringLiteral("opus"));
+        QPointer<KivoWebRtcPeer> guard(peer);
+        m_session->message(handle, body, jsepOf(type, sdp), [this, guard](const KivoJanusSession::Answer &a) {
+            if (!guard)
+                return;
+            if (!a.ok) {
                 emit refused(a.code, a.error);
                 return;
             }
-            m_publisher->setRemoteDescription(QStringLiteral("answer"), a.jsep.value(QStringLiteral("sdp")).toString());
+            guard->setRemoteDescription(QStringLiteral("answer"), a.jsep.value(QStringLiteral("sdp")).toString());
         });
     });
-    connect(m_publisher, &KivoWebRtcPeer::localCandidate, this, [this](int mline, const QString &candidate) {
-        m_session->trickle(m_publisherHandle, mline, candidate);
+    connect(peer, &KivoWebRtcPeer::localCandidate, this, [this, handle](int mline, const QString &candidate) {
+        m_session->trickle(handle, mline, candidate);
     });
-    connect(m_publisher, &KivoWebRtcPeer::connected, this, [this] {
+    connect(peer, &KivoWebRtcPeer::connected, this, [this, main] {
+        KIVO_LOG(kModule, "[%s][%s] own %s published", main ? "camera and microphone" : "sharing stream");
+        if (!main)
+            return;
         m_published = true;
-        KIVO_LOG(kModule, "[%s][%s] own streams published");
         emit published();
     });
-    connect(m_publisher, &KivoWebRtcPeer::failed, this, [](const QString &why) {
+    connect(peer, &KivoWebRtcPeer::failed, this, [](const QString &why) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] publishing: %s", qUtf8Printable(why));
     });
-    connect(m_publisher, &KivoWebRtcPeer::statsReady, this, [this](const QVariantMap &quality) {
-        if (const auto own = m_streams ? m_streams->queryUserStream(m_grant.memberId, true) : nullptr) {
+    connect(peer, &KivoWebRtcPeer::statsReady, this, [this, main](const QVariantMap &quality) {
+        if (const auto own = m_streams ? m_streams->queryUserStream(m_grant.memberId, main) : nullptr) {
             own->setAutomaticQuality(false);
             own->setQualityDetails(quality);
+            own->setNetworkQuality(quality.value(KivoStreamModelQt::kStreamQualityLevel).toInt() <= 1);
         }
     });
-    if (m_publisher->start()) {
-        QMutexLocker lock(&m_own->lock);
-        m_own->peer = m_publisher;
+    if (peer->start()) {
+        QMutexLocker lock(&out.own->lock);
+        out.own->peer = peer;
     }
 }
 
@@ -240,11 +348,16 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
     for (const QJsonValue &v : publishers) {
         const QJsonObject p = v.toObject();
         const qint64 feed = qint64(p.value(QStringLiteral("id")).toDouble());
-        const QString member = p.value(QStringLiteral("display")).toString();
-        if (!feed || member.isEmpty() || member == m_grant.memberId || m_feeds.value(feed) == member)
+        const QString display = p.value(QStringLiteral("display")).toString();
+        const QString member = memberOf(display);
+        if (!feed || member.isEmpty() || member == m_grant.memberId || m_feeds.value(feed) == display)
             continue;
-        m_feeds.insert(feed, member);
-        KIVO_LOG(kModule, "[%s][%s] member %s publishes", qUtf8Printable(member));
+        m_feeds.insert(feed, display);
+        KIVO_LOG(kModule, "[%s][%s] member %s publishes %s", qUtf8Printable(member),
+                 isMainFeed(display) ? "camera and microphone" : "a sharing stream");
+        // A member's sharing stream exists while it is published.
+        if (!isMainFeed(display) && m_streams)
+            m_streams->attachUserStream(member, member, false);
         changed = true;
     }
     if (changed)
@@ -255,8 +368,12 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
 void KivoJanusMedia::dropFeed(qint64 feed)
 {
     unsubscribe(feed);
-    if (m_feeds.remove(feed))
-        emit feedsChanged();
+    const QString display = m_feeds.take(feed);
+    if (display.isEmpty())
+        return;
+    if (!isMainFeed(display) && m_streams)
+        m_streams->detachUserStream(memberOf(display), false);
+    emit feedsChanged();
 }
 
 void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJsonObject &data, const QJsonObject &jsep)
@@ -267,9 +384,10 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
             if (s.handle == handle && s.peer)
                 s.peer->addRemoteCandidate(data.value(QStringLiteral("sdpMLineIndex")).toInt(),
                                            data.value(QStringLiteral("candidate")).toString());
-        if (handle == m_publisherHandle && m_publisher)
-            m_publisher->addRemoteCandidate(data.value(QStringLiteral("sdpMLineIndex")).toInt(),
-                                            data.value(QStringLiteral("candidate")).toString());
+        for (const Outgoing &out : m_out)
+            if (handle == out.handle && out.peer)
+                out.peer->addRemoteCandidate(data.value(QStringLiteral("sdpMLineIndex")).toInt(),
+                                             data.value(QStringLiteral("candidate")).toString());
         return;
     }
     if (kind == QLatin1String("hangup")) {
@@ -281,7 +399,7 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
             }
         return;
     }
-    if (kind != QLatin1String("event") || handle != m_publisherHandle)
+    if (kind != QLatin1String("event") || handle != m_out[0].handle)
         return;
     if (data.contains(QStringLiteral("publishers")))
         takePublishers(data.value(QStringLiteral("publishers")).toArray());
@@ -292,19 +410,24 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
     }
 }
 
-bool KivoJanusMedia::pulled(const QString &memberId) const
+QSharedPointer<KivoStreamModelQt> KivoJanusMedia::feedStream(const QString &display) const
 {
-    const auto stream = m_streams ? m_streams->queryUserStream(memberId, true) : nullptr;
-    return stream && !m_stopped.contains(memberId) && (stream->isVideoActive() || stream->isAudioActive());
+    return m_streams ? m_streams->queryUserStream(memberOf(display), isMainFeed(display)) : nullptr;
+}
+
+bool KivoJanusMedia::pulled(const QString &display) const
+{
+    const auto stream = feedStream(display);
+    return stream && !m_stopped.contains(display) && (stream->isVideoActive() || stream->isAudioActive());
 }
 
 void KivoJanusMedia::updateSubscriptions()
 {
-    if (!isJoined() || !m_publisherHandle || m_privateId == 0)
+    if (!isJoined() || !m_out[0].handle || m_privateId == 0)
         return;
     for (auto it = m_feeds.begin(); it != m_feeds.end(); ++it) {
         // The stream's pull changes decide whether the feed is received.
-        if (const auto stream = m_streams->queryUserStream(it.value(), true)) {
+        if (const auto stream = feedStream(it.value())) {
             if (!m_watched.contains(it.value())) {
                 m_watched.insert(it.value());
                 // A stream that played and was stopped (the seats stop hidden streams) is not
@@ -326,6 +449,9 @@ void KivoJanusMedia::updateSubscriptions()
             connect(stream.data(), &KivoStreamModelQt::audioActiveChanged, this, &KivoJanusMedia::updateSubscriptions, Qt::UniqueConnection);
         }
         const bool want = pulled(it.value());
+        const auto existing = m_subscriptions.find(it.key());
+        if (want && existing != m_subscriptions.end())
+            followVideoPull(*existing);
         if (want && !m_subscriptions.contains(it.key()))
             subscribe(it.key());
         else if (!want && m_subscriptions.contains(it.key()))
@@ -339,7 +465,7 @@ void KivoJanusMedia::updateSubscriptions()
 void KivoJanusMedia::subscribe(qint64 feed)
 {
     const QString member = m_feeds.value(feed);
-    const auto stream = m_streams->queryUserStream(member, true);
+    const auto stream = feedStream(member);
     if (!stream)
         return;
     KIVO_LOG(kModule, "[%s][%s] receiving member %s", qUtf8Printable(member));
@@ -378,6 +504,9 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 emit refused(offered.code, offered.error);
                 return;
             }
+            for (const QJsonValue &v : offered.data.value(QStringLiteral("streams")).toArray())
+                if (v.toObject().value(QStringLiteral("type")).toString() == QLatin1String("video"))
+                    it->videoMid = v.toObject().value(QStringLiteral("mid")).toString();
             auto *peer = new KivoWebRtcPeer(KivoWebRtcPeer::Role::Subscriber, peerSettings(), this);
             it->peer = peer;
             const auto stream = it->stream.toStrongRef();
@@ -401,7 +530,12 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 m_session->trickle(handle, mline, candidate);
             });
             const QString member = it->memberId;
-            connect(peer, &KivoWebRtcPeer::connected, this, [this, member] { emit receiving(member); });
+            connect(peer, &KivoWebRtcPeer::connected, this, [this, member, feed] {
+                const auto it = m_subscriptions.find(feed);
+                if (it != m_subscriptions.end())
+                    followVideoPull(*it);
+                emit receiving(memberOf(member), isMainFeed(member));
+            });
             connect(peer, &KivoWebRtcPeer::failed, this, [member](const QString &why) {
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s: %s", qUtf8Printable(member), qUtf8Printable(why));
             });
@@ -420,11 +554,25 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 quality.insert(KivoStreamModelQt::kStreamQualityVideoHeight, size.height());
                 stream->setAutomaticQuality(false);
                 stream->setQualityDetails(quality);
+                stream->setNetworkQuality(quality.value(KivoStreamModelQt::kStreamQualityLevel).toInt() <= 1);
             });
             if (peer->start())
                 peer->setRemoteDescription(QStringLiteral("offer"), offered.jsep.value(QStringLiteral("sdp")).toString());
         });
     });
+}
+
+void KivoJanusMedia::followVideoPull(Subscription &s)
+{
+    const auto stream = s.stream.toStrongRef();
+    if (!stream || !s.peer || s.handle <= 0 || s.videoMid.isEmpty() || stream->isVideoActive() == s.videoSent)
+        return;
+    s.videoSent = stream->isVideoActive();
+    KIVO_LOG(kModule, "[%s][%s] video of %s %s", qUtf8Printable(s.memberId), s.videoSent ? "received again" : "paused");
+    const QJsonObject body{{kRequest, QStringLiteral("configure")},
+                           {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("mid"), s.videoMid},
+                                                                              {QStringLiteral("send"), s.videoSent}}}}};
+    m_session->message(s.handle, body, {}, {});
 }
 
 void KivoJanusMedia::unsubscribe(qint64 feed)
@@ -474,8 +622,9 @@ void KivoJanusMedia::checkStreams()
 
 void KivoJanusMedia::collectStats()
 {
-    if (m_publisher)
-        m_publisher->requestStats();
+    for (const Outgoing &out : m_out)
+        if (out.peer)
+            out.peer->requestStats();
     for (const Subscription &s : qAsConst(m_subscriptions))
         if (s.peer)
             s.peer->requestStats();

@@ -4,10 +4,14 @@
 // (its "media" push: the Janus address, the media room and the member's own token).
 //
 // The member publishes under its member id (the publisher's display name), so a feed is known
-// as a member's camera stream. The own frames are those of the own camera stream of the stream
+// as a member's camera stream; while the own sharing stream (screen, window, region or media
+// file) exists it is published as a second, video-only feed named "<member id>|aux", which the
+// others receive into the member's sharing stream (made when the feed appears, removed when it
+// ends). The own frames are those of the own camera stream of the stream
 // manager (the camera the settings chose, or the test picture), the sound a microphone or a
 // test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
-// A member's feed is received while the member's camera stream is pulled (the seats' pull
+// A stream whose seat is hidden (video not active) gets no video from Janus, only its sound,
+// until the seat shows again. A member's feed is received while the member's camera stream is pulled (the seats' pull
 // policy: its video or audio active, and not stopped after it played), and dropped when no
 // longer pulled, when the feed ends or the member leaves; receiving() tells when it connected
 // (the room then plays the stream); decoded frames go to that stream (latest frame only), the sound to the audio
@@ -68,7 +72,8 @@ public:
     // What the own publisher sends.
     void setSending(bool video, bool audio);
     bool isPublishing() const;
-    // Members with a feed in the room, and those whose feed is received now.
+    // The others' feeds in the room, and those received now, by their display names (the
+    // member id, with "|aux" for a sharing stream).
     QStringList feedMembers() const;
     QStringList receivedMembers() const;
     // Looks at the members' streams again (the engine calls it on a pull change it knows of).
@@ -78,7 +83,7 @@ signals:
     void published();
     void feedsChanged();
     // A member's feed is connected and its first frame can come.
-    void receiving(const QString &memberId);
+    void receiving(const QString &memberId, bool mainStream);
     void refused(int code, const QString &why);
     void ended(const QString &why);
 
@@ -93,18 +98,27 @@ private:
         std::shared_ptr<std::atomic<qint64>> lastFrameMs;
         std::shared_ptr<std::atomic<qint64>> lastLevelMs;
         bool stalled = false;
+        QString videoMid;      // the feed's video in this subscription
+        bool videoSent = true; // whether Janus sends it (the seat shows the video)
     };
 
     void onSessionReady();
     void onHandleEvent(qint64 handle, const QString &kind, const QJsonObject &data, const QJsonObject &jsep);
     void takePublishers(const QJsonArray &publishers);
     void dropFeed(qint64 feed);
-    void startPublisher();
+    // The own feeds: 0 the camera and microphone, 1 the sharing stream.
+    void startPublisher(int which);
+    void startSharing();
+    void stopSharing();
+    void onOwnStreamsChanged();
     void subscribe(qint64 feed);
     void unsubscribe(qint64 feed);
-    bool pulled(const QString &memberId) const;
-    void wireOwnStream();
+    bool pulled(const QString &display) const;
+    QSharedPointer<KivoStreamModelQt> feedStream(const QString &display) const;
+    void wireOwnStream(int which);
     void checkStreams();
+    // Asks Janus to send a subscription's video or not, as its stream's video is active.
+    void followVideoPull(Subscription &s);
     void collectStats();
     KivoWebRtcPeer::Settings peerSettings() const;
     void end(const QString &why);
@@ -113,14 +127,18 @@ private:
     Settings m_settings;
     Grant m_grant;
     KivoJanusSession *m_session = nullptr;
-    qint64 m_publisherHandle = 0;
+    struct Outgoing
+    {
+        qint64 handle = 0;
+        KivoWebRtcPeer *peer = nullptr;
+        QMetaObject::Connection frames;
+        std::shared_ptr<KivoJanusOwnFrames> own; // shared with the own stream's frame thread
+    };
+    Outgoing m_out[2];
     qint64 m_privateId = 0;
-    KivoWebRtcPeer *m_publisher = nullptr;
     bool m_published = false;
-    QMetaObject::Connection m_ownFrames;
-    std::shared_ptr<KivoJanusOwnFrames> m_own; // shared with the own stream's frame thread
     bool m_sendAudio = true;
-    QHash<qint64, QString> m_feeds;            // feed id -> member id
+    QHash<qint64, QString> m_feeds;            // feed id -> its display ("<member>" or "<member>|aux")
     QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
     QSet<QString> m_watched; // members whose stream's play state is followed
     QSet<QString> m_playing; // members whose stream plays

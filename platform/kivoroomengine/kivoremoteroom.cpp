@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
 #include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
@@ -642,14 +643,22 @@ void KivoRemoteRoom::startMedia()
         return;
     }
     if (!m_media) {
-        m_media = new KivoJanusMedia(m_engine->streamManager(), KivoJanusMedia::Settings(), this);
+        // The microphone the settings chose (or the system's default one); without one, a tone.
+        KivoJanusMedia::Settings settings;
+        const KivoDeviceManager *devices = m_engine->deviceManager();
+        QString microphone = devices ? devices->currentMicrophone() : QString();
+        if (microphone.isEmpty() && devices)
+            microphone = devices->defaultMicrophone();
+        if (microphone != KivoDeviceManager::kVirtualMicrophoneId)
+            settings.peer.microphone = microphone;
+        m_media = new KivoJanusMedia(m_engine->streamManager(), settings, this);
         // A member's media arrives: its camera stream plays (relayed to the member) unless it
         // does already.
-        connect(m_media, &KivoJanusMedia::receiving, this, [this](const QString &memberId) {
+        connect(m_media, &KivoJanusMedia::receiving, this, [this](const QString &memberId, bool mainStream) {
             const auto room = m_engine->roomManager()->currentRoom();
             const UserModel member = room ? room->queryMember(memberId) : UserModel();
-            if (member && member->streamPlayState(true) == 0)
-                member->beginPlayStream(true);
+            if (member && member->streamPlayState(mainStream) == 0)
+                member->beginPlayStream(mainStream);
         });
         connect(m_media, &KivoJanusMedia::refused, this, [](int code, const QString &why) {
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media refused: %d %s", code, qUtf8Printable(why));

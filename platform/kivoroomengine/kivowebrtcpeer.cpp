@@ -45,6 +45,21 @@ bool gstReady(QString *why)
     return failure.isEmpty();
 }
 
+// Whether a sound server takes capture clients (pulsesrc can open); asked once.
+bool soundServerReachable()
+{
+    static const bool reachable = [] {
+        GstElement *probe = gst_element_factory_make("pulsesrc", nullptr);
+        if (!probe)
+            return false;
+        const bool ok = gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(probe, GST_STATE_NULL);
+        gst_object_unref(probe);
+        return ok;
+    }();
+    return reachable;
+}
+
 // The address of a candidate line ("candidate:F C udp P ADDRESS PORT typ ...").
 QString candidateAddress(const QString &candidate)
 {
@@ -130,7 +145,7 @@ bool KivoWebRtcPeerPrivate::build()
     if (role == KivoWebRtcPeer::Role::Publisher) {
         const QSize size = settings.videoSize.isValid() ? settings.videoSize : QSize(640, 360);
         const int fps = qBound(1, settings.framerate, 60);
-        const QString audio = settings.microphone.isEmpty()
+        const QString audio = settings.microphone.isEmpty() || !soundServerReachable()
             ? QStringLiteral("audiotestsrc is-live=true wave=sine freq=440 volume=0.4")
             : QStringLiteral("pulsesrc device=\"%1\"").arg(QString(settings.microphone).remove(QLatin1Char('"')));
         description += QStringLiteral(
@@ -139,11 +154,13 @@ bool KivoWebRtcPeerPrivate::build()
             " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=2 leaky=downstream"
             " ! vp8enc deadline=1 cpu-used=8 end-usage=cbr target-bitrate=%4 keyframe-max-dist=%5 error-resilient=partitions"
             " ! rtpvp8pay pt=96 picture-id-mode=15-bit"
-            " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc."
-            " %6 ! valve name=mute drop=false ! audioconvert ! audioresample ! queue"
-            " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
-            " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.")
-                           .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2).arg(audio);
+            " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc.")
+                           .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2);
+        if (settings.audio)
+            description += QStringLiteral(
+                " %1 ! valve name=mute drop=false ! audioconvert ! audioresample ! queue"
+                " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
+                " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.").arg(audio);
     }
     GError *error = nullptr;
     GstElement *elements = gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
@@ -452,10 +469,15 @@ void KivoWebRtcPeerPrivate::onStats(const GstStructure *stats)
     lastBytes = bytes;
     lastFrames = frameCount;
     const double lossPercent = packets + lost > 0 ? 100.0 * double(lost) / double(packets + lost) : 0.0;
+    // The level the network indicator shows: 0 best .. 3 worst, by loss and round trip.
+    const int rttMs = rtt < 0 ? 0 : int(std::lround(rtt));
+    const int level = lossPercent < 1 && rttMs < 100 ? 0 : lossPercent < 3 && rttMs < 250 ? 1
+                    : lossPercent < 8 && rttMs < 500 ? 2 : 3;
     QVariantMap quality{{KivoStreamModelQt::kStreamQualityVideoBitrate, kbits},
                         {KivoStreamModelQt::kStreamQualityVideoFramerate, fps},
                         {KivoStreamModelQt::kStreamQualityPkgLostRate, lossPercent},
-                        {KivoStreamModelQt::kStreamQualityRtt, rtt < 0 ? 0 : int(std::lround(rtt))}};
+                        {KivoStreamModelQt::kStreamQualityRtt, rttMs},
+                        {KivoStreamModelQt::kStreamQualityLevel, level}};
     post([quality](KivoWebRtcPeer *p) { emit p->statsReady(quality); });
 }
 

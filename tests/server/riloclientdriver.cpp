@@ -81,6 +81,8 @@
 //   stills ID                     waits until member ID's camera stream brought no frame for a
 //                                 second and reports no frame rate (the seat's "no video")
 //   camera 0|1                    switches the own camera off (on); answers the code
+//   picture FILE                  saves the visible windows as PNG files FILE-1.png, ...;
+//                                 answers how many
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
@@ -119,6 +121,7 @@
 #include "tests/support/kivotestpicturecheck.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QAction>
 #include <QEventLoop>
 #include <QFile>
@@ -424,6 +427,16 @@ private:
         if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
             return QStringLiteral("fail no answer");
         return QStringLiteral("ok %1").arg(code);
+    }
+
+    // The visible windows as PNG files FILE-1.png, FILE-2.png, ...; answers how many.
+    static QString picture(const QString &file)
+    {
+        int saved = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->grab().save(QStringLiteral("%1-%2.png").arg(file).arg(saved + 1), "PNG"))
+                ++saved;
+        return QStringLiteral("ok %1").arg(saved);
     }
 
     QString whiteboard(const QString &title)
@@ -1037,6 +1050,8 @@ private slots:
                 result = seen(words.at(1));
             else if (command == QLatin1String("stills") && words.size() == 2)
                 result = stills(words.at(1));
+            else if (command == QLatin1String("picture") && words.size() == 2)
+                result = picture(words.at(1));
             else if (command == QLatin1String("camera") && words.size() == 2)
                 result = camera(words.at(1) == QLatin1String("1"));
             else if (command == QLatin1String("signed-in"))

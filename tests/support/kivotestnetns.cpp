@@ -116,3 +116,8 @@ QUrl KivoTestNetns::janusUrl() const
 {
     return QUrl(QStringLiteral("ws://%1:8188").arg(janusAddress()));
 }
+
+qint64 KivoTestNetns::janusPid() const
+{
+    return m_janus ? m_janus->processId() : 0;
+}

@@ -31,6 +31,7 @@ public:
     bool startJanus(const QString &sourceDir, const QString &folder, const QString &adminKey, QString *why);
     void stopJanus();
     QUrl janusUrl() const;
+    qint64 janusPid() const; // 0 when not running
 
 private:
     std::unique_ptr<QProcess> m_janus;

@@ -14,12 +14,14 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "server/rilojanusrooms.h"
+#include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestpicturecheck.h"
 
 #include <QtTest>
 
 #include <QHostAddress>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -133,9 +135,12 @@ private slots:
     void membersSeeAndHearEachOther();
     void cameraOffStopsFramesAtTheOther();
     void microphoneOffStopsSoundAtTheOther();
+    void aHiddenSeatGetsNoVideo();
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
+    void sharingGoesOutAsASecondFeed();
     void socketsStayOnTheNamespacesAddresses();
+    void aMemberLeavingEndsItsFeed();
     void peerProcess();
 
 private:
@@ -144,6 +149,8 @@ private:
 
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
+    KivoLogCapture m_log;
+    QString m_token; // member a's
     std::unique_ptr<RiloJanusRooms> m_rooms;
     std::unique_ptr<Member> m_a;
     std::unique_ptr<QProcess> m_peer;
@@ -187,6 +194,7 @@ void TestKivoJanusMedia::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
     QVERIFY(granted->ok);
     QSignalSpy published(&m_a->media, &KivoJanusMedia::published);
+    m_token = granted->token;
     m_a->media.join({settings.url, m_room, granted->token, QStringLiteral("a")});
     QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
 }
@@ -249,6 +257,18 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
     QString why;
     QVERIFY2(KivoTestPictureCheck::showsBars(frame, &why), qPrintable(why));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
+    // The stream's statistics come from the peer connection: what arrives, at what rate, and
+    // a good network on a veth link.
+    const auto details = [this](const QString &key) { return m_a->seen->qualityDetails().value(key).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(details(KivoStreamModelQt::kStreamQualityVideoFramerate) >= 5
+                                 && details(KivoStreamModelQt::kStreamQualityVideoBitrate) > 10, 10000);
+    QCOMPARE(details(KivoStreamModelQt::kStreamQualityVideoWidth), 320.0);
+    QCOMPARE(details(KivoStreamModelQt::kStreamQualityVideoHeight), 180.0);
+    QVERIFY(details(KivoStreamModelQt::kStreamQualityPkgLostRate) < 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->quality(), 0, 5000);
+    const auto own = [this](const QString &key) { return m_a->own->qualityDetails().value(key).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(own(KivoStreamModelQt::kStreamQualityVideoFramerate) >= 5
+                                 && own(KivoStreamModelQt::kStreamQualityVideoBitrate) > 10, 10000);
     // There: this member's picture and tone, as the other process decoded them.
     QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
 }
@@ -290,6 +310,19 @@ void TestKivoJanusMedia::microphoneOffStopsSoundAtTheOther()
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= frames + 5, 5000);
     QCOMPARE(askPeer(QStringLiteral("microphone 1")), QStringLiteral("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 10000);
+}
+
+void TestKivoJanusMedia::aHiddenSeatGetsNoVideo()
+{
+    // The seat pull policy hides the other member's seat: Janus stops sending its video, the
+    // sound goes on; shown again, the video comes back.
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 5, kMediaMs);
+    m_a->seen->setVideoActive(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0, 8000);
+    QVERIFY(m_a->seen->soundLevel() >= 30);
+    m_a->seen->setVideoActive(true);
+    const quint64 frames = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= frames + 5, kMediaMs);
 }
 
 void TestKivoJanusMedia::receivingNeedsTheMembersToken_data()
@@ -367,6 +400,51 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
         media = media || (s.startsWith(QLatin1String("udp ")) && address == kJanusAddress && (port < 20000 || port > 20199));
     }
     QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
+    // Every peer connection had libnice's UPnP switched off, and no secret token was logged.
+    QVERIFY(!m_log.lines().isEmpty());
+    QVERIFY(!m_log.contains(QStringLiteral("UPnP could not be switched off")));
+    QVERIFY(!m_log.contains(QStringLiteral("no local address for media")));
+    QVERIFY(!m_token.isEmpty());
+    QVERIFY(!m_log.contains(m_token));
+}
+
+void TestKivoJanusMedia::sharingGoesOutAsASecondFeed()
+{
+    // The other member shares (a picture: red on the left, blue on the right): a second feed,
+    // received into its sharing stream here once that plays.
+    QCOMPARE(askPeer(QStringLiteral("share 1")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == (QStringList{QStringLiteral("b"), QStringLiteral("b|aux")}), kMediaMs);
+    const auto shared = m_a->streams.queryUserStream(QStringLiteral("b"), false);
+    QVERIFY(shared);
+    shared->enablePlay(true);
+    QTRY_VERIFY_WITH_TIMEOUT(shared->deliveredFrameCount() >= 5, kMediaMs);
+    const QImage frame = shared->latestFrame();
+    QCOMPARE(frame.size(), QSize(320, 180));
+    for (const auto &[x, colour] : {std::make_pair(40, QColor(Qt::red)), std::make_pair(280, QColor(Qt::blue))}) {
+        const QColor seen = frame.pixelColor(x, 90);
+        QVERIFY2(qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40
+                     && qAbs(seen.blue() - colour.blue()) < 40,
+                 qPrintable(seen.name()));
+    }
+    // The camera feed goes on beside it.
+    const quint64 camera = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= camera + 5, 5000);
+    // Sharing ends: the feed and the sharing stream go.
+    QCOMPARE(askPeer(QStringLiteral("share 0")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == QStringList{QStringLiteral("b")}, 10000);
+    QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("b"), false));
+}
+
+void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.receivedMembers() == QStringList{QStringLiteral("b")}, kMediaMs);
+    QCOMPARE(askPeer(QStringLiteral("leave")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers().isEmpty(), 10000);
+    QVERIFY(m_a->media.receivedMembers().isEmpty());
+    // Its stream gets no frames any more.
+    const quint64 frames = m_a->seen->deliveredFrameCount();
+    QTest::qWait(500);
+    QCOMPARE(m_a->seen->deliveredFrameCount(), frames);
 }
 
 // The other member (this program started again with a grant): publishes its test picture and
@@ -375,6 +453,8 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
 //   seen        "ok" once member a's picture and tone arrived here
 //   camera 0|1  switches its camera off or on; "ok"
 //   microphone 0|1  switches its microphone off or on; "ok"
+//   share 1|0   starts (ends) sharing a picture, red on the left, blue on the right; "ok"
+//   leave       leaves the media room; "ok"
 //   quit        ends
 void TestKivoJanusMedia::peerProcess()
 {
@@ -391,6 +471,7 @@ void TestKivoJanusMedia::peerProcess()
     bool quit = false;
     bool camera = true;
     bool microphone = true;
+    QTimer sharing;
     QByteArray pending;
     connect(&input, &QSocketNotifier::activated, this, [&] {
         char buffer[256];
@@ -428,6 +509,26 @@ void TestKivoJanusMedia::peerProcess()
         } else if (command.startsWith(QLatin1String("camera "))) {
             camera = command.endsWith(QLatin1Char('1'));
             b.media.setSending(camera, microphone);
+            answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("share 1")) {
+            // A shared picture, as the screen capture or the media player hands frames to the
+            // own sharing stream.
+            const auto aux = b.streams.attachUserStream(grant.memberId, grant.memberId.toUpper(), false);
+            aux->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 180)}});
+            aux->enablePlay(true);
+            QImage picture(320, 180, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            QPainter(&picture).fillRect(0, 0, 160, 180, Qt::red);
+            sharing.setInterval(66);
+            connect(&sharing, &QTimer::timeout, aux.data(), [aux, picture] { aux->deliverFrame(picture); });
+            sharing.start();
+            answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("share 0")) {
+            sharing.stop();
+            b.streams.detachUserStream(grant.memberId, false);
+            answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("leave")) {
+            b.media.leave();
             answer(QStringLiteral("ok"));
         } else if (command.startsWith(QLatin1String("microphone "))) {
             microphone = command.endsWith(QLatin1Char('1'));
