@@ -30,8 +30,15 @@ public:
     // cannot (no janus program: why starts with "janus is missing").
     bool startJanus(const QString &sourceDir, const QString &folder, const QString &adminKey, QString *why);
     void stopJanus();
+    // Ends Janus at once (SIGKILL: no goodbye to anyone), and starts it again with the config
+    // startJanus() wrote.
+    bool killJanus();
+    bool restartJanus(QString *why);
     QUrl janusUrl() const;
 
 private:
+    bool launchJanus(QString *why);
+
     std::unique_ptr<QProcess> m_janus;
+    QString m_folder;
 };
