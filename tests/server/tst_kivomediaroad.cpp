@@ -8,18 +8,25 @@
 // come back when it is switched on again. Janus killed (SIGKILL) and started again: while it is
 // away both seats show no video and the chat goes on; then the server renews the media room and
 // the members' grants, the clients join again, and the frames flow both ways again within a
-// bound (the recovery time is printed).
+// bound (the recovery time is printed). rilo-server killed (SIGKILL) and started again: it
+// takes the meeting up with the same media room (the one the dead server left in Janus,
+// reached through the room key), the clients reconnect and get fresh grants, and the frames
+// flow both ways again.
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestnetns.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 const char *const kDemoMail = "demo@rilo.invalid";
@@ -28,7 +35,13 @@ const char *const kAliceMail = "alice@rilo.invalid";
 const char *const kAlicePassword = "MediaRoad2026b";
 constexpr int kAliceId = 10002;
 constexpr int kDemoId = 10001;
+
+bool answeredOk(const QString &answer)
+{
+    return answer.startsWith(QLatin1String("ok"));
+}
 const QString kAdminKey = QStringLiteral("media-road-admin-key-0123456789");
+const QString kRoomKey = QStringLiteral("media-road-room-key-0123456789");
 } // namespace
 
 class TestKivoMediaRoad : public QObject
@@ -40,8 +53,13 @@ private slots:
     void cleanupTestCase();
     void twoPeopleSeeAndHearEachOther();
     void mediaComesBackAfterJanusRestarts();
+    void aRestartedServerTakesItsMediaRoomsUp();
 
 private:
+    bool startServer(const QString &listen);
+    // The media rooms the server's log announced after byte `from`: meeting id -> room.
+    QList<QPair<QString, qint64>> mediaRoomsLogged(qint64 from) const;
+
     // Both clients meet in SUBJECT with camera and microphone on and see and hear each other.
     void meetWithMedia(KivoTestDriverClient &a, KivoTestDriverClient &b, const QString &subject);
 
@@ -70,24 +88,46 @@ void TestKivoMediaRoad::initTestCase()
     QFile ini(m_dir.filePath(QStringLiteral("rilo-server.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     QVERIFY(ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\n").arg(m_net.janusUrl().toString(), kAdminKey).toUtf8());
+    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=%3\n")
+                  .arg(m_net.janusUrl().toString(), kAdminKey, kRoomKey)
+                  .toUtf8());
     ini.close();
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
+    QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")),
+                                               kAliceMail, kAlicePassword));
+}
 
+bool TestKivoMediaRoad::startServer(const QString &listen)
+{
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), deployment.fileName());
+    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("server-deployment.ini")));
     m_server->setProcessEnvironment(env);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
-                    {"--listen", "127.0.0.1:0", "--store", m_dir.filePath(QStringLiteral("store")), "--log",
-                     m_dir.filePath(QStringLiteral("server.log")), "--config", ini.fileName()});
-    QVERIFY(m_server->waitForStarted(20000));
+                    {"--listen", listen, "--store", m_dir.filePath(QStringLiteral("store")), "--log",
+                     m_dir.filePath(QStringLiteral("server.log")), "--config", m_dir.filePath(QStringLiteral("rilo-server.ini"))});
+    if (!m_server->waitForStarted(20000))
+        return false;
     QByteArray out;
-    QVERIFY(QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, 60000));
+    if (!QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, 60000))
+        return false;
     m_url = QUrl(QString::fromUtf8(out.mid(out.indexOf("ws://")).trimmed()));
-    QVERIFY(m_url.port() > 0);
-    QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")),
-                                               kAliceMail, kAlicePassword));
+    return m_url.port() > 0;
+}
+
+QList<QPair<QString, qint64>> TestKivoMediaRoad::mediaRoomsLogged(qint64 from) const
+{
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    QList<QPair<QString, qint64>> rooms;
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return rooms;
+    static const QRegularExpression made(QStringLiteral("media room (\\d+) for meeting (\\S+)"));
+    for (auto it = made.globalMatch(QString::fromUtf8(log.readAll())); it.hasNext();) {
+        const auto m = it.next();
+        rooms.append({m.captured(2), m.captured(1).toLongLong()});
+    }
+    return rooms;
 }
 
 void TestKivoMediaRoad::cleanupTestCase()
@@ -182,6 +222,51 @@ void TestKivoMediaRoad::mediaComesBackAfterJanusRestarts()
     // Bound: Janus's own start (a few seconds), the server's next try, the clients' joins and
     // the first key frame.
     QVERIFY2(recoveryMs < 30000, qPrintable(QString::number(recoveryMs)));
+
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::aRestartedServerTakesItsMediaRoomsUp()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    const qint64 logged = QFileInfo(m_dir.filePath(QStringLiteral("server.log"))).size();
+    meetWithMedia(a, b, QStringLiteral("Server-Restart"));
+    if (QTest::currentTestFailed())
+        return;
+    const auto before = mediaRoomsLogged(logged);
+    QVERIFY(!before.isEmpty());
+    const QString meeting = before.first().first;
+    const qint64 room = before.first().second;
+
+    // The server dies in the middle of the meeting (its room secrets with it) and comes back.
+    const qint64 killedAt = QFileInfo(m_dir.filePath(QStringLiteral("server.log"))).size();
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
+    QVERIFY(m_server->waitForFinished(20000));
+    QVERIFY(answeredOk(a.ask(QStringLiteral("reconnecting"))));
+    QVERIFY(answeredOk(b.ask(QStringLiteral("reconnecting"))));
+    const QString framesAtA = a.ask(QStringLiteral("frames %1").arg(kAliceId));
+    const QString framesAtB = b.ask(QStringLiteral("frames %1").arg(kDemoId));
+    QVERIFY2(answeredOk(framesAtA) && answeredOk(framesAtB), qPrintable(framesAtA + QLatin1Char('/') + framesAtB));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:%1").arg(m_url.port())));
+    QVERIFY(answeredOk(a.ask(QStringLiteral("reconnected"))));
+    QVERIFY(answeredOk(b.ask(QStringLiteral("reconnected"))));
+
+    // The same media room, made anew (no second room beside the one left behind), and fresh
+    // grants: new frames of the test picture both ways.
+    QTRY_VERIFY_WITH_TIMEOUT(!mediaRoomsLogged(killedAt).isEmpty(), 30000);
+    bool same = false;
+    for (const auto &made : mediaRoomsLogged(killedAt))
+        same = same || (made.first == meeting && made.second == room);
+    QVERIFY2(same, "the meeting's media room was not taken up again");
+    const QString backAtA = a.ask(QStringLiteral("seen %1 %2").arg(kAliceId).arg(framesAtA.mid(3)));
+    QVERIFY2(backAtA.startsWith(QLatin1String("ok ")), qPrintable(backAtA));
+    const QString backAtB = b.ask(QStringLiteral("seen %1 %2").arg(kDemoId).arg(framesAtB.mid(3)));
+    QVERIFY2(backAtB.startsWith(QLatin1String("ok ")), qPrintable(backAtB));
+    qInfo("media back both ways %lld ms after rilo-server was started again", static_cast<long long>(sinceStart.elapsed()));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());
