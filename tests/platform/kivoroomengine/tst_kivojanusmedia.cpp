@@ -6,8 +6,11 @@
 // other member is this program started once more as "peerProcess", steered over standard
 // input): each receives the other's test picture (decoded pixels of the picture's colour bars)
 // and test tone; the other's camera off stops its frames here within a bound and the stream
-// reports no video; a wrong or missing token cannot receive a feed (433); and no socket of the
-// namespace is bound outside its own addresses or to every interface.
+// reports no video; a wrong or missing token cannot receive a feed (433); no socket of the
+// namespace is bound outside its own addresses or to every interface; and the connections to
+// Janus torn down under everyone (Janus forgets their sessions, the room stays): the other's
+// stream reports no video at once, both join again with the grants they have and the frames
+// come back (the time is printed).
 
 #include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivojanussession.h"
@@ -136,6 +139,7 @@ private slots:
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
     void socketsStayOnTheNamespacesAddresses();
+    void aLostMediaSessionJoinsAgain();
     void peerProcess();
 
 private:
@@ -367,6 +371,30 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
         media = media || (s.startsWith(QLatin1String("udp ")) && address == kJanusAddress && (port < 20000 || port > 20199));
     }
     QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
+}
+
+void TestKivoJanusMedia::aLostMediaSessionJoinsAgain()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10, kMediaMs);
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+    QSignalSpy ended(&m_a->media, &KivoJanusMedia::ended);
+    QElapsedTimer t;
+    t.start();
+    // Every TCP connection to Janus's API aborted: a network that failed under the sessions.
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {"-K", "dst", kJanusAddress, "dport", "=", ":8188"});
+    QVERIFY(ss.waitForFinished(10000) && ss.exitCode() == 0);
+    QVERIFY(ended.wait(5000) || !ended.isEmpty());
+    // No frozen frame while the media is away.
+    QCOMPARE(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0);
+    QCOMPARE(m_a->seen->soundLevel(), 0);
+    const quint64 before = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= before + 10, kMediaMs);
+    qInfo("frames back %lld ms after the connections to Janus were torn down", static_cast<long long>(t.elapsed()));
+    QString why;
+    QVERIFY2(KivoTestPictureCheck::showsBars(m_a->seen->latestFrame(), &why), qPrintable(why));
+    QVERIFY(m_a->media.isPublishing());
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
 }
 
 // The other member (this program started again with a grant): publishes its test picture and
