@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -115,6 +116,12 @@ bool KivoTestNetns::killJanus()
     const bool gone = m_janus->waitForFinished(10000);
     m_janus.reset();
     return gone;
+}
+
+bool KivoTestNetns::pauseJanus(bool paused)
+{
+    return m_janus && m_janus->state() == QProcess::Running
+        && ::kill(static_cast<pid_t>(m_janus->processId()), paused ? SIGSTOP : SIGCONT) == 0;
 }
 
 bool KivoTestNetns::restartJanus(QString *why)

@@ -34,6 +34,9 @@ public:
     // startJanus() wrote.
     bool killJanus();
     bool restartJanus(QString *why);
+    // Stops Janus where it is (SIGSTOP: its connections stay open, nothing answers) or lets it
+    // go on (SIGCONT).
+    bool pauseJanus(bool paused);
     QUrl janusUrl() const;
 
 private:

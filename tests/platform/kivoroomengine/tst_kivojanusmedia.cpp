@@ -10,7 +10,8 @@
 // namespace is bound outside its own addresses or to every interface; and the connections to
 // Janus torn down under everyone (Janus forgets their sessions, the room stays): the other's
 // stream reports no video at once, both join again with the grants they have and the frames
-// come back (the time is printed).
+// come back (the time is printed). A session whose keep-alive Janus leaves unanswered (Janus
+// stopped where it is) ends before the next one.
 
 #include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivojanussession.h"
@@ -140,6 +141,7 @@ private slots:
     void receivingNeedsTheMembersToken();
     void socketsStayOnTheNamespacesAddresses();
     void aLostMediaSessionJoinsAgain();
+    void anUnansweredKeepAliveEndsTheSession();
     void peerProcess();
 
 private:
@@ -395,6 +397,24 @@ void TestKivoJanusMedia::aLostMediaSessionJoinsAgain()
     QVERIFY2(KivoTestPictureCheck::showsBars(m_a->seen->latestFrame(), &why), qPrintable(why));
     QVERIFY(m_a->media.isPublishing());
     QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+}
+
+void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
+{
+    KivoJanusSession session;
+    session.setKeepAliveInterval(300);
+    QSignalSpy ready(&session, &KivoJanusSession::ready);
+    QSignalSpy closed(&session, &KivoJanusSession::closed);
+    session.open(m_net.janusUrl());
+    QVERIFY(ready.wait(10000));
+    // Answered keep-alives keep it.
+    QTest::qWait(1000);
+    QVERIFY(closed.isEmpty());
+    QVERIFY(m_net.pauseJanus(true));
+    const std::unique_ptr<KivoTestNetns, void (*)(KivoTestNetns *)> resume(&m_net, [](KivoTestNetns *n) { n->pauseJanus(false); });
+    QVERIFY(closed.wait(3000) || !closed.isEmpty());
+    QVERIFY2(closed.first().value(0).toString().contains(QStringLiteral("keep-alive")), qPrintable(closed.first().value(0).toString()));
+    QVERIFY(!session.isReady());
 }
 
 // The other member (this program started again with a grant): publishes its test picture and
