@@ -11,7 +11,8 @@
 // bound (the recovery time is printed). rilo-server killed (SIGKILL) and started again: it
 // takes the meeting up with the same media room (the one the dead server left in Janus,
 // reached through the room key), the clients reconnect and get fresh grants, and the frames
-// flow both ways again.
+// flow both ways again. With RILO_ROAD_SHOTS set to a folder, A saves pictures of its meeting
+// window while Janus is away and once the media is back (for looking at by hand).
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestnetns.h"
 
@@ -206,6 +207,9 @@ void TestKivoMediaRoad::mediaComesBackAfterJanusRestarts()
     QVERIFY2(framesAtA.startsWith(QLatin1String("ok ")) && framesAtB.startsWith(QLatin1String("ok ")),
              qPrintable(framesAtA + QLatin1Char('/') + framesAtB));
     const qint64 awayMs = sinceKill.elapsed();
+    const QString shots = QString::fromLocal8Bit(qgetenv("RILO_ROAD_SHOTS"));
+    if (!shots.isEmpty())
+        QCOMPARE(a.ask(QStringLiteral("grab %1/janus-away-a.png").arg(shots)), QStringLiteral("ok"));
 
     // Janus back: frames (new ones, of the test picture) and sound flow both ways again.
     QString why;
@@ -219,6 +223,8 @@ void TestKivoMediaRoad::mediaComesBackAfterJanusRestarts()
     const qint64 recoveryMs = sinceStart.elapsed();
     qInfo("media back both ways %lld ms after Janus was started again (Janus away for %lld ms)",
           static_cast<long long>(recoveryMs), static_cast<long long>(awayMs));
+    if (!shots.isEmpty())
+        QCOMPARE(a.ask(QStringLiteral("grab %1/janus-back-a.png").arg(shots)), QStringLiteral("ok"));
     // Bound: Janus's own start (a few seconds), the server's next try, the clients' joins and
     // the first key frame.
     QVERIFY2(recoveryMs < 30000, qPrintable(QString::number(recoveryMs)));
