@@ -3,6 +3,7 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QJsonArray>
+#include <QMessageAuthenticationCode>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -15,8 +16,19 @@ namespace {
 const QString kPlugin = QStringLiteral("janus.plugin.videoroom");
 // Every member may publish its camera and a shared screen.
 constexpr int kPublishersPerRoom = 200;
-// VideoRoom's answer to a room it does not know.
+// VideoRoom's answers to a room it does not know, and to making one that exists.
 constexpr int kNoSuchRoom = 426;
+constexpr int kRoomExists = 427;
+// Room ids stay below 2^53: JSON numbers of every reader hold them exactly.
+constexpr quint64 kRoomIdMask = (quint64(1) << 48) - 1;
+
+QJsonObject destroyBody(qint64 room, const QString &secret)
+{
+    return {{QStringLiteral("request"), QStringLiteral("destroy")},
+            {QStringLiteral("secret"), secret},
+            {QStringLiteral("room"), room},
+            {QStringLiteral("permanent"), false}};
+}
 
 QString pluginError(const QJsonObject &data)
 {
@@ -37,7 +49,7 @@ RiloJanusRooms::RiloJanusRooms(const Settings &settings, QObject *parent)
 {
     m_keepAlive->setInterval(m_settings.keepAliveMs);
     m_retry->setSingleShot(true);
-    m_retry->setInterval(m_settings.retryMs);
+    m_retryDelayMs = firstRetryMs();
     m_connectTimeout->setSingleShot(true);
     m_connectTimeout->setInterval(m_settings.requestTimeoutMs);
     connect(m_socket, &QWebSocket::connected, this, &RiloJanusRooms::onConnected);
@@ -134,6 +146,7 @@ void RiloJanusRooms::createSession()
                  m_connectTimeout->stop();
                  m_ready = true;
                  m_outageLogged.clear();
+                 m_retryDelayMs = firstRetryMs();
                  m_keepAlive->start();
                  KIVO_LOG("RiloJanus", "[%s][%s] media server ready at %s",
                           qUtf8Printable(m_settings.url.toString(QUrl::RemoveUserInfo)));
@@ -170,8 +183,16 @@ void RiloJanusRooms::goDown(const QString &reason)
         answer({}, unavailableText());
     if (wasReady)
         emit readyChanged(false);
-    if (m_started && isConfigured() && !m_retry->isActive())
-        m_retry->start();
+    // Tried again soon (a restarted Janus answers within seconds), then less and less often.
+    if (m_started && isConfigured() && !m_retry->isActive()) {
+        m_retry->start(m_retryDelayMs);
+        m_retryDelayMs = qMin(m_retryDelayMs * 2, m_settings.retryMs);
+    }
+}
+
+int RiloJanusRooms::firstRetryMs() const
+{
+    return qMax(1, qMin(500, m_settings.retryMs));
 }
 
 QString RiloJanusRooms::unavailableText() const
@@ -275,6 +296,33 @@ void RiloJanusRooms::failLater(const Done &done, const QString &error)
     answerLater(done, r);
 }
 
+QByteArray RiloJanusRooms::derive(const QByteArray &label) const
+{
+    const QByteArray key = m_settings.roomKey.isEmpty() ? m_settings.adminKey.toUtf8() : m_settings.roomKey;
+    return QMessageAuthenticationCode::hash(label, key, QCryptographicHash::Sha256);
+}
+
+bool RiloJanusRooms::derivesRooms() const
+{
+    return !m_settings.roomKey.isEmpty() || !m_settings.adminKey.isEmpty();
+}
+
+qint64 RiloJanusRooms::derivedRoom(const QString &meetingId) const
+{
+    const QByteArray mac = derive("rilo media room id\n" + meetingId.toUtf8());
+    quint64 id = 0;
+    for (int i = 0; i < 8; ++i)
+        id = (id << 8) | quint8(mac.at(i));
+    id &= kRoomIdMask;
+    return static_cast<qint64>(id ? id : 1);
+}
+
+QString RiloJanusRooms::derivedSecret(qint64 room) const
+{
+    return QString::fromLatin1(derive("rilo media room secret\n" + QByteArray::number(room))
+                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 QString RiloJanusRooms::newSecret()
 {
     quint32 words[6];
@@ -295,37 +343,57 @@ void RiloJanusRooms::meetingStarted(const QString &meetingId, Done done)
             answerLater(done, r);
             return stepFinished();
         }
-        const QString secret = newSecret();
-        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("create")},
-                               {QStringLiteral("admin_key"), m_settings.adminKey},
-                               {QStringLiteral("secret"), secret},
-                               {QStringLiteral("is_private"), true},
-                               // Receiving a feed takes the private id of a publisher admitted
-                               // with its token: Janus checks no token of a subscriber.
-                               {QStringLiteral("require_pvtid"), true},
-                               {QStringLiteral("permanent"), false},
-                               {QStringLiteral("publishers"), kPublishersPerRoom},
-                               {QStringLiteral("audiocodec"), QStringLiteral("opus")},
-                               {QStringLiteral("videocodec"), QStringLiteral("vp8")},
-                               {QStringLiteral("allowed"), QJsonArray()}};
-        pluginRequest(body, [this, meetingId, secret, done](const QJsonObject &data, const QString &error) {
-            Result r;
-            const qint64 room = static_cast<qint64>(data.value(QStringLiteral("room")).toDouble());
-            if (!error.isEmpty() || room == 0) {
-                r.error = error.isEmpty() ? QStringLiteral("Janus created no room") : error;
-                KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] no media room for meeting %s: %s",
-                              qUtf8Printable(meetingId), qUtf8Printable(r.error));
-            } else {
-                Meeting &m = m_meetings[meetingId];
-                m.room = room;
-                m.secret = secret;
-                r.ok = true;
-                r.room = room;
-                KIVO_LOG("RiloJanus", "[%s][%s] media room %lld for meeting %s", room, qUtf8Printable(meetingId));
-            }
-            answerLater(done, r);
-            stepFinished();
-        });
+        createRoom(meetingId, done, true);
+    });
+}
+
+void RiloJanusRooms::createRoom(const QString &meetingId, const Done &done, bool firstTry)
+{
+    // With a key the room and its secret follow from the meeting: a server started anew
+    // reaches the rooms an earlier run of it left in Janus. Without one Janus picks the room
+    // and the secret is random (such a room outlives a server that dies).
+    const qint64 wanted = derivesRooms() ? derivedRoom(meetingId) : 0;
+    const QString secret = wanted ? derivedSecret(wanted) : newSecret();
+    QJsonObject body{{QStringLiteral("request"), QStringLiteral("create")},
+                     {QStringLiteral("admin_key"), m_settings.adminKey},
+                     {QStringLiteral("secret"), secret},
+                     {QStringLiteral("is_private"), true},
+                     // Receiving a feed takes the private id of a publisher admitted
+                     // with its token: Janus checks no token of a subscriber.
+                     {QStringLiteral("require_pvtid"), true},
+                     {QStringLiteral("permanent"), false},
+                     {QStringLiteral("publishers"), kPublishersPerRoom},
+                     {QStringLiteral("audiocodec"), QStringLiteral("opus")},
+                     {QStringLiteral("videocodec"), QStringLiteral("vp8")},
+                     {QStringLiteral("allowed"), QJsonArray()}};
+    if (wanted)
+        body.insert(QStringLiteral("room"), wanted);
+    pluginRequest(body, [this, meetingId, secret, wanted, done, firstTry](const QJsonObject &data, const QString &error) {
+        if (wanted && firstTry && data.value(QStringLiteral("error_code")).toInt() == kRoomExists) {
+            // Left by an earlier run of this server (its members' tokens and peers with
+            // it): destroyed and made anew, so that only the tokens granted now admit.
+            KIVO_LOG("RiloJanus", "[%s][%s] media room %lld of meeting %s left from before: made anew",
+                     static_cast<long long>(wanted), qUtf8Printable(meetingId));
+            return pluginRequest(destroyBody(wanted, secret), [this, meetingId, done](const QJsonObject &, const QString &) {
+                createRoom(meetingId, done, false);
+            });
+        }
+        Result r;
+        const qint64 room = static_cast<qint64>(data.value(QStringLiteral("room")).toDouble());
+        if (!error.isEmpty() || room == 0) {
+            r.error = error.isEmpty() ? QStringLiteral("Janus created no room") : error;
+            KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] no media room for meeting %s: %s",
+                          qUtf8Printable(meetingId), qUtf8Printable(r.error));
+        } else {
+            Meeting &m = m_meetings[meetingId];
+            m.room = room;
+            m.secret = secret;
+            r.ok = true;
+            r.room = room;
+            KIVO_LOG("RiloJanus", "[%s][%s] media room %lld for meeting %s", room, qUtf8Printable(meetingId));
+        }
+        answerLater(done, r);
+        stepFinished();
     });
 }
 
@@ -417,7 +485,7 @@ void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberI
 void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
 {
     if (!m_ready) {
-        const Meeting m = m_meetings.take(meetingId);
+        const Meeting m = takeMeeting(meetingId);
         if (m.room == 0) {
             Result r;
             r.ok = true; // nothing to destroy
@@ -428,7 +496,7 @@ void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
         return failLater(done, unavailableText());
     }
     enqueue([this, meetingId, done] {
-        const Meeting m = m_meetings.take(meetingId);
+        const Meeting m = takeMeeting(meetingId);
         if (m.room == 0) {
             Result r;
             r.ok = true;
@@ -439,13 +507,20 @@ void RiloJanusRooms::meetingEnded(const QString &meetingId, Done done)
     });
 }
 
+RiloJanusRooms::Meeting RiloJanusRooms::takeMeeting(const QString &meetingId)
+{
+    Meeting m = m_meetings.take(meetingId);
+    // A meeting unknown here may have a room an earlier run of this server made.
+    if (m.room == 0 && derivesRooms()) {
+        m.room = derivedRoom(meetingId);
+        m.secret = derivedSecret(m.room);
+    }
+    return m;
+}
+
 void RiloJanusRooms::destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done)
 {
-    const QJsonObject body{{QStringLiteral("request"), QStringLiteral("destroy")},
-                           {QStringLiteral("secret"), secret},
-                           {QStringLiteral("room"), room},
-                           {QStringLiteral("permanent"), false}};
-    pluginRequest(body, [this, room, secret, meetingId, done](const QJsonObject &data, const QString &error) {
+    pluginRequest(destroyBody(room, secret), [this, room, secret, meetingId, done](const QJsonObject &data, const QString &error) {
         Result r;
         r.room = room;
         // A room that is gone already (Janus restarted) is as good as destroyed.

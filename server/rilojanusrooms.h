@@ -4,7 +4,11 @@
 // keep-alives, the connection tried again when it is lost).
 //
 // A room is created with the VideoRoom admin key and a secret of its own; both stay on the
-// server (never logged, never handed to clients). The room admits only the tokens on its
+// server (never logged, never handed to clients). The room's id and secret are derived from the
+// meeting id with a key of the server (HMAC-SHA256 of the room key, or else of the admin key;
+// the secret is kept nowhere), so a server started anew after it died reaches the rooms it left
+// in Janus: a meeting started again destroys and remakes its room (tokens granted before no
+// longer admit), a meeting ended destroys it even when this run never made it. The room admits only the tokens on its
 // `allowed` list: a member who joins gets a token of its own, which is taken off the list when
 // the member leaves or is removed, and the room is destroyed when the meeting ends. A member
 // then reaches Janus at clientUrl() with the room id and its token.
@@ -12,7 +16,8 @@
 // Every call answers exactly once through its callback, never before the call returns (the
 // answer is queued on the event loop), unless the object is destroyed first. Requests go to
 // Janus one after another in the order of the calls, so a member granted right after its
-// meeting started is granted in that meeting's room. Without Janus (not configured, not
+// meeting started is granted in that meeting's room. A lost connection is tried again after
+// half a second, then at doubled waits up to retryMs. Without Janus (not configured, not
 // running, gone) calls answer at once with a clear error, the server keeps serving meetings
 // without media, and the outage is logged once per cause, not at every retry.
 
@@ -37,8 +42,10 @@ public:
         QUrl url;        // Janus's WebSocket API as the server reaches it; empty: no media
         QUrl clientUrl;  // as clients reach it; empty: url
         QString adminKey; // the VideoRoom admin key (a secret)
+        // The key rooms' ids and secrets are derived from (a secret); empty: the admin key's.
+        QByteArray roomKey;
         int keepAliveMs = 25000;
-        int retryMs = 5000;
+        int retryMs = 5000; // the longest wait between tries; the first ones come sooner
         int requestTimeoutMs = 10000;
     };
     struct Result
@@ -99,16 +106,24 @@ private:
     void failLater(const Done &done, const QString &error);
     void answerLater(const Done &done, const Result &result);
     QString unavailableText() const;
+    int firstRetryMs() const;
     // A step: asks Janus to destroy a room; an unanswered ask is kept for destroyLeftRooms().
     void destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done);
     void destroyLeftRooms();
     static QString newSecret();
+    void createRoom(const QString &meetingId, const Done &done, bool firstTry);
+    Meeting takeMeeting(const QString &meetingId);
+    bool derivesRooms() const;
+    QByteArray derive(const QByteArray &label) const;
+    qint64 derivedRoom(const QString &meetingId) const;
+    QString derivedSecret(qint64 room) const;
 
     Settings m_settings;
     QWebSocket *m_socket = nullptr;
     QTimer *m_keepAlive = nullptr;
     QTimer *m_retry = nullptr;
     QTimer *m_connectTimeout = nullptr;
+    int m_retryDelayMs = 0;
     bool m_started = false;
     bool m_ready = false;
     QString m_outageLogged; // the cause of the outage last logged

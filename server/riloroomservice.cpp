@@ -373,6 +373,9 @@ int RiloRoomService::restoreRooms()
         if (m_rooms.contains(saved.id) || !m_meetingLookup(saved.id, &meeting) || meeting.over || saved.members.isEmpty()) {
             KIVO_LOG(kModule, "[%s][%s] room %s is over: not taken up again", qUtf8Printable(saved.id));
             m_store->forget(saved.id);
+            // Its media room, left in Janus by the server that died, goes as well.
+            if (m_media && !m_rooms.contains(saved.id))
+                m_media->meetingEnded(saved.id, [](const RiloJanusRooms::Result &) {});
             continue;
         }
         auto live = std::make_shared<Live>(saved);

@@ -153,7 +153,8 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
     if (!ini.childGroups().contains(QStringLiteral("janus")))
         return true;
     ini.beginGroup(QStringLiteral("janus"));
-    const QStringList known = {QStringLiteral("url"), QStringLiteral("client_url"), QStringLiteral("admin_key")};
+    const QStringList known = {QStringLiteral("url"), QStringLiteral("client_url"), QStringLiteral("admin_key"),
+                               QStringLiteral("room_key")};
     if (!onlyKnownKeys(ini, known, path, QStringLiteral("janus"), error))
         return false;
     RiloJanusRooms::Settings j = janus;
@@ -174,6 +175,7 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
     if (!wsUrl("url", &j.url) || !wsUrl("client_url", &j.clientUrl))
         return false;
     j.adminKey = ini.value(QStringLiteral("admin_key")).toString();
+    j.roomKey = ini.value(QStringLiteral("room_key")).toString().toUtf8();
     ini.endGroup();
     if (j.url.isEmpty()) {
         *error = QStringLiteral("config file %1: [janus] names no url").arg(path);
@@ -181,6 +183,13 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
     }
     // The admin key makes rooms: only its owner may read or change the file.
     if (!j.adminKey.isEmpty() && !ownerOnly(path, QStringLiteral("the Janus admin key"), error))
+        return false;
+    // The room key opens every meeting's media room.
+    if (!j.roomKey.isEmpty() && j.roomKey.size() < 16) {
+        *error = QStringLiteral("config file %1: [janus] room_key must hold 16 or more characters").arg(path);
+        return false;
+    }
+    if (!j.roomKey.isEmpty() && !ownerOnly(path, QStringLiteral("the media room key"), error))
         return false;
     janus = j;
     return true;

@@ -32,6 +32,18 @@ bool isMainFeed(const QString &display)
 {
     return !display.endsWith(kAuxSuffix);
 }
+
+// The stream reports no frame rate and bit rate: its seat shows the member's "no video" state.
+void showNoVideo(const QSharedPointer<KivoStreamModelQt> &stream)
+{
+    if (!stream)
+        return;
+    QVariantMap quality = stream->qualityDetails();
+    quality.insert(KivoStreamModelQt::kStreamQualityVideoFramerate, 0.0);
+    quality.insert(KivoStreamModelQt::kStreamQualityVideoBitrate, 0.0);
+    stream->setAutomaticQuality(false);
+    stream->setQualityDetails(quality);
+}
 } // namespace
 
 // What the own stream's frame thread reaches: the publisher, while it may send video.
@@ -47,7 +59,10 @@ KivoJanusMedia::KivoJanusMedia(KivoStreamManager *streams, const Settings &setti
     , m_streams(streams)
     , m_settings(settings)
     , m_watch(new QTimer(this))
+    , m_rejoin(new QTimer(this))
 {
+    m_rejoin->setSingleShot(true);
+    connect(m_rejoin, &QTimer::timeout, this, &KivoJanusMedia::connectSession);
     m_clock.start();
     for (Outgoing &out : m_out)
         out.own = std::make_shared<KivoJanusOwnFrames>();
@@ -89,19 +104,28 @@ void KivoJanusMedia::join(const Grant &grant)
         QTimer::singleShot(0, this, [this, why] { emit ended(why); });
         return;
     }
-    KIVO_LOG(kModule, "[%s][%s] media room %lld at %s", static_cast<long long>(grant.room),
-             qUtf8Printable(grant.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    m_rejoinMs = m_settings.rejoinFirstMs;
+    connectSession();
+}
+
+void KivoJanusMedia::connectSession()
+{
+    KIVO_LOG(kModule, "[%s][%s] media room %lld at %s", static_cast<long long>(m_grant.room),
+             qUtf8Printable(m_grant.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+    ++m_sessionSerial;
     m_session = new KivoJanusSession(this);
     connect(m_session, &KivoJanusSession::ready, this, &KivoJanusMedia::onSessionReady);
     connect(m_session, &KivoJanusSession::closed, this, [this](const QString &why) { end(why); });
     connect(m_session, &KivoJanusSession::handleEvent, this, &KivoJanusMedia::onHandleEvent);
-    m_session->open(grant.url);
+    m_session->open(m_grant.url);
     m_watch->start();
     wireOwnStream(0);
 }
 
 void KivoJanusMedia::leave()
 {
+    ++m_sessionSerial;
+    m_rejoin->stop();
     m_watch->stop();
     for (const qint64 feed : m_subscriptions.keys())
         unsubscribe(feed);
@@ -274,6 +298,7 @@ void KivoJanusMedia::onSessionReady()
                 return;
             }
             m_privateId = qint64(joined.data.value(QStringLiteral("private_id")).toDouble());
+            m_rejoinMs = m_settings.rejoinFirstMs; // back in the room
             takePublishers(joined.data.value(QStringLiteral("publishers")).toArray());
             if (m_settings.publish) {
                 startPublisher(0);
@@ -598,16 +623,8 @@ void KivoJanusMedia::checkStreams()
         if (!s.peer)
             continue;
         const bool stalled = now - s.lastFrameMs->load() > m_settings.stallMs;
-        if (stalled && !s.stalled) {
-            if (const auto stream = s.stream.toStrongRef()) {
-                // No frames for a while: the seats show the member's "no video" state.
-                QVariantMap quality = stream->qualityDetails();
-                quality.insert(KivoStreamModelQt::kStreamQualityVideoFramerate, 0.0);
-                quality.insert(KivoStreamModelQt::kStreamQualityVideoBitrate, 0.0);
-                stream->setAutomaticQuality(false);
-                stream->setQualityDetails(quality);
-            }
-        }
+        if (stalled && !s.stalled)
+            showNoVideo(s.stream.toStrongRef()); // no frames for a while
         s.stalled = stalled;
         // No sound for a while (the member's microphone off): its level falls to silence.
         const auto stream = s.stream.toStrongRef();
@@ -633,8 +650,28 @@ void KivoJanusMedia::collectStats()
 void KivoJanusMedia::end(const QString &why)
 {
     KIVO_LOG(kModule, "[%s][%s] media ended: %s", qUtf8Printable(why));
-    QTimer::singleShot(0, this, [this, why] {
+    QTimer::singleShot(0, this, [this, why, serial = m_sessionSerial] {
+        if (serial != m_sessionSerial)
+            return; // left or joined anew meanwhile
+        // While the media is away the others' seats show "no video", not a frozen frame, and
+        // their sound falls silent.
+        for (const Subscription &s : qAsConst(m_subscriptions)) {
+            const auto stream = s.stream.toStrongRef();
+            showNoVideo(stream);
+            if (stream)
+                stream->updateSoundLevel(0);
+        }
         leave();
         emit ended(why);
+        rejoinLater();
     });
+}
+
+void KivoJanusMedia::rejoinLater()
+{
+    if (m_grant.room == 0 || m_grant.token.isEmpty() || !available())
+        return;
+    KIVO_LOG(kModule, "[%s][%s] joining media room %lld again in %d ms", static_cast<long long>(m_grant.room), m_rejoinMs);
+    m_rejoin->start(m_rejoinMs);
+    m_rejoinMs = qMin(m_rejoinMs * 2, qMax(m_settings.rejoinFirstMs, m_settings.rejoinMaxMs));
 }

@@ -20,7 +20,13 @@
 // reach the streams' quality details every statsMs.
 //
 // Janus refusing the token (433) or any other step ends in refused(); the media session closing
-// in ended(). Signals come on the GUI thread.
+// in ended(). A media session lost without leave() (Janus gone or restarted, the connection or
+// its keep-alive failing) shows the received members' streams as "no video" (no last frame kept
+// on), and the member joins again with the same grant after a back-off (rejoinFirstMs, doubled
+// up to rejoinMaxMs per failed attempt, from the first again once it is back in the room): it
+// publishes its own streams and receives the others' again. A grant Janus no longer knows (the
+// room went with a restart) is refused, and a fresh grant of the server is awaited. Signals come
+// on the GUI thread.
 
 #include "platform/kivoroomengine/kivowebrtcpeer.h"
 
@@ -58,6 +64,8 @@ public:
         int stallMs = 3000;
         int statsMs = 2000;
         bool publish = true;
+        int rejoinFirstMs = 500;
+        int rejoinMaxMs = 8000;
     };
 
     KivoJanusMedia(KivoStreamManager *streams, const Settings &settings, QObject *parent = nullptr);
@@ -122,6 +130,8 @@ private:
     void collectStats();
     KivoWebRtcPeer::Settings peerSettings() const;
     void end(const QString &why);
+    void connectSession();
+    void rejoinLater();
 
     KivoStreamManager *m_streams;
     Settings m_settings;
@@ -144,6 +154,9 @@ private:
     QSet<QString> m_playing; // members whose stream plays
     QSet<QString> m_stopped; // members whose stream was stopped after it played
     QTimer *m_watch = nullptr;
+    QTimer *m_rejoin = nullptr;
+    int m_rejoinMs = 0;
+    quint64 m_sessionSerial = 0; // counts sessions opened and left: a late loss of an old one is ignored
     QElapsedTimer m_clock;
     qint64 m_lastStatsMs = 0;
 };

@@ -20,8 +20,17 @@ KivoJanusSession::KivoJanusSession(QObject *parent)
 {
     m_keepAlive->setInterval(25000);
     connect(m_keepAlive, &QTimer::timeout, this, [this] {
-        // Janus acknowledges a keep-alive only; a session it forgot answers an error event.
-        send({{kJanus, QStringLiteral("keepalive")}}, {});
+        // Janus acknowledges a keep-alive; a session it forgot answers an error. One still
+        // unanswered at the next means the media server is gone (or stuck) for this session.
+        if (!m_keepAliveWaiting.isEmpty()) {
+            fail(QStringLiteral("the media server did not answer the keep-alive"));
+            return;
+        }
+        m_keepAliveWaiting = send({{kJanus, QStringLiteral("keepalive")}}, [this](const Answer &a) {
+            m_keepAliveWaiting.clear();
+            if (!a.ok)
+                fail(QStringLiteral("media session lost: %1").arg(a.error));
+        });
     });
     connect(m_socket, &QWebSocket::textMessageReceived, this, &KivoJanusSession::onText);
     connect(m_socket, &QWebSocket::disconnected, this, [this] { fail(QStringLiteral("connection to the media server closed")); });
@@ -98,13 +107,13 @@ void KivoJanusSession::trickle(qint64 handle, int mlineIndex, const QString &can
     send({{kJanus, QStringLiteral("trickle")}, {QStringLiteral("handle_id"), handle}, {QStringLiteral("candidate"), c}}, {});
 }
 
-void KivoJanusSession::send(QJsonObject request, Done done)
+QString KivoJanusSession::send(QJsonObject request, Done done)
 {
     if (m_closed) {
         if (done) {
             QTimer::singleShot(0, this, [done] { done(Answer{false, 0, QStringLiteral("media session closed"), {}, {}}); });
         }
-        return;
+        return QString();
     }
     const QString transaction = QString::number(m_nextTransaction++);
     request.insert(QStringLiteral("transaction"), transaction);
@@ -113,15 +122,24 @@ void KivoJanusSession::send(QJsonObject request, Done done)
     if (done)
         m_waiting.insert(transaction, std::move(done));
     m_socket->sendTextMessage(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+    return transaction;
 }
 
 void KivoJanusSession::onText(const QString &text)
 {
     const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString kind = message.value(kJanus).toString();
-    if (kind == QLatin1String("ack"))
-        return;
     const QString transaction = message.value(QStringLiteral("transaction")).toString();
+    if (kind == QLatin1String("timeout")) // Janus let the session expire
+        return fail(QStringLiteral("media session timed out"));
+    if (kind == QLatin1String("ack")) {
+        // Requests answer later with their event, a keep-alive with its acknowledgement.
+        if (!transaction.isEmpty() && transaction == m_keepAliveWaiting) {
+            m_keepAliveWaiting.clear();
+            m_waiting.remove(transaction);
+        }
+        return;
+    }
     const qint64 sender = qint64(message.value(QStringLiteral("sender")).toDouble());
     const QJsonObject plugin = message.value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
     const QJsonObject jsep = message.value(QStringLiteral("jsep")).toObject();

@@ -5,8 +5,10 @@
 // returned): the answer's "plugindata.data" (or "data") and its JSEP, or an error text and
 // code (Janus's own code or the VideoRoom's "error_code"; 0 where the connection failed).
 // Asynchronous plugin events of a handle (publishers joining and leaving, offers, "webrtcup",
-// "hangup", trickled candidates of Janus) come as handleEvent. A lost connection ends the
-// session: every waiting request answers an error and closed() is emitted once.
+// "hangup", trickled candidates of Janus) come as handleEvent. A lost connection, a keep-alive
+// refused (the session is unknown to Janus) or still unanswered at the next one, or Janus's
+// "timeout" of the session ends the session: every waiting request answers an error and
+// closed() is emitted once.
 
 #include <QHash>
 #include <QJsonObject>
@@ -60,7 +62,8 @@ signals:
     void handleEvent(qint64 handle, const QString &kind, const QJsonObject &data, const QJsonObject &jsep);
 
 private:
-    void send(QJsonObject request, Done done);
+    // Answers the transaction (empty when closed).
+    QString send(QJsonObject request, Done done);
     void onText(const QString &text);
     void fail(const QString &why);
 
@@ -70,4 +73,5 @@ private:
     quint64 m_nextTransaction = 1;
     QHash<QString, Done> m_waiting;
     bool m_closed = false;
+    QString m_keepAliveWaiting; // the transaction of the keep-alive not yet acknowledged
 };

@@ -571,13 +571,14 @@ void KivoRemoteRoom::applySharingSnapshot(const QJsonObject &sharing)
         for (const SharingModuleModel &m : modules->enumModuleList(type))
             if (m && !present.contains(m->id()))
                 modules->removeRemoteModule(m->id());
-    if (sharing.value(QStringLiteral("sharing")).toBool())
-        room->applySharingState(true, true);
+    // The room as it is now, switched off while this client was away included: sharing ended,
+    // no current module any more, layout synchronisation stopped.
+    room->applySharingState(sharing.value(QStringLiteral("sharing")).toBool(), true);
     const QString current = sharing.value(QStringLiteral("current_module")).toString();
-    if (!current.isEmpty())
+    if (current != room->currentSharingModuleId())
         room->applyCurrentSharingModule(current, sharing.value(QStringLiteral("current_module_by")).toString(), QString());
     const QJsonObject layout = sharing.value(QStringLiteral("layout")).toObject();
-    if (layout.value(QStringLiteral("syncing")).toBool())
+    if (layout.value(QStringLiteral("syncing")).toBool() || room->remoteLayoutModeState().syncing)
         applySharingEvent(QStringLiteral("layout"), QJsonObject{{QStringLiteral("layout"), layout}});
 }
 

@@ -75,14 +75,21 @@
 //                                 are IDS, when given; "-" for none)
 //   changes CANVAS                how many changes of the canvas's items by others the room
 //                                 announced since the canvas was opened
-//   seen ID                       waits until member ID's camera stream brought the test picture
+//   seen ID [AFTER]               waits until member ID's camera stream brought the test picture
 //                                 (frames showing its colour bars) and its sound; answers
-//                                 "ok WIDTH HEIGHT"
+//                                 "ok WIDTH HEIGHT" (with AFTER: ten frames more than AFTER)
+//   frames ID                     how many frames member ID's camera stream brought so far
 //   stills ID                     waits until member ID's camera stream brought no frame for a
 //                                 second and reports no frame rate (the seat's "no video")
 //   camera 0|1                    switches the own camera off (on); answers the code
 //   picture FILE                  saves the visible windows as PNG files FILE-1.png, ...;
 //                                 answers how many
+//   sharing 0|1                   asks the room to end (begin) sharing; answers the code
+//   current ID|-                  makes module ID the room's current one (none); answers ok
+//   layout-sync 0|1               stops (starts) synchronising the layout; answers the code
+//   sharing-of [STATE]            the room's sharing as this client shows it, "SHARING|CURRENT|
+//                                 SYNCING" (1/0, the current module's id or "-", 1/0); waits
+//                                 until it is STATE, when given
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
@@ -373,16 +380,45 @@ private:
         return QStringLiteral("ok %1").arg(code);
     }
 
+    // Waits for a room request's completion; its code.
+    static QString answered(const std::function<bool(KivoRoomModelQt::Completion)> &request)
+    {
+        int code = -100;
+        if (!room() || !request([&](int error, QString, QVariant) { code = error; }))
+            return QStringLiteral("fail not sent");
+        if (!QTest::qWaitFor([&] { return code != -100; }, kWaitMs))
+            return QStringLiteral("fail no answer");
+        return QStringLiteral("ok %1").arg(code);
+    }
+
+    QString sharingOf(const QString &expected)
+    {
+        QString shown;
+        const auto state = [&] {
+            const auto r = room();
+            if (!r)
+                return false;
+            const QString current = r->currentSharingModuleId();
+            shown = QStringLiteral("%1|%2|%3")
+                        .arg(r->sharingState() != 0 ? 1 : 0)
+                        .arg(current.isEmpty() ? QStringLiteral("-") : current)
+                        .arg(r->remoteLayoutModeState().syncing ? 1 : 0);
+            return shown == expected;
+        };
+        (void)QTest::qWaitFor(state, expected.isEmpty() ? 0 : kWaitMs);
+        return QStringLiteral("ok ") + shown;
+    }
+
     static StreamModel cameraStream(const QString &member)
     {
         return engine() ? engine()->streamManager()->queryUserStream(member, true) : StreamModel();
     }
 
-    QString seen(const QString &member)
+    QString seen(const QString &member, quint64 after = 0)
     {
-        const auto arrived = [member] {
+        const auto arrived = [member, after] {
             const StreamModel s = cameraStream(member);
-            return s && s->deliveredFrameCount() >= 10 && KivoTestPictureCheck::showsBars(s->latestFrame())
+            return s && s->deliveredFrameCount() >= after + 10 && KivoTestPictureCheck::showsBars(s->latestFrame())
                 && s->soundLevel() >= 30;
         };
         (void)QTest::qWaitFor(arrived, 2 * kWaitMs);
@@ -390,6 +426,8 @@ private:
         if (!s)
             return QStringLiteral("fail no stream of %1").arg(member);
         QString why;
+        if (s->deliveredFrameCount() < after + 10)
+            return QStringLiteral("fail %1 frames, no new ones after %2").arg(s->deliveredFrameCount()).arg(after);
         if (!KivoTestPictureCheck::showsBars(s->latestFrame(), &why) || s->soundLevel() < 30)
             return QStringLiteral("fail %1 frames, %2, level %3").arg(s->deliveredFrameCount()).arg(why).arg(s->soundLevel());
         return QStringLiteral("ok %1 %2").arg(s->latestFrame().width()).arg(s->latestFrame().height());
@@ -1046,8 +1084,25 @@ private slots:
                 result = shown(words.at(1), words.value(2));
             else if (command == QLatin1String("changes") && words.size() == 2)
                 result = QStringLiteral("ok %1").arg(m_canvasChanges.value(words.at(1)));
-            else if (command == QLatin1String("seen") && words.size() == 2)
-                result = seen(words.at(1));
+            else if (command == QLatin1String("seen") && (words.size() == 2 || words.size() == 3))
+                result = seen(words.at(1), words.value(2).toULongLong());
+            else if (command == QLatin1String("sharing") && words.size() == 2)
+                result = answered([on = words.at(1) == QLatin1String("1")](KivoRoomModelQt::Completion done) {
+                    return room()->setSharingState(on, done);
+                });
+            else if (command == QLatin1String("current") && words.size() == 2)
+                result = room() && room()->setCurrentSharingModuleId(words.at(1) == QLatin1String("-") ? QString() : words.at(1), true)
+                    ? QStringLiteral("ok") : QStringLiteral("fail not in a room");
+            else if (command == QLatin1String("layout-sync") && words.size() == 2)
+                result = answered([on = words.at(1) == QLatin1String("1")](KivoRoomModelQt::Completion done) {
+                    const auto r = room();
+                    return r->synchronizeLayout(on, 1, QString(), r->self()->id(), QPointer<QObject>(r.data()), done);
+                });
+            else if (command == QLatin1String("sharing-of") && words.size() <= 2)
+                result = sharingOf(words.value(1));
+            else if (command == QLatin1String("frames") && words.size() == 2)
+                result = cameraStream(words.at(1)) ? QStringLiteral("ok %1").arg(cameraStream(words.at(1))->deliveredFrameCount())
+                                                   : QStringLiteral("fail no stream of %1").arg(words.at(1));
             else if (command == QLatin1String("stills") && words.size() == 2)
                 result = stills(words.at(1));
             else if (command == QLatin1String("picture") && words.size() == 2)

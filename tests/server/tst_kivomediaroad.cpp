@@ -5,17 +5,29 @@
 // objects, offscreen) sign in, meet, and each receives the other's test picture (the decoded
 // frames show its colour bars) and test tone through the room's media grant; one camera
 // switched off stops the frames at the other, whose seat stream reports no video, and frames
-// come back when it is switched on again.
+// come back when it is switched on again. Janus killed (SIGKILL) and started again: while it is
+// away both seats show no video and the chat goes on; then the server renews the media room and
+// the members' grants, the clients join again, and the frames flow both ways again within a
+// bound (the recovery time is printed). rilo-server killed (SIGKILL) and started again: it
+// takes the meeting up with the same media room (the one the dead server left in Janus,
+// reached through the room key), the clients reconnect and get fresh grants, and the frames
+// flow both ways again. With RILO_ROAD_SHOTS set to a folder, A saves pictures of its meeting
+// window while Janus is away and once the media is back (for looking at by hand).
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestnetns.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <signal.h>
 
 namespace {
 const char *const kDemoMail = "demo@rilo.invalid";
@@ -24,7 +36,13 @@ const char *const kAliceMail = "alice@rilo.invalid";
 const char *const kAlicePassword = "MediaRoad2026b";
 constexpr int kAliceId = 10002;
 constexpr int kDemoId = 10001;
+
+bool answeredOk(const QString &answer)
+{
+    return answer.startsWith(QLatin1String("ok"));
+}
 const QString kAdminKey = QStringLiteral("media-road-admin-key-0123456789");
+const QString kRoomKey = QStringLiteral("media-road-room-key-0123456789");
 } // namespace
 
 class TestKivoMediaRoad : public QObject
@@ -35,8 +53,17 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void twoPeopleSeeAndHearEachOther();
+    void mediaComesBackAfterJanusRestarts();
+    void aRestartedServerTakesItsMediaRoomsUp();
 
 private:
+    bool startServer(const QString &listen);
+    // The media rooms the server's log announced after byte `from`: meeting id -> room.
+    QList<QPair<QString, qint64>> mediaRoomsLogged(qint64 from) const;
+
+    // Both clients meet in SUBJECT with camera and microphone on and see and hear each other.
+    void meetWithMedia(KivoTestDriverClient &a, KivoTestDriverClient &b, const QString &subject);
+
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
     std::unique_ptr<QProcess> m_server;
@@ -62,24 +89,46 @@ void TestKivoMediaRoad::initTestCase()
     QFile ini(m_dir.filePath(QStringLiteral("rilo-server.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     QVERIFY(ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\n").arg(m_net.janusUrl().toString(), kAdminKey).toUtf8());
+    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=%3\n")
+                  .arg(m_net.janusUrl().toString(), kAdminKey, kRoomKey)
+                  .toUtf8());
     ini.close();
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
+    QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")),
+                                               kAliceMail, kAlicePassword));
+}
 
+bool TestKivoMediaRoad::startServer(const QString &listen)
+{
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), deployment.fileName());
+    env.insert(QStringLiteral("RILO_DEPLOYMENT_FILE"), m_dir.filePath(QStringLiteral("server-deployment.ini")));
     m_server->setProcessEnvironment(env);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
-                    {"--listen", "127.0.0.1:0", "--store", m_dir.filePath(QStringLiteral("store")), "--log",
-                     m_dir.filePath(QStringLiteral("server.log")), "--config", ini.fileName()});
-    QVERIFY(m_server->waitForStarted(20000));
+                    {"--listen", listen, "--store", m_dir.filePath(QStringLiteral("store")), "--log",
+                     m_dir.filePath(QStringLiteral("server.log")), "--config", m_dir.filePath(QStringLiteral("rilo-server.ini"))});
+    if (!m_server->waitForStarted(20000))
+        return false;
     QByteArray out;
-    QVERIFY(QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, 60000));
+    if (!QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, 60000))
+        return false;
     m_url = QUrl(QString::fromUtf8(out.mid(out.indexOf("ws://")).trimmed()));
-    QVERIFY(m_url.port() > 0);
-    QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")),
-                                               kAliceMail, kAlicePassword));
+    return m_url.port() > 0;
+}
+
+QList<QPair<QString, qint64>> TestKivoMediaRoad::mediaRoomsLogged(qint64 from) const
+{
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    QList<QPair<QString, qint64>> rooms;
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(from))
+        return rooms;
+    static const QRegularExpression made(QStringLiteral("media room (\\d+) for meeting (\\S+)"));
+    for (auto it = made.globalMatch(QString::fromUtf8(log.readAll())); it.hasNext();) {
+        const auto m = it.next();
+        rooms.append({m.captured(2), m.captured(1).toLongLong()});
+    }
+    return rooms;
 }
 
 void TestKivoMediaRoad::cleanupTestCase()
@@ -92,16 +141,13 @@ void TestKivoMediaRoad::cleanupTestCase()
     m_net.stopJanus();
 }
 
-void TestKivoMediaRoad::twoPeopleSeeAndHearEachOther()
+void TestKivoMediaRoad::meetWithMedia(KivoTestDriverClient &a, KivoTestDriverClient &b, const QString &subject)
 {
-    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
-    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
-    QVERIFY(a.start(m_dir.filePath(QStringLiteral("a")), m_url));
-    QVERIFY(b.start(m_dir.filePath(QStringLiteral("b")), m_url));
+    QVERIFY(a.start(m_dir.filePath(QStringLiteral("a-") + subject), m_url));
+    QVERIFY(b.start(m_dir.filePath(QStringLiteral("b-") + subject), m_url));
     QCOMPARE(a.startSignedIn(QLatin1String(kDemoMail), QLatin1String(kDemoPassword)), QStringLiteral("ok"));
     QCOMPARE(b.startSignedIn(QLatin1String(kAliceMail), QLatin1String(kAlicePassword)), QStringLiteral("ok"));
-    QCOMPARE(a.meetWith(b, QStringLiteral("Media-Meet"), QString::number(kDemoId), QString::number(kAliceId),
-                        QLatin1String(kAliceMail)),
+    QCOMPARE(a.meetWith(b, subject, QString::number(kDemoId), QString::number(kAliceId), QLatin1String(kAliceMail)),
              QStringLiteral("ok"));
     // Both switch camera and microphone on, as a person does after joining.
     QCOMPARE(a.ask(QStringLiteral("camera 1")), QStringLiteral("ok 0"));
@@ -114,6 +160,15 @@ void TestKivoMediaRoad::twoPeopleSeeAndHearEachOther()
     QVERIFY2(seenByA.startsWith(QLatin1String("ok ")), qPrintable(seenByA));
     const QString seenByB = b.ask(QStringLiteral("seen %1").arg(kDemoId));
     QVERIFY2(seenByB.startsWith(QLatin1String("ok ")), qPrintable(seenByB));
+}
+
+void TestKivoMediaRoad::twoPeopleSeeAndHearEachOther()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    meetWithMedia(a, b, QStringLiteral("Media-Meet"));
+    if (QTest::currentTestFailed())
+        return;
 
     // B's camera off: no frames at A any more, its seat shows no video; on again: they come back.
     QCOMPARE(b.ask(QStringLiteral("camera 0")), QStringLiteral("ok 0"));
@@ -121,6 +176,103 @@ void TestKivoMediaRoad::twoPeopleSeeAndHearEachOther()
     QCOMPARE(b.ask(QStringLiteral("camera 1")), QStringLiteral("ok 0"));
     const QString again = a.ask(QStringLiteral("seen %1").arg(kAliceId));
     QVERIFY2(again.startsWith(QLatin1String("ok ")), qPrintable(again));
+
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::mediaComesBackAfterJanusRestarts()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    meetWithMedia(a, b, QStringLiteral("Janus-Restart"));
+    if (QTest::currentTestFailed())
+        return;
+
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    QVERIFY(m_net.killJanus());
+    // Media away: each seat shows no video (no frozen last frame); the meeting itself goes on.
+    QCOMPARE(a.ask(QStringLiteral("stills %1").arg(kAliceId)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("stills %1").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("say while-the-media-is-away")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("heard while-the-media-is-away")), QStringLiteral("ok"));
+    // The host's right to switch another member's microphone off works as well.
+    QCOMPARE(a.ask(QStringLiteral("mute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("mic-of %1 0").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("unmute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 1").arg(kAliceId)), QStringLiteral("ok 1"));
+    const QString framesAtA = a.ask(QStringLiteral("frames %1").arg(kAliceId));
+    const QString framesAtB = b.ask(QStringLiteral("frames %1").arg(kDemoId));
+    QVERIFY2(framesAtA.startsWith(QLatin1String("ok ")) && framesAtB.startsWith(QLatin1String("ok ")),
+             qPrintable(framesAtA + QLatin1Char('/') + framesAtB));
+    const qint64 awayMs = sinceKill.elapsed();
+    const QString shots = QString::fromLocal8Bit(qgetenv("RILO_ROAD_SHOTS"));
+    if (!shots.isEmpty())
+        QCOMPARE(a.ask(QStringLiteral("grab %1/janus-away-a.png").arg(shots)), QStringLiteral("ok"));
+
+    // Janus back: frames (new ones, of the test picture) and sound flow both ways again.
+    QString why;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QVERIFY2(m_net.restartJanus(&why), qPrintable(why));
+    const QString backAtA = a.ask(QStringLiteral("seen %1 %2").arg(kAliceId).arg(framesAtA.mid(3)));
+    QVERIFY2(backAtA.startsWith(QLatin1String("ok ")), qPrintable(backAtA));
+    const QString backAtB = b.ask(QStringLiteral("seen %1 %2").arg(kDemoId).arg(framesAtB.mid(3)));
+    QVERIFY2(backAtB.startsWith(QLatin1String("ok ")), qPrintable(backAtB));
+    const qint64 recoveryMs = sinceStart.elapsed();
+    qInfo("media back both ways %lld ms after Janus was started again (Janus away for %lld ms)",
+          static_cast<long long>(recoveryMs), static_cast<long long>(awayMs));
+    if (!shots.isEmpty())
+        QCOMPARE(a.ask(QStringLiteral("grab %1/janus-back-a.png").arg(shots)), QStringLiteral("ok"));
+    // Bound: Janus's own start (a few seconds), the server's next try, the clients' joins and
+    // the first key frame.
+    QVERIFY2(recoveryMs < 30000, qPrintable(QString::number(recoveryMs)));
+
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::aRestartedServerTakesItsMediaRoomsUp()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    const qint64 logged = QFileInfo(m_dir.filePath(QStringLiteral("server.log"))).size();
+    meetWithMedia(a, b, QStringLiteral("Server-Restart"));
+    if (QTest::currentTestFailed())
+        return;
+    const auto before = mediaRoomsLogged(logged);
+    QVERIFY(!before.isEmpty());
+    const QString meeting = before.first().first;
+    const qint64 room = before.first().second;
+
+    // The server dies in the middle of the meeting (its room secrets with it) and comes back.
+    const qint64 killedAt = QFileInfo(m_dir.filePath(QStringLiteral("server.log"))).size();
+    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGKILL) == 0);
+    QVERIFY(m_server->waitForFinished(20000));
+    QVERIFY(answeredOk(a.ask(QStringLiteral("reconnecting"))));
+    QVERIFY(answeredOk(b.ask(QStringLiteral("reconnecting"))));
+    const QString framesAtA = a.ask(QStringLiteral("frames %1").arg(kAliceId));
+    const QString framesAtB = b.ask(QStringLiteral("frames %1").arg(kDemoId));
+    QVERIFY2(answeredOk(framesAtA) && answeredOk(framesAtB), qPrintable(framesAtA + QLatin1Char('/') + framesAtB));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QVERIFY(startServer(QStringLiteral("127.0.0.1:%1").arg(m_url.port())));
+    QVERIFY(answeredOk(a.ask(QStringLiteral("reconnected"))));
+    QVERIFY(answeredOk(b.ask(QStringLiteral("reconnected"))));
+
+    // The same media room, made anew (no second room beside the one left behind), and fresh
+    // grants: new frames of the test picture both ways.
+    QTRY_VERIFY_WITH_TIMEOUT(!mediaRoomsLogged(killedAt).isEmpty(), 30000);
+    bool same = false;
+    for (const auto &made : mediaRoomsLogged(killedAt))
+        same = same || (made.first == meeting && made.second == room);
+    QVERIFY2(same, "the meeting's media room was not taken up again");
+    const QString backAtA = a.ask(QStringLiteral("seen %1 %2").arg(kAliceId).arg(framesAtA.mid(3)));
+    QVERIFY2(backAtA.startsWith(QLatin1String("ok ")), qPrintable(backAtA));
+    const QString backAtB = b.ask(QStringLiteral("seen %1 %2").arg(kDemoId).arg(framesAtB.mid(3)));
+    QVERIFY2(backAtB.startsWith(QLatin1String("ok ")), qPrintable(backAtB));
+    qInfo("media back both ways %lld ms after rilo-server was started again", static_cast<long long>(sinceStart.elapsed()));
 
     QVERIFY(a.quit());
     QVERIFY(b.quit());

@@ -25,7 +25,8 @@
 // and find the meeting as it was (members, the host's mute of B, the whiteboard with its
 // drawing and page, the chat up to the last line acknowledged before the kill), which a late
 // joiner gets as well. A client whose own network goes down while the meeting goes on shows
-// that it is joining again and catches up with what changed once it is back. A client that is
+// that it is joining again and catches up with what changed once it is back, sharing, the
+// current module and the layout synchronisation switched off meanwhile included. A client that is
 // killed leaves the others' member lists within the
 // server's grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
@@ -530,14 +531,25 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(b.ask(QStringLiteral("say After-restart")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard After-restart")), QStringLiteral("ok"));
 
+    // The host shares the whiteboard as the current module and synchronises the layout.
+    QCOMPARE(a.ask(QStringLiteral("sharing 1")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("current ") + module), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("layout-sync 1")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("sharing-of 1|%1|1").arg(module)), QStringLiteral("ok 1|%1|1").arg(module));
+
     // B's own network goes down while the meeting goes on: B shows that it is joining again;
-    // the host turns the page and draws meanwhile; once B's network is back, B catches up.
+    // the host turns the page, draws, and switches sharing, the current module and the layout
+    // synchronisation off meanwhile; once B's network is back, B catches up with all of it.
     network.cut();
     QVERIFY(answeredNs(b.ask(QStringLiteral("reconnecting"))) != 0);
     QCOMPARE(a.ask(QStringLiteral("page %1 6").arg(module)), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("draw Canvas_1_a k4")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("sharing 0")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("current -")), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("layout-sync 0")), QStringLiteral("ok 0"));
     network.putBack();
     QVERIFY(answeredNs(b.ask(QStringLiteral("reconnected"))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("sharing-of 0|-|0")), QStringLiteral("ok 0|-|0"));
     QCOMPARE(b.ask(QStringLiteral("page-of %1 6").arg(module)), QStringLiteral("ok 6 2"));
     QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2|k3|k4"));
     QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);

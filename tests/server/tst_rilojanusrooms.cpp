@@ -3,7 +3,9 @@
 // is made and destroyed, a member's token admits that member and no one else and is withdrawn
 // when the member leaves; the admin key and the tokens stay out of both logs; Janus listens on
 // loopback only. Without Janus every call answers a clear error at once and the outage is
-// logged once; a Janus without the VideoRoom plugin counts as none. And the config's [janus]
+// logged once; a Janus without the VideoRoom plugin counts as none. A server started anew with
+// the same room key reaches the rooms a run that died left: it destroys an ended meeting's room
+// and makes a running meeting's room anew (old tokens refused). And the config's [janus]
 // group with its refusals. With the room service on real sockets: each member admitted to a
 // running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
 // a loss after the grace time and the meeting's end withdraw it; without Janus meetings run as
@@ -235,6 +237,7 @@ private slots:
     void listensOnLoopbackOnly();
     void roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack();
     void janusGoneAnswersErrors();
+    void aServerStartedAnewReachesTheRoomsItLeft();
     void janusAbsentAnswersAtOnceAndLogsOnce();
     void janusWithoutVideoRoomIsNoMediaServer();
     void notConfigured();
@@ -601,6 +604,60 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     QVERIFY(!probe.exists(marker->room));
 }
 
+void TestRiloJanusRooms::aServerStartedAnewReachesTheRoomsItLeft()
+{
+    NEED_JANUS();
+    JanusProbe probe;
+    QVERIFY(probe.open(m_rooms->clientUrl()));
+    RiloJanusRooms::Settings keyed = settings();
+    keyed.roomKey = "room-key-of-this-server-0123456789";
+    // A first run of the server: a meeting that goes on and one that ends while no server runs.
+    auto first = std::make_unique<RiloJanusRooms>(keyed);
+    first->start();
+    QTRY_VERIFY_WITH_TIMEOUT(first->isReady(), 15000);
+    const auto running = await([&](auto done) { first->meetingStarted(QStringLiteral("m-kept"), done); });
+    const auto over = await([&](auto done) { first->meetingStarted(QStringLiteral("m-over"), done); });
+    QVERIFY(running && running->ok && over && over->ok);
+    QVERIFY(running->room != over->room);
+    const auto before = await([&](auto done) { first->memberJoined(QStringLiteral("m-kept"), QStringLiteral("alice"), done); });
+    QVERIFY(before && before->ok);
+    // It dies (nothing said to Janus): its rooms stay there, the secrets gone with it.
+    first.reset();
+    QVERIFY(probe.exists(running->room));
+    QVERIFY(probe.exists(over->room));
+
+    // Started anew with the same key: the room of the ended meeting is destroyed once Janus
+    // answers, the running meeting's room is made anew, and only tokens granted now admit.
+    RiloJanusRooms second(keyed);
+    const auto gone = await([&](auto done) { second.meetingEnded(QStringLiteral("m-over"), done); });
+    QVERIFY(gone && !gone->ok); // not ready yet: destroyed when it is
+    second.start();
+    QTRY_VERIFY_WITH_TIMEOUT(second.isReady(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!probe.exists(over->room), 10000);
+    const auto again = await([&](auto done) { second.meetingStarted(QStringLiteral("m-kept"), done); });
+    QVERIFY(again && again->ok);
+    QCOMPARE(again->room, running->room);
+    QCOMPARE(probe.join(again->room, before->token).value("error_code").toInt(), 433);
+    const auto now = await([&](auto done) { second.memberJoined(QStringLiteral("m-kept"), QStringLiteral("alice"), done); });
+    QVERIFY(now && now->ok);
+    QVERIFY(now->token != before->token);
+    QCOMPARE(probe.join(again->room, now->token).value("videoroom").toString(), QStringLiteral("joined"));
+
+    // Another key reaches none of these rooms.
+    RiloJanusRooms::Settings other = keyed;
+    other.roomKey = "another-servers-room-key-0123456";
+    RiloJanusRooms stranger(other);
+    stranger.start();
+    QTRY_VERIFY_WITH_TIMEOUT(stranger.isReady(), 15000);
+    const auto foreign = await([&](auto done) { stranger.meetingEnded(QStringLiteral("m-kept"), done); });
+    QVERIFY(foreign && foreign->ok); // its own (absent) room: nothing to destroy
+    QVERIFY(probe.exists(again->room));
+
+    const auto ended = await([&](auto done) { second.meetingEnded(QStringLiteral("m-kept"), done); });
+    QVERIFY(ended && ended->ok);
+    QVERIFY(!probe.exists(again->room));
+}
+
 void TestRiloJanusRooms::janusGoneAnswersErrors()
 {
     NEED_JANUS();
@@ -706,6 +763,12 @@ void TestRiloJanusRooms::configFile_data()
                                 << 0644 << QString();
     QTest::newRow("key readable by others") << QByteArray("url=ws://127.0.0.1:8188\nadmin_key=k3y-k3y-k3y-k3y-k3y\n")
                                             << 0644 << QStringLiteral("holds the Janus admin key but others may read");
+    QTest::newRow("room key, owner-only") << QByteArray("url=ws://127.0.0.1:8188\nroom_key=k3y-k3y-k3y-k3y-k3y\n")
+                                          << 0600 << QString();
+    QTest::newRow("room key readable by others") << QByteArray("url=ws://127.0.0.1:8188\nroom_key=k3y-k3y-k3y-k3y-k3y\n")
+                                                 << 0644 << QStringLiteral("holds the media room key but others may read");
+    QTest::newRow("room key too short") << QByteArray("url=ws://127.0.0.1:8188\nroom_key=k3y\n") << 0600
+                                        << QStringLiteral("room_key must hold 16 or more characters");
     QTest::newRow("not a ws url") << QByteArray("url=http://127.0.0.1:8188\n") << 0600
                                   << QStringLiteral("[janus] url must be a ws:// or wss:// address");
     QTest::newRow("no url") << QByteArray("admin_key=k3y\n") << 0600 << QStringLiteral("[janus] names no url");

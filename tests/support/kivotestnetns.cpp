@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -90,15 +91,46 @@ bool KivoTestNetns::startJanus(const QString &sourceDir, const QString &folder, 
         *why = QStringLiteral("janus-config: ") + QString::fromUtf8(writer.readAllStandardError());
         return false;
     }
+    m_folder = folder;
+    return launchJanus(why);
+}
+
+bool KivoTestNetns::launchJanus(QString *why)
+{
     m_janus = std::make_unique<QProcess>();
     m_janus->setProcessChannelMode(QProcess::MergedChannels);
-    m_janus->setStandardOutputFile(QFileInfo(folder).absolutePath() + QStringLiteral("/janus.log"));
-    m_janus->start(janus, {"-C", folder + "/janus.jcfg", "-F", folder});
+    m_janus->setStandardOutputFile(QFileInfo(m_folder).absolutePath() + QStringLiteral("/janus.log"), QIODevice::Append);
+    m_janus->start(QStandardPaths::findExecutable(QStringLiteral("janus")), {"-C", m_folder + "/janus.jcfg", "-F", m_folder});
     if (!m_janus->waitForStarted(5000)) {
         *why = QStringLiteral("janus did not start");
         return false;
     }
     return true;
+}
+
+bool KivoTestNetns::killJanus()
+{
+    if (!m_janus || m_janus->state() != QProcess::Running)
+        return false;
+    m_janus->kill();
+    const bool gone = m_janus->waitForFinished(10000);
+    m_janus.reset();
+    return gone;
+}
+
+bool KivoTestNetns::pauseJanus(bool paused)
+{
+    return m_janus && m_janus->state() == QProcess::Running
+        && ::kill(static_cast<pid_t>(m_janus->processId()), paused ? SIGSTOP : SIGCONT) == 0;
+}
+
+bool KivoTestNetns::restartJanus(QString *why)
+{
+    if (m_folder.isEmpty()) {
+        *why = QStringLiteral("janus was never started");
+        return false;
+    }
+    return launchJanus(why);
 }
 
 void KivoTestNetns::stopJanus()

@@ -30,9 +30,19 @@ public:
     // cannot (no janus program: why starts with "janus is missing").
     bool startJanus(const QString &sourceDir, const QString &folder, const QString &adminKey, QString *why);
     void stopJanus();
+    // Ends Janus at once (SIGKILL: no goodbye to anyone), and starts it again with the config
+    // startJanus() wrote.
+    bool killJanus();
+    bool restartJanus(QString *why);
+    // Stops Janus where it is (SIGSTOP: its connections stay open, nothing answers) or lets it
+    // go on (SIGCONT).
+    bool pauseJanus(bool paused);
     QUrl janusUrl() const;
     qint64 janusPid() const; // 0 when not running
 
 private:
+    bool launchJanus(QString *why);
+
     std::unique_ptr<QProcess> m_janus;
+    QString m_folder;
 };

@@ -6,8 +6,12 @@
 // other member is this program started once more as "peerProcess", steered over standard
 // input): each receives the other's test picture (decoded pixels of the picture's colour bars)
 // and test tone; the other's camera off stops its frames here within a bound and the stream
-// reports no video; a wrong or missing token cannot receive a feed (433); and no socket of the
-// namespace is bound outside its own addresses or to every interface.
+// reports no video; a wrong or missing token cannot receive a feed (433); no socket of the
+// namespace is bound outside its own addresses or to every interface; and the connections to
+// Janus torn down under everyone (Janus forgets their sessions, the room stays): the other's
+// stream reports no video at once, both join again with the grants they have and the frames
+// come back (the time is printed). A session whose keep-alive Janus leaves unanswered (Janus
+// stopped where it is) ends before the next one.
 
 #include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivojanussession.h"
@@ -140,6 +144,8 @@ private slots:
     void receivingNeedsTheMembersToken();
     void sharingGoesOutAsASecondFeed();
     void socketsStayOnTheNamespacesAddresses();
+    void aLostMediaSessionJoinsAgain();
+    void anUnansweredKeepAliveEndsTheSession();
     void aMemberLeavingEndsItsFeed();
     void peerProcess();
 
@@ -445,6 +451,48 @@ void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
     const quint64 frames = m_a->seen->deliveredFrameCount();
     QTest::qWait(500);
     QCOMPARE(m_a->seen->deliveredFrameCount(), frames);
+}
+
+void TestKivoJanusMedia::aLostMediaSessionJoinsAgain()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10, kMediaMs);
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+    QSignalSpy ended(&m_a->media, &KivoJanusMedia::ended);
+    QElapsedTimer t;
+    t.start();
+    // Every TCP connection to Janus's API aborted: a network that failed under the sessions.
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {"-K", "dst", kJanusAddress, "dport", "=", ":8188"});
+    QVERIFY(ss.waitForFinished(10000) && ss.exitCode() == 0);
+    QVERIFY(ended.wait(5000) || !ended.isEmpty());
+    // No frozen frame while the media is away.
+    QCOMPARE(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0);
+    QCOMPARE(m_a->seen->soundLevel(), 0);
+    const quint64 before = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= before + 10, kMediaMs);
+    qInfo("frames back %lld ms after the connections to Janus were torn down", static_cast<long long>(t.elapsed()));
+    QString why;
+    QVERIFY2(KivoTestPictureCheck::showsBars(m_a->seen->latestFrame(), &why), qPrintable(why));
+    QVERIFY(m_a->media.isPublishing());
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+}
+
+void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
+{
+    KivoJanusSession session;
+    session.setKeepAliveInterval(300);
+    QSignalSpy ready(&session, &KivoJanusSession::ready);
+    QSignalSpy closed(&session, &KivoJanusSession::closed);
+    session.open(m_net.janusUrl());
+    QVERIFY(ready.wait(10000));
+    // Answered keep-alives keep it.
+    QTest::qWait(1000);
+    QVERIFY(closed.isEmpty());
+    QVERIFY(m_net.pauseJanus(true));
+    const std::unique_ptr<KivoTestNetns, void (*)(KivoTestNetns *)> resume(&m_net, [](KivoTestNetns *n) { n->pauseJanus(false); });
+    QVERIFY(closed.wait(3000) || !closed.isEmpty());
+    QVERIFY2(closed.first().value(0).toString().contains(QStringLiteral("keep-alive")), qPrintable(closed.first().value(0).toString()));
+    QVERIFY(!session.isReady());
 }
 
 // The other member (this program started again with a grant): publishes its test picture and
