@@ -43,6 +43,7 @@ RiloServer::RiloServer(const RiloServerConfig &config, QObject *parent)
 RiloServer::~RiloServer()
 {
     stop();
+    deleteDropped();
 }
 
 bool RiloServer::start(QString *error)
@@ -235,8 +236,19 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     if (--m_perAddress[address] <= 0)
         m_perAddress.remove(address);
     m_refusedFrom.remove(address);
+    // Nothing more goes to it. It is deleted once the event loop is back: a connection may close
+    // inside a call that still holds it (a write that finds the peer gone closes at once).
+    connection->stalled = true;
     emit connectionClosed(connection);
-    delete connection;
+    m_dropped.append(connection);
+    if (m_dropped.size() == 1)
+        QTimer::singleShot(0, this, &RiloServer::deleteDropped);
+}
+
+void RiloServer::deleteDropped()
+{
+    qDeleteAll(m_dropped);
+    m_dropped.clear();
 }
 
 void RiloServer::onDisconnected(QWebSocket *socket)
@@ -262,6 +274,9 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
     // Messages sent in one go wait in the socket until the event loop writes them: what the
     // network takes now does not count, only what it refuses.
     c->flush();
+    // A peer that has gone makes the write fail: the connection closed on the way.
+    if (c->stalled)
+        return;
     const qint64 pending = c->pendingBytes();
     if (pending <= m_config.sendQueueBytes) {
         c->send(frame);

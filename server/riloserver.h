@@ -74,7 +74,8 @@ public:
     // A connection without a socket (its outlet takes what is sent) is served from here on;
     // the server owns it.
     void addConnection(RiloServerConnection *connection);
-    // A connection has closed: it is told (connectionClosed) and deleted.
+    // A connection has closed: it is told (connectionClosed), nothing more is sent to it, and
+    // it is deleted once the event loop is back (callers up the stack may still hold it).
     void dropConnection(RiloServerConnection *connection);
 
     // Without a hello within this time a connection is closed.
@@ -102,11 +103,14 @@ private:
     bool allowFromAddress(QWebSocket *socket);
     // Pings every connection; closes those that stayed silent too long.
     void keepAlive();
+    void deleteDropped();
 
     RiloServerConfig m_config;
     QWebSocketServer *m_server = nullptr;
     QHash<QWebSocket *, RiloServerConnection *> m_connections;
     QSet<RiloServerConnection *> m_live;
+    // Closed connections waiting to be deleted.
+    QList<RiloServerConnection *> m_dropped;
     // Open connections per peer address, and connections refused since the last one let in.
     QHash<QString, int> m_perAddress;
     QHash<QString, int> m_refusedFrom;

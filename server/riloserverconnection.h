@@ -46,7 +46,8 @@ public:
     void flush();
 
     bool greeted = false;
-    // Set when the peer stopped reading and the connection is being dropped: nothing more is sent.
+    // Set when the peer stopped reading and the connection is being dropped, or once it has
+    // closed: nothing more is sent.
     bool stalled = false;
     // The signed-in member of the session bound to this connection (0: none).
     quint32 memberId = 0;
