@@ -338,6 +338,12 @@ void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &module
     m_sharing = state.value(QStringLiteral("sharing")).toBool();
     m_layout = state.value(QStringLiteral("layout")).toObject();
     m_canvases.clear();
-    for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it)
+    // The drawing's size counts again from what is kept, so the limit holds on after a restart
+    // (a drawing kept beyond it stays as it is; only new items are refused until it shrinks).
+    m_drawingBytes = 0;
+    for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it) {
         m_canvases.insert(it.key(), it.value());
+        for (const QJsonValue &item : it.value())
+            m_drawingBytes += itemBytes(item);
+    }
 }
