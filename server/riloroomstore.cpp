@@ -193,10 +193,29 @@ bool RiloRoomStore::save(const RiloRoom &room)
 QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)
 {
     QList<RiloRoom::Saved> rooms;
-    QList<QVariantMap> roomRows;
-    const bool read = KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms ORDER BY id"), {}, &roomRows);
+    // All of it in one transaction: every room as one change left it, and a read that fails
+    // anywhere fails the whole (a room read in part is never taken for the room).
+    QSqlDatabase db = KivoLocalBackend::database();
+    bool read = db.isOpen() && db.transaction();
+    if (read) {
+        read = readRooms(&rooms);
+        db.commit();
+    }
+    if (!read) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms cannot be read from the store: %s",
+                       qUtf8Printable(db.lastError().text()));
+        rooms.clear();
+    }
     if (ok)
         *ok = read;
+    return rooms;
+}
+
+bool RiloRoomStore::readRooms(QList<RiloRoom::Saved> *rooms)
+{
+    QList<QVariantMap> roomRows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms ORDER BY id"), {}, &roomRows))
+        return false;
     for (const QVariantMap &row : qAsConst(roomRows)) {
         RiloRoom::Saved s;
         s.id = row.value(QStringLiteral("id")).toString();
@@ -207,19 +226,28 @@ QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)
         s.seq = row.value(QStringLiteral("seq")).toLongLong();
         s.nextMessageId = row.value(QStringLiteral("next_message_id")).toLongLong();
         const QVariantList key{s.id};
-        for (const QVariantMap &m : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT body FROM running_members WHERE room_id = ? ORDER BY entry, member_id"), key))
+        QList<QVariantMap> members;
+        QList<QVariantMap> chat;
+        QList<QVariantMap> modules;
+        QList<QVariantMap> items;
+        if (!KivoLocalBackend::exec(QStringLiteral("SELECT body FROM running_members WHERE room_id = ? ORDER BY entry, member_id"),
+                                    key, &members)
+            || !KivoLocalBackend::exec(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ? ORDER BY id"), key, &chat)
+            || !KivoLocalBackend::exec(QStringLiteral("SELECT body FROM running_modules WHERE room_id = ? ORDER BY id"), key,
+                                       &modules)
+            || !KivoLocalBackend::exec(QStringLiteral("SELECT canvas, body FROM running_canvas_items WHERE room_id = ?"
+                                                      " ORDER BY canvas, entry, item_id"),
+                                       key, &items))
+            return false;
+        for (const QVariantMap &m : qAsConst(members))
             s.members.append(object(m.value(QStringLiteral("body"))));
-        for (const QVariantMap &c : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT body FROM running_chat WHERE room_id = ? ORDER BY id"), key))
+        for (const QVariantMap &c : qAsConst(chat))
             s.chat.append(object(c.value(QStringLiteral("body"))));
-        for (const QVariantMap &m : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT body FROM running_modules WHERE room_id = ? ORDER BY id"), key))
+        for (const QVariantMap &m : qAsConst(modules))
             s.modules.append(object(m.value(QStringLiteral("body"))));
-        for (const QVariantMap &i : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT canvas, body FROM running_canvas_items WHERE room_id = ? ORDER BY canvas, entry, item_id"), key))
+        for (const QVariantMap &i : qAsConst(items))
             s.canvases[i.value(QStringLiteral("canvas")).toString()].append(object(i.value(QStringLiteral("body"))));
-        rooms.append(s);
+        rooms->append(s);
     }
-    return rooms;
+    return true;
 }
