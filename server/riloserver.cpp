@@ -105,7 +105,7 @@ bool RiloServer::start(QString *error)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
     });
     m_keepAlive = new QTimer(this);
-    m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs));
+    m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs, kLeastPingIntervalMs));
     connect(m_keepAlive, &QTimer::timeout, this, &RiloServer::keepAlive);
     m_keepAlive->start();
     KIVO_LOG(kModule, "[%s][%s] listening on %s", qUtf8Printable(url().toString()));
@@ -114,6 +114,7 @@ bool RiloServer::start(QString *error)
 
 void RiloServer::keepAlive()
 {
+    ++m_keepAliveRounds;
     QList<QWebSocket *> silent;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         int &unanswered = m_unanswered[it.value()];

@@ -82,9 +82,12 @@ public:
     static constexpr int kHelloTimeoutMs = 10000;
     // A connection refused this many requests in a row is closed.
     static constexpr int kFloodCloseAfter = 1000;
-    // Keep-alive (the interval is scaled, see kivoScaledMs).
+    // Keep-alive (the interval is scaled, see kivoScaledMs, but never below the least).
     static constexpr int kPingIntervalMs = 5000;
+    static constexpr int kLeastPingIntervalMs = 1000;
     static constexpr int kMissedPings = 3;
+    // Keep-alive rounds so far (each pings every connection).
+    int keepAliveRounds() const { return m_keepAliveRounds; }
 
 signals:
     void connectionClosed(RiloServerConnection *connection);
@@ -120,6 +123,7 @@ private:
     QTimer *m_keepAlive = nullptr;
     // Pings each connection has left unanswered in a row.
     QHash<RiloServerConnection *, int> m_unanswered;
+    int m_keepAliveRounds = 0;
     // The last push made, kept for the next connection it goes to.
     QString m_lastPushKind;
     QJsonObject m_lastPushFields;

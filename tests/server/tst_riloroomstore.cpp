@@ -247,8 +247,10 @@ void TestRiloRoomStore::aSilentConnectionIsTakenForGone()
     QUrl through = m_server->url();
     through.setPort(relay.port());
     QVERIFY(attendee.enter(through, QStringLiteral("m3")));
-    // A connection that answers its pings stays, however long it says nothing else.
-    QTest::qWait(kivoScaledMs(RiloServer::kPingIntervalMs) * (RiloServer::kMissedPings + 2));
+    // A connection that answers its pings stays, however long it says nothing else: more
+    // keep-alive rounds than it may miss go by.
+    const int rounds = m_server->keepAliveRounds();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->keepAliveRounds() >= rounds + RiloServer::kMissedPings + 2, 20000);
     QCOMPARE(m_server->connectionCount(), 2);
     // The network between goes away without closing anything: the server takes the attendee for
     // gone after the missed pings, and after the grace time the host sees it leave as lost.
