@@ -217,7 +217,15 @@ bool RiloServer::allowFromAddress(QWebSocket *socket)
     socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_BUSY, text)));
     socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    // A peer that does not answer the close is cut off.
+    // Nothing is waited for: once the refusal and the close have gone out the connection is
+    // cut, so refused connections hold nothing here (also when the peer never answers).
+    const auto cut = [socket] {
+        if (socket->bytesToWrite() == 0)
+            socket->abort();
+    };
+    connect(socket, &QWebSocket::bytesWritten, socket, cut);
+    socket->flush();
+    QMetaObject::invokeMethod(socket, cut, Qt::QueuedConnection);
     QTimer::singleShot(kHelloTimeoutMs, socket, [socket] { socket->abort(); });
     return false;
 }

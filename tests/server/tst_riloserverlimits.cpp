@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -51,6 +52,20 @@ public:
             + QByteArrayLiteral("\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
         return writeAll(upgrade) && writeAll(maskedTextFrame(KivoAppDCWire::hello()));
+    }
+    // Reads what the server sent until it closes the connection (true) or the time is up.
+    bool readUntilClosed(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        char buffer[4096];
+        while (clock.elapsed() < timeoutMs) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0 && ::read(m_fd, buffer, sizeof buffer) <= 0)
+                return true;
+            QCoreApplication::processEvents();
+        }
+        return false;
     }
     // Goes away at once: the server's next write to it finds the connection reset.
     void reset()
@@ -300,6 +315,10 @@ void TestRiloServerLimits::connectionsPerAddress()
         QTRY_VERIFY_WITH_TIMEOUT(refused.closed, 5000);
         QCOMPARE(refused.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
     }
+    // One that never answers the close is cut off all the same, at once.
+    StalledClient silent;
+    QVERIFY(silent.connectTo(m_server->port()));
+    QVERIFY(silent.readUntilClosed(2000));
     QCOMPARE(m_server->connectionCount(), 3);
     QCOMPARE(log.matching(QStringLiteral("has 3 connections open: refused")).size(), 1);
     // The open ones are served; once one closes, a new one is let in.
