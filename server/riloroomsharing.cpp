@@ -1,11 +1,10 @@
 #include "server/riloroomsharing.h"
 
+#include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroom.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
-
-#include <cmath>
 
 namespace {
 
@@ -36,8 +35,7 @@ quint64 idOf(const QJsonValue &v)
     if (v.isString())
         return v.toString().toULongLong();
     // A number names a module only as a whole number a double holds exactly (2^53 at most).
-    const double number = v.toDouble();
-    return number >= 1 && number <= 9007199254740992.0 && number == std::floor(number) ? quint64(number) : 0;
+    return KivoAppDCWire::isExactWhole(v) && v.toDouble() >= 1 ? quint64(v.toDouble()) : 0;
 }
 
 int indexOfItem(const QJsonArray &items, const QString &id)

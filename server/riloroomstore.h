@@ -35,5 +35,7 @@ private:
     bool writeRoom(const RiloRoom &room);
     bool writeMember(const RiloRoom &room, quint32 member, qint64 entry);
     bool writeModule(const RiloRoom &room, quint64 module);
+    bool writeChatLine(const QString &roomId, const QJsonObject &line);
+    bool writeCanvasItem(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry);
     bool writeEvent(const RiloRoom &room, const QJsonObject &event);
 };

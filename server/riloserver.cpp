@@ -15,8 +15,6 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
-#include <cmath>
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -24,8 +22,6 @@
 namespace {
 
 const char kModule[] = "RiloServer";
-// 2^53: the largest whole number every JSON reader keeps exactly.
-constexpr double kLargestId = 9007199254740992.0;
 
 QString serverName()
 {
@@ -202,9 +198,7 @@ void RiloServer::onNewConnection()
 
 bool RiloServer::allowFromAddress(QWebSocket *socket)
 {
-    const QHostAddress a = socket->peerAddress();
-    const QString address =
-        a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString()) : a.toString();
+    const QString address = RiloServerConnection::addressText(socket->peerAddress());
     const int limit = m_config.connectionsPerAddress;
     if (limit <= 0 || m_perAddress.value(address) < limit)
         return true;
@@ -370,16 +364,14 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
     const QJsonValue call = message.value(QStringLiteral("call"));
     const QJsonValue args = message.value(QStringLiteral("args"));
     // An id is a whole number a double holds exactly (others would not read back as sent).
-    const double idNumber = id.toDouble();
-    const bool wholeId = id.isDouble() && std::abs(idNumber) <= kLargestId && std::floor(idNumber) == idNumber;
-    if (!wholeId || !call.isString() || call.toString().isEmpty() || !(args.isArray() || args.isUndefined())) {
+    if (!KivoAppDCWire::isExactWhole(id) || !call.isString() || call.toString().isEmpty() || !(args.isArray() || args.isUndefined())) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a message that is no request", qUtf8Printable(c->peer()));
         send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BAD_ARGUMENT,
                                           QStringLiteral("a request needs a numeric \"id\", a \"call\" name and an "
                                                          "\"args\" array")));
         return;
     }
-    const qint64 requestId = static_cast<qint64>(idNumber);
+    const qint64 requestId = static_cast<qint64>(id.toDouble());
     const QString name = call.toString().left(80);
     if (!admit(c, id))
         return;

@@ -10,8 +10,7 @@ RiloServerConnection::RiloServerConnection(QWebSocket *socket, int perSecond, in
     , m_burst(burst)
     , m_tokens(burst)
 {
-    const QHostAddress a = socket->peerAddress();
-    m_address = a.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(a.toString()) : a.toString();
+    m_address = addressText(socket->peerAddress());
     m_peer = QStringLiteral("%1:%2").arg(m_address).arg(socket->peerPort());
     m_clock.start();
 }
@@ -25,6 +24,12 @@ RiloServerConnection::RiloServerConnection(const QString &peer, Outlet outlet, i
     , m_tokens(burst)
 {
     m_clock.start();
+}
+
+QString RiloServerConnection::addressText(const QHostAddress &address)
+{
+    return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
+                                                                 : address.toString();
 }
 
 void RiloServerConnection::send(const QByteArray &frame)

@@ -14,6 +14,7 @@
 
 class KivoAppDCContext;
 
+class QHostAddress;
 class QWebSocket;
 
 class RiloServerConnection
@@ -35,6 +36,8 @@ public:
     QString peer() const { return m_peer; }
     // The peer's address without the port: the connections of one address are counted together.
     QString address() const { return m_address; }
+    // An address as address() gives it ("[..]" around an IPv6 one).
+    static QString addressText(const QHostAddress &address);
 
     // Sends one text frame (UTF-8 JSON).
     void send(const QByteArray &frame);
