@@ -241,8 +241,12 @@ void RiloBackendService::deliver(const QPointer<QWebSocket> &socket, KivoAppDCRe
         m_server->sendPush(c, QStringLiteral("notice"), fields);
         return;
     }
+    // Taken before the answer goes: a connection that closes while it is written is forgotten.
+    Pending pending;
+    const auto open = m_pending.find(c);
+    if (open != m_pending.end())
+        pending = open->take(seq);
     m_server->reply(c, seq, answer);
-    const Pending pending = m_pending[c].take(seq);
     if (answer.error == 0 && isMeetingCall(pending.call))
         pushMeetingChanged(c, pending, answer);
 }

@@ -464,21 +464,64 @@ void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberI
                                {QStringLiteral("room"), it->room},
                                {QStringLiteral("action"), QStringLiteral("remove")},
                                {QStringLiteral("allowed"), QJsonArray{it->tokens.value(memberId)}}};
-        pluginRequest(body, [this, meetingId, memberId, done](const QJsonObject &, const QString &error) {
+        const qint64 room = it->room;
+        const QString secret = it->secret;
+        pluginRequest(body, [this, meetingId, memberId, room, secret, done](const QJsonObject &, const QString &error) {
             Result r;
-            auto m = m_meetings.find(meetingId);
-            if (m != m_meetings.end())
-                r.room = m->room;
+            r.room = room;
             if (!error.isEmpty()) {
                 r.error = error; // the token stays known, so that it can be withdrawn again
-            } else {
-                if (m != m_meetings.end())
-                    m->tokens.remove(memberId);
-                r.ok = true;
+                answerLater(done, r);
+                return stepFinished();
             }
-            answerLater(done, r);
-            stepFinished();
+            auto m = m_meetings.find(meetingId);
+            if (m != m_meetings.end())
+                m->tokens.remove(memberId);
+            // The token admits no more joins; what the member has joined already is ended too.
+            kickMember(room, secret, memberId, [this, r, done](const QString &kickError) mutable {
+                r.ok = kickError.isEmpty();
+                r.error = kickError;
+                answerLater(done, r);
+                stepFinished();
+            });
         });
+    });
+}
+
+void RiloJanusRooms::kickMember(qint64 room, const QString &secret, const QString &memberId,
+                                std::function<void(const QString &error)> finished)
+{
+    // The member's participants show its id as their name (the clients join so). Kicking one
+    // ends its publishing and, as the room asks for private ids, the subscriptions it made.
+    const QJsonObject list{{QStringLiteral("request"), QStringLiteral("listparticipants")},
+                           {QStringLiteral("room"), room}};
+    pluginRequest(list, [this, room, secret, memberId, finished](const QJsonObject &data, const QString &error) {
+        if (!error.isEmpty())
+            return finished(error);
+        auto left = std::make_shared<QList<qint64>>();
+        for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray()) {
+            const QJsonObject participant = p.toObject();
+            if (participant.value(QStringLiteral("display")).toString() == memberId)
+                left->append(qint64(participant.value(QStringLiteral("id")).toDouble()));
+        }
+        // One kick after the other; each answer holds the step on to the next.
+        auto next = std::make_shared<std::function<void()>>();
+        const std::weak_ptr<std::function<void()>> step = next;
+        *next = [this, room, secret, left, finished, step] {
+            if (left->isEmpty())
+                return finished(QString());
+            const QJsonObject kick{{QStringLiteral("request"), QStringLiteral("kick")},
+                                   {QStringLiteral("secret"), secret},
+                                   {QStringLiteral("room"), room},
+                                   {QStringLiteral("id"), left->takeFirst()}};
+            pluginRequest(kick, [then = step.lock(), finished](const QJsonObject &, const QString &kickError) {
+                // One that left meanwhile needs no kick (no such participant).
+                if (!kickError.isEmpty() && !kickError.contains(QLatin1String("error 428")))
+                    return finished(kickError);
+                (*then)();
+            });
+        };
+        (*next)();
     });
 }
 

@@ -110,6 +110,10 @@ private:
     // A step: asks Janus to destroy a room; an unanswered ask is kept for destroyLeftRooms().
     void destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done);
     void destroyLeftRooms();
+    // Ends what a member joined in a room (publisher and its subscriptions); finished with an
+    // error text when Janus refused.
+    void kickMember(qint64 room, const QString &secret, const QString &memberId,
+                    std::function<void(const QString &error)> finished);
     static QString newSecret();
     void createRoom(const QString &meetingId, const Done &done, bool firstTry);
     Meeting takeMeeting(const QString &meetingId);

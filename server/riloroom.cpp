@@ -1,5 +1,7 @@
 #include "server/riloroom.h"
 
+#include "platform/kivoappdc/kivoappdcwire.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -36,8 +38,7 @@ quint32 idFrom(const QJsonValue &v)
 // A message id of the history's bounds: whole numbers in range, anything else as 0.
 qint64 messageIdFrom(const QJsonValue &v)
 {
-    const double number = v.toDouble();
-    return std::abs(number) <= 9007199254740992.0 ? qint64(number) : 0;
+    return KivoAppDCWire::isExactWhole(v) ? qint64(v.toDouble()) : 0;
 }
 
 } // namespace

@@ -30,11 +30,17 @@ bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
 {
     if (meeting.isEmpty())
         return false;
-    const QVariantMap row = KivoLocalBackend::row(
-        QStringLiteral("SELECT id, host_id, body, status, password FROM meetings WHERE id = ? OR number = ? OR token_id = ?"),
-        {meeting, meeting, meeting});
-    if (row.isEmpty())
+    QList<QVariantMap> found;
+    QList<QVariantMap> invited;
+    if (!KivoLocalBackend::exec(
+            QStringLiteral("SELECT id, host_id, body, status, password FROM meetings WHERE id = ? OR number = ? OR token_id = ?"),
+            {meeting, meeting, meeting}, &found)) {
+        out->unreadable = true;
         return false;
+    }
+    if (found.isEmpty())
+        return false;
+    const QVariantMap row = found.first();
     out->id = row.value(QStringLiteral("id")).toString();
     out->hostId = row.value(QStringLiteral("host_id")).toUInt();
     const QJsonObject body = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
@@ -42,8 +48,11 @@ bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
     const int status = row.value(QStringLiteral("status")).toInt();
     out->over = status == kMeetingEnded || status == kMeetingCancelled;
     out->password = row.value(QStringLiteral("password")).toString();
-    const QList<QVariantMap> invited = KivoLocalBackend::rows(
-        QStringLiteral("SELECT member_id FROM meeting_attendees WHERE meeting_id = ? AND member_id != 0"), {out->id});
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT member_id FROM meeting_attendees WHERE meeting_id = ? AND member_id != 0"),
+                                {out->id}, &invited)) {
+        out->unreadable = true;
+        return false;
+    }
     for (const QVariantMap &r : invited)
         out->invited.insert(r.value(QStringLiteral("member_id")).toUInt());
     return true;
@@ -190,7 +199,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
                  qUtf8Printable(call), c->memberId, outcome.error);
     }
-    persist(*live, outcome);
+    persist(live, outcome);
     answer(c, id, outcome);
     if (outcome.error == 0 && call == QLatin1String("room_leave")) {
         live->seats.remove(c->memberId);
@@ -214,7 +223,8 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     RiloRoom::Outcome outcome;
     if (!m_meetingLookup(args.value(QStringLiteral("room")).toString(), &meeting)) {
         outcome.error = RiloRoom::kNotFound;
-        outcome.text = QStringLiteral("no such meeting");
+        outcome.text = meeting.unreadable ? QStringLiteral("the meeting cannot be read now: try again")
+                                          : QStringLiteral("no such meeting");
         answer(c, id, outcome);
         return;
     }
@@ -236,7 +246,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         if (const auto old = m_rooms.value(before)) {
             const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
             old->seats.remove(c->memberId);
-            persist(*old, left);
+            persist(old, left);
             broadcast(*old, left.events);
             afterOutcome(before, left);
         }
@@ -245,6 +255,9 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     std::shared_ptr<Live> &live = m_rooms[meeting.id];
     if (!live) {
         live = std::make_shared<Live>(meeting);
+        // Its first write replaces whatever the store still has of an earlier room of the meeting.
+        live->whole = true;
+        m_toForget.remove(meeting.id);
         // The meeting's media room; the members' tokens are granted in it (calls keep their order).
         if (m_media)
             m_media->meetingStarted(meeting.id, [](const RiloJanusRooms::Result &) {});
@@ -263,7 +276,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         KIVO_LOG(kModule, "[%s][%s] room %s: member %u entered (%d member(s))", qUtf8Printable(meeting.id),
                  c->memberId, keep->room.memberIds().size());
     }
-    persist(*keep, outcome);
+    persist(keep, outcome);
     answer(c, id, outcome);
     // A member coming back on a new connection gets its media token there again.
     if (outcome.error == 0 && keep->media.contains(c->memberId))
@@ -300,6 +313,9 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
     if (outcome.ended || live->room.isEmpty()) {
         KIVO_LOG(kModule, "[%s][%s] room %s %s", qUtf8Printable(roomId), outcome.ended ? "ended" : "is empty");
         m_rooms.remove(roomId);
+        // Its going out of the store failed: tried again until it is out.
+        if (live->retry.pending)
+            forget(roomId);
         if (m_media)
             m_media->meetingEnded(roomId, [](const RiloJanusRooms::Result &) {});
         return;
@@ -332,47 +348,91 @@ void RiloRoomService::loseSeat(const QString &roomId, quint32 member, Seat &seat
     QTimer::singleShot(kivoScaledMs(kLostGraceMs), this, [this, roomId, member, lostAt] { dropLost(roomId, member, lostAt); });
 }
 
-void RiloRoomService::persist(Live &live, const RiloRoom::Outcome &outcome)
+int RiloRoomService::Backoff::next()
 {
-    // Refusals and readings change nothing.
-    if (!m_store || (!live.unsaved && (outcome.error != 0 || outcome.events.isEmpty())))
-        return;
-    const bool written = live.unsaved ? m_store->save(live.room) : m_store->record(live.room, outcome.events);
-    live.unsaved = !written;
-    if (live.unsaved && !live.retryPending) {
-        live.retryPending = true;
-        const QString roomId = live.room.id();
-        QTimer::singleShot(kivoScaledMs(kSaveRetryMs), this, [this, roomId] { retrySave(roomId); });
-    }
+    ms = ms == 0 ? kSaveRetryMs : qMin(ms * 2, kLongestRetryMs);
+    pending = true;
+    return kivoScaledMs(ms);
 }
 
-void RiloRoomService::retrySave(const QString &roomId)
+void RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome)
 {
-    const auto live = m_rooms.value(roomId);
-    if (!live)
+    // Refusals and readings change nothing. While the store refuses the room only the retry
+    // writes it, whole with every change made meanwhile: a change is no reason to write it all.
+    if (!m_store || live->retry.pending || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
         return;
-    live->retryPending = false;
-    if (!live->unsaved)
+    if (live->whole ? m_store->save(live->room) : m_store->record(live->room, outcome.events)) {
+        live->whole = false;
         return;
-    KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(roomId));
-    persist(*live, RiloRoom::Outcome());
+    }
+    live->whole = true;
+    const std::weak_ptr<Live> weak = live;
+    QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+}
+
+void RiloRoomService::retrySave(const std::weak_ptr<Live> &weak)
+{
+    // A room gone meanwhile is no more written (one that went while refused is forgotten instead).
+    const auto live = weak.lock();
+    if (!live || !live->retry.pending)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(live->room.id()));
+    if (m_store->save(live->room)) {
+        live->whole = false;
+        live->retry.done();
+        return;
+    }
+    QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+}
+
+void RiloRoomService::forget(const QString &roomId)
+{
+    if (m_store->forget(roomId))
+        return;
+    m_toForget.insert(roomId);
+    if (!m_forgetRetry.pending)
+        QTimer::singleShot(m_forgetRetry.next(), this, &RiloRoomService::retryForget);
+}
+
+void RiloRoomService::retryForget()
+{
+    const QSet<QString> rooms = m_toForget;
+    for (const QString &id : rooms) {
+        // A room of the meeting running again replaces what was kept with its own first write.
+        if (m_rooms.contains(id) || m_store->forget(id))
+            m_toForget.remove(id);
+    }
+    if (m_toForget.isEmpty())
+        m_forgetRetry.done();
+    else
+        QTimer::singleShot(m_forgetRetry.next(), this, &RiloRoomService::retryForget);
 }
 
 int RiloRoomService::restoreRooms()
 {
     if (!m_store)
         return 0;
+    m_restoreRetry.pending = false;
     bool read = false;
     const QList<RiloRoom::Saved> kept = m_store->load(&read);
-    if (!read)
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms cannot be read from the store");
+    bool again = !read;
     int restored = 0;
     for (const RiloRoom::Saved &saved : kept) {
+        // Running already: taken up before, or entered anew (its first write replaced what was kept).
+        if (m_rooms.contains(saved.id))
+            continue;
         Meeting meeting;
+        const bool found = m_meetingLookup(saved.id, &meeting);
+        if (!found && meeting.unreadable) {
+            KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: its meeting cannot be read from the store: kept for later",
+                           qUtf8Printable(saved.id));
+            again = true;
+            continue;
+        }
         // A meeting that ended (or went) while the server was down has no room any more.
-        if (m_rooms.contains(saved.id) || !m_meetingLookup(saved.id, &meeting) || meeting.over || saved.members.isEmpty()) {
+        if (!found || meeting.over || saved.members.isEmpty() || m_toForget.contains(saved.id)) {
             KIVO_LOG(kModule, "[%s][%s] room %s is over: not taken up again", qUtf8Printable(saved.id));
-            m_store->forget(saved.id);
+            forget(saved.id);
             // Its media room, left in Janus by the server that died, goes as well.
             if (m_media && !m_rooms.contains(saved.id))
                 m_media->meetingEnded(saved.id, [](const RiloJanusRooms::Result &) {});
@@ -391,6 +451,14 @@ int RiloRoomService::restoreRooms()
                  static_cast<long long>(live->room.lastSeq()));
         ++restored;
     }
+    if (!again) {
+        m_restoreRetry.done();
+        return restored;
+    }
+    // Nothing unread is forgotten: it is read again after a pause.
+    const int pause = m_restoreRetry.next();
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] running rooms left unread: reading them again in %d ms", pause);
+    QTimer::singleShot(pause, this, [this] { restoreRooms(); });
     return restored;
 }
 
@@ -405,7 +473,7 @@ void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lo
     live->seats.remove(member);
     const RiloRoom::Outcome outcome = live->room.drop(member);
     KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
-    persist(*live, outcome);
+    persist(live, outcome);
     broadcast(*live, outcome.events);
     afterOutcome(roomId, outcome);
 }

@@ -31,7 +31,11 @@
 // answered and its events are sent, and restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
-// joins finds the meeting as it was; the others leave as lost once it is over.
+// joins finds the meeting as it was; the others leave as lost once it is over. A room the
+// store refuses is written whole by a retry with growing pauses (not by each further change);
+// a room that ended or emptied while the store refused it is taken out by such a retry. A
+// kept room is forgotten only when its meeting is known to be over (or gone); when the store
+// cannot be read, the rooms stay in it and reading them is tried again.
 
 #include "server/riloroom.h"
 
@@ -58,6 +62,7 @@ public:
         quint32 hostId = 0;
         bool waitingRoom = false;
         bool over = false;       // ended or cancelled
+        bool unreadable = false; // not found because the store could not be read (it may exist)
         QString password;        // empty: none
         QSet<quint32> invited;   // members invited to it
     };
@@ -66,7 +71,11 @@ public:
 
     static constexpr int kLostGraceMs = 15000;
     // A room that could not be written to the store is tried again after this pause.
+    // A room that could not be written to the store is tried again after this pause, doubled
+    // after each failure up to the longest; so are the rooms still to be taken out of it, and the
+    // reading of the kept rooms when the store could not be read at start.
     static constexpr int kSaveRetryMs = 2000;
+    static constexpr int kLongestRetryMs = 60000;
 
     // Takes the "room_" calls off the server's dispatcher (set it up after the backend).
     explicit RiloRoomService(RiloServer *server, QObject *parent = nullptr);
@@ -80,13 +89,23 @@ public:
     void setMediaRooms(RiloJanusRooms *media);
     // Where running rooms are kept (null: nowhere); not owned, outlives this service.
     void setStore(RiloRoomStore *store) { m_store = store; }
-    // Takes up the rooms the store kept (call it before the server listens); how many.
+    // Takes up the rooms the store kept (call it before the server listens); how many. Rooms
+    // that could not be read are tried again later.
     int restoreRooms();
 
     const RiloRoom *room(const QString &id) const;
     int roomCount() const { return m_rooms.size(); }
 
 private:
+    // A retry's pause, doubled with each failure (from kSaveRetryMs up to kLongestRetryMs).
+    struct Backoff
+    {
+        int ms = 0;
+        bool pending = false; // a retry is on its way
+        // Starts (or goes on with) a run of retries: the pause before the next, scaled.
+        int next();
+        void done() { *this = Backoff(); }
+    };
     // A member's connection in a room; null while lost (then `lostAt` names the loss).
     struct Seat
     {
@@ -106,8 +125,9 @@ private:
         RiloRoom room;
         QHash<quint32, Seat> seats;
         QSet<quint32> media; // members granted a media token
-        bool unsaved = false;     // a change could not be written: the whole room is written next
-        bool retryPending = false; // a retry of that is on its way
+        bool whole = false; // the next write is the whole room (a new room replaces what was kept)
+        // A write failed: only the retry writes the room (whole), while `pending`.
+        Backoff retry;
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -117,9 +137,12 @@ private:
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
     // Writes the change of the room to the store, when there is one.
-    void persist(Live &live, const RiloRoom::Outcome &outcome);
-    // Writes a room that could not be written until it is (with its next change, or after a pause).
-    void retrySave(const QString &roomId);
+    void persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
+    // Writes a room that could not be written, whole, until it is.
+    void retrySave(const std::weak_ptr<Live> &weak);
+    // Takes a room that is over out of the store, now or with the retries.
+    void forget(const QString &roomId);
+    void retryForget();
     void onConnectionClosed(RiloServerConnection *c);
     // The member's seat has no connection now: after the grace time the member is lost.
     void loseSeat(const QString &roomId, quint32 member, Seat &seat);
@@ -139,4 +162,9 @@ private:
     NameLookup m_nameLookup;
     RiloJanusRooms *m_media = nullptr;
     RiloRoomStore *m_store = nullptr;
+    // Rooms over that the store still keeps, and the retries of taking them out.
+    QSet<QString> m_toForget;
+    Backoff m_forgetRetry;
+    // Reading the kept rooms again after the store could not be read.
+    Backoff m_restoreRetry;
 };

@@ -1,11 +1,10 @@
 #include "server/riloroomsharing.h"
 
+#include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroom.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
-
-#include <cmath>
 
 namespace {
 
@@ -36,8 +35,7 @@ quint64 idOf(const QJsonValue &v)
     if (v.isString())
         return v.toString().toULongLong();
     // A number names a module only as a whole number a double holds exactly (2^53 at most).
-    const double number = v.toDouble();
-    return number >= 1 && number <= 9007199254740992.0 && number == std::floor(number) ? quint64(number) : 0;
+    return KivoAppDCWire::isExactWhole(v) && v.toDouble() >= 1 ? quint64(v.toDouble()) : 0;
 }
 
 int indexOfItem(const QJsonArray &items, const QString &id)
@@ -338,6 +336,8 @@ void RiloRoomSharing::restore(const QJsonObject &state, const QJsonArray &module
     m_sharing = state.value(QStringLiteral("sharing")).toBool();
     m_layout = state.value(QStringLiteral("layout")).toObject();
     m_canvases.clear();
+    // The drawing's size counts again from what is kept, so the limit holds on after a restart
+    // (a drawing kept beyond it stays as it is; only new items are refused until it shrinks).
     m_drawingBytes = 0;
     for (auto it = canvases.cbegin(); it != canvases.cend() && m_canvases.size() < kMaxCanvases; ++it) {
         m_canvases.insert(it.key(), it.value());

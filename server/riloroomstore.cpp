@@ -93,6 +93,21 @@ bool RiloRoomStore::writeModule(const RiloRoom &room, quint64 module)
                {room.id(), module, text(record)});
 }
 
+bool RiloRoomStore::writeChatLine(const QString &roomId, const QJsonObject &line)
+{
+    return run(QStringLiteral("INSERT INTO running_chat (room_id, id, body) VALUES (?, ?, ?)"
+                              " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
+               {roomId, qint64(line.value(QStringLiteral("id")).toDouble()), text(line)});
+}
+
+bool RiloRoomStore::writeCanvasItem(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry)
+{
+    // An item drawn again in its place keeps its place in the drawing order.
+    return run(QStringLiteral("INSERT INTO running_canvas_items (room_id, canvas, item_id, entry, body) VALUES (?, ?, ?, ?, ?)"
+                              " ON CONFLICT (room_id, canvas, item_id) DO UPDATE SET body = excluded.body"),
+               {roomId, canvas, item.value(QStringLiteral("id")).toString(), entry, text(item)});
+}
+
 bool RiloRoomStore::writeEvent(const RiloRoom &room, const QJsonObject &event)
 {
     const QString kind = event.value(QStringLiteral("event")).toString();
@@ -106,9 +121,7 @@ bool RiloRoomStore::writeEvent(const RiloRoom &room, const QJsonObject &event)
         const QJsonObject line = event.value(QStringLiteral("message")).toObject();
         const qint64 lineId = qint64(line.value(QStringLiteral("id")).toDouble());
         // The room keeps the latest lines only; so does the store.
-        return run(QStringLiteral("INSERT INTO running_chat (room_id, id, body) VALUES (?, ?, ?)"
-                                  " ON CONFLICT (room_id, id) DO UPDATE SET body = excluded.body"),
-                   {id, lineId, text(line)})
+        return writeChatLine(id, line)
                && run(QStringLiteral("DELETE FROM running_chat WHERE room_id = ? AND id <= ?"),
                       {id, lineId - RiloRoom::kMaxHistory});
     }
@@ -124,11 +137,7 @@ bool RiloRoomStore::writeEvent(const RiloRoom &room, const QJsonObject &event)
         if (op == QLatin1String("remove"))
             return run(QStringLiteral("DELETE FROM running_canvas_items WHERE room_id = ? AND canvas = ? AND item_id = ?"),
                        {id, canvas, event.value(QStringLiteral("id")).toString()});
-        const QJsonObject item = event.value(QStringLiteral("item")).toObject();
-        // An item drawn again in its place keeps its place in the drawing order.
-        return run(QStringLiteral("INSERT INTO running_canvas_items (room_id, canvas, item_id, entry, body) VALUES (?, ?, ?, ?, ?)"
-                                  " ON CONFLICT (room_id, canvas, item_id) DO UPDATE SET body = excluded.body"),
-                   {id, canvas, item.value(QStringLiteral("id")).toString(), seq, text(item)});
+        return writeCanvasItem(id, canvas, event.value(QStringLiteral("item")).toObject(), seq);
     }
     // The rest (controls, current module, sharing, layout) is in the room's own record; commands
     // and removals to one member change nothing kept.
@@ -159,30 +168,23 @@ bool RiloRoomStore::save(const RiloRoom &room)
         if (!forgetRows(s.id) || !writeRoom(room))
             return false;
         qint64 entry = 0;
-        for (const QJsonValue &m : s.members) {
-            if (!run(QStringLiteral("INSERT INTO running_members (room_id, member_id, entry, body) VALUES (?, ?, ?, ?)"),
-                     {s.id, m.toObject().value(QStringLiteral("id")).toString().toUInt(), ++entry, text(m.toObject())}))
+        for (const quint32 member : room.memberIds()) {
+            if (!writeMember(room, member, ++entry))
                 return false;
         }
         for (const QJsonValue &line : s.chat) {
-            if (!run(QStringLiteral("INSERT INTO running_chat (room_id, id, body) VALUES (?, ?, ?)"),
-                     {s.id, qint64(line.toObject().value(QStringLiteral("id")).toDouble()), text(line.toObject())}))
+            if (!writeChatLine(s.id, line.toObject()))
                 return false;
         }
         for (const QJsonValue &record : s.modules) {
-            const QJsonObject r = record.toObject();
-            if (!run(QStringLiteral("INSERT INTO running_modules (room_id, id, body) VALUES (?, ?, ?)"),
-                     {s.id, qint64(r.value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id")).toDouble()),
-                      text(r)}))
+            const QJsonValue id = record.toObject().value(QStringLiteral("params")).toObject().value(QStringLiteral("module_id"));
+            if (!writeModule(room, quint64(id.toDouble())))
                 return false;
         }
         for (auto it = s.canvases.cbegin(); it != s.canvases.cend(); ++it) {
             entry = 0;
             for (const QJsonValue &item : it.value()) {
-                if (!run(QStringLiteral("INSERT INTO running_canvas_items (room_id, canvas, item_id, entry, body)"
-                                        " VALUES (?, ?, ?, ?, ?)"),
-                         {s.id, it.key(), item.toObject().value(QStringLiteral("id")).toString(), ++entry,
-                          text(item.toObject())}))
+                if (!writeCanvasItem(s.id, it.key(), item.toObject(), ++entry))
                     return false;
             }
         }
@@ -193,10 +195,29 @@ bool RiloRoomStore::save(const RiloRoom &room)
 QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)
 {
     QList<RiloRoom::Saved> rooms;
-    QList<QVariantMap> roomRows;
-    const bool read = KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms ORDER BY id"), {}, &roomRows);
+    // All of it in one transaction: every room as one change left it, and a read that fails
+    // anywhere fails the whole (a room read in part is never taken for the room).
+    QSqlDatabase db = KivoLocalBackend::database();
+    bool read = db.isOpen() && db.transaction();
+    if (read) {
+        read = readRooms(&rooms);
+        db.commit();
+    }
+    if (!read) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms cannot be read from the store: %s",
+                       qUtf8Printable(db.lastError().text()));
+        rooms.clear();
+    }
     if (ok)
         *ok = read;
+    return rooms;
+}
+
+bool RiloRoomStore::readRooms(QList<RiloRoom::Saved> *rooms)
+{
+    QList<QVariantMap> roomRows;
+    if (!KivoLocalBackend::exec(QStringLiteral("SELECT * FROM running_rooms ORDER BY id"), {}, &roomRows))
+        return false;
     for (const QVariantMap &row : qAsConst(roomRows)) {
         RiloRoom::Saved s;
         s.id = row.value(QStringLiteral("id")).toString();
@@ -207,19 +228,28 @@ QList<RiloRoom::Saved> RiloRoomStore::load(bool *ok)
         s.seq = row.value(QStringLiteral("seq")).toLongLong();
         s.nextMessageId = row.value(QStringLiteral("next_message_id")).toLongLong();
         const QVariantList key{s.id};
-        for (const QVariantMap &m : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT body FROM running_members WHERE room_id = ? ORDER BY entry, member_id"), key))
+        QList<QVariantMap> members;
+        QList<QVariantMap> chat;
+        QList<QVariantMap> modules;
+        QList<QVariantMap> items;
+        if (!KivoLocalBackend::exec(QStringLiteral("SELECT body FROM running_members WHERE room_id = ? ORDER BY entry, member_id"),
+                                    key, &members)
+            || !KivoLocalBackend::exec(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ? ORDER BY id"), key, &chat)
+            || !KivoLocalBackend::exec(QStringLiteral("SELECT body FROM running_modules WHERE room_id = ? ORDER BY id"), key,
+                                       &modules)
+            || !KivoLocalBackend::exec(QStringLiteral("SELECT canvas, body FROM running_canvas_items WHERE room_id = ?"
+                                                      " ORDER BY canvas, entry, item_id"),
+                                       key, &items))
+            return false;
+        for (const QVariantMap &m : qAsConst(members))
             s.members.append(object(m.value(QStringLiteral("body"))));
-        for (const QVariantMap &c : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT body FROM running_chat WHERE room_id = ? ORDER BY id"), key))
+        for (const QVariantMap &c : qAsConst(chat))
             s.chat.append(object(c.value(QStringLiteral("body"))));
-        for (const QVariantMap &m : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT body FROM running_modules WHERE room_id = ? ORDER BY id"), key))
+        for (const QVariantMap &m : qAsConst(modules))
             s.modules.append(object(m.value(QStringLiteral("body"))));
-        for (const QVariantMap &i : KivoLocalBackend::rows(
-                 QStringLiteral("SELECT canvas, body FROM running_canvas_items WHERE room_id = ? ORDER BY canvas, entry, item_id"), key))
+        for (const QVariantMap &i : qAsConst(items))
             s.canvases[i.value(QStringLiteral("canvas")).toString()].append(object(i.value(QStringLiteral("body"))));
-        rooms.append(s);
+        rooms->append(s);
     }
-    return rooms;
+    return true;
 }

@@ -25,13 +25,17 @@ public:
     bool save(const RiloRoom &room);
     // Takes the room out of the store.
     bool forget(const QString &roomId);
-    // Every room the store keeps; *ok false when the store could not be read.
+    // Every room the store keeps, read in one transaction; none and *ok false when any part of
+    // it could not be read (logged).
     QList<RiloRoom::Saved> load(bool *ok = nullptr);
 
 private:
+    bool readRooms(QList<RiloRoom::Saved> *rooms);
     bool forgetRows(const QString &roomId);
     bool writeRoom(const RiloRoom &room);
     bool writeMember(const RiloRoom &room, quint32 member, qint64 entry);
     bool writeModule(const RiloRoom &room, quint64 module);
+    bool writeChatLine(const QString &roomId, const QJsonObject &line);
+    bool writeCanvasItem(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry);
     bool writeEvent(const RiloRoom &room, const QJsonObject &event);
 };

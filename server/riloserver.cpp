@@ -15,8 +15,6 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
-#include <cmath>
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -24,8 +22,6 @@
 namespace {
 
 const char kModule[] = "RiloServer";
-// 2^53: the largest whole number every JSON reader keeps exactly.
-constexpr double kLargestId = 9007199254740992.0;
 
 QString serverName()
 {
@@ -43,6 +39,7 @@ RiloServer::RiloServer(const RiloServerConfig &config, QObject *parent)
 RiloServer::~RiloServer()
 {
     stop();
+    deleteDropped();
 }
 
 bool RiloServer::start(QString *error)
@@ -104,7 +101,7 @@ bool RiloServer::start(QString *error)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] accept error %d", int(e));
     });
     m_keepAlive = new QTimer(this);
-    m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs));
+    m_keepAlive->setInterval(kivoScaledMs(kPingIntervalMs, kLeastPingIntervalMs));
     connect(m_keepAlive, &QTimer::timeout, this, &RiloServer::keepAlive);
     m_keepAlive->start();
     KIVO_LOG(kModule, "[%s][%s] listening on %s", qUtf8Printable(url().toString()));
@@ -113,6 +110,7 @@ bool RiloServer::start(QString *error)
 
 void RiloServer::keepAlive()
 {
+    ++m_keepAliveRounds;
     QList<QWebSocket *> silent;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         int &unanswered = m_unanswered[it.value()];
@@ -213,7 +211,15 @@ bool RiloServer::allowFromAddress(QWebSocket *socket)
     socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_BUSY, text)));
     socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    // A peer that does not answer the close is cut off.
+    // Nothing is waited for: once the refusal and the close have gone out the connection is
+    // cut, so refused connections hold nothing here (also when the peer never answers).
+    const auto cut = [socket] {
+        if (socket->bytesToWrite() == 0)
+            socket->abort();
+    };
+    connect(socket, &QWebSocket::bytesWritten, socket, cut);
+    socket->flush();
+    QMetaObject::invokeMethod(socket, cut, Qt::QueuedConnection);
     QTimer::singleShot(kHelloTimeoutMs, socket, [socket] { socket->abort(); });
     return false;
 }
@@ -233,8 +239,19 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     if (--m_perAddress[address] <= 0)
         m_perAddress.remove(address);
     m_refusedFrom.remove(address);
+    // Nothing more goes to it. It is deleted once the event loop is back: a connection may close
+    // inside a call that still holds it (a write that finds the peer gone closes at once).
+    connection->stalled = true;
     emit connectionClosed(connection);
-    delete connection;
+    m_dropped.append(connection);
+    if (m_dropped.size() == 1)
+        QTimer::singleShot(0, this, &RiloServer::deleteDropped);
+}
+
+void RiloServer::deleteDropped()
+{
+    qDeleteAll(m_dropped);
+    m_dropped.clear();
 }
 
 void RiloServer::onDisconnected(QWebSocket *socket)
@@ -260,6 +277,9 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
     // Messages sent in one go wait in the socket until the event loop writes them: what the
     // network takes now does not count, only what it refuses.
     c->flush();
+    // A peer that has gone makes the write fail: the connection closed on the way.
+    if (c->stalled)
+        return;
     const qint64 pending = c->pendingBytes();
     if (pending <= m_config.sendQueueBytes) {
         c->send(frame);
@@ -344,16 +364,14 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
     const QJsonValue call = message.value(QStringLiteral("call"));
     const QJsonValue args = message.value(QStringLiteral("args"));
     // An id is a whole number a double holds exactly (others would not read back as sent).
-    const double idNumber = id.toDouble();
-    const bool wholeId = id.isDouble() && std::abs(idNumber) <= kLargestId && std::floor(idNumber) == idNumber;
-    if (!wholeId || !call.isString() || call.toString().isEmpty() || !(args.isArray() || args.isUndefined())) {
+    if (!KivoAppDCWire::isExactWhole(id) || !call.isString() || call.toString().isEmpty() || !(args.isArray() || args.isUndefined())) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sent a message that is no request", qUtf8Printable(c->peer()));
         send(c, KivoAppDCWire::errorReply(id, KIVO_APPDC_ERR_BAD_ARGUMENT,
                                           QStringLiteral("a request needs a numeric \"id\", a \"call\" name and an "
                                                          "\"args\" array")));
         return;
     }
-    const qint64 requestId = static_cast<qint64>(idNumber);
+    const qint64 requestId = static_cast<qint64>(id.toDouble());
     const QString name = call.toString().left(80);
     if (!admit(c, id))
         return;

@@ -74,16 +74,20 @@ public:
     // A connection without a socket (its outlet takes what is sent) is served from here on;
     // the server owns it.
     void addConnection(RiloServerConnection *connection);
-    // A connection has closed: it is told (connectionClosed) and deleted.
+    // A connection has closed: it is told (connectionClosed), nothing more is sent to it, and
+    // it is deleted once the event loop is back (callers up the stack may still hold it).
     void dropConnection(RiloServerConnection *connection);
 
     // Without a hello within this time a connection is closed.
     static constexpr int kHelloTimeoutMs = 10000;
     // A connection refused this many requests in a row is closed.
     static constexpr int kFloodCloseAfter = 1000;
-    // Keep-alive (the interval is scaled, see kivoScaledMs).
+    // Keep-alive (the interval is scaled, see kivoScaledMs, but never below the least).
     static constexpr int kPingIntervalMs = 5000;
+    static constexpr int kLeastPingIntervalMs = 1000;
     static constexpr int kMissedPings = 3;
+    // Keep-alive rounds so far (each pings every connection).
+    int keepAliveRounds() const { return m_keepAliveRounds; }
 
 signals:
     void connectionClosed(RiloServerConnection *connection);
@@ -102,11 +106,14 @@ private:
     bool allowFromAddress(QWebSocket *socket);
     // Pings every connection; closes those that stayed silent too long.
     void keepAlive();
+    void deleteDropped();
 
     RiloServerConfig m_config;
     QWebSocketServer *m_server = nullptr;
     QHash<QWebSocket *, RiloServerConnection *> m_connections;
     QSet<RiloServerConnection *> m_live;
+    // Closed connections waiting to be deleted.
+    QList<RiloServerConnection *> m_dropped;
     // Open connections per peer address, and connections refused since the last one let in.
     QHash<QString, int> m_perAddress;
     QHash<QString, int> m_refusedFrom;
@@ -116,6 +123,7 @@ private:
     QTimer *m_keepAlive = nullptr;
     // Pings each connection has left unanswered in a row.
     QHash<RiloServerConnection *, int> m_unanswered;
+    int m_keepAliveRounds = 0;
     // The last push made, kept for the next connection it goes to.
     QString m_lastPushKind;
     QJsonObject m_lastPushFields;

@@ -36,7 +36,7 @@ public:
     QString peer() const { return m_peer; }
     // The peer's address without the port: the connections of one address are counted together.
     QString address() const { return m_address; }
-    // "127.0.0.1", "[::1]".
+    // An address as address() gives it ("[..]" around an IPv6 one).
     static QString addressText(const QHostAddress &address);
 
     // Sends one text frame (UTF-8 JSON).
@@ -49,7 +49,8 @@ public:
     void flush();
 
     bool greeted = false;
-    // Set when the peer stopped reading and the connection is being dropped: nothing more is sent.
+    // Set when the peer stopped reading and the connection is being dropped, or once it has
+    // closed: nothing more is sent.
     bool stalled = false;
     // The signed-in member of the session bound to this connection (0: none).
     quint32 memberId = 0;

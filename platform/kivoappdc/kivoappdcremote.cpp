@@ -153,7 +153,7 @@ public:
         m_sweep = new QTimer(this);
         m_sweep->setInterval(250);
         m_keepAlive = new QTimer(this);
-        m_keepAlive->setInterval(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs));
+        m_keepAlive->setInterval(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs, KivoAppDCRemote::kLeastPingIntervalMs));
         QObject::connect(m_keepAlive, &QTimer::timeout, this, [this] { keepAlive(); });
         QObject::connect(m_socket, &QWebSocket::pong, this, [this] { m_unanswered = 0; });
         QObject::connect(m_retry, &QTimer::timeout, this, [this] { m_socket->open(m_url); });

@@ -37,8 +37,9 @@ class KivoAppDCRemote
 public:
     static constexpr int kNetworkError = -102;
     static constexpr int kRequestTimeoutMs = 15000;
-    // Keep-alive (the interval is scaled, see kivoScaledMs).
+    // Keep-alive (the interval is scaled, see kivoScaledMs, but never below the least).
     static constexpr int kPingIntervalMs = 5000;
+    static constexpr int kLeastPingIntervalMs = 1000;
     static constexpr int kMissedPings = 4;
 
     // The address in use from the next start on; empty: the embedded face.

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <cmath>
+
 namespace {
 
 QByteArray compact(const QJsonObject &o)
@@ -15,6 +17,12 @@ QByteArray compact(const QJsonObject &o)
 QString KivoAppDCWire::version()
 {
     return QStringLiteral("%1.%2").arg(kMajor).arg(kMinor);
+}
+
+bool KivoAppDCWire::isExactWhole(const QJsonValue &value)
+{
+    const double number = value.toDouble();
+    return value.isDouble() && std::abs(number) <= 9007199254740992.0 && std::floor(number) == number;
 }
 
 int KivoAppDCWire::majorOf(const QString &version)

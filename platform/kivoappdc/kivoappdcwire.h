@@ -34,6 +34,9 @@ public:
     static QString version();
     // The major number of a version text, -1 when it is none ("2.3" -> 2).
     static int majorOf(const QString &version);
+    // Whether a value is a whole number a double holds exactly (at most 2^53 either way), the
+    // numbers every JSON reader reads back as they were sent (ids).
+    static bool isExactWhole(const QJsonValue &value);
 
     static QByteArray hello(const QString &protocolVersion = version(), const QString &session = QString());
     static QByteArray helloAccepted(const QString &serverName, bool signedIn = false);

@@ -495,6 +495,10 @@ void KivoRemoteRoom::applyState(const QString &userId, const QVariantMap &state,
         member->applyByOther([&] { manager->applyMemberState(member, state); });
     else
         manager->applyMemberState(member, state);
+    // Sent back to the waiting room: the meeting's sound and pictures end with it (the server
+    // has withdrawn the media grant; a new one comes when it is let in again).
+    if (movedBack)
+        stopMedia();
     if (admitted || movedBack)
         manager->injectWaitingRoom(movedBack);
 }

@@ -1,5 +1,6 @@
 #include "platform/oscompat/kivotimescale.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -36,6 +37,11 @@ int kivoScaledMs(int ms)
         return ms;
     const long scaled = std::lround(ms * kivoTimeScale());
     return scaled < 1 ? 1 : static_cast<int>(scaled);
+}
+
+int kivoScaledMs(int ms, int leastMs)
+{
+    return std::min(ms, std::max(kivoScaledMs(ms), leastMs));
 }
 
 long long kivoMonotonicMs()

@@ -8,6 +8,9 @@ double kivoTimeScale();
 void kivoSetTimeScale(double scale);
 // ms scaled by the factor, at least 1 when ms is positive.
 int kivoScaledMs(int ms);
+// ms scaled, but not shorter than leastMs (nor longer than ms): for intervals a slow or busy
+// machine must still keep, such as keep-alives, which would take a live peer for gone.
+int kivoScaledMs(int ms, int leastMs);
 
 // Monotonic milliseconds for intervals between user actions (double presses, level holds).
 // The program reads the steady clock; a test may install a clock of its own (null restores

@@ -384,7 +384,8 @@ void TestKivoAppDCRemote::aSilentServerIsTakenForLost()
     const qint64 waited = clock.elapsed();
     QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGCONT) == 0);
     QVERIFY(lost);
-    const qint64 bound = qint64(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs)) * (KivoAppDCRemote::kMissedPings + 1);
+    const qint64 bound = qint64(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs, KivoAppDCRemote::kLeastPingIntervalMs))
+        * (KivoAppDCRemote::kMissedPings + 1);
     QVERIFY2(waited <= bound + 2000, qPrintable(QString::number(waited)));
     // It answers again: the connection comes back with the session.
     QVERIFY(!room.waitFor(QStringLiteral("link"), QStringLiteral("back")).isEmpty());

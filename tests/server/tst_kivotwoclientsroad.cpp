@@ -477,7 +477,7 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
 
     // The meeting as it runs: the host's whiteboard with a drawing on page 4, B muted by the
-    // host, chat both ways.
+    // host and speaking again (a state a member that enters anew does not have), chat both ways.
     const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
     QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
     const QString module = board.mid(3);
@@ -488,6 +488,8 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(b.ask(QStringLiteral("unmute %1").arg(kAliceId)), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("mute %1").arg(kAliceId)), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("muted-by-other")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("unmute %1").arg(kAliceId)), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 1").arg(kAliceId)), QStringLiteral("ok 1"));
     QCOMPARE(a.ask(QStringLiteral("say Kept-from-A")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("heard Kept-from-A")), QStringLiteral("ok"));
     // The last line is acknowledged, and the server is killed right after.
@@ -518,11 +520,12 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
     QCOMPARE(a.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
     QCOMPARE(b.ask(QStringLiteral("signed-in")), QStringLiteral("ok 1"));
 
-    // The same meeting: members, the host's mute of B, the drawing and the page.
+    // The same meeting: members, B speaking (a member entering anew would be muted), the
+    // drawing and the page.
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
     QCOMPARE(b.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
-    QCOMPARE(a.ask(QStringLiteral("mic-of %1 0").arg(kAliceId)), QStringLiteral("ok 0"));
-    QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 0"));
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 1").arg(kAliceId)), QStringLiteral("ok 1"));
+    QCOMPARE(b.ask(QStringLiteral("mic")), QStringLiteral("ok 1"));
     QCOMPARE(b.ask(QStringLiteral("items Canvas_1_a")), QStringLiteral("ok k1|k2"));
     QCOMPARE(b.ask(QStringLiteral("page-of %1 4").arg(module)), QStringLiteral("ok 4 1"));
     // The meeting goes on: drawing and chat reach the other side.

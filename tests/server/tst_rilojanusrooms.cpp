@@ -92,16 +92,24 @@ public:
             .value("data")
             .toObject();
     }
+    // The names the room's participants show.
+    QStringList participants(qint64 room)
+    {
+        QStringList names;
+        for (const QJsonValue &p : request(attach(), {{"request", "listparticipants"}, {"room", room}}).value("participants").toArray())
+            names << p.toObject().value("display").toString();
+        return names;
+    }
     bool exists(qint64 room)
     {
         const qint64 h = attach();
         return request(h, {{"request", "exists"}, {"room", room}}).value("exists").toBool();
     }
-    // A publisher's join with this token (none when empty), on a handle of its own: the plugin's
-    // answer ("joined", or an error_code).
-    QJsonObject join(qint64 room, const QString &token)
+    // A publisher's join with this token (none when empty) and name, on a handle of its own: the
+    // plugin's answer ("joined", or an error_code).
+    QJsonObject join(qint64 room, const QString &token, const QString &display = QStringLiteral("probe"))
     {
-        QJsonObject body{{"request", "join"}, {"ptype", "publisher"}, {"room", room}, {"display", "probe"}};
+        QJsonObject body{{"request", "join"}, {"ptype", "publisher"}, {"room", room}, {"display", display}};
         if (!token.isEmpty())
             body.insert("token", token);
         return request(attach(), body);
@@ -339,16 +347,19 @@ void TestRiloJanusRooms::roomTokensAndDestroy()
     QCOMPARE(aliceAgain->token, alice->token);
 
     // The room admits a member's own token only.
-    QCOMPARE(probe.join(room, alice->token).value("videoroom").toString(), QStringLiteral("joined"));
+    QCOMPARE(probe.join(room, alice->token, QStringLiteral("alice")).value("videoroom").toString(), QStringLiteral("joined"));
+    QVERIFY(probe.participants(room).contains(QStringLiteral("alice")));
     QCOMPARE(probe.join(room, QStringLiteral("not-a-token")).value("error_code").toInt(), 433);
     QCOMPARE(probe.join(room, QString()).value("error_code").toInt(), 433);
     // A client cannot make rooms: that needs the admin key.
     const qint64 handle = probe.attach();
     QVERIFY(probe.request(handle, {{"request", "create"}}).value("error_code").toInt() != 0);
 
-    // Left: the token no longer admits; the other member's still does.
+    // Left: the token no longer admits, and what the member had joined is ended (it hears and
+    // sees the meeting no more); the other member's token still admits.
     const auto left = await([&](auto done) { m_rooms->memberLeft(QStringLiteral("m-1"), QStringLiteral("alice"), done); });
-    QVERIFY(left && left->ok);
+    QVERIFY2(left && left->ok, left ? qPrintable(left->error) : "no answer");
+    QVERIFY(!probe.participants(room).contains(QStringLiteral("alice")));
     QCOMPARE(probe.join(room, alice->token).value("error_code").toInt(), 433);
     QCOMPARE(probe.join(room, bob->token).value("videoroom").toString(), QStringLiteral("joined"));
     const auto leftAgain = await([&](auto done) { m_rooms->memberLeft(QStringLiteral("m-1"), QStringLiteral("alice"), done); });

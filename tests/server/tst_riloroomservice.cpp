@@ -409,6 +409,9 @@ void TestRiloRoomService::drawingLimit()
     QCOMPARE(refused.error, RiloRoom::kInvalidParam);
     QVERIFY2(refused.text.contains(QLatin1String("MiB of drawing")), qPrintable(refused.text));
     QCOMPARE(qint64(kept), RiloRoomSharing::kMaxDrawingBytes / RiloRoomSharing::kMaxItemBytes);
+    // Taken up again from what was kept (a restart): the drawing counts as it did.
+    room = RiloRoom(room.saved());
+    QCOMPARE(put(kept, QStringLiteral("after")).error, RiloRoom::kInvalidParam);
     // Replacing an item keeps the size; a removed item or a cleared canvas makes room again.
     QCOMPARE(put(0, QStringLiteral("i0")).error, 0);
     QCOMPARE(room.apply(kHost, QStringLiteral("room_canvas_remove"), args({{"canvas", "Canvas_1"}, {"id", "i1"}})).error, 0);

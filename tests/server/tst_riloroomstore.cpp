@@ -6,8 +6,10 @@
 // after the grace time, a meeting that ended meanwhile is not taken up, and an ended room
 // leaves the store. With real sockets on 127.0.0.1: a member whose connection goes silent
 // (the network between gone, no close) is taken for gone by the keep-alive and leaves. A change
-// the store refuses is logged, the meeting goes on, and the room is written once the store
-// takes it again.
+// the store refuses is logged, the meeting goes on, and the room is written whole by retries
+// with growing pauses (not by each further change) once the store takes it again; a room that
+// ended meanwhile is taken out once the store lets it. Kept rooms that cannot be read (the
+// store, or their meeting) are neither taken up nor forgotten, and are read again later.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/riloroom.h"
@@ -87,6 +89,8 @@ private slots:
     void aSilentConnectionIsTakenForGone();
     void aMemberComingBackNeedsNoPasswordAgain();
     void aChangeTheStoreRefusedIsWrittenLater();
+    void anEndedRoomLeavesTheStoreOnceItCan();
+    void aStoreThatCannotBeReadKeepsItsRooms();
 
 private:
     QTemporaryDir m_dir;
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<RiloServer> m_server;
     std::unique_ptr<RiloRoomService> m_rooms;
     QSet<QString> m_over; // meetings that have ended
+    QSet<QString> m_unreadable; // meetings the store cannot read now
     // A server and its room service on the store, as a server starts.
     bool startServer();
 };
@@ -129,6 +134,10 @@ bool TestRiloRoomStore::startServer()
     });
     m_rooms = std::make_unique<RiloRoomService>(m_server.get());
     m_rooms->setMeetingLookup([this](const QString &meeting, RiloRoomService::Meeting *out) {
+        if (m_unreadable.contains(meeting)) {
+            out->unreadable = true;
+            return false;
+        }
         out->id = meeting;
         out->hostId = kHost;
         out->over = m_over.contains(meeting);
@@ -238,8 +247,10 @@ void TestRiloRoomStore::aSilentConnectionIsTakenForGone()
     QUrl through = m_server->url();
     through.setPort(relay.port());
     QVERIFY(attendee.enter(through, QStringLiteral("m3")));
-    // A connection that answers its pings stays, however long it says nothing else.
-    QTest::qWait(kivoScaledMs(RiloServer::kPingIntervalMs) * (RiloServer::kMissedPings + 2));
+    // A connection that answers its pings stays, however long it says nothing else: more
+    // keep-alive rounds than it may miss go by.
+    const int rounds = m_server->keepAliveRounds();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->keepAliveRounds() >= rounds + RiloServer::kMissedPings + 2, 20000);
     QCOMPARE(m_server->connectionCount(), 2);
     // The network between goes away without closing anything: the server takes the attendee for
     // gone after the missed pings, and after the grace time the host sees it leave as lost.
@@ -278,10 +289,21 @@ void TestRiloRoomStore::aChangeTheStoreRefusedIsWrittenLater()
     // The store refuses chat lines for a while: the line is still said, and the failure logged.
     const KivoLogCapture log;
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat RENAME TO running_chat_away")));
+    QElapsedTimer refused;
+    refused.start();
     QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "two"}}), 0);
     QVERIFY(log.contains(QStringLiteral("room m4: the store cannot be written")));
-    // It is tried again while the store still refuses it.
-    QTRY_VERIFY_WITH_TIMEOUT(log.matching(QStringLiteral("room m4: writing it to the store again")).size() >= 2, 5000);
+    // Further changes meanwhile are said as well and write nothing: only the retries write the
+    // room, with pauses that grow while the store still refuses it.
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "more"}}), 0);
+    const auto retries = [&log] { return log.matching(QStringLiteral("room m4: writing it to the store again")).size(); };
+    QTRY_VERIFY_WITH_TIMEOUT(retries() >= 4, 10000);
+    QCOMPARE(log.matching(QStringLiteral("room m4: the store cannot be written")).size(), retries() + 1);
+    qint64 pauses = 0;
+    for (int n = 0, ms = RiloRoomService::kSaveRetryMs; n < 4; ++n, ms *= 2)
+        pauses += kivoScaledMs(ms);
+    QVERIFY2(refused.elapsed() >= pauses * 9 / 10, qPrintable(QString::number(refused.elapsed())));
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat_away RENAME TO running_chat")));
     // Once it takes them again the whole room is written, without another change.
     const auto lines = [this] {
@@ -291,8 +313,81 @@ void TestRiloRoomStore::aChangeTheStoreRefusedIsWrittenLater()
         }
         return -1;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(lines(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 22, 10000);
     QCOMPARE(host.act(QStringLiteral("room_end")), 0);
+}
+
+namespace {
+
+bool keptInStore(const QString &room)
+{
+    return KivoLocalBackend::rows(QStringLiteral("SELECT id FROM running_rooms WHERE id = ?"), {room}).size() == 1;
+}
+
+} // namespace
+
+void TestRiloRoomStore::anEndedRoomLeavesTheStoreOnceItCan()
+{
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    Member host(kHost);
+    QVERIFY(host.enter(m_server->url(), QStringLiteral("m6")));
+    QVERIFY(keptInStore(QStringLiteral("m6")));
+    // The store cannot take the room out when it ends: it stays there for now, and taking it
+    // out is tried again until it is out.
+    const KivoLogCapture log;
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_canvas_items RENAME TO running_canvas_items_away")));
+    QCOMPARE(host.act(QStringLiteral("room_end")), 0);
+    QVERIFY(!m_rooms->room(QStringLiteral("m6")));
+    QVERIFY(keptInStore(QStringLiteral("m6")));
+    QTRY_VERIFY_WITH_TIMEOUT(log.matching(QStringLiteral("room m6: the store cannot be written (forget)")).size() >= 3, 10000);
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_canvas_items_away RENAME TO running_canvas_items")));
+    QTRY_VERIFY_WITH_TIMEOUT(!keptInStore(QStringLiteral("m6")), 10000);
+    // A server started afterwards has no such room.
+    QVERIFY(startServer());
+    QVERIFY(!m_rooms->room(QStringLiteral("m6")));
+}
+
+void TestRiloRoomStore::aStoreThatCannotBeReadKeepsItsRooms()
+{
+    const KivoScopedTimeScale fast(0.1);
+    QVERIFY(startServer());
+    auto host = std::make_unique<Member>(kHost);
+    QVERIFY(host->enter(m_server->url(), QStringLiteral("m7")));
+    QCOMPARE(host->act(QStringLiteral("room_chat"), {{"text", "kept"}}), 0);
+    const auto takenUp = [this] {
+        const RiloRoom *room = m_rooms->room(QStringLiteral("m7"));
+        return room && room->saved().chat.size() == 1;
+    };
+    const KivoLogCapture log;
+
+    // The server starts while a part of the kept rooms cannot be read: nothing is taken up,
+    // nothing forgotten, and the rooms are read again once the store answers.
+    host.reset();
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat RENAME TO running_chat_away")));
+    QVERIFY(startServer());
+    QVERIFY(!m_rooms->room(QStringLiteral("m7")));
+    QVERIFY(log.contains(QStringLiteral("the running rooms cannot be read from the store")));
+    QVERIFY(keptInStore(QStringLiteral("m7")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat_away RENAME TO running_chat")));
+    QTRY_VERIFY_WITH_TIMEOUT(takenUp(), 10000);
+    host = std::make_unique<Member>(kHost);
+    QVERIFY(host->enter(m_server->url(), QStringLiteral("m7")));
+
+    // Its meeting cannot be read for a while: the room is kept likewise, not taken for over.
+    host.reset();
+    m_unreadable.insert(QStringLiteral("m7"));
+    QVERIFY(startServer());
+    QVERIFY(!m_rooms->room(QStringLiteral("m7")));
+    QVERIFY(log.contains(QStringLiteral("room m7: its meeting cannot be read from the store")));
+    QVERIFY(keptInStore(QStringLiteral("m7")));
+    m_unreadable.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(takenUp(), 10000);
+
+    host = std::make_unique<Member>(kHost);
+    QVERIFY(host->enter(m_server->url(), QStringLiteral("m7")));
+    QCOMPARE(host->act(QStringLiteral("room_end")), 0);
+    QVERIFY(!keptInStore(QStringLiteral("m7")));
 }
 
 QTEST_GUILESS_MAIN(TestRiloRoomStore)

@@ -1,6 +1,7 @@
 // rilo-server's limits on what one client may hold, with real sockets on 127.0.0.1: a client
 // that stops reading is dropped once the bytes waiting for it pass the send-queue limit, with
-// a log line, while another client goes on getting everything it is sent; a message larger
+// a log line, while another client goes on getting everything it is sent; one that goes away
+// (reset) while the server pushes to it closes there and then without harm; a message larger
 // than the limit still reaches a client that reads; an address with the
 // most connections open is refused a further one with a clear error and the close; the limits'
 // config keys.
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,6 +52,28 @@ public:
             + QByteArrayLiteral("\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
         return writeAll(upgrade) && writeAll(maskedTextFrame(KivoAppDCWire::hello()));
+    }
+    // Reads what the server sent until it closes the connection (true) or the time is up.
+    bool readUntilClosed(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        char buffer[4096];
+        while (clock.elapsed() < timeoutMs) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0 && ::read(m_fd, buffer, sizeof buffer) <= 0)
+                return true;
+            QCoreApplication::processEvents();
+        }
+        return false;
+    }
+    // Goes away at once: the server's next write to it finds the connection reset.
+    void reset()
+    {
+        const linger abortive{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        ::close(m_fd);
+        m_fd = -1;
     }
 
 private:
@@ -95,6 +119,7 @@ class TestRiloServerLimits : public QObject
 private slots:
     void cleanup();
     void stalledClientIsDroppedAlone();
+    void stalledClientResetWhilePushed();
     void largeMessagesPassToAReader();
     void connectionsPerAddress();
     void configKeys_data();
@@ -104,13 +129,23 @@ private:
     std::unique_ptr<RiloServer> m_server;
     // The most bytes seen waiting for a connection, by its peer.
     QHash<QString, qint64> m_mostPending;
+    // Runs before each "spread" sends its pushes.
+    std::function<void()> m_beforeSpread;
     void startServer(const RiloServerConfig &config);
+    // Starts a server with that send-queue limit, connects the reader and the stalled client to
+    // it and waits for the stalled one's hello: its connection on the server.
+    RiloServerConnection *startWithStalled(qint64 sendQueueBytes, KivoTestWireClient &reader, StalledClient &stalled,
+                                           const KivoLogCapture &log);
+    // The reader asks for pushes of pushChars to everyone, ten at a time and each ten answered,
+    // while both are connected (at most mostBatches times): how many it asked for.
+    int spreadWhileBoth(KivoTestWireClient &reader, int pushChars, int mostBatches);
 };
 
 void TestRiloServerLimits::cleanup()
 {
     m_server.reset();
     m_mostPending.clear();
+    m_beforeSpread = nullptr;
 }
 
 void TestRiloServerLimits::startServer(const RiloServerConfig &config)
@@ -120,6 +155,8 @@ void TestRiloServerLimits::startServer(const RiloServerConfig &config)
     // "spread" [n]: a push of n characters to every connection; "ping": only the answer.
     m_server->setDispatcher([this](RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args) {
         if (call == QLatin1String("spread")) {
+            if (m_beforeSpread)
+                m_beforeSpread();
             const QJsonObject fields{{QStringLiteral("text"), QString(args.at(0).toInt(), QLatin1Char('x'))},
                                      {QStringLiteral("n"), id}};
             for (RiloServerConnection *to : m_server->connections()) {
@@ -134,28 +171,26 @@ void TestRiloServerLimits::startServer(const RiloServerConfig &config)
     QVERIFY2(m_server->start(&error), qPrintable(error));
 }
 
-void TestRiloServerLimits::stalledClientIsDroppedAlone()
+RiloServerConnection *TestRiloServerLimits::startWithStalled(qint64 sendQueueBytes, KivoTestWireClient &reader,
+                                                            StalledClient &stalled, const KivoLogCapture &log)
 {
-    KivoLogCapture log;
     RiloServerConfig config = loopbackConfig();
-    config.sendQueueBytes = 1024 * 1024;
+    config.sendQueueBytes = sendQueueBytes;
     startServer(config);
-    KivoTestWireClient reader;
-    QVERIFY(!reader.connectTo(m_server->url()).isEmpty());
-    StalledClient stalled;
-    QVERIFY(stalled.connectTo(m_server->port()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 2, 5000);
-    QString stalledPeer;
+    if (!m_server->port() || reader.connectTo(m_server->url()).isEmpty() || !stalled.connectTo(m_server->port())
+        || !QTest::qWaitFor([this] { return m_server->connectionCount() == 2; }, 5000))
+        return nullptr;
+    RiloServerConnection *stalledConnection = nullptr;
     for (RiloServerConnection *c : m_server->connections()) {
         if (c->socket()->peerPort() != reader.socket.localPort())
-            stalledPeer = c->peer();
+            stalledConnection = c;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(log.contains(stalledPeer + QStringLiteral(" said hello")), 5000);
+    const QString hello = stalledConnection->peer() + QStringLiteral(" said hello");
+    return QTest::qWaitFor([&] { return log.contains(hello); }, 5000) ? stalledConnection : nullptr;
+}
 
-    // The reader asks for 128 KiB pushes to everyone, ten at a time, until the stalled client is
-    // dropped: the kernel's buffers take some megabytes first, then the server's queue fills.
-    const int pushChars = 128 * 1024;
-    const int mostBatches = 100;
+int TestRiloServerLimits::spreadWhileBoth(KivoTestWireClient &reader, int pushChars, int mostBatches)
+{
     int sent = 0;
     for (int batch = 0; batch < mostBatches && m_server->connectionCount() == 2; ++batch) {
         for (int i = 0; i < 10; ++i)
@@ -163,10 +198,29 @@ void TestRiloServerLimits::stalledClientIsDroppedAlone()
                 QString::fromUtf8(KivoAppDCWire::request(reader.nextId++, QStringLiteral("spread"), {pushChars})));
         sent += 10;
         const qint64 last = reader.nextId - 1;
-        QVERIFY(!reader.waitFor([last](const QJsonObject &o) {
+        if (reader.waitFor([last](const QJsonObject &o) {
                     return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toDouble() == last;
-                }).isEmpty());
+                }).isEmpty())
+            return -1;
     }
+    return sent;
+}
+
+void TestRiloServerLimits::stalledClientIsDroppedAlone()
+{
+    KivoLogCapture log;
+    const qint64 sendQueueBytes = 1024 * 1024;
+    KivoTestWireClient reader;
+    StalledClient stalled;
+    const RiloServerConnection *stalledConnection = startWithStalled(sendQueueBytes, reader, stalled, log);
+    QVERIFY(stalledConnection);
+    const QString stalledPeer = stalledConnection->peer();
+
+    // The reader asks for 128 KiB pushes to everyone, ten at a time, until the stalled client is
+    // dropped: the kernel's buffers take some megabytes first, then the server's queue fills.
+    const int pushChars = 128 * 1024;
+    const int sent = spreadWhileBoth(reader, pushChars, 100);
+    QVERIFY(sent > 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 5000);
     qInfo("dropped after %d pushes; at most %lld bytes waited for it", sent,
           static_cast<long long>(m_mostPending.value(stalledPeer)));
@@ -175,7 +229,7 @@ void TestRiloServerLimits::stalledClientIsDroppedAlone()
     QVERIFY2(dropped.first().contains(stalledPeer) && dropped.first().contains(QLatin1String("dropped")),
              qPrintable(dropped.first()));
     // What waited for it stayed within the limit and one push.
-    QVERIFY2(m_mostPending.value(stalledPeer) <= config.sendQueueBytes + pushChars + 1024,
+    QVERIFY2(m_mostPending.value(stalledPeer) <= sendQueueBytes + pushChars + 1024,
              qPrintable(QString::number(m_mostPending.value(stalledPeer))));
 
     // The reader got every push and every answer, in order, and is served on.
@@ -183,6 +237,38 @@ void TestRiloServerLimits::stalledClientIsDroppedAlone()
     QCOMPARE(pushes.size(), sent);
     for (int i = 0; i < pushes.size(); ++i)
         QCOMPARE(pushes.at(i).value(QStringLiteral("n")).toInt(), i + 1);
+    QCOMPARE(reader.code(QStringLiteral("ping"), {}), 0);
+    QVERIFY(!reader.closed);
+}
+
+void TestRiloServerLimits::stalledClientResetWhilePushed()
+{
+    KivoLogCapture log;
+    const qint64 sendQueueBytes = 256 * 1024;
+    KivoTestWireClient reader;
+    StalledClient stalled;
+    RiloServerConnection *stalledConnection = startWithStalled(sendQueueBytes, reader, stalled, log);
+    QVERIFY(stalledConnection);
+    const QString stalledPeer = stalledConnection->peer();
+
+    // Once more waits for the stalled client than the limit, it goes away (reset) while the
+    // server is in the middle of pushing: the write that finds it gone closes it there and then,
+    // and the pushes to it and to the others go on safely.
+    bool wasReset = false;
+    m_beforeSpread = [&] {
+        if (!wasReset && m_server->connectionCount() == 2 && stalledConnection->pendingBytes() > sendQueueBytes) {
+            stalled.reset();
+            wasReset = true;
+        }
+    };
+    const int sent = spreadWhileBoth(reader, 64 * 1024, 200);
+    QVERIFY(sent > 0);
+    QVERIFY(wasReset);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->connectionCount(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(stalledPeer + QStringLiteral(" closed")), 5000);
+    // It went as the write found it gone, not as a client that stopped reading.
+    QVERIFY(!log.contains(QStringLiteral("stopped reading")));
+    QCOMPARE(reader.pushes(QStringLiteral("spread")).size(), sent);
     QCOMPARE(reader.code(QStringLiteral("ping"), {}), 0);
     QVERIFY(!reader.closed);
 }
@@ -229,6 +315,10 @@ void TestRiloServerLimits::connectionsPerAddress()
         QTRY_VERIFY_WITH_TIMEOUT(refused.closed, 5000);
         QCOMPARE(refused.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
     }
+    // One that never answers the close is cut off all the same, at once.
+    StalledClient silent;
+    QVERIFY(silent.connectTo(m_server->port()));
+    QVERIFY(silent.readUntilClosed(2000));
     QCOMPARE(m_server->connectionCount(), 3);
     QCOMPARE(log.matching(QStringLiteral("has 3 connections open: refused")).size(), 1);
     // The open ones are served; once one closes, a new one is let in.
