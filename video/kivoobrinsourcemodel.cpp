@@ -12,11 +12,18 @@ KivoObrinSourceModel::KivoObrinSourceModel(const QString &id, const QString &nam
                                            bool mainStream)
     : KivoVideoSourceModel(parent, closeable)
     , m_mainStream(mainStream)
+    , m_mailbox([this](const QImage &frame, int soundLevel, bool aboveThreshold) {
+        if (isPresenting())
+            onSourceFrame(frame, soundLevel, aboveThreshold);
+    })
 {
     setSourceInfo(id, name, name);
 }
 
-KivoObrinSourceModel::~KivoObrinSourceModel() = default;
+KivoObrinSourceModel::~KivoObrinSourceModel()
+{
+    m_mailbox.close();
+}
 
 void KivoObrinSourceModel::setStream(QSharedPointer<KivoStreamModelQt> stream)
 {
@@ -58,7 +65,12 @@ bool KivoObrinSourceModel::startPresent()
     setResolution(stream->videoSize());
 
     KivoStreamModelQt *raw = stream.data();
-    connect(raw, &KivoStreamModelQt::frameAvailable, this, &KivoObrinSourceModel::onSourceFrame);
+    // Runs on the stream's thread: only the mailbox (a shared handle) is touched there.
+    const KivoFrameMailbox mailbox = m_mailbox;
+    m_frames = connect(raw, &KivoStreamModelQt::frameAvailable, this,
+                       [mailbox](const QImage &frame, int soundLevel, bool aboveThreshold) {
+                           mailbox.put(frame, soundLevel, aboveThreshold);
+                       }, Qt::DirectConnection);
     connect(raw, &KivoStreamModelQt::qualityChanged, this, &KivoVideoSourceModel::setQuality);
     connect(raw, &KivoStreamModelQt::qualityDetailUpdated, this, &KivoObrinSourceModel::onSourceQualityUpdated);
     connect(raw, &KivoStreamModelQt::networkQualityChanged, this, &KivoVideoSourceModel::networkQualityChanged);
@@ -74,11 +86,12 @@ bool KivoObrinSourceModel::stopPresent()
 {
     setFrame(QImage(), 0);
     setPresenting(false);
+    disconnect(m_frames);
+    m_mailbox.clear();
     const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef();
     if (!stream)
         return true;
     KivoStreamModelQt *raw = stream.data();
-    disconnect(raw, &KivoStreamModelQt::frameAvailable, this, &KivoObrinSourceModel::onSourceFrame);
     disconnect(raw, &KivoStreamModelQt::qualityChanged, this, &KivoVideoSourceModel::setQuality);
     disconnect(raw, &KivoStreamModelQt::qualityDetailUpdated, this, &KivoObrinSourceModel::onSourceQualityUpdated);
     disconnect(raw, &KivoStreamModelQt::networkQualityChanged, this, &KivoVideoSourceModel::networkQualityChanged);

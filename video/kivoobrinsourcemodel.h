@@ -2,7 +2,9 @@
 // A video source fed by one stream of the room engine: the member's camera stream (main) or
 // sharing stream (auxiliary: screen share or media file), or a fixed stream such as the local
 // preview. Presenting connects it to the stream; stopping keeps only the sound level.
+// Frames come from the stream's thread through a frame mailbox: the latest one only.
 
+#include "video/kivoframemailbox.h"
 #include "video/kivovideosourcemodel.h"
 
 #include <QVariantMap>
@@ -36,5 +38,7 @@ private:
     QSharedPointer<KivoStreamModelQt> m_fixedStream;
     // The stream startPresent connected to; stopPresent disconnects exactly this one.
     QWeakPointer<KivoStreamModelQt> m_boundStream;
+    QMetaObject::Connection m_frames;
+    KivoFrameMailbox m_mailbox;
     bool m_mainStream = true;
 };

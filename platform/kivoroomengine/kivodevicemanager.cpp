@@ -7,9 +7,11 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QtConcurrent>
 
 const QString KivoDeviceManager::kTestPatternCameraId = QStringLiteral("kivo_test_pattern");
 const QString KivoDeviceManager::kVirtualMicrophoneId = QStringLiteral("kivo_virtual_microphone");
@@ -24,6 +26,17 @@ const QString kMicrophone = QStringLiteral("microphone");
 const QString kSpeaker = QStringLiteral("speaker");
 // GUI thread only.
 QList<KivoDeviceManager *> s_managers;
+
+KivoAudioDeviceList listBackendAudio()
+{
+    KivoMediaBackend *media = KivoMediaBackend::instance();
+    KivoAudioDeviceList list;
+    list.microphones = media->audioDevices(true);
+    list.speakers = media->audioDevices(false);
+    list.defaultMicrophone = media->defaultAudioDevice(true);
+    list.defaultSpeaker = media->defaultAudioDevice(false);
+    return list;
+}
 } // namespace
 
 class KivoDeviceManagerPrivate
@@ -32,6 +45,8 @@ public:
     QMap<QString, QString> systemList(const QString &kind) const;
     QMap<QString, QString> list(const QString &kind) const;
     void postVolume(KivoDeviceManager *q, bool microphone, const QString &id);
+    void announce(KivoDeviceManager *q);
+    void startListing();
 
     QMap<QString, QMap<QString, QString>> extra;     // kind -> id -> name (test face)
     QSet<QString> systemHidden;                      // kinds without system devices (test face)
@@ -51,6 +66,10 @@ public:
     bool previewing = false;
     QMap<QString, int> errors;
     QTimer *poll = nullptr;
+    KivoAudioDeviceList audio;                        // last listing of the sound devices
+    std::function<KivoAudioDeviceList()> listing;     // empty: the media backend's (test face)
+    QFutureWatcher<KivoAudioDeviceList> *watcher = nullptr;
+    bool listingAgain = false;                         // a refresh came while a listing ran
 };
 
 QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind) const
@@ -64,7 +83,7 @@ QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind)
         return result;
     }
     const bool input = kind == kMicrophone;
-    const QStringList devices = KivoMediaBackend::instance()->audioDevices(input);
+    const QStringList &devices = input ? audio.microphones : audio.speakers;
     for (const QString &name : devices)
         result.insert(name, name);
     if (result.isEmpty()) {
@@ -104,10 +123,25 @@ void KivoDeviceManagerPrivate::postVolume(KivoDeviceManager *q, bool microphone,
     }, Qt::QueuedConnection);
 }
 
+void KivoDeviceManagerPrivate::startListing()
+{
+    if (watcher->isRunning()) {
+        listingAgain = true;
+        return;
+    }
+    listingAgain = false;
+    const std::function<KivoAudioDeviceList()> function = listing ? listing : listBackendAudio;
+    watcher->setFuture(QtConcurrent::run(function));
+}
+
 KivoDeviceManager::KivoDeviceManager(QObject *parent)
     : QObject(parent)
     , d(new KivoDeviceManagerPrivate)
 {
+    // The first listing is made here, so that the lists are there from the start.
+    d->audio = listBackendAudio();
+    d->watcher = new QFutureWatcher<KivoAudioDeviceList>(this);
+    connect(d->watcher, &QFutureWatcherBase::finished, this, &KivoDeviceManager::listingDone);
     for (const QString &kind : {kCamera, kMicrophone, kSpeaker})
         d->known.insert(kind, d->list(kind));
     d->poll = new QTimer(this);
@@ -136,7 +170,7 @@ QString KivoDeviceManager::defaultMicrophone() const
 {
     if (!d->defaults.value(kMicrophone).isEmpty())
         return d->defaults.value(kMicrophone);
-    const QString device = KivoMediaBackend::instance()->defaultAudioDevice(true);
+    const QString device = d->audio.defaultMicrophone;
     if (!device.isEmpty())
         return device;
     const auto list = microphoneList();
@@ -147,7 +181,7 @@ QString KivoDeviceManager::defaultSpeaker() const
 {
     if (!d->defaults.value(kSpeaker).isEmpty())
         return d->defaults.value(kSpeaker);
-    const QString device = KivoMediaBackend::instance()->defaultAudioDevice(false);
+    const QString device = d->audio.defaultSpeaker;
     if (!device.isEmpty())
         return device;
     const auto list = speakerList();
@@ -379,25 +413,47 @@ void KivoDeviceManager::setDefaultDevice(const QString &kind, const QString &id)
     d->defaults.insert(kind, id);
 }
 
+void KivoDeviceManager::setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing)
+{
+    d->listing = std::move(listing);
+}
+
 void KivoDeviceManager::refreshDevices()
 {
+    d->announce(this);
+    d->startListing();
+}
+
+void KivoDeviceManager::listingDone()
+{
+    const QFuture<KivoAudioDeviceList> future = d->watcher->future();
+    if (future.resultCount() > 0 && future.result() != d->audio) {
+        d->audio = future.result();
+        d->announce(this);
+    }
+    if (d->listingAgain)
+        d->startListing();
+}
+
+void KivoDeviceManagerPrivate::announce(KivoDeviceManager *q)
+{
     for (const QString &kind : {kCamera, kMicrophone, kSpeaker}) {
-        const QMap<QString, QString> now = d->list(kind);
-        const QMap<QString, QString> before = d->known.value(kind);
+        const QMap<QString, QString> now = list(kind);
+        const QMap<QString, QString> before = known.value(kind);
         if (now == before)
             continue;
-        d->known.insert(kind, now);
+        known.insert(kind, now);
         QList<std::tuple<QString, QString, int>> changes;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (!now.contains(it.key()))
-                changes.append({it.key(), it.value(), kDeviceRemoved});
+                changes.append({it.key(), it.value(), KivoDeviceManager::kDeviceRemoved});
         }
         for (auto it = now.cbegin(); it != now.cend(); ++it) {
             if (!before.contains(it.key()) || before.value(it.key()) != it.value())
-                changes.append({it.key(), it.value(), kDevicePresent});
+                changes.append({it.key(), it.value(), KivoDeviceManager::kDevicePresent});
         }
-        QPointer<KivoDeviceManager> guard(this);
-        QMetaObject::invokeMethod(this, [guard, kind, changes] {
+        QPointer<KivoDeviceManager> guard(q);
+        QMetaObject::invokeMethod(q, [guard, kind, changes] {
             for (const auto &change : changes) {
                 if (!guard)
                     return;

@@ -4,12 +4,34 @@
 //
 // Lists come from the media backend plus a virtual camera "Test pattern", and a virtual
 // microphone / speaker where the system has none. Device arrival and removal are found by
-// polling and announced through the state signals (state 0 = present, 1 = removed).
+// polling and announced through the state signals (state 0 = present, 1 = removed). The
+// microphones and speakers are listed on a worker thread (the sound system reads its
+// configuration for every listing); the lists and defaults the manager gives are those of the
+// last listing, applied on the GUI thread. One listing runs at a time.
 // Signals come on the GUI thread; deviceError may also be emitted by client code.
 
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// One listing of the machine's microphones and speakers and their defaults.
+struct KivoAudioDeviceList
+{
+    QStringList microphones;
+    QStringList speakers;
+    QString defaultMicrophone;
+    QString defaultSpeaker;
+
+    bool operator==(const KivoAudioDeviceList &other) const
+    {
+        return microphones == other.microphones && speakers == other.speakers
+            && defaultMicrophone == other.defaultMicrophone && defaultSpeaker == other.defaultSpeaker;
+    }
+    bool operator!=(const KivoAudioDeviceList &other) const { return !(*this == other); }
+};
 
 class KivoDeviceManagerPrivate;
 
@@ -69,7 +91,8 @@ public:
     void flushDeviceErrorStates();
 
     // ---- engine side (test face, polling) ----
-    // Reads the system's devices again and announces arrivals and removals.
+    // Announces arrivals and removals against the last lists and starts listing the sound
+    // devices again (on a worker thread; what changed is announced when it is done).
     void refreshDevices();
     // Records an error and announces it (deviceError, queued).
     void reportDeviceError(const QString &device, int code);
@@ -99,6 +122,12 @@ private:
     void setSystemDevicesHidden(const QString &kind, bool hidden);
     // The system default of a kind as the face names it (an empty id: the system's own).
     void setDefaultDevice(const QString &kind, const QString &id);
+    // Lists the sound devices with this function (called on a worker thread) instead of the
+    // media backend's listing; an empty function restores that.
+    void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
+
+    // A listing of the sound devices has ended: its lists are applied and announced.
+    void listingDone();
 
     KivoDeviceManagerPrivate *d;
     friend class KivoDeviceManagerPrivate;

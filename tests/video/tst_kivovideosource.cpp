@@ -4,6 +4,7 @@
 // frame rectangle, render-zone reports, background icon, attach and context menu.
 
 #include "app/kivouitexts.h"
+#include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
@@ -233,6 +234,60 @@ private slots:
                                      &KivoObrinSourceModel::onSourceFrame));
         QVERIFY(QObject::disconnect(stream.data(), &KivoStreamModelQt::soundLevelChanged, source.data(),
                                     &KivoVideoSourceModel::updateSoundLevel));
+        KivoTestRoom::leave();
+    }
+
+    void framesWaitingForTheGuiThreadAreDeliveredLatestOnly()
+    {
+        QVERIFY(KivoTestRoom::enter(QStringLiteral("me"), QStringLiteral("Me"), KivoUserRoleHost));
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        QVector<QSharedPointer<KivoObrinSourceModel>> sources;
+        for (const QString &id : {QStringLiteral("sim-1"), QStringLiteral("sim-2")}) {
+            const QSharedPointer<KivoStreamModelQt> stream = media.addStream(id, id, true);
+            stream->setVideoActive(true);
+            stream->setAutomaticQuality(false);
+            stream->enablePlay(true);
+            QTRY_COMPARE(stream->playState(), 2);
+            sources.append(newSource(id));
+            QVERIFY(sources.last()->startPresent());
+        }
+        const quint64 first = sources.at(0)->frameSerial();
+        const quint64 second = sources.at(1)->frameSerial();
+
+        // Frames made while the GUI thread is busy: each source takes only the last one.
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(media.pushFrame(QStringLiteral("sim-1"), true,
+                                    KivoRoomEngineMediaTesting::makeFrame(QSize(100 + i, 80), Qt::red)));
+            QVERIFY(media.pushFrame(QStringLiteral("sim-2"), true,
+                                    KivoRoomEngineMediaTesting::makeFrame(QSize(200 + i, 90), Qt::blue), 40));
+        }
+        KivoRoomEngineMediaTesting::settle();
+        QCOMPARE(sources.at(0)->frameSerial(), first + 1);
+        QCOMPARE(sources.at(1)->frameSerial(), second + 1);
+        QCOMPARE(sources.at(0)->resolution(), QSize(119, 80));
+        QCOMPARE(sources.at(1)->resolution(), QSize(219, 90));
+        QCOMPARE(sources.at(1)->soundLevel(), 40);
+
+        // The next frame is delivered again; after stopping, a waiting frame is dropped.
+        QVERIFY(media.pushFrame(QStringLiteral("sim-1"), true,
+                                KivoRoomEngineMediaTesting::makeFrame(QSize(64, 48), Qt::green)));
+        QTRY_COMPARE(sources.at(0)->resolution(), QSize(64, 48));
+        QVERIFY(media.pushFrame(QStringLiteral("sim-2"), true,
+                                KivoRoomEngineMediaTesting::makeFrame(QSize(32, 24), Qt::green)));
+        KivoMediaThread::sync();
+        QVERIFY(sources.at(1)->stopPresent());
+        const quint64 stopped = sources.at(1)->frameSerial();
+        KivoRoomEngineMediaTesting::settle();
+        QCOMPARE(sources.at(1)->frameSerial(), stopped);
+        QCOMPARE(sources.at(1)->resolution(), QSize(219, 90));
+
+        // A source that goes away with a frame on its way is not called.
+        QVERIFY(media.pushFrame(QStringLiteral("sim-1"), true,
+                                KivoRoomEngineMediaTesting::makeFrame(QSize(16, 16), Qt::green)));
+        KivoMediaThread::sync();
+        sources.clear();
+        KivoRoomEngineMediaTesting::settle();
         KivoTestRoom::leave();
     }
 

@@ -200,6 +200,12 @@ void KivoRoomEngineMediaTesting::setDefaultDevice(const QString &kind, const QSt
         m_devices->setDefaultDevice(kind, id);
 }
 
+void KivoRoomEngineMediaTesting::setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing)
+{
+    if (m_devices)
+        m_devices->setAudioDeviceListing(std::move(listing));
+}
+
 void KivoRoomEngineMediaTesting::deviceError(const QString &device, int code)
 {
     if (m_devices)

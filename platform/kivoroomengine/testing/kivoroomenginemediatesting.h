@@ -6,6 +6,7 @@
 // of the engine object). Everything it injects arrives like the engine's own notices: on
 // the GUI thread after the call (frames on the media thread).
 
+#include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivomediatypes.h"
 
 #include <QImage>
@@ -18,7 +19,6 @@
 #include <QVariantMap>
 #include <QVector>
 
-class KivoDeviceManager;
 class KivoMediaPlayer;
 class KivoStreamManager;
 class KivoStreamModelQt;
@@ -71,6 +71,9 @@ public:
     void hideSystemDevices(const QString &kind, bool hidden);
     // Names the system default of "microphone" or "speaker" (an empty id: the system's own).
     void setDefaultDevice(const QString &kind, const QString &id);
+    // The sound devices are listed with this function, on the manager's worker thread (an
+    // empty function: the machine's own listing again).
+    void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
     void deviceError(const QString &device, int code);
     void resetDeviceErrors();
     void setMicrophoneVolume(const QString &id, int volume);

@@ -4,7 +4,36 @@
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QAtomicInt>
+#include <QSemaphore>
 #include <QtTest>
+
+// A listing of the sound devices that waits for the test's go-ahead and counts its calls and
+// the calls that overlapped another one.
+struct GatedListing
+{
+    QSemaphore gate;
+    QAtomicInt running;
+    QAtomicInt calls;
+    QAtomicInt overlaps;
+    QAtomicInt stalled; // calls that waited in vain
+
+    KivoAudioDeviceList operator()()
+    {
+        if (running.fetchAndAddOrdered(1) > 0)
+            overlaps.ref();
+        calls.ref();
+        if (!gate.tryAcquire(1, 5000))
+            stalled.ref();
+        running.deref();
+        KivoAudioDeviceList list;
+        list.microphones = QStringList{QStringLiteral("usb-mic")};
+        list.speakers = QStringList{QStringLiteral("usb-out")};
+        list.defaultMicrophone = QStringLiteral("usb-mic");
+        list.defaultSpeaker = QStringLiteral("usb-out");
+        return list;
+    }
+};
 
 class TestKivoDeviceManager : public QObject
 {
@@ -59,6 +88,51 @@ private slots:
         devices.refreshDevices();
         QCoreApplication::processEvents();
         QCOMPARE(cameras.count(), 2);
+    }
+
+    void soundDevicesAreListedOffTheGuiThreadOneListingAtATime()
+    {
+        auto listing = QSharedPointer<GatedListing>::create();
+        {
+            KivoDeviceManager devices;
+            KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+            QSignalSpy microphones(&devices, &KivoDeviceManager::microphoneStateChanged);
+            QSignalSpy speakers(&devices, &KivoDeviceManager::speakerStateChanged);
+            testing.setAudioDeviceListing([listing] { return (*listing)(); });
+            devices.setPollingInterval(2);
+
+            // While a listing hangs, the GUI thread goes on and polls start no second one.
+            QTRY_COMPARE(listing->calls.loadAcquire(), 1);
+            int ticks = 0;
+            QTimer timer;
+            connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+            timer.start(1);
+            QTRY_VERIFY(ticks >= 30);
+            QCOMPARE(listing->calls.loadAcquire(), 1);
+            QCOMPARE(microphones.count(), 0);
+            QVERIFY(!devices.microphoneList().contains(QStringLiteral("usb-mic")));
+
+            // Its result is applied and announced on the GUI thread.
+            listing->gate.release();
+            QTRY_VERIFY(devices.microphoneList().contains(QStringLiteral("usb-mic")));
+            QCOMPARE(devices.defaultMicrophone(), QStringLiteral("usb-mic"));
+            QCOMPARE(devices.speakerList().keys(), QStringList{QStringLiteral("usb-out")});
+            QTRY_VERIFY(microphones.count() > 0);
+            QTRY_VERIFY(speakers.count() > 0);
+            QVERIFY(microphones.contains(QList<QVariant>{QStringLiteral("usb-mic"), QStringLiteral("usb-mic"), 0}));
+
+            // Later listings find the same devices: nothing more is announced.
+            const int announced = microphones.count() + speakers.count();
+            listing->gate.release(1000);
+            const int calls = listing->calls.loadAcquire();
+            QTRY_VERIFY(listing->calls.loadAcquire() >= calls + 5);
+            QCoreApplication::processEvents();
+            QCOMPARE(microphones.count() + speakers.count(), announced);
+            QCOMPARE(listing->overlaps.loadAcquire(), 0);
+            QCOMPARE(listing->stalled.loadAcquire(), 0);
+        }
+        // A listing still running when the manager went away ends on its own.
+        QTRY_COMPARE(listing->running.loadAcquire(), 0);
     }
 
     void volumesAndMuteInMemory()
