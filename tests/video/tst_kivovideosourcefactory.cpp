@@ -166,6 +166,38 @@ private slots:
         QTRY_VERIFY(!factory()->queryVideoSource(QStringLiteral("v")));
     }
 
+    void cameraTurnedOnLaterIsPlayed()
+    {
+        QVERIFY(enterAndEnable(KivoUserRoleHost, false));
+        face()->addMember(QStringLiteral("late"), QStringLiteral("Late"), KivoUserRoleAttendee, memberState(true, false));
+        QTRY_VERIFY(member(QStringLiteral("late")));
+        const UserModel late = member(QStringLiteral("late"));
+        QVERIFY(!factory()->queryVideoSource(QStringLiteral("late")));
+        QCOMPARE(late->streamPlayState(true), 0);
+
+        // The camera goes on long after the member list arrived: the stream is pulled and shown.
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(true, true)));
+        QTRY_VERIFY(factory()->queryVideoSource(QStringLiteral("late")));
+        QTRY_COMPARE(late->streamPlayState(true), 2);
+        QTRY_VERIFY(factory()->queryVideoSource(QStringLiteral("late"))->isPresenting());
+
+        // Camera and microphone off: no longer pulled; on again: pulled again.
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(true, false)));
+        QTRY_VERIFY(!factory()->queryVideoSource(QStringLiteral("late")));
+        QTRY_COMPARE(late->streamPlayState(true), 0);
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(true, true)));
+        QTRY_COMPARE(late->streamPlayState(true), 2);
+
+        // A member heard but not seen: the stream stopped meanwhile plays again with the camera.
+        late->endPlayStream(true, 0);
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(false, false)));
+        QTRY_COMPARE(late->streamPlayState(true), 0);
+        QVERIFY(factory()->queryVideoSource(QStringLiteral("late")));
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(false, true)));
+        QTRY_COMPARE(late->streamPlayState(true), 2);
+        QVERIFY(factory()->queryVideoSource(QStringLiteral("late"))->isPresenting());
+    }
+
     void menuEntriesOfTheMembersActions_data()
     {
         QTest::addColumn<int>("selfRole");
