@@ -1,7 +1,8 @@
 // The video source factory on the room engine's test face: camera sources follow the members,
 // the seat order (role, then entry time) with its line/stage split is emitted only on change,
 // the own stream's parameters shrink with many videos, layer requests wait for the stream,
-// reduced traffic registers its preventers, device errors and menu entries of the actions.
+// a member's stream is pulled when the camera or microphone goes on later and let go when both
+// go off, reduced traffic registers its preventers, device errors and menu entries of the actions.
 
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
