@@ -664,6 +664,13 @@ void KivoVideoSourceFactoryPrivate::onMemberAVStateChanged(UserModel user, bool 
     const bool changed = avAvailable ? addVideoSource(user) : removeVideoSource(user->id());
     if (!changed)
         return;
+    // The member's main stream is pulled while the member has a camera source: a member who turns
+    // the microphone or the camera on after the member list arrived is played from now on, and
+    // another member who turns both off is no longer pulled.
+    if (avAvailable)
+        followMainStream(user, true);
+    else if (!user->isCurrentUser())
+        followMainStream(user, false);
     KIVO_LOG(kModule, "[%s][%s] refresh for user: %s av available: %s changed", utf8(user->toString()).constData(),
              flagText(avAvailable));
     q->refresh(false, KivoVideoSourceFactory::AllAreas);
@@ -697,10 +704,27 @@ void KivoVideoSourceFactoryPrivate::onMemberVideoStateChanged(UserModel user, bo
         }
         emit camera->changed();
     }
-    if (available)
+    if (available) {
+        // A camera turned on while the microphone was on: the stream may have been stopped since.
+        followMainStream(user, true);
         source->startPresent();
-    else
+    } else {
         source->stopPresent();
+    }
+}
+
+void KivoVideoSourceFactoryPrivate::followMainStream(const UserModel &user, bool play)
+{
+    const int state = user->streamPlayState(true);
+    const bool playing = state >= 1 && state <= 3;
+    if (play == playing)
+        return;
+    KIVO_LOG(kModule, "[%s][%s] %s main stream of user: %s, play state: %d", play ? "begin" : "end",
+             utf8(user->toString()).constData(), state);
+    if (play)
+        user->beginPlayStream(true);
+    else
+        user->endPlayStream(true, 0);
 }
 
 void KivoVideoSourceFactoryPrivate::onMemberRoleChanged(UserModel user, int)

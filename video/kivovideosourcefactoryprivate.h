@@ -40,6 +40,8 @@ public:
     bool addVideoSource(UserModel member);
     bool removeVideoSource(const QString &userId);
     void setVideoSourcePresentState(int kind, VideoSourceModel source, int playState, bool isSelf);
+    // Begins (play true) or ends pulling the member's main stream unless it already is so.
+    void followMainStream(const UserModel &user, bool play);
 
     // Own stream, layers.
     void checkIfTooMuchVideoCount();

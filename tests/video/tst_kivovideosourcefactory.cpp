@@ -1,7 +1,8 @@
 // The video source factory on the room engine's test face: camera sources follow the members,
 // the seat order (role, then entry time) with its line/stage split is emitted only on change,
 // the own stream's parameters shrink with many videos, layer requests wait for the stream,
-// reduced traffic registers its preventers, device errors and menu entries of the actions.
+// a member's stream is pulled when the camera or microphone goes on later and let go when both
+// go off, reduced traffic registers its preventers, device errors and menu entries of the actions.
 
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
@@ -164,6 +165,38 @@ private slots:
         QTRY_VERIFY(!factory()->queryVideoSource(QStringLiteral("q")));
         QVERIFY(face()->removeMember(QStringLiteral("v")));
         QTRY_VERIFY(!factory()->queryVideoSource(QStringLiteral("v")));
+    }
+
+    void cameraTurnedOnLaterIsPlayed()
+    {
+        QVERIFY(enterAndEnable(KivoUserRoleHost, false));
+        face()->addMember(QStringLiteral("late"), QStringLiteral("Late"), KivoUserRoleAttendee, memberState(true, false));
+        QTRY_VERIFY(member(QStringLiteral("late")));
+        const UserModel late = member(QStringLiteral("late"));
+        QVERIFY(!factory()->queryVideoSource(QStringLiteral("late")));
+        QCOMPARE(late->streamPlayState(true), 0);
+
+        // The camera goes on long after the member list arrived: the stream is pulled and shown.
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(true, true)));
+        QTRY_VERIFY(factory()->queryVideoSource(QStringLiteral("late")));
+        QTRY_COMPARE(late->streamPlayState(true), 2);
+        QTRY_VERIFY(factory()->queryVideoSource(QStringLiteral("late"))->isPresenting());
+
+        // Camera and microphone off: no longer pulled; on again: pulled again.
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(true, false)));
+        QTRY_VERIFY(!factory()->queryVideoSource(QStringLiteral("late")));
+        QTRY_COMPARE(late->streamPlayState(true), 0);
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(true, true)));
+        QTRY_COMPARE(late->streamPlayState(true), 2);
+
+        // A member heard but not seen: the stream stopped meanwhile plays again with the camera.
+        late->endPlayStream(true, 0);
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(false, false)));
+        QTRY_COMPARE(late->streamPlayState(true), 0);
+        QVERIFY(factory()->queryVideoSource(QStringLiteral("late")));
+        QVERIFY(face()->setMemberState(QStringLiteral("late"), memberState(false, true)));
+        QTRY_COMPARE(late->streamPlayState(true), 2);
+        QVERIFY(factory()->queryVideoSource(QStringLiteral("late"))->isPresenting());
     }
 
     void menuEntriesOfTheMembersActions_data()

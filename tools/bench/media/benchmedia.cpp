@@ -10,74 +10,31 @@
 #include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
-#include "server/rilojanusrooms.h"
-#include "tests/support/kivotestnetns.h"
+#include "tools/bench/media/kivobenchjanus.h"
+#include "tools/bench/media/kivobenchprocess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSocketNotifier>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <memory>
 #include <optional>
 
 namespace {
 const char kGrantVariable[] = "RILO_BENCH_MEDIA_GRANT";
 const QString kAdminKey = QStringLiteral("bench-media-admin-key-0123456789");
-const QSize kSize(640, 360);
-constexpr int kFps = 15;
-
-KivoJanusMedia::Settings settings(bool publish)
-{
-    KivoJanusMedia::Settings s;
-    s.publish = publish;
-    s.peer.videoSize = kSize;
-    s.peer.framerate = kFps;
-    s.peer.bitrate = KivoStreamManager::calcMatchedBitrate(kSize);
-    s.peer.audioSink = QStringLiteral("fakesink sync=true");
-    return s;
-}
-
-// CPU seconds a process used so far (user and system).
-double cpuSeconds(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are the 14th and 15th fields, the 12th and 13th after the name.
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Percent of one core that each process used over the seconds given, while the loop runs.
-QList<double> cpuPercent(const QList<qint64> &pids, int seconds)
-{
-    QList<double> before;
-    for (qint64 pid : pids)
-        before.append(cpuSeconds(pid));
-    QTest::qWait(seconds * 1000);
-    QList<double> percent;
-    for (int i = 0; i < pids.size(); ++i)
-        percent.append((cpuSeconds(pids.at(i)) - before.at(i)) * 100.0 / seconds);
-    return percent;
-}
+const QSize kSize = KivoBenchJanus::kSize;
+constexpr int kFps = KivoBenchJanus::kFps;
 
 struct Receiver
 {
     Receiver()
-        : media(&streams, settings(false))
+        : media(&streams, KivoBenchJanus::peerSettings(false))
     {
         streams.setLocalUser(QStringLiteral("bench"), QStringLiteral("Bench"));
         seen = streams.attachUserStream(QStringLiteral("publisher"), QStringLiteral("Publisher"), true);
@@ -88,14 +45,6 @@ struct Receiver
     KivoJanusMedia media;
 };
 
-std::optional<RiloJanusRooms::Result> grant(RiloJanusRooms &rooms, const QString &member)
-{
-    std::optional<RiloJanusRooms::Result> result;
-    rooms.memberJoined(QStringLiteral("bench"), member, [&](const RiloJanusRooms::Result &r) { result = r; });
-    QTest::qWaitFor([&] { return result.has_value(); }, 10000);
-    return result;
-}
-
 // The publisher process: sends until its standard input closes.
 int publish(const QJsonObject &g)
 {
@@ -103,17 +52,11 @@ int publish(const QJsonObject &g)
     streams.setLocalUser(QStringLiteral("publisher"), QStringLiteral("Publisher"));
     const auto own = streams.attachUserStream(QStringLiteral("publisher"), QStringLiteral("Publisher"), true);
     own->setStreamParams({{kKivoStreamEncodeResolution, kSize}, {kKivoStreamFramerate, kFps}});
-    KivoJanusMedia media(&streams, settings(true));
+    KivoJanusMedia media(&streams, KivoBenchJanus::peerSettings(true));
     QObject::connect(&media, &KivoJanusMedia::published, [] { std::cout << "@ published" << std::endl; });
     media.join({QUrl(g.value("url").toString()), qint64(g.value("room").toDouble()), g.value("token").toString(),
                 QStringLiteral("publisher")});
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64];
-        if (::read(STDIN_FILENO, buffer, sizeof(buffer)) <= 0)
-            qApp->quit();
-    });
-    return qApp->exec();
+    return KivoBenchJanus::runUntilInputCloses();
 }
 } // namespace
 
@@ -134,35 +77,21 @@ int main(int argc, char *argv[])
             seconds = qMax(1, args.at(i + 1).toInt());
     }
     QString why;
-    if (!KivoTestNetns::enter(&why) || !KivoJanusMedia::available(&why)) {
+    KivoBenchJanus janus;
+    if (!janus.start(kAdminKey, &why)) {
         std::fprintf(stderr, "benchmedia: %s\n", qPrintable(why));
         return 1;
     }
-    QTemporaryDir dir;
-    KivoTestNetns net;
-    if (!net.startJanus(QStringLiteral(RILO_SOURCE_DIR), dir.filePath(QStringLiteral("janus")), kAdminKey, &why)) {
-        std::fprintf(stderr, "benchmedia: %s\n", qPrintable(why));
-        return 1;
-    }
-    RiloJanusRooms::Settings roomSettings;
-    roomSettings.url = net.janusUrl();
-    roomSettings.adminKey = kAdminKey;
-    roomSettings.retryMs = 100;
-    RiloJanusRooms rooms(roomSettings);
-    rooms.start();
-    std::optional<RiloJanusRooms::Result> started;
-    if (QTest::qWaitFor([&] { return rooms.isReady(); }, 15000))
-        rooms.meetingStarted(QStringLiteral("bench"), [&](const RiloJanusRooms::Result &r) { started = r; });
-    if (!QTest::qWaitFor([&] { return started.has_value(); }, 10000) || !started->ok) {
+    const std::optional<qint64> room = janus.startMeeting(QStringLiteral("bench"));
+    if (!room) {
         std::fprintf(stderr, "benchmedia: no media room\n");
         return 1;
     }
-    const auto publisherGrant = grant(rooms, QStringLiteral("publisher"));
     QProcess publisher;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kGrantVariable),
-               QString::fromUtf8(QJsonDocument(QJsonObject{{"url", net.janusUrl().toString()}, {"room", started->room},
-                                                           {"token", publisherGrant ? publisherGrant->token : QString()}})
+               QString::fromUtf8(QJsonDocument(QJsonObject{{"url", janus.janusUrl().toString()}, {"room", *room},
+                                                           {"token", janus.token(QStringLiteral("bench"), QStringLiteral("publisher"))}})
                                      .toJson(QJsonDocument::Compact)));
     publisher.setProcessEnvironment(env);
     publisher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -172,19 +101,19 @@ int main(int argc, char *argv[])
         return 1;
     }
     const qint64 self = QCoreApplication::applicationPid();
-    const qint64 janusPid = net.janusPid();
+    const qint64 janusPid = janus.janusPid();
 
     // Idle: the bench with nothing received, the publisher sending to nobody.
-    const QList<double> idle = cpuPercent({self, publisher.processId(), janusPid}, seconds);
+    const QList<double> idle = KivoBenchProcess::cpuPercent({self, publisher.processId(), janusPid}, seconds);
 
     // Join to the first decoded frame.
     QList<double> firstFrameMs;
     for (int i = 0; i < joins; ++i) {
         Receiver receiver;
-        const auto g = grant(rooms, QStringLiteral("bench"));
+        const QString token = janus.token(QStringLiteral("bench"), QStringLiteral("bench"));
         QElapsedTimer t;
         t.start();
-        receiver.media.join({net.janusUrl(), started->room, g ? g->token : QString(), QStringLiteral("bench")});
+        receiver.media.join({janus.janusUrl(), *room, token, QStringLiteral("bench")});
         if (QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 0; }, 20000))
             firstFrameMs.append(double(t.elapsed()));
         else
@@ -195,11 +124,11 @@ int main(int argc, char *argv[])
 
     // One received stream.
     Receiver receiver;
-    const auto g = grant(rooms, QStringLiteral("bench"));
-    receiver.media.join({net.janusUrl(), started->room, g ? g->token : QString(), QStringLiteral("bench")});
+    receiver.media.join({janus.janusUrl(), *room, janus.token(QStringLiteral("bench"), QStringLiteral("bench")),
+                         QStringLiteral("bench")});
     QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 30; }, 20000);
     const quint64 framesBefore = receiver.seen->deliveredFrameCount();
-    const QList<double> busy = cpuPercent({self, publisher.processId(), janusPid}, seconds);
+    const QList<double> busy = KivoBenchProcess::cpuPercent({self, publisher.processId(), janusPid}, seconds);
     const double fps = double(receiver.seen->deliveredFrameCount() - framesBefore) / seconds;
     receiver.media.leave();
 

@@ -1,0 +1,78 @@
+#include "tools/bench/media/kivobenchjanus.h"
+
+#include "platform/kivoroomengine/kivostreammanager.h"
+#include "server/rilojanusrooms.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTest>
+
+#include <unistd.h>
+
+const QSize KivoBenchJanus::kSize(640, 360);
+
+KivoBenchJanus::KivoBenchJanus() = default;
+KivoBenchJanus::~KivoBenchJanus() = default;
+
+bool KivoBenchJanus::start(const QString &adminKey, QString *why)
+{
+    if (!KivoTestNetns::enter(why) || !KivoJanusMedia::available(why))
+        return false;
+    if (!m_net.startJanus(QStringLiteral(RILO_SOURCE_DIR), m_dir.filePath(QStringLiteral("janus")), adminKey, why))
+        return false;
+    RiloJanusRooms::Settings settings;
+    settings.url = m_net.janusUrl();
+    settings.adminKey = adminKey;
+    settings.retryMs = 100;
+    m_rooms = std::make_unique<RiloJanusRooms>(settings);
+    m_rooms->start();
+    if (!QTest::qWaitFor([&] { return m_rooms->isReady(); }, 15000)) {
+        *why = QStringLiteral("the media rooms are not ready");
+        return false;
+    }
+    return true;
+}
+
+QUrl KivoBenchJanus::janusUrl() const { return m_net.janusUrl(); }
+
+qint64 KivoBenchJanus::janusPid() const { return m_net.janusPid(); }
+
+std::optional<qint64> KivoBenchJanus::startMeeting(const QString &meeting)
+{
+    std::optional<RiloJanusRooms::Result> started;
+    m_rooms->meetingStarted(meeting, [&](const RiloJanusRooms::Result &r) { started = r; });
+    if (!QTest::qWaitFor([&] { return started.has_value(); }, 10000) || !started->ok)
+        return std::nullopt;
+    return started->room;
+}
+
+QString KivoBenchJanus::token(const QString &meeting, const QString &memberId)
+{
+    std::optional<RiloJanusRooms::Result> result;
+    m_rooms->memberJoined(meeting, memberId, [&](const RiloJanusRooms::Result &r) { result = r; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000) || !result->ok)
+        return QString();
+    return result->token;
+}
+
+KivoJanusMedia::Settings KivoBenchJanus::peerSettings(bool publish)
+{
+    KivoJanusMedia::Settings s;
+    s.publish = publish;
+    s.peer.videoSize = kSize;
+    s.peer.framerate = kFps;
+    s.peer.bitrate = KivoStreamManager::calcMatchedBitrate(kSize);
+    s.peer.audioSink = QStringLiteral("fakesink sync=true");
+    return s;
+}
+
+int KivoBenchJanus::runUntilInputCloses()
+{
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof(buffer)) <= 0)
+            QCoreApplication::quit();
+    });
+    return QCoreApplication::exec();
+}

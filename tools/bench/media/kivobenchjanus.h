@@ -1,0 +1,47 @@
+#pragma once
+// The media benches' surroundings: the program inside a private network namespace (started
+// again there when needed, as the networked tests are), a Janus of its own there and the
+// server's media rooms (RiloJanusRooms) in the program, with the peer settings of a 640x360
+// 15 fps stream and a way for a child process to run until its standard input closes.
+
+#include "platform/kivoroomengine/kivojanusmedia.h"
+#include "tests/support/kivotestnetns.h"
+
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class RiloJanusRooms;
+
+class KivoBenchJanus
+{
+public:
+    static const QSize kSize;
+    static constexpr int kFps = 15;
+
+    KivoBenchJanus();
+    ~KivoBenchJanus();
+
+    // Enters the namespace, starts Janus and waits for the media rooms: false with why.
+    bool start(const QString &adminKey, QString *why);
+    QUrl janusUrl() const;
+    qint64 janusPid() const;
+    // The meeting's media room, once Janus made it.
+    std::optional<qint64> startMeeting(const QString &meeting);
+    // A member's token in the meeting's room (empty when none came).
+    QString token(const QString &meeting, const QString &memberId);
+
+    // A publisher (and receiver) at 640x360, 15 fps, whose sound goes nowhere.
+    static KivoJanusMedia::Settings peerSettings(bool publish);
+    // Runs the event loop until standard input closes (the bench's end for a child process).
+    static int runUntilInputCloses();
+
+private:
+    QTemporaryDir m_dir;
+    KivoTestNetns m_net;
+    std::unique_ptr<RiloJanusRooms> m_rooms;
+};
