@@ -169,8 +169,10 @@ bool KivoVideoSourceFactoryPrivate::addVideoSource(UserModel member)
     const quint64 weight = kBaseWeight - quint64(member->enterTime());
     bool onStage = false;
     VideoSourceModel source = q->queryVideoSourceOfUser(member->id(), onStage);
+    // A camera that is off shows no picture, even where its stream still runs (the own preview).
+    const int playState = member->isVideoEnabled() ? member->streamPlayState(true) : 0;
     if (source) {
-        setVideoSourcePresentState(0, source, member->streamPlayState(true), self);
+        setVideoSourcePresentState(0, source, playState, self);
         source->setAction(kMuteActionName, mute);
         source->setAction(kCameraActionName, camera);
         source->setAction(kPermissionsActionName, permissions);
@@ -193,7 +195,7 @@ bool KivoVideoSourceFactoryPrivate::addVideoSource(UserModel member)
     fullscreen->setData(false);
     source->setWeight(weight);
     source->setProperty(kRoleWeightProperty, QVariant::fromValue<quint64>(roleWeight(member->role())));
-    setVideoSourcePresentState(0, source, member->streamPlayState(true), self);
+    setVideoSourcePresentState(0, source, playState, self);
     if (!self) {
         applyExtendLayer(member->id(), false, true);
         connect(source.data(), &KivoVideoSourceModel::playLayerChangeRequst, this,
@@ -630,7 +632,7 @@ void KivoVideoSourceFactoryPrivate::onMemberMainStreamPlayStateChanged(UserModel
     }
     KIVO_LOG(kModule, "[%s][%s] try to change video source present state, user: %s, state: %d, error: %d",
              utf8(user->toString()).constData(), state, errorCode);
-    setVideoSourcePresentState(0, source, state, user->isCurrentUser());
+    setVideoSourcePresentState(0, source, user->isVideoEnabled() ? state : 0, user->isCurrentUser());
 }
 
 void KivoVideoSourceFactoryPrivate::onMemberAuxStreamPlayStateChanged(UserModel user, int state, int errorCode)

@@ -199,6 +199,32 @@ private slots:
         QVERIFY(factory()->queryVideoSource(QStringLiteral("late"))->isPresenting());
     }
 
+    void aCameraThatIsOffShowsNoPicture()
+    {
+        // The own preview keeps running with the camera off: the seat must not show it, neither
+        // when the seat is made nor when the stream's state changes later.
+        QVERIFY(enterAndEnable(KivoUserRoleHost, false, false));
+        face()->addMember(QStringLiteral("x"), QStringLiteral("X"), KivoUserRoleAttendee, memberState(false, false));
+        QTRY_VERIFY(factory()->queryVideoSource(QStringLiteral("x")));
+        const VideoSourceModel self = factory()->queryVideoSource(QStringLiteral("me"));
+        const VideoSourceModel other = factory()->queryVideoSource(QStringLiteral("x"));
+        QVERIFY(self);
+        QTRY_COMPARE(member(QStringLiteral("me"))->streamPlayState(true), 2);
+        QTRY_COMPARE(member(QStringLiteral("x"))->streamPlayState(true), 2);
+        QVERIFY(!self->isPresenting());
+        QVERIFY(!other->isPresenting());
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        QVERIFY(media.setPlayState(QStringLiteral("me"), true, 1));
+        QVERIFY(media.setPlayState(QStringLiteral("me"), true, 2));
+        QVERIFY(!self->isPresenting());
+
+        QVERIFY(face()->setMemberState(QStringLiteral("x"), memberState(false, true)));
+        QTRY_VERIFY(other->isPresenting());
+        QVERIFY(face()->setMemberState(QStringLiteral("x"), memberState(false, false)));
+        QTRY_VERIFY(!other->isPresenting());
+    }
+
     void menuEntriesOfTheMembersActions_data()
     {
         QTest::addColumn<int>("selfRole");
