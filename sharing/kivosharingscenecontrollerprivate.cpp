@@ -428,7 +428,9 @@ void KivoSharingSceneControllerPrivate::updateControlWidgetsForCurrentSharing()
              module ? module->title().toUtf8().constData() : "NULL", type, subType,
              sharingSceneControllerPrivateFlag(mediaSharingPending));
 
-    const bool guidePage = (!sharing || (!multi && !module)) && !mediaSharingPending;
+    // A shared screen is shown as a stage video, not as the current module: the guide page
+    // ("waiting for sharing") would cover it.
+    const bool guidePage = (!sharing || (!multi && !module && !screenShared)) && !mediaSharingPending;
     const bool endButton =
         sharing && (screenShared || type == kSharingSceneControllerPrivateTypeVideo || courseware) && operate;
     const bool pageBar = sharing && (type == kSharingSceneControllerPrivateTypeVideo || courseware) && !mediaFile;

@@ -552,6 +552,21 @@ private slots:
         QVERIFY(shkDialogTexts().isEmpty());
     }
 
+    void aSharedScreenIsNotCoveredByTheGuidePage()
+    {
+        prepare();
+        enterSharingState();
+        d()->updateControlWidgetsForCurrentSharing();
+        QVERIFY(scene()->isGuidePageVisible());
+        // Another member shares a screen: no current module, but its stage video is in front.
+        QVERIFY(addVideoModule(1, "u2", "Screen"));
+        QString userId;
+        QString userName;
+        QTRY_VERIFY(shkSources()->queryScreenSharingUser(userId, userName));
+        d()->updateControlWidgetsForCurrentSharing();
+        QVERIFY(!scene()->isGuidePageVisible());
+    }
+
     void anotherMembersScreenEndsAfterAsking()
     {
         prepare();
