@@ -284,12 +284,17 @@ void TestRiloBadClient::closeAll(std::vector<std::unique_ptr<Client>> &clients)
 
 QJsonObject TestRiloBadClient::answerTo(Client &client, const QByteArray &frame, bool *closed)
 {
+    // The answer to this frame carries its id (a frame whose id is no number, or that is no JSON,
+    // gets an answer with none): an answer to an earlier request is not taken for it.
+    const auto idOf = [](const QJsonValue &id) { return id.isDouble() ? id : QJsonValue(QJsonValue::Null); };
+    const QJsonValue id = idOf(QJsonDocument::fromJson(frame).object().value(QStringLiteral("id")));
     const int before = client.received.size();
     client.socket.sendTextMessage(QString::fromUtf8(frame));
     QJsonObject answer;
     (void)QTest::qWaitFor([&] {
         for (int i = before; i < client.received.size(); ++i) {
-            if (!client.received.at(i).contains(QStringLiteral("push"))) {
+            const QJsonObject &o = client.received.at(i);
+            if (!o.contains(QStringLiteral("push")) && idOf(o.value(QStringLiteral("id"))) == id) {
                 answer = client.received.at(i);
                 return true;
             }

@@ -2,7 +2,8 @@
 // as the client's remote faces do (signalling only, no media): each connects, says hello and
 // signs in with an account of its own, then all join the meeting at once; then each sends, at
 // the set rate, a chat line and an intent (its own microphone or camera switched) in turn, for
-// the set time. For every N (a fresh server on the same store each time) it prints:
+// the set time. For every N (a fresh server on a store of its own each time,
+// so that no run takes up the meeting an earlier one left behind) it prints:
 //  - sign-in and join: the median and slowest round trip of the sign-in and of the join, and
 //    the time until every member was in;
 //  - fan-out: the delay from a member's send to each member's receipt of the event it causes
@@ -539,12 +540,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir root;
-    const QString store = root.filePath(QStringLiteral("store"));
-    QString error;
-    if (!QDir().mkpath(store) || !seedStore(store, most, &error)) {
-        std::fprintf(stderr, "benchload: no store: %s\n", qPrintable(error));
-        return 1;
-    }
     std::printf("%d member(s) in one meeting, each sending %.2f message(s)/s (chat, microphone, camera in turn) for %d s,"
                 " rilo-server on 127.0.0.1, members on %d thread(s) of this program\n",
                 most, rate, seconds, threads);
@@ -554,7 +549,15 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     Figures base;
     int status = 0;
+    int runs = 0;
     for (const int count : counts) {
+        // Members leave without a word: the server would keep the meeting for the next run.
+        const QString store = root.filePath(QStringLiteral("store-%1").arg(++runs));
+        QString error;
+        if (!QDir().mkpath(store) || !seedStore(store, count, &error)) {
+            std::fprintf(stderr, "benchload: no store: %s\n", qPrintable(error));
+            return 1;
+        }
         Figures f;
         if (count < 2 || !runOnce(parser.value(QStringLiteral("server")), store, count, rate, seconds, threads, &f)) {
             std::fprintf(stderr, "benchload: the meeting of %d members failed\n", count);
