@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -54,6 +55,13 @@ public:
         QString error; // why not, when !ok (never holds a secret)
         qint64 room = 0;
         QString token; // memberJoined: the member's own token (a secret of that member)
+        qint64 camera = 0;  // memberJoined: the member's publisher id for its camera
+        qint64 sharing = 0; // memberJoined: and for its sharing stream
+    };
+    struct Feeds
+    {
+        qint64 camera = 0;
+        qint64 sharing = 0;
     };
     using Done = std::function<void(const Result &)>;
 
@@ -79,6 +87,8 @@ public:
 
     // The meeting's room id, 0 when it has none.
     qint64 roomOf(const QString &meetingId) const;
+    // The publisher ids of the members granted in the meeting's room, by member id.
+    QHash<QString, Feeds> feedsOf(const QString &meetingId) const;
 
 signals:
     void readyChanged(bool ready);
@@ -89,6 +99,7 @@ private:
         qint64 room = 0;
         QString secret;
         QHash<QString, QString> tokens; // member id -> token
+        QHash<QString, Feeds> feeds;    // member id -> its publisher ids
     };
     using Answer = std::function<void(const QJsonObject &data, const QString &error)>;
     using Step = std::function<void()>;
@@ -111,6 +122,11 @@ private:
     void destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done);
     void destroyLeftRooms();
     static QString newSecret();
+    // Publisher ids for a member that no member of the meeting has.
+    static Feeds newFeeds(const Meeting &m);
+    // Kicks every participant of the room whose id is no publisher id of a granted member.
+    void kickStrangers(qint64 room, const QString &secret, const QSet<qint64> &members,
+                       std::function<void(const QString &error)> finished);
     void createRoom(const QString &meetingId, const Done &done, bool firstTry);
     Meeting takeMeeting(const QString &meetingId);
     bool derivesRooms() const;

@@ -22,7 +22,7 @@ QJsonObject jsepOf(const QString &type, const QString &sdp)
     return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdp}};
 }
 
-// A feed's display: the member id, with "|aux" for its sharing stream.
+// A feed's owner: the member id, with "|aux" for its sharing stream.
 QString memberOf(const QString &display)
 {
     return display.endsWith(kAuxSuffix) ? display.chopped(kAuxSuffix.size()) : display;
@@ -94,18 +94,49 @@ bool KivoJanusMedia::available(QString *why)
     return KivoWebRtcPeer::available(why);
 }
 
+QHash<QString, KivoJanusMedia::Feeds> KivoJanusMedia::feedsFrom(const QJsonObject &members)
+{
+    QHash<QString, Feeds> feeds;
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+        const QJsonObject ids = it.value().toObject();
+        Feeds f;
+        f.camera = qint64(ids.value(QStringLiteral("camera")).toDouble());
+        f.sharing = qint64(ids.value(QStringLiteral("sharing")).toDouble());
+        feeds.insert(it.key(), f);
+    }
+    return feeds;
+}
+
 void KivoJanusMedia::join(const Grant &grant)
 {
     leave();
     m_grant = grant;
     QString why;
-    if (!available(&why)) {
+    if (grant.feeds.camera == 0 || grant.feeds.sharing == 0)
+        why = QStringLiteral("the media grant names no publisher ids");
+    if (!why.isEmpty() || !available(&why)) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no media: %s", qUtf8Printable(why));
         QTimer::singleShot(0, this, [this, why] { emit ended(why); });
         return;
     }
     m_rejoinMs = m_settings.rejoinFirstMs;
+    setMemberFeeds(grant.members);
     connectSession();
+}
+
+void KivoJanusMedia::setMemberFeeds(const QHash<QString, Feeds> &members)
+{
+    m_grant.members = members;
+    m_owners.clear();
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        if (it.key().isEmpty() || it.key() == m_grant.memberId)
+            continue;
+        if (it->camera)
+            m_owners.insert(it->camera, it.key());
+        if (it->sharing)
+            m_owners.insert(it->sharing, it.key() + kAuxSuffix);
+    }
+    matchFeeds();
 }
 
 void KivoJanusMedia::connectSession()
@@ -153,6 +184,8 @@ void KivoJanusMedia::leave()
         if (!isMainFeed(display) && m_streams)
             m_streams->detachUserStream(memberOf(display), false);
     m_feeds.clear();
+    m_announced.clear();
+    m_ignored.clear();
     m_watched.clear();
     m_playing.clear();
     m_stopped.clear();
@@ -247,7 +280,7 @@ void KivoJanusMedia::startSharing()
         m_out[1].handle = handle;
         const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId + kAuxSuffix},
-                               {QStringLiteral("token"), m_grant.token}};
+                               {QStringLiteral("id"), m_grant.feeds.sharing}, {QStringLiteral("token"), m_grant.token}};
         m_session->message(handle, body, {}, [this, handle](const KivoJanusSession::Answer &joined) {
             if (m_out[1].handle != handle)
                 return;
@@ -290,7 +323,7 @@ void KivoJanusMedia::onSessionReady()
         m_out[0].handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
         const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId},
-                               {QStringLiteral("token"), m_grant.token}};
+                               {QStringLiteral("id"), m_grant.feeds.camera}, {QStringLiteral("token"), m_grant.token}};
         m_session->message(m_out[0].handle, body, {}, [this](const KivoJanusSession::Answer &joined) {
             if (!joined.ok) {
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media room refused the member: %d", joined.code);
@@ -369,20 +402,45 @@ void KivoJanusMedia::startPublisher(int which)
 
 void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
 {
-    bool changed = false;
+    // Only the id of a publisher counts: its display is whatever it chose to call itself.
     for (const QJsonValue &v : publishers) {
-        const QJsonObject p = v.toObject();
-        const qint64 feed = qint64(p.value(QStringLiteral("id")).toDouble());
-        const QString display = p.value(QStringLiteral("display")).toString();
-        const QString member = memberOf(display);
-        if (!feed || member.isEmpty() || member == m_grant.memberId || m_feeds.value(feed) == display)
+        const qint64 feed = qint64(v.toObject().value(QStringLiteral("id")).toDouble());
+        if (feed)
+            m_announced.insert(feed);
+    }
+    matchFeeds();
+}
+
+void KivoJanusMedia::matchFeeds()
+{
+    bool changed = false;
+    for (const qint64 feed : m_feeds.keys()) {
+        if (m_feeds.value(feed) == m_owners.value(feed))
             continue;
-        m_feeds.insert(feed, display);
-        KIVO_LOG(kModule, "[%s][%s] member %s publishes %s", qUtf8Printable(member),
-                 isMainFeed(display) ? "camera and microphone" : "a sharing stream");
+        // The member is gone, or its ids changed: its feed goes.
+        unsubscribe(feed);
+        const QString owner = m_feeds.take(feed);
+        if (!isMainFeed(owner) && m_streams)
+            m_streams->detachUserStream(memberOf(owner), false);
+        changed = true;
+    }
+    for (const qint64 feed : qAsConst(m_announced)) {
+        const QString owner = m_owners.value(feed);
+        if (owner.isEmpty()) {
+            if (!m_ignored.contains(feed)) {
+                m_ignored.insert(feed);
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] feed %lld is no member's: ignored", static_cast<long long>(feed));
+            }
+            continue;
+        }
+        if (m_feeds.contains(feed))
+            continue;
+        m_feeds.insert(feed, owner);
+        KIVO_LOG(kModule, "[%s][%s] member %s publishes %s", qUtf8Printable(memberOf(owner)),
+                 isMainFeed(owner) ? "camera and microphone" : "a sharing stream");
         // A member's sharing stream exists while it is published.
-        if (!isMainFeed(display) && m_streams)
-            m_streams->attachUserStream(member, member, false);
+        if (!isMainFeed(owner) && m_streams)
+            m_streams->attachUserStream(memberOf(owner), memberOf(owner), false);
         changed = true;
     }
     if (changed)
@@ -392,6 +450,7 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
 
 void KivoJanusMedia::dropFeed(qint64 feed)
 {
+    m_announced.remove(feed);
     unsubscribe(feed);
     const QString display = m_feeds.take(feed);
     if (display.isEmpty())

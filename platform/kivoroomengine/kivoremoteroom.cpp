@@ -171,6 +171,7 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes),
                                      [this](const QJsonObject &message) { onMessage(message); }, this);
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), [this](const QJsonObject &grant) { onMediaGrant(grant); }, this);
+    KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), [this](const QJsonObject &push) { onMediaFeeds(push); }, this);
     KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
                                          KivoEngineCalls::Finish finish) {
         return forward(operation, args, seq, std::move(finish));
@@ -187,6 +188,7 @@ KivoRemoteRoom::~KivoRemoteRoom()
     KivoEngineCalls::setForwarder({});
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), {});
+    KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), {});
 }
 
 QString KivoRemoteRoom::selfId() const
@@ -625,6 +627,17 @@ void KivoRemoteRoom::onMediaGrant(const QJsonObject &grant)
     startMedia();
 }
 
+void KivoRemoteRoom::onMediaFeeds(const QJsonObject &push)
+{
+    const QString room = push.value(QStringLiteral("room")).toString();
+    const QJsonObject feeds = push.value(QStringLiteral("feeds")).toObject();
+    // A grant still waiting for its room takes the newer ids with it.
+    if (!m_mediaGrant.isEmpty() && m_mediaGrant.value(QStringLiteral("room")).toString() == room)
+        m_mediaGrant.insert(QStringLiteral("feeds"), feeds);
+    if (m_media && room == m_roomId)
+        m_media->setMemberFeeds(KivoJanusMedia::feedsFrom(feeds));
+}
+
 void KivoRemoteRoom::startMedia()
 {
     const auto self = m_engine->roomManager()->currentUser();
@@ -636,6 +649,9 @@ void KivoRemoteRoom::startMedia()
     grant.room = qint64(m_mediaGrant.value(QStringLiteral("media_room")).toDouble());
     grant.token = m_mediaGrant.value(QStringLiteral("token")).toString();
     grant.memberId = self->id();
+    grant.feeds.camera = qint64(m_mediaGrant.value(QStringLiteral("camera")).toDouble());
+    grant.feeds.sharing = qint64(m_mediaGrant.value(QStringLiteral("sharing")).toDouble());
+    grant.members = KivoJanusMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
     m_mediaGrant = QJsonObject();
     const QString scheme = grant.url.scheme();
     if (grant.room == 0 || grant.token.isEmpty() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss"))) {

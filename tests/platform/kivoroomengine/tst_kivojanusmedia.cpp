@@ -77,9 +77,20 @@ struct Member
     KivoJanusMedia media;
 };
 
-QJsonObject grantJson(const KivoJanusMedia::Grant &g)
+QJsonObject feedsJson(const QHash<QString, RiloJanusRooms::Feeds> &feeds)
 {
-    return {{"url", g.url.toString()}, {"room", g.room}, {"token", g.token}, {"member", g.memberId}};
+    QJsonObject members;
+    for (auto it = feeds.cbegin(); it != feeds.cend(); ++it)
+        members.insert(it.key(), QJsonObject{{"camera", it->camera}, {"sharing", it->sharing}});
+    return members;
+}
+
+// A member's grant as rilo-server sends it: its token and publisher ids, the members' ids.
+QJsonObject grantJson(const QUrl &url, qint64 room, const RiloJanusRooms::Result &r, const QString &member,
+                      const QHash<QString, RiloJanusRooms::Feeds> &feeds)
+{
+    return {{"url", url.toString()}, {"room", room}, {"token", r.token}, {"member", member},
+            {"camera", r.camera}, {"sharing", r.sharing}, {"feeds", feedsJson(feeds)}};
 }
 
 KivoJanusMedia::Grant grantFrom(const QJsonObject &o)
@@ -89,6 +100,9 @@ KivoJanusMedia::Grant grantFrom(const QJsonObject &o)
     g.room = qint64(o.value("room").toDouble());
     g.token = o.value("token").toString();
     g.memberId = o.value("member").toString();
+    g.feeds.camera = qint64(o.value("camera").toDouble());
+    g.feeds.sharing = qint64(o.value("sharing").toDouble());
+    g.members = KivoJanusMedia::feedsFrom(o.value("feeds").toObject());
     return g;
 }
 
@@ -143,6 +157,8 @@ private slots:
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
     void sharingGoesOutAsASecondFeed();
+    void aFeedOfNoMemberIsNotShown_data();
+    void aFeedOfNoMemberIsNotShown();
     void socketsStayOnTheNamespacesAddresses();
     void aLostMediaSessionJoinsAgain();
     void anUnansweredKeepAliveEndsTheSession();
@@ -150,8 +166,9 @@ private slots:
     void peerProcess();
 
 private:
-    void startPeer();
+    void startPeer(const RiloJanusRooms::Result &granted);
     QString askPeer(const QString &command);
+    std::optional<RiloJanusRooms::Result> grant(const QString &member);
 
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
@@ -194,28 +211,31 @@ void TestKivoJanusMedia::initTestCase()
     m_room = started->room;
 
     m_a = std::make_unique<Member>(QStringLiteral("a"), QStringLiteral("b"));
-    startPeer();
-    std::optional<RiloJanusRooms::Result> granted;
-    m_rooms->memberJoined(QStringLiteral("m1"), QStringLiteral("a"), [&](const RiloJanusRooms::Result &r) { granted = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
-    QVERIFY(granted->ok);
+    const auto grantedA = grant(QStringLiteral("a"));
+    const auto grantedB = grant(QStringLiteral("b"));
+    QVERIFY(grantedA && grantedB);
+    startPeer(*grantedB);
     QSignalSpy published(&m_a->media, &KivoJanusMedia::published);
-    m_token = granted->token;
-    m_a->media.join({settings.url, m_room, granted->token, QStringLiteral("a")});
+    m_token = grantedA->token;
+    m_a->media.join(grantFrom(grantJson(settings.url, m_room, *grantedA, QStringLiteral("a"), m_rooms->feedsOf(QStringLiteral("m1")))));
     QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
 }
 
-void TestKivoJanusMedia::startPeer()
+std::optional<RiloJanusRooms::Result> TestKivoJanusMedia::grant(const QString &member)
 {
     std::optional<RiloJanusRooms::Result> granted;
-    m_rooms->memberJoined(QStringLiteral("m1"), QStringLiteral("b"), [&](const RiloJanusRooms::Result &r) { granted = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
-    QVERIFY(granted->ok);
-    const KivoJanusMedia::Grant grant{m_net.janusUrl(), m_room, granted->token,
-                                      QStringLiteral("b")};
+    m_rooms->memberJoined(QStringLiteral("m1"), member, [&](const RiloJanusRooms::Result &r) { granted = r; });
+    if (!QTest::qWaitFor([&] { return granted.has_value(); }, 10000) || !granted->ok)
+        return std::nullopt;
+    return granted;
+}
+
+void TestKivoJanusMedia::startPeer(const RiloJanusRooms::Result &granted)
+{
+    const QJsonObject grant = grantJson(m_net.janusUrl(), m_room, granted, QStringLiteral("b"), m_rooms->feedsOf(QStringLiteral("m1")));
     m_peer = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPeerGrant), QString::fromUtf8(QJsonDocument(grantJson(grant)).toJson(QJsonDocument::Compact)));
+    env.insert(QString::fromLatin1(kPeerGrant), QString::fromUtf8(QJsonDocument(grant).toJson(QJsonDocument::Compact)));
     m_peer->setProcessEnvironment(env);
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_peer->start(QCoreApplication::applicationFilePath(), {QStringLiteral("peerProcess")});
@@ -335,13 +355,17 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken_data()
 {
     // A client without the member's token: it asks to join as a publisher first (to be given a
     // private id), or asks for the feed straight away with no private id or a made-up one.
+    // Or a member whose token was withdrawn (it left or was removed) asks with the private id it
+    // was given while it was in.
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("publisherFirst");
     QTest::addColumn<qint64>("privateId");
-    QTest::newRow("wrong token, as publisher") << QStringLiteral("not-a-granted-token") << true << qint64(0);
-    QTest::newRow("missing token, as publisher") << QString() << true << qint64(0);
-    QTest::newRow("wrong token, feed only") << QStringLiteral("not-a-granted-token") << false << qint64(0);
-    QTest::newRow("missing token, made-up private id") << QString() << false << qint64(123456789);
+    QTest::addColumn<bool>("withdrawn");
+    QTest::newRow("wrong token, as publisher") << QStringLiteral("not-a-granted-token") << true << qint64(0) << false;
+    QTest::newRow("missing token, as publisher") << QString() << true << qint64(0) << false;
+    QTest::newRow("wrong token, feed only") << QStringLiteral("not-a-granted-token") << false << qint64(0) << false;
+    QTest::newRow("missing token, made-up private id") << QString() << false << qint64(123456789) << false;
+    QTest::newRow("withdrawn token, its private id") << QString() << false << qint64(0) << true;
 }
 
 void TestKivoJanusMedia::receivingNeedsTheMembersToken()
@@ -349,6 +373,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     QFETCH(QString, token);
     QFETCH(bool, publisherFirst);
     QFETCH(qint64, privateId);
+    QFETCH(bool, withdrawn);
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
     KivoJanusSession session;
     QSignalSpy ready(&session, &KivoJanusSession::ready);
@@ -364,6 +389,21 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
         [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000); }();
         return answer.value_or(KivoJanusSession::Answer{});
     };
+    if (withdrawn) {
+        // Member w joins as a publisher with its token and ids, then leaves the meeting.
+        const auto w = grant(QStringLiteral("w"));
+        QVERIFY(w);
+        const KivoJanusSession::Answer in = ask({{"request", "join"}, {"ptype", "publisher"}, {"room", m_room},
+                                                 {"display", "w"}, {"id", w->camera}, {"token", w->token}});
+        QVERIFY2(in.ok, qPrintable(in.error));
+        privateId = qint64(in.data.value("private_id").toDouble());
+        QVERIFY(privateId != 0);
+        token = w->token;
+        std::optional<RiloJanusRooms::Result> left;
+        m_rooms->memberLeft(QStringLiteral("m1"), QStringLiteral("w"), [&](const RiloJanusRooms::Result &r) { left = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(left.has_value(), 10000);
+        QVERIFY2(left->ok, qPrintable(left->error));
+    }
     QJsonObject body{{"request", "join"}, {"room", m_room}};
     if (!token.isEmpty())
         body.insert("token", token);
@@ -376,11 +416,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
         return;
     }
     // The feed of member b as member a's client knows it.
-    const KivoJanusSession::Answer listed = ask({{"request", "listparticipants"}, {"room", m_room}});
-    qint64 feed = 0;
-    for (const QJsonValue &p : listed.data.value("participants").toArray())
-        if (p.toObject().value("display").toString() == QLatin1String("b"))
-            feed = qint64(p.toObject().value("id").toDouble());
+    const qint64 feed = m_rooms->feedsOf(QStringLiteral("m1")).value(QStringLiteral("b")).camera;
     QVERIFY(feed != 0);
     body.insert("ptype", "subscriber");
     body.insert("streams", QJsonArray{QJsonObject{{"feed", feed}}});
@@ -439,6 +475,45 @@ void TestKivoJanusMedia::sharingGoesOutAsASecondFeed()
     QCOMPARE(askPeer(QStringLiteral("share 0")), QStringLiteral("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == QStringList{QStringLiteral("b")}, 10000);
     QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("b"), false));
+}
+
+void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown_data()
+{
+    // A client with a token of its own publishes under ids the server gave nobody, calling
+    // itself member b, or member b's sharing stream, or a name of no member.
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("sharing");
+    QTest::newRow("as member b's camera") << QStringLiteral("b") << false;
+    QTest::newRow("as member b's sharing") << QStringLiteral("b") << true;
+    QTest::newRow("as no member") << QStringLiteral("intruder") << false;
+}
+
+void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown()
+{
+    QFETCH(QString, display);
+    QFETCH(bool, sharing);
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == QStringList{QStringLiteral("b")}, kMediaMs);
+    const auto c = grant(QStringLiteral("c"));
+    QVERIFY(c);
+    static qint64 madeUp = 900001;
+    KivoJanusMedia::Grant rogueGrant{m_net.janusUrl(), m_room, c->token, display};
+    rogueGrant.feeds = {madeUp++, madeUp++};
+    Member rogue(display, QStringLiteral("a"));
+    QSignalSpy published(&rogue.media, &KivoJanusMedia::published);
+    if (sharing) {
+        const auto aux = rogue.streams.attachUserStream(display, display, false);
+        aux->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 180)}});
+    }
+    rogue.media.join(rogueGrant);
+    QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
+    // Member a's client hears of the feeds and takes none of them.
+    const qint64 shown = sharing ? rogueGrant.feeds.sharing : rogueGrant.feeds.camera;
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("feed %1 is no member's: ignored").arg(shown)), kMediaMs);
+    QCOMPARE(m_a->media.feedMembers(), QStringList{QStringLiteral("b")});
+    QCOMPARE(m_a->media.receivedMembers(), QStringList{QStringLiteral("b")});
+    QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("b"), false));
+    QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("intruder"), true));
+    rogue.media.leave();
 }
 
 void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()

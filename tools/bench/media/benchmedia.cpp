@@ -96,6 +96,18 @@ std::optional<RiloJanusRooms::Result> grant(RiloJanusRooms &rooms, const QString
     return result;
 }
 
+// A member's grant with the publisher ids the rooms gave it and the others.
+KivoJanusMedia::Grant mediaGrant(const RiloJanusRooms &rooms, const QUrl &url, qint64 room,
+                                 const std::optional<RiloJanusRooms::Result> &r, const QString &member)
+{
+    KivoJanusMedia::Grant g{url, room, r ? r->token : QString(), member};
+    g.feeds = {r ? r->camera : 0, r ? r->sharing : 0};
+    const auto granted = rooms.feedsOf(QStringLiteral("bench"));
+    for (auto it = granted.cbegin(); it != granted.cend(); ++it)
+        g.members.insert(it.key(), {it->camera, it->sharing});
+    return g;
+}
+
 // The publisher process: sends until its standard input closes.
 int publish(const QJsonObject &g)
 {
@@ -105,8 +117,10 @@ int publish(const QJsonObject &g)
     own->setStreamParams({{kKivoStreamEncodeResolution, kSize}, {kKivoStreamFramerate, kFps}});
     KivoJanusMedia media(&streams, settings(true));
     QObject::connect(&media, &KivoJanusMedia::published, [] { std::cout << "@ published" << std::endl; });
-    media.join({QUrl(g.value("url").toString()), qint64(g.value("room").toDouble()), g.value("token").toString(),
-                QStringLiteral("publisher")});
+    KivoJanusMedia::Grant mine{QUrl(g.value("url").toString()), qint64(g.value("room").toDouble()), g.value("token").toString(),
+                              QStringLiteral("publisher")};
+    mine.feeds = {qint64(g.value("camera").toDouble()), qint64(g.value("sharing").toDouble())};
+    media.join(mine);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[64];
@@ -162,7 +176,9 @@ int main(int argc, char *argv[])
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kGrantVariable),
                QString::fromUtf8(QJsonDocument(QJsonObject{{"url", net.janusUrl().toString()}, {"room", started->room},
-                                                           {"token", publisherGrant ? publisherGrant->token : QString()}})
+                                                           {"token", publisherGrant ? publisherGrant->token : QString()},
+                                                           {"camera", publisherGrant ? publisherGrant->camera : 0},
+                                                           {"sharing", publisherGrant ? publisherGrant->sharing : 0}})
                                      .toJson(QJsonDocument::Compact)));
     publisher.setProcessEnvironment(env);
     publisher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -184,7 +200,7 @@ int main(int argc, char *argv[])
         const auto g = grant(rooms, QStringLiteral("bench"));
         QElapsedTimer t;
         t.start();
-        receiver.media.join({net.janusUrl(), started->room, g ? g->token : QString(), QStringLiteral("bench")});
+        receiver.media.join(mediaGrant(rooms, net.janusUrl(), started->room, g, QStringLiteral("bench")));
         if (QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 0; }, 20000))
             firstFrameMs.append(double(t.elapsed()));
         else
@@ -196,7 +212,7 @@ int main(int argc, char *argv[])
     // One received stream.
     Receiver receiver;
     const auto g = grant(rooms, QStringLiteral("bench"));
-    receiver.media.join({net.janusUrl(), started->room, g ? g->token : QString(), QStringLiteral("bench")});
+    receiver.media.join(mediaGrant(rooms, net.janusUrl(), started->room, g, QStringLiteral("bench")));
     QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 30; }, 20000);
     const quint64 framesBefore = receiver.seen->deliveredFrameCount();
     const QList<double> busy = cpuPercent({self, publisher.processId(), janusPid}, seconds);
