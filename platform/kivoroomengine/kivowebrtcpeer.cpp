@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <cmath>
@@ -66,24 +67,63 @@ QString candidateAddress(const QString &candidate)
     return candidate.split(QLatin1Char(' ')).value(4);
 }
 
-// libnice's agent inside webrtcbin's ICE object: webrtcbin offers no way to it, so it is found
-// as the first member of the object's private part and checked to be a NiceAgent.
-GObject *niceAgentOf(GObject *ice)
+// libnice's agents of this process. webrtcbin makes its agent when it is made and offers no
+// way to it, so every agent is caught as it is constructed: UPnP goes off there (before anything
+// could gather), the live ones are counted, and those constructed by a thread while it builds a
+// pipeline are handed to that pipeline.
+struct NiceAgents
 {
-    const GType agentType = g_type_from_name("NiceAgent");
-    const GType niceType = g_type_from_name("GstWebRTCNice");
-    if (!ice || !agentType || !niceType || !G_TYPE_CHECK_INSTANCE_TYPE(ice, niceType))
-        return nullptr;
-    // GstWebRTCNice { GstWebRTCICE parent; GstWebRTCNicePrivate *priv; }, the agent first in priv.
-    GTypeQuery query;
-    g_type_query(g_type_parent(niceType), &query);
-    if (query.instance_size == 0)
-        return nullptr;
-    void **priv = *reinterpret_cast<void ***>(reinterpret_cast<char *>(ice) + query.instance_size);
-    if (!priv || !*priv)
-        return nullptr;
-    auto *agent = static_cast<GObject *>(*priv);
-    return G_TYPE_CHECK_INSTANCE_TYPE(agent, agentType) ? agent : nullptr;
+    QMutex lock;
+    QSet<GObject *> live;
+    void (*constructed)(GObject *) = nullptr;
+};
+
+NiceAgents &niceAgents()
+{
+    static NiceAgents agents;
+    return agents;
+}
+
+thread_local QList<GObject *> *t_agentsBuilt = nullptr;
+
+void niceAgentConstructed(GObject *agent)
+{
+    NiceAgents &agents = niceAgents();
+    if (agents.constructed)
+        agents.constructed(agent);
+    g_object_set(agent, "upnp", FALSE, nullptr);
+    {
+        QMutexLocker lock(&agents.lock);
+        agents.live.insert(agent);
+    }
+    g_object_weak_ref(agent, +[](gpointer, GObject *gone) {
+        QMutexLocker lock(&niceAgents().lock);
+        niceAgents().live.remove(gone);
+    }, nullptr);
+    if (t_agentsBuilt)
+        t_agentsBuilt->append(agent);
+}
+
+// Hooks the construction of libnice's agents, once; false when their type is not to be found.
+bool niceAgentsHooked()
+{
+    static const bool hooked = [] {
+        // A webrtcbin made once loads its ICE and with it the agent's type (that first agent,
+        // never started, gathers nothing).
+        GstElement *probe = gst_element_factory_make("webrtcbin", nullptr);
+        const GType type = g_type_from_name("NiceAgent");
+        bool ok = false;
+        if (type && g_type_is_a(type, G_TYPE_OBJECT)) {
+            auto *klass = static_cast<GObjectClass *>(g_type_class_ref(type)); // kept for good
+            niceAgents().constructed = klass->constructed;
+            klass->constructed = niceAgentConstructed;
+            ok = true;
+        }
+        if (probe)
+            gst_object_unref(probe);
+        return ok;
+    }();
+    return hooked;
 }
 
 } // namespace
@@ -104,7 +144,8 @@ public:
     }
 
     bool build();
-    void configureIce();
+    // Sets up the ICE agent; false when its UPnP is not known to be off (the peer must not start).
+    bool configureIce(GObject *agent);
     void onNegotiationNeeded();
     // An offer or answer webrtcbin made ("offer" / "answer"): set locally and handed out.
     void onDescriptionCreated(GstPromise *promise, const char *kind);
@@ -162,8 +203,15 @@ bool KivoWebRtcPeerPrivate::build()
                 " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
                 " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.").arg(audio);
     }
+    if (!niceAgentsHooked()) {
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("libnice's agent type was not found: UPnP could not be switched off, no media connection is made")); });
+        return false;
+    }
     GError *error = nullptr;
+    QList<GObject *> agentsBuilt;
+    t_agentsBuilt = &agentsBuilt;
     GstElement *elements = gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
+    t_agentsBuilt = nullptr;
     if (!elements || error) {
         const QString text = QString::fromUtf8(error ? error->message : "no pipeline");
         g_clear_error(&error);
@@ -181,7 +229,10 @@ bool KivoWebRtcPeerPrivate::build()
         gst_util_set_object_arg(G_OBJECT(videoSource), "leaky-type", "downstream");
     if (valve)
         g_object_set(valve, "drop", !audioSending.load(), nullptr);
-    configureIce();
+    if (!configureIce(agentsBuilt.size() == 1 ? agentsBuilt.first() : nullptr)) {
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("UPnP could not be switched off: no media connection is made")); });
+        return false;
+    }
 
     g_signal_connect(webrtc, "on-negotiation-needed", G_CALLBACK(+[](GstElement *, gpointer self) {
         static_cast<KivoWebRtcPeerPrivate *>(self)->onNegotiationNeeded();
@@ -233,22 +284,25 @@ bool KivoWebRtcPeerPrivate::build()
     return true;
 }
 
-void KivoWebRtcPeerPrivate::configureIce()
+bool KivoWebRtcPeerPrivate::configureIce(GObject *agent)
 {
+    // The agent this pipeline made (its UPnP switched off as it was made), read back: no UPnP
+    // discovery (multicasts on every interface), no STUN/TURN.
+    gboolean upnp = TRUE;
+    if (agent)
+        g_object_get(agent, "upnp", &upnp, nullptr);
+    if (upnp) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] libnice's agent not found: UPnP could not be switched off");
+        return false;
+    }
     GObject *ice = nullptr;
     g_object_get(webrtc, "ice-agent", &ice, nullptr);
     if (!ice) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no ICE agent to configure");
-        return;
+        return false;
     }
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp"))
         g_object_set(ice, "ice-tcp", FALSE, nullptr);
-    if (GObject *agent = niceAgentOf(ice)) {
-        // No UPnP discovery (multicasts on every interface), no STUN/TURN.
-        g_object_set(agent, "upnp", FALSE, nullptr);
-    } else {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] libnice's agent not found: UPnP could not be switched off");
-    }
     // Only the given addresses take part; an agent with none added would take every interface.
     bool added = false;
     for (const QString &address : qAsConst(settings.localAddresses)) {
@@ -265,6 +319,7 @@ void KivoWebRtcPeerPrivate::configureIce()
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no local address for media");
     }
     gst_object_unref(ice);
+    return true;
 }
 
 void KivoWebRtcPeerPrivate::onNegotiationNeeded()
@@ -490,6 +545,21 @@ KivoWebRtcPeer::KivoWebRtcPeer(Role role, const Settings &settings, QObject *par
 KivoWebRtcPeer::~KivoWebRtcPeer()
 {
     stop();
+}
+
+int KivoWebRtcPeer::iceAgents(int *withUpnp)
+{
+    NiceAgents &agents = niceAgents();
+    QMutexLocker lock(&agents.lock);
+    int upnp = 0;
+    for (GObject *agent : qAsConst(agents.live)) {
+        gboolean on = TRUE;
+        g_object_get(agent, "upnp", &on, nullptr);
+        upnp += on ? 1 : 0;
+    }
+    if (withUpnp)
+        *withUpnp = upnp;
+    return agents.live.size();
 }
 
 bool KivoWebRtcPeer::available(QString *why)

@@ -106,20 +106,30 @@ KivoJanusMedia::Grant grantFrom(const QJsonObject &o)
     return g;
 }
 
+// The sockets of a /proc/net table of this namespace, each as its fields (1: local address,
+// 2: remote address, in hex).
+QList<QList<QByteArray>> socketTable(const QString &proto)
+{
+    QList<QList<QByteArray>> table;
+    QFile f(QStringLiteral("/proc/net/") + proto);
+    if (!f.open(QIODevice::ReadOnly))
+        return table;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() >= 3)
+            table.append(fields);
+    }
+    return table;
+}
+
 // Sockets of the namespace: "proto address:port" for every bound one (/proc/net of this
 // namespace, IPv4 and IPv6).
 QStringList boundSockets()
 {
     QStringList sockets;
     for (const QString &proto : {QStringLiteral("tcp"), QStringLiteral("udp"), QStringLiteral("tcp6"), QStringLiteral("udp6")}) {
-        QFile f(QStringLiteral("/proc/net/") + proto);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> lines = f.readAll().split('\n');
-        for (int i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
-            if (fields.size() < 3)
-                continue;
+        for (const QList<QByteArray> &fields : socketTable(proto)) {
             const QList<QByteArray> local = fields.at(1).split(':');
             const QByteArray hex = local.value(0);
             QHostAddress address;
@@ -139,6 +149,21 @@ QStringList boundSockets()
         }
     }
     return sockets;
+}
+
+// TCP sockets of the namespace neither at Janus's API port nor connected to it ("local remote",
+// ports in hex as /proc/net writes them): ICE over TCP would make them.
+QStringList tcpOffJanusApi()
+{
+    const QByteArray api = QByteArray::number(8188, 16).toUpper().rightJustified(4, '0');
+    QStringList off;
+    for (const QString &proto : {QStringLiteral("tcp"), QStringLiteral("tcp6")}) {
+        for (const QList<QByteArray> &fields : socketTable(proto)) {
+            if (!fields.at(1).endsWith(':' + api) && !fields.at(2).endsWith(':' + api))
+                off.append(QString::fromLatin1(fields.at(1) + ' ' + fields.at(2)));
+        }
+    }
+    return off;
 }
 
 } // namespace
@@ -442,7 +467,15 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
         media = media || (s.startsWith(QLatin1String("udp ")) && address == kJanusAddress && (port < 20000 || port > 20199));
     }
     QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
-    // Every peer connection had libnice's UPnP switched off, and no secret token was logged.
+    // No ICE over TCP: the only TCP is Janus's API and the connections to it.
+    const QStringList tcp = tcpOffJanusApi();
+    QVERIFY2(tcp.isEmpty(), qPrintable(tcp.join(QLatin1Char('\n'))));
+    // Every libnice agent of both members has UPnP off, read back from the agents themselves,
+    // and no secret token was logged.
+    int upnp = -1;
+    QVERIFY(KivoWebRtcPeer::iceAgents(&upnp) > 0);
+    QCOMPARE(upnp, 0);
+    QCOMPARE(askPeer(QStringLiteral("upnp")), QStringLiteral("ok"));
     QVERIFY(!m_log.lines().isEmpty());
     QVERIFY(!m_log.contains(QStringLiteral("UPnP could not be switched off")));
     QVERIFY(!m_log.contains(QStringLiteral("no local address for media")));
@@ -578,6 +611,7 @@ void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
 //   microphone 0|1  switches its microphone off or on; "ok"
 //   share 1|0   starts (ends) sharing a picture, red on the left, blue on the right; "ok"
 //   leave       leaves the media room; "ok"
+//   upnp        "ok" when its libnice agents (one at least) all have UPnP off
 //   quit        ends
 void TestKivoJanusMedia::peerProcess()
 {
@@ -650,6 +684,11 @@ void TestKivoJanusMedia::peerProcess()
             sharing.stop();
             b.streams.detachUserStream(grant.memberId, false);
             answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("upnp")) {
+            int upnp = -1;
+            const int agents = KivoWebRtcPeer::iceAgents(&upnp);
+            answer(agents > 0 && upnp == 0 ? QStringLiteral("ok")
+                                           : QStringLiteral("fail %1 agents, %2 with UPnP").arg(agents).arg(upnp));
         } else if (command == QLatin1String("leave")) {
             b.media.leave();
             answer(QStringLiteral("ok"));
