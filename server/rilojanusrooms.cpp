@@ -2,6 +2,7 @@
 
 #include "platform/oscompat/kivolog.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QMessageAuthenticationCode>
 #include <QJsonDocument>
@@ -97,6 +98,20 @@ bool RiloJanusRooms::isReady() const
 QUrl RiloJanusRooms::clientUrl() const
 {
     return m_settings.clientUrl.isEmpty() ? m_settings.url : m_settings.clientUrl;
+}
+
+bool RiloJanusRooms::plainAllowed(const QUrl &url, const QStringList &plainHosts)
+{
+    if (url.scheme() != QLatin1String("ws"))
+        return true;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback() || plainHosts.contains(host, Qt::CaseInsensitive);
+}
+
+bool RiloJanusRooms::clientPlainTrusted() const
+{
+    const QUrl url = clientUrl();
+    return url.scheme() == QLatin1String("ws") && m_settings.plainHosts.contains(url.host(), Qt::CaseInsensitive);
 }
 
 qint64 RiloJanusRooms::roomOf(const QString &meetingId) const

@@ -26,6 +26,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -45,6 +46,8 @@ public:
         QString adminKey; // the VideoRoom admin key (a secret)
         // The key rooms' ids and secrets are derived from (a secret); empty: the admin key's.
         QByteArray roomKey;
+        // Hosts that url or clientUrl may name with plain ws:// besides loopback addresses.
+        QStringList plainHosts;
         int keepAliveMs = 25000;
         int retryMs = 5000; // the longest wait between tries; the first ones come sooner
         int requestTimeoutMs = 10000;
@@ -73,6 +76,10 @@ public:
     bool isConfigured() const;
     bool isReady() const;
     QUrl clientUrl() const;
+    // Whether the address is wss://, or plain ws:// to a loopback address or one of the hosts.
+    static bool plainAllowed(const QUrl &url, const QStringList &plainHosts);
+    // Whether clients reach Janus with plain ws:// at a host the config trusts (not loopback).
+    bool clientPlainTrusted() const;
 
     // Creates the meeting's room (a meeting that has one answers it again).
     void meetingStarted(const QString &meetingId, Done done);

@@ -108,6 +108,7 @@ void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 memb
         self->m_server->sendPush(seat.connection, QStringLiteral("media"),
                                  QJsonObject{{QStringLiteral("room"), live->room.id()},
                                              {QStringLiteral("janus"), self->m_media->clientUrl().toString()},
+                                             {QStringLiteral("janus_plain"), self->m_media->clientPlainTrusted()},
                                              {QStringLiteral("media_room"), r.room},
                                              {QStringLiteral("token"), r.token},
                                              {QStringLiteral("camera"), r.camera},

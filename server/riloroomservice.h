@@ -21,7 +21,8 @@
 // Media (with setMediaRooms): a running room has a Janus room of its own. A member admitted
 // to the room (entered, or let in from the waiting room) is granted a token of its own, and
 // only that member's connection gets it, as the push {"push":"media","room":meeting id,
-// "janus":Janus's address for clients,"media_room":id,"token":..,"camera":id,"sharing":id,
+// "janus":Janus's address for clients,"janus_plain":whether the config trusts the network to it
+// for plain ws://,"media_room":id,"token":..,"camera":id,"sharing":id,
 // "feeds":{..}} (again to a connection that joins anew): "camera" and "sharing" are the
 // publisher ids the member publishes under, "feeds" those of every granted member
 // ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member

@@ -17,6 +17,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QPoint>
 #include <QSize>
@@ -652,9 +653,13 @@ void KivoRemoteRoom::startMedia()
     grant.feeds.camera = qint64(m_mediaGrant.value(QStringLiteral("camera")).toDouble());
     grant.feeds.sharing = qint64(m_mediaGrant.value(QStringLiteral("sharing")).toDouble());
     grant.members = KivoJanusMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
-    m_mediaGrant = QJsonObject();
+    // The token crosses plain ws:// only to this machine, or where the server's config trusts
+    // the network to Janus.
     const QString scheme = grant.url.scheme();
-    if (grant.room == 0 || grant.token.isEmpty() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss"))) {
+    const bool plainTrusted = m_mediaGrant.value(QStringLiteral("janus_plain")).toBool()
+        || grant.url.host() == QLatin1String("localhost") || QHostAddress(grant.url.host()).isLoopback();
+    m_mediaGrant = QJsonObject();
+    if (grant.room == 0 || grant.token.isEmpty() || (scheme != QLatin1String("wss") && !(scheme == QLatin1String("ws") && plainTrusted))) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media grant unusable: room %lld, address %s",
                       static_cast<long long>(grant.room), qUtf8Printable(grant.url.toString(QUrl::RemoveUserInfo)));
         return;

@@ -89,8 +89,9 @@ void TestKivoMediaRoad::initTestCase()
     QFile ini(m_dir.filePath(QStringLiteral("rilo-server.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     QVERIFY(ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=%3\n")
-                  .arg(m_net.janusUrl().toString(), kAdminKey, kRoomKey)
+    // Janus is reached with plain ws:// inside the namespace, which nothing can leave.
+    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=%3\nplain_hosts=%4\n")
+                  .arg(m_net.janusUrl().toString(), kAdminKey, kRoomKey, m_net.janusUrl().host())
                   .toUtf8());
     ini.close();
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
