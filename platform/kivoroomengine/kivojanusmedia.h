@@ -28,7 +28,10 @@
 // up to rejoinMaxMs per failed attempt, from the first again once it is back in the room): it
 // publishes its own streams and receives the others' again. A grant Janus no longer knows (the
 // room went with a restart) is refused, and a fresh grant of the server is awaited. Signals come
-// on the GUI thread.
+// on the GUI thread. An own feed whose connection fails (or that Janus hangs up) is published
+// anew, a received one whose connection fails, is refused or hung up is received anew, each
+// after a back-off (rejoinFirstMs doubled up to rejoinMaxMs, from the first again once it
+// connected).
 
 #include "platform/kivoroomengine/kivowebrtcpeer.h"
 
@@ -134,6 +137,12 @@ private:
     // The own feeds: 0 the camera and microphone, 1 the sharing stream.
     void startPublisher(int which);
     void startSharing();
+    // The own feed's connection failed or Janus hung it up: published anew after a back-off.
+    void republishLater(int which, const QString &why);
+    // A received feed's connection failed, Janus refused or hung it up: torn down, and received
+    // anew after a back-off (while still pulled).
+    void resubscribeLater(qint64 feed, const QString &why);
+    void refuseLater(int code, const QString &why);
     void stopSharing();
     void onOwnStreamsChanged();
     void subscribe(qint64 feed);
@@ -160,7 +169,14 @@ private:
         KivoWebRtcPeer *peer = nullptr;
         QMetaObject::Connection frames;
         std::shared_ptr<KivoJanusOwnFrames> own; // shared with the own stream's frame thread
+        int retryMs = 0; // the next wait before publishing anew
     };
+    struct Retry
+    {
+        qint64 dueMs = 0; // m_clock time from which the feed may be received again
+        int waitMs = 0;   // the last wait
+    };
+    QHash<qint64, Retry> m_resubscribe; // feeds whose receiving failed
     Outgoing m_out[2];
     qint64 m_privateId = 0;
     bool m_published = false;
