@@ -14,6 +14,9 @@ const char kModule[] = "RoomEngine";
 const QString kRequest = QStringLiteral("request");
 // Audio levels come every 100 ms while sound arrives.
 constexpr qint64 kSilentMs = 500;
+// A received feed's first decoded frame comes up to about 3 s after it started (it waits for a
+// key frame): no "no video" before that.
+constexpr qint64 kFirstFrameMs = 3000;
 
 const QString kAuxSuffix = QStringLiteral("|aux");
 
@@ -189,6 +192,8 @@ void KivoJanusMedia::leave()
     m_announced.clear();
     m_ignored.clear();
     m_resubscribe.clear();
+    for (const Watched &watched : qAsConst(m_watched))
+        disconnect(watched.playState);
     m_watched.clear();
     m_playing.clear();
     m_stopped.clear();
@@ -561,12 +566,15 @@ void KivoJanusMedia::updateSubscriptions()
     for (auto it = m_feeds.begin(); it != m_feeds.end(); ++it) {
         // The stream's pull changes decide whether the feed is received.
         if (const auto stream = feedStream(it.value())) {
-            if (!m_watched.contains(it.value())) {
-                m_watched.insert(it.value());
+            Watched &watched = m_watched[it.value()];
+            if (watched.stream != stream.data()) {
+                // One follower per stream: a stream made anew for the member replaces the one before.
+                disconnect(watched.playState);
+                watched.stream = stream.data();
                 // A stream that played and was stopped (the seats stop hidden streams) is not
                 // pulled until it plays again.
                 const QString member = it.value();
-                connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, [this, member](int state) {
+                watched.playState = connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, [this, member](int state) {
                     if (state == 0 && m_playing.contains(member))
                         m_stopped.insert(member);
                     if (state != 0) {
@@ -606,7 +614,9 @@ void KivoJanusMedia::subscribe(qint64 feed)
     s.feed = feed;
     s.memberId = member;
     s.stream = stream;
-    s.lastFrameMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
+    // No frame yet: the stall clock runs from the subscription with the time a first key frame
+    // takes on top.
+    s.lastFrameMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed() + kFirstFrameMs);
     s.lastLevelMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
     m_subscriptions.insert(feed, s);
     m_session->attach([this, feed](const KivoJanusSession::Answer &a) {

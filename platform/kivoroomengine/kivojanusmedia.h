@@ -186,7 +186,12 @@ private:
     QSet<qint64> m_ignored;                    // published feeds of no member (logged once)
     QHash<qint64, QString> m_feeds;            // feed id -> its owner ("<member>" or "<member>|aux")
     QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
-    QSet<QString> m_watched; // members whose stream's play state is followed
+    struct Watched
+    {
+        QPointer<KivoStreamModelQt> stream;
+        QMetaObject::Connection playState;
+    };
+    QHash<QString, Watched> m_watched; // feeds' owners whose stream's play state is followed
     QSet<QString> m_playing; // members whose stream plays
     QSet<QString> m_stopped; // members whose stream was stopped after it played
     QTimer *m_watch = nullptr;
