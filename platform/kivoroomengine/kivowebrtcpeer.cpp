@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <atomic>
+#include <future>
 #include <cmath>
 
 #define GST_USE_UNSTABLE_API
@@ -21,6 +22,28 @@
 
 namespace {
 const char kModule[] = "RoomEngine";
+
+// Whether a sound server takes capture clients (pulsesrc can open): asked once, on a thread of
+// its own that starts when GStreamer is first found ready (opening may wait on the sound server).
+std::shared_future<bool> &soundServerProbe()
+{
+    static std::shared_future<bool> probe = std::async(std::launch::async, [] {
+        GstElement *element = gst_element_factory_make("pulsesrc", nullptr);
+        if (!element)
+            return false;
+        const bool ok = gst_element_set_state(element, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(element, GST_STATE_NULL);
+        gst_object_unref(element);
+        return ok;
+    }).share();
+    return probe;
+}
+
+bool soundServerReachable()
+{
+    // Asked long before (at the media's join); its answer is there by the time a publisher is built.
+    return soundServerProbe().get();
+}
 
 bool gstReady(QString *why)
 {
@@ -41,24 +64,11 @@ bool gstReady(QString *why)
         }
         return QString();
     }();
+    if (failure.isEmpty())
+        soundServerProbe();
     if (why)
         *why = failure;
     return failure.isEmpty();
-}
-
-// Whether a sound server takes capture clients (pulsesrc can open); asked once.
-bool soundServerReachable()
-{
-    static const bool reachable = [] {
-        GstElement *probe = gst_element_factory_make("pulsesrc", nullptr);
-        if (!probe)
-            return false;
-        const bool ok = gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-        gst_element_set_state(probe, GST_STATE_NULL);
-        gst_object_unref(probe);
-        return ok;
-    }();
-    return reachable;
 }
 
 // The address of a candidate line ("candidate:F C udp P ADDRESS PORT typ ...").
@@ -147,6 +157,8 @@ public:
     // Sets up the ICE agent; false when its UPnP is not known to be off (the peer must not start).
     bool configureIce(GObject *agent);
     void onNegotiationNeeded();
+    // The remote description is set (webrtcbin's thread): an offer is answered.
+    void onRemoteSet(GstPromise *promise, bool answerIt);
     // An offer or answer webrtcbin made ("offer" / "answer"): set locally and handed out.
     void onDescriptionCreated(GstPromise *promise, const char *kind);
     void onIceCandidate(guint mline, const gchar *candidate);
@@ -611,16 +623,36 @@ void KivoWebRtcPeer::setRemoteDescription(const QString &type, const QString &sd
     const bool offer = type == QLatin1String("offer");
     GstWebRTCSessionDescription *description =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
-    GstPromise *promise = gst_promise_new();
+    // Taken on webrtcbin's thread; an offer is answered from there once it is set (the GUI
+    // thread does not wait for it).
+    GstPromise *promise = gst_promise_new_with_change_func(
+        offer ? +[](GstPromise *p, gpointer self) { static_cast<KivoWebRtcPeerPrivate *>(self)->onRemoteSet(p, true); }
+              : +[](GstPromise *p, gpointer self) { static_cast<KivoWebRtcPeerPrivate *>(self)->onRemoteSet(p, false); },
+        d.get(), nullptr);
     g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
-    gst_promise_wait(promise);
-    gst_promise_unref(promise);
     gst_webrtc_session_description_free(description);
-    if (offer) {
+}
+
+void KivoWebRtcPeerPrivate::onRemoteSet(GstPromise *promise, bool answerIt)
+{
+    const GstPromiseResult result = gst_promise_wait(promise);
+    const GstStructure *reply = result == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
+    GError *error = nullptr;
+    if (reply && gst_structure_has_field(reply, "error"))
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+    const bool ok = (result == GST_PROMISE_RESULT_REPLIED || result == GST_PROMISE_RESULT_PENDING) && !error;
+    const QString why = error ? QString::fromUtf8(error->message) : QString();
+    g_clear_error(&error);
+    gst_promise_unref(promise);
+    if (!ok) {
+        post([why](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("the media server's description was not taken: ") + why); });
+        return;
+    }
+    if (answerIt) {
         GstPromise *answer = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
             static_cast<KivoWebRtcPeerPrivate *>(self)->onDescriptionCreated(p, "answer");
-        }, d.get(), nullptr);
-        g_signal_emit_by_name(d->webrtc, "create-answer", nullptr, answer);
+        }, this, nullptr);
+        g_signal_emit_by_name(webrtc, "create-answer", nullptr, answer);
     }
 }
 
