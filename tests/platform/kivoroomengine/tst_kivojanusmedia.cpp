@@ -555,9 +555,10 @@ void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
     QCOMPARE(askPeer(QStringLiteral("leave")), QStringLiteral("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers().isEmpty(), 10000);
     QVERIFY(m_a->media.receivedMembers().isEmpty());
-    // Its stream gets no frames any more.
+    // Its stream gets no frames any more, while the own camera goes on making a dozen.
     const quint64 frames = m_a->seen->deliveredFrameCount();
-    QTest::qWait(500);
+    const quint64 own = m_a->own->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->own->deliveredFrameCount() >= own + 12, 10000);
     QCOMPARE(m_a->seen->deliveredFrameCount(), frames);
 }
 
