@@ -181,6 +181,9 @@ public:
     KivoWebRtcPeer::LevelSink levelSink;
     std::atomic<bool> audioSending{true};
     std::atomic<quint64> frames{0};
+    // publisher: bytes of the video going out (its RTP packets), apart from the sound's
+    std::atomic<quint64> videoBytes{0};
+    quint64 lastVideoBytes = 0;
     // statistics between two requests
     quint64 lastBytes = 0;
     quint64 lastFrames = 0;
@@ -206,7 +209,7 @@ bool KivoWebRtcPeerPrivate::build()
             " caps=video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1"
             " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=2 leaky=downstream"
             " ! vp8enc deadline=1 cpu-used=8 end-usage=cbr target-bitrate=%4 keyframe-max-dist=%5 error-resilient=partitions"
-            " ! rtpvp8pay pt=96 picture-id-mode=15-bit"
+            " ! rtpvp8pay name=vpay pt=96 picture-id-mode=15-bit"
             " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc.")
                            .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2);
         if (settings.audio)
@@ -237,6 +240,20 @@ bool KivoWebRtcPeerPrivate::build()
     webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "webrtc");
     videoSource = gst_bin_get_by_name(GST_BIN(pipeline), "video");
     valve = gst_bin_get_by_name(GST_BIN(pipeline), "mute");
+    if (GstElement *pay = gst_bin_get_by_name(GST_BIN(pipeline), "vpay")) {
+        GstPad *pad = gst_element_get_static_pad(pay, "src");
+        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          +[](GstPad *, GstPadProbeInfo *info, gpointer self) {
+                              auto *d = static_cast<KivoWebRtcPeerPrivate *>(self);
+                              if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
+                                  d->videoBytes += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+                              else if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST)
+                                  d->videoBytes += gst_buffer_list_calculate_size(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+                              return GST_PAD_PROBE_OK;
+                          }, this, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(pay);
+    }
     if (videoSource)
         gst_util_set_object_arg(G_OBJECT(videoSource), "leaky-type", "downstream");
     if (valve)
@@ -535,16 +552,23 @@ void KivoWebRtcPeerPrivate::onStats(const GstStructure *stats)
     const double fps = frameCount >= lastFrames ? double(frameCount - lastFrames) / elapsed : 0.0;
     lastBytes = bytes;
     lastFrames = frameCount;
+    // A publisher tells its video apart from its sound.
+    const quint64 video = videoBytes;
+    const double videoKbits = video >= lastVideoBytes ? double(video - lastVideoBytes) * 8.0 / 1000.0 / elapsed : 0.0;
+    lastVideoBytes = video;
+    const bool publisher = role == KivoWebRtcPeer::Role::Publisher;
     const double lossPercent = packets + lost > 0 ? 100.0 * double(lost) / double(packets + lost) : 0.0;
     // The level the network indicator shows: 0 best .. 3 worst, by loss and round trip.
     const int rttMs = rtt < 0 ? 0 : int(std::lround(rtt));
     const int level = lossPercent < 1 && rttMs < 100 ? 0 : lossPercent < 3 && rttMs < 250 ? 1
                     : lossPercent < 8 && rttMs < 500 ? 2 : 3;
-    QVariantMap quality{{KivoStreamModelQt::kStreamQualityVideoBitrate, kbits},
+    QVariantMap quality{{KivoStreamModelQt::kStreamQualityVideoBitrate, publisher ? videoKbits : kbits},
                         {KivoStreamModelQt::kStreamQualityVideoFramerate, fps},
                         {KivoStreamModelQt::kStreamQualityPkgLostRate, lossPercent},
                         {KivoStreamModelQt::kStreamQualityRtt, rttMs},
                         {KivoStreamModelQt::kStreamQualityLevel, level}};
+    if (publisher)
+        quality.insert(KivoStreamModelQt::kStreamQualityAudioBitrate, qMax(0.0, kbits - videoKbits));
     post([quality](KivoWebRtcPeer *p) { emit p->statsReady(quality); });
 }
 

@@ -67,7 +67,8 @@ public:
     void setLevelSink(LevelSink sink);
 
     // Asks webrtcbin for its statistics; statsReady follows with the kStreamQuality* keys
-    // of KivoStreamModelQt that could be worked out.
+    // of KivoStreamModelQt that could be worked out (a publisher's video bit rate is that of
+    // the video it sends, its audio bit rate the rest).
     void requestStats();
 
 signals:
