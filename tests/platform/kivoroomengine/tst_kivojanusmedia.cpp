@@ -428,6 +428,12 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
         m_rooms->memberLeft(QStringLiteral("m1"), QStringLiteral("w"), [&](const RiloJanusRooms::Result &r) { left = r; });
         QTRY_VERIFY_WITH_TIMEOUT(left.has_value(), 10000);
         QVERIFY2(left->ok, qPrintable(left->error));
+        // It is put out of the room (and, as the room asks for private ids, the subscription it
+        // made with it): its participant is gone.
+        const KivoJanusSession::Answer listed = ask({{"request", "listparticipants"}, {"room", m_room}});
+        QVERIFY2(listed.ok, qPrintable(listed.error));
+        for (const QJsonValue &p : listed.data.value("participants").toArray())
+            QVERIFY(qint64(p.toObject().value("id").toDouble()) != w->camera);
     }
     QJsonObject body{{"request", "join"}, {"room", m_room}};
     if (!token.isEmpty())
