@@ -14,6 +14,8 @@ const char kModule[] = "RoomEngine";
 const QString kRequest = QStringLiteral("request");
 // Audio levels come every 100 ms while sound arrives.
 constexpr qint64 kSilentMs = 500;
+// VideoRoom's answer to a publisher joining with an id that a participant has.
+constexpr int kIdInUse = 436;
 // A received feed's first decoded frame comes up to about 3 s after it started (it waits for a
 // key frame): no "no video" before that.
 constexpr qint64 kFirstFrameMs = 3000;
@@ -333,6 +335,12 @@ void KivoJanusMedia::onSessionReady()
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId},
                                {QStringLiteral("id"), m_grant.feeds.camera}, {QStringLiteral("token"), m_grant.token}};
         m_session->message(m_out[0].handle, body, {}, [this](const KivoJanusSession::Answer &joined) {
+            if (!joined.ok && joined.code == kIdInUse) {
+                // The participant of a session that was lost is still there until Janus sees
+                // that session go: tried again after the back-off.
+                end(QStringLiteral("the own publisher id is still in use in the media room"));
+                return;
+            }
             if (!joined.ok) {
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media room refused the member: %d", joined.code);
                 refuseLater(joined.code, joined.error);
