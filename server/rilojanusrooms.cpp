@@ -2,6 +2,7 @@
 
 #include "platform/oscompat/kivolog.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QMessageAuthenticationCode>
 #include <QJsonDocument>
@@ -10,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QWebSocket>
+
+#include <memory>
 
 namespace {
 
@@ -21,6 +24,10 @@ constexpr int kNoSuchRoom = 426;
 constexpr int kRoomExists = 427;
 // Room ids stay below 2^53: JSON numbers of every reader hold them exactly.
 constexpr quint64 kRoomIdMask = (quint64(1) << 48) - 1;
+// Publisher ids too.
+constexpr quint64 kFeedIdMask = (quint64(1) << 52) - 1;
+// VideoRoom's answer to a participant it does not know (one that left meanwhile).
+constexpr int kNoSuchParticipant = 428;
 
 QJsonObject destroyBody(qint64 room, const QString &secret)
 {
@@ -93,9 +100,28 @@ QUrl RiloJanusRooms::clientUrl() const
     return m_settings.clientUrl.isEmpty() ? m_settings.url : m_settings.clientUrl;
 }
 
+bool RiloJanusRooms::plainAllowed(const QUrl &url, const QStringList &plainHosts)
+{
+    if (url.scheme() != QLatin1String("ws"))
+        return true;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback() || plainHosts.contains(host, Qt::CaseInsensitive);
+}
+
+bool RiloJanusRooms::clientPlainTrusted() const
+{
+    const QUrl url = clientUrl();
+    return url.scheme() == QLatin1String("ws") && m_settings.plainHosts.contains(url.host(), Qt::CaseInsensitive);
+}
+
 qint64 RiloJanusRooms::roomOf(const QString &meetingId) const
 {
     return m_meetings.value(meetingId).room;
+}
+
+QHash<QString, RiloJanusRooms::Feeds> RiloJanusRooms::feedsOf(const QString &meetingId) const
+{
+    return m_meetings.value(meetingId).feeds;
 }
 
 void RiloJanusRooms::start()
@@ -331,6 +357,24 @@ QString RiloJanusRooms::newSecret()
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+RiloJanusRooms::Feeds RiloJanusRooms::newFeeds(const Meeting &m)
+{
+    QSet<qint64> taken;
+    for (const Feeds &f : m.feeds)
+        taken << f.camera << f.sharing;
+    const auto fresh = [&taken] {
+        qint64 id = 0;
+        while (id == 0 || taken.contains(id))
+            id = qint64(QRandomGenerator::system()->generate64() & kFeedIdMask);
+        taken.insert(id);
+        return id;
+    };
+    Feeds f;
+    f.camera = fresh();
+    f.sharing = fresh();
+    return f;
+}
+
 void RiloJanusRooms::meetingStarted(const QString &meetingId, Done done)
 {
     if (!m_ready)
@@ -412,25 +456,31 @@ void RiloJanusRooms::memberJoined(const QString &meetingId, const QString &membe
             r.ok = true;
             r.room = it->room;
             r.token = it->tokens.value(memberId);
+            r.camera = it->feeds.value(memberId).camera;
+            r.sharing = it->feeds.value(memberId).sharing;
             answerLater(done, r);
             return stepFinished();
         }
         const QString token = newSecret();
+        const Feeds feeds = newFeeds(*it);
         const QJsonObject body{{QStringLiteral("request"), QStringLiteral("allowed")},
                                {QStringLiteral("secret"), it->secret},
                                {QStringLiteral("room"), it->room},
                                {QStringLiteral("action"), QStringLiteral("add")},
                                {QStringLiteral("allowed"), QJsonArray{token}}};
-        pluginRequest(body, [this, meetingId, memberId, token, done](const QJsonObject &, const QString &error) {
+        pluginRequest(body, [this, meetingId, memberId, token, feeds, done](const QJsonObject &, const QString &error) {
             Result r;
             auto m = m_meetings.find(meetingId);
             if (!error.isEmpty()) {
                 r.error = error;
             } else if (m != m_meetings.end()) {
                 m->tokens.insert(memberId, token);
+                m->feeds.insert(memberId, feeds);
                 r.ok = true;
                 r.room = m->room;
                 r.token = token;
+                r.camera = feeds.camera;
+                r.sharing = feeds.sharing;
             } else {
                 r.error = QStringLiteral("meeting %1 has no media room").arg(meetingId);
             }
@@ -474,11 +524,16 @@ void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberI
                 answerLater(done, r);
                 return stepFinished();
             }
+            QSet<qint64> granted;
             auto m = m_meetings.find(meetingId);
-            if (m != m_meetings.end())
+            if (m != m_meetings.end()) {
                 m->tokens.remove(memberId);
-            // The token admits no more joins; what the member has joined already is ended too.
-            kickMember(room, secret, memberId, [this, r, done](const QString &kickError) mutable {
+                m->feeds.remove(memberId);
+                for (const Feeds &f : qAsConst(m->feeds))
+                    granted << f.camera << f.sharing;
+            }
+            // The token admits no more joins; what the member joined already is ended too.
+            kickStrangers(room, secret, granted, [this, r, done](const QString &kickError) mutable {
                 r.ok = kickError.isEmpty();
                 r.error = kickError;
                 answerLater(done, r);
@@ -488,23 +543,23 @@ void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberI
     });
 }
 
-void RiloJanusRooms::kickMember(qint64 room, const QString &secret, const QString &memberId,
-                                std::function<void(const QString &error)> finished)
+void RiloJanusRooms::kickStrangers(qint64 room, const QString &secret, const QSet<qint64> &members,
+                                   std::function<void(const QString &error)> finished)
 {
-    // The member's participants show its id as their name (the clients join so). Kicking one
+    // A participant is known by its id alone (the name it gives is its own choice). Kicking one
     // ends its publishing and, as the room asks for private ids, the subscriptions it made.
     const QJsonObject list{{QStringLiteral("request"), QStringLiteral("listparticipants")},
                            {QStringLiteral("room"), room}};
-    pluginRequest(list, [this, room, secret, memberId, finished](const QJsonObject &data, const QString &error) {
+    pluginRequest(list, [this, room, secret, members, finished](const QJsonObject &data, const QString &error) {
         if (!error.isEmpty())
             return finished(error);
         auto left = std::make_shared<QList<qint64>>();
         for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray()) {
-            const QJsonObject participant = p.toObject();
-            if (participant.value(QStringLiteral("display")).toString() == memberId)
-                left->append(qint64(participant.value(QStringLiteral("id")).toDouble()));
+            const qint64 id = qint64(p.toObject().value(QStringLiteral("id")).toDouble());
+            if (!members.contains(id))
+                left->append(id);
         }
-        // One kick after the other; each answer holds the step on to the next.
+        // One kick after the other; each answer goes on to the next.
         auto next = std::make_shared<std::function<void()>>();
         const std::weak_ptr<std::function<void()>> step = next;
         *next = [this, room, secret, left, finished, step] {
@@ -514,9 +569,9 @@ void RiloJanusRooms::kickMember(qint64 room, const QString &secret, const QStrin
                                    {QStringLiteral("secret"), secret},
                                    {QStringLiteral("room"), room},
                                    {QStringLiteral("id"), left->takeFirst()}};
-            pluginRequest(kick, [then = step.lock(), finished](const QJsonObject &, const QString &kickError) {
-                // One that left meanwhile needs no kick (no such participant).
-                if (!kickError.isEmpty() && !kickError.contains(QLatin1String("error 428")))
+            pluginRequest(kick, [then = step.lock(), finished](const QJsonObject &answer, const QString &kickError) {
+                // One that left meanwhile needs no kick.
+                if (!kickError.isEmpty() && answer.value(QStringLiteral("error_code")).toInt() != kNoSuchParticipant)
                     return finished(kickError);
                 (*then)();
             });

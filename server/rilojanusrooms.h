@@ -24,7 +24,9 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -44,6 +46,8 @@ public:
         QString adminKey; // the VideoRoom admin key (a secret)
         // The key rooms' ids and secrets are derived from (a secret); empty: the admin key's.
         QByteArray roomKey;
+        // Hosts that url or clientUrl may name with plain ws:// besides loopback addresses.
+        QStringList plainHosts;
         int keepAliveMs = 25000;
         int retryMs = 5000; // the longest wait between tries; the first ones come sooner
         int requestTimeoutMs = 10000;
@@ -54,6 +58,13 @@ public:
         QString error; // why not, when !ok (never holds a secret)
         qint64 room = 0;
         QString token; // memberJoined: the member's own token (a secret of that member)
+        qint64 camera = 0;  // memberJoined: the member's publisher id for its camera
+        qint64 sharing = 0; // memberJoined: and for its sharing stream
+    };
+    struct Feeds
+    {
+        qint64 camera = 0;
+        qint64 sharing = 0;
     };
     using Done = std::function<void(const Result &)>;
 
@@ -65,6 +76,10 @@ public:
     bool isConfigured() const;
     bool isReady() const;
     QUrl clientUrl() const;
+    // Whether the address is wss://, or plain ws:// to a loopback address or one of the hosts.
+    static bool plainAllowed(const QUrl &url, const QStringList &plainHosts);
+    // Whether clients reach Janus with plain ws:// at a host the config trusts (not loopback).
+    bool clientPlainTrusted() const;
 
     // Creates the meeting's room (a meeting that has one answers it again).
     void meetingStarted(const QString &meetingId, Done done);
@@ -79,6 +94,8 @@ public:
 
     // The meeting's room id, 0 when it has none.
     qint64 roomOf(const QString &meetingId) const;
+    // The publisher ids of the members granted in the meeting's room, by member id.
+    QHash<QString, Feeds> feedsOf(const QString &meetingId) const;
 
 signals:
     void readyChanged(bool ready);
@@ -89,6 +106,7 @@ private:
         qint64 room = 0;
         QString secret;
         QHash<QString, QString> tokens; // member id -> token
+        QHash<QString, Feeds> feeds;    // member id -> its publisher ids
     };
     using Answer = std::function<void(const QJsonObject &data, const QString &error)>;
     using Step = std::function<void()>;
@@ -110,11 +128,12 @@ private:
     // A step: asks Janus to destroy a room; an unanswered ask is kept for destroyLeftRooms().
     void destroyRoom(qint64 room, const QString &secret, const QString &meetingId, const Done &done);
     void destroyLeftRooms();
-    // Ends what a member joined in a room (publisher and its subscriptions); finished with an
-    // error text when Janus refused.
-    void kickMember(qint64 room, const QString &secret, const QString &memberId,
-                    std::function<void(const QString &error)> finished);
     static QString newSecret();
+    // Publisher ids for a member that no member of the meeting has.
+    static Feeds newFeeds(const Meeting &m);
+    // Kicks every participant of the room whose id is no publisher id of a granted member.
+    void kickStrangers(qint64 room, const QString &secret, const QSet<qint64> &members,
+                       std::function<void(const QString &error)> finished);
     void createRoom(const QString &meetingId, const Done &done, bool firstTry);
     Meeting takeMeeting(const QString &meetingId);
     bool derivesRooms() const;

@@ -117,15 +117,44 @@ void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 memb
         self->m_server->sendPush(seat.connection, QStringLiteral("media"),
                                  QJsonObject{{QStringLiteral("room"), live->room.id()},
                                              {QStringLiteral("janus"), self->m_media->clientUrl().toString()},
+                                             {QStringLiteral("janus_plain"), self->m_media->clientPlainTrusted()},
                                              {QStringLiteral("media_room"), r.room},
-                                             {QStringLiteral("token"), r.token}});
+                                             {QStringLiteral("token"), r.token},
+                                             {QStringLiteral("camera"), r.camera},
+                                             {QStringLiteral("sharing"), r.sharing},
+                                             {QStringLiteral("feeds"), self->mediaFeeds(*live)}});
+        self->announceFeeds(*live);
     });
+}
+
+QJsonObject RiloRoomService::mediaFeeds(const Live &live) const
+{
+    QJsonObject feeds;
+    if (!m_media)
+        return feeds;
+    const QHash<QString, RiloJanusRooms::Feeds> granted = m_media->feedsOf(live.room.id());
+    for (auto it = granted.cbegin(); it != granted.cend(); ++it) {
+        if (live.media.contains(it.key().toUInt()))
+            feeds.insert(it.key(), QJsonObject{{QStringLiteral("camera"), it->camera}, {QStringLiteral("sharing"), it->sharing}});
+    }
+    return feeds;
+}
+
+void RiloRoomService::announceFeeds(const Live &live)
+{
+    const QJsonObject push{{QStringLiteral("room"), live.room.id()}, {QStringLiteral("feeds"), mediaFeeds(live)}};
+    for (const quint32 member : live.media) {
+        const Seat seat = live.seats.value(member);
+        if (seat.connection)
+            m_server->sendPush(seat.connection, QStringLiteral("media_feeds"), push);
+    }
 }
 
 void RiloRoomService::syncMedia(const std::shared_ptr<Live> &live)
 {
     if (!m_media)
         return;
+    bool withdrawn = false;
     for (auto it = live->media.begin(); it != live->media.end();) {
         if (admittedTo(live->room, *it)) {
             ++it;
@@ -133,7 +162,11 @@ void RiloRoomService::syncMedia(const std::shared_ptr<Live> &live)
         }
         m_media->memberLeft(live->room.id(), RiloRoom::idText(*it), [](const RiloJanusRooms::Result &) {});
         it = live->media.erase(it);
+        withdrawn = true;
     }
+    // The others no longer take the feeds of a member gone for theirs.
+    if (withdrawn)
+        announceFeeds(*live);
     for (const quint32 member : live->room.memberIds()) {
         if (admittedTo(live->room, member) && !live->media.contains(member))
             grantMedia(live, member);

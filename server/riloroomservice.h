@@ -21,8 +21,13 @@
 // Media (with setMediaRooms): a running room has a Janus room of its own. A member admitted
 // to the room (entered, or let in from the waiting room) is granted a token of its own, and
 // only that member's connection gets it, as the push {"push":"media","room":meeting id,
-// "janus":Janus's address for clients,"media_room":id,"token":..} (again to a connection that
-// joins anew). Leaving, removal, moving back to the waiting room and a loss after the grace
+// "janus":Janus's address for clients,"janus_plain":whether the config trusts the network to it
+// for plain ws://,"media_room":id,"token":..,"camera":id,"sharing":id,
+// "feeds":{..}} (again to a connection that joins anew): "camera" and "sharing" are the
+// publisher ids the member publishes under, "feeds" those of every granted member
+// ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member
+// as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
+// named there for the member named there. Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
@@ -150,6 +155,10 @@ private:
     // Grants and withdraws media tokens as the room's admitted members are now.
     void syncMedia(const std::shared_ptr<Live> &live);
     void grantMedia(const std::shared_ptr<Live> &live, quint32 member);
+    // The publisher ids of the room's granted members: {"<member id>":{"camera":id,"sharing":id}}.
+    QJsonObject mediaFeeds(const Live &live) const;
+    // Tells every granted member of the room the publisher ids of all ("media_feeds" push).
+    void announceFeeds(const Live &live);
     void onMediaReady(bool ready);
 
     RiloServer *m_server;

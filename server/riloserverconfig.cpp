@@ -154,7 +154,7 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
         return true;
     ini.beginGroup(QStringLiteral("janus"));
     const QStringList known = {QStringLiteral("url"), QStringLiteral("client_url"), QStringLiteral("admin_key"),
-                               QStringLiteral("room_key")};
+                               QStringLiteral("room_key"), QStringLiteral("plain_hosts")};
     if (!onlyKnownKeys(ini, known, path, QStringLiteral("janus"), error))
         return false;
     RiloJanusRooms::Settings j = janus;
@@ -174,6 +174,20 @@ bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *e
     };
     if (!wsUrl("url", &j.url) || !wsUrl("client_url", &j.clientUrl))
         return false;
+    // Tokens and the admin key cross plain ws:// only to a loopback address or to a host the
+    // config names as reached over a trusted network.
+    j.plainHosts.clear();
+    for (const QString &host : ini.value(QStringLiteral("plain_hosts")).toStringList())
+        if (!host.trimmed().isEmpty())
+            j.plainHosts.append(host.trimmed());
+    for (const auto &[name, url] : {std::make_pair("url", j.url), std::make_pair("client_url", j.clientUrl)}) {
+        if (!url.isEmpty() && !RiloJanusRooms::plainAllowed(url, j.plainHosts)) {
+            *error = QStringLiteral("config file %1: [janus] %2 is a plain ws:// address of %3, which is not a loopback "
+                                    "address: give a wss:// address, or name the host in plain_hosts if the network to it is trusted")
+                         .arg(path, QLatin1String(name), url.host());
+            return false;
+        }
+    }
     j.adminKey = ini.value(QStringLiteral("admin_key")).toString();
     j.roomKey = ini.value(QStringLiteral("room_key")).toString().toUtf8();
     ini.endGroup();

@@ -25,8 +25,9 @@
 //
 // The media server is named by the group [janus]: url (Janus's WebSocket API, as the server
 // reaches it), client_url (as clients reach it; default: url) and admin_key (the VideoRoom
-// admin key: a secret, so again only from an owner-only config file). Without it meetings run
-// without media.
+// admin key: a secret, so again only from an owner-only config file). Both addresses are wss://
+// unless their host is a loopback address or one that plain_hosts (a list) names as reached
+// over a trusted network. Without it meetings run without media.
 
 #include "platform/localbackend/kivostoreserver.h"
 #include "server/rilojanusrooms.h"

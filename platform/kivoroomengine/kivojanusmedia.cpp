@@ -14,6 +14,11 @@ const char kModule[] = "RoomEngine";
 const QString kRequest = QStringLiteral("request");
 // Audio levels come every 100 ms while sound arrives.
 constexpr qint64 kSilentMs = 500;
+// VideoRoom's answer to a publisher joining with an id that a participant has.
+constexpr int kIdInUse = 436;
+// A received feed's first decoded frame comes up to about 3 s after it started (it waits for a
+// key frame): no "no video" before that.
+constexpr qint64 kFirstFrameMs = 3000;
 
 const QString kAuxSuffix = QStringLiteral("|aux");
 
@@ -22,7 +27,7 @@ QJsonObject jsepOf(const QString &type, const QString &sdp)
     return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdp}};
 }
 
-// A feed's display: the member id, with "|aux" for its sharing stream.
+// A feed's owner: the member id, with "|aux" for its sharing stream.
 QString memberOf(const QString &display)
 {
     return display.endsWith(kAuxSuffix) ? display.chopped(kAuxSuffix.size()) : display;
@@ -64,8 +69,10 @@ KivoJanusMedia::KivoJanusMedia(KivoStreamManager *streams, const Settings &setti
     m_rejoin->setSingleShot(true);
     connect(m_rejoin, &QTimer::timeout, this, &KivoJanusMedia::connectSession);
     m_clock.start();
-    for (Outgoing &out : m_out)
+    for (Outgoing &out : m_out) {
         out.own = std::make_shared<KivoJanusOwnFrames>();
+        out.retryMs = m_settings.rejoinFirstMs;
+    }
     m_watch->setInterval(qMax(100, qMin(m_settings.stallMs, m_settings.statsMs) / 4));
     connect(m_watch, &QTimer::timeout, this, &KivoJanusMedia::checkStreams);
     if (m_streams) {
@@ -94,18 +101,49 @@ bool KivoJanusMedia::available(QString *why)
     return KivoWebRtcPeer::available(why);
 }
 
+QHash<QString, KivoJanusMedia::Feeds> KivoJanusMedia::feedsFrom(const QJsonObject &members)
+{
+    QHash<QString, Feeds> feeds;
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+        const QJsonObject ids = it.value().toObject();
+        Feeds f;
+        f.camera = qint64(ids.value(QStringLiteral("camera")).toDouble());
+        f.sharing = qint64(ids.value(QStringLiteral("sharing")).toDouble());
+        feeds.insert(it.key(), f);
+    }
+    return feeds;
+}
+
 void KivoJanusMedia::join(const Grant &grant)
 {
     leave();
     m_grant = grant;
     QString why;
-    if (!available(&why)) {
+    if (grant.feeds.camera == 0 || grant.feeds.sharing == 0)
+        why = QStringLiteral("the media grant names no publisher ids");
+    if (!why.isEmpty() || !available(&why)) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no media: %s", qUtf8Printable(why));
         QTimer::singleShot(0, this, [this, why] { emit ended(why); });
         return;
     }
     m_rejoinMs = m_settings.rejoinFirstMs;
+    setMemberFeeds(grant.members);
     connectSession();
+}
+
+void KivoJanusMedia::setMemberFeeds(const QHash<QString, Feeds> &members)
+{
+    m_grant.members = members;
+    m_owners.clear();
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        if (it.key().isEmpty() || it.key() == m_grant.memberId)
+            continue;
+        if (it->camera)
+            m_owners.insert(it->camera, it.key());
+        if (it->sharing)
+            m_owners.insert(it->sharing, it.key() + kAuxSuffix);
+    }
+    matchFeeds();
 }
 
 void KivoJanusMedia::connectSession()
@@ -153,6 +191,11 @@ void KivoJanusMedia::leave()
         if (!isMainFeed(display) && m_streams)
             m_streams->detachUserStream(memberOf(display), false);
     m_feeds.clear();
+    m_announced.clear();
+    m_ignored.clear();
+    m_resubscribe.clear();
+    for (const Watched &watched : qAsConst(m_watched))
+        disconnect(watched.playState);
     m_watched.clear();
     m_playing.clear();
     m_stopped.clear();
@@ -247,12 +290,12 @@ void KivoJanusMedia::startSharing()
         m_out[1].handle = handle;
         const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId + kAuxSuffix},
-                               {QStringLiteral("token"), m_grant.token}};
+                               {QStringLiteral("id"), m_grant.feeds.sharing}, {QStringLiteral("token"), m_grant.token}};
         m_session->message(handle, body, {}, [this, handle](const KivoJanusSession::Answer &joined) {
             if (m_out[1].handle != handle)
                 return;
             if (!joined.ok) {
-                emit refused(joined.code, joined.error);
+                refuseLater(joined.code, joined.error);
                 return;
             }
             wireOwnStream(1);
@@ -284,17 +327,23 @@ void KivoJanusMedia::onSessionReady()
 {
     m_session->attach([this](const KivoJanusSession::Answer &a) {
         if (!a.ok) {
-            emit refused(a.code, a.error);
+            refuseLater(a.code, a.error);
             return;
         }
         m_out[0].handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
         const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId},
-                               {QStringLiteral("token"), m_grant.token}};
+                               {QStringLiteral("id"), m_grant.feeds.camera}, {QStringLiteral("token"), m_grant.token}};
         m_session->message(m_out[0].handle, body, {}, [this](const KivoJanusSession::Answer &joined) {
+            if (!joined.ok && joined.code == kIdInUse) {
+                // The participant of a session that was lost is still there until Janus sees
+                // that session go: tried again after the back-off.
+                end(QStringLiteral("the own publisher id is still in use in the media room"));
+                return;
+            }
             if (!joined.ok) {
                 KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media room refused the member: %d", joined.code);
-                emit refused(joined.code, joined.error);
+                refuseLater(joined.code, joined.error);
                 return;
             }
             m_privateId = qint64(joined.data.value(QStringLiteral("private_id")).toDouble());
@@ -326,16 +375,17 @@ void KivoJanusMedia::startPublisher(int which)
     const qint64 handle = out.handle;
     if (main)
         peer->setAudioSending(m_sendAudio);
-    connect(peer, &KivoWebRtcPeer::localDescription, this, [this, peer, handle, main](const QString &type, const QString &sdp) {
+    connect(peer, &KivoWebRtcPeer::localDescription, this, [this, peer, handle, main, which](const QString &type, const QString &sdp) {
         QJsonObject body{{kRequest, QStringLiteral("publish")}, {QStringLiteral("videocodec"), QStringLiteral("vp8")}};
         if (main)
             body.insert(QStringLiteral("audiocodec"), QStringLiteral("opus"));
         QPointer<KivoWebRtcPeer> guard(peer);
-        m_session->message(handle, body, jsepOf(type, sdp), [this, guard](const KivoJanusSession::Answer &a) {
-            if (!guard)
+        m_session->message(handle, body, jsepOf(type, sdp), [this, guard, which](const KivoJanusSession::Answer &a) {
+            if (!guard || m_out[which].peer != guard)
                 return;
-            if (!a.ok) {
-                emit refused(a.code, a.error);
+            if (!a.ok || a.jsep.isEmpty()) {
+                refuseLater(a.code, a.error);
+                republishLater(which, QStringLiteral("publishing refused: %1 %2").arg(a.code).arg(a.error));
                 return;
             }
             guard->setRemoteDescription(QStringLiteral("answer"), a.jsep.value(QStringLiteral("sdp")).toString());
@@ -344,15 +394,16 @@ void KivoJanusMedia::startPublisher(int which)
     connect(peer, &KivoWebRtcPeer::localCandidate, this, [this, handle](int mline, const QString &candidate) {
         m_session->trickle(handle, mline, candidate);
     });
-    connect(peer, &KivoWebRtcPeer::connected, this, [this, main] {
+    connect(peer, &KivoWebRtcPeer::connected, this, [this, main, which] {
         KIVO_LOG(kModule, "[%s][%s] own %s published", main ? "camera and microphone" : "sharing stream");
+        m_out[which].retryMs = m_settings.rejoinFirstMs;
         if (!main)
             return;
         m_published = true;
         emit published();
     });
-    connect(peer, &KivoWebRtcPeer::failed, this, [](const QString &why) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] publishing: %s", qUtf8Printable(why));
+    connect(peer, &KivoWebRtcPeer::failed, this, [this, which](const QString &why) {
+        republishLater(which, QStringLiteral("publishing: ") + why);
     });
     connect(peer, &KivoWebRtcPeer::statsReady, this, [this, main](const QVariantMap &quality) {
         if (const auto own = m_streams ? m_streams->queryUserStream(m_grant.memberId, main) : nullptr) {
@@ -367,22 +418,87 @@ void KivoJanusMedia::startPublisher(int which)
     }
 }
 
+void KivoJanusMedia::republishLater(int which, const QString &why)
+{
+    Outgoing &out = m_out[which];
+    if (!out.peer || out.handle <= 0 || !m_session)
+        return;
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] own %s: %s; published again in %d ms", which == 0 ? "camera and microphone" : "sharing stream",
+                  qUtf8Printable(why), out.retryMs);
+    {
+        QMutexLocker lock(&out.own->lock);
+        out.own->peer = nullptr;
+    }
+    // The failing peer may be the one whose signal brought us here.
+    out.peer->disconnect(this);
+    out.peer->stop();
+    out.peer->deleteLater();
+    out.peer = nullptr;
+    if (which == 0)
+        m_published = false;
+    const int wait = qMax(1, out.retryMs);
+    out.retryMs = qMin(wait * 2, qMax(m_settings.rejoinFirstMs, m_settings.rejoinMaxMs));
+    // The participant stays in the room (its private id with it): what it published is taken
+    // back and published anew.
+    QTimer::singleShot(wait, this, [this, which, handle = out.handle, serial = m_sessionSerial] {
+        if (serial != m_sessionSerial || m_out[which].handle != handle || m_out[which].peer || !m_session)
+            return;
+        m_session->message(handle, {{kRequest, QStringLiteral("unpublish")}}, {},
+                           [this, which, handle, serial](const KivoJanusSession::Answer &) {
+                               // Not published any more is as good.
+                               if (serial == m_sessionSerial && m_out[which].handle == handle && !m_out[which].peer)
+                                   startPublisher(which);
+                           });
+    });
+}
+
+void KivoJanusMedia::refuseLater(int code, const QString &why)
+{
+    // Not from inside a session's answer: a slot may well leave, and the session go with it.
+    QTimer::singleShot(0, this, [this, code, why] { emit refused(code, why); });
+}
+
 void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
 {
-    bool changed = false;
+    // Only the id of a publisher counts: its display is whatever it chose to call itself.
     for (const QJsonValue &v : publishers) {
-        const QJsonObject p = v.toObject();
-        const qint64 feed = qint64(p.value(QStringLiteral("id")).toDouble());
-        const QString display = p.value(QStringLiteral("display")).toString();
-        const QString member = memberOf(display);
-        if (!feed || member.isEmpty() || member == m_grant.memberId || m_feeds.value(feed) == display)
+        const qint64 feed = qint64(v.toObject().value(QStringLiteral("id")).toDouble());
+        if (feed)
+            m_announced.insert(feed);
+    }
+    matchFeeds();
+}
+
+void KivoJanusMedia::matchFeeds()
+{
+    bool changed = false;
+    for (const qint64 feed : m_feeds.keys()) {
+        if (m_feeds.value(feed) == m_owners.value(feed))
             continue;
-        m_feeds.insert(feed, display);
-        KIVO_LOG(kModule, "[%s][%s] member %s publishes %s", qUtf8Printable(member),
-                 isMainFeed(display) ? "camera and microphone" : "a sharing stream");
+        // The member is gone, or its ids changed: its feed goes.
+        unsubscribe(feed);
+        const QString owner = m_feeds.take(feed);
+        if (!isMainFeed(owner) && m_streams)
+            m_streams->detachUserStream(memberOf(owner), false);
+        changed = true;
+    }
+    for (const qint64 feed : qAsConst(m_announced)) {
+        const QString owner = m_owners.value(feed);
+        if (owner.isEmpty()) {
+            if (!m_ignored.contains(feed)) {
+                m_ignored.insert(feed);
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] feed %lld is no member's: ignored", static_cast<long long>(feed));
+            }
+            continue;
+        }
+        if (m_feeds.contains(feed))
+            continue;
+        m_feeds.insert(feed, owner);
+        KIVO_LOG(kModule, "[%s][%s] member %s publishes %s", qUtf8Printable(memberOf(owner)),
+                 isMainFeed(owner) ? "camera and microphone" : "a sharing stream");
         // A member's sharing stream exists while it is published.
-        if (!isMainFeed(display) && m_streams)
-            m_streams->attachUserStream(member, member, false);
+        if (!isMainFeed(owner) && m_streams)
+            m_streams->attachUserStream(memberOf(owner), memberOf(owner), false);
         changed = true;
     }
     if (changed)
@@ -392,6 +508,7 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
 
 void KivoJanusMedia::dropFeed(qint64 feed)
 {
+    m_announced.remove(feed);
     unsubscribe(feed);
     const QString display = m_feeds.take(feed);
     if (display.isEmpty())
@@ -416,12 +533,16 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
         return;
     }
     if (kind == QLatin1String("hangup")) {
+        const QString why = QStringLiteral("Janus hung up: ") + data.value(QStringLiteral("reason")).toString();
         for (auto it = m_subscriptions.begin(); it != m_subscriptions.end(); ++it)
             if (it->handle == handle) {
                 const qint64 feed = it.key();
-                QTimer::singleShot(0, this, [this, feed] { unsubscribe(feed); updateSubscriptions(); });
+                QTimer::singleShot(0, this, [this, feed, why] { resubscribeLater(feed, why); });
                 break;
             }
+        for (int which = 0; which < 2; ++which)
+            if (handle == m_out[which].handle)
+                QTimer::singleShot(0, this, [this, which, why] { republishLater(which, why); });
         return;
     }
     if (kind != QLatin1String("event") || handle != m_out[0].handle)
@@ -453,12 +574,15 @@ void KivoJanusMedia::updateSubscriptions()
     for (auto it = m_feeds.begin(); it != m_feeds.end(); ++it) {
         // The stream's pull changes decide whether the feed is received.
         if (const auto stream = feedStream(it.value())) {
-            if (!m_watched.contains(it.value())) {
-                m_watched.insert(it.value());
+            Watched &watched = m_watched[it.value()];
+            if (watched.stream != stream.data()) {
+                // One follower per stream: a stream made anew for the member replaces the one before.
+                disconnect(watched.playState);
+                watched.stream = stream.data();
                 // A stream that played and was stopped (the seats stop hidden streams) is not
                 // pulled until it plays again.
                 const QString member = it.value();
-                connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, [this, member](int state) {
+                watched.playState = connect(stream.data(), &KivoStreamModelQt::playStateChanged, this, [this, member](int state) {
                     if (state == 0 && m_playing.contains(member))
                         m_stopped.insert(member);
                     if (state != 0) {
@@ -477,7 +601,7 @@ void KivoJanusMedia::updateSubscriptions()
         const auto existing = m_subscriptions.find(it.key());
         if (want && existing != m_subscriptions.end())
             followVideoPull(*existing);
-        if (want && !m_subscriptions.contains(it.key()))
+        if (want && !m_subscriptions.contains(it.key()) && m_resubscribe.value(it.key()).dueMs <= m_clock.elapsed())
             subscribe(it.key());
         else if (!want && m_subscriptions.contains(it.key()))
             unsubscribe(it.key());
@@ -498,7 +622,9 @@ void KivoJanusMedia::subscribe(qint64 feed)
     s.feed = feed;
     s.memberId = member;
     s.stream = stream;
-    s.lastFrameMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
+    // No frame yet: the stall clock runs from the subscription with the time a first key frame
+    // takes on top.
+    s.lastFrameMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed() + kFirstFrameMs);
     s.lastLevelMs = std::make_shared<std::atomic<qint64>>(m_clock.elapsed());
     m_subscriptions.insert(feed, s);
     m_session->attach([this, feed](const KivoJanusSession::Answer &a) {
@@ -523,10 +649,8 @@ void KivoJanusMedia::subscribe(qint64 feed)
             if (it == m_subscriptions.end() || it->handle != handle)
                 return;
             if (!offered.ok || offered.jsep.isEmpty()) {
-                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s refused: %d", qUtf8Printable(it->memberId), offered.code);
-                m_session->detach(handle);
-                m_subscriptions.erase(it);
-                emit refused(offered.code, offered.error);
+                refuseLater(offered.code, offered.error);
+                resubscribeLater(feed, QStringLiteral("refused: %1 %2").arg(offered.code).arg(offered.error));
                 return;
             }
             for (const QJsonValue &v : offered.data.value(QStringLiteral("streams")).toArray())
@@ -548,21 +672,27 @@ void KivoJanusMedia::subscribe(qint64 feed)
                 if (stream)
                     stream->updateSoundLevel(level);
             });
-            connect(peer, &KivoWebRtcPeer::localDescription, this, [this, handle](const QString &type, const QString &sdp) {
-                m_session->message(handle, {{kRequest, QStringLiteral("start")}}, jsepOf(type, sdp), {});
+            connect(peer, &KivoWebRtcPeer::localDescription, this, [this, handle, feed](const QString &type, const QString &sdp) {
+                m_session->message(handle, {{kRequest, QStringLiteral("start")}}, jsepOf(type, sdp),
+                                   [this, handle, feed](const KivoJanusSession::Answer &started) {
+                                       const auto it = m_subscriptions.constFind(feed);
+                                       if (!started.ok && it != m_subscriptions.constEnd() && it->handle == handle)
+                                           resubscribeLater(feed, QStringLiteral("start refused: %1 %2").arg(started.code).arg(started.error));
+                                   });
             });
             connect(peer, &KivoWebRtcPeer::localCandidate, this, [this, handle](int mline, const QString &candidate) {
                 m_session->trickle(handle, mline, candidate);
             });
             const QString member = it->memberId;
             connect(peer, &KivoWebRtcPeer::connected, this, [this, member, feed] {
+                m_resubscribe.remove(feed); // back to the first wait after the next failure
                 const auto it = m_subscriptions.find(feed);
                 if (it != m_subscriptions.end())
                     followVideoPull(*it);
                 emit receiving(memberOf(member), isMainFeed(member));
             });
-            connect(peer, &KivoWebRtcPeer::failed, this, [member](const QString &why) {
-                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s: %s", qUtf8Printable(member), qUtf8Printable(why));
+            connect(peer, &KivoWebRtcPeer::failed, this, [this, feed](const QString &why) {
+                QTimer::singleShot(0, this, [this, feed, why] { resubscribeLater(feed, why); });
             });
             connect(peer, &KivoWebRtcPeer::statsReady, this, [this, feed](QVariantMap quality) {
                 const auto it = m_subscriptions.constFind(feed);
@@ -597,7 +727,29 @@ void KivoJanusMedia::followVideoPull(Subscription &s)
     const QJsonObject body{{kRequest, QStringLiteral("configure")},
                            {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("mid"), s.videoMid},
                                                                               {QStringLiteral("send"), s.videoSent}}}}};
-    m_session->message(s.handle, body, {}, {});
+    m_session->message(s.handle, body, {}, [this, feed = s.feed, handle = s.handle, sent = s.videoSent](const KivoJanusSession::Answer &a) {
+        const auto it = m_subscriptions.find(feed);
+        if (a.ok || it == m_subscriptions.end() || it->handle != handle || it->videoSent != sent)
+            return;
+        // Janus did not take it: asked again at the next look at the pulls.
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] video of %s not %s: %d %s", qUtf8Printable(it->memberId),
+                      sent ? "resumed" : "paused", a.code, qUtf8Printable(a.error));
+        it->videoSent = !sent;
+    });
+}
+
+void KivoJanusMedia::resubscribeLater(qint64 feed, const QString &why)
+{
+    const auto it = m_subscriptions.constFind(feed);
+    if (it == m_subscriptions.constEnd())
+        return;
+    Retry &retry = m_resubscribe[feed];
+    retry.waitMs = retry.waitMs ? qMin(retry.waitMs * 2, qMax(m_settings.rejoinFirstMs, m_settings.rejoinMaxMs))
+                                : qMax(1, m_settings.rejoinFirstMs);
+    retry.dueMs = m_clock.elapsed() + retry.waitMs;
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s: %s; again in %d ms", qUtf8Printable(it->memberId), qUtf8Printable(why),
+                  retry.waitMs);
+    unsubscribe(feed);
 }
 
 void KivoJanusMedia::unsubscribe(qint64 feed)
@@ -619,6 +771,11 @@ void KivoJanusMedia::unsubscribe(qint64 feed)
 void KivoJanusMedia::checkStreams()
 {
     const qint64 now = m_clock.elapsed();
+    for (auto it = m_resubscribe.cbegin(); it != m_resubscribe.cend(); ++it)
+        if (it->dueMs > 0 && it->dueMs <= now && !m_subscriptions.contains(it.key())) {
+            updateSubscriptions();
+            break;
+        }
     for (Subscription &s : m_subscriptions) {
         if (!s.peer)
             continue;

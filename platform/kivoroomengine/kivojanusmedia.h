@@ -3,11 +3,13 @@
 // Janus VideoRoom, and the other members' streams received from it, as rilo-server granted them
 // (its "media" push: the Janus address, the media room and the member's own token).
 //
-// The member publishes under its member id (the publisher's display name), so a feed is known
-// as a member's camera stream; while the own sharing stream (screen, window, region or media
-// file) exists it is published as a second, video-only feed named "<member id>|aux", which the
-// others receive into the member's sharing stream (made when the feed appears, removed when it
-// ends). The own frames are those of the own camera stream of the stream
+// The member publishes its camera under the publisher id the server gave it; while the own
+// sharing stream (screen, window, region or media file) exists it is published as a second,
+// video-only feed under the member's second id, which the others receive into the member's
+// sharing stream (made when the feed appears, removed when it ends). A feed is taken only when
+// its id is one the server named for a member of the room (the grant's members, then
+// setMemberFeeds()): the name a publisher gives itself counts for nothing, and a feed of no
+// member is ignored (logged once). The own frames are those of the own camera stream of the stream
 // manager (the camera the settings chose, or the test picture), the sound a microphone or a
 // test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
 // A stream whose seat is hidden (video not active) gets no video from Janus, only its sound,
@@ -26,12 +28,16 @@
 // up to rejoinMaxMs per failed attempt, from the first again once it is back in the room): it
 // publishes its own streams and receives the others' again. A grant Janus no longer knows (the
 // room went with a restart) is refused, and a fresh grant of the server is awaited. Signals come
-// on the GUI thread.
+// on the GUI thread. An own feed whose connection fails (or that Janus hangs up) is published
+// anew, a received one whose connection fails, is refused or hung up is received anew, each
+// after a back-off (rejoinFirstMs doubled up to rejoinMaxMs, from the first again once it
+// connected).
 
 #include "platform/kivoroomengine/kivowebrtcpeer.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -51,12 +57,20 @@ class KivoJanusMedia : public QObject
 {
     Q_OBJECT
 public:
+    // A member's publisher ids: its camera and microphone, its sharing stream.
+    struct Feeds
+    {
+        qint64 camera = 0;
+        qint64 sharing = 0;
+    };
     struct Grant
     {
         QUrl url;          // Janus's WebSocket API
         qint64 room = 0;   // the media room
         QString token;     // the member's own token (a secret: never logged)
         QString memberId;  // the own member id (the publisher's display name)
+        Feeds feeds;       // the own publisher ids
+        QHash<QString, Feeds> members; // the room's members' publisher ids, by member id
     };
     struct Settings
     {
@@ -72,6 +86,8 @@ public:
     ~KivoJanusMedia() override;
 
     static bool available(QString *why = nullptr);
+    // The members' publisher ids as the server sends them: {"<member id>":{"camera":id,"sharing":id}}.
+    static QHash<QString, Feeds> feedsFrom(const QJsonObject &members);
 
     // Connects, publishes and receives as granted; a second join replaces the first.
     void join(const Grant &grant);
@@ -86,6 +102,8 @@ public:
     QStringList receivedMembers() const;
     // Looks at the members' streams again (the engine calls it on a pull change it knows of).
     void updateSubscriptions();
+    // The room's members' publisher ids now (the server's word): feeds of others are dropped.
+    void setMemberFeeds(const QHash<QString, Feeds> &members);
 
 signals:
     void published();
@@ -113,10 +131,18 @@ private:
     void onSessionReady();
     void onHandleEvent(qint64 handle, const QString &kind, const QJsonObject &data, const QJsonObject &jsep);
     void takePublishers(const QJsonArray &publishers);
+    // Takes the published feeds the server names for a member, drops the others.
+    void matchFeeds();
     void dropFeed(qint64 feed);
     // The own feeds: 0 the camera and microphone, 1 the sharing stream.
     void startPublisher(int which);
     void startSharing();
+    // The own feed's connection failed or Janus hung it up: published anew after a back-off.
+    void republishLater(int which, const QString &why);
+    // A received feed's connection failed, Janus refused or hung it up: torn down, and received
+    // anew after a back-off (while still pulled).
+    void resubscribeLater(qint64 feed, const QString &why);
+    void refuseLater(int code, const QString &why);
     void stopSharing();
     void onOwnStreamsChanged();
     void subscribe(qint64 feed);
@@ -143,14 +169,29 @@ private:
         KivoWebRtcPeer *peer = nullptr;
         QMetaObject::Connection frames;
         std::shared_ptr<KivoJanusOwnFrames> own; // shared with the own stream's frame thread
+        int retryMs = 0; // the next wait before publishing anew
     };
+    struct Retry
+    {
+        qint64 dueMs = 0; // m_clock time from which the feed may be received again
+        int waitMs = 0;   // the last wait
+    };
+    QHash<qint64, Retry> m_resubscribe; // feeds whose receiving failed
     Outgoing m_out[2];
     qint64 m_privateId = 0;
     bool m_published = false;
     bool m_sendAudio = true;
-    QHash<qint64, QString> m_feeds;            // feed id -> its display ("<member>" or "<member>|aux")
+    QHash<qint64, QString> m_owners;           // feed id -> "<member>" or "<member>|aux", as the server named them
+    QSet<qint64> m_announced;                  // feeds Janus says are published
+    QSet<qint64> m_ignored;                    // published feeds of no member (logged once)
+    QHash<qint64, QString> m_feeds;            // feed id -> its owner ("<member>" or "<member>|aux")
     QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
-    QSet<QString> m_watched; // members whose stream's play state is followed
+    struct Watched
+    {
+        QPointer<KivoStreamModelQt> stream;
+        QMetaObject::Connection playState;
+    };
+    QHash<QString, Watched> m_watched; // feeds' owners whose stream's play state is followed
     QSet<QString> m_playing; // members whose stream plays
     QSet<QString> m_stopped; // members whose stream was stopped after it played
     QTimer *m_watch = nullptr;

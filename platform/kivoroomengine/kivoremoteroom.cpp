@@ -17,6 +17,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QPoint>
 #include <QSize>
@@ -171,6 +172,7 @@ KivoRemoteRoom::KivoRemoteRoom(KivoRoomEngine *engine)
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes),
                                      [this](const QJsonObject &message) { onMessage(message); }, this);
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), [this](const QJsonObject &grant) { onMediaGrant(grant); }, this);
+    KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), [this](const QJsonObject &push) { onMediaFeeds(push); }, this);
     KivoEngineCalls::setForwarder([this](QObject *, const QString &operation, const QVariantList &args, uint seq,
                                          KivoEngineCalls::Finish finish) {
         return forward(operation, args, seq, std::move(finish));
@@ -187,6 +189,7 @@ KivoRemoteRoom::~KivoRemoteRoom()
     KivoEngineCalls::setForwarder({});
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
     KivoAppDCRemote::setPushListener(QStringLiteral("media"), {});
+    KivoAppDCRemote::setPushListener(QStringLiteral("media_feeds"), {});
 }
 
 QString KivoRemoteRoom::selfId() const
@@ -629,6 +632,17 @@ void KivoRemoteRoom::onMediaGrant(const QJsonObject &grant)
     startMedia();
 }
 
+void KivoRemoteRoom::onMediaFeeds(const QJsonObject &push)
+{
+    const QString room = push.value(QStringLiteral("room")).toString();
+    const QJsonObject feeds = push.value(QStringLiteral("feeds")).toObject();
+    // A grant still waiting for its room takes the newer ids with it.
+    if (!m_mediaGrant.isEmpty() && m_mediaGrant.value(QStringLiteral("room")).toString() == room)
+        m_mediaGrant.insert(QStringLiteral("feeds"), feeds);
+    if (m_media && room == m_roomId)
+        m_media->setMemberFeeds(KivoJanusMedia::feedsFrom(feeds));
+}
+
 void KivoRemoteRoom::startMedia()
 {
     const auto self = m_engine->roomManager()->currentUser();
@@ -640,9 +654,16 @@ void KivoRemoteRoom::startMedia()
     grant.room = qint64(m_mediaGrant.value(QStringLiteral("media_room")).toDouble());
     grant.token = m_mediaGrant.value(QStringLiteral("token")).toString();
     grant.memberId = self->id();
-    m_mediaGrant = QJsonObject();
+    grant.feeds.camera = qint64(m_mediaGrant.value(QStringLiteral("camera")).toDouble());
+    grant.feeds.sharing = qint64(m_mediaGrant.value(QStringLiteral("sharing")).toDouble());
+    grant.members = KivoJanusMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
+    // The token crosses plain ws:// only to this machine, or where the server's config trusts
+    // the network to Janus.
     const QString scheme = grant.url.scheme();
-    if (grant.room == 0 || grant.token.isEmpty() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss"))) {
+    const bool plainTrusted = m_mediaGrant.value(QStringLiteral("janus_plain")).toBool()
+        || grant.url.host() == QLatin1String("localhost") || QHostAddress(grant.url.host()).isLoopback();
+    m_mediaGrant = QJsonObject();
+    if (grant.room == 0 || grant.token.isEmpty() || (scheme != QLatin1String("wss") && !(scheme == QLatin1String("ws") && plainTrusted))) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media grant unusable: room %lld, address %s",
                       static_cast<long long>(grant.room), qUtf8Printable(grant.url.toString(QUrl::RemoveUserInfo)));
         return;

@@ -16,8 +16,8 @@
 // and fetched again after the connection came back).
 // A lost connection is a temporary disconnect of the room; when it is back the room is entered
 // again, brought up to the server's state and reconnected.
-// Media: the server's "media" push (the Janus address, the media room, the member's own token)
-// starts the media face (KivoJanusMedia) for the current room: the own camera and microphone are
+// Media: the server's "media" push (the Janus address, the media room, the member's own token
+// and publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoJanusMedia) for the current room: the own camera and microphone are
 // published as the own buttons set them (off sends nothing), the members' feeds are received as
 // their seats pull them; it stops when the room is left, ended or the member removed, and starts
 // again with the grant a new connection brings.
@@ -73,6 +73,7 @@ private:
     // Tells the server the own microphone and camera where they differ from what it knows.
     void reportOwnDevices();
     void onMediaGrant(const QJsonObject &grant);
+    void onMediaFeeds(const QJsonObject &push);
     // Starts the media of the current room once both the room and its grant are there.
     void startMedia();
     void stopMedia();

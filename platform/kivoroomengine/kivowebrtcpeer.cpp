@@ -7,8 +7,10 @@
 #include <QHostAddress>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
+#include <future>
 #include <cmath>
 
 #define GST_USE_UNSTABLE_API
@@ -20,6 +22,28 @@
 
 namespace {
 const char kModule[] = "RoomEngine";
+
+// Whether a sound server takes capture clients (pulsesrc can open): asked once, on a thread of
+// its own that starts when GStreamer is first found ready (opening may wait on the sound server).
+std::shared_future<bool> &soundServerProbe()
+{
+    static std::shared_future<bool> probe = std::async(std::launch::async, [] {
+        GstElement *element = gst_element_factory_make("pulsesrc", nullptr);
+        if (!element)
+            return false;
+        const bool ok = gst_element_set_state(element, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        gst_element_set_state(element, GST_STATE_NULL);
+        gst_object_unref(element);
+        return ok;
+    }).share();
+    return probe;
+}
+
+bool soundServerReachable()
+{
+    // Asked long before (at the media's join); its answer is there by the time a publisher is built.
+    return soundServerProbe().get();
+}
 
 bool gstReady(QString *why)
 {
@@ -40,24 +64,11 @@ bool gstReady(QString *why)
         }
         return QString();
     }();
+    if (failure.isEmpty())
+        soundServerProbe();
     if (why)
         *why = failure;
     return failure.isEmpty();
-}
-
-// Whether a sound server takes capture clients (pulsesrc can open); asked once.
-bool soundServerReachable()
-{
-    static const bool reachable = [] {
-        GstElement *probe = gst_element_factory_make("pulsesrc", nullptr);
-        if (!probe)
-            return false;
-        const bool ok = gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-        gst_element_set_state(probe, GST_STATE_NULL);
-        gst_object_unref(probe);
-        return ok;
-    }();
-    return reachable;
 }
 
 // The address of a candidate line ("candidate:F C udp P ADDRESS PORT typ ...").
@@ -66,24 +77,63 @@ QString candidateAddress(const QString &candidate)
     return candidate.split(QLatin1Char(' ')).value(4);
 }
 
-// libnice's agent inside webrtcbin's ICE object: webrtcbin offers no way to it, so it is found
-// as the first member of the object's private part and checked to be a NiceAgent.
-GObject *niceAgentOf(GObject *ice)
+// libnice's agents of this process. webrtcbin makes its agent when it is made and offers no
+// way to it, so every agent is caught as it is constructed: UPnP goes off there (before anything
+// could gather), the live ones are counted, and those constructed by a thread while it builds a
+// pipeline are handed to that pipeline.
+struct NiceAgents
 {
-    const GType agentType = g_type_from_name("NiceAgent");
-    const GType niceType = g_type_from_name("GstWebRTCNice");
-    if (!ice || !agentType || !niceType || !G_TYPE_CHECK_INSTANCE_TYPE(ice, niceType))
-        return nullptr;
-    // GstWebRTCNice { GstWebRTCICE parent; GstWebRTCNicePrivate *priv; }, the agent first in priv.
-    GTypeQuery query;
-    g_type_query(g_type_parent(niceType), &query);
-    if (query.instance_size == 0)
-        return nullptr;
-    void **priv = *reinterpret_cast<void ***>(reinterpret_cast<char *>(ice) + query.instance_size);
-    if (!priv || !*priv)
-        return nullptr;
-    auto *agent = static_cast<GObject *>(*priv);
-    return G_TYPE_CHECK_INSTANCE_TYPE(agent, agentType) ? agent : nullptr;
+    QMutex lock;
+    QSet<GObject *> live;
+    void (*constructed)(GObject *) = nullptr;
+};
+
+NiceAgents &niceAgents()
+{
+    static NiceAgents agents;
+    return agents;
+}
+
+thread_local QList<GObject *> *t_agentsBuilt = nullptr;
+
+void niceAgentConstructed(GObject *agent)
+{
+    NiceAgents &agents = niceAgents();
+    if (agents.constructed)
+        agents.constructed(agent);
+    g_object_set(agent, "upnp", FALSE, nullptr);
+    {
+        QMutexLocker lock(&agents.lock);
+        agents.live.insert(agent);
+    }
+    g_object_weak_ref(agent, +[](gpointer, GObject *gone) {
+        QMutexLocker lock(&niceAgents().lock);
+        niceAgents().live.remove(gone);
+    }, nullptr);
+    if (t_agentsBuilt)
+        t_agentsBuilt->append(agent);
+}
+
+// Hooks the construction of libnice's agents, once; false when their type is not to be found.
+bool niceAgentsHooked()
+{
+    static const bool hooked = [] {
+        // A webrtcbin made once loads its ICE and with it the agent's type (that first agent,
+        // never started, gathers nothing).
+        GstElement *probe = gst_element_factory_make("webrtcbin", nullptr);
+        const GType type = g_type_from_name("NiceAgent");
+        bool ok = false;
+        if (type && g_type_is_a(type, G_TYPE_OBJECT)) {
+            auto *klass = static_cast<GObjectClass *>(g_type_class_ref(type)); // kept for good
+            niceAgents().constructed = klass->constructed;
+            klass->constructed = niceAgentConstructed;
+            ok = true;
+        }
+        if (probe)
+            gst_object_unref(probe);
+        return ok;
+    }();
+    return hooked;
 }
 
 } // namespace
@@ -104,8 +154,11 @@ public:
     }
 
     bool build();
-    void configureIce();
+    // Sets up the ICE agent; false when its UPnP is not known to be off (the peer must not start).
+    bool configureIce(GObject *agent);
     void onNegotiationNeeded();
+    // The remote description is set (webrtcbin's thread): an offer is answered.
+    void onRemoteSet(GstPromise *promise, bool answerIt);
     // An offer or answer webrtcbin made ("offer" / "answer"): set locally and handed out.
     void onDescriptionCreated(GstPromise *promise, const char *kind);
     void onIceCandidate(guint mline, const gchar *candidate);
@@ -128,6 +181,9 @@ public:
     KivoWebRtcPeer::LevelSink levelSink;
     std::atomic<bool> audioSending{true};
     std::atomic<quint64> frames{0};
+    // publisher: bytes of the video going out (its RTP packets), apart from the sound's
+    std::atomic<quint64> videoBytes{0};
+    quint64 lastVideoBytes = 0;
     // statistics between two requests
     quint64 lastBytes = 0;
     quint64 lastFrames = 0;
@@ -153,7 +209,7 @@ bool KivoWebRtcPeerPrivate::build()
             " caps=video/x-raw,format=BGRx,width=%1,height=%2,framerate=%3/1"
             " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=2 leaky=downstream"
             " ! vp8enc deadline=1 cpu-used=8 end-usage=cbr target-bitrate=%4 keyframe-max-dist=%5 error-resilient=partitions"
-            " ! rtpvp8pay pt=96 picture-id-mode=15-bit"
+            " ! rtpvp8pay name=vpay pt=96 picture-id-mode=15-bit"
             " ! application/x-rtp,media=video,encoding-name=VP8,payload=96,clock-rate=90000 ! webrtc.")
                            .arg(size.width()).arg(size.height()).arg(fps).arg(settings.bitrate).arg(fps * 2);
         if (settings.audio)
@@ -162,8 +218,15 @@ bool KivoWebRtcPeerPrivate::build()
                 " ! opusenc bitrate=32000 ! rtpopuspay pt=111"
                 " ! application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000 ! webrtc.").arg(audio);
     }
+    if (!niceAgentsHooked()) {
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("libnice's agent type was not found: UPnP could not be switched off, no media connection is made")); });
+        return false;
+    }
     GError *error = nullptr;
+    QList<GObject *> agentsBuilt;
+    t_agentsBuilt = &agentsBuilt;
     GstElement *elements = gst_parse_launch_full(description.toUtf8().constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
+    t_agentsBuilt = nullptr;
     if (!elements || error) {
         const QString text = QString::fromUtf8(error ? error->message : "no pipeline");
         g_clear_error(&error);
@@ -177,11 +240,28 @@ bool KivoWebRtcPeerPrivate::build()
     webrtc = gst_bin_get_by_name(GST_BIN(pipeline), "webrtc");
     videoSource = gst_bin_get_by_name(GST_BIN(pipeline), "video");
     valve = gst_bin_get_by_name(GST_BIN(pipeline), "mute");
+    if (GstElement *pay = gst_bin_get_by_name(GST_BIN(pipeline), "vpay")) {
+        GstPad *pad = gst_element_get_static_pad(pay, "src");
+        gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          +[](GstPad *, GstPadProbeInfo *info, gpointer self) {
+                              auto *d = static_cast<KivoWebRtcPeerPrivate *>(self);
+                              if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
+                                  d->videoBytes += gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info));
+                              else if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST)
+                                  d->videoBytes += gst_buffer_list_calculate_size(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+                              return GST_PAD_PROBE_OK;
+                          }, this, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(pay);
+    }
     if (videoSource)
         gst_util_set_object_arg(G_OBJECT(videoSource), "leaky-type", "downstream");
     if (valve)
         g_object_set(valve, "drop", !audioSending.load(), nullptr);
-    configureIce();
+    if (!configureIce(agentsBuilt.size() == 1 ? agentsBuilt.first() : nullptr)) {
+        post([](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("UPnP could not be switched off: no media connection is made")); });
+        return false;
+    }
 
     g_signal_connect(webrtc, "on-negotiation-needed", G_CALLBACK(+[](GstElement *, gpointer self) {
         static_cast<KivoWebRtcPeerPrivate *>(self)->onNegotiationNeeded();
@@ -233,22 +313,25 @@ bool KivoWebRtcPeerPrivate::build()
     return true;
 }
 
-void KivoWebRtcPeerPrivate::configureIce()
+bool KivoWebRtcPeerPrivate::configureIce(GObject *agent)
 {
+    // The agent this pipeline made (its UPnP switched off as it was made), read back: no UPnP
+    // discovery (multicasts on every interface), no STUN/TURN.
+    gboolean upnp = TRUE;
+    if (agent)
+        g_object_get(agent, "upnp", &upnp, nullptr);
+    if (upnp) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] libnice's agent not found: UPnP could not be switched off");
+        return false;
+    }
     GObject *ice = nullptr;
     g_object_get(webrtc, "ice-agent", &ice, nullptr);
     if (!ice) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no ICE agent to configure");
-        return;
+        return false;
     }
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "ice-tcp"))
         g_object_set(ice, "ice-tcp", FALSE, nullptr);
-    if (GObject *agent = niceAgentOf(ice)) {
-        // No UPnP discovery (multicasts on every interface), no STUN/TURN.
-        g_object_set(agent, "upnp", FALSE, nullptr);
-    } else {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] libnice's agent not found: UPnP could not be switched off");
-    }
     // Only the given addresses take part; an agent with none added would take every interface.
     bool added = false;
     for (const QString &address : qAsConst(settings.localAddresses)) {
@@ -265,6 +348,7 @@ void KivoWebRtcPeerPrivate::configureIce()
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no local address for media");
     }
     gst_object_unref(ice);
+    return true;
 }
 
 void KivoWebRtcPeerPrivate::onNegotiationNeeded()
@@ -468,16 +552,23 @@ void KivoWebRtcPeerPrivate::onStats(const GstStructure *stats)
     const double fps = frameCount >= lastFrames ? double(frameCount - lastFrames) / elapsed : 0.0;
     lastBytes = bytes;
     lastFrames = frameCount;
+    // A publisher tells its video apart from its sound.
+    const quint64 video = videoBytes;
+    const double videoKbits = video >= lastVideoBytes ? double(video - lastVideoBytes) * 8.0 / 1000.0 / elapsed : 0.0;
+    lastVideoBytes = video;
+    const bool publisher = role == KivoWebRtcPeer::Role::Publisher;
     const double lossPercent = packets + lost > 0 ? 100.0 * double(lost) / double(packets + lost) : 0.0;
     // The level the network indicator shows: 0 best .. 3 worst, by loss and round trip.
     const int rttMs = rtt < 0 ? 0 : int(std::lround(rtt));
     const int level = lossPercent < 1 && rttMs < 100 ? 0 : lossPercent < 3 && rttMs < 250 ? 1
                     : lossPercent < 8 && rttMs < 500 ? 2 : 3;
-    QVariantMap quality{{KivoStreamModelQt::kStreamQualityVideoBitrate, kbits},
+    QVariantMap quality{{KivoStreamModelQt::kStreamQualityVideoBitrate, publisher ? videoKbits : kbits},
                         {KivoStreamModelQt::kStreamQualityVideoFramerate, fps},
                         {KivoStreamModelQt::kStreamQualityPkgLostRate, lossPercent},
                         {KivoStreamModelQt::kStreamQualityRtt, rttMs},
                         {KivoStreamModelQt::kStreamQualityLevel, level}};
+    if (publisher)
+        quality.insert(KivoStreamModelQt::kStreamQualityAudioBitrate, qMax(0.0, kbits - videoKbits));
     post([quality](KivoWebRtcPeer *p) { emit p->statsReady(quality); });
 }
 
@@ -490,6 +581,21 @@ KivoWebRtcPeer::KivoWebRtcPeer(Role role, const Settings &settings, QObject *par
 KivoWebRtcPeer::~KivoWebRtcPeer()
 {
     stop();
+}
+
+int KivoWebRtcPeer::iceAgents(int *withUpnp)
+{
+    NiceAgents &agents = niceAgents();
+    QMutexLocker lock(&agents.lock);
+    int upnp = 0;
+    for (GObject *agent : qAsConst(agents.live)) {
+        gboolean on = TRUE;
+        g_object_get(agent, "upnp", &on, nullptr);
+        upnp += on ? 1 : 0;
+    }
+    if (withUpnp)
+        *withUpnp = upnp;
+    return agents.live.size();
 }
 
 bool KivoWebRtcPeer::available(QString *why)
@@ -541,16 +647,36 @@ void KivoWebRtcPeer::setRemoteDescription(const QString &type, const QString &sd
     const bool offer = type == QLatin1String("offer");
     GstWebRTCSessionDescription *description =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
-    GstPromise *promise = gst_promise_new();
+    // Taken on webrtcbin's thread; an offer is answered from there once it is set (the GUI
+    // thread does not wait for it).
+    GstPromise *promise = gst_promise_new_with_change_func(
+        offer ? +[](GstPromise *p, gpointer self) { static_cast<KivoWebRtcPeerPrivate *>(self)->onRemoteSet(p, true); }
+              : +[](GstPromise *p, gpointer self) { static_cast<KivoWebRtcPeerPrivate *>(self)->onRemoteSet(p, false); },
+        d.get(), nullptr);
     g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
-    gst_promise_wait(promise);
-    gst_promise_unref(promise);
     gst_webrtc_session_description_free(description);
-    if (offer) {
+}
+
+void KivoWebRtcPeerPrivate::onRemoteSet(GstPromise *promise, bool answerIt)
+{
+    const GstPromiseResult result = gst_promise_wait(promise);
+    const GstStructure *reply = result == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
+    GError *error = nullptr;
+    if (reply && gst_structure_has_field(reply, "error"))
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+    const bool ok = (result == GST_PROMISE_RESULT_REPLIED || result == GST_PROMISE_RESULT_PENDING) && !error;
+    const QString why = error ? QString::fromUtf8(error->message) : QString();
+    g_clear_error(&error);
+    gst_promise_unref(promise);
+    if (!ok) {
+        post([why](KivoWebRtcPeer *p) { emit p->failed(QStringLiteral("the media server's description was not taken: ") + why); });
+        return;
+    }
+    if (answerIt) {
         GstPromise *answer = gst_promise_new_with_change_func(+[](GstPromise *p, gpointer self) {
             static_cast<KivoWebRtcPeerPrivate *>(self)->onDescriptionCreated(p, "answer");
-        }, d.get(), nullptr);
-        g_signal_emit_by_name(d->webrtc, "create-answer", nullptr, answer);
+        }, this, nullptr);
+        g_signal_emit_by_name(webrtc, "create-answer", nullptr, answer);
     }
 }
 

@@ -4,7 +4,8 @@
 // without one, a test tone, Opus) or a subscriber (VP8 decoded to frames handed out, latest
 // frame only; Opus to the audio output, its level handed out).
 //
-// ICE: libnice's UPnP is switched off and only the given local addresses are used (candidates
+// ICE: libnice's UPnP is switched off (a peer whose agent cannot be reached to make sure of it
+// fails to start) and only the given local addresses are used (candidates
 // on other addresses are neither gathered nor handed out); no STUN or TURN server, no ICE-TCP.
 // Signals come on the GUI thread. The frame and level functions run on GStreamer's threads.
 // Stopping (or destroying) the peer ends its pipeline; no function runs after it returned.
@@ -44,6 +45,8 @@ public:
 
     // Whether GStreamer and the elements a peer needs are there (why not, when not).
     static bool available(QString *why = nullptr);
+    // The libnice agents of this process that live now, and how many of them have UPnP on.
+    static int iceAgents(int *withUpnp = nullptr);
 
     Role role() const;
     // Builds and starts the pipeline; a publisher then offers (localDescription). False with
@@ -64,7 +67,8 @@ public:
     void setLevelSink(LevelSink sink);
 
     // Asks webrtcbin for its statistics; statsReady follows with the kStreamQuality* keys
-    // of KivoStreamModelQt that could be worked out.
+    // of KivoStreamModelQt that could be worked out (a publisher's video bit rate is that of
+    // the video it sends, its audio bit rate the rest).
     void requestStats();
 
 signals:

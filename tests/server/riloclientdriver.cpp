@@ -81,6 +81,8 @@
 //   frames ID                     how many frames member ID's camera stream brought so far
 //   stills ID                     waits until member ID's camera stream brought no frame for a
 //                                 second and reports no frame rate (the seat's "no video")
+//   sends-video 0|1               waits until the own camera's publisher reports no video going
+//                                 out (some video going out)
 //   camera 0|1                    switches the own camera off (on); answers the code
 //   picture FILE                  saves the visible windows as PNG files FILE-1.png, ...;
 //                                 answers how many
@@ -431,6 +433,20 @@ private:
         if (!KivoTestPictureCheck::showsBars(s->latestFrame(), &why) || s->soundLevel() < 30)
             return QStringLiteral("fail %1 frames, %2, level %3").arg(s->deliveredFrameCount()).arg(why).arg(s->soundLevel());
         return QStringLiteral("ok %1 %2").arg(s->latestFrame().width()).arg(s->latestFrame().height());
+    }
+
+    // Waits until the own camera's publisher reports video going out (or none).
+    QString sendsVideo(bool expected)
+    {
+        const auto r = room();
+        const StreamModel own = r && r->self() ? cameraStream(r->self()->id()) : StreamModel();
+        if (!own)
+            return QStringLiteral("fail no own stream");
+        const auto kbits = [&] {
+            return own->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoBitrate, -1).toDouble();
+        };
+        const bool reached = QTest::qWaitFor([&] { return expected ? kbits() > 0 : kbits() == 0.0; }, kWaitMs);
+        return reached ? QStringLiteral("ok") : QStringLiteral("fail video going out at %1 kbit/s").arg(kbits());
     }
 
     QString stills(const QString &member)
@@ -1105,6 +1121,8 @@ private slots:
                                                    : QStringLiteral("fail no stream of %1").arg(words.at(1));
             else if (command == QLatin1String("stills") && words.size() == 2)
                 result = stills(words.at(1));
+            else if (command == QLatin1String("sends-video") && words.size() == 2)
+                result = sendsVideo(words.at(1) == QLatin1String("1"));
             else if (command == QLatin1String("picture") && words.size() == 2)
                 result = picture(words.at(1));
             else if (command == QLatin1String("camera") && words.size() == 2)

@@ -89,8 +89,9 @@ void TestKivoMediaRoad::initTestCase()
     QFile ini(m_dir.filePath(QStringLiteral("rilo-server.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     QVERIFY(ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=%3\n")
-                  .arg(m_net.janusUrl().toString(), kAdminKey, kRoomKey)
+    // Janus is reached with plain ws:// inside the namespace, which nothing can leave.
+    ini.write(QStringLiteral("[janus]\nurl=%1\nadmin_key=%2\nroom_key=%3\nplain_hosts=%4\n")
+                  .arg(m_net.janusUrl().toString(), kAdminKey, kRoomKey, m_net.janusUrl().host())
                   .toUtf8());
     ini.close();
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
@@ -170,8 +171,11 @@ void TestKivoMediaRoad::twoPeopleSeeAndHearEachOther()
     if (QTest::currentTestFailed())
         return;
 
-    // B's camera off: no frames at A any more, its seat shows no video; on again: they come back.
+    // B's camera off: B sends no video any more (not only A's seat stops showing it), no frames
+    // at A, its seat shows no video; on again: they come back.
+    QCOMPARE(b.ask(QStringLiteral("sends-video 1")), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("camera 0")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("sends-video 0")), QStringLiteral("ok"));
     QCOMPARE(a.ask(QStringLiteral("stills %1").arg(kAliceId)), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("camera 1")), QStringLiteral("ok 0"));
     const QString again = a.ask(QStringLiteral("seen %1").arg(kAliceId));

@@ -783,6 +783,10 @@ void TestRiloJanusRooms::configFile_data()
     QTest::newRow("not a ws url") << QByteArray("url=http://127.0.0.1:8188\n") << 0600
                                   << QStringLiteral("[janus] url must be a ws:// or wss:// address");
     QTest::newRow("no url") << QByteArray("admin_key=k3y\n") << 0600 << QStringLiteral("[janus] names no url");
+    QTest::newRow("plain ws to another host") << QByteArray("url=ws://127.0.0.1:8188\nclient_url=ws://192.0.2.7:8188\n") << 0600
+                                              << QStringLiteral("client_url is a plain ws:// address of 192.0.2.7");
+    QTest::newRow("plain ws from the server to another host") << QByteArray("url=ws://192.0.2.7:8188\nplain_hosts=192.0.2.8\n") << 0600
+                                                              << QStringLiteral("url is a plain ws:// address of 192.0.2.7");
     QTest::newRow("unknown key") << QByteArray("url=ws://127.0.0.1:8188\napi=1\n") << 0600
                                  << QStringLiteral("unknown key \"api\" in [janus]");
 }

@@ -77,9 +77,20 @@ struct Member
     KivoJanusMedia media;
 };
 
-QJsonObject grantJson(const KivoJanusMedia::Grant &g)
+QJsonObject feedsJson(const QHash<QString, RiloJanusRooms::Feeds> &feeds)
 {
-    return {{"url", g.url.toString()}, {"room", g.room}, {"token", g.token}, {"member", g.memberId}};
+    QJsonObject members;
+    for (auto it = feeds.cbegin(); it != feeds.cend(); ++it)
+        members.insert(it.key(), QJsonObject{{"camera", it->camera}, {"sharing", it->sharing}});
+    return members;
+}
+
+// A member's grant as rilo-server sends it: its token and publisher ids, the members' ids.
+QJsonObject grantJson(const QUrl &url, qint64 room, const RiloJanusRooms::Result &r, const QString &member,
+                      const QHash<QString, RiloJanusRooms::Feeds> &feeds)
+{
+    return {{"url", url.toString()}, {"room", room}, {"token", r.token}, {"member", member},
+            {"camera", r.camera}, {"sharing", r.sharing}, {"feeds", feedsJson(feeds)}};
 }
 
 KivoJanusMedia::Grant grantFrom(const QJsonObject &o)
@@ -89,7 +100,27 @@ KivoJanusMedia::Grant grantFrom(const QJsonObject &o)
     g.room = qint64(o.value("room").toDouble());
     g.token = o.value("token").toString();
     g.memberId = o.value("member").toString();
+    g.feeds.camera = qint64(o.value("camera").toDouble());
+    g.feeds.sharing = qint64(o.value("sharing").toDouble());
+    g.members = KivoJanusMedia::feedsFrom(o.value("feeds").toObject());
     return g;
+}
+
+// The sockets of a /proc/net table of this namespace, each as its fields (1: local address,
+// 2: remote address, in hex).
+QList<QList<QByteArray>> socketTable(const QString &proto)
+{
+    QList<QList<QByteArray>> table;
+    QFile f(QStringLiteral("/proc/net/") + proto);
+    if (!f.open(QIODevice::ReadOnly))
+        return table;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+        if (fields.size() >= 3)
+            table.append(fields);
+    }
+    return table;
 }
 
 // Sockets of the namespace: "proto address:port" for every bound one (/proc/net of this
@@ -98,14 +129,7 @@ QStringList boundSockets()
 {
     QStringList sockets;
     for (const QString &proto : {QStringLiteral("tcp"), QStringLiteral("udp"), QStringLiteral("tcp6"), QStringLiteral("udp6")}) {
-        QFile f(QStringLiteral("/proc/net/") + proto);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> lines = f.readAll().split('\n');
-        for (int i = 1; i < lines.size(); ++i) {
-            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
-            if (fields.size() < 3)
-                continue;
+        for (const QList<QByteArray> &fields : socketTable(proto)) {
             const QList<QByteArray> local = fields.at(1).split(':');
             const QByteArray hex = local.value(0);
             QHostAddress address;
@@ -127,6 +151,21 @@ QStringList boundSockets()
     return sockets;
 }
 
+// TCP sockets of the namespace neither at Janus's API port nor connected to it ("local remote",
+// ports in hex as /proc/net writes them): ICE over TCP would make them.
+QStringList tcpOffJanusApi()
+{
+    const QByteArray api = QByteArray::number(8188, 16).toUpper().rightJustified(4, '0');
+    QStringList off;
+    for (const QString &proto : {QStringLiteral("tcp"), QStringLiteral("tcp6")}) {
+        for (const QList<QByteArray> &fields : socketTable(proto)) {
+            if (!fields.at(1).endsWith(':' + api) && !fields.at(2).endsWith(':' + api))
+                off.append(QString::fromLatin1(fields.at(1) + ' ' + fields.at(2)));
+        }
+    }
+    return off;
+}
+
 } // namespace
 
 class TestKivoJanusMedia : public QObject
@@ -143,6 +182,8 @@ private slots:
     void receivingNeedsTheMembersToken_data();
     void receivingNeedsTheMembersToken();
     void sharingGoesOutAsASecondFeed();
+    void aFeedOfNoMemberIsNotShown_data();
+    void aFeedOfNoMemberIsNotShown();
     void socketsStayOnTheNamespacesAddresses();
     void aLostMediaSessionJoinsAgain();
     void anUnansweredKeepAliveEndsTheSession();
@@ -150,8 +191,9 @@ private slots:
     void peerProcess();
 
 private:
-    void startPeer();
+    void startPeer(const RiloJanusRooms::Result &granted);
     QString askPeer(const QString &command);
+    std::optional<RiloJanusRooms::Result> grant(const QString &member);
 
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
@@ -194,28 +236,31 @@ void TestKivoJanusMedia::initTestCase()
     m_room = started->room;
 
     m_a = std::make_unique<Member>(QStringLiteral("a"), QStringLiteral("b"));
-    startPeer();
-    std::optional<RiloJanusRooms::Result> granted;
-    m_rooms->memberJoined(QStringLiteral("m1"), QStringLiteral("a"), [&](const RiloJanusRooms::Result &r) { granted = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
-    QVERIFY(granted->ok);
+    const auto grantedA = grant(QStringLiteral("a"));
+    const auto grantedB = grant(QStringLiteral("b"));
+    QVERIFY(grantedA && grantedB);
+    startPeer(*grantedB);
     QSignalSpy published(&m_a->media, &KivoJanusMedia::published);
-    m_token = granted->token;
-    m_a->media.join({settings.url, m_room, granted->token, QStringLiteral("a")});
+    m_token = grantedA->token;
+    m_a->media.join(grantFrom(grantJson(settings.url, m_room, *grantedA, QStringLiteral("a"), m_rooms->feedsOf(QStringLiteral("m1")))));
     QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
 }
 
-void TestKivoJanusMedia::startPeer()
+std::optional<RiloJanusRooms::Result> TestKivoJanusMedia::grant(const QString &member)
 {
     std::optional<RiloJanusRooms::Result> granted;
-    m_rooms->memberJoined(QStringLiteral("m1"), QStringLiteral("b"), [&](const RiloJanusRooms::Result &r) { granted = r; });
-    QTRY_VERIFY_WITH_TIMEOUT(granted.has_value(), 10000);
-    QVERIFY(granted->ok);
-    const KivoJanusMedia::Grant grant{m_net.janusUrl(), m_room, granted->token,
-                                      QStringLiteral("b")};
+    m_rooms->memberJoined(QStringLiteral("m1"), member, [&](const RiloJanusRooms::Result &r) { granted = r; });
+    if (!QTest::qWaitFor([&] { return granted.has_value(); }, 10000) || !granted->ok)
+        return std::nullopt;
+    return granted;
+}
+
+void TestKivoJanusMedia::startPeer(const RiloJanusRooms::Result &granted)
+{
+    const QJsonObject grant = grantJson(m_net.janusUrl(), m_room, granted, QStringLiteral("b"), m_rooms->feedsOf(QStringLiteral("m1")));
     m_peer = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPeerGrant), QString::fromUtf8(QJsonDocument(grantJson(grant)).toJson(QJsonDocument::Compact)));
+    env.insert(QString::fromLatin1(kPeerGrant), QString::fromUtf8(QJsonDocument(grant).toJson(QJsonDocument::Compact)));
     m_peer->setProcessEnvironment(env);
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_peer->start(QCoreApplication::applicationFilePath(), {QStringLiteral("peerProcess")});
@@ -335,13 +380,17 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken_data()
 {
     // A client without the member's token: it asks to join as a publisher first (to be given a
     // private id), or asks for the feed straight away with no private id or a made-up one.
+    // Or a member whose token was withdrawn (it left or was removed) asks with the private id it
+    // was given while it was in.
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("publisherFirst");
     QTest::addColumn<qint64>("privateId");
-    QTest::newRow("wrong token, as publisher") << QStringLiteral("not-a-granted-token") << true << qint64(0);
-    QTest::newRow("missing token, as publisher") << QString() << true << qint64(0);
-    QTest::newRow("wrong token, feed only") << QStringLiteral("not-a-granted-token") << false << qint64(0);
-    QTest::newRow("missing token, made-up private id") << QString() << false << qint64(123456789);
+    QTest::addColumn<bool>("withdrawn");
+    QTest::newRow("wrong token, as publisher") << QStringLiteral("not-a-granted-token") << true << qint64(0) << false;
+    QTest::newRow("missing token, as publisher") << QString() << true << qint64(0) << false;
+    QTest::newRow("wrong token, feed only") << QStringLiteral("not-a-granted-token") << false << qint64(0) << false;
+    QTest::newRow("missing token, made-up private id") << QString() << false << qint64(123456789) << false;
+    QTest::newRow("withdrawn token, its private id") << QString() << false << qint64(0) << true;
 }
 
 void TestKivoJanusMedia::receivingNeedsTheMembersToken()
@@ -349,6 +398,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     QFETCH(QString, token);
     QFETCH(bool, publisherFirst);
     QFETCH(qint64, privateId);
+    QFETCH(bool, withdrawn);
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
     KivoJanusSession session;
     QSignalSpy ready(&session, &KivoJanusSession::ready);
@@ -364,6 +414,27 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
         [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000); }();
         return answer.value_or(KivoJanusSession::Answer{});
     };
+    if (withdrawn) {
+        // Member w joins as a publisher with its token and ids, then leaves the meeting.
+        const auto w = grant(QStringLiteral("w"));
+        QVERIFY(w);
+        const KivoJanusSession::Answer in = ask({{"request", "join"}, {"ptype", "publisher"}, {"room", m_room},
+                                                 {"display", "w"}, {"id", w->camera}, {"token", w->token}});
+        QVERIFY2(in.ok, qPrintable(in.error));
+        privateId = qint64(in.data.value("private_id").toDouble());
+        QVERIFY(privateId != 0);
+        token = w->token;
+        std::optional<RiloJanusRooms::Result> left;
+        m_rooms->memberLeft(QStringLiteral("m1"), QStringLiteral("w"), [&](const RiloJanusRooms::Result &r) { left = r; });
+        QTRY_VERIFY_WITH_TIMEOUT(left.has_value(), 10000);
+        QVERIFY2(left->ok, qPrintable(left->error));
+        // It is put out of the room (and, as the room asks for private ids, the subscription it
+        // made with it): its participant is gone.
+        const KivoJanusSession::Answer listed = ask({{"request", "listparticipants"}, {"room", m_room}});
+        QVERIFY2(listed.ok, qPrintable(listed.error));
+        for (const QJsonValue &p : listed.data.value("participants").toArray())
+            QVERIFY(qint64(p.toObject().value("id").toDouble()) != w->camera);
+    }
     QJsonObject body{{"request", "join"}, {"room", m_room}};
     if (!token.isEmpty())
         body.insert("token", token);
@@ -376,11 +447,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
         return;
     }
     // The feed of member b as member a's client knows it.
-    const KivoJanusSession::Answer listed = ask({{"request", "listparticipants"}, {"room", m_room}});
-    qint64 feed = 0;
-    for (const QJsonValue &p : listed.data.value("participants").toArray())
-        if (p.toObject().value("display").toString() == QLatin1String("b"))
-            feed = qint64(p.toObject().value("id").toDouble());
+    const qint64 feed = m_rooms->feedsOf(QStringLiteral("m1")).value(QStringLiteral("b")).camera;
     QVERIFY(feed != 0);
     body.insert("ptype", "subscriber");
     body.insert("streams", QJsonArray{QJsonObject{{"feed", feed}}});
@@ -406,7 +473,15 @@ void TestKivoJanusMedia::socketsStayOnTheNamespacesAddresses()
         media = media || (s.startsWith(QLatin1String("udp ")) && address == kJanusAddress && (port < 20000 || port > 20199));
     }
     QVERIFY2(media, qPrintable(sockets.join(QLatin1Char('\n'))));
-    // Every peer connection had libnice's UPnP switched off, and no secret token was logged.
+    // No ICE over TCP: the only TCP is Janus's API and the connections to it.
+    const QStringList tcp = tcpOffJanusApi();
+    QVERIFY2(tcp.isEmpty(), qPrintable(tcp.join(QLatin1Char('\n'))));
+    // Every libnice agent of both members has UPnP off, read back from the agents themselves,
+    // and no secret token was logged.
+    int upnp = -1;
+    QVERIFY(KivoWebRtcPeer::iceAgents(&upnp) > 0);
+    QCOMPARE(upnp, 0);
+    QCOMPARE(askPeer(QStringLiteral("upnp")), QStringLiteral("ok"));
     QVERIFY(!m_log.lines().isEmpty());
     QVERIFY(!m_log.contains(QStringLiteral("UPnP could not be switched off")));
     QVERIFY(!m_log.contains(QStringLiteral("no local address for media")));
@@ -441,15 +516,55 @@ void TestKivoJanusMedia::sharingGoesOutAsASecondFeed()
     QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("b"), false));
 }
 
+void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown_data()
+{
+    // A client with a token of its own publishes under ids the server gave nobody, calling
+    // itself member b, or member b's sharing stream, or a name of no member.
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("sharing");
+    QTest::newRow("as member b's camera") << QStringLiteral("b") << false;
+    QTest::newRow("as member b's sharing") << QStringLiteral("b") << true;
+    QTest::newRow("as no member") << QStringLiteral("intruder") << false;
+}
+
+void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown()
+{
+    QFETCH(QString, display);
+    QFETCH(bool, sharing);
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers() == QStringList{QStringLiteral("b")}, kMediaMs);
+    const auto c = grant(QStringLiteral("c"));
+    QVERIFY(c);
+    static qint64 madeUp = 900001;
+    KivoJanusMedia::Grant rogueGrant{m_net.janusUrl(), m_room, c->token, display};
+    rogueGrant.feeds = {madeUp++, madeUp++};
+    Member rogue(display, QStringLiteral("a"));
+    QSignalSpy published(&rogue.media, &KivoJanusMedia::published);
+    if (sharing) {
+        const auto aux = rogue.streams.attachUserStream(display, display, false);
+        aux->setStreamParams({{kKivoStreamEncodeResolution, QSize(320, 180)}});
+    }
+    rogue.media.join(rogueGrant);
+    QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
+    // Member a's client hears of the feeds and takes none of them.
+    const qint64 shown = sharing ? rogueGrant.feeds.sharing : rogueGrant.feeds.camera;
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("feed %1 is no member's: ignored").arg(shown)), kMediaMs);
+    QCOMPARE(m_a->media.feedMembers(), QStringList{QStringLiteral("b")});
+    QCOMPARE(m_a->media.receivedMembers(), QStringList{QStringLiteral("b")});
+    QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("b"), false));
+    QVERIFY(!m_a->streams.queryUserStream(QStringLiteral("intruder"), true));
+    rogue.media.leave();
+}
+
 void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_a->media.receivedMembers() == QStringList{QStringLiteral("b")}, kMediaMs);
     QCOMPARE(askPeer(QStringLiteral("leave")), QStringLiteral("ok"));
     QTRY_VERIFY_WITH_TIMEOUT(m_a->media.feedMembers().isEmpty(), 10000);
     QVERIFY(m_a->media.receivedMembers().isEmpty());
-    // Its stream gets no frames any more.
+    // Its stream gets no frames any more, while the own camera goes on making a dozen.
     const quint64 frames = m_a->seen->deliveredFrameCount();
-    QTest::qWait(500);
+    const quint64 own = m_a->own->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->own->deliveredFrameCount() >= own + 12, 10000);
     QCOMPARE(m_a->seen->deliveredFrameCount(), frames);
 }
 
@@ -503,6 +618,7 @@ void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
 //   microphone 0|1  switches its microphone off or on; "ok"
 //   share 1|0   starts (ends) sharing a picture, red on the left, blue on the right; "ok"
 //   leave       leaves the media room; "ok"
+//   upnp        "ok" when its libnice agents (one at least) all have UPnP off
 //   quit        ends
 void TestKivoJanusMedia::peerProcess()
 {
@@ -575,6 +691,11 @@ void TestKivoJanusMedia::peerProcess()
             sharing.stop();
             b.streams.detachUserStream(grant.memberId, false);
             answer(QStringLiteral("ok"));
+        } else if (command == QLatin1String("upnp")) {
+            int upnp = -1;
+            const int agents = KivoWebRtcPeer::iceAgents(&upnp);
+            answer(agents > 0 && upnp == 0 ? QStringLiteral("ok")
+                                           : QStringLiteral("fail %1 agents, %2 with UPnP").arg(agents).arg(upnp));
         } else if (command == QLatin1String("leave")) {
             b.media.leave();
             answer(QStringLiteral("ok"));

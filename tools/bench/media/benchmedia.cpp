@@ -54,8 +54,7 @@ int publish(const QJsonObject &g)
     own->setStreamParams({{kKivoStreamEncodeResolution, kSize}, {kKivoStreamFramerate, kFps}});
     KivoJanusMedia media(&streams, KivoBenchJanus::peerSettings(true));
     QObject::connect(&media, &KivoJanusMedia::published, [] { std::cout << "@ published" << std::endl; });
-    media.join({QUrl(g.value("url").toString()), qint64(g.value("room").toDouble()), g.value("token").toString(),
-                QStringLiteral("publisher")});
+    media.join(KivoBenchJanus::grantFrom(g));
     return KivoBenchJanus::runUntilInputCloses();
 }
 } // namespace
@@ -90,8 +89,7 @@ int main(int argc, char *argv[])
     QProcess publisher;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kGrantVariable),
-               QString::fromUtf8(QJsonDocument(QJsonObject{{"url", janus.janusUrl().toString()}, {"room", *room},
-                                                           {"token", janus.token(QStringLiteral("bench"), QStringLiteral("publisher"))}})
+               QString::fromUtf8(QJsonDocument(KivoBenchJanus::toJson(janus.grant(QStringLiteral("bench"), QStringLiteral("publisher"))))
                                      .toJson(QJsonDocument::Compact)));
     publisher.setProcessEnvironment(env);
     publisher.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -110,10 +108,10 @@ int main(int argc, char *argv[])
     QList<double> firstFrameMs;
     for (int i = 0; i < joins; ++i) {
         Receiver receiver;
-        const QString token = janus.token(QStringLiteral("bench"), QStringLiteral("bench"));
+        const KivoJanusMedia::Grant grant = janus.grant(QStringLiteral("bench"), QStringLiteral("bench"));
         QElapsedTimer t;
         t.start();
-        receiver.media.join({janus.janusUrl(), *room, token, QStringLiteral("bench")});
+        receiver.media.join(grant);
         if (QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 0; }, 20000))
             firstFrameMs.append(double(t.elapsed()));
         else
@@ -124,8 +122,7 @@ int main(int argc, char *argv[])
 
     // One received stream.
     Receiver receiver;
-    receiver.media.join({janus.janusUrl(), *room, janus.token(QStringLiteral("bench"), QStringLiteral("bench")),
-                         QStringLiteral("bench")});
+    receiver.media.join(janus.grant(QStringLiteral("bench"), QStringLiteral("bench")));
     QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 30; }, 20000);
     const quint64 framesBefore = receiver.seen->deliveredFrameCount();
     const QList<double> busy = KivoBenchProcess::cpuPercent({self, publisher.processId(), janusPid}, seconds);

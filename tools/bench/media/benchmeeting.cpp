@@ -120,7 +120,7 @@ int member(const QJsonObject &g)
     }
     KivoJanusMedia media(&streams, KivoBenchJanus::peerSettings(true));
     QObject::connect(&media, &KivoJanusMedia::published, [] { std::cout << "@ published" << std::endl; });
-    media.join({QUrl(g.value("url").toString()), qint64(g.value("room").toDouble()), g.value("token").toString(), id});
+    media.join(KivoBenchJanus::grantFrom(g));
     int receiving = -1;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -141,13 +141,13 @@ public:
     }
 
     // Starts a member process; the output lines starting with "@ " are kept in lines.
-    QProcess *spawn(const QString &meeting, qint64 room, const QString &memberId, const QStringList &others,
-                    bool stamp)
+    QProcess *spawn(const KivoJanusMedia::Grant &grant, const QStringList &others, bool stamp)
     {
         auto *process = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QJsonObject g{{"url", m_janus.janusUrl().toString()}, {"room", room}, {"token", m_janus.token(meeting, memberId)},
-                            {"member", memberId}, {"others", QJsonArray::fromStringList(others)}, {"stamp", stamp}};
+        QJsonObject g = KivoBenchJanus::toJson(grant);
+        g.insert("others", QJsonArray::fromStringList(others));
+        g.insert("stamp", stamp);
         env.insert(QString::fromLatin1(kMemberVariable), QString::fromUtf8(QJsonDocument(g).toJson(QJsonDocument::Compact)));
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -254,7 +254,7 @@ int main(int argc, char *argv[])
     int unreadable = 0;
     const std::optional<qint64> glassRoom = janus.startMeeting(QStringLiteral("glass"));
     if (glassRoom) {
-        bench.spawn(QStringLiteral("glass"), *glassRoom, QStringLiteral("stamper"), {}, true);
+        bench.spawn(janus.grant(QStringLiteral("glass"), QStringLiteral("stamper")), {}, true);
         if (!bench.waitAll("@ published", 30000))
             std::fprintf(stderr, "benchmeeting: the stamping member did not publish\n");
         KivoStreamManager streams;
@@ -272,8 +272,7 @@ int main(int argc, char *argv[])
                 ++unreadable;
         }, Qt::DirectConnection);
         KivoJanusMedia media(&streams, KivoBenchJanus::peerSettings(false));
-        media.join({janus.janusUrl(), *glassRoom, janus.token(QStringLiteral("glass"), QStringLiteral("bench")),
-                    QStringLiteral("bench")});
+        media.join(janus.grant(QStringLiteral("glass"), QStringLiteral("bench")));
         // The first second settles (key frame, jitter buffer); then the samples count.
         if (!QTest::qWaitFor([&] { QMutexLocker locker(&lock); return delays.size() >= size_t(kFps); }, 30000))
             std::fprintf(stderr, "benchmeeting: no stamped frame read back in 30 s\n");
@@ -303,10 +302,16 @@ int main(int argc, char *argv[])
         QStringList ids;
         for (int i = 0; i < size; ++i)
             ids.append(QStringLiteral("m%1-%2").arg(size).arg(i));
-        for (const QString &id : ids) {
+        // Every member is granted first, so that each knows all the others' publisher ids.
+        QList<KivoJanusMedia::Grant> grants;
+        for (const QString &id : ids)
+            grants.append(janus.grant(meeting, id));
+        const auto all = janus.feeds(meeting);
+        for (KivoJanusMedia::Grant &grant : grants) {
+            grant.members = all;
             QStringList others = ids;
-            others.removeAll(id);
-            bench.spawn(meeting, *room, id, others, false);
+            others.removeAll(grant.memberId);
+            bench.spawn(grant, others, false);
         }
         MeetingFigures f;
         f.size = size;

@@ -46,13 +46,50 @@ std::optional<qint64> KivoBenchJanus::startMeeting(const QString &meeting)
     return started->room;
 }
 
-QString KivoBenchJanus::token(const QString &meeting, const QString &memberId)
+KivoJanusMedia::Grant KivoBenchJanus::grant(const QString &meeting, const QString &memberId)
 {
     std::optional<RiloJanusRooms::Result> result;
     m_rooms->memberJoined(meeting, memberId, [&](const RiloJanusRooms::Result &r) { result = r; });
+    KivoJanusMedia::Grant g;
+    g.url = janusUrl();
+    g.memberId = memberId;
     if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000) || !result->ok)
-        return QString();
-    return result->token;
+        return g;
+    g.room = result->room;
+    g.token = result->token;
+    g.feeds = {result->camera, result->sharing};
+    g.members = feeds(meeting);
+    return g;
+}
+
+QHash<QString, KivoJanusMedia::Feeds> KivoBenchJanus::feeds(const QString &meeting) const
+{
+    QHash<QString, KivoJanusMedia::Feeds> all;
+    const auto granted = m_rooms->feedsOf(meeting);
+    for (auto it = granted.cbegin(); it != granted.cend(); ++it)
+        all.insert(it.key(), {it->camera, it->sharing});
+    return all;
+}
+
+QJsonObject KivoBenchJanus::toJson(const KivoJanusMedia::Grant &grant)
+{
+    QJsonObject members;
+    for (auto it = grant.members.cbegin(); it != grant.members.cend(); ++it)
+        members.insert(it.key(), QJsonObject{{"camera", it->camera}, {"sharing", it->sharing}});
+    return {{"url", grant.url.toString()}, {"room", grant.room}, {"token", grant.token}, {"member", grant.memberId},
+            {"camera", grant.feeds.camera}, {"sharing", grant.feeds.sharing}, {"feeds", members}};
+}
+
+KivoJanusMedia::Grant KivoBenchJanus::grantFrom(const QJsonObject &json)
+{
+    KivoJanusMedia::Grant g;
+    g.url = QUrl(json.value("url").toString());
+    g.room = qint64(json.value("room").toDouble());
+    g.token = json.value("token").toString();
+    g.memberId = json.value("member").toString();
+    g.feeds = {qint64(json.value("camera").toDouble()), qint64(json.value("sharing").toDouble())};
+    g.members = KivoJanusMedia::feedsFrom(json.value("feeds").toObject());
+    return g;
 }
 
 KivoJanusMedia::Settings KivoBenchJanus::peerSettings(bool publish)

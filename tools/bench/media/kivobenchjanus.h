@@ -7,6 +7,8 @@
 #include "platform/kivoroomengine/kivojanusmedia.h"
 #include "tests/support/kivotestnetns.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,8 +34,14 @@ public:
     qint64 janusPid() const;
     // The meeting's media room, once Janus made it.
     std::optional<qint64> startMeeting(const QString &meeting);
-    // A member's token in the meeting's room (empty when none came).
-    QString token(const QString &meeting, const QString &memberId);
+    // A member's grant in the meeting's room as the server gives it (no token when none came):
+    // its own publisher ids and those of every member granted so far.
+    KivoJanusMedia::Grant grant(const QString &meeting, const QString &memberId);
+    // The publisher ids of every member granted so far.
+    QHash<QString, KivoJanusMedia::Feeds> feeds(const QString &meeting) const;
+    // A grant as handed to a member process, and back.
+    static QJsonObject toJson(const KivoJanusMedia::Grant &grant);
+    static KivoJanusMedia::Grant grantFrom(const QJsonObject &json);
 
     // A publisher (and receiver) at 640x360, 15 fps, whose sound goes nowhere.
     static KivoJanusMedia::Settings peerSettings(bool publish);
