@@ -66,6 +66,12 @@ void TestKivoClientLayers::includeCheck_data()
     QTest::newRow("meeting includes sign-in") << "meeting" << "signin/kivohomeentrycontroller.h" << true;
     QTest::newRow("home includes settings") << "home" << "settings/kivosettingsmodel.h" << false;
     QTest::newRow("home includes the program") << "home" << "app/kivoerrorreportcommand.h" << true;
+    // Other spellings of an include see the same layers.
+    QTest::newRow("services includes home in brackets") << "services" << "<home/kivoaccountcontrollermanager.h>" << true;
+    QTest::newRow("home includes settings in brackets") << "home" << "<settings/kivosettingsmodel.h>" << false;
+    QTest::newRow("services includes Qt in brackets") << "services" << "<QtCore/QString>" << false;
+    QTest::newRow("services includes home relatively") << "services" << "\"../home/kivoaccountcontrollermanager.h\"" << true;
+    QTest::newRow("services climbs relatively") << "services" << "\"./../services/kivocoreservice.h\"" << true;
 }
 
 void TestKivoClientLayers::includeCheck()
@@ -79,7 +85,10 @@ void TestKivoClientLayers::includeCheck()
     const QString source = dir.filePath(QStringLiteral("probe.cpp"));
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("// probe\n#include \"%1\"\n").arg(include).toUtf8());
+    // Written as given when it comes with its quotes or brackets, else in quotes.
+    const QString written = include.startsWith(QLatin1Char('<')) || include.startsWith(QLatin1Char('"'))
+        ? include : QLatin1Char('"') + include + QLatin1Char('"');
+    file.write(QStringLiteral("// probe\n#include %1\n").arg(written).toUtf8());
     file.close();
     const QString stamp = dir.filePath(QStringLiteral("stamp"));
 
@@ -89,8 +98,9 @@ void TestKivoClientLayers::includeCheck()
     QCOMPARE(result.exitCode, refused ? 1 : 0);
     QCOMPARE(QFile::exists(stamp), !refused);
     if (refused) {
+        const QString header = written.mid(1, written.size() - 2);
         QVERIFY2(result.output.contains(source + QStringLiteral(":2: the ") + layer + QStringLiteral(" layer includes ")
-                                        + include),
+                                        + header),
                  qPrintable(result.output));
     }
 }
