@@ -284,6 +284,9 @@ void KivoDovanEntry::lookUpFontsAhead()
     const QFont font = KivoThemer::instance()->applicationFont();
     const QStringList families = font.families();
     const int pixelSize = font.pixelSize();
+    // A second start-up (initialize() again) waits for the first lookup: a running thread must
+    // never be assigned over.
+    waitForFontLookup();
     fontLookup = KivoThread::startThread([families, pixelSize]() {
         QFont skinFont(families.value(0));
         skinFont.setFamilies(families);

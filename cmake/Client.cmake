@@ -98,6 +98,7 @@ if(NOT RILO_CLIENT_EXPORT_ALL AND NOT RILO_SANITIZE AND NOT RILO_FUZZ)
       ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/client-exports ${CMAKE_BINARY_DIR}/client-exports/written
       --headers ${CMAKE_BINARY_DIR}/generated ${export_pairs}
     DEPENDS ${PROJECT_SOURCE_DIR}/cmake/rilo-exports.pl ${RILO_CLIENT_LAYER_TABLE} ${client_inputs} ${export_inputs}
+      ${CMAKE_BINARY_DIR}/generated/app/kivouitexts.h
     COMMENT "Export lists of the client libraries"
     VERBATIM)
   add_custom_target(rilo_client_exports DEPENDS ${CMAKE_BINARY_DIR}/client-exports/written)

@@ -5,6 +5,7 @@
 # those include, and nothing else.
 #
 #   perl cmake/rilo-exports.pl TABLE ROOT OUT_DIR STAMP [--headers DIR] LAYER=LIBRARY...
+#   perl cmake/rilo-exports.pl --declarations < HEADER
 #
 # TABLE is the layer table of cmake/Client.cmake; --headers names a folder of generated headers
 # (looked up after ROOT); OUT_DIR/<library>.map is written only when
@@ -12,6 +13,17 @@
 use strict;
 use warnings;
 use File::Find;
+
+# perl cmake/rilo-exports.pl --declarations: the names the header text on the standard input
+# declares, one a line ("class NAME" or "name NAME"), for the tests.
+if (@ARGV && $ARGV[0] eq '--declarations') {
+    my $text = do { local $/; <STDIN> };
+    my (%classes, %names);
+    declarations_of_text($text, \%classes, \%names);
+    print "class $_\n" for sort keys %classes;
+    print "name $_\n" for sort keys %names;
+    exit 0;
+}
 
 my ($table, $root, $out_dir, $stamp, @pairs) = @ARGV;
 my @header_dirs = ($root);
@@ -95,71 +107,88 @@ for my $layer (keys %exported) {
     }
 }
 
-# The names a header declares at namespace level: classes (with their namespaces), free
-# functions and variables.
+# The names a header declares at namespace level: classes (with their namespaces, and the
+# classes nested in them), free functions (also with default arguments), free operators and
+# variables, and the functions of Q_DECLARE_LOGGING_CATEGORY.
 sub declarations {
     my ($path, $classes, $names) = @_;
     open(my $h, '<', $path) or return;
     my $text = do { local $/; <$h> };
     close $h;
+    declarations_of_text($text, $classes, $names);
+}
+
+sub declarations_of_text {
+    my ($text, $classes, $names) = @_;
     $text =~ s{/\*.*?\*/}{ }gs;
     $text =~ s{//[^\n]*}{}g;
     $text =~ s{^\s*#[^\n]*(?:\\\n[^\n]*)*}{}gm;
+    # A logging category's declaration is a function's.
+    $text =~ s{\bQ_DECLARE_LOGGING_CATEGORY\s*\(\s*(\w+)\s*\)\s*;?}{const QLoggingCategory &$1();}g;
     $text =~ s{^\s*[A-Z][A-Z0-9_]*\s*\([^\n]*\)\s*;?\s*$}{}gm;    # macro calls (Q_DECLARE_METATYPE)
     $text =~ s{"(?:[^"\\]|\\.)*"}{""}g;
-    my @scopes;          # [name or undef, depth] of the open namespaces
+    my @scopes;          # [kind (namespace, class, body), name, depth] of the open scopes
     my $depth = 0;
     my $statement = '';
-    my $skip_to;         # depth at which a class or function body ends
+    my $qualified = sub {
+        my ($name) = @_;
+        my $outer = join '::', grep { defined && $_ ne '' } map { $_->[1] } @scopes;
+        return $outer eq '' ? $name : "${outer}::$name";
+    };
     for my $c (split //, $text) {
-        if (defined $skip_to) {
+        my $inside = @scopes ? $scopes[-1][0] : 'namespace';
+        if ($inside eq 'body') {     # a function body, an enum, an initialiser: nothing declared
             ++$depth if $c eq '{';
             if ($c eq '}') {
                 --$depth;
-                undef $skip_to if $depth == $skip_to;
+                pop @scopes if $scopes[-1][2] == $depth;
             }
             next;
         }
         if ($c eq '{') {
             my $s = $statement;
             $statement = '';
-            if ($s =~ /^\s*(?:inline\s+)?namespace\s*(\w*)\s*$/ || $s =~ /^\s*extern\s*""\s*$/) {
-                push @scopes, [$1 // '', $depth];
-                ++$depth;
+            if ($inside eq 'namespace'
+                && ($s =~ /^\s*(?:inline\s+)?namespace\s*(\w*)\s*$/ || $s =~ /^\s*extern\s*""\s*$/)) {
+                push @scopes, ['namespace', $1 // '', $depth++];
                 next;
             }
             if ($s !~ /\benum\b/ && $s =~ /\b(?:class|struct)\s+(?:\w+_EXPORT\s+)?(\w+)\s*(?:final\s*)?(?::[^{]*)?$/) {
-                my $ns = join '::', grep { $_ ne '' } map { $_->[0] } @scopes;
-                $classes->{$ns eq '' ? $1 : "${ns}::$1"} = 1;
+                $classes->{ $qualified->($1) } = 1;
+                push @scopes, ['class', $1, $depth++];
+                next;
             }
-            $skip_to = $depth;
-            ++$depth;
+            push @scopes, ['body', undef, $depth++];
             next;
         }
         if ($c eq '}') {
             --$depth;
-            pop @scopes if @scopes && $scopes[-1][1] == $depth;
+            pop @scopes if @scopes && $scopes[-1][2] == $depth;
             $statement = '';
             next;
         }
         if ($c eq ';') {
             my $s = $statement;
             $statement = '';
+            # Members are exported with their class.
+            next if $inside eq 'class';
             next if $s =~ /^\s*(?:typedef|using|template|friend|class|struct|enum|static_assert)\b/;
-            my $ns = join '::', grep { $_ ne '' } map { $_->[0] } @scopes;
             my $name;
-            if ($s =~ /([A-Za-z_]\w*)\s*\(/ && $s !~ /=/) {
-                $name = $1;                                  # a function
+            if ($s =~ /\boperator\s*(\(\)|[^\s(]+)\s*\(/) {
+                $name = "operator$1";                        # a free operator
+            } elsif ($s =~ /^[^=(]*?\b([A-Za-z_]\w*)\s*\(/) {
+                $name = $1;                                  # a function (default arguments too)
             } elsif ($s =~ /^\s*extern\b.*?([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*$/s) {
                 $name = $1;                                  # a variable
             }
-            next unless defined $name && $name ne 'operator';
-            $names->{$ns eq '' ? $name : "${ns}::$name"} = 1;
+            next unless defined $name;
+            $names->{ $qualified->($name) } = 1;
             next;
         }
         $statement .= $c;
     }
 }
+
 
 for my $layer (sort keys %library_of_layer) {
     my $library = $library_of_layer{$layer};
@@ -172,7 +201,11 @@ for my $layer (sort keys %library_of_layer) {
         $text .= "      ${class}::*;\n";
         $text .= "      \"$_ for ${class}\";\n" for ('vtable', 'typeinfo', 'typeinfo name');
     }
-    $text .= "      ${_}*;\n" for sort keys %names;
+    # The linker's script takes no operator characters: each stands as "?".
+    for my $name (sort keys %names) {
+        (my $pattern = $name) =~ s{(operator)(.*)$}{$1 . ('?' x length $2)}e;
+        $text .= "      ${pattern}*;\n";
+    }
     # The resources a test initialises by name (Q_INIT_RESOURCE).
     $text .= "      qInitResources_*;\n      qCleanupResources_*;\n";
     $text .= "    };\n  local: *;\n};\n";

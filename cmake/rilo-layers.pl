@@ -14,6 +14,7 @@
 #       "layer\t<index>\t<name>", "dir\t<name>\t<folder>", "file\t<name>\t<path without extension>".
 use strict;
 use warnings;
+use Cwd qw(abs_path);
 use File::Basename qw(dirname);
 use File::Find;
 
@@ -21,15 +22,47 @@ my @client_dirs = qw(app services settings room roomwindow video sharing coursew
                      chat signin home scheduling clouddisk personalcenter);
 my %is_client = map { $_ => 1 } @client_dirs;
 
-# The client-folder includes of one file: [line number, folder, header path].
+my $source_root = abs_path(dirname(dirname(abs_path(__FILE__))));
+
+# A path with its "." and ".." steps taken; undef when it climbs above its start.
+sub collapse {
+    my ($path) = @_;
+    my @parts;
+    for my $part (split m{/+}, $path) {
+        next if $part eq '.' || $part eq '';
+        if ($part eq '..') {
+            return undef unless @parts;
+            pop @parts;
+        } else {
+            push @parts, $part;
+        }
+    }
+    return join('/', @parts);
+}
+
+# The client-folder includes of one file: [line number, folder, header path, as written]. Both
+# "..." and <...> includes count. A relative include ("../home/x.h") is taken from the file's
+# folder to the repository root; one that leaves the repository (or a file outside it) has the
+# folder "" and is refused by the check.
 sub includes_of {
     my ($path) = @_;
     my @found;
+    my $file = abs_path($path) // $path;
+    (my $rel_dir = dirname($file)) =~ s{^\Q$source_root\E(/|$)}{};
+    my $inside = $rel_dir ne dirname($file);
     open(my $in, '<', $path) or die "cannot read $path: $!\n";
     while (my $line = <$in>) {
-        if ($line =~ m{^\s*#\s*include\s+"(([^"/]+)/[^"]+)"}) {
-            push @found, [$., $2, $1] if $is_client{$2};
+        next unless $line =~ m{^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)};
+        my $written = $1 // $2;
+        my $header = $written;
+        if ($written =~ m{(^|/)\.\./}) {
+            $header = $inside ? collapse("$rel_dir/$written") : undef;
+            if (!defined $header) {
+                push @found, [$., '', $written, $written];
+                next;
+            }
         }
+        push @found, [$., $1, $header, $written] if $header =~ m{^([^/]+)/} && $is_client{$1};
     }
     close $in;
     return @found;
@@ -45,7 +78,7 @@ sub edges {
         for my $file (sort @files) {
             (my $rel = $file) =~ s{^\Q$root\E/}{};
             for my $inc (includes_of($file)) {
-                next if $inc->[1] eq $dir;
+                next if $inc->[1] eq $dir || $inc->[1] eq "";
                 push @{ $edges{"$dir\t$inc->[1]"} }, "$rel:$inc->[0]: $inc->[2]";
             }
         }
@@ -95,10 +128,15 @@ if ($mode eq 'check') {
     my @refused;
     for my $file (@files) {
         for my $inc (includes_of($file)) {
+            if ($inc->[1] eq '') {
+                push @refused, "$file:$inc->[0]: the $layer layer includes $inc->[3] by a relative path that leaves the"
+                             . " repository (includes are written from the repository root)";
+                next;
+            }
             (my $stem = $inc->[2]) =~ s/\.[^.\/]+$//;
             my $to = $file_layer{$stem} // $dir_layer{$inc->[1]};
             next unless defined $to && $index{$to} > $index{$layer};
-            push @refused, "$file:$inc->[0]: the $layer layer includes $inc->[2] of the $to layer above it";
+            push @refused, "$file:$inc->[0]: the $layer layer includes $inc->[3] of the $to layer above it";
         }
     }
     if (@refused) {

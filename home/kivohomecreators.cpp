@@ -9,9 +9,10 @@
 
 void KivoHomeCreators::install()
 {
-    KivoServiceCreators &creators = kivoServiceCreators();
-    if (creators.accountControllerManager)
+    // Filled on a copy and put in place in one piece: the services never see some entries only.
+    if (kivoServiceCreators().hasHomeEntries())
         return;
+    KivoServiceCreators creators = kivoServiceCreators();
     creators.accountControllerManager = [](KivoAccountService *owner) {
         return new KivoAccountControllerManager(owner);
     };
@@ -35,6 +36,7 @@ void KivoHomeCreators::install()
                              &KivoAccountControllerManager::onPreferenceUpdated, Qt::QueuedConnection);
         }
     };
+    kivoServiceCreators() = creators;
 }
 
 // The home layer's parts are there as soon as its library is.

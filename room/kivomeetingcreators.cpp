@@ -140,9 +140,10 @@ void KivoMeetingCreators::connectLoginHandler(KivoRoomManager *manager, KivoRoom
 
 void KivoMeetingCreators::install()
 {
-    KivoServiceCreators &creators = kivoServiceCreators();
-    if (creators.createRoomParts)
+    // Filled on a copy and put in place in one piece: the services never see some entries only.
+    if (kivoServiceCreators().hasMeetingEntries())
         return;
+    KivoServiceCreators creators = kivoServiceCreators();
 
     creators.renderHelper = [] { return new KivoRenderHelper(nullptr); };
     creators.deleteRenderHelper = [](KivoRenderHelper *helper) { delete helper; };
@@ -183,6 +184,7 @@ void KivoMeetingCreators::install()
         return documents;
     };
     creators.deleteDocumentService = [](KivoDocumentService *documents) { delete documents; };
+    kivoServiceCreators() = creators;
 }
 
 // The meeting layer's parts are there as soon as its library is.

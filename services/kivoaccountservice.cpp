@@ -41,7 +41,7 @@ KivoAccountService::~KivoAccountService()
     // The account-bound controllers are uninitialised while the service they ask is whole.
     KivoAccountControllerManager *manager = d->controllerManager;
     d->controllerManager = nullptr;
-    if (manager)
+    if (manager && kivoServiceCreators().deleteAccountControllerManager)
         kivoServiceCreators().deleteAccountControllerManager(manager);
     delete d;
     d = nullptr;
@@ -49,8 +49,15 @@ KivoAccountService::~KivoAccountService()
 
 void KivoAccountService::initialize()
 {
-    if (const KivoServiceCreators &creators = kivoServiceCreators(); !d->controllerManager && creators.accountControllerManager)
+    if (d->controllerManager)
+        return;
+    // The account-bound controllers come with the home layer's creators, all of them or none.
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    const char *missing = nullptr;
+    if (creators.hasHomeEntries(&missing))
         d->controllerManager = creators.accountControllerManager(this);
+    else if (creators.accountControllerManager)
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] account controllers left out, home creator missing: %s", missing);
 }
 
 KivoAccountControllerManager *KivoAccountService::controllerManager() const
@@ -60,7 +67,8 @@ KivoAccountControllerManager *KivoAccountService::controllerManager() const
 
 bool KivoAccountService::isLogined() const
 {
-    return d->controllerManager && kivoServiceCreators().accountSignedIn(d->controllerManager);
+    const KivoServiceCreators &creators = kivoServiceCreators();
+    return d->controllerManager && creators.accountSignedIn && creators.accountSignedIn(d->controllerManager);
 }
 
 QSharedPointer<AccountService::KivoAccountModel> KivoAccountService::currentAccount() const
@@ -74,7 +82,7 @@ void KivoAccountService::logout()
         KIVO_LOG(kModule, "[%s][%s] account:%s", d->currentAccount->toString().toUtf8().constData());
     else
         KIVO_LOG(kModule, "[%s][%s] account is null");
-    if (d->controllerManager)
+    if (d->controllerManager && kivoServiceCreators().accountWillLogout)
         kivoServiceCreators().accountWillLogout(d->controllerManager);
 
     const QByteArray account = d->accountText.toUtf8();
@@ -92,7 +100,7 @@ void KivoAccountService::logout()
     }
 
     clearSeqs();
-    if (d->controllerManager)
+    if (d->controllerManager && kivoServiceCreators().accountLoggedOut)
         kivoServiceCreators().accountLoggedOut(d->controllerManager);
     emit logoutResponse();
 }

@@ -911,7 +911,7 @@ void KivoAccountServicePrivate::handleSignIn(const KivoLogSite &site, uint seq, 
             return std::make_tuple(answer.value(QStringLiteral("json")).toString(), account, parameters, state);
         },
         KivoMissingReply::Silent);
-    if (controllerManager)
+    if (controllerManager && kivoServiceCreators().accountLoginAnswered)
         kivoServiceCreators().accountLoginAnswered(controllerManager, errorCode);
     emit service->loginResponse(errorCode == 0);
 }

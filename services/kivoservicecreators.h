@@ -75,6 +75,12 @@ struct KivoServiceCreators
     // Meeting layer: the document service of the core service locator.
     std::function<KivoDocumentService *(KivoCoreService *core)> documentService;
     std::function<void(KivoDocumentService *)> deleteDocumentService;
+
+    // Whether every entry of a layer is there (a layer installs its entries as a unit; a table
+    // with some of them only is refused by the services, which then leave the parts out). The
+    // name of the first missing entry goes to `missing`.
+    bool hasHomeEntries(const char **missing = nullptr) const;
+    bool hasMeetingEntries(const char **missing = nullptr) const;
 };
 
 // The one table of the program.

@@ -67,9 +67,16 @@ bool KivoObrinSourceModel::startPresent()
     KivoStreamModelQt *raw = stream.data();
     // Runs on the stream's thread: only the mailbox (a shared handle) is touched there.
     const KivoFrameMailbox mailbox = m_mailbox;
+    const std::shared_ptr<FrameGate> gate = m_gate;
+    const quint64 generation = [&] {
+        QMutexLocker lock(&gate->lock);
+        return gate->generation;
+    }();
     m_frames = connect(raw, &KivoStreamModelQt::frameAvailable, this,
-                       [mailbox](const QImage &frame, int soundLevel, bool aboveThreshold) {
-                           mailbox.put(frame, soundLevel, aboveThreshold);
+                       [mailbox, gate, generation](const QImage &frame, int soundLevel, bool aboveThreshold) {
+                           QMutexLocker lock(&gate->lock);
+                           if (gate->generation == generation)
+                               mailbox.put(frame, soundLevel, aboveThreshold);
                        }, Qt::DirectConnection);
     connect(raw, &KivoStreamModelQt::qualityChanged, this, &KivoVideoSourceModel::setQuality);
     connect(raw, &KivoStreamModelQt::qualityDetailUpdated, this, &KivoObrinSourceModel::onSourceQualityUpdated);
@@ -87,7 +94,12 @@ bool KivoObrinSourceModel::stopPresent()
     setFrame(QImage(), 0);
     setPresenting(false);
     disconnect(m_frames);
-    m_mailbox.clear();
+    {
+        // A frame the stream's thread is putting right now waits for this, then is dropped.
+        QMutexLocker lock(&m_gate->lock);
+        ++m_gate->generation;
+        m_mailbox.clear();
+    }
     const QSharedPointer<KivoStreamModelQt> stream = m_boundStream.toStrongRef();
     if (!stream)
         return true;

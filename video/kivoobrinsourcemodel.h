@@ -7,8 +7,11 @@
 #include "video/kivoframemailbox.h"
 #include "video/kivovideosourcemodel.h"
 
+#include <QMutex>
 #include <QVariantMap>
 #include <QWeakPointer>
+
+#include <memory>
 
 class KivoStreamModelQt;
 
@@ -40,5 +43,14 @@ private:
     QWeakPointer<KivoStreamModelQt> m_boundStream;
     QMetaObject::Connection m_frames;
     KivoFrameMailbox m_mailbox;
+    // Which presenting a frame belongs to: stopping moves the generation on under the lock, so a
+    // frame of the stream's thread still on its way when the connection went is dropped instead
+    // of showing after the stop (or after a new start).
+    struct FrameGate
+    {
+        QMutex lock;
+        quint64 generation = 0;
+    };
+    std::shared_ptr<FrameGate> m_gate = std::make_shared<FrameGate>();
     bool m_mainStream = true;
 };

@@ -22,7 +22,11 @@ KivoRoomScene::KivoRoomScene(QObject *parent)
 {
 }
 
-KivoRoomScene::~KivoRoomScene() = default;
+KivoRoomScene::~KivoRoomScene()
+{
+    // The embedded widgets go with the graphics scene, after this part of the scene.
+    forgetNestedViews();
+}
 
 QString KivoRoomScene::hudId() const
 {
@@ -193,12 +197,20 @@ QList<QGraphicsView *> KivoRoomScene::nestedViews(QWidget *embedded) const
         auto *watcher = const_cast<KivoRoomScene *>(this);
         known.embedded = embedded;
         known.views.clear();
+        known.watched.clear();
         embedded->installEventFilter(watcher);
+        known.watched.append(embedded);
         for (QWidget *inner : embedded->findChildren<QWidget *>()) {
             inner->installEventFilter(watcher);
+            known.watched.append(inner);
             if (auto *view = qobject_cast<QGraphicsView *>(inner))
                 known.views.append(view);
         }
+        // A widget that goes takes its entry along (its address may come back for another one).
+        QObject::disconnect(known.gone);
+        known.gone = connect(embedded, &QObject::destroyed, watcher, [watcher, embedded] {
+            watcher->m_nestedViews.remove(embedded);
+        });
     }
     QList<QGraphicsView *> views;
     for (const QPointer<QGraphicsView> &view : qAsConst(known.views)) {
@@ -212,8 +224,21 @@ bool KivoRoomScene::eventFilter(QObject *watched, QEvent *event)
 {
     if ((event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
         && static_cast<QChildEvent *>(event)->child()->isWidgetType())
-        m_nestedViews.clear();
+        forgetNestedViews();
     return QGraphicsScene::eventFilter(watched, event);
+}
+
+void KivoRoomScene::forgetNestedViews() const
+{
+    auto *watcher = const_cast<KivoRoomScene *>(this);
+    for (const NestedViews &known : qAsConst(m_nestedViews)) {
+        QObject::disconnect(known.gone);
+        for (const QPointer<QWidget> &widget : known.watched) {
+            if (widget)
+                widget->removeEventFilter(watcher);
+        }
+    }
+    m_nestedViews.clear();
 }
 
 void KivoRoomScene::drawBackground(QPainter *painter, const QRectF &rect)

@@ -74,10 +74,15 @@ private:
     // came into or left any widget inside it (not on every paint of the background).
     QList<QGraphicsView *> nestedViews(QWidget *embedded) const;
 
+    // Forgets every lookup and takes the scene's event filter off the widgets it watched.
+    void forgetNestedViews() const;
+
     struct NestedViews
     {
         QPointer<QWidget> embedded; // null: looked up for a widget that is gone
         QList<QPointer<QGraphicsView>> views;
+        QList<QPointer<QWidget>> watched; // the widgets the scene filters for this lookup
+        QMetaObject::Connection gone;     // drops the entry when the embedded widget goes
     };
     mutable QHash<QWidget *, NestedViews> m_nestedViews;
 };

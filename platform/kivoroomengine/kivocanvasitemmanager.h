@@ -63,6 +63,8 @@ public:
     // The id of the member this client is in the current room (empty outside a room): whoever
     // stores items may mark its own with it.
     QString selfId() const;
+    // The current room's id; empty outside a room.
+    QString roomId() const;
 
     // --- engine side -------------------------------------------------------------------------
     void setRoomManager(KivoRoomManager *manager);
@@ -83,8 +85,6 @@ signals:
     void itemsChanged(const QString &canvasName);
 
 private:
-    // The current room's id; empty outside a room.
-    QString roomId() const;
     uint request(const QString &operation, const QString &canvasName, const QVariantList &args,
                  std::function<int(const QString &roomId)> apply, Reply reply);
 

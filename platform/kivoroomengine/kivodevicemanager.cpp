@@ -8,6 +8,7 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QFutureWatcher>
+#include <QMutex>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -27,6 +28,14 @@ const QString kSpeaker = QStringLiteral("speaker");
 // GUI thread only.
 QList<KivoDeviceManager *> s_managers;
 
+// One listing of the sound devices in the whole process at a time, whichever manager asked for
+// it: the sound system's backend is not made for several at once.
+QMutex s_listingLock;
+// The last listing of the machine's devices, for a manager made while another one lists.
+QMutex s_lastLock;
+KivoAudioDeviceList s_lastListing;
+
+// Called with s_listingLock held.
 KivoAudioDeviceList listBackendAudio()
 {
     KivoMediaBackend *media = KivoMediaBackend::instance();
@@ -35,7 +44,22 @@ KivoAudioDeviceList listBackendAudio()
     list.speakers = media->audioDevices(false);
     list.defaultMicrophone = media->defaultAudioDevice(true);
     list.defaultSpeaker = media->defaultAudioDevice(false);
+    QMutexLocker last(&s_lastLock);
+    s_lastListing = list;
     return list;
+}
+
+// The first lists of a new manager, on the GUI thread: listed now, unless a listing runs
+// elsewhere; then the last one (the manager's own listing follows at its first poll).
+KivoAudioDeviceList firstListing()
+{
+    if (s_listingLock.tryLock()) {
+        const KivoAudioDeviceList list = listBackendAudio();
+        s_listingLock.unlock();
+        return list;
+    }
+    QMutexLocker last(&s_lastLock);
+    return s_lastListing;
 }
 } // namespace
 
@@ -130,8 +154,12 @@ void KivoDeviceManagerPrivate::startListing()
         return;
     }
     listingAgain = false;
+    // The job holds its own copy of the listing and nothing of the manager, so it may outlive it.
     const std::function<KivoAudioDeviceList()> function = listing ? listing : listBackendAudio;
-    watcher->setFuture(QtConcurrent::run(function));
+    watcher->setFuture(QtConcurrent::run([function] {
+        QMutexLocker lock(&s_listingLock);
+        return function();
+    }));
 }
 
 KivoDeviceManager::KivoDeviceManager(QObject *parent)
@@ -139,7 +167,7 @@ KivoDeviceManager::KivoDeviceManager(QObject *parent)
     , d(new KivoDeviceManagerPrivate)
 {
     // The first listing is made here, so that the lists are there from the start.
-    d->audio = listBackendAudio();
+    d->audio = firstListing();
     d->watcher = new QFutureWatcher<KivoAudioDeviceList>(this);
     connect(d->watcher, &QFutureWatcherBase::finished, this, &KivoDeviceManager::listingDone);
     for (const QString &kind : {kCamera, kMicrophone, kSpeaker})
@@ -153,6 +181,10 @@ KivoDeviceManager::KivoDeviceManager(QObject *parent)
 KivoDeviceManager::~KivoDeviceManager()
 {
     s_managers.removeAll(this);
+    // A listing still running is left to end on its own: without its watcher its result goes
+    // nowhere, and the job touches nothing of this manager.
+    delete d->watcher;
+    d->watcher = nullptr;
     delete d;
 }
 

@@ -7,7 +7,9 @@
 // polling and announced through the state signals (state 0 = present, 1 = removed). The
 // microphones and speakers are listed on a worker thread (the sound system reads its
 // configuration for every listing); the lists and defaults the manager gives are those of the
-// last listing, applied on the GUI thread. One listing runs at a time.
+// last listing, applied on the GUI thread. One listing runs at a time in the whole process,
+// whichever manager started it; a manager destroyed while its listing runs leaves the listing
+// to end on its own.
 // Signals come on the GUI thread; deviceError may also be emitted by client code.
 
 #include <QMap>

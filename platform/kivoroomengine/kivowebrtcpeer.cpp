@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/kivowebrtcpeer.h"
 
+#include "platform/kivoroomengine/kivopackedframe.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
@@ -693,11 +694,16 @@ void KivoWebRtcPeer::pushVideoFrame(const QImage &frame)
         return;
     const QSize size = d->settings.videoSize.isValid() ? d->settings.videoSize : QSize(640, 360);
     QImage image = frame.size() == size ? frame : frame.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (image.format() != QImage::Format_RGB32)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    const gsize bytes = gsize(image.bytesPerLine()) * gsize(image.height());
-    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
-    gst_buffer_fill(buffer, 0, image.constBits(), bytes);
+    // The caps say rows of width * 4 bytes; the picture's rows may be wider (a view into a
+    // wider buffer), so its rows are packed one by one.
+    GstBuffer *buffer = gst_buffer_new_allocate(nullptr, KivoPackedFrame::size(image), nullptr);
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        gst_buffer_unref(buffer);
+        return;
+    }
+    KivoPackedFrame::pack(image, map.data);
+    gst_buffer_unmap(buffer, &map);
     ++d->frames;
     gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
 }

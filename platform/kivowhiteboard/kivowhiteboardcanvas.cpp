@@ -249,8 +249,10 @@ void KivoWhiteboardCanvas::loadGraphics()
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasLoadGraphics(%1)").arg(m_name));
     m_loadEnabled = true;
     ++m_loadCount;
-    // A canvas that read the room follows it: reading it again would bring nothing new.
-    if (!m_inStep)
+    // A canvas that read the room follows it: reading it again would bring nothing new, unless
+    // the canvas is now in another room.
+    KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
+    if (!m_inStep || (room && room->roomId() != m_stepRoomId))
         fetchRoomGraphics();
     update();
 }
@@ -574,7 +576,8 @@ void KivoWhiteboardCanvas::fetchRoomGraphics()
         return;
     QPointer<KivoWhiteboardCanvas> guard(this);
     const QString name = m_name;
-    room->getItems(name, [guard, name](uint, int error, QList<QVariantMap> items) {
+    const QString roomId = room->roomId();
+    room->getItems(name, [guard, name, roomId](uint, int error, QList<QVariantMap> items) {
         if (error != 0) {
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawings not fetched, error: %d",
                            qUtf8Printable(name), error);
@@ -583,6 +586,7 @@ void KivoWhiteboardCanvas::fetchRoomGraphics()
         if (!guard)
             return;
         guard->m_inStep = true;
+        guard->m_stepRoomId = roomId;
         guard->followRoomGraphics(items);
     });
 }
@@ -610,8 +614,12 @@ void KivoWhiteboardCanvas::onWaitStateChanged(bool waiting)
 {
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("canvasWaitState(%1, %2)").arg(m_name).arg(waiting ? 1 : 0));
     m_waiting = waiting;
-    if (waiting)
+    // While the room waits (the connection is gone), changes of the others may be missed: the
+    // next load reads the room again.
+    if (waiting) {
+        forgetRoomStep();
         flushText();
+    }
     if (waiting && m_drawing) {
         QGraphicsItem *stopped = m_drawing;
         m_drawing = nullptr;
@@ -620,6 +628,12 @@ void KivoWhiteboardCanvas::onWaitStateChanged(bool waiting)
 }
 
 bool KivoWhiteboardCanvas::isWaiting() const { return m_waiting; }
+
+void KivoWhiteboardCanvas::forgetRoomStep()
+{
+    m_inStep = false;
+    m_stepRoomId.clear();
+}
 
 bool KivoWhiteboardCanvas::mayDraw() const
 {

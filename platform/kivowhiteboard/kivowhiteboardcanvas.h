@@ -110,6 +110,9 @@ public:
     // While the room waits, nothing may be drawn.
     void onWaitStateChanged(bool waiting);
     bool isWaiting() const;
+    // The canvas no longer counts as following the room (another room was attached, the room
+    // waited): the next load reads the room again.
+    void forgetRoomStep();
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -178,6 +181,8 @@ private:
     QTimer *m_textTimer = nullptr;
     // The room was read and the canvas follows it since.
     bool m_inStep = false;
+    // The id of the room it read then.
+    QString m_stepRoomId;
 };
 
 using WhiteboardCanvas = QSharedPointer<KivoWhiteboardCanvas>;

@@ -74,6 +74,9 @@ void KivoWhiteboardManager::attachRoom(KivoCanvasItemManager *room)
     if (m_room)
         disconnect(m_room, nullptr, this, nullptr);
     m_room = room;
+    // What the open canvases read came from the room attached before: the next load reads again.
+    for (const WhiteboardCanvas &canvas : qAsConst(m_canvases))
+        canvas->forgetRoomStep();
     // An open canvas follows what the other members do to its drawings.
     if (room)
         connect(room, &KivoCanvasItemManager::itemsChanged, this, [this](const QString &name) {

@@ -1,6 +1,7 @@
 // The account service: self-information refresh with back-off, password-set query, replies and
 // notifications from the library, sign-out and the account controller manager.
 #include "home/kivoaccountcontrollermanager.h"
+#include "home/kivohomecreators.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivoaccountservice.h"
@@ -8,6 +9,7 @@
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
+#include "services/kivoservicecreators.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
@@ -104,6 +106,53 @@ private slots:
         // The country-code action exists from construction and is shared.
         QVERIFY(priv()->countryCodeAction);
         QCOMPARE(priv()->countryCodeAction->text(), QStringLiteral("+86"));
+    }
+
+    // A table with some of the home layer's creators only: the service leaves the account
+    // controllers out with a clear line instead of calling an empty entry; installing the home
+    // layer fills the whole table again.
+    void halfFilledCreatorsAreRefused_data()
+    {
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("sign-in read") << "accountSignedIn";
+        QTest::newRow("sign-out") << "accountLoggedOut";
+        QTest::newRow("deleter") << "deleteAccountControllerManager";
+    }
+
+    void halfFilledCreatorsAreRefused()
+    {
+        QFETCH(QString, cleared);
+        KivoServiceCreators &creators = kivoServiceCreators();
+        const KivoServiceCreators whole = creators;
+        QVERIFY(whole.hasHomeEntries());
+        int made = 0;
+        creators.accountControllerManager = [&made, whole](KivoAccountService *owner) {
+            ++made;
+            return whole.accountControllerManager(owner);
+        };
+        if (cleared == QLatin1String("accountSignedIn"))
+            creators.accountSignedIn = nullptr;
+        else if (cleared == QLatin1String("accountLoggedOut"))
+            creators.accountLoggedOut = nullptr;
+        else
+            creators.deleteAccountControllerManager = nullptr;
+        const char *missing = nullptr;
+        QVERIFY(!creators.hasHomeEntries(&missing));
+        QCOMPARE(QString::fromLatin1(missing), cleared);
+
+        KivoLogCapture log;
+        auto *service = new KivoAccountService();
+        service->initialize();
+        QCOMPARE(made, 0);
+        QVERIFY(!service->controllerManager());
+        QVERIFY(log.contains(QStringLiteral("home creator missing: ") + cleared));
+        QVERIFY(!service->isLogined());
+        service->logout();
+        delete service;
+
+        KivoHomeCreators::install();
+        QVERIFY(creators.hasHomeEntries());
+        creators = whole;
     }
 
     void refreshBacksOffAndResetsAfterSuccess()

@@ -47,6 +47,8 @@ class TestKivoClientLayers : public QObject
 private slots:
     void includeCheck_data();
     void includeCheck();
+    void exportedDeclarations_data();
+    void exportedDeclarations();
     void librariesNeedOnlyLayersBelow();
     void upwardCallDoesNotLink();
 };
@@ -66,6 +68,12 @@ void TestKivoClientLayers::includeCheck_data()
     QTest::newRow("meeting includes sign-in") << "meeting" << "signin/kivohomeentrycontroller.h" << true;
     QTest::newRow("home includes settings") << "home" << "settings/kivosettingsmodel.h" << false;
     QTest::newRow("home includes the program") << "home" << "app/kivoerrorreportcommand.h" << true;
+    // Other spellings of an include see the same layers.
+    QTest::newRow("services includes home in brackets") << "services" << "<home/kivoaccountcontrollermanager.h>" << true;
+    QTest::newRow("home includes settings in brackets") << "home" << "<settings/kivosettingsmodel.h>" << false;
+    QTest::newRow("services includes Qt in brackets") << "services" << "<QtCore/QString>" << false;
+    QTest::newRow("services includes home relatively") << "services" << "\"../home/kivoaccountcontrollermanager.h\"" << true;
+    QTest::newRow("services climbs relatively") << "services" << "\"./../services/kivocoreservice.h\"" << true;
 }
 
 void TestKivoClientLayers::includeCheck()
@@ -79,7 +87,10 @@ void TestKivoClientLayers::includeCheck()
     const QString source = dir.filePath(QStringLiteral("probe.cpp"));
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("// probe\n#include \"%1\"\n").arg(include).toUtf8());
+    // Written as given when it comes with its quotes or brackets, else in quotes.
+    const QString written = include.startsWith(QLatin1Char('<')) || include.startsWith(QLatin1Char('"'))
+        ? include : QLatin1Char('"') + include + QLatin1Char('"');
+    file.write(QStringLiteral("// probe\n#include %1\n").arg(written).toUtf8());
     file.close();
     const QString stamp = dir.filePath(QStringLiteral("stamp"));
 
@@ -89,10 +100,50 @@ void TestKivoClientLayers::includeCheck()
     QCOMPARE(result.exitCode, refused ? 1 : 0);
     QCOMPARE(QFile::exists(stamp), !refused);
     if (refused) {
+        const QString header = written.mid(1, written.size() - 2);
         QVERIFY2(result.output.contains(source + QStringLiteral(":2: the ") + layer + QStringLiteral(" layer includes ")
-                                        + include),
+                                        + header),
                  qPrintable(result.output));
     }
+}
+
+void TestKivoClientLayers::exportedDeclarations_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("declared");
+    QTest::newRow("function") << "void kivoRun(int a);" << QStringList{"name kivoRun"};
+    QTest::newRow("default arguments") << "namespace kivo { void run(int a = 1, const QString &b = QString()); }"
+                                       << QStringList{"name kivo::run"};
+    QTest::newRow("initialised constant") << "const int kLimit = qMax(1, 2);" << QStringList{};
+    QTest::newRow("variable") << "extern const QString kName;" << QStringList{"name kName"};
+    QTest::newRow("free operators")
+        << "bool operator==(const A &a, const A &b);\nQDebug operator<<(QDebug d, const A &a);"
+        << QStringList{"name operator<<", "name operator=="};
+    QTest::newRow("inline operator") << "inline bool operator!=(const A &a, const A &b) { return !(a == b); }"
+                                     << QStringList{};
+    QTest::newRow("logging category") << "#include <QLoggingCategory>\nQ_DECLARE_LOGGING_CATEGORY(lcKivoRoom)\n"
+                                      << QStringList{"name lcKivoRoom"};
+    QTest::newRow("nested classes")
+        << "namespace kivo {\nclass Outer : public QObject\n{\n    Q_OBJECT\npublic:\n    class Inner\n    {\n"
+           "    public:\n        virtual ~Inner();\n        struct Deep { virtual void f(); };\n    };\n"
+           "    enum class Kind : int { A, B };\n    void run(int a = 1);\n    int size() const { return 1; }\n};\n}\n"
+        << QStringList{"class kivo::Outer", "class kivo::Outer::Inner", "class kivo::Outer::Inner::Deep"};
+}
+
+void TestKivoClientLayers::exportedDeclarations()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, declared);
+    QProcess process;
+    process.start(QStringLiteral(RILO_PERL),
+                  {QStringLiteral(RILO_SOURCE_DIR "/cmake/rilo-exports.pl"), QStringLiteral("--declarations")});
+    QVERIFY(process.waitForStarted());
+    process.write(header.toUtf8());
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines, declared);
 }
 
 void TestKivoClientLayers::librariesNeedOnlyLayersBelow()

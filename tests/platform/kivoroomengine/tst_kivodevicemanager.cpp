@@ -8,6 +8,8 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <memory>
+
 // A listing of the sound devices that waits for the test's go-ahead and counts its calls and
 // the calls that overlapped another one.
 struct GatedListing
@@ -132,6 +134,49 @@ private slots:
             QCOMPARE(listing->stalled.loadAcquire(), 0);
         }
         // A listing still running when the manager went away ends on its own.
+        QTRY_COMPARE(listing->running.loadAcquire(), 0);
+    }
+
+    // Several managers never list at the same time; one made while a listing hangs is made at
+    // once; one destroyed while its listing hangs leaves the others listing.
+    void managersListOneAtATimeInTheProcess()
+    {
+        auto listing = QSharedPointer<GatedListing>::create();
+        KivoDeviceManager first;
+        KivoRoomEngineMediaTesting firstTesting(nullptr, &first, nullptr);
+        firstTesting.setAudioDeviceListing([listing] { return (*listing)(); });
+        first.setPollingInterval(2);
+        QTRY_COMPARE(listing->calls.loadAcquire(), 1);
+
+        auto second = std::make_unique<KivoDeviceManager>();
+        QVERIFY(!second->microphoneList().isEmpty());
+        KivoDeviceManager third;
+        {
+            KivoRoomEngineMediaTesting testing(nullptr, second.get(), nullptr);
+            testing.setAudioDeviceListing([listing] { return (*listing)(); });
+            KivoRoomEngineMediaTesting thirdTesting(nullptr, &third, nullptr);
+            thirdTesting.setAudioDeviceListing([listing] { return (*listing)(); });
+        }
+        second->setPollingInterval(2);
+        third.setPollingInterval(2);
+        // Their listings wait for the one that hangs; the second manager goes meanwhile.
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(1);
+        QTRY_VERIFY(ticks >= 30);
+        second.reset();
+        QCOMPARE(listing->calls.loadAcquire(), 1);
+
+        listing->gate.release(1000);
+        QTRY_VERIFY(third.microphoneList().contains(QStringLiteral("usb-mic")));
+        QTRY_VERIFY(first.microphoneList().contains(QStringLiteral("usb-mic")));
+        const int calls = listing->calls.loadAcquire();
+        QTRY_VERIFY(listing->calls.loadAcquire() >= calls + 6);
+        QCOMPARE(listing->overlaps.loadAcquire(), 0);
+        QCOMPARE(listing->stalled.loadAcquire(), 0);
+        first.setPollingInterval(100000);
+        third.setPollingInterval(100000);
         QTRY_COMPARE(listing->running.loadAcquire(), 0);
     }
 

@@ -260,6 +260,42 @@ private slots:
         QCOMPARE(canvas->items().size(), 2);
     }
 
+    // After a gap (the room waited, or the room was attached anew) the canvas may have missed
+    // the others' changes: the next load reads the room again and shows them.
+    void loadAfterAGapReadsTheRoomAgain_data()
+    {
+        QTest::addColumn<bool>("waited");
+        QTest::newRow("room waited") << true;
+        QTest::newRow("room attached again") << false;
+    }
+
+    void loadAfterAGapReadsTheRoomAgain()
+    {
+        QFETCH(bool, waited);
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const QString name = QStringLiteral("Canvas_3_other");
+        WhiteboardCanvas canvas = openedCanvas(name);
+        QVERIFY(canvas);
+        // In step: loading again does not read the room.
+        const int reads = face->callCount(QStringLiteral("KivoCanvasItemManager::getItems"));
+        canvas->loadGraphics();
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads);
+
+        if (waited)
+            canvas->onWaitStateChanged(true);
+        // Drawn by another member while this canvas heard nothing of it.
+        QVERIFY(face->seedCanvasItems(name, {othersRect(QStringLiteral("missed"))}));
+        QVERIFY(canvas->graphics().isEmpty());
+        if (waited)
+            canvas->onWaitStateChanged(false);
+        else
+            boards()->attachRoom(m_engine->canvasItemManager());
+        canvas->loadGraphics();
+        QVERIFY(roomAnswered());
+        QCOMPARE(idsShown(canvas), QStringList{"missed"});
+        QCOMPARE(face->callCount(QStringLiteral("KivoCanvasItemManager::getItems")), reads + 2);
+    }
+
     // An open canvas follows what another member draws, writes, undoes and clears, at once,
     // without reading the room again and without sending anything back.
     void openCanvasFollowsTheOthers()
