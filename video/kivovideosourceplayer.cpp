@@ -397,10 +397,16 @@ void KivoVideoSourcePlayer::drawBackground(QPainter *painter, const QRectF &rect
     const bool whole = rect.contains(mapToScene(viewport()->rect()).boundingRect());
     QImage frame;
     bool painted = false;
-    if (whole || !m_painted.valid) {
+    // A paint of part of the view takes a frame newer than the one shown as well: where the view
+    // is shown only in part (a page in a proxy, clipped by the view around it), no paint is ever
+    // whole. The rest of the view follows in a whole paint asked for once.
+    const bool newer = !whole && m_painted.valid && !sameState(m_painted, paintState());
+    if (whole || !m_painted.valid || newer) {
         painted = latestFrame(frame);
         m_painted = paintState();
         m_shownFrame = painted ? frame : QImage();
+        if (newer)
+            QMetaObject::invokeMethod(viewport(), QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
     } else {
         frame = m_shownFrame;
         painted = !frame.isNull();

@@ -7,7 +7,9 @@
 // render timer ticks: the tick first brings the placeholder and the overlay up to date
 // (syncWithSource), then repaints the video only when the source has a frame newer than the one
 // painted (renderTick). A paint of part of the view (an overlay item changed) shows the frame the
-// last whole paint showed, so the view never shows two frames at once. Painting itself never
+// last paint showed, so the view never shows two frames at once; only a frame newer than that
+// is taken in a partial paint too (a view shown in part never gets a whole paint), and the rest
+// of the view is repainted after it. Painting itself never
 // touches widgets: a widget changed while painting asks for the next paint, and inside a proxied
 // page that never ends. GUI thread only.
 

@@ -1,7 +1,9 @@
 // Screen-sharing and media-file sources of the video source factory on the room engine's test
 // face: sources follow the room's video-sharing modules, the own share's signals and metadata,
 // remote media playback kept in step by the reserved value and the stream's side information,
-// and the own media file played by the engine's player.
+// and the own media file played by the engine's player. A member's shared screen shows its
+// frames in a player the sharing scene shows only in part, without the player switching between
+// a small and a large render zone with every frame.
 
 #include "platform/kivoroomengine/kivomediaplayer.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -22,8 +24,11 @@
 #include "tests/support/kivotestroom.h"
 #include "video/kivoobrinsourcemodel.h"
 #include "video/kivovideosourcefactory.h"
+#include "video/kivovideosourceplayer.h"
 
 #include <QAction>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -183,6 +188,62 @@ private slots:
         QCOMPARE(stopped.first().first().toString(), QStringLiteral("a"));
         QVERIFY(selfState.isEmpty());
         QVERIFY(!factory()->queryScreenSharingVideoSource(QStringLiteral("a")));
+    }
+
+    void aRemoteShareShowsItsFrames()
+    {
+        // The member's sharing stream arrives once the share's window exists (as the media
+        // server announces it): its frames reach the source and a player shows them.
+        QVERIFY(enterAndEnable());
+        face()->addMember(QStringLiteral("a"), QStringLiteral("A"), KivoUserRoleAttendee, memberState());
+        face()->injectModuleAdded(videoModule(1, QStringLiteral("a"), QStringLiteral("Screen")), QStringLiteral("a"));
+        QTRY_VERIFY(factory()->queryScreenSharingVideoSource(QStringLiteral("a")));
+        const VideoSourceModel source = factory()->queryScreenSharingVideoSource(QStringLiteral("a"));
+        KivoRoomEngine *engine = KivoTestRoom::engine();
+        KivoRoomEngineMediaTesting media(engine->streamManager(), engine->deviceManager(), engine->mediaPlayer());
+        const auto stream = media.addStream(QStringLiteral("a"), QStringLiteral("A"), false);
+        QVERIFY(stream);
+        // Its media arrives: the room engine plays it for the member.
+        const UserModel member = engine->roomManager()->currentRoom()->queryMember(QStringLiteral("a"));
+        QVERIFY(member && member->beginPlayStream(false));
+        QTRY_COMPARE(stream->playState(), 2);
+        const QImage picture = KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), Qt::red);
+        QImage shown;
+        qint64 timestamp = 0;
+        QTRY_VERIFY((media.pushFrame(QStringLiteral("a"), false, picture), source->currentFrame(shown, timestamp)));
+        QCOMPARE(shown.pixelColor(10, 10), QColor(Qt::red));
+        // The player sits in the sharing scene, of which the view shows a part only (as a
+        // share window larger than the room's window, or zoomed in): the part shown is the
+        // sharer's picture, not the "no picture" icon.
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view.setFrameShape(QFrame::NoFrame);
+        view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        view.resize(320, 180);
+        auto *player = new KivoVideoSourcePlayer(nullptr);
+        player->resize(800, 450);
+        player->attach(source);
+        scene.addWidget(player);
+        scene.setSceneRect(0, 0, 640, 360);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto shownColour = [&] { return view.grab().toImage().pixelColor(160, 90); };
+        QTRY_VERIFY((media.pushFrame(QStringLiteral("a"), false, picture), player->renderTick(),
+                     shownColour() == QColor(Qt::red)));
+        // New pictures follow, and the player stays a large one meanwhile (no back and forth
+        // between a small and a large render zone with every frame).
+        QSignalSpy layer(source.data(), &KivoVideoSourceModel::playLayerChangeRequst);
+        const QImage next = KivoRoomEngineMediaTesting::makeFrame(QSize(320, 180), Qt::blue);
+        QTRY_VERIFY((media.pushFrame(QStringLiteral("a"), false, next), player->renderTick(),
+                     shownColour() == QColor(Qt::blue)));
+        for (int i = 0; i < 5; ++i) {
+            media.pushFrame(QStringLiteral("a"), false, picture);
+            player->renderTick();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(layer.isEmpty(), qPrintable(QString::number(layer.count())));
     }
 
     void windowsBelongToTheirMembers()
