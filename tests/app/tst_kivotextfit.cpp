@@ -492,6 +492,10 @@ private slots:
             auto *button = panel->findChild<KivoToolButton *>(QLatin1String(name));
             QVERIFY2(button && button->isVisible(), name);
             whole(button, &home);
+            // and not pressed against the button's edges
+            const int need = button->fontMetrics().horizontalAdvance(button->text()) + 2 * 8;
+            if (need > button->width())
+                cut << QStringLiteral("%1 needs %2 of %3").arg(button->objectName()).arg(need).arg(button->width());
         }
 
         KivoConferenceWindow form(0, {}, sampleMeeting());
