@@ -40,6 +40,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The room kept on each side of a bottom button's text.
+constexpr int kButtonTextMargin = 8;
 constexpr char kModule[] = "ConferenceHome";
 constexpr int kChipBatch = 50;
 
@@ -496,6 +499,11 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
     m_edit->setText(kText_conference_detail_edit);
     m_delete->setVisible(editable);
     m_delete->setText(kText_delete);
+    // 86 wide, or wider where a language's text needs more: never cut at the button's edges.
+    for (KivoToolButton *button : {m_join, m_edit, m_delete}) {
+        button->setButtonContentsMargins(kButtonTextMargin, 0, kButtonTextMargin, 0);
+        button->setFixedWidthAtLeast(86);
+    }
     if (status == 4 || status == 8 || (status == 1 && !canModify)) {
         findChild<QWidget *>(QStringLiteral("container_bottom"))->hide();
         m_contentColumn->addSpacing(12);

@@ -19,6 +19,23 @@ const char *const kModule = "Screenshot";
 const char kPublishingProperty[] = "publishing";
 constexpr int kPublishButtonWidth = 148;
 
+// The tool bar lies on whatever is being shared, bright or dark: it carries its own opaque plate
+// (the look of the desktop sharing tool bar) so that its texts stay readable over any content.
+QString publishToolBarStyleSheet()
+{
+    const QString dominant =
+        KivoThemer::instance()->themeColor(QStringLiteral("$clr_dominant"), QColor(QStringLiteral("#2f7df6"))).name();
+    return QStringLiteral("QFrame#maintools_container { background: #ffffff; border: 1px solid #dfe3e8;"
+                          " border-radius: 8px; }"
+                          "QFrame#line { background: #dfe3e8; border: none; }"
+                          "KivoToolButton { background: transparent; border: none; color: #1f2329; }"
+                          "KivoToolButton:hover { background: #f2f3f5; }"
+                          "KivoToolButton#share_button { color: %1; font-weight: bold; }"
+                          "KivoToolButton#share_button[publishing=\"true\"] { color: #ea4328; }"
+                          "KivoToolButton#share_button:disabled { color: #8f959e; }")
+        .arg(dominant);
+}
+
 KivoToolButton *publishToolBarButton(QWidget *parent)
 {
     auto *button = new KivoToolButton(QString(), parent);
@@ -35,6 +52,7 @@ KivoScreenshotPublishToolBar::KivoScreenshotPublishToolBar(QWidget *parent)
     m_container = new QFrame(this);
     m_container->setObjectName(QStringLiteral("maintools_container"));
     m_container->setFixedSize(297, 36);
+    setStyleSheet(publishToolBarStyleSheet());
 
     m_exitButton = publishToolBarButton(m_container);
     m_exitButton->setObjectName(QStringLiteral("exit_button"));

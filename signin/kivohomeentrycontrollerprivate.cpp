@@ -1122,11 +1122,12 @@ void KivoHomeEntryControllerPrivate::onLoginFinished(QPointer<IKivoHomePage> pag
                                              3000, 16);
             return;
         }
-        activePage(0)->setVerificationCodeSource(account, countryCode);
+        // The country code belongs to a phone number only: a mail address is shown as it is.
+        const bool phone = QRegExp(QStringLiteral("^[0-9]{0,20}$")).exactMatch(account);
+        activePage(0)->setVerificationCodeSource(account, phone ? countryCode : QString());
         window->switchPage(ActivateVerifyPage);
         KivoIndicatorWrapper::showTopTip(window, KivoUtils::TopTipNormal, kText_account_no_set_pwd_and_verify_mobile,
                                          3000, 16);
-        const bool phone = QRegExp(QStringLiteral("^[0-9]{0,20}$")).exactMatch(account);
         QAction *codeAction = phone ? phoneCodeAction : mailCodeAction;
         activePage(0)->attachVerificationCodeRequestAction(codeAction);
         codeAction->setEnabled(false);

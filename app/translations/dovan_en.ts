@@ -2393,7 +2393,7 @@
     </message>
     <message>
         <source>conference_add_from_hierarchy</source>
-        <translation>Add from the organisation</translation>
+        <translation>From org chart</translation>
     </message>
     <message>
         <source>conference_added_description</source>

@@ -19,6 +19,7 @@
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "roomwindow/kivoconferenceinfoview.h"
 #include "roomwindow/kivoroomwindow.h"
@@ -26,6 +27,7 @@
 #include "scheduling/kivoconferencedetailtipwindow.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "scheduling/kivoconferencewindow.h"
+#include "scheduling/kivotimeselecteditor.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoconferencemodel.h"
 #include "services/kivocoreservice.h"
@@ -43,6 +45,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -448,6 +451,66 @@ private slots:
 #include "app/kivouitexts_list.inc"
 #undef RILO_UI_TEXT
         QVERIFY2(missing.isEmpty(), qPrintable(language + QStringLiteral(": ") + missing.join(QStringLiteral(", "))));
+    }
+
+    // Controls cut off by their window, or shortened where their place is wide enough, at the
+    // windows' default sizes: the meeting detail panel slid into the home window, the attendee
+    // row and the start time of the scheduling form.
+    void controlsShownWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : KivoTextFit::languages())
+            QTest::addRow("%s", qPrintable(language)) << language;
+    }
+
+    void controlsShownWhole()
+    {
+        QFETCH(QString, language);
+        KivoTextFit::installLanguage(language);
+        QVERIFY(kivoSettingsModel());
+        kivoSettingsModel()->setCurrentLanguage(KivoTextFit::languages().indexOf(language));
+        QStringList cut;
+        const auto whole = [&cut](KivoToolButton *button, const QWidget *window) {
+            const QRect shown(button->mapTo(window, QPoint()), button->size());
+            if (!window->rect().contains(shown))
+                cut << QStringLiteral("%1 lies outside its window").arg(button->objectName());
+            if (button->shownText() != button->text())
+                cut << QStringLiteral("%1 shows \"%2\" of \"%3\"")
+                           .arg(button->objectName(), button->shownText(), button->text());
+        };
+
+        KivoConferenceHomeWindow home(true);
+        home.resize(820, 580);
+        KivoTextFit::settle(&home);
+        auto *panel = new KivoConferenceDetailWindow(&home, 0x25);
+        panel->initByInfo(sampleMeeting());
+        panel->switchPageIndex(2);
+        panel->animationShow();
+        QTRY_COMPARE(panel->pos(), QPoint(home.width() - panel->width(), 52));
+        for (const char *name : {"conference_detail_btn_join", "conference_detail_btn_edit_inprogress",
+                                 "conference_detail_btn_delete"}) {
+            auto *button = panel->findChild<KivoToolButton *>(QLatin1String(name));
+            QVERIFY2(button && button->isVisible(), name);
+            whole(button, &home);
+            // and not pressed against the button's edges
+            const int need = button->fontMetrics().horizontalAdvance(button->text()) + 2 * 8;
+            if (need > button->width())
+                cut << QStringLiteral("%1 needs %2 of %3").arg(button->objectName()).arg(need).arg(button->width());
+        }
+
+        KivoConferenceWindow form(0, {}, sampleMeeting());
+        KivoTextFit::settle(&form);
+        whole(form.findChild<KivoToolButton *>(QStringLiteral("conference_btn_add_attendees")), &form);
+        auto *start = form.findChild<KivoTimeSelectEditor *>(QStringLiteral("conference_listedit_begintime"));
+        QVERIFY(start);
+        QLineEdit *edit = start->lineEdit();
+        const QMargins margins = edit->textMargins();
+        // the line edit's own 2 pixels on each side of its text
+        const int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+        const int need = edit->fontMetrics().horizontalAdvance(edit->text());
+        if (need > room)
+            cut << QStringLiteral("start time \"%1\" needs %2 of %3").arg(edit->text()).arg(need).arg(room);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void textsFit_data()

@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QImage>
+#include <QLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedLayout>
@@ -52,6 +54,20 @@ KivoToolButton *regionButton(QWidget *bar, const QString &name)
 {
     return bar->findChild<KivoToolButton *>(name);
 }
+
+// A region tool bar bound to an exit and an idle start action, as the desktop view manager binds it.
+struct PublishBarFixture
+{
+    PublishBarFixture()
+    {
+        shareAction.setData(1);
+        bar.setExitAction(&exitAction);
+        bar.setShareAction(&shareAction);
+    }
+    KivoScreenshotPublishToolBar bar;
+    QAction exitAction;
+    QAction shareAction;
+};
 
 // A view as the desktop view manager prepares it, selecting, with its first rectangle placed.
 struct RegionViewFixture
@@ -324,12 +340,9 @@ private slots:
 
     void publishToolBar()
     {
-        KivoScreenshotPublishToolBar bar;
-        QAction exitAction;
-        QAction shareAction;
-        shareAction.setData(1);
-        bar.setExitAction(&exitAction);
-        bar.setShareAction(&shareAction);
+        PublishBarFixture f;
+        KivoScreenshotPublishToolBar &bar = f.bar;
+        QAction &shareAction = f.shareAction;
         KivoToolButton *exitButton = regionButton(&bar, QStringLiteral("exit_button"));
         KivoToolButton *share = regionButton(&bar, QStringLiteral("share_button"));
         auto *container = bar.findChild<QFrame *>(QStringLiteral("maintools_container"));
@@ -381,6 +394,42 @@ private slots:
         shareAction.setData(1);
         QCOMPARE(share->property("publishing").toString(), QStringLiteral("false"));
         QCOMPARE(share->text(), kText_screen_sharing_tool_begin);
+    }
+
+    // The tool bar lies on the shared content: its plate and texts read the same over a dark and
+    // a bright desktop.
+    void publishToolBarReadableOverAnyContent_data()
+    {
+        QTest::addColumn<QColor>("desktop");
+        QTest::addRow("dark") << QColor(Qt::black);
+        QTest::addRow("bright") << QColor(Qt::white);
+        QTest::addRow("blue") << QColor(QStringLiteral("#2f7df6"));
+    }
+
+    void publishToolBarReadableOverAnyContent()
+    {
+        QFETCH(QColor, desktop);
+        PublishBarFixture f;
+        KivoScreenshotPublishToolBar &bar = f.bar;
+        bar.setShareAllowed(true);
+        KivoToolButton *exitButton = regionButton(&bar, QStringLiteral("exit_button"));
+        // a text of its own: the test has no UI text table
+        exitButton->setText(QStringLiteral("Exit"));
+        bar.ensurePolished();
+        bar.adjustSize();
+        QImage shot(bar.size(), QImage::Format_ARGB32);
+        shot.fill(desktop);
+        bar.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+
+        // The plate beside the exit text is the plate's colour whatever lies below.
+        const QRect exitRect(exitButton->mapTo(&bar, QPoint()), exitButton->size());
+        const QColor plate = shot.pixelColor(exitRect.left() + 12, exitRect.center().y());
+        QCOMPARE(plate, QColor(Qt::white));
+        // The exit text is dark on it.
+        int darkest = 255;
+        for (int x = exitRect.left(); x <= exitRect.right(); ++x)
+            darkest = qMin(darkest, shot.pixelColor(x, exitRect.center().y()).lightness());
+        QVERIFY2(darkest < 100, qPrintable(QString::number(darkest)));
     }
 
     void borderView()

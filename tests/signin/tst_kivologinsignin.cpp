@@ -425,6 +425,8 @@ void TestKivoLoginSignIn::activationAnswers()
     deliver();
     QCOMPARE(m_controller->currentPageType(), 8);
     QCOMPARE(p->page(8)->verificationCodeSource(), QString("13800000000"));
+    const auto sourceText = [p] { return p->page(8)->findChild<QLabel *>("label_source_display")->text(); };
+    QVERIFY2(sourceText().endsWith("-13800000000"), qPrintable(sourceText()));
     QCOMPARE(KivoUtilsTesting::noticeTexts("top_tip"), QStringList{kText_account_no_set_pwd_and_verify_mobile});
     QVERIFY(!p->phoneCodeAction->isEnabled());
     QCOMPARE(p->phoneCodeAction->text(), kText_veri_code_elapse_seconds + "(60)");
@@ -440,6 +442,8 @@ void TestKivoLoginSignIn::activationAnswers()
     QVERIFY(m_log.contains(kTrack + "Login, pro: current_page, value: email_login"));
     deliver();
     QCOMPARE(m_controller->currentPageType(), 8);
+    // A mail address carries no country code in front.
+    QCOMPARE(sourceText(), kText_verify_code_had_send + " demo@rilo.invalid");
     QVERIFY(!p->mailCodeAction->isEnabled());
     QCOMPARE(p->mailCodeAction->text(), kText_veri_code_elapse_seconds + "(60)");
 
