@@ -169,17 +169,7 @@ void KivoJanusMedia::leave()
         unsubscribe(feed);
     stopSharing();
     Outgoing &main = m_out[0];
-    disconnect(main.frames);
-    {
-        // A frame being pushed is finished before the publisher goes.
-        QMutexLocker lock(&main.own->lock);
-        main.own->peer = nullptr;
-    }
-    if (main.peer) {
-        main.peer->stop();
-        delete main.peer;
-        main.peer = nullptr;
-    }
+    stopPeer(main);
     main.handle = 0;
     if (m_session) {
         m_session->disconnect(this);
@@ -304,20 +294,27 @@ void KivoJanusMedia::startSharing()
     });
 }
 
+bool KivoJanusMedia::stopPeer(Outgoing &out)
+{
+    disconnect(out.frames);
+    {
+        // A frame being pushed is finished before the publisher goes.
+        QMutexLocker lock(&out.own->lock);
+        out.own->peer = nullptr;
+    }
+    if (!out.peer)
+        return false;
+    out.peer->stop();
+    delete out.peer;
+    out.peer = nullptr;
+    return true;
+}
+
 void KivoJanusMedia::stopSharing()
 {
     Outgoing &aux = m_out[1];
-    disconnect(aux.frames);
-    {
-        QMutexLocker lock(&aux.own->lock);
-        aux.own->peer = nullptr;
-    }
-    if (aux.peer) {
-        aux.peer->stop();
-        delete aux.peer;
-        aux.peer = nullptr;
+    if (stopPeer(aux))
         KIVO_LOG(kModule, "[%s][%s] own sharing stream no longer published");
-    }
     if (aux.handle > 0 && m_session)
         m_session->detach(aux.handle);
     aux.handle = 0;

@@ -171,6 +171,8 @@ private:
         std::shared_ptr<KivoJanusOwnFrames> own; // shared with the own stream's frame thread
         int retryMs = 0; // the next wait before publishing anew
     };
+    // Ends an own publisher's peer (the frames stop first); false when it had none.
+    bool stopPeer(Outgoing &out);
     struct Retry
     {
         qint64 dueMs = 0; // m_clock time from which the feed may be received again
