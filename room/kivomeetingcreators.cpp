@@ -5,6 +5,7 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
 #include "room/kivorenderhelper.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
