@@ -209,8 +209,10 @@ bool RiloServer::allowFromAddress(QWebSocket *socket)
                       qUtf8Printable(address), limit, refused);
     const QString text = QStringLiteral("too many connections from %1: at most %2 at a time").arg(address).arg(limit);
     socket->sendTextMessage(QString::fromUtf8(KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_BUSY, text)));
-    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
+    // Held by the server until it goes, so that one still closing when the server ends goes too.
+    socket->setParent(this);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many connections"));
     // Nothing is waited for: once the refusal and the close have gone out the connection is
     // cut, so refused connections hold nothing here (also when the peer never answers).
     const auto cut = [socket] {
