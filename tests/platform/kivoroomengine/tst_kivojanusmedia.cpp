@@ -328,20 +328,18 @@ void TestKivoJanusMedia::cameraOffStopsFramesAtTheOther()
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10, kMediaMs);
     QCOMPARE(askPeer(QStringLiteral("camera 0")), QStringLiteral("ok"));
-    QElapsedTimer t;
-    t.start();
     // Frames stop: none for a second, within a bound; the stream then reports no video.
     quint64 count = m_a->seen->deliveredFrameCount();
     QElapsedTimer still;
     still.start();
-    while (still.elapsed() < 1000 && t.elapsed() < 5000) {
-        QTest::qWait(50);
+    const auto stillForASecond = [&] {
         if (m_a->seen->deliveredFrameCount() != count) {
             count = m_a->seen->deliveredFrameCount();
             still.restart();
         }
-    }
-    QVERIFY2(still.elapsed() >= 1000, "frames kept coming after the camera was switched off");
+        return still.elapsed() >= 1000;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(stillForASecond(), "frames kept coming after the camera was switched off", 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0, 5000);
     // The sound goes on.
     QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->soundLevel() >= 30, 5000);
@@ -600,9 +598,8 @@ void TestKivoJanusMedia::anUnansweredKeepAliveEndsTheSession()
     QSignalSpy closed(&session, &KivoJanusSession::closed);
     session.open(m_net.janusUrl());
     QVERIFY(ready.wait(10000));
-    // Answered keep-alives keep it.
-    QTest::qWait(1000);
-    QVERIFY(closed.isEmpty());
+    // Answered keep-alives keep it: it is not closed over three of them.
+    QVERIFY2(!closed.wait(1000), qPrintable(closed.isEmpty() ? QString() : closed.first().value(0).toString()));
     QVERIFY(m_net.pauseJanus(true));
     const std::unique_ptr<KivoTestNetns, void (*)(KivoTestNetns *)> resume(&m_net, [](KivoTestNetns *n) { n->pauseJanus(false); });
     QVERIFY(closed.wait(3000) || !closed.isEmpty());
@@ -647,7 +644,9 @@ void TestKivoJanusMedia::peerProcess()
         pending.append(buffer, int(n));
     });
     while (!quit) {
-        QTest::qWait(20);
+        // The next command line, or the end of the input.
+        if (!QTest::qWaitFor([&] { return quit || pending.contains('\n'); }, kMediaMs))
+            continue;
         const int end = pending.indexOf('\n');
         if (end < 0)
             continue;
@@ -659,10 +658,7 @@ void TestKivoJanusMedia::peerProcess()
             QTRY_VERIFY_WITH_TIMEOUT(!published.isEmpty(), kMediaMs);
             answer(QStringLiteral("ok"));
         } else if (command == QLatin1String("seen")) {
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < kMediaMs && (b.seen->deliveredFrameCount() < 10 || b.seen->soundLevel() < 30))
-                QTest::qWait(50);
+            QTest::qWaitFor([&] { return b.seen->deliveredFrameCount() >= 10 && b.seen->soundLevel() >= 30; }, kMediaMs);
             const QImage frame = b.seen->latestFrame();
             QString why;
             const bool bars = KivoTestPictureCheck::showsBars(frame, &why);
