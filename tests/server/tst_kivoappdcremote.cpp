@@ -14,6 +14,7 @@
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -209,11 +210,8 @@ bool TestKivoAppDCRemote::startServer(const QString &listen)
                      QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))});
     if (!m_server->waitForStarted())
         return false;
-    QByteArray out;
-    if (!QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, 20000))
-        return false;
-    m_url = QUrl(QString::fromUtf8(out.mid(out.indexOf("ws://")).trimmed()));
-    return m_url.port() > 0;
+    m_url = kivoServerListeningUrl(*m_server, 20000);
+    return !m_url.isEmpty();
 }
 
 void TestKivoAppDCRemote::stopServer()

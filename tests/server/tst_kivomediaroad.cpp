@@ -13,6 +13,7 @@
 // reached through the room key), the clients reconnect and get fresh grants, and the frames
 // flow both ways again. With RILO_ROAD_SHOTS set to a folder, A saves pictures of its meeting
 // window while Janus is away and once the media is back (for looking at by hand).
+#include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestnetns.h"
 
@@ -111,11 +112,8 @@ bool TestKivoMediaRoad::startServer(const QString &listen)
                      m_dir.filePath(QStringLiteral("server.log")), "--config", m_dir.filePath(QStringLiteral("rilo-server.ini"))});
     if (!m_server->waitForStarted(20000))
         return false;
-    QByteArray out;
-    if (!QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, 60000))
-        return false;
-    m_url = QUrl(QString::fromUtf8(out.mid(out.indexOf("ws://")).trimmed()));
-    return m_url.port() > 0;
+    m_url = kivoServerListeningUrl(*m_server, 60000);
+    return !m_url.isEmpty();
 }
 
 QList<QPair<QString, qint64>> TestKivoMediaRoad::mediaRoomsLogged(qint64 from) const

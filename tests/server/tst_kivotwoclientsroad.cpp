@@ -31,6 +31,7 @@
 // server's grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
+#include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivotestpostgres.h"
 #include "tests/support/kivotestrelay.h"
@@ -139,11 +140,8 @@ bool TestKivoTwoClientsRoad::startServer(const QString &listen)
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM), args);
     if (!m_server->waitForStarted(20000))
         return false;
-    QByteArray out;
-    if (!QTest::qWaitFor([&] { return (out += m_server->readAllStandardOutput()).contains('\n'); }, kAnswerMs))
-        return false;
-    m_url = QUrl(QString::fromUtf8(out.mid(out.indexOf("ws://")).trimmed()));
-    return m_url.port() > 0;
+    m_url = kivoServerListeningUrl(*m_server, kAnswerMs);
+    return !m_url.isEmpty();
 }
 
 // Another person's account gets a password the way a user resets one.

@@ -9,6 +9,7 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/riloroom.h"
+#include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QDateTime>
@@ -163,12 +164,9 @@ void TestRiloBadClient::initTestCase()
                    {QStringLiteral("--config"), config, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
                     QStringLiteral("--store"), store, QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))});
     QVERIFY(m_server.waitForStarted());
-    QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += m_server.readAllStandardOutput()).contains('\n') || m_server.state() == QProcess::NotRunning,
-                             30000);
-    const QByteArray prefix("rilo-server listening on ");
-    QVERIFY2(out.startsWith(prefix), out.constData());
-    m_url = QUrl(QString::fromUtf8(out.mid(prefix.size()).trimmed()));
+    QByteArray said;
+    m_url = kivoServerListeningUrl(m_server, 30000, &said);
+    QVERIFY2(!m_url.isEmpty(), said.constData());
 
     // Alice schedules a meeting with Bob; both are in it.
     m_alice = std::make_unique<Client>();

@@ -8,6 +8,7 @@
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoserverlistening.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -447,11 +448,9 @@ void TestRiloServer::programEndsOnSigterm()
                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--store"),
                   dir.filePath(QStringLiteral("store")), QStringLiteral("--log"), logPath});
     QVERIFY(server.waitForStarted());
-    QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += server.readAllStandardOutput()).contains('\n'), 10000);
-    const QByteArray prefix("rilo-server listening on ");
-    QVERIFY2(out.startsWith(prefix), out.constData());
-    const QUrl url(QString::fromUtf8(out.mid(prefix.size()).trimmed()));
+    QByteArray said;
+    const QUrl url = kivoServerListeningUrl(server, 10000, &said);
+    QVERIFY2(!url.isEmpty(), said.constData());
     QCOMPARE(url.scheme(), QStringLiteral("ws"));
     QVERIFY(url.port() > 0);
 

@@ -8,6 +8,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestpostgres.h"
 
 #include <QJsonDocument>
@@ -286,11 +287,9 @@ void TestRiloStorePostgres::serverRunsOnTheDatabase()
     QProcess server;
     server.start(QStringLiteral(RILO_SERVER_PROGRAM), {QStringLiteral("--config"), config, QStringLiteral("--log"), logPath});
     QVERIFY(server.waitForStarted());
-    QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT((out += server.readAllStandardOutput()).contains('\n') || server.state() == QProcess::NotRunning, 30000);
-    const QByteArray prefix("rilo-server listening on ");
-    QVERIFY2(out.startsWith(prefix), (out + server.readAllStandardError()).constData());
-    const QUrl url(QString::fromUtf8(out.mid(prefix.size()).trimmed()));
+    QByteArray printed;
+    const QUrl url = kivoServerListeningUrl(server, 30000, &printed);
+    QVERIFY2(!url.isEmpty(), (printed + server.readAllStandardError()).constData());
 
     // A member of the database's seed signs in: the server checks the password stored there.
     const QByteArray salt = KivoLocalBackend::newSalt();

@@ -1,0 +1,18 @@
+#include "tests/support/kivoserverlistening.h"
+
+#include <QProcess>
+#include <QTest>
+
+QUrl kivoServerListeningUrl(QProcess &server, int ms, QByteArray *said)
+{
+    QByteArray out;
+    QTest::qWaitFor([&] { return (out += server.readAllStandardOutput()).contains('\n') || server.state() == QProcess::NotRunning; },
+                    ms);
+    if (said)
+        *said = out;
+    static const QByteArray prefix("rilo-server listening on ");
+    if (!out.startsWith(prefix) || !out.contains('\n'))
+        return QUrl();
+    const QUrl url(QString::fromUtf8(out.mid(prefix.size(), out.indexOf('\n') - prefix.size()).trimmed()));
+    return url.port() > 0 ? url : QUrl();
+}
