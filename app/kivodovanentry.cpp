@@ -45,6 +45,7 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingscreators.h"
 #include "settings/kivosettingsmodel.h"
 
 #include <QDateTime>
@@ -540,7 +541,8 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
     hooks.docsUninit = &kivo_docs_uninit;
-    // The parts of the meeting and home layers that the services own.
+    // The parts of the settings, meeting and home layers that the services own.
+    KivoSettingsCreators::install();
     KivoMeetingCreators::install();
     KivoHomeCreators::install();
 }
