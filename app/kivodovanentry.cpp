@@ -34,7 +34,6 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivomeetingcreators.h"
-#include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
@@ -44,6 +43,7 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoroomwindows.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingscreators.h"
 #include "settings/kivosettingsmodel.h"
@@ -374,7 +374,7 @@ void KivoDovanEntry::showRoomWindow()
     KivoRoomService *room = KivoCoreService::instance()->roomService();
     KIVO_LOG(kModule, "[%s][%s] room service available:%s", kBoolText[room != nullptr]);
     if (room) {
-        if (KivoRoomWindowManager *windows = room->roomWindowManager())
+        if (KivoRoomWindows *windows = room->roomWindows())
             windows->showRoomWindow();
     }
     if (KivoSettingsController *settings = settingsController())
@@ -935,7 +935,7 @@ QWidget *primaryRoomWindow()
 void forceCloseAllRoomWindows()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
-    if (KivoRoomWindowManager *windows = room ? room->roomWindowManager() : nullptr)
+    if (KivoRoomWindows *windows = room ? room->roomWindows() : nullptr)
         windows->onForceCloseAllRoomWindow();
 }
 } // namespace

@@ -32,8 +32,8 @@ set(RILO_CLIENT_LAYERS constants services settings meeting home program)
 set(RILO_CLIENT_LAYER_ON_services constants)
 set(RILO_CLIENT_LAYER_ON_settings services)
 set(RILO_CLIENT_LAYER_ON_meeting settings)
-set(RILO_CLIENT_LAYER_ON_home meeting)
-set(RILO_CLIENT_LAYER_ON_program home)
+set(RILO_CLIENT_LAYER_ON_home settings)
+set(RILO_CLIENT_LAYER_ON_program home meeting)
 set(RILO_CLIENT_LAYER_LIBRARY_constants riloconstants)
 set(RILO_CLIENT_LAYER_LIBRARY_services riloservices)
 set(RILO_CLIENT_LAYER_LIBRARY_settings rilosettings)
@@ -50,7 +50,8 @@ set(RILO_CLIENT_LAYER_DIRS_program)
 # (path without extension: the header and the source go together).
 set(RILO_CLIENT_LAYER_FILES_services
   app/kivoanalyticsevents app/kivoupgradechecker app/kivoupgradecheckerprivate
-  app/kivoupgradeinfowindow room/kivoconditionevaluator)
+  app/kivoupgradeinfowindow room/kivoconditionevaluator room/ikivologindelegate room/kivologincommandevent
+  room/kivologinmachine room/kivologinstate room/kivologintransition room/kivoroomloginhandler)
 set(RILO_CLIENT_LAYER_FILES_settings
   room/kivoroomaccess video/kivoframemailbox video/kivoobrinsourcemodel video/kivovideosourcemodel
   video/kivovideosourcemodelprivate)

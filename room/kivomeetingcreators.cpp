@@ -57,6 +57,7 @@ void createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
 
     if (!parts->roomWindowManager) {
         parts->roomWindowManager = new KivoRoomWindowManager(owner);
+        parts->roomWindows = parts->roomWindowManager;
         parts->roomWindowManager->initialize(true);
         KivoRoomWindowManager *windows = parts->roomWindowManager;
         KivoRoomControllerManager *controllers = parts->roomControllerManager;
@@ -83,6 +84,7 @@ void releaseRoomWindows(KivoRoomParts *parts)
     parts->roomControllerManager = nullptr;
     delete parts->roomWindowManager;
     parts->roomWindowManager = nullptr;
+    parts->roomWindows = nullptr;
     delete parts->loginHandler;
     parts->loginHandler = nullptr;
 }

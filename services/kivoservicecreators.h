@@ -21,6 +21,7 @@ class KivoRoomControllerManager;
 class KivoRoomLoginHandler;
 class KivoRoomService;
 class KivoRoomWindowManager;
+class KivoRoomWindows;
 class KivoSettingsController;
 class KivoVideoSourceFactory;
 class QString;
@@ -33,6 +34,8 @@ struct KivoRoomParts
     KivoCoursewareFactory *coursewareFactory = nullptr;
     KivoVideoSourceFactory *videoSourceFactory = nullptr;
     KivoRoomWindowManager *roomWindowManager = nullptr;
+    // The same object as roomWindowManager, as the layers below the meeting see it.
+    KivoRoomWindows *roomWindows = nullptr;
     KivoRoomControllerManager *roomControllerManager = nullptr;
 };
 

@@ -18,9 +18,7 @@ const QList<QPair<QString, QStringList>> kLayers = {
     {QStringLiteral("rilosettings"), {QStringLiteral("riloconstants"), QStringLiteral("riloservices")}},
     {QStringLiteral("rilomeeting"),
      {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
-    {QStringLiteral("rilohome"),
-     {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings"),
-      QStringLiteral("rilomeeting")}},
+    {QStringLiteral("rilohome"), {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
     {QStringLiteral("riloapp"),
      {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings"),
       QStringLiteral("rilomeeting"), QStringLiteral("rilohome")}}};
@@ -71,12 +69,15 @@ void TestKivoClientLayers::includeCheck_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("services includes its own") << "services" << "services/kivocoreservice.h" << false;
     QTest::newRow("services includes a constant") << "services" << "app/kivoconferencekeys.h" << false;
-    QTest::newRow("services includes the meeting layer") << "services" << "room/kivoroomloginhandler.h" << true;
+    QTest::newRow("services includes the meeting layer") << "services" << "room/kivoroomwindowmanager.h" << true;
     QTest::newRow("services includes the home layer") << "services" << "home/kivoaccountcontrollermanager.h" << true;
     QTest::newRow("constants include the program") << "constants" << "app/kivodovanentry.h" << true;
     QTest::newRow("constants include the upgrade check") << "constants" << "app/kivoupgradechecker.h" << true;
     QTest::newRow("meeting includes the condition evaluator") << "meeting" << "room/kivoconditionevaluator.h" << false;
     QTest::newRow("meeting includes sign-in") << "meeting" << "signin/kivohomeentrycontroller.h" << true;
+    QTest::newRow("home includes the room window manager") << "home" << "room/kivoroomwindowmanager.h" << true;
+    QTest::newRow("home includes the room login handler") << "home" << "room/kivoroomloginhandler.h" << false;
+    QTest::newRow("home includes the room windows") << "home" << "services/kivoroomwindows.h" << false;
     QTest::newRow("home includes settings") << "home" << "settings/kivosettingsmodel.h" << false;
     QTest::newRow("settings include the services") << "settings" << "services/kivoappmiscservice.h" << false;
     QTest::newRow("settings include the preview source") << "settings" << "video/kivoobrinsourcemodel.h" << false;
@@ -179,7 +180,7 @@ void TestKivoClientLayers::librariesNeedOnlyLayersBelow()
 
 void TestKivoClientLayers::upwardCallDoesNotLink()
 {
-    // A library of the services layer that calls the meeting layer's login handler: linked
+    // A library of the services layer that calls the meeting layer's room window manager: linked
     // against the services' library alone, as the build links that layer, it is refused; with
     // the meeting layer's library it links, so the call itself is sound.
     QTemporaryDir dir;
@@ -187,8 +188,8 @@ void TestKivoClientLayers::upwardCallDoesNotLink()
     const QString source = dir.filePath(QStringLiteral("upward.cpp"));
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("class KivoRoomLoginHandler { public: bool isLoggedIn() const; };\n"
-               "bool upward(const KivoRoomLoginHandler *handler) { return handler->isLoggedIn(); }\n");
+    file.write("class KivoRoomWindowManager { public: bool isMultiScreenMode() const; };\n"
+               "bool upward(const KivoRoomWindowManager *windows) { return windows->isMultiScreenMode(); }\n");
     file.close();
     const QStringList common = {QStringLiteral("-shared"),
                                 QStringLiteral("-fPIC"),
@@ -201,7 +202,7 @@ void TestKivoClientLayers::upwardCallDoesNotLink()
     const Run refused =
         run(QStringLiteral(RILO_CXX), common + QStringList{QStringLiteral("-o"), dir.filePath(QStringLiteral("a.so"))});
     QVERIFY2(refused.exitCode != 0, qPrintable(refused.output));
-    QVERIFY2(refused.output.contains(QStringLiteral("KivoRoomLoginHandler::isLoggedIn")), qPrintable(refused.output));
+    QVERIFY2(refused.output.contains(QStringLiteral("KivoRoomWindowManager::isMultiScreenMode")), qPrintable(refused.output));
 
     const Run linked = run(QStringLiteral(RILO_CXX), common + QStringList{QStringLiteral("-lrilomeeting"), QStringLiteral("-o"),
                                                                           dir.filePath(QStringLiteral("b.so"))});
