@@ -11,8 +11,9 @@
 // its id is one the server named for a member of the room (the grant's members, then
 // setMemberFeeds()): the name a publisher gives itself counts for nothing, and a feed of no
 // member is ignored (logged once). The own frames are those of the own camera stream of the stream
-// manager (the camera the settings chose, or the test picture), the sound a microphone or a
-// test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
+// manager (the camera the settings chose, or the test picture), handed to the publisher on the
+// media thread as the latest one only (frames that come faster are superseded, not queued), the
+// sound a microphone or a test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
 // A stream whose seat is hidden (video not active) gets no video from Janus, only its sound,
 // until the seat shows again. A member's feed is received while the member's camera stream is pulled (the seats' pull
 // policy: its video or audio active, and not stopped after it played), and dropped when no
