@@ -104,6 +104,9 @@ file(CONFIGURE OUTPUT ${RILO_CLIENT_LAYER_TABLE} CONTENT "${layer_table}")
 list(FILTER all_client_sources EXCLUDE REGEX "/app/main\\.cpp$")
 
 get_property(platform_libs GLOBAL PROPERTY RILO_PLATFORM_LIBS)
+# Libraries a platform layer loads at run time that link the layer (so it cannot depend on them
+# itself): built with the client's libraries.
+get_property(runtime_modules GLOBAL PROPERTY RILO_RUNTIME_MODULES)
 
 # The export lists of all layer libraries, written again when a client header or a file that may
 # include one changes (a list whose text stays the same is not rewritten, so nothing relinks).
@@ -151,6 +154,9 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   endforeach()
   add_library(${lib} SHARED ${sources})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(runtime_modules)
+    add_dependencies(${lib} ${runtime_modules})
+  endif()
   target_link_libraries(${lib} PUBLIC ${layers_below} ${platform_libs}
     Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql Qt5::Svg Qt5::Concurrent)
   # A call into a layer it does not build on does not link. (The sanitizers' run-time is linked into programs
