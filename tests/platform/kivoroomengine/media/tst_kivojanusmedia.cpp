@@ -13,10 +13,10 @@
 // come back (the time is printed). A session whose keep-alive Janus leaves unanswered (Janus
 // stopped where it is) ends before the next one.
 
-#include "platform/kivoroomengine/kivojanusmedia.h"
-#include "platform/kivoroomengine/kivojanussession.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
 #include "server/rilojanusrooms.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestnetns.h"

@@ -1,6 +1,6 @@
-#include "platform/kivoroomengine/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
 
-#include "platform/kivoroomengine/kivojanussession.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"

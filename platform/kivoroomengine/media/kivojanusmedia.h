@@ -33,7 +33,7 @@
 // after a back-off (rejoinFirstMs doubled up to rejoinMaxMs, from the first again once it
 // connected).
 
-#include "platform/kivoroomengine/kivowebrtcpeer.h"
+#include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "platform/kivoroomengine/kivowebrtcpeer.h"
+#include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 
 #include "platform/kivoroomengine/kivopackedframe.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
