@@ -33,7 +33,7 @@ set(RILO_CLIENT_LAYER_ON_services constants)
 set(RILO_CLIENT_LAYER_ON_settings services)
 set(RILO_CLIENT_LAYER_ON_meeting settings)
 set(RILO_CLIENT_LAYER_ON_home settings)
-set(RILO_CLIENT_LAYER_ON_program home meeting)
+set(RILO_CLIENT_LAYER_ON_program home)
 set(RILO_CLIENT_LAYER_LIBRARY_constants riloconstants)
 set(RILO_CLIENT_LAYER_LIBRARY_services riloservices)
 set(RILO_CLIENT_LAYER_LIBRARY_settings rilosettings)
@@ -55,7 +55,9 @@ set(RILO_CLIENT_LAYER_FILES_services
 set(RILO_CLIENT_LAYER_FILES_settings
   room/kivoroomaccess video/kivoframemailbox video/kivoobrinsourcemodel video/kivovideosourcemodel
   video/kivovideosourcemodelprivate)
-set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand)
+set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand app/kivomeetinglayerloader)
+# The functions a layer's library exports by name for the program that loads it.
+set(RILO_CLIENT_LAYER_ENTRIES_meeting kivoMeetingLayerRegister)
 
 # The layer table the include check reads, and every client file sorted into its layer.
 set(layer_table "")
@@ -72,6 +74,9 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   list(REMOVE_DUPLICATES RILO_CLIENT_LAYER_BELOW_${layer})
   foreach(below IN LISTS RILO_CLIENT_LAYER_BELOW_${layer})
     string(APPEND layer_table "below\t${layer}\t${below}\n")
+  endforeach()
+  foreach(entry IN LISTS RILO_CLIENT_LAYER_ENTRIES_${layer})
+    string(APPEND layer_table "entry\t${layer}\t${entry}\n")
   endforeach()
   foreach(d IN LISTS RILO_CLIENT_LAYER_DIRS_${layer})
     string(APPEND layer_table "dir\t${layer}\t${d}\n")
@@ -200,6 +205,8 @@ target_link_libraries(riloclient INTERFACE "-Wl,--no-as-needed" ${client_librari
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(RiloVideoConference PRIVATE riloapp)
+  # Loaded after the first window is shown, not linked.
+  add_dependencies(RiloVideoConference rilomeeting)
 endif()
 
 # The deployment settings file sits beside the programs.

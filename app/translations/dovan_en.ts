@@ -6119,5 +6119,9 @@
         <source>media_share</source>
         <translation>Media sharing</translation>
     </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>The meeting part of the program could not be loaded. Please install the program again.</translation>
+    </message>
 </context>
 </TS>

@@ -6119,5 +6119,9 @@
         <source>media_share</source>
         <translation>メディア共有</translation>
     </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>プログラムの会議コンポーネントを読み込めませんでした。プログラムを再インストールしてください。</translation>
+    </message>
 </context>
 </TS>

@@ -6119,5 +6119,9 @@
         <source>media_share</source>
         <translation>미디어 공유</translation>
     </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>프로그램의 회의 구성 요소를 불러올 수 없습니다. 프로그램을 다시 설치하세요.</translation>
+    </message>
 </context>
 </TS>

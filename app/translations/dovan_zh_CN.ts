@@ -6119,5 +6119,9 @@
         <source>media_share</source>
         <translation>媒体共享</translation>
     </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>无法加载程序的会议组件，请重新安装程序。</translation>
+    </message>
 </context>
 </TS>

@@ -6119,5 +6119,9 @@
         <source>media_share</source>
         <translation>媒體分享</translation>
     </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>無法載入程式的會議元件，請重新安裝程式。</translation>
+    </message>
 </context>
 </TS>
