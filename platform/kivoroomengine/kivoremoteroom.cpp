@@ -356,8 +356,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         }
         m_entered = record;
     } else if (waiting.call == QLatin1String("room_leave")) {
-        // Leaving a room the server no longer has is leaving all the same.
-        if (answer.error == 10001)
+        // Leaving a room the server no longer has is leaving all the same; so is leaving while
+        // the server cannot be reached (it lets the member go as lost after its grace time):
+        // the meeting window closes whatever the network does.
+        if (answer.error == 10001 || answer.error == KivoAppDCRemote::kNetworkError)
             answer.error = 0;
         m_roomId.clear();
     } else if (waiting.call == QLatin1String("room_module_create") && answer.error == 0) {
@@ -420,7 +422,9 @@ void KivoRemoteRoom::reportOwnDevices()
 {
     updateMediaSending();
     const auto self = m_engine->roomManager()->currentUser();
-    if (!self || m_roomId.isEmpty())
+    // A waiting member's devices are not the room's business yet: they are told with the
+    // room's snapshot that comes when it is let in.
+    if (!self || m_roomId.isEmpty() || self->waitState() != 0)
         return;
     if (self->isMuted() != m_serverMuted) {
         m_serverMuted = self->isMuted();
@@ -688,6 +692,16 @@ void KivoRemoteRoom::startMedia()
         });
         connect(m_media, &KivoJanusMedia::refused, this, [](int code, const QString &why) {
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media refused: %d %s", code, qUtf8Printable(why));
+        });
+        // The server puts whoever holds an own id out of the media room and grants new ids (a
+        // "media" push); the others learn them once the own publisher is in the room under them.
+        connect(m_media, &KivoJanusMedia::idTaken, this, [this] {
+            if (!m_roomId.isEmpty())
+                send(QStringLiteral("room_media_taken"), QJsonObject(), 0, {});
+        });
+        connect(m_media, &KivoJanusMedia::inRoom, this, [this] {
+            if (!m_roomId.isEmpty())
+                send(QStringLiteral("room_media_publishing"), QJsonObject(), 0, {});
         });
     }
     updateMediaSending();
