@@ -153,8 +153,12 @@ void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QStri
     };
     if (call == QLatin1String("room_media_taken")) {
         m_media->feedTaken(live->room.id(), RiloRoom::idText(member), [self, usable, member](const RiloJanusRooms::Result &r) {
-            if (const auto live = usable(r))
-                self->sendGrant(*live, member, r);
+            const auto live = usable(r);
+            if (!live)
+                return;
+            self->sendGrant(*live, member, r);
+            // The others drop the old ids (whoever holds them is nobody's feed now).
+            self->announceFeeds(*live);
         });
     } else {
         m_media->memberPublishing(live->room.id(), RiloRoom::idText(member), [self, usable](const RiloJanusRooms::Result &r) {

@@ -29,8 +29,8 @@
 // as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
 // named there for the member named there. A member whose client finds one of its ids held by
 // another participant sends "room_media_taken" {}: the holder is put out of the Janus room and
-// the member gets a new "media" push with new ids, which the others learn (a "media_feeds"
-// push) only after the member sent "room_media_publishing" {} and Janus lists it under them
+// the member gets a new "media" push with new ids; the others' next "media_feeds" push names
+// none of the member's ids until the member sent "room_media_publishing" {} and Janus lists it under them
 // (clients send it each time they joined the Janus room; it costs nothing otherwise). Both are
 // answered at once (refused without a grant). Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor

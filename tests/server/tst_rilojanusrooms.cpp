@@ -511,6 +511,9 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QVERIFY(newCamera != 0 && newCamera != camera);
     QCOMPARE(fresh.value("token").toString(), hostMedia.value("token").toString());
     QVERIFY(!owner.participants(room).contains(QStringLiteral("1")));
+    // The guest drops the old ones: the host is named with no ids for now.
+    QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore, 5000);
+    QVERIFY(!guest.pushes("media_feeds").last().value("feeds").toObject().contains(QStringLiteral("1")));
     QVERIFY(!received(guest, QString::number(newCamera)));
     // Asked before it is in under them: still unnamed.
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
@@ -520,7 +523,7 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), newCamera)).value("videoroom").toString(),
              QStringLiteral("joined"));
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore && received(guest, QString::number(newCamera)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(received(guest, QString::number(newCamera)), 10000);
     const QJsonObject named = guest.pushes("media_feeds").last().value("feeds").toObject().value("1").toObject();
     QCOMPARE(static_cast<qint64>(named.value("camera").toDouble()), newCamera);
     QCOMPARE(host.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
