@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -198,6 +199,12 @@ QString KivoRemoteRoom::selfId() const
     return self ? self->id() : QString();
 }
 
+bool KivoRemoteRoom::waitingSelf(const QString &userId) const
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    return self && self->id() == userId && self->waitState() != 0;
+}
+
 bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
 {
     if (!finish) {
@@ -247,6 +254,16 @@ bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args,
         send(QStringLiteral("room_leave"), QJsonObject(), seq, std::move(finish));
     } else if (operation == QLatin1String("KivoRoomManager::setRoomControl") && args.value(1).toString() == kKivoRoomControlEndFlag) {
         send(QStringLiteral("room_end"), QJsonObject(), seq, std::move(finish));
+    } else if ((operation == QLatin1String("KivoUserInterface::setMemberMute")
+                || operation == QLatin1String("KivoUserInterface::enableMemberVideo"))
+               && waitingSelf(args.value(0).toString())) {
+        // The own microphone or camera while waiting: switched here, told to the server once
+        // the own member is let in (the room's snapshot then).
+        QTimer::singleShot(0, this, [seq, finish = std::move(finish)] {
+            KivoEngineAnswer answer;
+            answer.seq = seq;
+            finish(answer);
+        });
     } else if (operation == QLatin1String("KivoUserInterface::setMemberMute")) {
         send(QStringLiteral("room_mute"),
              QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("mute"), args.value(1).toBool()}},

@@ -14,6 +14,8 @@
 // server's (fetched whole when a canvas is read, kept up with the own operations as the server
 // answers them and with the others' operations, which the canvas manager announces as changes,
 // and fetched again after the connection came back).
+// While the own member waits in the waiting room its own microphone and camera switch here
+// only; the server hears of them once it is let in.
 // A lost connection is a temporary disconnect of the room, however long it lasts; when it is
 // back the room is entered again, brought up to the server's state and reconnected. Leaving
 // while it is down leaves (the server lets the member go as lost after its grace time).
@@ -74,8 +76,11 @@ private:
     void applySharingSnapshot(const QJsonObject &sharing);
     void applySharingEvent(const QString &kind, const QJsonObject &event);
     QString selfId() const;
+    // Whether the member is the own one, waiting in the waiting room.
+    bool waitingSelf(const QString &userId) const;
     // Tells the server the own microphone and camera where they differ from what it knows
-    // (not while the own member waits in the waiting room: once it is let in).
+    // (not while the own member waits in the waiting room, where the own switches act here
+    // only: once it is let in).
     void reportOwnDevices();
     void onMediaGrant(const QJsonObject &grant);
     void onMediaFeeds(const QJsonObject &push);

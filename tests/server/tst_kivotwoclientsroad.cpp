@@ -328,8 +328,14 @@ void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
     const qint64 logBefore = log.size();
     QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
-    const QString bMic = b.ask(QStringLiteral("mic"));
-    QVERIFY2(bMic == QLatin1String("ok 0") || bMic == QLatin1String("ok 1"), qPrintable(bMic));
+    const QString micBefore = b.ask(QStringLiteral("mic"));
+    QVERIFY2(micBefore == QLatin1String("ok 0") || micBefore == QLatin1String("ok 1"), qPrintable(micBefore));
+    // B switches its microphone while it waits: it takes effect on B's side at once.
+    const bool micOn = micBefore == QLatin1String("ok 1");
+    QCOMPARE(b.ask(QStringLiteral("%1 %2").arg(micOn ? QStringLiteral("mute") : QStringLiteral("unmute")).arg(kAliceId)),
+             QStringLiteral("ok 0"));
+    const QString bMic = micOn ? QStringLiteral("ok 0") : QStringLiteral("ok 1");
+    QCOMPARE(b.ask(QStringLiteral("mic")), bMic);
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
     QCOMPARE(a.ask(QStringLiteral("say While-you-wait")), QStringLiteral("ok 0"));
@@ -345,7 +351,7 @@ void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
     QCOMPARE(b.ask(QStringLiteral("say Thanks")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard Thanks")), QStringLiteral("ok"));
     // B's client told its microphone and camera only once let in: the server refused none of
-    // them while B waited, and the host sees B's microphone as B's client has it.
+    // them while B waited, and the host sees B's microphone as B switched it while waiting.
     QCOMPARE(a.ask(QStringLiteral("mic-of %1 %2").arg(kAliceId).arg(bMic.mid(3))), bMic);
     QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
     const QByteArray lines = log.readAll();
