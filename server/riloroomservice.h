@@ -27,7 +27,12 @@
 // publisher ids the member publishes under, "feeds" those of every granted member
 // ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member
 // as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
-// named there for the member named there. Leaving, removal, moving back to the waiting room and a loss after the grace
+// named there for the member named there. A member whose client finds one of its ids held by
+// another participant sends "room_media_taken" {}: the holder is put out of the Janus room and
+// the member gets a new "media" push with new ids; the others' next "media_feeds" push names
+// none of the member's ids until the member sent "room_media_publishing" {} and Janus lists it under them
+// (clients send it each time they joined the Janus room; it costs nothing otherwise). Both are
+// answered at once (refused without a grant). Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
@@ -42,6 +47,7 @@
 // kept room is forgotten only when its meeting is known to be over (or gone); when the store
 // cannot be read, the rooms stay in it and reading them is tried again.
 
+#include "server/rilojanusrooms.h"
 #include "server/riloroom.h"
 
 #include <QHash>
@@ -51,7 +57,6 @@
 #include <functional>
 #include <memory>
 
-class RiloJanusRooms;
 class RiloRoomStore;
 class RiloServer;
 class RiloServerConnection;
@@ -155,6 +160,10 @@ private:
     // Grants and withdraws media tokens as the room's admitted members are now.
     void syncMedia(const std::shared_ptr<Live> &live);
     void grantMedia(const std::shared_ptr<Live> &live, quint32 member);
+    // The "media" push of a grant to the member's connection; false without one.
+    bool sendGrant(const Live &live, quint32 member, const RiloJanusRooms::Result &r);
+    // "room_media_taken" and "room_media_publishing".
+    void serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const std::shared_ptr<Live> &live);
     // The publisher ids of the room's granted members: {"<member id>":{"camera":id,"sharing":id}}.
     QJsonObject mediaFeeds(const Live &live) const;
     // Tells every granted member of the room the publisher ids of all ("media_feeds" push).

@@ -14,7 +14,8 @@
 // setMemberFeeds() brings the members' publisher ids anew (feeds no member owns are dropped);
 // setSending() sets what the own publisher sends (off sends nothing); leave() ends it all.
 // receiving() tells that a member's feed connected (its first frame can come); refused() that
-// Janus refused the token or a step. Signals come on the GUI thread.
+// Janus refused the token or a step; inRoom() that the own publisher is in under its camera id;
+// idTaken() that another participant holds an own publisher id. Signals come on the GUI thread.
 
 #include <QHash>
 #include <QJsonObject>
@@ -65,6 +66,12 @@ signals:
     // A member's feed is connected and its first frame can come.
     void receiving(const QString &memberId, bool mainStream);
     void refused(int code, const QString &why);
+    // The own publisher joined the media room under the granted camera id.
+    void inRoom();
+    // Another participant holds one of the own publisher ids (Janus refused it to the own
+    // publisher, or announced it while the own one did not publish under it); once per id and
+    // grant. The one who granted them is to hear of it (it gives new ids).
+    void idTaken();
 };
 
 // The factory the media library exports (a KivoRemoteMedia::Factory).

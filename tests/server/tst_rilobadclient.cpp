@@ -469,7 +469,8 @@ void TestRiloBadClient::randomMix()
                                  QStringLiteral("room_chat_history"), QStringLiteral("room_command"), QStringLiteral("room_mute"),
                                  QStringLiteral("room_video"), QStringLiteral("room_control"), QStringLiteral("room_kick"),
                                  QStringLiteral("room_admit"), QStringLiteral("room_end"), QStringLiteral("room_module_create"),
-                                 QStringLiteral("room_canvas_put"), QStringLiteral("room_canvas_get"), QStringLiteral("room_layout")};
+                                 QStringLiteral("room_canvas_put"), QStringLiteral("room_canvas_get"), QStringLiteral("room_layout"),
+                                 QStringLiteral("room_media_taken"), QStringLiteral("room_media_publishing")};
     // The bad member's own sign-out would only end its session.
     calls.removeAll(QStringLiteral("kivo_appdc_user_logout"));
     // Calls that get no answer by their nature: told and forgotten, or answered when an order

@@ -20,6 +20,8 @@ constexpr int kIdInUse = 436;
 // A received feed's first decoded frame comes up to about 3 s after it started (it waits for a
 // key frame): no "no video" before that.
 constexpr qint64 kFirstFrameMs = 3000;
+// How long Janus's news of the own sharing stream may come after it ended here.
+constexpr qint64 kOwnNewsMs = 3000;
 
 const QString kAuxSuffix = QStringLiteral("|aux");
 
@@ -110,6 +112,7 @@ void KivoJanusMedia::join(const Grant &grant)
 {
     leave();
     m_grant = grant;
+    m_taken.clear();
     QString why;
     if (grant.feeds.camera == 0 || grant.feeds.sharing == 0)
         why = QStringLiteral("the media grant names no publisher ids");
@@ -292,6 +295,13 @@ void KivoJanusMedia::startSharing()
         m_session->message(handle, body, {}, [this, handle](const KivoJanusSession::Answer &joined) {
             if (m_out[1].handle != handle)
                 return;
+            if (!joined.ok && joined.code == kIdInUse) {
+                // Someone took the own sharing id: told; the sharing starts again with the
+                // next grant (new ids) or the next change of the own streams.
+                reportTaken(m_grant.feeds.sharing);
+                stopSharing();
+                return;
+            }
             if (!joined.ok) {
                 refuseLater(joined.code, joined.error);
                 return;
@@ -326,9 +336,24 @@ void KivoJanusMedia::stopSharing()
     Outgoing &aux = m_out[1];
     if (stopPeer(aux))
         KIVO_LOG(kModule, "[%s][%s] own sharing stream no longer published");
+    if (aux.handle != 0)
+        m_sharingEndedMs = m_clock.elapsed();
     if (aux.handle > 0 && m_session)
         m_session->detach(aux.handle);
     aux.handle = 0;
+}
+
+void KivoJanusMedia::reportTaken(qint64 feed)
+{
+    if (m_taken.contains(feed))
+        return;
+    m_taken.insert(feed);
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] own publisher id %lld is held by another participant of the media room",
+                  static_cast<long long>(feed));
+    QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
+        if (serial == m_sessionSerial)
+            emit idTaken();
+    });
 }
 
 void KivoJanusMedia::onSessionReady()
@@ -344,9 +369,11 @@ void KivoJanusMedia::onSessionReady()
                                {QStringLiteral("id"), m_grant.feeds.camera}, {QStringLiteral("token"), m_grant.token}};
         m_session->message(m_out[0].handle, body, {}, [this](const KivoJanusSession::Answer &joined) {
             if (!joined.ok && joined.code == kIdInUse) {
-                // The participant of a session that was lost is still there until Janus sees
-                // that session go: tried again after the back-off.
-                end(QStringLiteral("the own publisher id is still in use in the media room"));
+                // Another participant holds the id: the own one of a session that was lost (there
+                // until Janus sees that session go), or someone who took it. Told (the server
+                // puts the holder out and gives new ids), and tried again after the back-off.
+                reportTaken(m_grant.feeds.camera);
+                end(QStringLiteral("the own publisher id is in use in the media room"));
                 return;
             }
             if (!joined.ok) {
@@ -356,6 +383,10 @@ void KivoJanusMedia::onSessionReady()
             }
             m_privateId = qint64(joined.data.value(QStringLiteral("private_id")).toDouble());
             m_rejoinMs = m_settings.rejoinFirstMs; // back in the room
+            QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
+                if (serial == m_sessionSerial)
+                    emit inRoom();
+            });
             takePublishers(joined.data.value(QStringLiteral("publishers")).toArray());
             if (m_settings.publish) {
                 startPublisher(0);
@@ -471,7 +502,13 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
     // Only the id of a publisher counts: its display is whatever it chose to call itself.
     for (const QJsonValue &v : publishers) {
         const qint64 feed = qint64(v.toObject().value(QStringLiteral("id")).toDouble());
-        if (feed)
+        // The own ids published by another: the camera id (the own participant holds it), or
+        // the sharing id while the own sharing stream is not published (nor was just now:
+        // the news of its own end may still be on its way).
+        const bool ownSharingOut = m_out[1].handle == 0 && m_clock.elapsed() - m_sharingEndedMs > kOwnNewsMs;
+        if (feed && (feed == m_grant.feeds.camera || (feed == m_grant.feeds.sharing && ownSharingOut)))
+            reportTaken(feed);
+        else if (feed)
             m_announced.insert(feed);
     }
     matchFeeds();

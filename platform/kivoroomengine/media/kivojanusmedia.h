@@ -33,7 +33,10 @@
 // on the GUI thread. An own feed whose connection fails (or that Janus hangs up) is published
 // anew, a received one whose connection fails, is refused or hung up is received anew, each
 // after a back-off (rejoinFirstMs doubled up to rejoinMaxMs, from the first again once it
-// connected).
+// connected). An own id held by another participant (Janus refuses it with 436, or announces
+// it as another's publisher) is reported (idTaken()): the one who granted it puts the holder out
+// and grants new ids; meanwhile the camera is tried again after the back-off and the sharing
+// stream waits for the next grant. inRoom() tells each time the own publisher joined the room.
 
 #include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/media/kivowebrtcpeer.h"
@@ -126,6 +129,7 @@ private:
     // anew after a back-off (while still pulled).
     void resubscribeLater(qint64 feed, const QString &why);
     void refuseLater(int code, const QString &why);
+    void reportTaken(qint64 feed);
     void stopSharing();
     void onOwnStreamsChanged();
     void subscribe(qint64 feed);
@@ -169,6 +173,8 @@ private:
     QHash<qint64, QString> m_owners;           // feed id -> "<member>" or "<member>|aux", as the server named them
     QSet<qint64> m_announced;                  // feeds Janus says are published
     QSet<qint64> m_ignored;                    // published feeds of no member (logged once)
+    QSet<qint64> m_taken;                      // own ids found held by another (reported once a grant)
+    qint64 m_sharingEndedMs = -100000;         // m_clock time the own sharing stream last ended
     QHash<qint64, QString> m_feeds;            // feed id -> its owner ("<member>" or "<member>|aux")
     QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
     struct Watched
