@@ -247,6 +247,7 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     // inside a call that still holds it (a write that finds the peer gone closes at once).
     connection->stalled = true;
     connection->waiting.clear();
+    connection->waitingBytes = 0;
     m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [connection](const Held &h) { return h.connection == connection; }),
                  m_held.end());
     emit connectionClosed(connection);
@@ -327,8 +328,11 @@ void RiloServer::releaseRequests(RiloServerConnection *connection)
         return;
     connection->requestsHeld = false;
     // Read in order until one holds them again (a further sign-in).
-    while (!connection->requestsHeld && !connection->waiting.isEmpty() && m_live.contains(connection))
-        readMessage(connection, connection->waiting.takeFirst(), false);
+    while (!connection->requestsHeld && !connection->waiting.isEmpty() && m_live.contains(connection)) {
+        const QString message = connection->waiting.takeFirst();
+        connection->waitingBytes -= qint64(message.size()) * qint64(sizeof(QChar));
+        readMessage(connection, message, false);
+    }
 }
 
 void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame)
@@ -389,9 +393,11 @@ void RiloServer::readMessage(RiloServerConnection *c, const QString &message, bo
         // Waits for the request before it; it spends the budget now, as it comes.
         if (!admit(c, QJsonValue()))
             return;
-        if (c->waiting.size() >= kMostWaiting) {
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends more than %d messages while its sign-in runs: refused",
-                          qUtf8Printable(c->peer()), kMostWaiting);
+        // At most kMostWaiting messages, and no more text than one message may hold.
+        const qint64 bytes = qint64(message.size()) * qint64(sizeof(QChar));
+        if (c->waiting.size() >= kMostWaiting || c->waitingBytes + bytes > m_config.maxFrameBytes) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends more than %d messages or %lld bytes while its sign-in runs: refused",
+                          qUtf8Printable(c->peer()), kMostWaiting, static_cast<long long>(m_config.maxFrameBytes));
             QString unreadable;
             send(c, KivoAppDCWire::errorReply(KivoAppDCWire::parse(message.toUtf8(), &unreadable).value(QStringLiteral("id")),
                                               KIVO_APPDC_ERR_BUSY,
@@ -399,6 +405,7 @@ void RiloServer::readMessage(RiloServerConnection *c, const QString &message, bo
             return;
         }
         c->waiting.append(message);
+        c->waitingBytes += bytes;
         return;
     }
     QString parseError;

@@ -77,7 +77,8 @@ public:
     void releaseOutput();
     bool outputHeld() const { return m_holding; }
     // Requests held back: while held, the connection's further messages wait, in order (its
-    // budget spent as they come; more than kMostWaiting are refused), until releaseRequests()
+    // budget spent as they come; past kMostWaiting messages or the frame limit in text they are
+    // refused), until releaseRequests()
     // reads them. A sign-in holds them, so that none overtakes it.
     void holdRequests(RiloServerConnection *connection);
     void releaseRequests(RiloServerConnection *connection);

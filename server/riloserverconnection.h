@@ -59,6 +59,7 @@ public:
     // Requests held back (RiloServer::holdRequests): whether, and the messages waiting.
     bool requestsHeld = false;
     QStringList waiting;
+    qint64 waitingBytes = 0;
     // The backend core's context of this connection (made with its first request).
     std::shared_ptr<KivoAppDCContext> context;
 
