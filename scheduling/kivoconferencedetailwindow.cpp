@@ -153,13 +153,13 @@ KivoConferenceDetailWindow::KivoConferenceDetailWindow(QWidget *parent, KivoWind
     m_stack->setSpacing(0);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
+    // The pages fill what the panel leaves inside its shadow (all of it without a compositing
+    // desktop), so that nothing is cut off at its edges.
     m_loadingPage = new QWidget(central);
-    m_loadingPage->setFixedSize(390, 528);
     m_loadingPage->installEventFilter(this);
     m_spinner = new KivoSpinner(m_loadingPage, true, true);
 
     m_errorPage = new QWidget(central);
-    m_errorPage->setFixedSize(390, 528);
     m_errorPage->installEventFilter(this);
     auto *errorColumn = new QVBoxLayout(m_errorPage);
     errorColumn->setSpacing(0);
@@ -203,7 +203,6 @@ KivoConferenceDetailWindow::~KivoConferenceDetailWindow()
 QWidget *KivoConferenceDetailWindow::buildContent()
 {
     auto *page = new QWidget(centralWidget());
-    page->setFixedSize(390, 528);
     m_contentColumn = new QVBoxLayout(page);
     m_contentColumn->setSpacing(10);
     m_contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -217,23 +216,24 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     bar->setFixedWidth(4);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("container_content"));
-    content->setFixedWidth(528);
+    // As wide as the visible list: the rows follow the panel's inner width.
     auto *column = new QVBoxLayout(content);
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
 
     auto *titleRow = new QWidget(content);
-    titleRow->setFixedWidth(528);
-    titleRow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    titleRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_title = label(QStringLiteral("conference_label_conferencetitle"), QString(), titleRow);
     m_title->setWordWrap(true);
     m_title->installEventFilter(this);
-    QHBoxLayout *titleLayout = row(titleRow, 24, 24, 46, 0);
+    // The title (320 wide) keeps its room on a compositing desktop too, where the shadow takes
+    // the panel's edges.
+    QHBoxLayout *titleLayout = row(titleRow, 24, 24, 10, 0);
     titleLayout->addWidget(m_title);
     titleLayout->addStretch();
 
     auto *numberRow = new QWidget(content);
-    numberRow->setFixedSize(390, 40);
+    numberRow->setFixedHeight(40);
     QHBoxLayout *numberLayout = row(numberRow, 24, 12, 24, 12);
     QLabel *numberLabel = label(QStringLiteral("conference_label_conferenceid"), QString(), numberRow);
     numberLabel->setFixedHeight(16);
@@ -334,7 +334,6 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     passwordLayout->addStretch();
 
     auto *attendeeRow = new QWidget(content);
-    attendeeRow->setFixedWidth(528);
     QHBoxLayout *attendeeLayout = row(attendeeRow, 24, 12, 10, 10);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
@@ -353,7 +352,10 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     names->addStretch();
     auto *chips = new QWidget(attendeeRow);
     chips->setObjectName(QStringLiteral("conference_container_attendees"));
-    chips->setFixedWidth(260);
+    // At most 260 wide; narrower where the panel leaves less room.
+    chips->setMinimumWidth(200);
+    chips->setMaximumWidth(260);
+    chips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_flow = new KivoFlowlayout(3, 8, 8);
     chips->setLayout(m_flow);
     auto *hostChip = new KivoAttendeesLabel(0, QString(), QString(), false);
@@ -404,6 +406,11 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     m_contentColumn->addWidget(scroll);
     m_contentColumn->addWidget(bottom);
     return page;
+}
+
+QString KivoConferenceDetailWindow::attendeeCountText(int count)
+{
+    return (count == 1 ? kText_conference_detail_count_one_p : kText_conference_detail_count_p).arg(count);
 }
 
 QString KivoConferenceDetailWindow::groupedNumber(const QString &number)
@@ -474,7 +481,7 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
     findChild<QWidget *>(QStringLiteral("container_conference_room"))->setVisible(!info.room.name.isEmpty());
     findChild<QWidget *>(QStringLiteral("container_conference_pwd"))->setVisible(canModify && info.encrypted);
     findChild<QLabel *>(QStringLiteral("conference_label_attendeesnum"))
-        ->setText(kText_conference_detail_count_p.arg(info.attendeeCount));
+        ->setText(attendeeCountText(info.attendeeCount));
 
     if (auto *hostChip = findChild<KivoAttendeesLabel *>(QStringLiteral("content_attendees"))) {
         hostChip->setId(info.host.id);

@@ -2464,6 +2464,10 @@
         <translation>%1 participants</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>%1 participant</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>Delete all occurrences</translation>
     </message>
