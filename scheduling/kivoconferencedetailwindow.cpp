@@ -277,6 +277,7 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     hostLayout->addStretch();
 
     auto *timeRow = new QWidget(content);
+    timeRow->setObjectName(QStringLiteral("container_conference_time"));
     timeRow->setFixedHeight(64);
     QHBoxLayout *timeLayout = row(timeRow, 24, 12, 20, 12);
     QLabel *timeLabel = label(QStringLiteral("conference_label_conferencetime"), kText_conference_detail_time_description_p,
@@ -289,6 +290,8 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     for (const char *name : {"conference_label_daytime", "conference_label_hourTime"}) {
         QLabel *line = label(QString::fromLatin1(name), QString(), timeRow);
         line->setFixedHeight(20);
+        // The date and time take the rest of the row, never more: the panel does not grow wider.
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (times->count() > 0)
             times->addSpacing(12);
@@ -332,6 +335,21 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     passwordLayout->addSpacing(27);
     passwordLayout->addWidget(m_passwordButton);
     passwordLayout->addStretch();
+
+    // The captions' column (55 wide; the host's and the password's values start at the same
+    // place) grows to the widest caption where a translation is wider, so none is cut off.
+    const auto advance = [](QLabel *caption) {
+        caption->ensurePolished(); // in the font of the style sheet
+        return caption->fontMetrics().horizontalAdvance(caption->text()) + 1;
+    };
+    const int captions = qMax(qMax(advance(hostLabel) + 8, advance(timeLabel)),
+                            qMax(advance(roomLabel), advance(passwordLabel) - 7));
+    if (captions > 55) {
+        hostLabel->setFixedWidth(captions - 8);
+        timeLabel->setFixedWidth(captions);
+        roomLabel->setFixedWidth(captions);
+        passwordLabel->setFixedWidth(captions + 7);
+    }
 
     auto *attendeeRow = new QWidget(content);
     QHBoxLayout *attendeeLayout = row(attendeeRow, 24, 12, 10, 10);
@@ -466,11 +484,31 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
         ->setText(info.recurrence.enabled ? kText_conference_detail_time_p.arg(date, weekdayText(day))
                                           : QStringLiteral("%1   %2").arg(date, weekdayText(day)));
     findChild<QLabel *>(QStringLiteral("conference_label_hourTime"))->setText(hourText(info.beginTime, info.duration()));
+    // A date or time too long for the row's rest (a weekly meeting, the next day in English) goes
+    // on in a second line: the row grows by one line for each.
+    const int timeCaption = findChild<QLabel *>(QStringLiteral("conference_label_conferencetime"))->width();
+    const int timeRoom = QWidget::width() - 2 * shadowMargin() - 24 - timeCaption - 34 - 20 - 4;
+    int timeHeight = 64;
+    for (const char *name : {"conference_label_daytime", "conference_label_hourTime"}) {
+        QLabel *line = findChild<QLabel *>(QString::fromLatin1(name));
+        line->ensurePolished();
+        const bool wraps = line->fontMetrics().horizontalAdvance(line->text()) > timeRoom;
+        line->setWordWrap(wraps);
+        line->setFixedHeight(wraps ? 40 : 20);
+        timeHeight += wraps ? 20 : 0;
+    }
+    findChild<QWidget *>(QStringLiteral("container_conference_time"))->setFixedHeight(timeHeight);
 
-    m_roomName->setText(m_roomName->fontMetrics().elidedText(info.room.name, Qt::ElideRight, m_nameWidth));
-    m_roomName->adjustSize();
     m_capacity->setText(QStringLiteral("(%1%2)").arg(info.room.capacity).arg(kText_room_people_p));
     m_capacity->adjustSize();
+    m_capacity->ensurePolished();
+    // The room's name takes what its row leaves beside the caption and the capacity.
+    const int captionWidth = findChild<QLabel *>(QStringLiteral("conference_label_conferenceroom"))->width();
+    const int nameRoom = QWidget::width() - 2 * shadowMargin() - 24 - captionWidth - 34
+                         - m_capacity->fontMetrics().horizontalAdvance(m_capacity->text()) - 20 - 2;
+    m_roomName->setText(
+        m_roomName->fontMetrics().elidedText(info.room.name, Qt::ElideRight, qBound(40, nameRoom, m_nameWidth)));
+    m_roomName->adjustSize();
     if (info.room.occupied && status == 2 && canModify) {
         m_roomName->setStyleSheet(QStringLiteral("color: #ff2b2b"));
         m_capacity->setStyleSheet(QStringLiteral("color: #ff2b2b"));
@@ -480,8 +518,11 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
     }
     findChild<QWidget *>(QStringLiteral("container_conference_room"))->setVisible(!info.room.name.isEmpty());
     findChild<QWidget *>(QStringLiteral("container_conference_pwd"))->setVisible(canModify && info.encrypted);
-    findChild<QLabel *>(QStringLiteral("conference_label_attendeesnum"))
-        ->setText(attendeeCountText(info.attendeeCount));
+    QLabel *count = findChild<QLabel *>(QStringLiteral("conference_label_attendeesnum"));
+    count->setText(attendeeCountText(info.attendeeCount));
+    count->ensurePolished();
+    // On one line where the panel leaves room for it (72 to 110 wide); longer, it wraps.
+    count->setFixedWidth(qBound(72, count->fontMetrics().horizontalAdvance(count->text()) + 1, 110));
 
     if (auto *hostChip = findChild<KivoAttendeesLabel *>(QStringLiteral("content_attendees"))) {
         hostChip->setId(info.host.id);

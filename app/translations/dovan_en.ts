@@ -2717,7 +2717,7 @@
     </message>
     <message>
         <source>board_room</source>
-        <translation>Meeting room</translation>
+        <translation>Room</translation>
     </message>
     <message>
         <source>no_board_leisure_room</source>

@@ -338,6 +338,10 @@ private slots:
         info.tokenId = number;
         info.attendeeCount = attendees;
         info.recurrence.enabled = weekly;
+        if (weekly) // the longest weekday in English
+            info.beginTime = QDateTime(QDate(2026, 12, 16), QTime(23, 30), Qt::OffsetFromUTC, 8 * 3600);
+        info.room.name = QStringLiteral("Room Borealis");
+        info.room.capacity = 12;
         KivoConferenceDetailWindow window(&m_home, 0x25);
         window.initByInfo(info);
         window.switchPageIndex(2);
@@ -360,12 +364,21 @@ private slots:
                          && (listed || (place.top() >= room.top() && place.bottom() <= room.bottom())),
                      qPrintable(shown->objectName()));
         }
-        for (const char *name : {"conference_label_daytime", "conference_label_hourTime", "conference_label_host",
-                                 "conference_label_conferencetime", "btn_copy_conference_info"}) {
+        // The date and the time, on one line or two.
+        for (const char *name : {"conference_label_daytime", "conference_label_hourTime"}) {
+            QLabel *line = child<QLabel>(window, name);
+            QVERIFY2(line->height() >= QFontMetrics(line->font())
+                                           .boundingRect(QRect(0, 0, line->width(), 1000),
+                                                         int(line->alignment()) | Qt::TextWordWrap, line->text())
+                                           .height(),
+                     qPrintable(line->text()));
+        }
+        for (const char *name : {"conference_label_host", "conference_label_conferencetime", "conference_label_conferenceroom",
+                                 "conference_label_conferencepassword", "btn_copy_conference_info"}) {
             auto *text = child<QWidget>(window, name);
             const QString shownText = qobject_cast<QLabel *>(text) ? qobject_cast<QLabel *>(text)->text()
                                                                    : qobject_cast<KivoToolButton *>(text)->text();
-            QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(shownText) <= text->width(), name);
+            QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(shownText) <= text->width(), qPrintable(shownText));
         }
         // One colon after the caption, whatever the translation brings.
         const QString caption = child<QLabel>(window, "conference_label_conferenceid")->text();
@@ -386,6 +399,10 @@ private slots:
                                                           int(count->alignment()) | Qt::TextWordWrap, count->text())
                                             .height(),
                      qPrintable(count->text()));
+        if (attendees < 1000) // on one line
+            QCOMPARE(count->height(), QFontMetrics(count->font()).boundingRect(QRect(0, 0, count->width(), 1000),
+                                                                                int(count->alignment()) | Qt::TextWordWrap,
+                                                                                QStringLiteral("1")).height());
         const QStringList words = count->text().split(QLatin1Char(' '));
         for (const QString &word : words)
             QVERIFY2(QFontMetrics(count->font()).horizontalAdvance(word) <= count->width(), qPrintable(word));
