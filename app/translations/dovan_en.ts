@@ -2464,6 +2464,10 @@
         <translation>%1 participants</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>%1 participant</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>Delete all occurrences</translation>
     </message>
@@ -2713,7 +2717,7 @@
     </message>
     <message>
         <source>board_room</source>
-        <translation>Meeting room</translation>
+        <translation>Room</translation>
     </message>
     <message>
         <source>no_board_leisure_room</source>

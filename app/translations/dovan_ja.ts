@@ -2464,6 +2464,10 @@
         <translation>参加者 %1 人</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>参加者 %1 人</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>すべての回を削除</translation>
     </message>

@@ -2464,6 +2464,10 @@
         <translation>참가자 %1명</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>참가자 %1명</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>모든 반복 회의 삭제</translation>
     </message>

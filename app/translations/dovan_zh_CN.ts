@@ -2464,6 +2464,10 @@
         <translation>%1 位参会者</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>%1 位参会者</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>删除所有周期会议</translation>
     </message>

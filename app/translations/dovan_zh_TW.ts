@@ -2464,6 +2464,10 @@
         <translation>%1 位與會者</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>%1 位與會者</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>刪除所有週期會議</translation>
     </message>
