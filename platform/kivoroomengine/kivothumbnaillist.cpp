@@ -147,39 +147,35 @@ void KivoThumbnailList::pollWindows()
 {
     if (!m_notifying)
         return;
-    if (!KivoX11WindowList::isAvailable()) {
-        const QList<int> registered = m_registered.keys();
-        for (const int id : registered)
-            sendPicture(id);
-        return;
-    }
-    const QList<KivoX11Window> windows = KivoX11WindowList::windows();
-    QSet<quint32> present;
-    for (const KivoX11Window &window : windows) {
-        present.insert(window.handle);
-        if (m_listedWindows.contains(window.handle))
-            continue;
-        const QVariantMap entry = windowEntry(window);
-        m_entries.append(entry);
-        emit statusChanged(kKivoThumbnailSourceAdded, entry);
+    if (KivoX11WindowList::isAvailable()) {
+        const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+        QSet<quint32> present;
+        for (const KivoX11Window &window : windows) {
+            present.insert(window.handle);
+            if (m_listedWindows.contains(window.handle))
+                continue;
+            const QVariantMap entry = windowEntry(window);
+            m_entries.append(entry);
+            emit statusChanged(kKivoThumbnailSourceAdded, entry);
+        }
+        const QSet<quint32> closed = m_listedWindows - present;
+        m_listedWindows = present;
+        for (const quint32 handle : closed) {
+            const int id = m_windowIds.value(handle);
+            for (int i = 0; i < m_entries.size(); ++i) {
+                const QVariantMap entry = m_entries.at(i).toMap();
+                if (entry.value(QStringLiteral("thumbnail_id")).toInt() != id)
+                    continue;
+                m_entries.removeAt(i);
+                emit statusChanged(kKivoThumbnailSourceClosed, entry);
+                break;
+            }
+        }
     }
     // Pictures of the registered windows that changed since they were last announced.
     const QList<int> registered = m_registered.keys();
     for (const int id : registered)
         sendPicture(id);
-    const QSet<quint32> closed = m_listedWindows - present;
-    m_listedWindows = present;
-    for (const quint32 handle : closed) {
-        const int id = m_windowIds.value(handle);
-        for (int i = 0; i < m_entries.size(); ++i) {
-            const QVariantMap entry = m_entries.at(i).toMap();
-            if (entry.value(QStringLiteral("thumbnail_id")).toInt() != id)
-                continue;
-            m_entries.removeAt(i);
-            emit statusChanged(kKivoThumbnailSourceClosed, entry);
-            break;
-        }
-    }
 }
 
 void KivoThumbnailList::notifyLater(int code, const QVariantMap &info)
