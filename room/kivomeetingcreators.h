@@ -19,6 +19,6 @@ public:
 
 // The one function a program that loads the meeting library (app/kivomeetinglayerloader) calls:
 // registers the layer's types, hands the document library its log and cache folders (empty or
-// null: left as they are) and its uninitialisation to the services, and installs the creators; true when the meeting layer's entries are
-// all there.
+// null: left as they are) and its uninitialisation to the services, and installs the creators;
+// true when the meeting layer's entries are all there.
 extern "C" bool kivoMeetingLayerRegister(const char *logFolder, const char *cacheFolder);

@@ -58,10 +58,9 @@ bool KivoServiceCreators::hasHomeEntries(const char **missing) const
 bool KivoServiceCreators::hasMeetingEntries(const char **missing) const
 {
     const char *first = firstMissing(
-        {KIVO_CREATOR_ENTRY(createRoomParts),
-        KIVO_CREATOR_ENTRY(releaseRoomWindows), KIVO_CREATOR_ENTRY(releaseRoomFactories),
-        KIVO_CREATOR_ENTRY(roomLoggedIn), KIVO_CREATOR_ENTRY(followRoom), KIVO_CREATOR_ENTRY(documentService),
-        KIVO_CREATOR_ENTRY(deleteDocumentService)});
+        {KIVO_CREATOR_ENTRY(createRoomParts), KIVO_CREATOR_ENTRY(releaseRoomWindows),
+        KIVO_CREATOR_ENTRY(releaseRoomFactories), KIVO_CREATOR_ENTRY(roomLoggedIn), KIVO_CREATOR_ENTRY(followRoom),
+        KIVO_CREATOR_ENTRY(documentService), KIVO_CREATOR_ENTRY(deleteDocumentService)});
     if (missing)
         *missing = first;
     return !first;

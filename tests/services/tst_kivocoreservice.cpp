@@ -23,6 +23,7 @@
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -237,6 +238,7 @@ private slots:
         // As in the program before the meeting layer is loaded: its entries are missing and the
         // loader fills them.
         const KivoServiceCreators whole = kivoServiceCreators();
+        const auto restore = qScopeGuard([whole] { kivoServiceCreators() = whole; });
         KivoServiceCreators &creators = kivoServiceCreators();
         creators.createRoomParts = nullptr;
         creators.documentService = nullptr;
@@ -252,7 +254,6 @@ private slots:
         QVERIFY(room && room->loginHandler() && room->roomWindows());
         QCOMPARE(static_cast<QObject *>(room->roomWindows()), static_cast<QObject *>(room->roomWindowManager()));
         QVERIFY(core()->documentService());
-        kivoServiceCreators() = whole;
     }
 
     void willLogoutResetsDocumentsOnlyWithAnAccount()
