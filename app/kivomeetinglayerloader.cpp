@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QPointer>
 #include <QTimer>
 
 #include <dlfcn.h>

@@ -7,7 +7,7 @@
 #   services   riloservices   core service locator, services, value records, upgrade check, the
 #                             room login handler
 #   settings   rilosettings   the settings store, model, controller and window, the video source
-#                             models of its preview
+#                             models of its preview, the video repaint timer
 #   meeting    rilomeeting    room, room window, video, chat, sharing, screen sharing, courseware,
 #                             cloud disk
 #   home       rilohome       home, sign-in, scheduling, personal centre
@@ -53,8 +53,8 @@ set(RILO_CLIENT_LAYER_FILES_services
   app/kivoupgradeinfowindow room/kivoconditionevaluator room/ikivologindelegate room/kivologincommandevent
   room/kivologinmachine room/kivologinstate room/kivologintransition room/kivoroomloginhandler)
 set(RILO_CLIENT_LAYER_FILES_settings
-  room/kivoroomaccess video/kivoframemailbox video/kivoobrinsourcemodel video/kivovideosourcemodel
-  video/kivovideosourcemodelprivate)
+  room/kivorenderhelper room/kivoroomaccess video/kivoframemailbox video/kivoobrinsourcemodel
+  video/kivovideosourcemodel video/kivovideosourcemodelprivate)
 set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand app/kivomeetinglayerloader)
 # The functions a layer's library exports by name for the program that loads it.
 set(RILO_CLIENT_LAYER_ENTRIES_meeting kivoMeetingLayerRegister)

@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivorenderhelper.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -28,6 +29,12 @@ namespace {
 
 void createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
 {
+    if (!parts->whiteboardManager) {
+        parts->whiteboardManager = KivoWhiteboardManager::instance();
+        // The meeting's room keeps the whiteboard drawings.
+        parts->whiteboardManager->attachRoom(owner->roomEngine()->canvasItemManager());
+    }
+
     if (!parts->loginHandler) {
         parts->loginHandler = new KivoRoomLoginHandler(owner);
         KivoMeetingCreators::connectLoginHandler(owner->roomEngine()->roomManager(), parts->loginHandler);
@@ -94,6 +101,10 @@ void releaseRoomWindows(KivoRoomParts *parts)
 
 void releaseRoomFactories(KivoRoomParts *parts)
 {
+    if (parts->whiteboardManager) {
+        parts->whiteboardManager->uninitialize(false);
+        parts->whiteboardManager = nullptr;
+    }
     if (parts->coursewareFactory) {
         parts->coursewareFactory->uninitialize();
         delete parts->coursewareFactory;
@@ -183,6 +194,13 @@ void installSettingsHooks()
         return true;
     };
     kivoSettingsMeetingHooks() = hooks;
+
+    KivoRenderHelper::setPlayerTick([](QWidget *widget) {
+        auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget);
+        if (player)
+            player->renderTick();
+        return player != nullptr;
+    });
 }
 
 } // namespace
@@ -204,8 +222,6 @@ void KivoMeetingCreators::install()
         return;
     KivoServiceCreators creators = kivoServiceCreators();
 
-    creators.renderHelper = [] { return new KivoRenderHelper(nullptr); };
-    creators.deleteRenderHelper = [](KivoRenderHelper *helper) { delete helper; };
     creators.createRoomParts = createRoomParts;
     creators.releaseRoomWindows = releaseRoomWindows;
     creators.releaseRoomFactories = releaseRoomFactories;

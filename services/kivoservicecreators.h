@@ -24,6 +24,7 @@ class KivoRoomWindowManager;
 class KivoRoomWindows;
 class KivoSettingsController;
 class KivoVideoSourceFactory;
+class KivoWhiteboardManager;
 class QString;
 
 // The room service's parts, created when the room service initialises and taken down in order
@@ -37,6 +38,8 @@ struct KivoRoomParts
     // The same object as roomWindowManager, as the layers below the meeting see it.
     KivoRoomWindows *roomWindows = nullptr;
     KivoRoomControllerManager *roomControllerManager = nullptr;
+    // The whiteboard manager, attached to the room engine's drawings when the parts are made.
+    KivoWhiteboardManager *whiteboardManager = nullptr;
 };
 
 struct KivoServiceCreators
@@ -51,7 +54,9 @@ struct KivoServiceCreators
     std::function<void(KivoAccountControllerManager *)> accountLoggedOut;
     std::function<void(KivoCoreService *)> followPreferenceWithAccountControllers;
 
-    // Settings layer: the settings controller of the app-misc service.
+    // Settings layer: the render-refresh timer and the settings controller of the app-misc service.
+    std::function<KivoRenderHelper *()> renderHelper;
+    std::function<void(KivoRenderHelper *)> deleteRenderHelper;
     std::function<KivoSettingsController *(KivoAppMiscService *owner)> settingsController;
     // Uninitialises and deletes it.
     std::function<void(KivoSettingsController *)> deleteSettingsController;
@@ -62,14 +67,10 @@ struct KivoServiceCreators
     std::function<int(const QString &bannerKey)> advertisementsId;
     std::function<quint64(const QString &closeGroup)> advertisementsTimeStamp;
 
-    // Meeting layer: the render-refresh timer of the app-misc service.
-    std::function<KivoRenderHelper *()> renderHelper;
-    std::function<void(KivoRenderHelper *)> deleteRenderHelper;
-
     // Meeting layer: the room service's parts. createRoomParts creates those still missing and
     // wires them; releaseRoomWindows leaves the room and deletes the controller manager, the
-    // window manager and the login handler; releaseRoomFactories uninitialises and deletes the
-    // courseware and video source factories.
+    // window manager and the login handler; releaseRoomFactories uninitialises the whiteboard
+    // manager and uninitialises and deletes the courseware and video source factories.
     std::function<void(KivoRoomService *owner, KivoRoomParts *parts)> createRoomParts;
     std::function<void(KivoRoomParts *parts)> releaseRoomWindows;
     std::function<void(KivoRoomParts *parts)> releaseRoomFactories;

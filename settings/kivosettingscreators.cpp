@@ -1,5 +1,6 @@
 #include "settings/kivosettingscreators.h"
 
+#include "room/kivorenderhelper.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivoservicecreators.h"
 #include "settings/kivosettingscontroller.h"
@@ -12,6 +13,8 @@ void KivoSettingsCreators::install()
         return;
     KivoServiceCreators creators = kivoServiceCreators();
 
+    creators.renderHelper = [] { return new KivoRenderHelper(nullptr); };
+    creators.deleteRenderHelper = [](KivoRenderHelper *helper) { delete helper; };
     creators.settingsController = [](KivoAppMiscService *owner) { return new KivoSettingsController(owner); };
     creators.deleteSettingsController = [](KivoSettingsController *controller) {
         controller->uninitialize();

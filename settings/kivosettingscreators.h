@@ -1,7 +1,7 @@
 #pragma once
 // Fills the services' creators of the settings layer (services/kivoservicecreators.h): the
-// settings controller of the app-misc service and the reads of the settings store that the lower
-// layers make. Runs by itself when the settings library is loaded; the program calls install()
+// render-refresh timer and the settings controller of the app-misc service and the reads of the
+// settings store that the lower layers make. Runs by itself when the settings library is loaded; the program calls install()
 // at start as well.
 
 class KivoSettingsCreators

@@ -90,8 +90,9 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     QVERIFY(shown > cache);
     // The meeting layer and with it the document service come once the window is on screen.
     QTRY_VERIFY(KivoCoreService::instance()->documentService());
-    const int loaded = KivoLogCapture::indexOf(m_log.lines(), "[MeetingLayer][KivoMeetingLayerLoader::loadFrom] meeting layer loaded", shown);
-    QVERIFY(loaded > shown);
+    QVERIFY(KivoLogCapture::indexOf(m_log.lines(),
+                                    "[MeetingLayer][KivoMeetingLayerLoader::loadFrom] meeting layer loaded", shown)
+            > shown);
 }
 
 void TestKivoDovanEntry::noGlIntegrationUnlessAsked()

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -76,6 +77,7 @@ void TestKivoMeetingLayerLoader::otherFilesAreRefused()
 void TestKivoMeetingLayerLoader::servicesLoadOnFirstUse()
 {
     const KivoServiceCreators saved = kivoServiceCreators();
+    const auto restore = qScopeGuard([saved] { kivoServiceCreators() = saved; });
     int loads = 0;
     kivoServiceCreators().loadMeetingLayer = [&loads] {
         ++loads;
@@ -92,7 +94,6 @@ void TestKivoMeetingLayerLoader::servicesLoadOnFirstUse()
     kivoServiceCreators().loadMeetingLayer = nullptr;
     QVERIFY(!kivoLoadMeetingLayer());
     QCOMPARE(loads, 1);
-    kivoServiceCreators() = saved;
 }
 
 QTEST_MAIN(TestKivoMeetingLayerLoader)

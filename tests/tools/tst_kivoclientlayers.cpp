@@ -18,7 +18,8 @@ const QList<QPair<QString, QStringList>> kLayers = {
     {QStringLiteral("rilosettings"), {QStringLiteral("riloconstants"), QStringLiteral("riloservices")}},
     {QStringLiteral("rilomeeting"),
      {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
-    {QStringLiteral("rilohome"), {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
+    {QStringLiteral("rilohome"),
+     {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
     // The program loads the meeting layer after its first window.
     {QStringLiteral("riloapp"),
      {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings"),
