@@ -8,15 +8,13 @@
 #include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivomachineinfo.h"
+#include "app/kivomeetinglayerloader.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
 #include "app/kivoupgradeinfowindow.h"
-#include "courseware/kivocoursewaremodel.h"
-#include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomecreators.h"
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivodocs/kivodocs.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -33,7 +31,6 @@
 #include "platform/oscompat/kivothread.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
-#include "room/kivomeetingcreators.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
@@ -175,7 +172,6 @@ void KivoDovanEntry::initialize(bool firstInstance)
     lookUpFontsAhead();
 
     KivoRoomEngine::registerMetaType();
-    KivoCoursewareModel::registerMetaType();
     kivo_appdc_set_first_app_instance(firstInstance);
 
     KivoCoreService *core = KivoCoreService::instance();
@@ -201,8 +197,6 @@ void KivoDovanEntry::initialize(bool firstInstance)
 
     core->initAccountService();
     core->initConferenceService();
-    if (KivoDocumentService *documents = core->documentService())
-        documents->initialize();
 
     core->initClientReport();
 
@@ -266,10 +260,12 @@ void KivoDovanEntry::processAfterAppDCFinished()
 
     showEntryView();
 
-    KivoCoreService *core = KivoCoreService::instance();
-    core->initDocumentService();
-    if (KivoDocumentService *documents = core->documentService())
-        documents->initialize();
+    // The meeting layer comes once the first window is on screen (or with its first use before
+    // that), and with it the document service.
+    firstWindowQueue->add(this, []() {
+        if (KivoMeetingLayerLoader::load())
+            KivoCoreService::instance()->initDocumentService();
+    });
 
     if (flushLaunchUrl)
         flushPendingProtocol();
@@ -482,7 +478,7 @@ void KivoDovanEntry::initLogger()
     kivoMakePrivateFolder(folder);
     KivoRoomEngine::setLogFolder(folder);
     kivo_appdc_logger_set_folder(folder.toUtf8().constData(), 0);
-    KivoDocumentService::setLogFolder(folder);
+    KivoMeetingLayerLoader::setLogFolder(folder);
     KIVO_LOG(kModule, "[%s][%s] path: %s", folder.toUtf8().constData());
 }
 
@@ -492,7 +488,7 @@ void KivoDovanEntry::initCache()
     const QString folder = dataSubFolder("cache");
     kivoMakePrivateFolder(folder);
     initCacheManager(folder);
-    KivoDocumentService::setCacheFolder(folder);
+    KivoMeetingLayerLoader::setCacheFolder(folder);
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
@@ -540,11 +536,11 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.engineVersion = &kivo_base_get_engine_version;
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
-    hooks.docsUninit = &kivo_docs_uninit;
-    // The parts of the settings, meeting and home layers that the services own.
+    // The parts of the settings and home layers that the services own; the meeting layer's come
+    // when its library is loaded.
     KivoSettingsCreators::install();
-    KivoMeetingCreators::install();
     KivoHomeCreators::install();
+    KivoMeetingLayerLoader::install();
 }
 
 

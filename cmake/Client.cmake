@@ -33,7 +33,7 @@ set(RILO_CLIENT_LAYER_ON_services constants)
 set(RILO_CLIENT_LAYER_ON_settings services)
 set(RILO_CLIENT_LAYER_ON_meeting settings)
 set(RILO_CLIENT_LAYER_ON_home settings)
-set(RILO_CLIENT_LAYER_ON_program home meeting)
+set(RILO_CLIENT_LAYER_ON_program home)
 set(RILO_CLIENT_LAYER_LIBRARY_constants riloconstants)
 set(RILO_CLIENT_LAYER_LIBRARY_services riloservices)
 set(RILO_CLIENT_LAYER_LIBRARY_settings rilosettings)
@@ -55,7 +55,9 @@ set(RILO_CLIENT_LAYER_FILES_services
 set(RILO_CLIENT_LAYER_FILES_settings
   room/kivoroomaccess video/kivoframemailbox video/kivoobrinsourcemodel video/kivovideosourcemodel
   video/kivovideosourcemodelprivate)
-set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand)
+set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand app/kivomeetinglayerloader)
+# The functions a layer's library exports by name for the program that loads it.
+set(RILO_CLIENT_LAYER_ENTRIES_meeting kivoMeetingLayerRegister)
 
 # The layer table the include check reads, and every client file sorted into its layer.
 set(layer_table "")
@@ -72,6 +74,9 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   list(REMOVE_DUPLICATES RILO_CLIENT_LAYER_BELOW_${layer})
   foreach(below IN LISTS RILO_CLIENT_LAYER_BELOW_${layer})
     string(APPEND layer_table "below\t${layer}\t${below}\n")
+  endforeach()
+  foreach(entry IN LISTS RILO_CLIENT_LAYER_ENTRIES_${layer})
+    string(APPEND layer_table "entry\t${layer}\t${entry}\n")
   endforeach()
   foreach(d IN LISTS RILO_CLIENT_LAYER_DIRS_${layer})
     string(APPEND layer_table "dir\t${layer}\t${d}\n")
@@ -104,6 +109,9 @@ file(CONFIGURE OUTPUT ${RILO_CLIENT_LAYER_TABLE} CONTENT "${layer_table}")
 list(FILTER all_client_sources EXCLUDE REGEX "/app/main\\.cpp$")
 
 get_property(platform_libs GLOBAL PROPERTY RILO_PLATFORM_LIBS)
+# Libraries a platform layer loads at run time that link the layer (so it cannot depend on them
+# itself): built with the client's libraries.
+get_property(runtime_modules GLOBAL PROPERTY RILO_RUNTIME_MODULES)
 
 # The export lists of all layer libraries, written again when a client header or a file that may
 # include one changes (a list whose text stays the same is not rewritten, so nothing relinks).
@@ -151,6 +159,9 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   endforeach()
   add_library(${lib} SHARED ${sources})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(runtime_modules)
+    add_dependencies(${lib} ${runtime_modules})
+  endif()
   target_link_libraries(${lib} PUBLIC ${layers_below} ${platform_libs}
     Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql Qt5::Svg Qt5::Concurrent)
   # A call into a layer it does not build on does not link. (The sanitizers' run-time is linked into programs
@@ -194,6 +205,8 @@ target_link_libraries(riloclient INTERFACE "-Wl,--no-as-needed" ${client_librari
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(RiloVideoConference PRIVATE riloapp)
+  # Loaded after the first window is shown, not linked.
+  add_dependencies(RiloVideoConference rilomeeting)
 endif()
 
 # The deployment settings file sits beside the programs.

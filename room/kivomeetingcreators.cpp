@@ -1,7 +1,9 @@
 #include "room/kivomeetingcreators.h"
 
 #include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivodocumentservice.h"
+#include "platform/kivodocs/kivodocs.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
@@ -13,6 +15,7 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "services/kivoservicecreators.h"
@@ -214,11 +217,24 @@ void KivoMeetingCreators::install()
     creators.documentService = [](KivoCoreService *) {
         auto *documents = new KivoDocumentService(nullptr);
         documents->setCustomUploadTarget(KivoCoreService::documentUploadTarget());
+        documents->initialize();
         return documents;
     };
     creators.deleteDocumentService = [](KivoDocumentService *documents) { delete documents; };
     kivoServiceCreators() = creators;
     installSettingsHooks();
+}
+
+bool kivoMeetingLayerRegister(const char *logFolder, const char *cacheFolder)
+{
+    KivoCoursewareModel::registerMetaType();
+    KivoPlatformSeam::hooks().docsUninit = &kivo_docs_uninit;
+    if (logFolder && *logFolder)
+        KivoDocumentService::setLogFolder(QString::fromUtf8(logFolder));
+    if (cacheFolder && *cacheFolder)
+        KivoDocumentService::setCacheFolder(QString::fromUtf8(cacheFolder));
+    KivoMeetingCreators::install();
+    return kivoServiceCreators().hasMeetingEntries();
 }
 
 // The meeting layer's parts are there as soon as its library is.

@@ -16,3 +16,9 @@ public:
     // Connects the room manager's answers to the login handler's protected slots.
     static void connectLoginHandler(KivoRoomManager *manager, KivoRoomLoginHandler *handler);
 };
+
+// The one function a program that loads the meeting library (app/kivomeetinglayerloader) calls:
+// registers the layer's types, hands the document library its log and cache folders (empty or
+// null: left as they are) and its uninitialisation to the services, and installs the creators; true when the meeting layer's entries are
+// all there.
+extern "C" bool kivoMeetingLayerRegister(const char *logFolder, const char *cacheFolder);

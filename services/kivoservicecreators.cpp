@@ -9,6 +9,15 @@ KivoServiceCreators &kivoServiceCreators()
     return creators;
 }
 
+bool kivoLoadMeetingLayer()
+{
+    if (kivoServiceCreators().hasMeetingEntries())
+        return true;
+    // A copy: the load puts a new table in place while it runs.
+    const std::function<bool()> load = kivoServiceCreators().loadMeetingLayer;
+    return load && load() && kivoServiceCreators().hasMeetingEntries();
+}
+
 namespace {
 // The name of the first empty entry of the list, or null.
 const char *firstMissing(std::initializer_list<std::pair<const char *, bool>> entries)

@@ -81,6 +81,11 @@ struct KivoServiceCreators
     std::function<KivoDocumentService *(KivoCoreService *core)> documentService;
     std::function<void(KivoDocumentService *)> deleteDocumentService;
 
+    // Program: loads the meeting layer when a part of it is first needed (a room entered, the
+    // document service or the settings window made) before the program has loaded it; false when
+    // it cannot.
+    std::function<bool()> loadMeetingLayer;
+
     // Whether every entry of a layer is there (a layer installs its entries as a unit; a table
     // with some of them only is refused by the services, which then leave the parts out). The
     // name of the first missing entry goes to `missing`.
@@ -91,3 +96,6 @@ struct KivoServiceCreators
 
 // The one table of the program.
 KivoServiceCreators &kivoServiceCreators();
+
+// True when the meeting layer's entries are there, after asking loadMeetingLayer when they are not.
+bool kivoLoadMeetingLayer();

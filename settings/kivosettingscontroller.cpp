@@ -32,6 +32,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoservicecreators.h"
 #include "settings/kivosecuritydevicemodel.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivodevicestringlistmodel.h"
@@ -259,6 +260,8 @@ KivoWindow *KivoSettingsController::mainView()
     if (m_mainView)
         return m_mainView.data();
 
+    // The camera page's preview comes from the meeting layer: it is loaded now unless it is there.
+    kivoLoadMeetingLayer();
     auto *window = new KivoWindow(QStringLiteral("settings"), KivoUtils::WindowTool, nullptr,
                                   KivoUtils::AspectRatioByWidth);
     m_mainView = window;

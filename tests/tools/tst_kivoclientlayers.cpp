@@ -19,9 +19,10 @@ const QList<QPair<QString, QStringList>> kLayers = {
     {QStringLiteral("rilomeeting"),
      {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
     {QStringLiteral("rilohome"), {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
+    // The program loads the meeting layer after its first window.
     {QStringLiteral("riloapp"),
      {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings"),
-      QStringLiteral("rilomeeting"), QStringLiteral("rilohome")}}};
+      QStringLiteral("rilohome")}}};
 
 struct Run
 {
@@ -87,6 +88,8 @@ void TestKivoClientLayers::includeCheck_data()
     QTest::newRow("meeting includes settings") << "meeting" << "settings/kivosettingscontroller.h" << false;
     QTest::newRow("services include settings") << "services" << "settings/kivosettingsmodel.h" << true;
     QTest::newRow("home includes the program") << "home" << "app/kivoerrorreportcommand.h" << true;
+    QTest::newRow("program includes home") << "program" << "home/kivohomecontroller.h" << false;
+    QTest::newRow("program includes the meeting layer") << "program" << "room/kivomeetingcreators.h" << true;
     // Other spellings of an include see the same layers.
     QTest::newRow("services includes home in brackets") << "services" << "<home/kivoaccountcontrollermanager.h>" << true;
     QTest::newRow("home includes settings in brackets") << "home" << "<settings/kivosettingsmodel.h>" << false;
