@@ -34,7 +34,6 @@
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivomeetingcreators.h"
-#include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
@@ -44,7 +43,9 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoroomwindows.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingscreators.h"
 #include "settings/kivosettingsmodel.h"
 
 #include <QDateTime>
@@ -373,7 +374,7 @@ void KivoDovanEntry::showRoomWindow()
     KivoRoomService *room = KivoCoreService::instance()->roomService();
     KIVO_LOG(kModule, "[%s][%s] room service available:%s", kBoolText[room != nullptr]);
     if (room) {
-        if (KivoRoomWindowManager *windows = room->roomWindowManager())
+        if (KivoRoomWindows *windows = room->roomWindows())
             windows->showRoomWindow();
     }
     if (KivoSettingsController *settings = settingsController())
@@ -540,7 +541,8 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
     hooks.docsUninit = &kivo_docs_uninit;
-    // The parts of the meeting and home layers that the services own.
+    // The parts of the settings, meeting and home layers that the services own.
+    KivoSettingsCreators::install();
     KivoMeetingCreators::install();
     KivoHomeCreators::install();
 }
@@ -933,7 +935,7 @@ QWidget *primaryRoomWindow()
 void forceCloseAllRoomWindows()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
-    if (KivoRoomWindowManager *windows = room ? room->roomWindowManager() : nullptr)
+    if (KivoRoomWindows *windows = room ? room->roomWindows() : nullptr)
         windows->onForceCloseAllRoomWindow();
 }
 } // namespace

@@ -23,6 +23,16 @@ const char *firstMissing(std::initializer_list<std::pair<const char *, bool>> en
 
 #define KIVO_CREATOR_ENTRY(name) std::pair<const char *, bool>(#name, bool(name))
 
+bool KivoServiceCreators::hasSettingsEntries(const char **missing) const
+{
+    const char *first = firstMissing({KIVO_CREATOR_ENTRY(settingsController), KIVO_CREATOR_ENTRY(deleteSettingsController),
+                                     KIVO_CREATOR_ENTRY(languageChinese), KIVO_CREATOR_ENTRY(languageChineseVariant),
+                                     KIVO_CREATOR_ENTRY(advertisementsId), KIVO_CREATOR_ENTRY(advertisementsTimeStamp)});
+    if (missing)
+        *missing = first;
+    return !first;
+}
+
 bool KivoServiceCreators::hasHomeEntries(const char **missing) const
 {
     const char *first = firstMissing({KIVO_CREATOR_ENTRY(accountControllerManager),
@@ -38,10 +48,7 @@ bool KivoServiceCreators::hasHomeEntries(const char **missing) const
 bool KivoServiceCreators::hasMeetingEntries(const char **missing) const
 {
     const char *first = firstMissing(
-        {KIVO_CREATOR_ENTRY(renderHelper), KIVO_CREATOR_ENTRY(deleteRenderHelper), KIVO_CREATOR_ENTRY(settingsController),
-        KIVO_CREATOR_ENTRY(deleteSettingsController), KIVO_CREATOR_ENTRY(languageChinese),
-        KIVO_CREATOR_ENTRY(languageChineseVariant), KIVO_CREATOR_ENTRY(advertisementsId),
-        KIVO_CREATOR_ENTRY(advertisementsTimeStamp), KIVO_CREATOR_ENTRY(createRoomParts),
+        {KIVO_CREATOR_ENTRY(renderHelper), KIVO_CREATOR_ENTRY(deleteRenderHelper), KIVO_CREATOR_ENTRY(createRoomParts),
         KIVO_CREATOR_ENTRY(releaseRoomWindows), KIVO_CREATOR_ENTRY(releaseRoomFactories),
         KIVO_CREATOR_ENTRY(roomLoggedIn), KIVO_CREATOR_ENTRY(followRoom), KIVO_CREATOR_ENTRY(documentService),
         KIVO_CREATOR_ENTRY(deleteDocumentService)});

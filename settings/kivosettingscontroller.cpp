@@ -32,7 +32,6 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
-#include "room/kivoroomwindowmanager.h"
 #include "settings/kivosecuritydevicemodel.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivodevicestringlistmodel.h"
@@ -44,6 +43,7 @@
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingsfeedbackpage.h"
 #include "settings/kivosettingsmodel.h"
+#include "settings/kivosettingsmeetinghooks.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "settings/kivosettingsnetworkqualitypage.h"
 #include "settings/kivosettingsrecordpage.h"
@@ -52,9 +52,7 @@
 #include "settings/kivosettingsvideoqualitypage.h"
 #include "settings/kivosettingswatermarkpage.h"
 #include "settings/kivostreaminfomodel.h"
-#include "sharing/kivosharingmodulewindowfactory.h"
 #include "video/kivoobrinsourcemodel.h"
-#include "video/kivovideosourcefactory.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -947,13 +945,8 @@ void KivoSettingsController::onCurrentPageChanged(QString fromItem, QString toIt
     if (toItem == kKivoSettingsPageCamera) {
         if (inMeeting && !videoOn) {
             const QSharedPointer<KivoUserModelQt> user = currentUser();
-            if (KivoVideoSourceFactory *factory = room->videoSourceFactory()) {
-                bool onStage = false;
-                if (user) {
-                    if (VideoSourceModel source = factory->queryVideoSourceOfUser(user->id(), onStage))
-                        source->stopPresent();
-                }
-            }
+            if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); user && hooks.stopUserVideo)
+                hooks.stopUserVideo(user->id());
         }
         if (!inMeeting || !videoOn) {
             if (KivoDeviceManager *devices = settingsModel->deviceManager())
@@ -1273,15 +1266,8 @@ void KivoSettingsController::onMemberStreamPlayStateChanged(QSharedPointer<KivoU
     if (state == kStreamPlaying) {
         int kind = 0;
         if (!fromMainStream) {
-            KivoRoomService *room = roomService();
-            KivoVideoSourceFactory *sources = room ? room->videoSourceFactory() : nullptr;
-            KivoSharingModuleWindowFactory *sharing = sources ? sources->sharingModuleWindowFactory() : nullptr;
-            if (sharing) {
-                if (sharing->querySharingModuleOfUser(user->id(), 1))
-                    kind = 1;
-                else if (sharing->querySharingModuleOfUser(user->id(), 2))
-                    kind = 2;
-            }
+            if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); hooks.sharingKindOfUser)
+                kind = hooks.sharingKindOfUser(user->id());
         }
         changed = streams->addUser(user, fromMainStream, kind);
     } else {
@@ -1322,11 +1308,9 @@ void KivoSettingsController::showFeedbackResult(const QString &text)
 {
     KivoAppMiscService *misc = appMisc();
     QWidget *meeting = misc ? misc->primaryRoomWindow() : nullptr;
-    KivoRoomService *room = roomService();
-    if (meeting && meeting->isVisible() && room && room->roomWindowManager()) {
-        room->roomWindowManager()->showTipAllWindow(text);
+    const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
+    if (meeting && meeting->isVisible() && hooks.showTipOnMeetingWindows && hooks.showTipOnMeetingWindows(text))
         return;
-    }
     QWidget *home = misc ? misc->homeWindow() : nullptr;
     if (home && home->isVisible())
         KivoIndicatorWrapper::showTopTip(home, 0, text, 2000, 64);
