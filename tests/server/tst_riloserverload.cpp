@@ -9,6 +9,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloserver.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -50,6 +51,7 @@ private slots:
     void nothingIsAnsweredBeforeItIsKept();
     void whatFollowsASignInWaitsForIt_data();
     void whatFollowsASignInWaitsForIt();
+    void whatWaitsForASignInIsBounded();
     void aBurstOfSignInsLeavesTheMeetingGoing();
     void aConnectionClosedDuringItsSignIn();
 
@@ -296,6 +298,38 @@ void TestRiloServerLoad::whatFollowsASignInWaitsForIt()
     QCOMPARE(order, (QList<int>{1, 2, 3}));
     QCOMPARE(codes.at(0), signInCode);
     QCOMPARE(codes.at(1), joinCode);
+}
+
+void TestRiloServerLoad::whatWaitsForASignInIsBounded()
+{
+    auto client = connectClient();
+    QVERIFY(client);
+    // More than may wait, sent with the sign-in in one go: those past the bound are refused,
+    // and every answer still comes in the order of the requests.
+    const int sent = 1 + RiloServer::kMostWaiting + 6;
+    client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        1, QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
+    for (int id = 2; id <= sent; ++id)
+        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, QStringLiteral("room_leave"), {QVariantMap()})));
+    client->socket.flush();
+    QVERIFY(!client->waitFor([sent](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == sent; })
+                 .isEmpty());
+    QList<int> order;
+    int refused = 0;
+    for (const QJsonObject &o : qAsConst(client->received)) {
+        if (o.contains(QStringLiteral("push")) || o.contains(QStringLiteral("hello")))
+            continue;
+        order << o.value(QStringLiteral("id")).toInt();
+        if (o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY)
+            ++refused;
+        else if (order.size() > 1)
+            // Served in the session the sign-in made.
+            QVERIFY(o.value(QStringLiteral("error")).toInt() != KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    }
+    QCOMPARE(order.size(), sent);
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(order.at(i), i + 1);
+    QCOMPARE(refused, 6);
 }
 
 void TestRiloServerLoad::aBurstOfSignInsLeavesTheMeetingGoing()
