@@ -98,6 +98,9 @@ private:
     KivoTestPostgres m_postgres;
     QString m_missing;
     void needPostgres();
+    // Opens a store of the test's own named `name`: a SQLite file, or a new PostgreSQL
+    // database; why not when it cannot.
+    QString openStore(bool postgres, const QString &name);
 };
 
 void TestRiloStorePostgres::initTestCase()
@@ -121,6 +124,20 @@ void TestRiloStorePostgres::needPostgres()
 {
     if (!m_postgres.isRunning())
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL for this test: ") + m_missing));
+}
+
+QString TestRiloStorePostgres::openStore(bool postgres, const QString &name)
+{
+    if (postgres) {
+        QString why;
+        const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_") + name, &why);
+        if (!db.isSet())
+            return why;
+        KivoLocalBackend::setStoreServer(db);
+    }
+    if (!KivoLocalBackend::open(m_dir.filePath(name + (postgres ? QStringLiteral("-pg") : QStringLiteral("-sqlite")))))
+        return KivoLocalBackend::openError();
+    return QString();
 }
 
 void TestRiloStorePostgres::emptyDatabaseGetsTheSchemaOnce()
@@ -192,15 +209,10 @@ void TestRiloStorePostgres::statementsAgreeOnBothStores_data()
 void TestRiloStorePostgres::statementsAgreeOnBothStores()
 {
     QFETCH(bool, postgres);
-    const QString folder = m_dir.filePath(postgres ? QStringLiteral("both-pg") : QStringLiteral("both-sqlite"));
-    if (postgres) {
+    if (postgres)
         needPostgres();
-        QString why;
-        const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_both"), &why);
-        QVERIFY2(db.isSet(), qPrintable(why));
-        KivoLocalBackend::setStoreServer(db);
-    }
-    QVERIFY2(KivoLocalBackend::open(folder), qPrintable(KivoLocalBackend::openError()));
+    const QString problem = openStore(postgres, QStringLiteral("both"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("k"), QStringLiteral("one")));
     QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("k"), QStringLiteral("two")));
@@ -249,15 +261,10 @@ void TestRiloStorePostgres::aBatchKeepsWhatTheStoreTook_data()
 void TestRiloStorePostgres::aBatchKeepsWhatTheStoreTook()
 {
     QFETCH(bool, postgres);
-    const QString folder = m_dir.filePath(postgres ? QStringLiteral("batch-pg") : QStringLiteral("batch-sqlite"));
-    if (postgres) {
+    if (postgres)
         needPostgres();
-        QString why;
-        const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_batch"), &why);
-        QVERIFY2(db.isSet(), qPrintable(why));
-        KivoLocalBackend::setStoreServer(db);
-    }
-    QVERIFY2(KivoLocalBackend::open(folder), qPrintable(KivoLocalBackend::openError()));
+    const QString problem = openStore(postgres, QStringLiteral("batch"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QList<std::shared_ptr<RiloRoom>> rooms;
     for (const char *id : {"a", "b", "c"}) {
         rooms.append(std::make_shared<RiloRoom>(QString::fromLatin1(id), 1, false));
