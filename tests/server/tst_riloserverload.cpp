@@ -38,6 +38,28 @@ QHash<QString, qint64> answeredLines(const Client &client, const QHash<qint64, Q
     return lines;
 }
 
+// The meeting's chat lines in the store (open in this process), their ids by their texts.
+QHash<QString, qint64> keptLines(const QString &meeting)
+{
+    QHash<QString, qint64> kept;
+    for (const QVariantMap &row : KivoLocalBackend::rows(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ?"), {meeting})) {
+        const QJsonObject line = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
+        kept.insert(line.value(QStringLiteral("text")).toString(), qint64(line.value(QStringLiteral("id")).toDouble()));
+    }
+    return kept;
+}
+
+// A line answered that the store does not keep under the id it was answered with; empty when
+// every one is kept.
+QString answeredNotKept(const QHash<QString, qint64> &answered, const QHash<QString, qint64> &kept)
+{
+    for (auto it = answered.cbegin(); it != answered.cend(); ++it) {
+        if (kept.value(it.key(), -1) != it.value())
+            return QStringLiteral("line \"%1\" (id %2) was answered but is not kept").arg(it.key()).arg(it.value());
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestRiloServerLoad : public QObject
@@ -204,15 +226,10 @@ void TestRiloServerLoad::anAnsweredChangeOutlivesAKill()
 
         // Every answered line is in the store, with the id it was answered with.
         QVERIFY(KivoLocalBackend::open(m_store));
-        QHash<QString, qint64> kept;
-        for (const QVariantMap &row : KivoLocalBackend::rows(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ?"), {m_meeting})) {
-            const QJsonObject line = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
-            kept.insert(line.value(QStringLiteral("text")).toString(), qint64(line.value(QStringLiteral("id")).toDouble()));
-        }
+        const QHash<QString, qint64> kept = keptLines(m_meeting);
         KivoLocalBackend::close();
-        for (auto it = answered.cbegin(); it != answered.cend(); ++it)
-            QVERIFY2(kept.value(it.key(), -1) == it.value(), qPrintable(QStringLiteral("round %1: line \"%2\" (id %3) was answered but is not kept")
-                                                                           .arg(round).arg(it.key()).arg(it.value())));
+        const QString lost = answeredNotKept(answered, kept);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(lost)));
 
         // Started again, the server takes the meeting up: both members are back in it, and the
         // next line follows the last one kept.
@@ -248,15 +265,10 @@ void TestRiloServerLoad::nothingIsAnsweredBeforeItIsKept()
     QVERIFY(m_server.waitForFinished(20000));
     QVERIFY(QTest::qWaitFor([&] { return m_alice->closed; }, Client::kWaitMs));
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("ROLLBACK")));
-    QHash<QString, qint64> kept;
-    for (const QVariantMap &row : KivoLocalBackend::rows(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ?"), {m_meeting})) {
-        const QJsonObject line = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
-        kept.insert(line.value(QStringLiteral("text")).toString(), qint64(line.value(QStringLiteral("id")).toDouble()));
-    }
+    const QHash<QString, qint64> kept = keptLines(m_meeting);
     KivoLocalBackend::close();
-    const QHash<QString, qint64> answered = answeredLines(*m_alice, sent);
-    for (auto it = answered.cbegin(); it != answered.cend(); ++it)
-        QVERIFY2(kept.value(it.key(), -1) == it.value(), qPrintable(QStringLiteral("line \"%1\" was answered but is not kept").arg(it.key())));
+    const QString lost = answeredNotKept(answeredLines(*m_alice, sent), kept);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
 
     QVERIFY(startServer());
     QVERIFY(backInTheMeeting(m_alice, m_aliceSession));
