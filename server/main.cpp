@@ -39,10 +39,11 @@ int main(int argc, char *argv[])
     RiloBackendService backend(&server);
     // The media rooms of running meetings; without Janus meetings run without media.
     RiloJanusRooms janusRooms(config.janus);
+    // Running meetings are kept in the store as they change, and taken up again at start (the
+    // store outlives the room service).
+    RiloRoomStore roomStore;
     RiloRoomService rooms(&server);
     rooms.setMediaRooms(&janusRooms);
-    // Running meetings are kept in the store as they change, and taken up again at start.
-    RiloRoomStore roomStore;
     rooms.setStore(&roomStore);
     RiloDocumentService documents(&server, config.maxFrameBytes);
     const auto failed = [&] {

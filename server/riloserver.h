@@ -76,10 +76,10 @@ public:
     void holdOutput() { m_holding = true; }
     void releaseOutput();
     bool outputHeld() const { return m_holding; }
-    // Requests held back: while held, the connection's further messages wait, in order (its
-    // budget spent as they come; past kMostWaiting messages or the frame limit in text they are
-    // refused), until releaseRequests()
-    // reads them. A sign-in holds them, so that none overtakes it.
+    // Requests held back: while held, the connection's further messages wait, in order, until
+    // releaseRequests() reads them (their budget is spent as they come; past kMostWaiting
+    // messages, or the frame limit in text, they are refused, the refusal sent in their place).
+    // A sign-in holds them, so that nothing the connection sent after it overtakes it.
     void holdRequests(RiloServerConnection *connection);
     void releaseRequests(RiloServerConnection *connection);
     QList<RiloServerConnection *> connections() const;

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
-#include <QStringList>
+#include <QList>
 #include <QWebSocketProtocol>
 
 #include <functional>
@@ -56,10 +56,16 @@ public:
     // The signed-in member of the session bound to this connection (0: none).
     quint32 memberId = 0;
     QByteArray sessionToken;
-    // Requests held back (RiloServer::holdRequests): whether, and the messages waiting.
+    // Requests held back (RiloServer::holdRequests): whether, the messages waiting (or, for one
+    // that could not wait, its refusal, which keeps its place), and their characters.
+    struct Waiting
+    {
+        QString message;
+        QByteArray refusal;
+    };
     bool requestsHeld = false;
-    QStringList waiting;
-    qint64 waitingBytes = 0;
+    QList<Waiting> waiting;
+    qint64 waitingChars = 0;
     // The backend core's context of this connection (made with its first request).
     std::shared_ptr<KivoAppDCContext> context;
 

@@ -9,6 +9,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloserver.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -37,6 +38,28 @@ QHash<QString, qint64> answeredLines(const Client &client, const QHash<qint64, Q
     return lines;
 }
 
+// The meeting's chat lines in the store (open in this process), their ids by their texts.
+QHash<QString, qint64> keptLines(const QString &meeting)
+{
+    QHash<QString, qint64> kept;
+    for (const QVariantMap &row : KivoLocalBackend::rows(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ?"), {meeting})) {
+        const QJsonObject line = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
+        kept.insert(line.value(QStringLiteral("text")).toString(), qint64(line.value(QStringLiteral("id")).toDouble()));
+    }
+    return kept;
+}
+
+// A line answered that the store does not keep under the id it was answered with; empty when
+// every one is kept.
+QString answeredNotKept(const QHash<QString, qint64> &answered, const QHash<QString, qint64> &kept)
+{
+    for (auto it = answered.cbegin(); it != answered.cend(); ++it) {
+        if (kept.value(it.key(), -1) != it.value())
+            return QStringLiteral("line \"%1\" (id %2) was answered but is not kept").arg(it.key()).arg(it.value());
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestRiloServerLoad : public QObject
@@ -50,6 +73,7 @@ private slots:
     void nothingIsAnsweredBeforeItIsKept();
     void whatFollowsASignInWaitsForIt_data();
     void whatFollowsASignInWaitsForIt();
+    void whatWaitsForASignInIsBounded();
     void aBurstOfSignInsLeavesTheMeetingGoing();
     void aConnectionClosedDuringItsSignIn();
 
@@ -202,15 +226,10 @@ void TestRiloServerLoad::anAnsweredChangeOutlivesAKill()
 
         // Every answered line is in the store, with the id it was answered with.
         QVERIFY(KivoLocalBackend::open(m_store));
-        QHash<QString, qint64> kept;
-        for (const QVariantMap &row : KivoLocalBackend::rows(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ?"), {m_meeting})) {
-            const QJsonObject line = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
-            kept.insert(line.value(QStringLiteral("text")).toString(), qint64(line.value(QStringLiteral("id")).toDouble()));
-        }
+        const QHash<QString, qint64> kept = keptLines(m_meeting);
         KivoLocalBackend::close();
-        for (auto it = answered.cbegin(); it != answered.cend(); ++it)
-            QVERIFY2(kept.value(it.key(), -1) == it.value(), qPrintable(QStringLiteral("round %1: line \"%2\" (id %3) was answered but is not kept")
-                                                                           .arg(round).arg(it.key()).arg(it.value())));
+        const QString lost = answeredNotKept(answered, kept);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(lost)));
 
         // Started again, the server takes the meeting up: both members are back in it, and the
         // next line follows the last one kept.
@@ -246,15 +265,10 @@ void TestRiloServerLoad::nothingIsAnsweredBeforeItIsKept()
     QVERIFY(m_server.waitForFinished(20000));
     QVERIFY(QTest::qWaitFor([&] { return m_alice->closed; }, Client::kWaitMs));
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("ROLLBACK")));
-    QHash<QString, qint64> kept;
-    for (const QVariantMap &row : KivoLocalBackend::rows(QStringLiteral("SELECT body FROM running_chat WHERE room_id = ?"), {m_meeting})) {
-        const QJsonObject line = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
-        kept.insert(line.value(QStringLiteral("text")).toString(), qint64(line.value(QStringLiteral("id")).toDouble()));
-    }
+    const QHash<QString, qint64> kept = keptLines(m_meeting);
     KivoLocalBackend::close();
-    const QHash<QString, qint64> answered = answeredLines(*m_alice, sent);
-    for (auto it = answered.cbegin(); it != answered.cend(); ++it)
-        QVERIFY2(kept.value(it.key(), -1) == it.value(), qPrintable(QStringLiteral("line \"%1\" was answered but is not kept").arg(it.key())));
+    const QString lost = answeredNotKept(answeredLines(*m_alice, sent), kept);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
 
     QVERIFY(startServer());
     QVERIFY(backInTheMeeting(m_alice, m_aliceSession));
@@ -296,6 +310,38 @@ void TestRiloServerLoad::whatFollowsASignInWaitsForIt()
     QCOMPARE(order, (QList<int>{1, 2, 3}));
     QCOMPARE(codes.at(0), signInCode);
     QCOMPARE(codes.at(1), joinCode);
+}
+
+void TestRiloServerLoad::whatWaitsForASignInIsBounded()
+{
+    auto client = connectClient();
+    QVERIFY(client);
+    // More than may wait, sent with the sign-in in one go: those past the bound are refused,
+    // and every answer still comes in the order of the requests.
+    const int sent = 1 + RiloServer::kMostWaiting + 6;
+    client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        1, QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
+    for (int id = 2; id <= sent; ++id)
+        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, QStringLiteral("room_leave"), {QVariantMap()})));
+    client->socket.flush();
+    QVERIFY(!client->waitFor([sent](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == sent; })
+                 .isEmpty());
+    QList<int> order;
+    int refused = 0;
+    for (const QJsonObject &o : qAsConst(client->received)) {
+        if (o.contains(QStringLiteral("push")) || o.contains(QStringLiteral("hello")))
+            continue;
+        order << o.value(QStringLiteral("id")).toInt();
+        if (o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY)
+            ++refused;
+        else if (order.size() > 1)
+            // Served in the session the sign-in made.
+            QVERIFY(o.value(QStringLiteral("error")).toInt() != KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    }
+    QCOMPARE(order.size(), sent);
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(order.at(i), i + 1);
+    QCOMPARE(refused, 6);
 }
 
 void TestRiloServerLoad::aBurstOfSignInsLeavesTheMeetingGoing()

@@ -1,11 +1,14 @@
 // The store in a PostgreSQL database, against a real server the test starts (skipped, with
 // the reason, where none can start): an empty database gets the schema and the seed once and a
 // second start migrates nothing; a newer schema is left alone; the statements whose dialects
-// differ behave alike on both stores; rilo-server serves from the database its config names,
+// differ behave alike on both stores, and so does a batch of running rooms' writes in which
+// the store refuses one room (the others are kept); rilo-server serves from the database its config names,
 // keeps the password out of its log and refuses a config file that others may read.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "server/riloroom.h"
+#include "server/riloroomstore.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoserverlistening.h"
@@ -21,6 +24,8 @@
 #include <QUuid>
 #include <QWebSocket>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -81,6 +86,8 @@ private slots:
     void newerSchemaIsLeftAlone();
     void statementsAgreeOnBothStores_data();
     void statementsAgreeOnBothStores();
+    void aBatchKeepsWhatTheStoreTook_data();
+    void aBatchKeepsWhatTheStoreTook();
     void configNamesTheDatabase_data();
     void configNamesTheDatabase();
     void serverRunsOnTheDatabase();
@@ -91,6 +98,9 @@ private:
     KivoTestPostgres m_postgres;
     QString m_missing;
     void needPostgres();
+    // Opens a store of the test's own named `name`: a SQLite file, or a new PostgreSQL
+    // database; why not when it cannot.
+    QString openStore(bool postgres, const QString &name);
 };
 
 void TestRiloStorePostgres::initTestCase()
@@ -114,6 +124,20 @@ void TestRiloStorePostgres::needPostgres()
 {
     if (!m_postgres.isRunning())
         QSKIP(qPrintable(QStringLiteral("no PostgreSQL for this test: ") + m_missing));
+}
+
+QString TestRiloStorePostgres::openStore(bool postgres, const QString &name)
+{
+    if (postgres) {
+        QString why;
+        const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_") + name, &why);
+        if (!db.isSet())
+            return why;
+        KivoLocalBackend::setStoreServer(db);
+    }
+    if (!KivoLocalBackend::open(m_dir.filePath(name + (postgres ? QStringLiteral("-pg") : QStringLiteral("-sqlite")))))
+        return KivoLocalBackend::openError();
+    return QString();
 }
 
 void TestRiloStorePostgres::emptyDatabaseGetsTheSchemaOnce()
@@ -185,15 +209,10 @@ void TestRiloStorePostgres::statementsAgreeOnBothStores_data()
 void TestRiloStorePostgres::statementsAgreeOnBothStores()
 {
     QFETCH(bool, postgres);
-    const QString folder = m_dir.filePath(postgres ? QStringLiteral("both-pg") : QStringLiteral("both-sqlite"));
-    if (postgres) {
+    if (postgres)
         needPostgres();
-        QString why;
-        const KivoStoreServer db = m_postgres.createDatabase(QStringLiteral("rilo_both"), &why);
-        QVERIFY2(db.isSet(), qPrintable(why));
-        KivoLocalBackend::setStoreServer(db);
-    }
-    QVERIFY2(KivoLocalBackend::open(folder), qPrintable(KivoLocalBackend::openError()));
+    const QString problem = openStore(postgres, QStringLiteral("both"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("k"), QStringLiteral("one")));
     QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), QStringLiteral("k"), QStringLiteral("two")));
@@ -229,6 +248,58 @@ void TestRiloStorePostgres::statementsAgreeOnBothStores()
     QVERIFY(KivoLocalBackend::setValue(QStringLiteral("kv"), hostile, hostile));
     QCOMPARE(KivoLocalBackend::value(QStringLiteral("kv"), hostile), hostile);
     QCOMPARE(KivoLocalBackend::rows(QStringLiteral("SELECT id FROM members")).size(), 6);
+}
+
+void TestRiloStorePostgres::aBatchKeepsWhatTheStoreTook_data()
+{
+    statementsAgreeOnBothStores_data();
+}
+
+// The running rooms' changes of one pass in one transaction: a room the store refuses in it is
+// taken back alone, the others are kept (PostgreSQL would throw the whole transaction away
+// without a savepoint per room).
+void TestRiloStorePostgres::aBatchKeepsWhatTheStoreTook()
+{
+    QFETCH(bool, postgres);
+    if (postgres)
+        needPostgres();
+    const QString problem = openStore(postgres, QStringLiteral("batch"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QList<std::shared_ptr<RiloRoom>> rooms;
+    for (const char *id : {"a", "b", "c"}) {
+        rooms.append(std::make_shared<RiloRoom>(QString::fromLatin1(id), 1, false));
+        QCOMPARE(rooms.last()->join(1, QStringLiteral("Host")).error, 0);
+    }
+    const RiloRoom::Outcome line = rooms.at(2)->apply(1, QStringLiteral("room_chat"), {{QStringLiteral("text"), QStringLiteral("kept")}});
+    QCOMPARE(line.error, 0);
+
+    // Renaming is no statement PostgreSQL prepares: run as it is, in the store's transaction.
+    const auto rename = [](const char *from, const char *to) {
+        QSqlQuery q(KivoLocalBackend::database());
+        return q.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to)));
+    };
+    RiloRoomStore store;
+    const KivoLogCapture log;
+    QVERIFY(store.beginBatch());
+    QVERIFY(store.save(*rooms.at(0)));
+    // The chat is away while room b is written: b's writes fail and are taken back.
+    QVERIFY(rename("running_chat", "running_chat_away"));
+    QVERIFY(!store.save(*rooms.at(1)));
+    QVERIFY(log.contains(QStringLiteral("room b: the store cannot be written (save)")));
+    QVERIFY(rename("running_chat_away", "running_chat"));
+    QVERIFY(store.save(*rooms.at(2)));
+    QVERIFY(store.record(*rooms.at(2), line.events));
+    QVERIFY(store.commitBatch());
+
+    bool read = false;
+    const QList<RiloRoom::Saved> kept = store.load(&read);
+    QVERIFY(read);
+    QStringList ids;
+    for (const RiloRoom::Saved &saved : kept)
+        ids << saved.id;
+    QCOMPARE(ids, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    QCOMPARE(kept.at(1).chat.size(), 1);
+    QCOMPARE(kept.at(1).members.size(), 1);
 }
 
 void TestRiloStorePostgres::configNamesTheDatabase_data()
