@@ -158,6 +158,8 @@ void TestKivoAppDCReplies::initCallbackOnceFromLibraryThread()
 {
     kivo_appdc_uninit();
     KivoAppDCTesting::reset();
+    // The answer follows at once by default; a delay holds it back that long.
+    KivoAppDCTesting::setInitDelayMs(10);
     Recorder rec;
     kivo_appdc_reg_init_callback(initCb, &rec);
     QElapsedTimer timer;
