@@ -16,9 +16,11 @@
 #
 # Tests are wrapped instead: each test of a batch is compiled inside a namespace of its own, with
 # every header it includes included before at file scope, so the names of one test never meet
-# another's and most tests of a folder share one batch (and one executable). A test whose text
-# could mean something else inside a namespace (see scanIncludes and topLevelWrapCheck; the dump
-# command shows why) falls back to the rules above.
+# another's and most tests of a folder share one batch (and one executable). That namespace lies
+# in an anonymous one: a test's classes keep to their translation unit like the helpers of its
+# own anonymous namespace they hold (which GCC would otherwise warn about, -Wsubobject-linkage).
+# A test whose text could mean something else inside a namespace (see scanIncludes and
+# topLevelWrapCheck; the dump command shows why) falls back to the rules above.
 #
 # A file opts out with a line "// unity-build: exclude" (and why): it then gets a batch of its
 # own. A file the scanner cannot follow (unbalanced braces) is kept alone the same way.
@@ -711,10 +713,10 @@ for my $slot (@slots) {
             $text .= join('', map { "#pragma push_macro(\"$_\")\n#undef $_\n" } @m)
                    . "#define Q_INIT_RESOURCE(name) do { ::QT_MANGLE_NAMESPACE(qInitResources_ ## name)(); } while (false)\n"
                    . "#define Q_CLEANUP_RESOURCE(name) do { ::QT_MANGLE_NAMESPACE(qCleanupResources_ ## name)(); } while (false)\n"
-                   . "namespace rilo_unity_$id {\n#include \"$u->{path}\"\n}\n"
+                   . "namespace { namespace rilo_unity_$id {\n#include \"$u->{path}\"\n} }\n"
                    . join('', map { "#pragma pop_macro(\"$_\")\n" } @m);
         } elsif ($wrap) {
-            $text .= "namespace rilo_unity_$id {\n#include \"$u->{path}\"\n}\n";
+            $text .= "namespace { namespace rilo_unity_$id {\n#include \"$u->{path}\"\n} }\n";
         } else {
             $text .= "#include \"$u->{path}\"\n";
         }

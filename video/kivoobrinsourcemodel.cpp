@@ -11,11 +11,11 @@
 KivoObrinSourceModel::KivoObrinSourceModel(const QString &id, const QString &name, QObject *parent, bool closeable,
                                            bool mainStream)
     : KivoVideoSourceModel(parent, closeable)
-    , m_mainStream(mainStream)
     , m_mailbox([this](const QImage &frame, int soundLevel, bool aboveThreshold) {
         if (isPresenting())
             onSourceFrame(frame, soundLevel, aboveThreshold);
     })
+    , m_mainStream(mainStream)
 {
     setSourceInfo(id, name, name);
 }

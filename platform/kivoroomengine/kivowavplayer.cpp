@@ -12,15 +12,30 @@
 #include <QTimer>
 #include <QtEndian>
 
+class KivoWavPlayerPrivate
+{
+public:
+    struct WavData
+    {
+        KivoPcmFormat format;
+        QByteArray pcm;
+        bool valid = false;
+    };
+
+    QString path;
+    WavData wav;
+    bool playing = false;
+    int level = 0;
+    qint64 played = 0;
+    QTimer *timer = nullptr;
+    QElapsedTimer clock;
+    KivoAudioStream *output = nullptr;
+};
+
 namespace {
 constexpr int kTickMs = 50;
 
-struct WavData
-{
-    KivoPcmFormat format;
-    QByteArray pcm;
-    bool valid = false;
-};
+using WavData = KivoWavPlayerPrivate::WavData;
 
 // Reads a PCM WAV file (RIFF, "fmt " and "data" chunks; 8/16/32-bit integer samples).
 WavData readWav(const QString &path)
@@ -79,19 +94,6 @@ int peakLevel(const QByteArray &chunk, const KivoPcmFormat &format)
     return qBound(0, peak * 100 / 32767, 100);
 }
 } // namespace
-
-class KivoWavPlayerPrivate
-{
-public:
-    QString path;
-    WavData wav;
-    bool playing = false;
-    int level = 0;
-    qint64 played = 0;
-    QTimer *timer = nullptr;
-    QElapsedTimer clock;
-    KivoAudioStream *output = nullptr;
-};
 
 KivoWavPlayer::KivoWavPlayer(const QString &path, QObject *parent)
     : QObject(parent)

@@ -482,7 +482,7 @@ void TestKivoMyCoursewareListOperations::localCache()
 {
     QVERIFY(openPage({"folder"}));
     QVector<DocumentModel> files;
-    for (const QString &id : {"f1", "f2"}) {
+    for (const QString &id : QStringList{"f1", "f2"}) {
         DocumentModel file(new KivoDocumentModelQt);
         file->setId(id);
         file->setTitle(id + ".pdf");

@@ -113,7 +113,7 @@ void TestKivoPayProductItem::qrImageShowsCodePage()
     QCOMPARE(popup.currentPage(), 0);
     auto *label = popup.findChild<QLabel *>(QStringLiteral("qrcode_page_image"));
     QCOMPARE(label->size(), QSize(120, 120));
-    QCOMPARE(label->pixmap()->toImage().pixelColor(5, 5), QColor(Qt::black));
+    QCOMPARE(label->pixmap(Qt::ReturnByValue).toImage().pixelColor(5, 5), QColor(Qt::black));
 }
 
 void TestKivoPayProductItem::nullImageChangesNothing()
@@ -123,7 +123,7 @@ void TestKivoPayProductItem::nullImageChangesNothing()
     popup.setQRCodeImage(QImage());
     QCOMPARE(popup.currentPage(), 1);
     auto *label = popup.findChild<QLabel *>(QStringLiteral("qrcode_page_image"));
-    QVERIFY(!label->pixmap() || label->pixmap()->isNull());
+    QVERIFY(label->pixmap(Qt::ReturnByValue).isNull());
 }
 
 void TestKivoPayProductItem::retryEmitsRefreshAndCloseDeletes()

@@ -75,7 +75,7 @@ struct RegionViewFixture
     RegionViewFixture()
     {
         view = KivoScreenshotView::create();
-        QTest::qWaitFor([this]() { return view->geometry() == QGuiApplication::primaryScreen()->geometry(); });
+        (void)QTest::qWaitFor([this]() { return view->geometry() == QGuiApplication::primaryScreen()->geometry(); });
         bar = new KivoScreenshotPublishToolBar;
         view->setToolBar(bar);
         view->clearBackground();

@@ -264,7 +264,7 @@ private slots:
         QVERIFY(near(render(container).pixelColor(pages->width() - 10, about.center().y()), kRedDot));
         QCOMPARE(pages->indexAt(about.center()).row(), 10);
 
-        for (const QString &id : {"network", "statistics", "watermark", "feedback", "security"})
+        for (const QString &id : QStringList{"network", "statistics", "watermark", "feedback", "security"})
             container.setPageVisible(id, false);
         QTRY_COMPARE(pages->visualItemRect(pages->item(10)).top() - pages->visualItemRect(pages->item(0)).top(),
                      5 * 40);

@@ -278,7 +278,7 @@ private slots:
             return names;
         };
         // The default options pass every drawing tool, then the pen is chosen.
-        for (const QString &name : {"path", "rect", "ellipse", "text", "path"})
+        for (const QString &name : QStringList{"path", "rect", "ellipse", "text", "path"})
             tools.setToolChecked(name, true, true);
         QCOMPARE(checkedTools(), QStringList{"path"});
         QVERIFY(d->toolBar->toToolButton("path")->isChecked());

@@ -80,7 +80,7 @@ private:
         editor->setFixedSize(300, 40);
         editor->move(20, 30);
         m_host->show();
-        QTest::qWaitForWindowExposed(m_host);
+        (void)QTest::qWaitForWindowExposed(m_host);
         return editor;
     }
     static QModelIndex shown(KivoListViewEditor *editor, int row, int column = 1)

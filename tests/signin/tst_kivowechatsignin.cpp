@@ -59,7 +59,7 @@ KivoWeCahtNetworkAccessManager *pageManager(QWidget *window)
 QString stateOf(QWidget *window)
 {
     auto *view = window->findChild<KivoWebView *>();
-    QTest::qWaitFor([view]() { return view->url().hasQuery(); });
+    (void)QTest::qWaitFor([view]() { return view->url().hasQuery(); });
     return QUrlQuery(view->url()).queryItemValue("state");
 }
 
@@ -319,7 +319,7 @@ void TestKivoWeChatSignIn::windowOpensOnce()
     const QString firstState = stateOf(first);
     // The page's QR image is fetched again for the window's own label.
     auto *image = first->findChild<QLabel *>("label_qr_code");
-    QTRY_VERIFY_WITH_TIMEOUT(image->pixmap() && !image->pixmap()->isNull(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!image->pixmap(Qt::ReturnByValue).isNull(), kPageWaitMs);
     QCOMPARE(stackIndex(first, "container_qr_code"), 0);
 
     p->weChatLoginAction->trigger();
@@ -348,7 +348,7 @@ void TestKivoWeChatSignIn::qrImageOfADeletedReply()
     QPointer<KivoWeChatAuthorizationWindow> wechat = priv()->weChatAuthWindow;
     QVERIFY(wechat);
     auto *image = wechat->findChild<QLabel *>("label_qr_code");
-    QTRY_VERIFY_WITH_TIMEOUT(image->pixmap() && !image->pixmap()->isNull(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!image->pixmap(Qt::ReturnByValue).isNull(), kPageWaitMs);
     image->clear();
     QNetworkAccessManager *pageManager = wechat->findChild<KivoWebView *>()->page()->networkAccessManager();
     QVERIFY(pageManager);
@@ -358,7 +358,7 @@ void TestKivoWeChatSignIn::qrImageOfADeletedReply()
     QVERIFY(done.wait(kPageWaitMs));
     emit pageManager->finished(reply);
     delete reply;
-    QTRY_VERIFY_WITH_TIMEOUT(image->pixmap() && !image->pixmap()->isNull(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!image->pixmap(Qt::ReturnByValue).isNull(), kPageWaitMs);
 }
 
 void TestKivoWeChatSignIn::signInResults_data()

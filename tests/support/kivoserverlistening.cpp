@@ -6,7 +6,7 @@
 QUrl kivoServerListeningUrl(QProcess &server, int ms, QByteArray *said)
 {
     QByteArray out;
-    QTest::qWaitFor([&] { return (out += server.readAllStandardOutput()).contains('\n') || server.state() == QProcess::NotRunning; },
+    (void)QTest::qWaitFor([&] { return (out += server.readAllStandardOutput()).contains('\n') || server.state() == QProcess::NotRunning; },
                     ms);
     if (said)
         *said = out;

@@ -809,6 +809,12 @@ void KivoJanusMedia::unsubscribe(qint64 feed)
         s.peer->stop();
         delete s.peer;
     }
+    // Only once its peer stopped (its streaming threads deliver frames and levels no more): the
+    // seat shows "no video" and silence, not the last frame rate and level.
+    const auto stream = s.stream.toStrongRef();
+    showNoVideo(stream);
+    if (stream)
+        stream->updateSoundLevel(0);
     if (m_session && s.handle)
         m_session->detach(s.handle);
 }
@@ -856,13 +862,7 @@ void KivoJanusMedia::end(const QString &why)
         if (serial != m_sessionSerial)
             return; // left or joined anew meanwhile
         // While the media is away the others' seats show "no video", not a frozen frame, and
-        // their sound falls silent.
-        for (const Subscription &s : qAsConst(m_subscriptions)) {
-            const auto stream = s.stream.toStrongRef();
-            showNoVideo(stream);
-            if (stream)
-                stream->updateSoundLevel(0);
-        }
+        // their sound falls silent (each subscription's end sees to it).
         leave();
         emit ended(why);
         rejoinLater();

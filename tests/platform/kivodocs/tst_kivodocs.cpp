@@ -1030,7 +1030,7 @@ QVariantMap TestKivoDocs::waitConverted(KivoDocsSeq seq, int timeoutMs)
         const int status = events.last().values.value("status").toInt();
         return status >= KIVO_DOCS_CONVERT_DONE;
     };
-    QTest::qWaitFor(finished, timeoutMs);
+    (void)QTest::qWaitFor(finished, timeoutMs);
     const QList<DocsEvent> events = docsEvents("convert", seq);
     return events.isEmpty() ? QVariantMap() : events.last().values;
 }

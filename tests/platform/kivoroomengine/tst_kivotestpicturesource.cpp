@@ -19,15 +19,20 @@ struct Check
     QList<QPair<QImage, QImage>> held;
     QString label;
     QString previousLabel;
+    // When the source may have read its clock for the next frame at the earliest: it paints the
+    // frames one after the other on the thread that hands them out.
+    QDateTime since;
 };
 
-// The one-off picture of that frame number and name whose clock shows a time from the last
-// moments before `now` (the source reads the clock just before it paints).
-bool matchesOneOff(const QImage &frame, quint64 number, const QStringList &labels, const QDateTime &now)
+// The one-off picture of that frame number and name whose clock shows a time between `since`
+// and `now`, the latest first (the source reads the clock just before it paints; on a busy
+// machine painting may take a while).
+bool matchesOneOff(const QImage &frame, quint64 number, const QStringList &labels, const QDateTime &since,
+                   const QDateTime &now)
 {
     for (const QString &label : labels) {
-        for (int ms = 0; ms <= 100; ++ms) {
-            if (KivoTestPictureSource::render(frame.size(), label, number, now.addMSecs(-ms)) == frame)
+        for (QDateTime time = now; time >= since; time = time.addMSecs(-1)) {
+            if (KivoTestPictureSource::render(frame.size(), label, number, time) == frame)
                 return true;
         }
     }
@@ -64,7 +69,7 @@ private slots:
             const QDateTime now = QDateTime::currentDateTime();
             QMutexLocker locker(&check.mutex);
             const int number = check.frames++;
-            if (!matchesOneOff(frame, quint64(number), {check.label, check.previousLabel}, now))
+            if (!matchesOneOff(frame, quint64(number), {check.label, check.previousLabel}, check.since, now))
                 check.failures.append(QStringLiteral("frame %1 (%2x%3) differs from its one-off picture")
                                           .arg(number).arg(frame.width()).arg(frame.height()));
             for (const auto &kept : qAsConst(check.held)) {
@@ -82,7 +87,9 @@ private slots:
             } else if (number == 10) {
                 source->setResolution(later);
             }
+            check.since = QDateTime::currentDateTime();
         }, Qt::DirectConnection);
+        check.since = QDateTime::currentDateTime();
         source->start();
         QTRY_VERIFY_WITH_TIMEOUT([&check] {
             QMutexLocker locker(&check.mutex);

@@ -482,7 +482,7 @@ private slots:
         kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(40, 40));
         auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(canvas->graphics().last());
         QVERIFY(text);
-        for (const QString &key : {"n", "o", "t", "e"})
+        for (const QString &key : QStringList{"n", "o", "t", "e"})
             text->textCursor().insertText(key);
         text->clearFocus();
         QVERIFY(face->injectCanvasItems(name, {othersPath(QStringLiteral("o1"))}));

@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
     // One received stream.
     Receiver receiver;
     receiver.media.join(janus.grant(QStringLiteral("bench"), QStringLiteral("bench")));
-    QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 30; }, 20000);
+    (void)QTest::qWaitFor([&] { return receiver.seen->deliveredFrameCount() > 30; }, 20000);
     const quint64 framesBefore = receiver.seen->deliveredFrameCount();
     const QList<double> busy = KivoBenchProcess::cpuPercent({self, publisher.processId(), janusPid}, seconds);
     const double fps = double(receiver.seen->deliveredFrameCount() - framesBefore) / seconds;

@@ -615,7 +615,11 @@ void TestKivoJanusMedia::aFeedOfNoMemberIsNotShown()
     const auto c = grant(QStringLiteral("c"));
     QVERIFY(c);
     static qint64 madeUp = 900001;
-    KivoJanusMedia::Grant rogueGrant{m_net.janusUrl(), m_room, c->token, display};
+    KivoJanusMedia::Grant rogueGrant;
+    rogueGrant.url = m_net.janusUrl();
+    rogueGrant.room = m_room;
+    rogueGrant.token = c->token;
+    rogueGrant.memberId = display;
     rogueGrant.feeds = {madeUp++, madeUp++};
     Member rogue(display, QStringLiteral("a"));
     QSignalSpy published(&rogue.media, &KivoJanusMedia::published);
@@ -940,7 +944,7 @@ void TestKivoJanusMedia::peerProcess()
             QTRY_VERIFY_WITH_TIMEOUT(!published.isEmpty(), kMediaMs);
             answer(QStringLiteral("ok"));
         } else if (command == QLatin1String("seen")) {
-            QTest::qWaitFor([&] { return b.seen->deliveredFrameCount() >= 10 && b.seen->soundLevel() >= 30; }, kMediaMs);
+            (void)QTest::qWaitFor([&] { return b.seen->deliveredFrameCount() >= 10 && b.seen->soundLevel() >= 30; }, kMediaMs);
             const QImage frame = b.seen->latestFrame();
             QString why;
             const bool bars = KivoTestPictureCheck::showsBars(frame, &why);
