@@ -440,13 +440,56 @@ void RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom:
     // writes it, whole with every change made meanwhile: a change is no reason to write it all.
     if (!m_store || live->retry.pending || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
         return;
-    if (live->whole ? m_store->save(live->room) : m_store->record(live->room, outcome.events)) {
-        live->whole = false;
-        return;
+    live->unwritten.append(outcome.events);
+    if (!live->queued) {
+        live->queued = true;
+        m_unwritten.append(live);
     }
-    live->whole = true;
-    const std::weak_ptr<Live> weak = live;
-    QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+    // What tells of the change waits for it to be in the store; the write waits for the end of
+    // this pass, so that the changes of every message read in it go in one transaction.
+    if (!m_server->outputHeld()) {
+        m_server->holdOutput();
+        QMetaObject::invokeMethod(this, &RiloRoomService::writeChanges, Qt::QueuedConnection);
+    }
+}
+
+void RiloRoomService::writeChanges()
+{
+    const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
+    m_unwritten.clear();
+    if (!rooms.isEmpty()) {
+        QList<std::shared_ptr<Live>> written;
+        QList<std::shared_ptr<Live>> refused;
+        const bool batch = m_store->beginBatch();
+        for (const std::shared_ptr<Live> &live : rooms) {
+            live->queued = false;
+            const QList<RiloRoom::Event> events = std::move(live->unwritten);
+            live->unwritten.clear();
+            // An ended or emptied room is taken out (record and save do that for an empty one).
+            const bool ok = live->whole ? m_store->save(live->room) : m_store->record(live->room, events);
+            (ok ? written : refused).append(live);
+        }
+        if (batch && !m_store->commitBatch()) {
+            refused.append(written);
+            written.clear();
+        }
+        for (const std::shared_ptr<Live> &live : qAsConst(written))
+            live->whole = false;
+        // Written whole by the retries, which alone write such a room until it is in the store;
+        // one that is no longer running (ended, emptied) is taken out by them instead.
+        for (const std::shared_ptr<Live> &live : qAsConst(refused)) {
+            if (!m_rooms.contains(live->room.id())) {
+                forget(live->room.id());
+                continue;
+            }
+            live->whole = true;
+            const std::weak_ptr<Live> weak = live;
+            QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+        }
+    }
+    // A change the store refused is said all the same: the meeting goes on (logged, retried).
+    if (m_server->outputHeld())
+        m_server->releaseOutput();
 }
 
 void RiloRoomService::retrySave(const std::weak_ptr<Live> &weak)

@@ -38,7 +38,10 @@
 // media and the members see no error; when Janus comes back the running rooms get their media.
 //
 // With a store (setStore) every change of a room is written there before its intent is
-// answered and its events are sent, and restoreRooms() takes the rooms up again when the
+// answered and its events are sent: the changes made during one pass of the event loop are
+// written together, in one transaction at the end of the pass, and everything the server sends
+// meanwhile (answers, events, other replies) waits until that transaction is committed, so
+// that nothing a member is told of is lost when the server dies. restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
 // joins finds the meeting as it was; the others leave as lost once it is over. A room the
@@ -103,6 +106,10 @@ public:
     // that could not be read are tried again later.
     int restoreRooms();
 
+    // Writes the changes of the rooms not yet written and sends what waited for them (the end
+    // of each pass does it by itself; a server that stops calls it before it closes the store).
+    void writeChanges();
+
     const RiloRoom *room(const QString &id) const;
     int roomCount() const { return m_rooms.size(); }
 
@@ -138,6 +145,9 @@ private:
         bool whole = false; // the next write is the whole room (a new room replaces what was kept)
         // A write failed: only the retry writes the room (whole), while `pending`.
         Backoff retry;
+        // Changes of this pass still to be written (writeChanges); `queued` once in line.
+        QList<RiloRoom::Event> unwritten;
+        bool queued = false;
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -146,7 +156,7 @@ private:
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
-    // Writes the change of the room to the store, when there is one.
+    // Puts the change of the room in line for the store, when there is one (see writeChanges).
     void persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
     // Writes a room that could not be written, whole, until it is.
     void retrySave(const std::weak_ptr<Live> &weak);
@@ -185,4 +195,6 @@ private:
     Backoff m_forgetRetry;
     // Reading the kept rooms again after the store could not be read.
     Backoff m_restoreRetry;
+    // Rooms with changes to write at the end of this pass, in the order they changed.
+    QList<std::shared_ptr<Live>> m_unwritten;
 };

@@ -161,6 +161,11 @@ KivoRoomWindowManager *KivoRoomService::roomWindowManager() const
     return m_parts.roomWindowManager;
 }
 
+KivoRoomWindows *KivoRoomService::roomWindows() const
+{
+    return m_parts.roomWindows;
+}
+
 KivoRoomControllerManager *KivoRoomService::roomControllerManager() const
 {
     return m_parts.roomControllerManager;

@@ -20,13 +20,13 @@
 // back the room is entered again, brought up to the server's state and reconnected. Leaving
 // while it is down leaves (the server lets the member go as lost after its grace time).
 // Media: the server's "media" push (the Janus address, the media room, the member's own token
-// and publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoJanusMedia) for the current room: the own camera and microphone are
+// and publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoRemoteMedia, loaded with the first grant) for the current room: the own camera and microphone are
 // published as the own buttons set them (off sends nothing), the members' feeds are received as
 // their seats pull them; it stops when the room is left, ended or the member removed, and starts
 // again with the grant a new connection brings. An own publisher id found held by another
 // participant is reported ("room_media_taken": the server puts the holder out and grants new
 // ids), and each join of the own publisher is told ("room_media_publishing": the others then
-// learn new ids).
+// learn new ids). Without the media library the meeting goes on without media.
 
 #include <QJsonObject>
 #include <QObject>
@@ -35,7 +35,7 @@
 
 #include <functional>
 
-class KivoJanusMedia;
+class KivoRemoteMedia;
 class KivoRoomEngine;
 class KivoRoomModelQt;
 struct KivoEngineAnswer;
@@ -96,6 +96,6 @@ private:
     bool m_reentering = false; // entering again after the connection came back
     bool m_serverMuted = true; // the own microphone and camera as the server knows them
     bool m_serverVideo = false;
-    KivoJanusMedia *m_media = nullptr;
+    KivoRemoteMedia *m_media = nullptr;
     QJsonObject m_mediaGrant;  // the last "media" push (its token a secret: never logged)
 };

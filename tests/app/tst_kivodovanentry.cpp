@@ -88,7 +88,10 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     QVERIFY(pending > ready);
     QVERIFY(cache > pending);
     QVERIFY(shown > cache);
-    QVERIFY(KivoCoreService::instance()->documentService());
+    // The meeting layer and with it the document service come once the window is on screen.
+    QTRY_VERIFY(KivoCoreService::instance()->documentService());
+    const int loaded = KivoLogCapture::indexOf(m_log.lines(), "[MeetingLayer][KivoMeetingLayerLoader::loadFrom] meeting layer loaded", shown);
+    QVERIFY(loaded > shown);
 }
 
 void TestKivoDovanEntry::noGlIntegrationUnlessAsked()

@@ -299,6 +299,7 @@ void TestKivoAppDCRemote::requestsAreServedByTheServer()
 
 void TestKivoAppDCRemote::anUnansweredRequestGetsTheNetworkError()
 {
+    RoomInbox room;
     // A server that holds still: the connection stays, the answer does not come.
     QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGSTOP) == 0);
     QElapsedTimer clock;
@@ -311,7 +312,16 @@ void TestKivoAppDCRemote::anUnansweredRequestGetsTheNetworkError()
     // Not before the time-out.
     QVERIFY2(waited >= 15000 / 4 - 300, qPrintable(QString::number(waited)));
     // The late answer is dropped, the next request is served again.
-    QCOMPARE(selfInfo(&id), 0);
+    int next = selfInfo(&id);
+    if (next == -102) {
+        // The server held still about as long as the keep-alive waits for its pongs; on a busy
+        // machine a little longer, and then the connection was taken for lost as well (requests
+        // get the network error at once until it is back): it was, and it comes back.
+        QVERIFY(!room.waitFor(QStringLiteral("link"), QStringLiteral("lost")).isEmpty());
+        QVERIFY(!room.waitFor(QStringLiteral("link"), QStringLiteral("back")).isEmpty());
+        next = selfInfo(&id);
+    }
+    QCOMPARE(next, 0);
     QCOMPARE(id, kDemoId);
 }
 

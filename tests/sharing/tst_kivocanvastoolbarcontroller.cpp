@@ -45,6 +45,21 @@ QString canvasSecondsAgo(int seconds)
     return QString::number(quint32(QDateTime::currentSecsSinceEpoch() - seconds));
 }
 
+// The answer of a show check with the scene left `seconds` ago. The time is kept in whole
+// seconds: when the clock passed into the next second between storing and asking, the scene was
+// left a second longer than meant, so the check is asked again (a busy machine may take that long).
+int canvasCheckLeftAgo(KivoCanvasToolBarController &controller, const QString &leaveKey, int seconds)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const qint64 stored = QDateTime::currentSecsSinceEpoch();
+        KivoCacheManager::instance()->addKeyValue(leaveKey, QString::number(quint32(stored - seconds)));
+        const int answer = canvasCheck(controller, false);
+        if (QDateTime::currentSecsSinceEpoch() == stored)
+            return answer;
+    }
+    return -3;
+}
+
 } // namespace
 
 class TestKivoCanvasToolBarController : public QObject
@@ -133,10 +148,8 @@ private slots:
         QCOMPARE(canvasCheck(controller, false), 0);
 
         cache->addKeyValue(handKey, canvasSecondsAgo(400));
-        cache->addKeyValue(leaveKey, canvasSecondsAgo(299));
-        QCOMPARE(canvasCheck(controller, false), 1);
-        cache->addKeyValue(leaveKey, canvasSecondsAgo(300));
-        QCOMPARE(canvasCheck(controller, false), 0);
+        QCOMPARE(canvasCheckLeftAgo(controller, leaveKey, 299), 1);
+        QCOMPARE(canvasCheckLeftAgo(controller, leaveKey, 300), 0);
         cache->addKeyValue(leaveKey, QStringLiteral("yesterday"));
         QCOMPARE(canvasCheck(controller, false), 0);
 

@@ -315,6 +315,8 @@ void TestKivoAppDCReplies::unregisterWaitsForRunningCallback()
     kivo_appdc_preference_reg_update_callback(gateCb, &gate);
     QVERIFY(kivo_appdc_preference_update() != 0);
     QVERIFY(waitFor([&] { return gate.entered.load(); }));
+    // Released a moment later, while unregistering below waits for it (on a busy machine the
+    // release may come first; the check then holds all the same, it only proves less).
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         gate.release = true;

@@ -18,10 +18,10 @@
 // by the owner's client; the server puts it out and gives the owner new ids that the others
 // learn once the owner is in under them.
 
-#include "platform/kivoroomengine/kivojanusmedia.h"
-#include "platform/kivoroomengine/kivojanussession.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
 #include "server/rilojanusrooms.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestjanusclient.h"
@@ -183,6 +183,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void membersSeeAndHearEachOther();
+    void aBurstOfOwnFramesSendsTheLatest();
     void cameraOffStopsFramesAtTheOther();
     void microphoneOffStopsSoundAtTheOther();
     void aHiddenSeatGetsNoVideo();
@@ -361,6 +362,31 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
     QTRY_VERIFY_WITH_TIMEOUT(own(KivoStreamModelQt::kStreamQualityVideoFramerate) >= 5
                                  && own(KivoStreamModelQt::kStreamQualityVideoBitrate) > 10, 10000);
     // There: this member's picture and tone, as the other process decoded them.
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+}
+
+void TestKivoJanusMedia::aBurstOfOwnFramesSendsTheLatest()
+{
+    // Frames that come faster than they are sent wait as the latest one only: a burst of 300
+    // does not reach the publisher as 300 frames (its frame rate counts what it was handed).
+    const auto ownRate = [this] { return m_a->own->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(ownRate() >= 5, kMediaMs);
+    QSignalSpy reported(m_a->own.data(), &KivoStreamModelQt::qualityDetailUpdated);
+    QVERIFY(reported.wait(5000));
+    QImage picture(320, 180, QImage::Format_RGB32);
+    for (int i = 0; i < 300; ++i) {
+        picture.fill(QColor::fromHsv(i % 360, 255, 255));
+        m_a->own->deliverFrame(picture.copy(), true);
+    }
+    // The report whose period holds the burst, and the next.
+    double highest = 0;
+    for (int report = 0; report < 2; ++report) {
+        const int before = reported.size();
+        QVERIFY(QTest::qWaitFor([&] { return reported.size() > before; }, 5000));
+        highest = qMax(highest, ownRate());
+    }
+    QVERIFY2(highest < 60, qPrintable(QString::number(highest)));
+    // The picture goes on at its own pace.
     QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
 }
 

@@ -1,6 +1,7 @@
-#include "platform/kivoroomengine/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
 
-#include "platform/kivoroomengine/kivojanussession.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
+#include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"
@@ -61,16 +62,20 @@ void showNothing(const QSharedPointer<KivoStreamModelQt> &stream)
 }
 } // namespace
 
-// What the own stream's frame thread reaches: the publisher, while it may send video.
+// What the own stream's frames reach: the publisher while it may send video (under lock, which
+// the GUI thread takes to change them), and the latest frame not pushed yet (under frameLock).
 struct KivoJanusOwnFrames
 {
     QMutex lock;
     KivoWebRtcPeer *peer = nullptr;
     bool video = true;
+    QMutex frameLock;
+    QImage latest;
+    bool queued = false; // a push of the latest frame is queued on the media thread
 };
 
 KivoJanusMedia::KivoJanusMedia(KivoStreamManager *streams, const Settings &settings, QObject *parent)
-    : QObject(parent)
+    : KivoRemoteMedia(parent)
     , m_streams(streams)
     , m_settings(settings)
     , m_watch(new QTimer(this))
@@ -109,19 +114,6 @@ KivoJanusMedia::~KivoJanusMedia()
 bool KivoJanusMedia::available(QString *why)
 {
     return KivoWebRtcPeer::available(why);
-}
-
-QHash<QString, KivoJanusMedia::Feeds> KivoJanusMedia::feedsFrom(const QJsonObject &members)
-{
-    QHash<QString, Feeds> feeds;
-    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
-        const QJsonObject ids = it.value().toObject();
-        Feeds f;
-        f.camera = qint64(ids.value(QStringLiteral("camera")).toDouble());
-        f.sharing = qint64(ids.value(QStringLiteral("sharing")).toDouble());
-        feeds.insert(it.key(), f);
-    }
-    return feeds;
 }
 
 void KivoJanusMedia::join(const Grant &grant)
@@ -253,14 +245,30 @@ void KivoJanusMedia::wireOwnStream(int which)
     const auto own = m_streams->queryUserStream(m_grant.memberId, which == 0);
     if (!own)
         return;
-    // Frames come on the capture's thread; they reach the publisher under the lock the GUI
-    // thread takes to change it.
+    // Frames come on the capture's thread at its pace: the latest one waits, and one push at a
+    // time is queued on the media thread, which hands it to the publisher under the lock the GUI
+    // thread takes to change it; frames that came in the meantime are superseded, not queued.
     const auto target = out.own;
     out.frames = connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(),
                          [target](const QImage &frame, int, bool) {
-                             QMutexLocker lock(&target->lock);
-                             if (target->peer && target->video)
-                                 target->peer->pushVideoFrame(frame);
+                             {
+                                 QMutexLocker frames(&target->frameLock);
+                                 target->latest = frame;
+                                 if (target->queued)
+                                     return;
+                                 target->queued = true;
+                             }
+                             KivoMediaThread::post([target] {
+                                 QImage latest;
+                                 {
+                                     QMutexLocker frames(&target->frameLock);
+                                     latest.swap(target->latest);
+                                     target->queued = false;
+                                 }
+                                 QMutexLocker lock(&target->lock);
+                                 if (target->peer && target->video)
+                                     target->peer->pushVideoFrame(latest);
+                             });
                          }, Qt::DirectConnection);
 }
 
@@ -316,9 +324,12 @@ bool KivoJanusMedia::stopPeer(Outgoing &out)
 {
     disconnect(out.frames);
     {
-        // A frame being pushed is finished before the publisher goes.
+        // A frame being pushed is finished before the publisher goes; one still waiting is not
+        // sent by the next.
         QMutexLocker lock(&out.own->lock);
         out.own->peer = nullptr;
+        QMutexLocker frames(&out.own->frameLock);
+        out.own->latest = QImage();
     }
     if (!out.peer)
         return false;
@@ -591,7 +602,7 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
         return;
     if (data.contains(QStringLiteral("publishers")))
         takePublishers(data.value(QStringLiteral("publishers")).toArray());
-    for (const QString key : {QStringLiteral("unpublished"), QStringLiteral("leaving")}) {
+    for (const QString &key : {QStringLiteral("unpublished"), QStringLiteral("leaving")}) {
         const QJsonValue v = data.value(key);
         if (v.isDouble())
             dropFeed(qint64(v.toDouble()));
@@ -871,4 +882,13 @@ void KivoJanusMedia::rejoinLater()
     KIVO_LOG(kModule, "[%s][%s] joining media room %lld again in %d ms", static_cast<long long>(m_grant.room), m_rejoinMs);
     m_rejoin->start(m_rejoinMs);
     m_rejoinMs = qMin(m_rejoinMs * 2, qMax(m_settings.rejoinFirstMs, m_settings.rejoinMaxMs));
+}
+
+// The factory the remote room loads this library for.
+extern "C" Q_DECL_EXPORT KivoRemoteMedia *kivo_remote_media_create(KivoStreamManager *streams, const QString &microphone,
+                                                                   QObject *parent)
+{
+    KivoJanusMedia::Settings settings;
+    settings.peer.microphone = microphone;
+    return new KivoJanusMedia(streams, settings, parent);
 }
