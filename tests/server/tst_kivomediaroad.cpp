@@ -17,7 +17,7 @@
 // window while Janus is away and once the media is back (for looking at by hand).
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestdriverclient.h"
-#include "tests/support/kivotestjanusclient.h"
+#include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
 #include "tests/support/kivotestnetns.h"
 
 #include <QDir>

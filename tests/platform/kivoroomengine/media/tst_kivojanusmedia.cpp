@@ -24,7 +24,7 @@
 #include "platform/kivoroomengine/media/kivojanussession.h"
 #include "server/rilojanusrooms.h"
 #include "tests/support/kivologcapture.h"
-#include "tests/support/kivotestjanusclient.h"
+#include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestpicturecheck.h"
 

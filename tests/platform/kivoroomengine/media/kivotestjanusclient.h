@@ -3,7 +3,7 @@
 // does what it likes with its token): opens the session, attaches VideoRoom handles and asks,
 // each answer awaited (up to ten seconds; an unanswered ask answers "no answer").
 
-#include "platform/kivoroomengine/kivojanussession.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
 
 #include <QJsonObject>
 #include <QUrl>

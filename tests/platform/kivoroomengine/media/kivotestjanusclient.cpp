@@ -1,4 +1,4 @@
-#include "tests/support/kivotestjanusclient.h"
+#include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
 
 #include <QSignalSpy>
 #include <QTest>
