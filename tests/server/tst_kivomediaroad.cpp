@@ -11,16 +11,21 @@
 // bound (the recovery time is printed). rilo-server killed (SIGKILL) and started again: it
 // takes the meeting up with the same media room (the one the dead server left in Janus,
 // reached through the room key), the clients reconnect and get fresh grants, and the frames
-// flow both ways again. With RILO_ROAD_SHOTS set to a folder, A saves pictures of its meeting
+// flow both ways again. A granted member that takes B's camera id while B's connection to Janus
+// is down is put out by the server once B's client says so, and A receives B again under new ids.
+// With RILO_ROAD_SHOTS set to a folder, A saves pictures of its meeting
 // window while Janus is away and once the media is back (for looking at by hand).
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestdriverclient.h"
+#include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
 #include "tests/support/kivotestnetns.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -56,6 +61,7 @@ private slots:
     void twoPeopleSeeAndHearEachOther();
     void mediaComesBackAfterJanusRestarts();
     void aRestartedServerTakesItsMediaRoomsUp();
+    void aTakenIdIsWonBack();
 
 private:
     bool startServer(const QString &listen);
@@ -276,6 +282,77 @@ void TestKivoMediaRoad::aRestartedServerTakesItsMediaRoomsUp()
     QVERIFY2(backAtB.startsWith(QLatin1String("ok ")), qPrintable(backAtB));
     qInfo("media back both ways %lld ms after rilo-server was started again", static_cast<long long>(sinceStart.elapsed()));
 
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoMediaRoad::aTakenIdIsWonBack()
+{
+    KivoTestDriverClient a(QStringLiteral("media-a"), QStringLiteral(RILO_CLIENT_DRIVER));
+    KivoTestDriverClient b(QStringLiteral("media-b"), QStringLiteral(RILO_CLIENT_DRIVER));
+    const qint64 logged = QFileInfo(m_dir.filePath(QStringLiteral("server.log"))).size();
+    meetWithMedia(a, b, QStringLiteral("Id-Taken"));
+    if (QTest::currentTestFailed())
+        return;
+    const auto rooms = mediaRoomsLogged(logged);
+    QVERIFY(!rooms.isEmpty());
+    const qint64 room = rooms.first().second;
+
+    // Someone with a token of the room (the room's secret follows from the room key: here the
+    // test plays a granted member) learns B's camera id from the room's participants.
+    const QString secret = QString::fromLatin1(
+        QMessageAuthenticationCode::hash("rilo media room secret\n" + QByteArray::number(room), kRoomKey.toUtf8(),
+                                         QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token = QStringLiteral("media-road-squatter-token");
+    const auto cameraOf = [room](KivoTestJanusClient &client, const QString &member) {
+        for (const QJsonValue &p : client.ask({{"request", "listparticipants"}, {"room", room}}).data.value("participants").toArray())
+            if (p.toObject().value("display").toString() == member)
+                return qint64(p.toObject().value("id").toDouble());
+        return qint64(0);
+    };
+    KivoTestJanusClient first;
+    QVERIFY(first.open(m_net.janusUrl()));
+    QVERIFY(first.ask({{"request", "allowed"}, {"secret", secret}, {"room", room}, {"action", "add"}, {"allowed", QJsonArray{token}}}).ok);
+    const qint64 camera = cameraOf(first, QString::number(kAliceId));
+    QVERIFY(camera != 0);
+    const QString framesAtA = a.ask(QStringLiteral("frames %1").arg(kAliceId));
+    QVERIFY(answeredOk(framesAtA));
+
+    // The clients' connections to Janus fail (not the server's); before B is back, the squatter
+    // takes B's camera id.
+    const QString janusHost = m_net.janusUrl().host();
+    const QString janusPort = QStringLiteral(":%1").arg(m_net.janusUrl().port());
+    QProcess list;
+    list.start(QStringLiteral("ss"), {"-tnpH", "dst", janusHost, "dport", "=", janusPort});
+    QVERIFY(list.waitForFinished(10000) && list.exitCode() == 0);
+    QStringList clientPorts; // the clients' (the process name as the kernel keeps it: 15 characters)
+    for (const QString &line : QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("\"riloclientdri")))
+            clientPorts << line.simplified().section(QLatin1Char(' '), 3, 3).section(QLatin1Char(':'), -1);
+    QCOMPARE(clientPorts.size(), 2);
+    for (const QString &port : qAsConst(clientPorts)) {
+        QProcess ss;
+        ss.start(QStringLiteral("ss"), {"-K", "dst", janusHost, "dport", "=", janusPort, "sport", "=", QLatin1Char(':') + port});
+        QVERIFY(ss.waitForFinished(10000) && ss.exitCode() == 0);
+    }
+    KivoTestJanusClient squatter;
+    QVERIFY(squatter.open(m_net.janusUrl()));
+    const KivoJanusSession::Answer taken = squatter.ask({{"request", "join"}, {"ptype", "publisher"}, {"room", room},
+                                                          {"display", QString::number(kAliceId)}, {"id", camera}, {"token", token}});
+    QVERIFY2(taken.ok, qPrintable(taken.error));
+
+    // B's client finds its id taken and tells the server, which puts the squatter out and gives
+    // B new ids; A receives B again under them.
+    const QString back = a.ask(QStringLiteral("seen %1 %2").arg(kAliceId).arg(framesAtA.mid(3)));
+    QVERIFY2(back.startsWith(QLatin1String("ok ")), qPrintable(back));
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(QStringLiteral("member %1 found its publisher id taken").arg(kAliceId).toUtf8()));
+    const qint64 now = cameraOf(squatter, QString::number(kAliceId));
+    QVERIFY(now != 0 && now != camera);
+    // The same media room all along: nothing but the squatter was put out.
+    QCOMPARE(mediaRoomsLogged(logged).size(), rooms.size());
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

@@ -52,6 +52,14 @@ void showNoVideo(const QSharedPointer<KivoStreamModelQt> &stream)
     stream->setAutomaticQuality(false);
     stream->setQualityDetails(quality);
 }
+
+// Nothing comes of the stream for now: no video, and silence.
+void showNothing(const QSharedPointer<KivoStreamModelQt> &stream)
+{
+    showNoVideo(stream);
+    if (stream)
+        stream->updateSoundLevel(0);
+}
 } // namespace
 
 // What the own stream's frames reach: the publisher while it may send video (under lock, which
@@ -794,6 +802,8 @@ void KivoJanusMedia::resubscribeLater(qint64 feed, const QString &why)
     retry.dueMs = m_clock.elapsed() + retry.waitMs;
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] receiving %s: %s; again in %d ms", qUtf8Printable(it->memberId), qUtf8Printable(why),
                   retry.waitMs);
+    // No frozen frame while it waits.
+    showNothing(it->stream.toStrongRef());
     unsubscribe(feed);
 }
 
@@ -862,7 +872,9 @@ void KivoJanusMedia::end(const QString &why)
         if (serial != m_sessionSerial)
             return; // left or joined anew meanwhile
         // While the media is away the others' seats show "no video", not a frozen frame, and
-        // their sound falls silent (each subscription's end sees to it).
+        // their sound falls silent (a feed waiting to be received again included).
+        for (const QString &display : qAsConst(m_feeds))
+            showNothing(feedStream(display));
         leave();
         emit ended(why);
         rejoinLater();

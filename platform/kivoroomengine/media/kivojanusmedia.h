@@ -31,7 +31,8 @@
 // publishes its own streams and receives the others' again. A grant Janus no longer knows (the
 // room went with a restart) is refused, and a fresh grant of the server is awaited. Signals come
 // on the GUI thread. An own feed whose connection fails (or that Janus hangs up) is published
-// anew, a received one whose connection fails, is refused or hung up is received anew, each
+// anew, a received one whose connection fails, is refused or hung up is received anew (its
+// stream shows no video and silence meanwhile), each
 // after a back-off (rejoinFirstMs doubled up to rejoinMaxMs, from the first again once it
 // connected). An own id held by another participant (Janus refuses it with 436, or announces
 // it as another's publisher) is reported (idTaken()): the one who granted it puts the holder out

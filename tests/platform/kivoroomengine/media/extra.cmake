@@ -2,5 +2,7 @@
 # room and the members' tokens come from rilo-server's media rooms. The test links the media
 # library, which the programs load.
 target_link_libraries(tst_kivojanusmedia PRIVATE KivoRoomMedia riloserver)
+# A client of the test's own on a Janus session (also the media road's).
+target_sources(tst_kivojanusmedia PRIVATE ${CMAKE_CURRENT_LIST_DIR}/kivotestjanusclient.cpp)
 target_compile_definitions(tst_kivojanusmedia PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_kivojanusmedia PROPERTIES LABELS net)

@@ -24,6 +24,7 @@
 #include "platform/kivoroomengine/media/kivojanussession.h"
 #include "server/rilojanusrooms.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
 #include "tests/support/kivotestnetns.h"
 #include "tests/support/kivotestpicturecheck.h"
 
@@ -172,33 +173,6 @@ QStringList tcpOffJanusApi()
     return off;
 }
 
-// A client of its own on a Janus session, without the media face: attaches handles and asks.
-struct OwnClient
-{
-    bool open(const QUrl &url)
-    {
-        QSignalSpy ready(&session, &KivoJanusSession::ready);
-        session.open(url);
-        return ready.wait(10000) || !ready.isEmpty();
-    }
-    // A new VideoRoom handle; 0 when none came.
-    qint64 attach()
-    {
-        std::optional<KivoJanusSession::Answer> attached;
-        session.attach([&](const KivoJanusSession::Answer &a) { attached = a; });
-        QTest::qWaitFor([&] { return attached.has_value(); }, 10000);
-        return attached && attached->ok ? qint64(attached->data.value("id").toDouble()) : 0;
-    }
-    KivoJanusSession::Answer ask(qint64 handle, const QJsonObject &body, const QJsonObject &jsep = {})
-    {
-        std::optional<KivoJanusSession::Answer> answer;
-        session.message(handle, body, jsep, [&](const KivoJanusSession::Answer &a) { answer = a; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
-        return answer.value_or(KivoJanusSession::Answer{false, 0, QStringLiteral("no answer")});
-    }
-    KivoJanusSession session;
-};
-
 } // namespace
 
 class TestKivoJanusMedia : public QObject
@@ -313,9 +287,9 @@ RiloJanusRooms::Result TestKivoJanusMedia::serverCall(
 QSet<qint64> TestKivoJanusMedia::participants()
 {
     QSet<qint64> ids;
-    OwnClient client;
+    KivoTestJanusClient client;
     const KivoJanusSession::Answer listed = client.open(m_net.janusUrl())
-        ? client.ask(client.attach(), {{"request", "listparticipants"}, {"room", m_room}})
+        ? client.ask({{"request", "listparticipants"}, {"room", m_room}})
         : KivoJanusSession::Answer{};
     for (const QJsonValue &p : listed.data.value("participants").toArray())
         ids.insert(qint64(p.toObject().value("id").toDouble()));
@@ -490,15 +464,13 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     QFETCH(qint64, privateId);
     QFETCH(bool, withdrawn);
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
-    OwnClient client;
+    KivoTestJanusClient client;
     QVERIFY(client.open(m_net.janusUrl()));
-    // Each on a handle of its own.
-    const auto ask = [&](const QJsonObject &body) { return client.ask(client.attach(), body); };
     if (withdrawn) {
         // Member w joins as a publisher with its token and ids, then leaves the meeting.
         const auto w = grant(QStringLiteral("w"));
         QVERIFY(w);
-        const KivoJanusSession::Answer in = ask({{"request", "join"}, {"ptype", "publisher"}, {"room", m_room},
+        const KivoJanusSession::Answer in = client.ask({{"request", "join"}, {"ptype", "publisher"}, {"room", m_room},
                                                  {"display", "w"}, {"id", w->camera}, {"token", w->token}});
         QVERIFY2(in.ok, qPrintable(in.error));
         privateId = qint64(in.data.value("private_id").toDouble());
@@ -510,7 +482,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
         QVERIFY2(left->ok, qPrintable(left->error));
         // It is put out of the room (and, as the room asks for private ids, the subscription it
         // made with it): its participant is gone.
-        const KivoJanusSession::Answer listed = ask({{"request", "listparticipants"}, {"room", m_room}});
+        const KivoJanusSession::Answer listed = client.ask({{"request", "listparticipants"}, {"room", m_room}});
         QVERIFY2(listed.ok, qPrintable(listed.error));
         for (const QJsonValue &p : listed.data.value("participants").toArray())
             QVERIFY(qint64(p.toObject().value("id").toDouble()) != w->camera);
@@ -521,7 +493,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     if (publisherFirst) {
         body.insert("ptype", "publisher");
         body.insert("display", "intruder");
-        const KivoJanusSession::Answer joined = ask(body);
+        const KivoJanusSession::Answer joined = client.ask(body);
         QVERIFY(!joined.ok);
         QCOMPARE(joined.code, 433);
         return;
@@ -533,7 +505,7 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     body.insert("streams", QJsonArray{QJsonObject{{"feed", feed}}});
     if (privateId)
         body.insert("private_id", privateId);
-    const KivoJanusSession::Answer joined = ask(body);
+    const KivoJanusSession::Answer joined = client.ask(body);
     QVERIFY2(!joined.ok, QJsonDocument(joined.data).toJson().constData());
     QCOMPARE(joined.code, 433);
     QVERIFY(joined.jsep.isEmpty());
@@ -667,6 +639,8 @@ void TestKivoJanusMedia::aFailedPeerConnectionIsMadeAgain()
     QVERIFY(receiving);
     emit receiving->failed(QStringLiteral("ICE failed"));
     QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("receiving b: ICE failed; again in 500 ms")), 5000);
+    // Meanwhile the seat shows no video, not a frozen frame.
+    QCOMPARE(m_a->seen->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(), 0.0);
     QTRY_VERIFY_WITH_TIMEOUT(!receiving, 5000);
     QVERIFY(m_a->media.isJoined());
     const quint64 before = m_a->seen->deliveredFrameCount();
@@ -710,7 +684,7 @@ void TestKivoJanusMedia::aRemovedMemberReceivesNoMore()
     QVERIFY(w);
     std::atomic<quint64> frames{0};
     Member member(id, QStringLiteral("b"));
-    OwnClient client;
+    KivoTestJanusClient client;
     std::unique_ptr<KivoWebRtcPeer> peer;
     const auto received = [&]() -> quint64 { return peer ? frames.load() : member.seen->deliveredFrameCount(); };
     if (!publisherLeftFirst) {
@@ -801,7 +775,7 @@ void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
     const auto ownGrant = [&](const RiloJanusRooms::Result &r) {
         return grantFrom(grantJson(m_net.janusUrl(), m_room, r, o, m_rooms->feedsOf(QStringLiteral("m1"))));
     };
-    OwnClient client;
+    KivoTestJanusClient client;
     Member rogue(s, QStringLiteral("b"));
     if (sharing) {
         own.media.join(ownGrant(*owner));
@@ -815,7 +789,7 @@ void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
         // The squatter's own session joins under o's camera id with its own token.
         QVERIFY(client.open(m_net.janusUrl()));
         const KivoJanusSession::Answer joined =
-            client.ask(client.attach(), {{"request", "join"}, {"ptype", "publisher"}, {"room", m_room}, {"display", o},
+            client.ask({{"request", "join"}, {"ptype", "publisher"}, {"room", m_room}, {"display", o},
                                          {"id", owner->camera}, {"token", squatter->token}});
         QVERIFY2(joined.ok, qPrintable(joined.error));
         own.media.join(ownGrant(*owner));

@@ -1,0 +1,33 @@
+#include "tests/platform/kivoroomengine/media/kivotestjanusclient.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+constexpr int kAnswerMs = 10000;
+}
+
+bool KivoTestJanusClient::open(const QUrl &url)
+{
+    QSignalSpy ready(&session, &KivoJanusSession::ready);
+    session.open(url);
+    return ready.wait(kAnswerMs) || !ready.isEmpty();
+}
+
+qint64 KivoTestJanusClient::attach()
+{
+    std::optional<KivoJanusSession::Answer> attached;
+    session.attach([&](const KivoJanusSession::Answer &a) { attached = a; });
+    QTest::qWaitFor([&] { return attached.has_value(); }, kAnswerMs);
+    return attached && attached->ok ? qint64(attached->data.value(QStringLiteral("id")).toDouble()) : 0;
+}
+
+KivoJanusSession::Answer KivoTestJanusClient::ask(qint64 handle, const QJsonObject &body, const QJsonObject &jsep)
+{
+    std::optional<KivoJanusSession::Answer> answer;
+    session.message(handle, body, jsep, [&](const KivoJanusSession::Answer &a) { answer = a; });
+    QTest::qWaitFor([&] { return answer.has_value(); }, kAnswerMs);
+    return answer.value_or(KivoJanusSession::Answer{false, 0, QStringLiteral("no answer"), {}, {}});
+}
