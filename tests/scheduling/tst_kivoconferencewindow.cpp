@@ -163,6 +163,37 @@ private slots:
         QVERIFY(!form.saveButton()->isEnabled()); // no digits yet
     }
 
+    // On a compositing desktop the shadow lies around the 540 x 498 content: no row is squeezed
+    // (the start and duration rows keep their 34 px) and every field lies inside the content.
+    void shadowLiesAroundTheContent_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("options closed") << false;
+        QTest::newRow("options open") << true;
+    }
+
+    void shadowLiesAroundTheContent()
+    {
+        QFETCH(bool, expanded);
+        KivoUtilsTesting::forceBlurRadius(16);
+        KivoConferenceWindow form(0, {}, newMeeting());
+        KivoUtilsTesting::forceBlurRadius(-1);
+        form.show(); // the controller opens the options once the form shows
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setAdvanceOptionExpanded(expanded);
+        QCOMPARE(form.size(), QSize(540 + 32, (expanded ? 598 : 498) + 32));
+        QWidget *content = child<QWidget>(form, "conference_lineedit_subject")->parentWidget();
+        QTRY_COMPARE(content->size(), QSize(540, expanded ? 598 : 498));
+        for (const char *name : {"conference_lineedit_subject", "conference_edit_begintime",
+                                 "conference_listview_durationhour", "conference_listview_search",
+                                 "conference_btn_arrange"}) {
+            QWidget *field = child<QWidget>(form, name);
+            QVERIFY2(field->parentWidget()->height() >= 34, name);
+            const QRect inContent(field->mapTo(content, QPoint(0, 0)), field->size());
+            QVERIFY2(content->rect().contains(inContent), name);
+        }
+    }
+
     // A user clicks into the subject field (through the window, where anything laid over the
     // field would take the click) and types: the text goes there, the default subject making way.
     // Before, the focus is elsewhere, or the date field's calendar is open (the click closes it).
