@@ -1029,6 +1029,9 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
         label->setFixedHeight(30);
         label->setText(kText_conference_before_start_time_threshold.arg(threshold));
         tipLayout->addWidget(label);
+        // 155 wide, wider where the text is longer (it stays on one line, inside the form)
+        label->ensurePolished();
+        tip->setFixedWidth(qMin(qMax(155, label->sizeHint().width() + 20), formWidth(this)));
         tip->hide();
         m_startEditor->setDefaultButtonHoverHandler([this](bool hover) {
             if (!m_startEditor->isEnabled())
@@ -1041,8 +1044,10 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
                 } else if (candidate->isHidden()) {
                     QWidget *button = m_startEditor->defaultButton(1, -1);
                     const QPoint at = m_startEditor->mapTo(this, button->pos());
-                    candidate->move(at.x() + button->width() / 2 - candidate->width() / 2,
-                                    at.y() - 5 - candidate->height());
+                    const QRect content(m_container->mapTo(this, QPoint(0, 0)), m_container->size());
+                    const int x = qBound(content.left(), at.x() + button->width() / 2 - candidate->width() / 2,
+                                         content.right() + 1 - candidate->width());
+                    candidate->move(x, at.y() - 5 - candidate->height());
                     candidate->show();
                 }
             }
