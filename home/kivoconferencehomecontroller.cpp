@@ -288,6 +288,9 @@ void KivoConferenceHomeController::onRoomLoginSucceed()
         return;
     KivoIndicatorWrapper::hideHUD(d->window.data());
     d->window->setLoading(false, true);
+    // A meeting entered (or left) has a new state: the list shown says so, with its join button
+    // while the meeting is in progress.
+    d->updateSchedule();
 }
 
 void KivoConferenceHomeController::onRoomLoginFailed(int errorCode)

@@ -19,6 +19,9 @@ const char *const kJoinSource = "page_list";
 KivoConferenceScheduleTable::KivoConferenceScheduleTable(QWidget *parent)
     : QTableView(parent)
 {
+    // The rows draw their own separators: no frame around the list (it would show as a line
+    // beside the rows on the page's white).
+    setFrameShape(QFrame::NoFrame);
     setShowGrid(false);
     setSortingEnabled(false);
     setCornerButtonEnabled(false);

@@ -177,7 +177,9 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     m_savedPassword = info.password;
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setCloseAction(1);
-    setFixedSize(540, options.serviceModeTwo ? 546 : 498);
+    // The content is 540 x 498 (546 with rooms); the shadow lies around it.
+    const int shadow = 2 * KivoWindowShadowEffect::toLimitedBlurRadius(16, false);
+    setFixedSize(540 + shadow, (options.serviceModeTwo ? 546 : 498) + shadow);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setBoundingRect(QRect());
     setDragable(true);
@@ -215,6 +217,8 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     m_dateEdit->setFixedSize(options.serviceModeTwo ? 180 : 160, 34);
     m_dateEdit->setEnabled(isEditable());
     m_dateEdit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // the date is picked in the calendar: keys typed here would break the text every reader parses
+    m_dateEdit->setReadOnly(true);
     m_dateEdit->installEventFilter(this);
     m_dateEdit->setText(dateFieldText(info.beginTime.isNull() ? KivoHomeClock::today()
                                                                : info.beginTime.date()));
@@ -256,6 +260,9 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     QWidget *passwordRow = buildPassword(m_container);
     QWidget *options_ = buildOptions(m_container);
     const int titleWidth = alignRowTitles(m_container);
+    // Beside a wider title column the subject takes what its row leaves: none of it lies past the
+    // window's edge, out of sight and out of reach of a click.
+    m_subjectEdit->setFixedWidth(qMin(370, formWidth(this) - titleWidth - 10));
     // the start row's check box gives up room to the date and time fields where its text is long
     startRow->ensurePolished();
     elideToFit(startRow, formWidth(this) - titleWidth - 10, {m_weekly});
@@ -345,6 +352,7 @@ void KivoConferenceWindow::setupCalendar()
     m_calendar->setObjectName(QStringLiteral("day_calendar"));
     m_calendar->setHideOnSelect(true);
     m_calendar->hide();
+    m_calendar->installEventFilter(this);
     if (KivoCalendarWidget *widget = m_calendar->calendarWidget())
         connect(widget, &KivoCalendarWidget::requestPaintHint, KivoConferenceCalendarHint::instance(),
                 &KivoConferenceCalendarHint::paintHint);
@@ -914,6 +922,14 @@ bool KivoConferenceWindow::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_dateEdit) {
         if (event->type() == QEvent::MouseButtonPress && m_dateEdit->isEnabled())
             showCalendar();
+    } else if (watched == m_calendar && event->type() == QEvent::MouseButtonPress) {
+        // A press beside the open calendar closes it and goes no further: the field pressed
+        // still takes the focus (once the calendar has given it back), so that what the user
+        // types next goes there and not into the date field.
+        const QPoint global = static_cast<QMouseEvent *>(event)->globalPos();
+        QWidget *pressed = m_calendar->geometry().contains(global) ? nullptr : childAt(mapFromGlobal(global));
+        if (pressed && pressed->isEnabled() && (pressed->focusPolicy() & Qt::ClickFocus))
+            QTimer::singleShot(0, pressed, [pressed] { pressed->setFocus(Qt::MouseFocusReason); });
     } else if (m_attendeeEditor && watched == m_attendeeEditor->lineEdit()
                && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -1013,6 +1029,9 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
         label->setFixedHeight(30);
         label->setText(kText_conference_before_start_time_threshold.arg(threshold));
         tipLayout->addWidget(label);
+        // 155 wide, wider where the text is longer (it stays on one line, inside the form)
+        label->ensurePolished();
+        tip->setFixedWidth(qMin(qMax(155, label->sizeHint().width() + 20), formWidth(this)));
         tip->hide();
         m_startEditor->setDefaultButtonHoverHandler([this](bool hover) {
             if (!m_startEditor->isEnabled())
@@ -1025,8 +1044,10 @@ void KivoConferenceWindow::buildStartTime(QWidget *row)
                 } else if (candidate->isHidden()) {
                     QWidget *button = m_startEditor->defaultButton(1, -1);
                     const QPoint at = m_startEditor->mapTo(this, button->pos());
-                    candidate->move(at.x() + button->width() / 2 - candidate->width() / 2,
-                                    at.y() - 5 - candidate->height());
+                    const QRect content(m_container->mapTo(this, QPoint(0, 0)), m_container->size());
+                    const int x = qBound(content.left(), at.x() + button->width() / 2 - candidate->width() / 2,
+                                         content.right() + 1 - candidate->width());
+                    candidate->move(x, at.y() - 5 - candidate->height());
                     candidate->show();
                 }
             }

@@ -9,19 +9,21 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kThumbnailItemNameWidth = 170;
+constexpr int kItemWidth = 200;
+constexpr int kIconWidth = 20;
+constexpr int kIconSpacing = 6;
 }
 
 KivoThumbnailViewItem::KivoThumbnailViewItem(int id, const QString &name, const QPixmap &icon, QWidget *parent)
     : QWidget(parent)
     , m_id(id)
 {
-    setFixedSize(200, 155);
+    setFixedSize(kItemWidth, 155);
 
     m_button = new KivoToolButton(QString(), this);
     m_button->setCheckable(true);
     m_button->setChecked(false);
-    m_button->setFixedSize(200, 123);
+    m_button->setFixedSize(kItemWidth, 123);
     m_button->setToolTip(name);
     m_button->installEventFilter(this);
     m_pictureLabel = new QLabel(m_button);
@@ -35,11 +37,15 @@ KivoThumbnailViewItem::KivoThumbnailViewItem(int id, const QString &name, const 
     auto *nameRow = new QWidget(this);
     nameRow->setFixedHeight(32);
     m_iconLabel = new QLabel(nameRow);
-    m_iconLabel->setFixedSize(20, 20);
+    m_iconLabel->setFixedSize(kIconWidth, kIconWidth);
     m_nameLabel = new QLabel(nameRow);
     m_nameLabel->setFixedHeight(32);
     m_nameLabel->setToolTip(name);
-    m_nameLabel->setText(QFontMetrics(m_nameLabel->font()).elidedText(name, Qt::ElideMiddle, kThumbnailItemNameWidth));
+    // The name takes what the row leaves beside the icon (all of it without one), measured in the
+    // font the label shows; a longer one loses its middle (a window title keeps its start and end).
+    m_nameLabel->ensurePolished();
+    const int room = kItemWidth - kIconSpacing - (icon.isNull() ? 0 : kIconWidth);
+    m_nameLabel->setText(QFontMetrics(m_nameLabel->font()).elidedText(name, Qt::ElideMiddle, room));
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (icon.isNull())
         m_iconLabel->hide();
@@ -50,7 +56,7 @@ KivoThumbnailViewItem::KivoThumbnailViewItem(int id, const QString &name, const 
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->addStretch();
     nameLayout->addWidget(m_iconLabel);
-    nameLayout->addSpacing(6);
+    nameLayout->addSpacing(kIconSpacing);
     nameLayout->addWidget(m_nameLabel);
     nameLayout->addStretch();
 

@@ -2629,7 +2629,7 @@
     </message>
     <message>
         <source>conference_weekly</source>
-        <translation>Repeat weekly</translation>
+        <translation>Weekly</translation>
     </message>
     <message>
         <source>hierarchy_no_member</source>
@@ -2657,11 +2657,11 @@
     </message>
     <message>
         <source>conference_advanced_camera_on</source>
-        <translation>Turn on the camera when joining</translation>
+        <translation>Turn on camera</translation>
     </message>
     <message>
         <source>conference_advanced_mic_on</source>
-        <translation>Turn on the microphone when joining</translation>
+        <translation>Turn on microphone</translation>
     </message>
     <message>
         <source>conference_pwd_empty</source>

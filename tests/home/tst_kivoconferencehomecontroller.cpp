@@ -463,6 +463,21 @@ private slots:
         QTest::newRow("other") << 12345 << kText_network_reconnect_failed_tips;
     }
 
+    // Entering a meeting, and the meeting window going away, ask for the list shown again: the
+    // meeting's new state (in progress, with its join button, or ended) shows without a refresh.
+    void roomEnteredOrLeftRefreshesTheListShown()
+    {
+        m_controller->onRoomLoginSucceed();
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 1, 1));
+        m_controller->handleNativeRoomDestroyed();
+        QCOMPARE(shape(settleOneQuery()), expected(startMs(kToday), endMs(kToday), 1, 1));
+        // on the day page, its list from the same day
+        m_window->setCurrentPage(KivoConferenceHomeWindow::DayPage);
+        const QVariantList dayList = shape(settleOneQuery());
+        m_controller->onRoomKickout();
+        QCOMPARE(shape(settleOneQuery()), dayList);
+    }
+
     void roomLoginFailureTexts()
     {
         QFETCH(int, code);

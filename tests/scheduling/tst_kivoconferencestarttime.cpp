@@ -197,6 +197,10 @@ private slots:
         QLabel *text = tip->findChild<QLabel *>(QStringLiteral("begin_time_text"));
         QVERIFY(text);
         QCOMPARE(text->text(), kText_conference_before_start_time_threshold.arg(30));
+        // 155 wide, or as wide as its text needs, never wider than the form's rows
+        QVERIFY(tip->width() >= qMax(155, text->fontMetrics().horizontalAdvance(text->text()) + 20)
+                || tip->width() == 540 - 80);
+        QVERIFY(tip->width() <= 540 - 80);
         form.startTimeEditor()->defaultButton(1, -1)->click();
         QVERIFY(!form.startTimeEditor()->popup()->isVisible());
     }

@@ -163,6 +163,82 @@ private slots:
         QVERIFY(!form.saveButton()->isEnabled()); // no digits yet
     }
 
+    // On a compositing desktop the shadow lies around the 540 x 498 content: no row is squeezed
+    // (the start and duration rows keep their 34 px) and every field lies inside the content.
+    void shadowLiesAroundTheContent_data()
+    {
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("options closed") << false;
+        QTest::newRow("options open") << true;
+    }
+
+    void shadowLiesAroundTheContent()
+    {
+        QFETCH(bool, expanded);
+        KivoUtilsTesting::forceBlurRadius(16);
+        KivoConferenceWindow form(0, {}, newMeeting());
+        KivoUtilsTesting::forceBlurRadius(-1);
+        form.show(); // the controller opens the options once the form shows
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.setAdvanceOptionExpanded(expanded);
+        QCOMPARE(form.size(), QSize(540 + 32, (expanded ? 598 : 498) + 32));
+        QWidget *content = child<QWidget>(form, "conference_lineedit_subject")->parentWidget();
+        QTRY_COMPARE(content->size(), QSize(540, expanded ? 598 : 498));
+        for (const char *name : {"conference_lineedit_subject", "conference_edit_begintime",
+                                 "conference_listview_durationhour", "conference_listview_search",
+                                 "conference_btn_arrange"}) {
+            QWidget *field = child<QWidget>(form, name);
+            QVERIFY2(field->parentWidget()->height() >= 34, name);
+            const QRect inContent(field->mapTo(content, QPoint(0, 0)), field->size());
+            QVERIFY2(content->rect().contains(inContent), name);
+        }
+    }
+
+    // A user clicks into the subject field (through the window, where anything laid over the
+    // field would take the click) and types: the text goes there, the default subject making way.
+    // Before, the focus is elsewhere, or the date field's calendar is open (the click closes it).
+    void clickAndTypeIntoSubject_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("calendarOpen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("new meeting") << 0 << false << QStringLiteral("Design review");
+        QTest::newRow("edited meeting") << 1 << false << QStringLiteral("ReviewDesign review");
+        QTest::newRow("calendar open") << 0 << true << QStringLiteral("Design review");
+    }
+
+    void clickAndTypeIntoSubject()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, calendarOpen);
+        QFETCH(QString, expected);
+        KivoConferenceWindow form(type, {}, type == 0 ? newMeeting() : existingMeeting());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        // The focus elsewhere first: the form's own background takes it.
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(form.width() / 2, 30));
+        QLineEdit *subject = child<QLineEdit>(form, "conference_lineedit_subject");
+        QVERIFY(!subject->hasFocus());
+        const QString date = form.dateText();
+        if (calendarOpen) {
+            QLineEdit *dateField = child<QLineEdit>(form, "conference_edit_begintime");
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, dateField->mapTo(&form, dateField->rect().center()));
+            QTRY_VERIFY(child<QWidget>(form, "day_calendar")->isVisible());
+        }
+        const QPoint inside = subject->mapTo(&form, QPoint(subject->width() - 20, subject->height() / 2));
+        QCOMPARE(form.childAt(inside), subject);
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, inside);
+        QTRY_VERIFY(subject->hasFocus());
+        QVERIFY(!child<QWidget>(form, "day_calendar")->isVisible());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Design review"));
+        QCOMPARE(subject->text(), expected);
+        QCOMPARE(form.subject(), expected);
+        QCOMPARE(form.dateText(), date);
+        // The date is only picked: keys typed into its field change nothing.
+        QTest::keyClicks(child<QLineEdit>(form, "conference_edit_begintime"), QStringLiteral("x1"));
+        QCOMPARE(form.dateText(), date);
+    }
+
     void editedMeetingFill()
     {
         KivoConferenceWindow form(1, {}, existingMeeting());

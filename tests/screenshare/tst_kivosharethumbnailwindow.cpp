@@ -103,9 +103,25 @@ private slots:
         KivoThumbnailViewItem *longItem = pickerWindowItem(&window, 20);
         const QString shown = longItem->nameLabel()->text();
         QVERIFY(shown.contains(QChar(0x2026)));
-        QVERIFY(QFontMetrics(longItem->nameLabel()->font()).horizontalAdvance(shown) <= 170);
+        // beside its icon and the spacing the row (200) leaves it 174
+        QVERIFY(QFontMetrics(longItem->nameLabel()->font()).horizontalAdvance(shown) <= 174);
         QCOMPARE(longItem->nameLabel()->toolTip(), longName);
         QCOMPARE(longItem->button()->toolTip(), longName);
+
+        // A name of 190 px: whole without an icon (such as the region entry), shortened beside one.
+        const QFontMetrics metrics(pickerWindowItem(&window, 0)->nameLabel()->font());
+        QString wide = QStringLiteral("Share a part of the screen");
+        while (metrics.horizontalAdvance(wide) < 190)
+            wide += QLatin1Char('n');
+        while (metrics.horizontalAdvance(wide) > 194)
+            wide.chop(1);
+        QVERIFY(metrics.horizontalAdvance(wide) > 174);
+        const KivoThumbnailViewItem plain(5, wide, QPixmap(), nullptr);
+        QCOMPARE(plain.nameLabel()->text(), wide);
+        QPixmap someIcon(20, 20);
+        someIcon.fill(Qt::red);
+        const KivoThumbnailViewItem withIcon(6, wide, someIcon, nullptr);
+        QVERIFY(withIcon.nameLabel()->text().contains(QChar(0x2026)));
 
         const auto iconOf = [&window](int id) {
             const QList<QLabel *> labels = pickerWindowItem(&window, id)->findChildren<QLabel *>();

@@ -39,11 +39,10 @@ private slots:
         QAtomicInt frames;
         QAtomicInt onGui;
         QObject probe;
+        // Counted where the frame is emitted (a stream's frames are taken directly, never queued).
         connect(own.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &frame, int, bool) {
             if (!frame.isNull())
                 ++frames;
-        });
-        connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(), [&](const QImage &, int, bool) {
             if (QThread::currentThread() == qApp->thread())
                 ++onGui;
         }, Qt::DirectConnection);
@@ -80,7 +79,8 @@ private slots:
         const auto stream = streams->queryUserStream(QStringLiteral("u2"), true);
         QAtomicInt frames;
         QObject probe;
-        connect(stream.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &, int, bool) { ++frames; });
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &, int, bool) { ++frames; },
+                Qt::DirectConnection);
         stream->enablePlay(true);
         QTRY_COMPARE(stream->playState(), 2);
         QVERIFY(media.pushFrame(QStringLiteral("u2"), true, KivoRoomEngineMediaTesting::makeFrame({32, 18}, Qt::red)));
@@ -104,7 +104,8 @@ private slots:
         QSignalSpy states(member.data(), &KivoUserModelQt::mainStreamPlayStateChanged);
         QAtomicInt frames;
         QObject probe;
-        connect(stream.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &, int, bool) { ++frames; });
+        connect(stream.data(), &KivoStreamModelQt::frameAvailable, &probe, [&](const QImage &, int, bool) { ++frames; },
+                Qt::DirectConnection);
 
         QVERIFY(member->beginPlayStream(true));
         QCOMPARE(states.count(), 0);

@@ -19,7 +19,8 @@ bool capturing(KivoStreamManager &manager)
     return std::any_of(sources.begin(), sources.end(), [](KivoVideoCaptureSource *s) { return s->isRunning(); });
 }
 
-// Receives frames the way a video source does: an automatic connection from a GUI object.
+// Receives frames the way a video source does: a direct connection on the thread that made the
+// frame keeps the latest one only and hands that to the GUI thread queued.
 class FrameSink : public QObject
 {
     Q_OBJECT
@@ -28,25 +29,47 @@ public:
     {
         connect(stream, &KivoStreamModelQt::frameAvailable, this,
                 [this](const QImage &frame, int level, bool above) {
-                    frames.append(frame);
-                    levels.append(level);
-                    aboves.append(above);
-                    onGuiThread.append(QThread::currentThread() == qApp->thread());
-                });
-        connect(stream, &KivoStreamModelQt::frameAvailable, stream,
-                [this](const QImage &, int, bool) {
                     QMutexLocker locker(&mutex);
                     emitThreads.insert(QThread::currentThread());
+                    received.ref();
+                    latest = frame;
+                    latestLevel = level;
+                    latestAbove = above;
+                    if (handOverPending)
+                        return;
+                    handOverPending = true;
+                    QMetaObject::invokeMethod(this, [this] { takeLatest(); }, Qt::QueuedConnection);
                 },
                 Qt::DirectConnection);
     }
 
+    // Frames emitted so far (counted on the emitting thread).
+    int count() const { return received.loadAcquire(); }
+
+    // What reached the GUI thread.
     QList<QImage> frames;
     QList<int> levels;
     QList<bool> aboves;
     QList<bool> onGuiThread;
     QMutex mutex;
     QSet<QThread *> emitThreads;
+
+private:
+    void takeLatest()
+    {
+        QMutexLocker locker(&mutex);
+        handOverPending = false;
+        frames.append(latest);
+        levels.append(latestLevel);
+        aboves.append(latestAbove);
+        onGuiThread.append(QThread::currentThread() == qApp->thread());
+    }
+
+    QAtomicInt received;
+    QImage latest;
+    int latestLevel = 0;
+    bool latestAbove = false;
+    bool handOverPending = false;
 };
 } // namespace
 
@@ -104,8 +127,9 @@ private slots:
         FrameSink sink(own.data());
         QElapsedTimer clock;
         clock.start();
-        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 10, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.count() >= 10, 5000);
         const qint64 elapsed = clock.elapsed();
+        QTRY_VERIFY(!sink.frames.isEmpty());
         QCOMPARE(own->playState(), 2);
         for (const QImage &frame : qAsConst(sink.frames))
             QCOMPARE(frame.size(), QSize(320, 180));
@@ -123,9 +147,9 @@ private slots:
         own->setVideoActive(false);
         KivoRoomEngineMediaTesting::settle();
         QVERIFY(!capturing(manager));
-        const int count = sink.frames.size();
+        const int count = sink.count();
         KivoRoomEngineMediaTesting::settle();
-        QCOMPARE(sink.frames.size(), count);
+        QCOMPARE(sink.count(), count);
     }
 
     void localPreviewFollowsTheOwnCamera()
@@ -138,14 +162,14 @@ private slots:
         FrameSink previewSink(preview.data());
         const auto own = manager.attachUserStream(QStringLiteral("me"), QStringLiteral("Alice"), true);
         QVERIFY(!preview->isVideoActive());
-        QTRY_VERIFY_WITH_TIMEOUT(previewSink.frames.size() >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(previewSink.count() >= 2, 5000);
 
         own->setVideoActive(false);
         KivoRoomEngineMediaTesting::settle();
         QVERIFY(!capturing(manager));
-        const int count = previewSink.frames.size();
+        const int count = previewSink.count();
         KivoRoomEngineMediaTesting::settle();
-        QCOMPARE(previewSink.frames.size(), count);
+        QCOMPARE(previewSink.count(), count);
     }
 
     void localPreviewShowsTestPicture()
@@ -158,23 +182,24 @@ private slots:
         FrameSink sink(preview.data());
         KivoRoomEngineMediaTesting::settle();
         QVERIFY(!capturing(manager));
-        QVERIFY(sink.frames.isEmpty());
+        QCOMPARE(sink.count(), 0);
 
         // What the camera menu does: video off, on, publishing off.
         manager.setLocalPreviewNeedPresentFunc([] { return true; });
         preview->setVideoActive(false);
         preview->setVideoActive(true);
         preview->enablePublishVideo(false);
-        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.count() >= 2, 5000);
+        QTRY_VERIFY(!sink.frames.isEmpty());
         QCOMPARE(sink.frames.first().size(), QSize(640, 360));
 
         // The third switch and stop.
         preview->enablePlay(false);
         QTRY_COMPARE_WITH_TIMEOUT(preview->playState(), 0, 1000);
         KivoRoomEngineMediaTesting::settle();
-        const int count = sink.frames.size();
+        const int count = sink.count();
         KivoRoomEngineMediaTesting::settle();
-        QCOMPARE(sink.frames.size(), count);
+        QCOMPARE(sink.count(), count);
 
         // Audio capture on: the level moves (synthetic without a microphone).
         QSignalSpy level(preview.data(), &KivoStreamModelQt::soundLevelChanged);
@@ -195,7 +220,7 @@ private slots:
         // Frames before playing are dropped.
         QVERIFY(testing.pushFrame(QStringLiteral("u3"), true, KivoRoomEngineMediaTesting::makeFrame({64, 36}, Qt::red)));
         KivoRoomEngineMediaTesting::settle();
-        QVERIFY(sink.frames.isEmpty());
+        QCOMPARE(sink.count(), 0);
 
         stream->enablePlay(true);
         QCOMPARE(states.count(), 0);
@@ -208,7 +233,9 @@ private slots:
                                   true));
         QVERIFY(testing.pushFrame(QStringLiteral("u3"), true, KivoRoomEngineMediaTesting::makeFrame({80, 45}, Qt::blue), 40,
                                   true));
-        QTRY_COMPARE_WITH_TIMEOUT(sink.frames.size(), 2, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(sink.count(), 2, 1000);
+        // The GUI thread gets the latest frame with its level (the first may have been passed over).
+        QTRY_COMPARE_WITH_TIMEOUT(sink.frames.isEmpty() ? QSize() : sink.frames.last().size(), QSize(80, 45), 1000);
         QCOMPARE(sink.levels.last(), 40);
         QCOMPARE(sink.aboves.last(), true);
         // Only the latest frame is kept.
@@ -237,10 +264,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         stream->enablePlay(true);
-        // Emitted on an engine thread, received queued on the GUI thread, at a steady rate
+        // Emitted on an engine thread, handed to the GUI thread queued, at a steady rate
         // (15 per second: ten frames take well over a quarter of a second, never a burst).
-        QTRY_VERIFY_WITH_TIMEOUT(sink.frames.size() >= 10, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.count() >= 10, 10000);
         QVERIFY2(clock.elapsed() >= 9 * 33, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY(!sink.frames.isEmpty());
         QVERIFY(!sink.onGuiThread.contains(false));
         {
             QMutexLocker locker(&sink.mutex);
@@ -250,9 +278,9 @@ private slots:
         // Detaching ends its picture source on the media thread before it returns.
         manager.detachUserStream(QStringLiteral("sim1"), true);
         KivoRoomEngineMediaTesting::settle();
-        const int count = sink.frames.size();
+        const int count = sink.count();
         KivoRoomEngineMediaTesting::settle();
-        QCOMPARE(sink.frames.size(), count);
+        QCOMPARE(sink.count(), count);
     }
 
     void qualityLevelsAndDetails()
