@@ -8,15 +8,13 @@
 #include "app/kivolaunchhandover.h"
 #include "app/kivoprotocolparser.h"
 #include "app/kivomachineinfo.h"
+#include "app/kivomeetinglayerloader.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
 #include "app/kivoupgradeinfowindow.h"
-#include "courseware/kivocoursewaremodel.h"
-#include "courseware/kivodocumentservice.h"
 #include "home/kivohomecontroller.h"
 #include "home/kivohomecreators.h"
 #include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivodocs/kivodocs.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
@@ -33,8 +31,6 @@
 #include "platform/oscompat/kivothread.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
-#include "room/kivomeetingcreators.h"
-#include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
@@ -44,7 +40,9 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoroomwindows.h"
 #include "settings/kivosettingscontroller.h"
+#include "settings/kivosettingscreators.h"
 #include "settings/kivosettingsmodel.h"
 
 #include <QDateTime>
@@ -174,7 +172,6 @@ void KivoDovanEntry::initialize(bool firstInstance)
     lookUpFontsAhead();
 
     KivoRoomEngine::registerMetaType();
-    KivoCoursewareModel::registerMetaType();
     kivo_appdc_set_first_app_instance(firstInstance);
 
     KivoCoreService *core = KivoCoreService::instance();
@@ -200,8 +197,6 @@ void KivoDovanEntry::initialize(bool firstInstance)
 
     core->initAccountService();
     core->initConferenceService();
-    if (KivoDocumentService *documents = core->documentService())
-        documents->initialize();
 
     core->initClientReport();
 
@@ -265,10 +260,12 @@ void KivoDovanEntry::processAfterAppDCFinished()
 
     showEntryView();
 
-    KivoCoreService *core = KivoCoreService::instance();
-    core->initDocumentService();
-    if (KivoDocumentService *documents = core->documentService())
-        documents->initialize();
+    // The meeting layer comes once the first window is on screen (or with its first use before
+    // that), and with it the document service.
+    firstWindowQueue->add(this, []() {
+        if (KivoMeetingLayerLoader::load())
+            KivoCoreService::instance()->initDocumentService();
+    });
 
     if (flushLaunchUrl)
         flushPendingProtocol();
@@ -373,7 +370,7 @@ void KivoDovanEntry::showRoomWindow()
     KivoRoomService *room = KivoCoreService::instance()->roomService();
     KIVO_LOG(kModule, "[%s][%s] room service available:%s", kBoolText[room != nullptr]);
     if (room) {
-        if (KivoRoomWindowManager *windows = room->roomWindowManager())
+        if (KivoRoomWindows *windows = room->roomWindows())
             windows->showRoomWindow();
     }
     if (KivoSettingsController *settings = settingsController())
@@ -481,7 +478,7 @@ void KivoDovanEntry::initLogger()
     kivoMakePrivateFolder(folder);
     KivoRoomEngine::setLogFolder(folder);
     kivo_appdc_logger_set_folder(folder.toUtf8().constData(), 0);
-    KivoDocumentService::setLogFolder(folder);
+    KivoMeetingLayerLoader::setLogFolder(folder);
     KIVO_LOG(kModule, "[%s][%s] path: %s", folder.toUtf8().constData());
 }
 
@@ -491,7 +488,7 @@ void KivoDovanEntry::initCache()
     const QString folder = dataSubFolder("cache");
     kivoMakePrivateFolder(folder);
     initCacheManager(folder);
-    KivoDocumentService::setCacheFolder(folder);
+    KivoMeetingLayerLoader::setCacheFolder(folder);
     KIVO_LOG(kModule, "[%s][%s] exit");
 }
 
@@ -539,10 +536,11 @@ void KivoDovanEntry::connectPlatformLibraries()
     hooks.engineVersion = &kivo_base_get_engine_version;
     hooks.createSwipeGestureRecognizer = []() { return new KivoSwipeGestureRecognizer(); };
     hooks.aesDecrypt = &KIVO::Security::AES_Decrypt;
-    hooks.docsUninit = &kivo_docs_uninit;
-    // The parts of the meeting and home layers that the services own.
-    KivoMeetingCreators::install();
+    // The parts of the settings and home layers that the services own; the meeting layer's come
+    // when its library is loaded.
+    KivoSettingsCreators::install();
     KivoHomeCreators::install();
+    KivoMeetingLayerLoader::install();
 }
 
 
@@ -933,7 +931,7 @@ QWidget *primaryRoomWindow()
 void forceCloseAllRoomWindows()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
-    if (KivoRoomWindowManager *windows = room ? room->roomWindowManager() : nullptr)
+    if (KivoRoomWindows *windows = room ? room->roomWindows() : nullptr)
         windows->onForceCloseAllRoomWindow();
 }
 } // namespace

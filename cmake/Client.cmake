@@ -1,13 +1,21 @@
 # The client in layers, lowest first; each layer is a shared library that links only the layers
-# before it, so a call upwards does not link (-Wl,--no-undefined), and an include upwards stops
-# the build before anything is compiled (cmake/rilo-layers.pl check):
+# it builds on (those below it), so a call into any other layer does not link (-Wl,--no-undefined),
+# and an include of another layer's header stops the build before anything is compiled
+# (cmake/rilo-layers.pl check):
 #
 #   constants  riloconstants  header constants, UI texts, cache, protocol parser, controller support
-#   services   riloservices   core service locator, services, value records, upgrade check
+#   services   riloservices   core service locator, services, value records, upgrade check, the
+#                             room login handler
+#   settings   rilosettings   the settings store, model, controller and window, the video source
+#                             models of its preview, the video repaint timer
 #   meeting    rilomeeting    room, room window, video, chat, sharing, screen sharing, courseware,
-#                             cloud disk, settings
+#                             cloud disk
 #   home       rilohome       home, sign-in, scheduling, personal centre
 #   program    riloapp        the application object; RiloVideoConference is main() around it
+#
+# The meeting and home layers both build on the settings layer and not on each other: the
+# program links the home layer (what the first window needs) and loads the meeting layer after
+# the first window is shown (app/kivomeetinglayerloader).
 #
 # A layer library exports only what the other libraries, programs and tests can name: the
 # classes, functions and variables of its headers that files outside it include (and of the
@@ -16,25 +24,40 @@
 #
 # Where a lower layer owns or creates a part of a higher one (the services own the account and
 # room controller managers and the settings controller), it does so through the creators in
-# services/kivoservicecreators.h, which the higher layer fills.
+# services/kivoservicecreators.h and settings/kivosettingsmeetinghooks.h, which the higher layer
+# fills.
 option(RILO_CLIENT_EXPORT_ALL "Export every symbol of the client libraries" OFF)
-set(RILO_CLIENT_LAYERS constants services meeting home program)
+set(RILO_CLIENT_LAYERS constants services settings meeting home program)
+# The layers each layer builds on directly (those they build on in turn come with them).
+set(RILO_CLIENT_LAYER_ON_services constants)
+set(RILO_CLIENT_LAYER_ON_settings services)
+set(RILO_CLIENT_LAYER_ON_meeting settings)
+set(RILO_CLIENT_LAYER_ON_home settings)
+set(RILO_CLIENT_LAYER_ON_program home)
 set(RILO_CLIENT_LAYER_LIBRARY_constants riloconstants)
 set(RILO_CLIENT_LAYER_LIBRARY_services riloservices)
+set(RILO_CLIENT_LAYER_LIBRARY_settings rilosettings)
 set(RILO_CLIENT_LAYER_LIBRARY_meeting rilomeeting)
 set(RILO_CLIENT_LAYER_LIBRARY_home rilohome)
 set(RILO_CLIENT_LAYER_LIBRARY_program riloapp)
 set(RILO_CLIENT_LAYER_DIRS_constants app)
 set(RILO_CLIENT_LAYER_DIRS_services services)
-set(RILO_CLIENT_LAYER_DIRS_meeting room roomwindow video chat sharing screenshare courseware clouddisk settings)
+set(RILO_CLIENT_LAYER_DIRS_settings settings)
+set(RILO_CLIENT_LAYER_DIRS_meeting room roomwindow video chat sharing screenshare courseware clouddisk)
 set(RILO_CLIENT_LAYER_DIRS_home home signin scheduling personalcenter)
 set(RILO_CLIENT_LAYER_DIRS_program)
 # Files that stay in the folder of their subsystem but belong to another layer than the folder's
 # (path without extension: the header and the source go together).
 set(RILO_CLIENT_LAYER_FILES_services
   app/kivoanalyticsevents app/kivoupgradechecker app/kivoupgradecheckerprivate
-  app/kivoupgradeinfowindow room/kivoconditionevaluator)
-set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand)
+  app/kivoupgradeinfowindow room/kivoconditionevaluator room/ikivologindelegate room/kivologincommandevent
+  room/kivologinmachine room/kivologinstate room/kivologintransition room/kivoroomloginhandler)
+set(RILO_CLIENT_LAYER_FILES_settings
+  room/kivorenderhelper room/kivoroomaccess video/kivoframemailbox video/kivoobrinsourcemodel
+  video/kivovideosourcemodel video/kivovideosourcemodelprivate)
+set(RILO_CLIENT_LAYER_FILES_program app/kivodovanentry app/kivoerrorreportcommand app/kivomeetinglayerloader)
+# The functions a layer's library exports by name for the program that loads it.
+set(RILO_CLIENT_LAYER_ENTRIES_meeting kivoMeetingLayerRegister)
 
 # The layer table the include check reads, and every client file sorted into its layer.
 set(layer_table "")
@@ -43,6 +66,18 @@ set(all_client_sources)
 foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   string(APPEND layer_table "layer\t${layer_index}\t${layer}\n")
   math(EXPR layer_index "${layer_index} + 1")
+  # Every layer it builds on, directly or through another.
+  set(RILO_CLIENT_LAYER_BELOW_${layer})
+  foreach(on IN LISTS RILO_CLIENT_LAYER_ON_${layer})
+    list(APPEND RILO_CLIENT_LAYER_BELOW_${layer} ${RILO_CLIENT_LAYER_BELOW_${on}} ${on})
+  endforeach()
+  list(REMOVE_DUPLICATES RILO_CLIENT_LAYER_BELOW_${layer})
+  foreach(below IN LISTS RILO_CLIENT_LAYER_BELOW_${layer})
+    string(APPEND layer_table "below\t${layer}\t${below}\n")
+  endforeach()
+  foreach(entry IN LISTS RILO_CLIENT_LAYER_ENTRIES_${layer})
+    string(APPEND layer_table "entry\t${layer}\t${entry}\n")
+  endforeach()
   foreach(d IN LISTS RILO_CLIENT_LAYER_DIRS_${layer})
     string(APPEND layer_table "dir\t${layer}\t${d}\n")
     set(dirs ${PROJECT_SOURCE_DIR}/${d})
@@ -74,6 +109,9 @@ file(CONFIGURE OUTPUT ${RILO_CLIENT_LAYER_TABLE} CONTENT "${layer_table}")
 list(FILTER all_client_sources EXCLUDE REGEX "/app/main\\.cpp$")
 
 get_property(platform_libs GLOBAL PROPERTY RILO_PLATFORM_LIBS)
+# Libraries a platform layer loads at run time that link the layer (so it cannot depend on them
+# itself): built with the client's libraries.
+get_property(runtime_modules GLOBAL PROPERTY RILO_RUNTIME_MODULES)
 
 # The export lists of all layer libraries, written again when a client header or a file that may
 # include one changes (a list whose text stays the same is not rewritten, so nothing relinks).
@@ -105,10 +143,13 @@ if(NOT RILO_CLIENT_EXPORT_ALL AND NOT RILO_SANITIZE AND NOT RILO_FUZZ)
   add_dependencies(rilo_client_exports rilo_ui_texts)
 endif()
 
-set(layers_below)
 set(client_libraries)
 foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   set(lib ${RILO_CLIENT_LAYER_LIBRARY_${layer}})
+  set(layers_below)
+  foreach(below IN LISTS RILO_CLIENT_LAYER_BELOW_${layer})
+    list(APPEND layers_below ${RILO_CLIENT_LAYER_LIBRARY_${below}})
+  endforeach()
   set(sources)
   foreach(f IN LISTS all_client_sources)
     get_property(file_layer SOURCE ${f} PROPERTY RILO_CLIENT_LAYER)
@@ -118,9 +159,12 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   endforeach()
   add_library(${lib} SHARED ${sources})
   target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(runtime_modules)
+    add_dependencies(${lib} ${runtime_modules})
+  endif()
   target_link_libraries(${lib} PUBLIC ${layers_below} ${platform_libs}
     Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Network Qt5::Sql Qt5::Svg Qt5::Concurrent)
-  # A call into a layer above does not link. (The sanitizers' run-time is linked into programs
+  # A call into a layer it does not build on does not link. (The sanitizers' run-time is linked into programs
   # only, so their builds leave this out.)
   if(NOT RILO_SANITIZE AND NOT RILO_FUZZ)
     target_link_options(${lib} PRIVATE LINKER:--no-undefined)
@@ -131,7 +175,7 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
     set_property(TARGET ${lib} APPEND PROPERTY LINK_DEPENDS ${exports})
     add_dependencies(${lib} rilo_client_exports)
   endif()
-  # An include of a layer above stops the build of the layer.
+  # An include of a layer it does not build on stops the build of the layer.
   set(checked ${sources})
   list(FILTER checked INCLUDE REGEX "\\.(h|cpp)$")
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${lib}_layers.stamp)
@@ -143,7 +187,6 @@ foreach(layer IN LISTS RILO_CLIENT_LAYERS)
   add_custom_target(${lib}_layers DEPENDS ${stamp})
   add_dependencies(${lib} ${lib}_layers)
   rilo_unity(${lib})
-  list(APPEND layers_below ${lib})
   list(APPEND client_libraries ${lib})
 endforeach()
 
@@ -162,6 +205,8 @@ target_link_libraries(riloclient INTERFACE "-Wl,--no-as-needed" ${client_librari
 if(EXISTS ${PROJECT_SOURCE_DIR}/app/main.cpp)
   add_executable(RiloVideoConference ${PROJECT_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(RiloVideoConference PRIVATE riloapp)
+  # Loaded after the first window is shown, not linked.
+  add_dependencies(RiloVideoConference rilomeeting)
 endif()
 
 # The deployment settings file sits beside the programs.

@@ -7,7 +7,8 @@
 #   perl cmake/rilo-exports.pl TABLE ROOT OUT_DIR STAMP [--headers DIR] LAYER=LIBRARY...
 #   perl cmake/rilo-exports.pl --declarations < HEADER
 #
-# TABLE is the layer table of cmake/Client.cmake; --headers names a folder of generated headers
+# TABLE is the layer table of cmake/Client.cmake (its "entry" lines name the extern "C" functions
+# a layer's library exports besides); --headers names a folder of generated headers
 # (looked up after ROOT); OUT_DIR/<library>.map is written only when
 # its text changes (so the library relinks only then); STAMP is touched.
 use strict;
@@ -43,7 +44,7 @@ sub header_path {
 }
 my %library_of_layer = map { split /=/, $_, 2 } @pairs;
 
-my (%dir_layer, %file_layer);
+my (%dir_layer, %file_layer, %entries);
 open(my $in, '<', $table) or die "cannot read $table: $!\n";
 while (my $line = <$in>) {
     chomp $line;
@@ -51,6 +52,7 @@ while (my $line = <$in>) {
     next unless defined $b;
     $dir_layer{$b} = $a if $kind eq 'dir';
     $file_layer{$b} = $a if $kind eq 'file';
+    $entries{$a}{$b} = 1 if $kind eq 'entry';
 }
 close $in;
 
@@ -196,7 +198,10 @@ for my $layer (sort keys %library_of_layer) {
     declarations(header_path($_), \%classes, \%names) for sort keys %{ $exported{$layer} // {} };
     my $text = "# What lib$library.so exports: what its headers that other libraries, programs and\n"
              . "# tests include declare (written by cmake/rilo-exports.pl).\n"
-             . "{\n  global:\n    extern \"C++\" {\n";
+             . "{\n  global:\n";
+    # The functions a program that loads the library finds by name (extern "C").
+    $text .= "    $_;\n" for sort keys %{ $entries{$layer} // {} };
+    $text .= "    extern \"C++\" {\n";
     for my $class (sort keys %classes) {
         $text .= "      ${class}::*;\n";
         $text .= "      \"$_ for ${class}\";\n" for ('vtable', 'typeinfo', 'typeinfo name');

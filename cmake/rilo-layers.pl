@@ -10,8 +10,9 @@
 #       The include lines behind one edge.
 #   perl cmake/rilo-layers.pl check TABLE LAYER STAMP FILE...
 #       Fails, naming each line, when one of the files (all of layer LAYER) includes a header of
-#       a layer above it; touches STAMP when none does. TABLE is written by cmake/Client.cmake:
-#       "layer\t<index>\t<name>", "dir\t<name>\t<folder>", "file\t<name>\t<path without extension>".
+#       a layer it does not build on; touches STAMP when none does. TABLE is written by
+#       cmake/Client.cmake: "layer\t<index>\t<name>", "below\t<name>\t<layer it builds on>",
+#       "dir\t<name>\t<folder>", "file\t<name>\t<path without extension>".
 use strict;
 use warnings;
 use Cwd qw(abs_path);
@@ -113,13 +114,14 @@ if ($mode eq 'lines') {
 if ($mode eq 'check') {
     my ($table, $layer, $stamp, @files) = @ARGV;
     die "usage: $0 check TABLE LAYER STAMP FILE...\n" unless defined $stamp;
-    my (%index, %dir_layer, %file_layer);
+    my (%index, %below, %dir_layer, %file_layer);
     open(my $in, '<', $table) or die "cannot read $table: $!\n";
     while (my $line = <$in>) {
         chomp $line;
         my ($kind, $a, $b) = split /\t/, $line;
         next unless defined $b;
         if ($kind eq 'layer') { $index{$b} = $a }
+        elsif ($kind eq 'below') { $below{$a}{$b} = 1 }
         elsif ($kind eq 'dir') { $dir_layer{$b} = $a }
         elsif ($kind eq 'file') { $file_layer{$b} = $a }
     }
@@ -135,13 +137,14 @@ if ($mode eq 'check') {
             }
             (my $stem = $inc->[2]) =~ s/\.[^.\/]+$//;
             my $to = $file_layer{$stem} // $dir_layer{$inc->[1]};
-            next unless defined $to && $index{$to} > $index{$layer};
-            push @refused, "$file:$inc->[0]: the $layer layer includes $inc->[3] of the $to layer above it";
+            next unless defined $to && $to ne $layer && !$below{$layer}{$to};
+            my $where = $index{$to} > $index{$layer} ? 'above it' : 'which it does not build on';
+            push @refused, "$file:$inc->[0]: the $layer layer includes $inc->[3] of the $to layer $where";
         }
     }
     if (@refused) {
         print STDERR "$_\n" for @refused;
-        print STDERR "A layer includes only its own headers and those of the layers below it (cmake/Client.cmake).\n";
+        print STDERR "A layer includes only its own headers and those of the layers it builds on (cmake/Client.cmake).\n";
         unlink $stamp;
         exit 1;
     }

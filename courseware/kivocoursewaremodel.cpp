@@ -135,13 +135,13 @@ void KivoCoursewareModelPrivate::onExcelAtionChanged()
     KivoRoomService *room = KivoCoreService::instance()->roomService();
     KivoCoursewareFactory *factory = room ? room->coursewareFactory() : nullptr;
     const CoursewareModel listed = factory ? factory->queryCourseware(q->id()) : CoursewareModel();
-    if (listed && listed->hasWhiteboard()) {
-        if (const WhiteboardCanvas board = listed->canvas()) {
-            if (sheetFromRoom)
-                board->dropGraphics();
-            else
-                board->clearGraphics();
-        }
+    if (!listed)
+        return;
+    if (!sheetFromRoom) {
+        listed->clearCanvas();
+    } else if (listed->hasWhiteboard()) {
+        if (const WhiteboardCanvas board = listed->canvas())
+            board->dropGraphics();
     }
 }
 

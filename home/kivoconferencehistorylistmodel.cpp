@@ -23,9 +23,6 @@ KivoConferenceHistoryListModel::KivoConferenceHistoryListModel(QObject *parent)
     , m_numberFont(kivoPixelFont(14))
     , m_timeFont(kivoPixelFont(12))
 {
-    const QString icon = QStringLiteral("history_editor_close");
-    m_removeNormal = KivoThemer::instance()->truncateIcon(icon, QIcon::Normal);
-    m_removeActive = KivoThemer::instance()->truncateIcon(icon, QIcon::Active);
 }
 
 KivoConferenceHistoryListModel::~KivoConferenceHistoryListModel() = default;
@@ -56,7 +53,9 @@ QVariant KivoConferenceHistoryListModel::data(const QModelIndex &index, int role
         return {};
     case Qt::DecorationRole:
         if (column == RemoveColumn)
-            return hovered ? m_removeActive : m_removeNormal;
+            // Drawn the first time a list shows it (the skin keeps the picture from then on).
+            return KivoThemer::instance()->truncateIcon(QStringLiteral("history_editor_close"),
+                                                        hovered ? QIcon::Active : QIcon::Normal);
         return {};
     case Qt::FontRole:
         if (column == NumberColumn)

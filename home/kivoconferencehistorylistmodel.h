@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QPair>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -48,8 +47,6 @@ private:
     QVector<Record> m_records;
     int m_hoverRow = -1;
     QPointer<QAbstractItemView> m_view;
-    QPixmap m_removeNormal;
-    QPixmap m_removeActive;
     QFont m_numberFont;
     QFont m_timeFont;
 };

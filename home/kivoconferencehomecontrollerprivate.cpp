@@ -17,12 +17,12 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
-#include "room/kivoroomwindowmanager.h"
 #include "scheduling/kivoconferencecontroller.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoroomwindows.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "scheduling/kivoconferencedetailwindow.h"
 #include "services/kivoaccountmodel.h"
@@ -96,15 +96,15 @@ QSharedPointer<AccountService::KivoAccountModel> signedInAccount()
     return account ? account->currentAccount() : QSharedPointer<AccountService::KivoAccountModel>();
 }
 
-KivoRoomWindowManager *roomWindowManager()
+KivoRoomWindows *roomWindows()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
-    return room ? room->roomWindowManager() : nullptr;
+    return room ? room->roomWindows() : nullptr;
 }
 
 void forceCloseRoomWindows()
 {
-    if (KivoRoomWindowManager *manager = roomWindowManager())
+    if (KivoRoomWindows *manager = roomWindows())
         manager->onForceCloseAllRoomWindow();
 }
 
@@ -941,7 +941,7 @@ void KivoConferenceHomeControllerPrivate::onServiceConferenceStatusChanged(int s
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (status == 4 && meetingWindowOpen()) {
-        KivoRoomWindowManager *manager = roomWindowManager();
+        KivoRoomWindows *manager = roomWindows();
         if (manager && !manager->isConferenceEnded()) {
             manager->onForceCloseAllRoomWindow();
             KivoIndicatorWrapper::showConfirmMessageBox(window.data(), kText_common_conference_ended_already, QString(),

@@ -19,7 +19,6 @@
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivoroomloginhandler.h"
-#include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
@@ -27,6 +26,7 @@
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoroomwindows.h"
 #include "settings/kivosettingscontroller.h"
 #include "signin/kivohomeentrycontroller.h"
 
@@ -72,10 +72,10 @@ KivoSettingsController *settingsController()
     return misc ? misc->settingsController() : nullptr;
 }
 
-KivoRoomWindowManager *roomWindowManager()
+KivoRoomWindows *roomWindows()
 {
     KivoRoomService *room = KivoCoreService::instance()->roomService();
-    return room ? room->roomWindowManager() : nullptr;
+    return room ? room->roomWindows() : nullptr;
 }
 
 KivoRoomLoginHandler *loginHandler()
@@ -172,7 +172,7 @@ void KivoHomeControllerPrivate::onServiceConferenceStatusChanged(int status, int
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (status != kConferenceEnded || !meetingWindowOpen())
         return;
-    KivoRoomWindowManager *manager = roomWindowManager();
+    KivoRoomWindows *manager = roomWindows();
     if (!manager || manager->isConferenceEnded())
         return;
     manager->onForceCloseAllRoomWindow();
@@ -284,11 +284,11 @@ bool KivoHomeControllerPrivate::tryEnterNativeRoom()
     connect(handler, &KivoRoomLoginHandler::willLogout, this, &KivoHomeControllerPrivate::onRoomLeaving);
     connect(handler, &KivoRoomLoginHandler::willEndConference, this, &KivoHomeControllerPrivate::onConferenceWillEnd);
     connect(handler, &KivoRoomLoginHandler::conferenceEnded, this, &KivoHomeControllerPrivate::onConferenceEnded);
-    if (KivoRoomWindowManager *manager = room->roomWindowManager()) {
+    if (KivoRoomWindows *manager = room->roomWindows()) {
         QObject::disconnect(manager, nullptr, this, nullptr);
-        connect(manager, &KivoRoomWindowManager::roomConferenceEnd, this,
+        connect(manager, &KivoRoomWindows::roomConferenceEnd, this,
                 &KivoHomeControllerPrivate::onRoomConferenceEnd);
-        connect(manager, &KivoRoomWindowManager::roomConferenceDeleted, this,
+        connect(manager, &KivoRoomWindows::roomConferenceDeleted, this,
                 &KivoHomeControllerPrivate::onRoomConferenceDeleted);
     }
     // The handler takes a login right after the room service was created, so a refusal (a

@@ -5,15 +5,14 @@
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivowindowing.h"
 #include "settings/kivosettingsmodel.h"
 #include "signin/kivolistvieweditor.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -72,12 +71,7 @@ KivoHomeWindow::KivoHomeWindow(QWidget *parent)
     setDragable(true);
     setBoundingRect(QRect());
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    // Only an icon that is there, named with its format: a missing one, or one without a suffix,
-    // costs the MIME database and a probe of every image format plugin while the first window
-    // comes up.
-    const QString icon = QStringLiteral(":/icon/desktop.png");
-    if (QFile::exists(icon))
-        setWindowIcon(QIcon(icon));
+    kivoSetWindowIconPng(this, QStringLiteral(":/icon/desktop.png"));
     KivoSettingsModel *settings = kivoSettingsModel();
     setWindowTitle(KivoResource().title(settings && settings->isLanguageChinese()));
     // The screens are 820 x 580; the shadow margins, where a compositor shows them, come on top.

@@ -56,7 +56,7 @@ KivoLoginWindow::KivoLoginWindow(QWidget *parent, Qt::WindowFlags flags)
 
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowIcon(QIcon(QStringLiteral(":/icon/desktop.png")));
+    kivoSetWindowIconPng(this, QStringLiteral(":/icon/desktop.png"));
     const KivoSettingsModel *settings = kivoSettingsModel();
     setWindowTitle(KivoResource().title(settings && settings->isLanguageChinese()));
 

@@ -1,11 +1,14 @@
 #include "room/kivomeetingcreators.h"
 
 #include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivocoursewaremodel.h"
 #include "courseware/kivodocumentservice.h"
+#include "platform/kivodocs/kivodocs.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "room/kivorenderhelper.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
@@ -13,17 +16,25 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "services/kivoservicecreators.h"
-#include "settings/kivosettingscontroller.h"
-#include "settings/kivosettingsmodel.h"
+#include "settings/kivosettingsmeetinghooks.h"
+#include "sharing/kivosharingmodulewindowfactory.h"
 #include "video/kivovideosourcefactory.h"
+#include "video/kivovideosourceplayer.h"
 
 namespace {
 
 void createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
 {
+    if (!parts->whiteboardManager) {
+        parts->whiteboardManager = KivoWhiteboardManager::instance();
+        // The meeting's room keeps the whiteboard drawings.
+        parts->whiteboardManager->attachRoom(owner->roomEngine()->canvasItemManager());
+    }
+
     if (!parts->loginHandler) {
         parts->loginHandler = new KivoRoomLoginHandler(owner);
         KivoMeetingCreators::connectLoginHandler(owner->roomEngine()->roomManager(), parts->loginHandler);
@@ -56,6 +67,7 @@ void createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
 
     if (!parts->roomWindowManager) {
         parts->roomWindowManager = new KivoRoomWindowManager(owner);
+        parts->roomWindows = parts->roomWindowManager;
         parts->roomWindowManager->initialize(true);
         KivoRoomWindowManager *windows = parts->roomWindowManager;
         KivoRoomControllerManager *controllers = parts->roomControllerManager;
@@ -82,12 +94,17 @@ void releaseRoomWindows(KivoRoomParts *parts)
     parts->roomControllerManager = nullptr;
     delete parts->roomWindowManager;
     parts->roomWindowManager = nullptr;
+    parts->roomWindows = nullptr;
     delete parts->loginHandler;
     parts->loginHandler = nullptr;
 }
 
 void releaseRoomFactories(KivoRoomParts *parts)
 {
+    if (parts->whiteboardManager) {
+        parts->whiteboardManager->uninitialize(false);
+        parts->whiteboardManager = nullptr;
+    }
     if (parts->coursewareFactory) {
         parts->coursewareFactory->uninitialize();
         delete parts->coursewareFactory;
@@ -127,6 +144,65 @@ void followRoom(KivoCoreService *core)
     }
 }
 
+KivoVideoSourceFactory *videoSourceFactory()
+{
+    KivoRoomService *room = KivoCoreService::instance()->roomService();
+    return room ? room->videoSourceFactory() : nullptr;
+}
+
+// What the settings reach of the meeting: the camera preview's player, the own video, the
+// sharing kind of a stream, tips on the meeting windows.
+void installSettingsHooks()
+{
+    KivoSettingsMeetingHooks hooks;
+    hooks.previewPlayer = [](QWidget *parent) -> QWidget * {
+        auto *player = new KivoVideoSourcePlayer(parent);
+        player->setAdditiveComposition(true);
+        return player;
+    };
+    hooks.attachPreview = [](QWidget *player, QSharedPointer<KivoVideoSourceModel> source) {
+        if (auto *videoPlayer = qobject_cast<KivoVideoSourcePlayer *>(player))
+            videoPlayer->attach(source);
+    };
+    hooks.setPreviewDisplayMode = [](QWidget *player, int mode) {
+        if (auto *videoPlayer = qobject_cast<KivoVideoSourcePlayer *>(player))
+            videoPlayer->setDisplayMode(mode);
+    };
+    hooks.stopUserVideo = [](const QString &userId) {
+        KivoVideoSourceFactory *factory = videoSourceFactory();
+        bool onStage = false;
+        if (VideoSourceModel source = factory ? factory->queryVideoSourceOfUser(userId, onStage) : nullptr)
+            source->stopPresent();
+    };
+    hooks.sharingKindOfUser = [](const QString &userId) {
+        KivoVideoSourceFactory *factory = videoSourceFactory();
+        KivoSharingModuleWindowFactory *sharing = factory ? factory->sharingModuleWindowFactory() : nullptr;
+        if (!sharing)
+            return 0;
+        if (sharing->querySharingModuleOfUser(userId, 1))
+            return 1;
+        if (sharing->querySharingModuleOfUser(userId, 2))
+            return 2;
+        return 0;
+    };
+    hooks.showTipOnMeetingWindows = [](const QString &text) {
+        KivoRoomService *room = KivoCoreService::instance()->roomService();
+        KivoRoomWindowManager *windows = room ? room->roomWindowManager() : nullptr;
+        if (!windows)
+            return false;
+        windows->showTipAllWindow(text);
+        return true;
+    };
+    kivoSettingsMeetingHooks() = hooks;
+
+    KivoRenderHelper::setPlayerTick([](QWidget *widget) {
+        auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget);
+        if (player)
+            player->renderTick();
+        return player != nullptr;
+    });
+}
+
 } // namespace
 
 void KivoMeetingCreators::connectLoginHandler(KivoRoomManager *manager, KivoRoomLoginHandler *handler)
@@ -146,31 +222,6 @@ void KivoMeetingCreators::install()
         return;
     KivoServiceCreators creators = kivoServiceCreators();
 
-    creators.renderHelper = [] { return new KivoRenderHelper(nullptr); };
-    creators.deleteRenderHelper = [](KivoRenderHelper *helper) { delete helper; };
-    creators.settingsController = [](KivoAppMiscService *owner) { return new KivoSettingsController(owner); };
-    creators.deleteSettingsController = [](KivoSettingsController *controller) {
-        controller->uninitialize();
-        delete controller;
-    };
-
-    creators.languageChinese = [] {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings && settings->isLanguageChinese();
-    };
-    creators.languageChineseVariant = [] {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings && settings->isLanguageChineseVariant();
-    };
-    creators.advertisementsId = [](const QString &bannerKey) {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings ? settings->advertisementsId(bannerKey) : -1;
-    };
-    creators.advertisementsTimeStamp = [](const QString &closeGroup) -> quint64 {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings ? settings->advertisementsTimeStamp(closeGroup) : 0;
-    };
-
     creators.createRoomParts = createRoomParts;
     creators.releaseRoomWindows = releaseRoomWindows;
     creators.releaseRoomFactories = releaseRoomFactories;
@@ -182,10 +233,24 @@ void KivoMeetingCreators::install()
     creators.documentService = [](KivoCoreService *) {
         auto *documents = new KivoDocumentService(nullptr);
         documents->setCustomUploadTarget(KivoCoreService::documentUploadTarget());
+        documents->initialize();
         return documents;
     };
     creators.deleteDocumentService = [](KivoDocumentService *documents) { delete documents; };
     kivoServiceCreators() = creators;
+    installSettingsHooks();
+}
+
+bool kivoMeetingLayerRegister(const char *logFolder, const char *cacheFolder)
+{
+    KivoCoursewareModel::registerMetaType();
+    KivoPlatformSeam::hooks().docsUninit = &kivo_docs_uninit;
+    if (logFolder && *logFolder)
+        KivoDocumentService::setLogFolder(QString::fromUtf8(logFolder));
+    if (cacheFolder && *cacheFolder)
+        KivoDocumentService::setCacheFolder(QString::fromUtf8(cacheFolder));
+    KivoMeetingCreators::install();
+    return kivoServiceCreators().hasMeetingEntries();
 }
 
 // The meeting layer's parts are there as soon as its library is.

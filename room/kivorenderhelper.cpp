@@ -1,7 +1,6 @@
 #include "room/kivorenderhelper.h"
 
 #include "platform/oscompat/kivolog.h"
-#include "video/kivovideosourceplayer.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsScene>
@@ -11,6 +10,17 @@
 
 namespace {
 constexpr const char *kModule = "RenderHelper";
+
+KivoRenderHelper::PlayerTick &playerTick()
+{
+    static KivoRenderHelper::PlayerTick tick;
+    return tick;
+}
+} // namespace
+
+void KivoRenderHelper::setPlayerTick(PlayerTick tick)
+{
+    playerTick() = std::move(tick);
 }
 
 KivoRenderHelper::KivoRenderHelper(QObject *parent)
@@ -81,10 +91,8 @@ void KivoRenderHelper::renderTimeout()
             continue;
         // A player brings its placeholder and overlay up to date and repaints its video only
         // when its source has a newer frame (painting itself changes no widget).
-        if (auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget)) {
-            player->renderTick();
+        if (const PlayerTick &tick = playerTick(); tick && tick(widget))
             continue;
-        }
         // A view paints in its viewport.
         if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
             area->viewport()->update();

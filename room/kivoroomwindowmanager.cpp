@@ -646,7 +646,7 @@ void KivoRoomWindowManagerPrivate::stopSharingLocally()
 // --- manager ------------------------------------------------------------------------------------
 
 KivoRoomWindowManager::KivoRoomWindowManager(QObject *parent)
-    : QObject(parent)
+    : KivoRoomWindows(parent)
     , d(new KivoRoomWindowManagerPrivate(this))
 {
 }

@@ -9,6 +9,8 @@
 // the room's end flag or a delete command, and reacts to the host switching the own devices.
 // GUI thread only.
 
+#include "services/kivoroomwindows.h"
+
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -19,7 +21,7 @@ class KivoRoomSceneController;
 class KivoRoomWindowManagerPrivate;
 class KivoUserModelQt;
 
-class KivoRoomWindowManager : public QObject
+class KivoRoomWindowManager : public KivoRoomWindows
 {
     Q_OBJECT
 
@@ -32,11 +34,11 @@ public:
     void uninitialize();
 
     // First time: windows, scenes and their order; then the windows are placed and shown.
-    void showRoomWindow();
+    void showRoomWindow() override;
     // Native ids of the windows' main views, in window-name order.
     QVector<quint64> roomWindowIds();
     bool isMultiScreenMode() const;
-    bool isConferenceEnded() const;
+    bool isConferenceEnded() const override;
 
     // The private part (windows, scenes), for the room's other parts.
     KivoRoomWindowManagerPrivate *privatePart() const;
@@ -50,7 +52,7 @@ public slots:
     void onRoomReconnect(int errorCode);
     void onWindowMainViewDestroyed();
     // Closes window "0" (and with it every window).
-    void onForceCloseAllRoomWindow();
+    void onForceCloseAllRoomWindow() override;
     void endUpRoom();
     void adjustHighDpi();
     // A text tip on every visible meeting window, then showTipAllWindowRequest.
@@ -62,9 +64,7 @@ public slots:
 
 signals:
     void setRoomToSharingStateFinished(QString toolName, QVariantMap params);
-    void roomConferenceEnd(QString endUser, QString endUserId);
     void showTipAllWindowRequest(QString tip);
-    void roomConferenceDeleted();
     void multiScreenModeChanged(bool multiScreenMode);
 
 private slots:

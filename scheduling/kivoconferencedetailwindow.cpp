@@ -153,13 +153,13 @@ KivoConferenceDetailWindow::KivoConferenceDetailWindow(QWidget *parent, KivoWind
     m_stack->setSpacing(0);
     m_stack->setContentsMargins(0, 0, 0, 0);
 
+    // The pages fill what the panel leaves inside its shadow (all of it without a compositing
+    // desktop), so that nothing is cut off at its edges.
     m_loadingPage = new QWidget(central);
-    m_loadingPage->setFixedSize(390, 528);
     m_loadingPage->installEventFilter(this);
     m_spinner = new KivoSpinner(m_loadingPage, true, true);
 
     m_errorPage = new QWidget(central);
-    m_errorPage->setFixedSize(390, 528);
     m_errorPage->installEventFilter(this);
     auto *errorColumn = new QVBoxLayout(m_errorPage);
     errorColumn->setSpacing(0);
@@ -203,7 +203,6 @@ KivoConferenceDetailWindow::~KivoConferenceDetailWindow()
 QWidget *KivoConferenceDetailWindow::buildContent()
 {
     auto *page = new QWidget(centralWidget());
-    page->setFixedSize(390, 528);
     m_contentColumn = new QVBoxLayout(page);
     m_contentColumn->setSpacing(10);
     m_contentColumn->setContentsMargins(0, 0, 0, 0);
@@ -217,23 +216,24 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     bar->setFixedWidth(4);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("container_content"));
-    content->setFixedWidth(528);
+    // As wide as the visible list: the rows follow the panel's inner width.
     auto *column = new QVBoxLayout(content);
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
 
     auto *titleRow = new QWidget(content);
-    titleRow->setFixedWidth(528);
-    titleRow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    titleRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_title = label(QStringLiteral("conference_label_conferencetitle"), QString(), titleRow);
     m_title->setWordWrap(true);
     m_title->installEventFilter(this);
-    QHBoxLayout *titleLayout = row(titleRow, 24, 24, 46, 0);
+    // The title (320 wide) keeps its room on a compositing desktop too, where the shadow takes
+    // the panel's edges.
+    QHBoxLayout *titleLayout = row(titleRow, 24, 24, 10, 0);
     titleLayout->addWidget(m_title);
     titleLayout->addStretch();
 
     auto *numberRow = new QWidget(content);
-    numberRow->setFixedSize(390, 40);
+    numberRow->setFixedHeight(40);
     QHBoxLayout *numberLayout = row(numberRow, 24, 12, 24, 12);
     QLabel *numberLabel = label(QStringLiteral("conference_label_conferenceid"), QString(), numberRow);
     numberLabel->setFixedHeight(16);
@@ -277,6 +277,7 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     hostLayout->addStretch();
 
     auto *timeRow = new QWidget(content);
+    timeRow->setObjectName(QStringLiteral("container_conference_time"));
     timeRow->setFixedHeight(64);
     QHBoxLayout *timeLayout = row(timeRow, 24, 12, 20, 12);
     QLabel *timeLabel = label(QStringLiteral("conference_label_conferencetime"), kText_conference_detail_time_description_p,
@@ -289,6 +290,8 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     for (const char *name : {"conference_label_daytime", "conference_label_hourTime"}) {
         QLabel *line = label(QString::fromLatin1(name), QString(), timeRow);
         line->setFixedHeight(20);
+        // The date and time take the rest of the row, never more: the panel does not grow wider.
+        line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (times->count() > 0)
             times->addSpacing(12);
@@ -333,8 +336,22 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     passwordLayout->addWidget(m_passwordButton);
     passwordLayout->addStretch();
 
+    // The captions' column (55 wide; the host's and the password's values start at the same
+    // place) grows to the widest caption where a translation is wider, so none is cut off.
+    const auto advance = [](QLabel *caption) {
+        caption->ensurePolished(); // in the font of the style sheet
+        return caption->fontMetrics().horizontalAdvance(caption->text()) + 1;
+    };
+    const int captions = qMax(qMax(advance(hostLabel) + 8, advance(timeLabel)),
+                            qMax(advance(roomLabel), advance(passwordLabel) - 7));
+    if (captions > 55) {
+        hostLabel->setFixedWidth(captions - 8);
+        timeLabel->setFixedWidth(captions);
+        roomLabel->setFixedWidth(captions);
+        passwordLabel->setFixedWidth(captions + 7);
+    }
+
     auto *attendeeRow = new QWidget(content);
-    attendeeRow->setFixedWidth(528);
     QHBoxLayout *attendeeLayout = row(attendeeRow, 24, 12, 10, 10);
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
@@ -353,7 +370,10 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     names->addStretch();
     auto *chips = new QWidget(attendeeRow);
     chips->setObjectName(QStringLiteral("conference_container_attendees"));
-    chips->setFixedWidth(260);
+    // At most 260 wide; narrower where the panel leaves less room.
+    chips->setMinimumWidth(200);
+    chips->setMaximumWidth(260);
+    chips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_flow = new KivoFlowlayout(3, 8, 8);
     chips->setLayout(m_flow);
     auto *hostChip = new KivoAttendeesLabel(0, QString(), QString(), false);
@@ -404,6 +424,11 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     m_contentColumn->addWidget(scroll);
     m_contentColumn->addWidget(bottom);
     return page;
+}
+
+QString KivoConferenceDetailWindow::attendeeCountText(int count)
+{
+    return (count == 1 ? kText_conference_detail_count_one_p : kText_conference_detail_count_p).arg(count);
 }
 
 QString KivoConferenceDetailWindow::groupedNumber(const QString &number)
@@ -459,11 +484,31 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
         ->setText(info.recurrence.enabled ? kText_conference_detail_time_p.arg(date, weekdayText(day))
                                           : QStringLiteral("%1   %2").arg(date, weekdayText(day)));
     findChild<QLabel *>(QStringLiteral("conference_label_hourTime"))->setText(hourText(info.beginTime, info.duration()));
+    // A date or time too long for the row's rest (a weekly meeting, the next day in English) goes
+    // on in a second line: the row grows by one line for each.
+    const int timeCaption = findChild<QLabel *>(QStringLiteral("conference_label_conferencetime"))->width();
+    const int timeRoom = QWidget::width() - 2 * shadowMargin() - 24 - timeCaption - 34 - 20 - 4;
+    int timeHeight = 64;
+    for (const char *name : {"conference_label_daytime", "conference_label_hourTime"}) {
+        QLabel *line = findChild<QLabel *>(QString::fromLatin1(name));
+        line->ensurePolished();
+        const bool wraps = line->fontMetrics().horizontalAdvance(line->text()) > timeRoom;
+        line->setWordWrap(wraps);
+        line->setFixedHeight(wraps ? 40 : 20);
+        timeHeight += wraps ? 20 : 0;
+    }
+    findChild<QWidget *>(QStringLiteral("container_conference_time"))->setFixedHeight(timeHeight);
 
-    m_roomName->setText(m_roomName->fontMetrics().elidedText(info.room.name, Qt::ElideRight, m_nameWidth));
-    m_roomName->adjustSize();
     m_capacity->setText(QStringLiteral("(%1%2)").arg(info.room.capacity).arg(kText_room_people_p));
     m_capacity->adjustSize();
+    m_capacity->ensurePolished();
+    // The room's name takes what its row leaves beside the caption and the capacity.
+    const int captionWidth = findChild<QLabel *>(QStringLiteral("conference_label_conferenceroom"))->width();
+    const int nameRoom = QWidget::width() - 2 * shadowMargin() - 24 - captionWidth - 34
+                         - m_capacity->fontMetrics().horizontalAdvance(m_capacity->text()) - 20 - 2;
+    m_roomName->setText(
+        m_roomName->fontMetrics().elidedText(info.room.name, Qt::ElideRight, qBound(40, nameRoom, m_nameWidth)));
+    m_roomName->adjustSize();
     if (info.room.occupied && status == 2 && canModify) {
         m_roomName->setStyleSheet(QStringLiteral("color: #ff2b2b"));
         m_capacity->setStyleSheet(QStringLiteral("color: #ff2b2b"));
@@ -473,8 +518,11 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
     }
     findChild<QWidget *>(QStringLiteral("container_conference_room"))->setVisible(!info.room.name.isEmpty());
     findChild<QWidget *>(QStringLiteral("container_conference_pwd"))->setVisible(canModify && info.encrypted);
-    findChild<QLabel *>(QStringLiteral("conference_label_attendeesnum"))
-        ->setText(kText_conference_detail_count_p.arg(info.attendeeCount));
+    QLabel *count = findChild<QLabel *>(QStringLiteral("conference_label_attendeesnum"));
+    count->setText(attendeeCountText(info.attendeeCount));
+    count->ensurePolished();
+    // On one line where the panel leaves room for it (72 to 110 wide); longer, it wraps.
+    count->setFixedWidth(qBound(72, count->fontMetrics().horizontalAdvance(count->text()) + 1, 110));
 
     if (auto *hostChip = findChild<KivoAttendeesLabel *>(QStringLiteral("content_attendees"))) {
         hostChip->setId(info.host.id);

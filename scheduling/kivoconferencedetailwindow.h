@@ -34,6 +34,8 @@ public:
     void setConferenceId(const QString &conferenceId, const QString &instanceId);
     void setPassword(const QString &password, bool show);
 
+    // The attendee count in words: the singular text for one attendee, the plural one otherwise.
+    static QString attendeeCountText(int count);
     // "123456789" -> "123-456-789"; eight characters or fewer stay as they are.
     static QString groupedNumber(const QString &number);
     // "HH:mm - HH:mm", with the next-day text when the end wraps past midnight.

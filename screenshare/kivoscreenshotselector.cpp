@@ -15,6 +15,8 @@
 namespace {
 
 const char *const kModule = "Screenshot";
+// Bottom of the blue title strip painted at the top of the rectangle.
+constexpr int kTitleBottom = 22;
 bool s_selectorShown = false;
 
 QSize selectorMinimumDeviceSize()
@@ -83,6 +85,15 @@ void KivoScreenshotSelector::unlockAspectRatio()
 QRect KivoScreenshotSelector::selectedRect() const
 {
     return m_selected;
+}
+
+QRegion KivoScreenshotSelector::inputRegion() const
+{
+    // The edge band reaches m_edge pixels in (the hit test's reach); the title strip is painted
+    // from 4 to 22 pixels down.
+    const int band = m_edge + 1;
+    const QRect all = rect();
+    return QRegion(all).subtracted(QRegion(all.adjusted(band, qMax(band, kTitleBottom), -band, -band)));
 }
 
 void KivoScreenshotSelector::applyGeometry(const QRect &bounded)
@@ -287,7 +298,7 @@ void KivoScreenshotSelector::paintEvent(QPaintEvent *)
     painter.drawRect(2, 2, width() - 4, height() - 4);
     painter.setPen(Qt::NoPen);
     painter.setBrush(blue);
-    painter.drawRect(4, 4, width() - 8, 18);
+    painter.drawRect(4, 4, width() - 8, kTitleBottom - 4);
 }
 
 void KivoScreenshotSelector::moveEvent(QMoveEvent *event)

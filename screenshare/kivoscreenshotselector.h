@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSharedPointer>
+#include <QRegion>
 #include <QWidget>
 
 class QLabel;
@@ -37,6 +38,9 @@ public:
     void clearBackground();
     void unlockAspectRatio();
     QRect selectedRect() const;
+    // The parts of the rectangle that take the mouse, in its own coordinates: the edge band with
+    // its handles and the title strip. The inside lets the mouse through to the desktop.
+    QRegion inputRegion() const;
     void setSelectorGeometry(const QRect &rect);
 
     // Classifies a point of the view's coordinates and sets the matching cursor.

@@ -168,6 +168,7 @@ void KivoScreenshotView::setTransparent(bool transparent)
         m_selector->clearBackground();
         m_selector->setTransparent(transparent);
     }
+    updateInputRegion();
     emit transparentStateChanged(transparent);
 }
 
@@ -255,6 +256,21 @@ void KivoScreenshotView::adjustToolBarGeometry()
     else
         m_toolBar->move(selected.center().x() - toolWidth / 2, selected.top());
     m_toolBar->raise();
+    updateInputRegion();
+}
+
+void KivoScreenshotView::updateInputRegion()
+{
+    const bool shown = m_selector && m_selector->isVisible();
+    const bool picture = m_backgroundLabel->isVisible() && !m_backgroundLabel->pixmap(Qt::ReturnByValue).isNull();
+    if (!m_selecting || !shown || picture) {
+        clearMask();
+        return;
+    }
+    QRegion region = m_selector->inputRegion().translated(m_selector->pos());
+    if (m_toolBar && m_toolBar->isVisible())
+        region += m_toolBar->geometry();
+    setMask(region);
 }
 
 void KivoScreenshotView::onCapturedWindowMoved(void *, int, int, int, int)
@@ -300,6 +316,7 @@ void KivoScreenshotView::endSelect()
     setCursorImage(QString());
     m_selector->removeEventFilter(this);
     m_selector.reset();
+    clearMask();
     update();
 }
 
@@ -328,6 +345,8 @@ bool KivoScreenshotView::eventFilter(QObject *watched, QEvent *event)
     if (!m_selector || watched != m_selector.data())
         return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::Hide)
+        updateInputRegion();
     if (type != QEvent::MouseButtonRelease && type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)
         return QWidget::eventFilter(watched, event);
 
@@ -344,6 +363,7 @@ bool KivoScreenshotView::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::MouseButtonRelease || type == QEvent::Show)
         emit selectorChange(region);
     adjustToolBarGeometry();
+    updateInputRegion();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The transparent full-screen view laid over the desktop while the user picks a region to
 // share. It holds the selector rectangle and the publish tool bar, reports the chosen region in
-// physical screen pixels and keeps the tool bar next to the rectangle. At most one view exists
-// in the process; the room service holds it.
+// physical screen pixels and keeps the tool bar next to the rectangle. Over the desktop it takes
+// the mouse only on the rectangle's edge and title strip and on the tool bar, so that the
+// desktop, inside the frame too, stays usable. At most one view exists in the process; the room
+// service holds it.
 
 #include <QImage>
 #include <QPointer>
@@ -67,6 +69,10 @@ protected:
 private:
     KivoScreenshotView();
     void placeFirstSelection();
+    // While the rectangle is shown over the bare desktop (no picture on the view), only its edge
+    // band and title strip and the tool bar take the mouse; everywhere else, the framed region
+    // included, clicks reach the desktop beneath. Otherwise the whole view takes it.
+    void updateInputRegion();
     QRect selectionRegion(const QRect &selected) const;
 
     QLabel *m_backgroundLabel = nullptr;

@@ -61,6 +61,8 @@ int main(int argc, char *argv[])
     KivoTerminationSignals signalWatch;
     QObject::connect(&signalWatch, &KivoTerminationSignals::terminateRequested, &app, [&](int number) {
         KIVO_LOG("RiloServer", "[%s][%s] signal %d: shutting down", number);
+        // What was changed in this pass is written and told before the connections close.
+        rooms.writeChanges();
         server.stop();
         documents.close();
         backend.close();
@@ -69,6 +71,7 @@ int main(int argc, char *argv[])
     std::printf("rilo-server listening on %s\n", qUtf8Printable(server.url().toString()));
     std::fflush(stdout);
     const int code = app.exec();
+    rooms.writeChanges();
     server.stop();
     documents.close();
     backend.close();

@@ -27,6 +27,12 @@ bool isMeetingCall(const QString &call)
            || call == QLatin1String("kivo_appdc_conference_delete") || call == QLatin1String("kivo_appdc_conference_end");
 }
 
+// The sign-ins: a connection's further requests wait until its sign-in is answered.
+bool isSignIn(const QString &call)
+{
+    return call.startsWith(QLatin1String("kivo_appdc_user_login_")) || call == QLatin1String("kivo_appdc_user_auto_login");
+}
+
 // The meeting a meeting call names, before it runs (create names none yet).
 QString meetingOf(const QString &call, const QJsonArray &args)
 {
@@ -174,6 +180,13 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         pending.concerned = concernedMembers(pending.meeting);
         m_pending[c].insert(seq, pending);
     }
+    // Nothing of the connection overtakes its sign-in (its password may take a while to check):
+    // what it sends meanwhile is read once the sign-in is answered, in the new session.
+    const bool signIn = isSignIn(call);
+    if (signIn) {
+        m_signIns.insert(c, seq);
+        m_server->holdRequests(c);
+    }
     KivoSeq accepted = 0;
     {
         const KivoAppDCContext::Scope scope(c->context.get());
@@ -187,7 +200,18 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         a.error = KIVO_APPDC_ERR_BAD_ARGUMENT;
         a.text = QStringLiteral("%1 refused its arguments").arg(call).toUtf8();
         m_server->reply(c, id, a);
+        if (signIn)
+            signInAnswered(c, seq);
     }
+}
+
+void RiloBackendService::signInAnswered(RiloServerConnection *c, KivoSeq seq)
+{
+    const auto it = m_signIns.find(c);
+    if (it == m_signIns.end() || it.value() != seq)
+        return;
+    m_signIns.erase(it);
+    m_server->releaseRequests(c);
 }
 
 void RiloBackendService::syncSession(RiloServerConnection *c)
@@ -249,6 +273,7 @@ void RiloBackendService::deliver(const QPointer<QWebSocket> &socket, KivoAppDCRe
     m_server->reply(c, seq, answer);
     if (answer.error == 0 && isMeetingCall(pending.call))
         pushMeetingChanged(c, pending, answer);
+    signInAnswered(c, seq);
 }
 
 void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pending &pending,
@@ -278,6 +303,10 @@ void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pe
 void RiloBackendService::onConnectionClosed(RiloServerConnection *c)
 {
     m_pending.remove(c);
+    // Its password may still be being checked: the library drops the sign-in of a context
+    // without an outlet.
+    if (m_signIns.remove(c) != 0)
+        KIVO_LOG(kModule, "[%s][%s] %s closed during its sign-in: the sign-in is dropped", qUtf8Printable(c->peer()));
     if (c->context)
         c->context->setOutlet({});
 }

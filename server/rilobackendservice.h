@@ -4,6 +4,10 @@
 // the data-collection library's own handlers in that context, on the library's thread, and
 // their answers and notices come back through the context's outlet to that connection only.
 // Identity comes from the session bound to the connection, rights are checked by the handlers.
+// A sign-in is answered before anything the connection sent after it: its further requests
+// wait (RiloServer::holdRequests) and are then read in the session the sign-in made. Passwords
+// are checked on the library's pool, several at a time; a connection that closes while its
+// password is checked has its sign-in dropped.
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
 // sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);
@@ -54,8 +58,12 @@ private:
     void endSessionsElsewhere(RiloServerConnection *c);
     void pushMeetingChanged(RiloServerConnection *from, const Pending &pending, const KivoAppDCAnswer &answer);
     void onConnectionClosed(RiloServerConnection *c);
+    // The connection's sign-in `seq` was answered: its requests that waited are read.
+    void signInAnswered(RiloServerConnection *c, KivoSeq seq);
 
     RiloServer *m_server;
     bool m_open = false;
     QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;
+    // The sign-in each connection waits for (its further requests wait with it).
+    QHash<RiloServerConnection *, KivoSeq> m_signIns;
 };

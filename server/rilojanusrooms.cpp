@@ -121,7 +121,11 @@ qint64 RiloJanusRooms::roomOf(const QString &meetingId) const
 
 QHash<QString, RiloJanusRooms::Feeds> RiloJanusRooms::feedsOf(const QString &meetingId) const
 {
-    return m_meetings.value(meetingId).feeds;
+    const Meeting m = m_meetings.value(meetingId);
+    QHash<QString, Feeds> feeds = m.feeds;
+    for (const QString &member : m.unconfirmed)
+        feeds.remove(member);
+    return feeds;
 }
 
 void RiloJanusRooms::start()
@@ -529,11 +533,13 @@ void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberI
             if (m != m_meetings.end()) {
                 m->tokens.remove(memberId);
                 m->feeds.remove(memberId);
+                m->unconfirmed.remove(memberId);
                 for (const Feeds &f : qAsConst(m->feeds))
                     granted << f.camera << f.sharing;
             }
             // The token admits no more joins; what the member joined already is ended too.
-            kickStrangers(room, secret, granted, [this, r, done](const QString &kickError) mutable {
+            const auto stranger = [granted](qint64 id) { return !granted.contains(id); };
+            kickWhere(room, secret, stranger, [this, r, done](const QString &kickError) mutable {
                 r.ok = kickError.isEmpty();
                 r.error = kickError;
                 answerLater(done, r);
@@ -543,20 +549,20 @@ void RiloJanusRooms::memberLeft(const QString &meetingId, const QString &memberI
     });
 }
 
-void RiloJanusRooms::kickStrangers(qint64 room, const QString &secret, const QSet<qint64> &members,
-                                   std::function<void(const QString &error)> finished)
+void RiloJanusRooms::kickWhere(qint64 room, const QString &secret, const std::function<bool(qint64 id)> &kick,
+                               std::function<void(const QString &error)> finished)
 {
     // A participant is known by its id alone (the name it gives is its own choice). Kicking one
     // ends its publishing and, as the room asks for private ids, the subscriptions it made.
     const QJsonObject list{{QStringLiteral("request"), QStringLiteral("listparticipants")},
                            {QStringLiteral("room"), room}};
-    pluginRequest(list, [this, room, secret, members, finished](const QJsonObject &data, const QString &error) {
+    pluginRequest(list, [this, room, secret, kick, finished](const QJsonObject &data, const QString &error) {
         if (!error.isEmpty())
             return finished(error);
         auto left = std::make_shared<QList<qint64>>();
         for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray()) {
             const qint64 id = qint64(p.toObject().value(QStringLiteral("id")).toDouble());
-            if (!members.contains(id))
+            if (kick(id))
                 left->append(id);
         }
         // One kick after the other; each answer goes on to the next.
@@ -577,6 +583,82 @@ void RiloJanusRooms::kickStrangers(qint64 room, const QString &secret, const QSe
             });
         };
         (*next)();
+    });
+}
+
+void RiloJanusRooms::feedTaken(const QString &meetingId, const QString &memberId, Done done)
+{
+    if (!m_ready)
+        return failLater(done, unavailableText());
+    enqueue([this, meetingId, memberId, done] {
+        const auto it = m_meetings.find(meetingId);
+        if (it == m_meetings.end() || !it->tokens.contains(memberId)) {
+            failLater(done, QStringLiteral("member %1 has no media grant in meeting %2").arg(memberId, meetingId));
+            return stepFinished();
+        }
+        // Whoever holds the member's ids now is put out of the room; as Janus cannot say whose
+        // token let it in, the member publishes under new ids that nobody else learns until it
+        // holds them (memberPublishing()).
+        const Feeds old = it->feeds.value(memberId);
+        const Feeds fresh = newFeeds(*it);
+        it->feeds.insert(memberId, fresh);
+        it->unconfirmed.insert(memberId);
+        KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] meeting %s: member %s found its publisher id taken: its holder is put out, "
+                      "the member publishes under new ids", qUtf8Printable(meetingId), qUtf8Printable(memberId));
+        Result r;
+        r.room = it->room;
+        r.token = it->tokens.value(memberId);
+        r.camera = fresh.camera;
+        r.sharing = fresh.sharing;
+        const auto holder = [old](qint64 id) { return id == old.camera || id == old.sharing; };
+        kickWhere(it->room, it->secret, holder, [this, r, done](const QString &kickError) mutable {
+            r.ok = kickError.isEmpty();
+            r.error = kickError;
+            answerLater(done, r);
+            stepFinished();
+        });
+    });
+}
+
+void RiloJanusRooms::memberPublishing(const QString &meetingId, const QString &memberId, Done done)
+{
+    const auto known = m_meetings.constFind(meetingId);
+    if (known == m_meetings.constEnd() || !known->unconfirmed.contains(memberId)) {
+        Result r;
+        r.ok = true; // its ids are known to all already
+        return answerLater(done, r);
+    }
+    if (!m_ready)
+        return failLater(done, unavailableText());
+    enqueue([this, meetingId, memberId, done] {
+        const auto it = m_meetings.constFind(meetingId);
+        if (it == m_meetings.constEnd() || !it->unconfirmed.contains(memberId)) {
+            Result r;
+            r.ok = true;
+            answerLater(done, r);
+            return stepFinished();
+        }
+        const QJsonObject list{{QStringLiteral("request"), QStringLiteral("listparticipants")},
+                               {QStringLiteral("room"), it->room}};
+        const qint64 camera = it->feeds.value(memberId).camera;
+        pluginRequest(list, [this, meetingId, memberId, camera, done](const QJsonObject &data, const QString &error) {
+            Result r;
+            r.error = error;
+            auto m = m_meetings.find(meetingId);
+            bool holds = false;
+            for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray())
+                holds = holds || qint64(p.toObject().value(QStringLiteral("id")).toDouble()) == camera;
+            // Only the member knows these ids: the one holding the camera id is the member.
+            if (error.isEmpty() && holds && m != m_meetings.end() && m->feeds.value(memberId).camera == camera) {
+                m->unconfirmed.remove(memberId);
+                r.ok = true;
+                r.announced = true;
+            } else if (error.isEmpty()) {
+                r.error = QStringLiteral("member %1 is not in the media room under its ids").arg(memberId);
+            }
+            answerLater(done, r);
+            stepFinished();
+        });
     });
 }
 

@@ -60,6 +60,7 @@ public:
         QString token; // memberJoined: the member's own token (a secret of that member)
         qint64 camera = 0;  // memberJoined: the member's publisher id for its camera
         qint64 sharing = 0; // memberJoined: and for its sharing stream
+        bool announced = false; // memberPublishing: the member's ids are named from now on
     };
     struct Feeds
     {
@@ -87,6 +88,16 @@ public:
     void memberJoined(const QString &meetingId, const QString &memberId, Done done);
     // Withdraws the member's token; a member without one answers ok.
     void memberLeft(const QString &meetingId, const QString &memberId, Done done);
+    // The member found one of its publisher ids held by another participant (Janus refused it
+    // the id, or announced it while the member did not publish under it): the holders of its
+    // ids are kicked out of the room and the member gets new ids (the answer's camera and
+    // sharing, with its token), which feedsOf() leaves out until memberPublishing() found the
+    // member in the room under them. A member without a grant is refused.
+    void feedTaken(const QString &meetingId, const QString &memberId, Done done);
+    // The member says it joined the room under the ids it was given: ids that feedsOf() left
+    // out are named there from now on once Janus lists a participant with its camera id (the
+    // answer's announced). Ids named already answer ok at once.
+    void memberPublishing(const QString &meetingId, const QString &memberId, Done done);
     // Destroys the meeting's room; the meeting is forgotten here whatever Janus answers. A room
     // that Janus could not be told to destroy (away, or gone while asked) is destroyed as soon
     // as it is back, before readyChanged(true).
@@ -94,7 +105,8 @@ public:
 
     // The meeting's room id, 0 when it has none.
     qint64 roomOf(const QString &meetingId) const;
-    // The publisher ids of the members granted in the meeting's room, by member id.
+    // The publisher ids of the members granted in the meeting's room, by member id (but for
+    // new ids after feedTaken() not yet seen in the room).
     QHash<QString, Feeds> feedsOf(const QString &meetingId) const;
 
 signals:
@@ -107,6 +119,7 @@ private:
         QString secret;
         QHash<QString, QString> tokens; // member id -> token
         QHash<QString, Feeds> feeds;    // member id -> its publisher ids
+        QSet<QString> unconfirmed;      // members with new ids not yet seen in the room under them
     };
     using Answer = std::function<void(const QJsonObject &data, const QString &error)>;
     using Step = std::function<void()>;
@@ -131,9 +144,9 @@ private:
     static QString newSecret();
     // Publisher ids for a member that no member of the meeting has.
     static Feeds newFeeds(const Meeting &m);
-    // Kicks every participant of the room whose id is no publisher id of a granted member.
-    void kickStrangers(qint64 room, const QString &secret, const QSet<qint64> &members,
-                       std::function<void(const QString &error)> finished);
+    // Kicks every participant of the room whose id the function picks.
+    void kickWhere(qint64 room, const QString &secret, const std::function<bool(qint64 id)> &kick,
+                   std::function<void(const QString &error)> finished);
     void createRoom(const QString &meetingId, const Done &done, bool firstTry);
     Meeting takeMeeting(const QString &meetingId);
     bool derivesRooms() const;

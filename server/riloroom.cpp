@@ -547,6 +547,9 @@ RiloRoom::Outcome RiloRoom::command(const Member &actor, const QJsonObject &args
         const quint32 id = idFrom(v);
         if (!contains(id))
             return refuse(kNotFound, QStringLiteral("an addressee is not in the room"));
+        // A waiting member gets no command: it would be answered as delivered to nobody.
+        if (member(id)->waitState != 0)
+            return refuse(kNotFound, QStringLiteral("an addressee is in the waiting room"));
         if (!to.contains(id)) // each addressee once, however often the list names it
             to.append(id);
     }

@@ -20,7 +20,8 @@
 // Events (each with "room" and "seq"): "member_joined" {member}, "member_left" {user, reason:
 // "leave", "kicked", "lost"}, "kicked" {user} to the removed member, "member_state" {user,
 // state, by}, "controls" {controls, by}, "chat" {message}, "command" {from, name, content} to
-// its addressees, "ended" {by}. Member ids are decimal texts on the wire. The sharing modules,
+// its addressees (a command naming a member in the waiting room is refused, not found: it could
+// not be delivered), "ended" {by}. Member ids are decimal texts on the wire. The sharing modules,
 // canvases and layout are RiloRoomSharing's (their intents pass the same membership checks;
 // a member's modules made to go with it go when it leaves), and the snapshot holds them as
 // "sharing".

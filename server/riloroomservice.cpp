@@ -110,21 +110,63 @@ void RiloRoomService::grantMedia(const std::shared_ptr<Live> &live, quint32 memb
         // Without media (Janus down) the member goes on without it; the outage is logged there.
         if (!self || !self->m_media || !live || !r.ok || !live->media.contains(member))
             return;
-        // To the member's own connection only: the token admits this member and no other.
-        const Seat seat = live->seats.value(member);
-        if (!seat.connection)
-            return;
-        self->m_server->sendPush(seat.connection, QStringLiteral("media"),
-                                 QJsonObject{{QStringLiteral("room"), live->room.id()},
-                                             {QStringLiteral("janus"), self->m_media->clientUrl().toString()},
-                                             {QStringLiteral("janus_plain"), self->m_media->clientPlainTrusted()},
-                                             {QStringLiteral("media_room"), r.room},
-                                             {QStringLiteral("token"), r.token},
-                                             {QStringLiteral("camera"), r.camera},
-                                             {QStringLiteral("sharing"), r.sharing},
-                                             {QStringLiteral("feeds"), self->mediaFeeds(*live)}});
-        self->announceFeeds(*live);
+        if (self->sendGrant(*live, member, r))
+            self->announceFeeds(*live);
     });
+}
+
+bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanusRooms::Result &r)
+{
+    // To the member's own connection only: the token admits this member and no other.
+    const Seat seat = live.seats.value(member);
+    if (!seat.connection)
+        return false;
+    m_server->sendPush(seat.connection, QStringLiteral("media"),
+                       QJsonObject{{QStringLiteral("room"), live.room.id()},
+                                   {QStringLiteral("janus"), m_media->clientUrl().toString()},
+                                   {QStringLiteral("janus_plain"), m_media->clientPlainTrusted()},
+                                   {QStringLiteral("media_room"), r.room},
+                                   {QStringLiteral("token"), r.token},
+                                   {QStringLiteral("camera"), r.camera},
+                                   {QStringLiteral("sharing"), r.sharing},
+                                   {QStringLiteral("feeds"), mediaFeeds(live)}});
+    return true;
+}
+
+void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const std::shared_ptr<Live> &live)
+{
+    RiloRoom::Outcome outcome;
+    const quint32 member = c->memberId;
+    if (!m_media || !admittedTo(live->room, member) || !live->media.contains(member)) {
+        outcome.error = RiloRoom::kNoPermission;
+        outcome.text = QStringLiteral("no media grant in this room");
+        answer(c, id, outcome);
+        return;
+    }
+    // Taken up at once; what follows reaches the member as pushes.
+    answer(c, id, outcome);
+    const std::weak_ptr<Live> weak = live;
+    QPointer<RiloRoomService> self(this);
+    const auto usable = [self, weak, member](const RiloJanusRooms::Result &r) {
+        const auto live = weak.lock();
+        return self && self->m_media && live && r.ok && live->media.contains(member) ? live : nullptr;
+    };
+    if (call == QLatin1String("room_media_taken")) {
+        m_media->feedTaken(live->room.id(), RiloRoom::idText(member), [self, usable, member](const RiloJanusRooms::Result &r) {
+            const auto live = usable(r);
+            if (!live)
+                return;
+            self->sendGrant(*live, member, r);
+            // The others drop the old ids (whoever holds them is nobody's feed now).
+            self->announceFeeds(*live);
+        });
+    } else {
+        m_media->memberPublishing(live->room.id(), RiloRoom::idText(member), [self, usable](const RiloJanusRooms::Result &r) {
+            const auto live = usable(r);
+            if (live && r.announced)
+                self->announceFeeds(*live);
+        });
+    }
 }
 
 QJsonObject RiloRoomService::mediaFeeds(const Live &live) const
@@ -225,6 +267,10 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         outcome.error = RiloRoom::kNotInRoom;
         outcome.text = QStringLiteral("this connection is not in that room");
         answer(c, id, outcome);
+        return;
+    }
+    if (call == QLatin1String("room_media_taken") || call == QLatin1String("room_media_publishing")) {
+        serveMedia(c, id, call, live);
         return;
     }
     outcome = live->room.apply(c->memberId, call, intent);
@@ -394,13 +440,56 @@ void RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom:
     // writes it, whole with every change made meanwhile: a change is no reason to write it all.
     if (!m_store || live->retry.pending || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
         return;
-    if (live->whole ? m_store->save(live->room) : m_store->record(live->room, outcome.events)) {
-        live->whole = false;
-        return;
+    live->unwritten.append(outcome.events);
+    if (!live->queued) {
+        live->queued = true;
+        m_unwritten.append(live);
     }
-    live->whole = true;
-    const std::weak_ptr<Live> weak = live;
-    QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+    // What tells of the change waits for it to be in the store; the write waits for the end of
+    // this pass, so that the changes of every message read in it go in one transaction.
+    if (!m_server->outputHeld()) {
+        m_server->holdOutput();
+        QMetaObject::invokeMethod(this, &RiloRoomService::writeChanges, Qt::QueuedConnection);
+    }
+}
+
+void RiloRoomService::writeChanges()
+{
+    const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
+    m_unwritten.clear();
+    if (!rooms.isEmpty()) {
+        QList<std::shared_ptr<Live>> written;
+        QList<std::shared_ptr<Live>> refused;
+        const bool batch = m_store->beginBatch();
+        for (const std::shared_ptr<Live> &live : rooms) {
+            live->queued = false;
+            const QList<RiloRoom::Event> events = std::move(live->unwritten);
+            live->unwritten.clear();
+            // An ended or emptied room is taken out (record and save do that for an empty one).
+            const bool ok = live->whole ? m_store->save(live->room) : m_store->record(live->room, events);
+            (ok ? written : refused).append(live);
+        }
+        if (batch && !m_store->commitBatch()) {
+            refused.append(written);
+            written.clear();
+        }
+        for (const std::shared_ptr<Live> &live : qAsConst(written))
+            live->whole = false;
+        // Written whole by the retries, which alone write such a room until it is in the store;
+        // one that is no longer running (ended, emptied) is taken out by them instead.
+        for (const std::shared_ptr<Live> &live : qAsConst(refused)) {
+            if (!m_rooms.contains(live->room.id())) {
+                forget(live->room.id());
+                continue;
+            }
+            live->whole = true;
+            const std::weak_ptr<Live> weak = live;
+            QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+        }
+    }
+    // A change the store refused is said all the same: the meeting goes on (logged, retried).
+    if (m_server->outputHeld())
+        m_server->releaseOutput();
 }
 
 void RiloRoomService::retrySave(const std::weak_ptr<Live> &weak)

@@ -27,13 +27,21 @@
 // publisher ids the member publishes under, "feeds" those of every granted member
 // ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member
 // as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
-// named there for the member named there. Leaving, removal, moving back to the waiting room and a loss after the grace
+// named there for the member named there. A member whose client finds one of its ids held by
+// another participant sends "room_media_taken" {}: the holder is put out of the Janus room and
+// the member gets a new "media" push with new ids; the others' next "media_feeds" push names
+// none of the member's ids until the member sent "room_media_publishing" {} and Janus lists it under them
+// (clients send it each time they joined the Janus room; it costs nothing otherwise). Both are
+// answered at once (refused without a grant). Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
 //
 // With a store (setStore) every change of a room is written there before its intent is
-// answered and its events are sent, and restoreRooms() takes the rooms up again when the
+// answered and its events are sent: the changes made during one pass of the event loop are
+// written together, in one transaction at the end of the pass, and everything the server sends
+// meanwhile (answers, events, other replies) waits until that transaction is committed, so
+// that nothing a member is told of is lost when the server dies. restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
 // joins finds the meeting as it was; the others leave as lost once it is over. A room the
@@ -42,6 +50,7 @@
 // kept room is forgotten only when its meeting is known to be over (or gone); when the store
 // cannot be read, the rooms stay in it and reading them is tried again.
 
+#include "server/rilojanusrooms.h"
 #include "server/riloroom.h"
 
 #include <QHash>
@@ -51,7 +60,6 @@
 #include <functional>
 #include <memory>
 
-class RiloJanusRooms;
 class RiloRoomStore;
 class RiloServer;
 class RiloServerConnection;
@@ -98,6 +106,10 @@ public:
     // that could not be read are tried again later.
     int restoreRooms();
 
+    // Writes the changes of the rooms not yet written and sends what waited for them (the end
+    // of each pass does it by itself; a server that stops calls it before it closes the store).
+    void writeChanges();
+
     const RiloRoom *room(const QString &id) const;
     int roomCount() const { return m_rooms.size(); }
 
@@ -133,6 +145,9 @@ private:
         bool whole = false; // the next write is the whole room (a new room replaces what was kept)
         // A write failed: only the retry writes the room (whole), while `pending`.
         Backoff retry;
+        // Changes of this pass still to be written (writeChanges); `queued` once in line.
+        QList<RiloRoom::Event> unwritten;
+        bool queued = false;
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -141,7 +156,7 @@ private:
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
-    // Writes the change of the room to the store, when there is one.
+    // Puts the change of the room in line for the store, when there is one (see writeChanges).
     void persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
     // Writes a room that could not be written, whole, until it is.
     void retrySave(const std::weak_ptr<Live> &weak);
@@ -155,6 +170,10 @@ private:
     // Grants and withdraws media tokens as the room's admitted members are now.
     void syncMedia(const std::shared_ptr<Live> &live);
     void grantMedia(const std::shared_ptr<Live> &live, quint32 member);
+    // The "media" push of a grant to the member's connection; false without one.
+    bool sendGrant(const Live &live, quint32 member, const RiloJanusRooms::Result &r);
+    // "room_media_taken" and "room_media_publishing".
+    void serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const std::shared_ptr<Live> &live);
     // The publisher ids of the room's granted members: {"<member id>":{"camera":id,"sharing":id}}.
     QJsonObject mediaFeeds(const Live &live) const;
     // Tells every granted member of the room the publisher ids of all ("media_feeds" push).
@@ -176,4 +195,6 @@ private:
     Backoff m_forgetRetry;
     // Reading the kept rooms again after the store could not be read.
     Backoff m_restoreRetry;
+    // Rooms with changes to write at the end of this pass, in the order they changed.
+    QList<std::shared_ptr<Live>> m_unwritten;
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -26,27 +27,76 @@ bool run(const QString &sql, const QVariantList &values)
     return KivoLocalBackend::exec(sql, values);
 }
 
-// One transaction on this thread's store connection: committed when `write` succeeds, else
-// rolled back.
-template <class Write>
-bool inTransaction(const QString &roomId, const char *what, Write write)
+void logRefused(const QString &roomId, const char *what, const QString &why)
 {
-    QSqlDatabase db = KivoLocalBackend::database();
-    if (!db.isOpen() || !db.transaction()) {
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store cannot be written (%s): %s", qUtf8Printable(roomId),
-                       what, qUtf8Printable(db.lastError().text()));
-        return false;
-    }
-    if (write() && db.commit())
-        return true;
-    const QString why = db.lastError().text();
-    db.rollback();
     KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store cannot be written (%s): %s", qUtf8Printable(roomId), what,
                    qUtf8Printable(why));
-    return false;
+}
+
+// A statement of the transaction's own (no values; savepoints are no statements to prepare).
+bool control(QSqlDatabase &db, const char *sql)
+{
+    QSqlQuery q(db);
+    return q.exec(QLatin1String(sql));
 }
 
 } // namespace
+
+template <class Write>
+bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
+{
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (m_batch) {
+        // Within the batch: a room that cannot be written takes back its own writes only.
+        if (!control(db, "SAVEPOINT room_write")) {
+            logRefused(roomId, what, db.lastError().text());
+            return false;
+        }
+        if (writes() && control(db, "RELEASE SAVEPOINT room_write"))
+            return true;
+        const QString why = db.lastError().text();
+        control(db, "ROLLBACK TO SAVEPOINT room_write");
+        control(db, "RELEASE SAVEPOINT room_write");
+        logRefused(roomId, what, why);
+        return false;
+    }
+    // One transaction on this thread's store connection: committed when `writes` succeed, else
+    // rolled back.
+    if (!db.isOpen() || !db.transaction()) {
+        logRefused(roomId, what, db.lastError().text());
+        return false;
+    }
+    if (writes() && db.commit())
+        return true;
+    const QString why = db.lastError().text();
+    db.rollback();
+    logRefused(roomId, what, why);
+    return false;
+}
+
+bool RiloRoomStore::beginBatch()
+{
+    QSqlDatabase db = KivoLocalBackend::database();
+    m_batch = db.isOpen() && db.transaction();
+    if (!m_batch)
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the store cannot begin a transaction: %s",
+                       qUtf8Printable(db.lastError().text()));
+    return m_batch;
+}
+
+bool RiloRoomStore::commitBatch()
+{
+    if (!m_batch)
+        return false;
+    m_batch = false;
+    QSqlDatabase db = KivoLocalBackend::database();
+    if (db.commit())
+        return true;
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the running rooms' changes cannot be committed: %s",
+                   qUtf8Printable(db.lastError().text()));
+    db.rollback();
+    return false;
+}
 
 bool RiloRoomStore::forgetRows(const QString &roomId)
 {
@@ -59,7 +109,7 @@ bool RiloRoomStore::forgetRows(const QString &roomId)
 
 bool RiloRoomStore::forget(const QString &roomId)
 {
-    return inTransaction(roomId, "forget", [&] { return forgetRows(roomId); });
+    return write(roomId, "forget", [&] { return forgetRows(roomId); });
 }
 
 bool RiloRoomStore::writeRoom(const RiloRoom &room)
@@ -148,7 +198,7 @@ bool RiloRoomStore::record(const RiloRoom &room, const QList<RiloRoom::Event> &e
 {
     if (room.isEmpty())
         return forget(room.id());
-    return inTransaction(room.id(), "record", [&] {
+    return write(room.id(), "record", [&] {
         if (!writeRoom(room))
             return false;
         for (const RiloRoom::Event &e : events) {
@@ -164,7 +214,7 @@ bool RiloRoomStore::save(const RiloRoom &room)
     if (room.isEmpty())
         return forget(room.id());
     const RiloRoom::Saved s = room.saved();
-    return inTransaction(room.id(), "save", [&] {
+    return write(room.id(), "save", [&] {
         if (!forgetRows(s.id) || !writeRoom(room))
             return false;
         qint64 entry = 0;

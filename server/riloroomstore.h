@@ -9,6 +9,9 @@
 // and the room as it is now; a room that ended or is empty is taken out. A change that cannot
 // be written is logged as an error; the meeting goes on, and the room service writes the whole
 // room afresh with its next change or after a pause, whichever comes first.
+// The changes of several rooms may go in one transaction (a batch, see beginBatch): each room's
+// writes in it stand or fall on their own, and none of them is in the store before the batch
+// is committed.
 // The store connection is the calling thread's (KivoLocalBackend); the store must be open.
 
 #include "server/riloroom.h"
@@ -29,7 +32,20 @@ public:
     // it could not be read (logged).
     QList<RiloRoom::Saved> load(bool *ok = nullptr);
 
+    // Opens a batch: record, save and forget write into one transaction until commitBatch(),
+    // each room's writes under a savepoint of their own (a room the store refuses is rolled
+    // back alone, logged, and its call answers false). False (logged) when the store cannot
+    // begin one: the calls then write each in a transaction of its own.
+    bool beginBatch();
+    // Commits the batch: true when everything the calls in it wrote (those that answered true)
+    // is in the store; false (logged, all of it rolled back) otherwise.
+    bool commitBatch();
+    bool inBatch() const { return m_batch; }
+
 private:
+    // One room's writes: a transaction of their own, or a savepoint of the batch.
+    template <class Write>
+    bool write(const QString &roomId, const char *what, Write writes);
     bool readRooms(QList<RiloRoom::Saved> *rooms);
     bool forgetRows(const QString &roomId);
     bool writeRoom(const RiloRoom &room);
@@ -38,4 +54,6 @@ private:
     bool writeChatLine(const QString &roomId, const QJsonObject &line);
     bool writeCanvasItem(const QString &roomId, const QString &canvas, const QJsonObject &item, qint64 entry);
     bool writeEvent(const RiloRoom &room, const QJsonObject &event);
+
+    bool m_batch = false;
 };

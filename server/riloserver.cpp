@@ -15,6 +15,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -94,7 +96,7 @@ bool RiloServer::start(QString *error)
     // peer's delayed acknowledgements holds a push back for tens of milliseconds. Accepted
     // sockets take the option from the listening one.
     const int noDelay = 1;
-    if (::setsockopt(int(m_server->socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
+    if (::setsockopt(int(m_server->nativeDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] TCP_NODELAY not set: events may wait for acknowledgements");
     connect(m_server, &QWebSocketServer::newConnection, this, &RiloServer::onNewConnection);
     connect(m_server, &QWebSocketServer::acceptError, this, [](QAbstractSocket::SocketError e) {
@@ -244,6 +246,10 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     // Nothing more goes to it. It is deleted once the event loop is back: a connection may close
     // inside a call that still holds it (a write that finds the peer gone closes at once).
     connection->stalled = true;
+    connection->waiting.clear();
+    connection->waitingBytes = 0;
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [connection](const Held &h) { return h.connection == connection; }),
+                 m_held.end());
     emit connectionClosed(connection);
     m_dropped.append(connection);
     if (m_dropped.size() == 1)
@@ -267,6 +273,69 @@ void RiloServer::onDisconnected(QWebSocket *socket)
 }
 
 void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
+{
+    if (c->stalled)
+        return;
+    if (m_holding) {
+        Held held;
+        held.connection = c;
+        held.frame = frame;
+        m_held.append(held);
+        return;
+    }
+    sendNow(c, frame);
+}
+
+void RiloServer::close(RiloServerConnection *c, QWebSocketProtocol::CloseCode code, const QString &reason)
+{
+    if (!m_holding) {
+        c->close(code, reason);
+        return;
+    }
+    Held held;
+    held.connection = c;
+    held.close = true;
+    held.code = code;
+    held.reason = reason;
+    m_held.append(held);
+}
+
+void RiloServer::releaseOutput()
+{
+    m_holding = false;
+    const QList<Held> held = std::move(m_held);
+    m_held.clear();
+    for (const Held &h : held) {
+        // Connections that closed meanwhile are left out (dropConnection takes theirs out, and
+        // one closing on the way here is no longer live).
+        if (!m_live.contains(h.connection))
+            continue;
+        if (h.close)
+            h.connection->close(h.code, h.reason);
+        else
+            sendNow(h.connection, h.frame);
+    }
+}
+
+void RiloServer::holdRequests(RiloServerConnection *connection)
+{
+    connection->requestsHeld = true;
+}
+
+void RiloServer::releaseRequests(RiloServerConnection *connection)
+{
+    if (!m_live.contains(connection))
+        return;
+    connection->requestsHeld = false;
+    // Read in order until one holds them again (a further sign-in).
+    while (!connection->requestsHeld && !connection->waiting.isEmpty() && m_live.contains(connection)) {
+        const QString message = connection->waiting.takeFirst();
+        connection->waitingBytes -= qint64(message.size()) * qint64(sizeof(QChar));
+        readMessage(connection, message, false);
+    }
+}
+
+void RiloServer::sendNow(RiloServerConnection *c, const QByteArray &frame)
 {
     if (c->stalled)
         return;
@@ -311,14 +380,39 @@ void RiloServer::onBinaryMessage(QWebSocket *socket)
 
 void RiloServer::readMessage(RiloServerConnection *c, const QString &message)
 {
+    readMessage(c, message, true);
+}
+
+void RiloServer::readMessage(RiloServerConnection *c, const QString &message, bool arriving)
+{
     if (c->stalled)
         return;
-    m_unanswered.insert(c, 0);
+    if (arriving)
+        m_unanswered.insert(c, 0);
+    if (c->requestsHeld) {
+        // Waits for the request before it; it spends the budget now, as it comes.
+        if (!admit(c, QJsonValue()))
+            return;
+        // At most kMostWaiting messages, and no more text than one message may hold.
+        const qint64 bytes = qint64(message.size()) * qint64(sizeof(QChar));
+        if (c->waiting.size() >= kMostWaiting || c->waitingBytes + bytes > m_config.maxFrameBytes) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends more than %d messages or %lld bytes while its sign-in runs: refused",
+                          qUtf8Printable(c->peer()), kMostWaiting, static_cast<long long>(m_config.maxFrameBytes));
+            QString unreadable;
+            send(c, KivoAppDCWire::errorReply(KivoAppDCWire::parse(message.toUtf8(), &unreadable).value(QStringLiteral("id")),
+                                              KIVO_APPDC_ERR_BUSY,
+                                              QStringLiteral("too many requests wait for the one before them")));
+            return;
+        }
+        c->waiting.append(message);
+        c->waitingBytes += bytes;
+        return;
+    }
     QString parseError;
     const QJsonObject o = KivoAppDCWire::parse(message.toUtf8(), &parseError);
     if (!parseError.isEmpty()) {
         // Messages that are no request spend the budget as well: a flood of them is refused alike.
-        if (!admit(c, QJsonValue()))
+        if (arriving && !admit(c, QJsonValue()))
             return;
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: %s", qUtf8Printable(c->peer()), qUtf8Printable(parseError));
         send(c, KivoAppDCWire::errorReply(QJsonValue(), KIVO_APPDC_ERR_BAD_ARGUMENT, parseError));
@@ -328,7 +422,7 @@ void RiloServer::readMessage(RiloServerConnection *c, const QString &message)
         handleHello(c, o);
         return;
     }
-    handleRequest(c, o);
+    handleRequest(c, o, arriving);
 }
 
 void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message)
@@ -338,7 +432,7 @@ void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message
         send(c, KivoAppDCWire::errorReply(message.value(QStringLiteral("id")), KIVO_APPDC_ERR_PROTOCOL,
                                           QStringLiteral("say hello first: {\"hello\":\"rilo\",\"version\":\"%1\"}")
                                               .arg(KivoAppDCWire::version())));
-        c->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("no hello"));
+        close(c, QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("no hello"));
         return;
     }
     const QString version = message.value(QStringLiteral("version")).toString();
@@ -349,7 +443,7 @@ void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message
                                  .arg(KivoAppDCWire::kMajor);
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s: %s", qUtf8Printable(c->peer()), qUtf8Printable(text));
         send(c, KivoAppDCWire::helloRefused(KIVO_APPDC_ERR_PROTOCOL, text));
-        c->close(QWebSocketProtocol::CloseCodeProtocolError, text);
+        close(c, QWebSocketProtocol::CloseCodeProtocolError, text);
         return;
     }
     c->greeted = true;
@@ -360,7 +454,7 @@ void RiloServer::handleHello(RiloServerConnection *c, const QJsonObject &message
     send(c, KivoAppDCWire::helloAccepted(serverName(), resumed));
 }
 
-void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &message)
+void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &message, bool arriving)
 {
     const QJsonValue id = message.value(QStringLiteral("id"));
     const QJsonValue call = message.value(QStringLiteral("call"));
@@ -375,7 +469,8 @@ void RiloServer::handleRequest(RiloServerConnection *c, const QJsonObject &messa
     }
     const qint64 requestId = static_cast<qint64>(id.toDouble());
     const QString name = call.toString().left(80);
-    if (!admit(c, id))
+    // One that waited (holdRequests) spent the budget when it came.
+    if (arriving && !admit(c, id))
         return;
     // Only the name and the id: arguments may hold passwords and codes.
     KIVO_LOG(kModule, "[%s][%s] %s member %u: %s id %lld", qUtf8Printable(c->peer()), c->memberId,
@@ -403,7 +498,7 @@ bool RiloServer::admit(RiloServerConnection *c, const QJsonValue &id)
                                               .arg(m_config.requestsPerSecond)));
         if (c->refusedInARow() >= kFloodCloseAfter) {
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s keeps flooding: closed", qUtf8Printable(c->peer()));
-            c->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
+            close(c, QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many requests"));
         }
         return false;
     }

@@ -17,6 +17,9 @@
 // ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
 // that went away without closing its connection) is taken for gone: it is closed and its
 // close is told as any other.
+// Output may be held back (holdOutput: the answers and events of changes not yet in the store)
+// and a connection's requests may be held back (holdRequests: those after its sign-in); both
+// keep their order and are let go together.
 
 #include "server/riloserverconfig.h"
 
@@ -25,6 +28,7 @@
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+#include <QWebSocketProtocol>
 
 #include <functional>
 
@@ -65,6 +69,19 @@ public:
     // Answers a request of a connection still open (nothing when it has gone).
     void reply(RiloServerConnection *connection, qint64 id, const KivoAppDCAnswer &answer);
     void sendPush(RiloServerConnection *connection, const QString &kind, const QJsonObject &fields);
+    // Output held back: while held, what is sent to the connections (answers, pushes, and the
+    // closes that follow them) waits, in order, until releaseOutput() sends it; a connection
+    // that closes meanwhile gets none of it. The room service holds what tells of changes that
+    // are not in the store yet.
+    void holdOutput() { m_holding = true; }
+    void releaseOutput();
+    bool outputHeld() const { return m_holding; }
+    // Requests held back: while held, the connection's further messages wait, in order (its
+    // budget spent as they come; past kMostWaiting messages or the frame limit in text they are
+    // refused), until releaseRequests()
+    // reads them. A sign-in holds them, so that none overtakes it.
+    void holdRequests(RiloServerConnection *connection);
+    void releaseRequests(RiloServerConnection *connection);
     QList<RiloServerConnection *> connections() const;
     RiloServerConnection *connectionOf(QWebSocket *socket) const { return m_connections.value(socket); }
 
@@ -82,6 +99,8 @@ public:
     static constexpr int kHelloTimeoutMs = 10000;
     // A connection refused this many requests in a row is closed.
     static constexpr int kFloodCloseAfter = 1000;
+    // Messages of one connection that may wait while its requests are held.
+    static constexpr int kMostWaiting = 64;
     // Keep-alive (the interval is scaled, see kivoScaledMs, but never below the least).
     static constexpr int kPingIntervalMs = 5000;
     static constexpr int kLeastPingIntervalMs = 1000;
@@ -97,8 +116,13 @@ private:
     void onBinaryMessage(QWebSocket *socket);
     void onDisconnected(QWebSocket *socket);
     void handleHello(RiloServerConnection *c, const QJsonObject &message);
-    void handleRequest(RiloServerConnection *c, const QJsonObject &message);
+    // `arriving`: read as it came (false: it waited while requests were held, see holdRequests).
+    void readMessage(RiloServerConnection *c, const QString &message, bool arriving);
+    void handleRequest(RiloServerConnection *c, const QJsonObject &message, bool arriving);
     void send(RiloServerConnection *c, const QByteArray &frame);
+    void sendNow(RiloServerConnection *c, const QByteArray &frame);
+    // Closes the connection once what was sent to it before has gone (see holdOutput).
+    void close(RiloServerConnection *c, QWebSocketProtocol::CloseCode code, const QString &reason);
     // Takes one message from the connection's budget; false (refused, and closed when it
     // keeps flooding) when it is spent.
     bool admit(RiloServerConnection *c, const QJsonValue &id);
@@ -128,4 +152,15 @@ private:
     QString m_lastPushKind;
     QJsonObject m_lastPushFields;
     QByteArray m_lastPush;
+    // Output held back (holdOutput): frames, and closes (a reason without a frame).
+    struct Held
+    {
+        RiloServerConnection *connection = nullptr;
+        QByteArray frame;
+        bool close = false;
+        QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal;
+        QString reason;
+    };
+    bool m_holding = false;
+    QList<Held> m_held;
 };

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QWebSocketProtocol>
 
 #include <functional>
@@ -55,6 +56,10 @@ public:
     // The signed-in member of the session bound to this connection (0: none).
     quint32 memberId = 0;
     QByteArray sessionToken;
+    // Requests held back (RiloServer::holdRequests): whether, and the messages waiting.
+    bool requestsHeld = false;
+    QStringList waiting;
+    qint64 waitingBytes = 0;
     // The backend core's context of this connection (made with its first request).
     std::shared_ptr<KivoAppDCContext> context;
 

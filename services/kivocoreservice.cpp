@@ -132,6 +132,7 @@ void KivoCoreService::initRoomService()
 {
     initAppMiscService();
     KIVO_LOG(kModule, "[%s][%s] entry");
+    kivoLoadMeetingLayer();
     if (!m_roomService) {
         m_roomService = new KivoRoomService(nullptr);
         KIVO_LOG(kModule, "[%s][%s] new room service instance");
@@ -167,6 +168,7 @@ void KivoCoreService::initDocumentService()
     if (m_documentService)
         return;
     initAppMiscService();
+    kivoLoadMeetingLayer();
     if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.documentService)
         m_documentService = creators.documentService(this);
 }

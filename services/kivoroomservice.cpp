@@ -4,7 +4,6 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
-#include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
@@ -54,8 +53,6 @@ void KivoRoomService::initialize(uint appId, const QByteArray &appSign, int bizT
             m_roomEngine->initialize(appId, appSign, bizType);
         else
             m_roomEngine->initialize();
-        // The meeting's room keeps the whiteboard drawings.
-        KivoWhiteboardManager::instance()->attachRoom(m_roomEngine->canvasItemManager());
     }
 
     if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.createRoomParts)
@@ -86,9 +83,6 @@ void KivoRoomService::uninitialize()
     const KivoServiceCreators &creators = kivoServiceCreators();
     if (creators.releaseRoomWindows)
         creators.releaseRoomWindows(&m_parts);
-
-    KivoWhiteboardManager::instance()->uninitialize(false);
-
     if (creators.releaseRoomFactories)
         creators.releaseRoomFactories(&m_parts);
     if (m_roomEngine) {
@@ -161,6 +155,11 @@ KivoRoomWindowManager *KivoRoomService::roomWindowManager() const
     return m_parts.roomWindowManager;
 }
 
+KivoRoomWindows *KivoRoomService::roomWindows() const
+{
+    return m_parts.roomWindows;
+}
+
 KivoRoomControllerManager *KivoRoomService::roomControllerManager() const
 {
     return m_parts.roomControllerManager;
@@ -173,7 +172,7 @@ KivoRoomControllerManager *KivoRoomService::controllerManager() const
 
 KivoWhiteboardManager *KivoRoomService::whiteboardManager() const
 {
-    return m_roomEngine ? KivoWhiteboardManager::instance() : nullptr;
+    return m_roomEngine ? m_parts.whiteboardManager : nullptr;
 }
 
 QWidget *KivoRoomService::screenshotView() const

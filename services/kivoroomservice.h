@@ -19,6 +19,7 @@ class KivoRoomControllerManager;
 class KivoRoomEngine;
 class KivoRoomLoginHandler;
 class KivoRoomWindowManager;
+class KivoRoomWindows;
 class KivoVideoSourceFactory;
 class KivoWhiteboardManager;
 class QWidget;
@@ -46,6 +47,8 @@ public:
     KivoCoursewareFactory *coursewareFactory() const;
     KivoVideoSourceFactory *videoSourceFactory() const;
     KivoRoomWindowManager *roomWindowManager() const;
+    // The room window manager for the layers that do not build on the meeting layer.
+    KivoRoomWindows *roomWindows() const;
     KivoRoomControllerManager *roomControllerManager() const;
     // The same manager, under the name the sharing and document code uses.
     KivoRoomControllerManager *controllerManager() const;

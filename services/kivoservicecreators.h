@@ -1,8 +1,8 @@
 #pragma once
 // The parts the services own that belong to the layers above them. The services create, wire and
 // take down these parts through the creators below and know their classes by name only: each
-// upper library fills its own creators when it is loaded (KivoMeetingCreators for the meeting
-// layer, KivoHomeCreators for the home layer), and the program installs both at start. A creator
+// upper library fills its own creators when it is loaded (KivoSettingsCreators for the settings
+// layer, KivoMeetingCreators for the meeting layer, KivoHomeCreators for the home layer). A creator
 // left empty leaves its part out (a test of the services alone has no room window manager), and
 // a read left empty answers as if nothing were stored.
 
@@ -21,8 +21,10 @@ class KivoRoomControllerManager;
 class KivoRoomLoginHandler;
 class KivoRoomService;
 class KivoRoomWindowManager;
+class KivoRoomWindows;
 class KivoSettingsController;
 class KivoVideoSourceFactory;
+class KivoWhiteboardManager;
 class QString;
 
 // The room service's parts, created when the room service initialises and taken down in order
@@ -33,7 +35,11 @@ struct KivoRoomParts
     KivoCoursewareFactory *coursewareFactory = nullptr;
     KivoVideoSourceFactory *videoSourceFactory = nullptr;
     KivoRoomWindowManager *roomWindowManager = nullptr;
+    // The same object as roomWindowManager, as the layers below the meeting see it.
+    KivoRoomWindows *roomWindows = nullptr;
     KivoRoomControllerManager *roomControllerManager = nullptr;
+    // The whiteboard manager, attached to the room engine's drawings when the parts are made.
+    KivoWhiteboardManager *whiteboardManager = nullptr;
 };
 
 struct KivoServiceCreators
@@ -48,14 +54,14 @@ struct KivoServiceCreators
     std::function<void(KivoAccountControllerManager *)> accountLoggedOut;
     std::function<void(KivoCoreService *)> followPreferenceWithAccountControllers;
 
-    // Meeting layer: the render-refresh timer and the settings controller of the app-misc service.
+    // Settings layer: the render-refresh timer and the settings controller of the app-misc service.
     std::function<KivoRenderHelper *()> renderHelper;
     std::function<void(KivoRenderHelper *)> deleteRenderHelper;
     std::function<KivoSettingsController *(KivoAppMiscService *owner)> settingsController;
     // Uninitialises and deletes it.
     std::function<void(KivoSettingsController *)> deleteSettingsController;
 
-    // Meeting layer: reads of the settings store.
+    // Settings layer: reads of the settings store.
     std::function<bool()> languageChinese;
     std::function<bool()> languageChineseVariant;
     std::function<int(const QString &bannerKey)> advertisementsId;
@@ -63,8 +69,8 @@ struct KivoServiceCreators
 
     // Meeting layer: the room service's parts. createRoomParts creates those still missing and
     // wires them; releaseRoomWindows leaves the room and deletes the controller manager, the
-    // window manager and the login handler; releaseRoomFactories uninitialises and deletes the
-    // courseware and video source factories.
+    // window manager and the login handler; releaseRoomFactories uninitialises the whiteboard
+    // manager and uninitialises and deletes the courseware and video source factories.
     std::function<void(KivoRoomService *owner, KivoRoomParts *parts)> createRoomParts;
     std::function<void(KivoRoomParts *parts)> releaseRoomWindows;
     std::function<void(KivoRoomParts *parts)> releaseRoomFactories;
@@ -76,12 +82,21 @@ struct KivoServiceCreators
     std::function<KivoDocumentService *(KivoCoreService *core)> documentService;
     std::function<void(KivoDocumentService *)> deleteDocumentService;
 
+    // Program: loads the meeting layer when a part of it is first needed (a room entered, the
+    // document service or the settings window made) before the program has loaded it; false when
+    // it cannot.
+    std::function<bool()> loadMeetingLayer;
+
     // Whether every entry of a layer is there (a layer installs its entries as a unit; a table
     // with some of them only is refused by the services, which then leave the parts out). The
     // name of the first missing entry goes to `missing`.
+    bool hasSettingsEntries(const char **missing = nullptr) const;
     bool hasHomeEntries(const char **missing = nullptr) const;
     bool hasMeetingEntries(const char **missing = nullptr) const;
 };
 
 // The one table of the program.
 KivoServiceCreators &kivoServiceCreators();
+
+// True when the meeting layer's entries are there, after asking loadMeetingLayer when they are not.
+bool kivoLoadMeetingLayer();

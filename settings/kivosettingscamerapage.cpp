@@ -5,8 +5,8 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "settings/kivodevicestringlistmodel.h"
+#include "settings/kivosettingsmeetinghooks.h"
 #include "video/kivovideosourcemodel.h"
-#include "video/kivovideosourceplayer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,10 +49,11 @@ void KivoSettingsCameraPage::setupUi()
 
     auto *previewHolder = new QWidget(content);
     previewHolder->setFixedSize(kPreviewSize);
-    m_previewPlayer = new KivoVideoSourcePlayer(previewHolder);
+    // The player comes from the meeting layer; without it the frame stays empty.
+    const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
+    m_previewPlayer = hooks.previewPlayer ? hooks.previewPlayer(previewHolder) : new QWidget(previewHolder);
     m_previewPlayer->setObjectName(QStringLiteral("camera_preview_player"));
     m_previewPlayer->setFixedSize(kPreviewSize);
-    m_previewPlayer->setAdditiveComposition(true);
     auto *previewLayout = new QHBoxLayout(previewHolder);
     previewLayout->setSpacing(0);
     previewLayout->setContentsMargins(0, 0, 0, 0);
@@ -133,12 +134,14 @@ void KivoSettingsCameraPage::attachPreviewSource(QSharedPointer<KivoVideoSourceM
 {
     if (!m_previewPlayer)
         return;
-    m_previewPlayer->attach(source);
+    m_previewSource = source;
+    if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); hooks.attachPreview)
+        hooks.attachPreview(m_previewPlayer, source);
     if (source)
         source->setMirrored(m_flipCheck->isChecked());
 }
 
-KivoVideoSourcePlayer *KivoSettingsCameraPage::previewPlayer() const
+QWidget *KivoSettingsCameraPage::previewPlayer() const
 {
     return m_previewPlayer;
 }
@@ -169,7 +172,7 @@ void KivoSettingsCameraPage::enableVideoFillMode(bool enabled)
         const QSignalBlocker blocker(m_fillModeCheck);
         m_fillModeCheck->setChecked(enabled);
     }
-    m_previewPlayer->setDisplayMode(enabled ? kDisplayModeFill : kDisplayModeFit);
+    setPreviewDisplayMode(enabled ? kDisplayModeFill : kDisplayModeFit);
 }
 
 void KivoSettingsCameraPage::setCameraListIndex(int index)
@@ -179,14 +182,20 @@ void KivoSettingsCameraPage::setCameraListIndex(int index)
 
 void KivoSettingsCameraPage::onFlipClicked(bool clicked)
 {
-    if (m_previewPlayer && m_previewPlayer->source())
-        m_previewPlayer->source()->setMirrored(clicked);
+    if (m_previewSource)
+        m_previewSource->setMirrored(clicked);
     emit flipEnabledChanged(clicked);
 }
 
 void KivoSettingsCameraPage::onFillModeClicked(bool clicked)
 {
-    if (m_previewPlayer)
-        m_previewPlayer->setDisplayMode(clicked ? kDisplayModeFill : kDisplayModeFit);
+    setPreviewDisplayMode(clicked ? kDisplayModeFill : kDisplayModeFit);
     emit fillModeChanged(clicked);
+}
+
+void KivoSettingsCameraPage::setPreviewDisplayMode(int mode)
+{
+    const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
+    if (m_previewPlayer && hooks.setPreviewDisplayMode)
+        hooks.setPreviewDisplayMode(m_previewPlayer, mode);
 }

@@ -11,7 +11,6 @@
 
 class KivoDeviceStringListModel;
 class KivoVideoSourceModel;
-class KivoVideoSourcePlayer;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -32,7 +31,8 @@ public:
     void setCameraListModel(KivoDeviceStringListModel *model);
     // The video source the preview shows.
     void attachPreviewSource(QSharedPointer<KivoVideoSourceModel> source);
-    KivoVideoSourcePlayer *previewPlayer() const;
+    // The preview: the meeting layer's video player, or an empty frame while that is not loaded.
+    QWidget *previewPlayer() const;
     // The camera-off-on-join box follows the checkable action and sets it when clicked.
     void attachDisableCameraEnterRoomAction(QAction *action);
 
@@ -53,8 +53,11 @@ private slots:
     void onFillModeClicked(bool clicked);
 
 private:
+    void setPreviewDisplayMode(int mode);
+
     QLabel *m_previewLabel = nullptr;
-    KivoVideoSourcePlayer *m_previewPlayer = nullptr;
+    QWidget *m_previewPlayer = nullptr;
+    QSharedPointer<KivoVideoSourceModel> m_previewSource;
     QLabel *m_cameraLabel = nullptr;
     QComboBox *m_cameraCombo = nullptr;
     QLabel *m_sharpnessLabel = nullptr;

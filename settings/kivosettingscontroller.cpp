@@ -32,7 +32,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
-#include "room/kivoroomwindowmanager.h"
+#include "services/kivoservicecreators.h"
 #include "settings/kivosecuritydevicemodel.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivodevicestringlistmodel.h"
@@ -44,6 +44,7 @@
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingsfeedbackpage.h"
 #include "settings/kivosettingsmodel.h"
+#include "settings/kivosettingsmeetinghooks.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "settings/kivosettingsnetworkqualitypage.h"
 #include "settings/kivosettingsrecordpage.h"
@@ -52,9 +53,7 @@
 #include "settings/kivosettingsvideoqualitypage.h"
 #include "settings/kivosettingswatermarkpage.h"
 #include "settings/kivostreaminfomodel.h"
-#include "sharing/kivosharingmodulewindowfactory.h"
 #include "video/kivoobrinsourcemodel.h"
-#include "video/kivovideosourcefactory.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -261,6 +260,8 @@ KivoWindow *KivoSettingsController::mainView()
     if (m_mainView)
         return m_mainView.data();
 
+    // The camera page's preview comes from the meeting layer: it is loaded now unless it is there.
+    kivoLoadMeetingLayer();
     auto *window = new KivoWindow(QStringLiteral("settings"), KivoUtils::WindowTool, nullptr,
                                   KivoUtils::AspectRatioByWidth);
     m_mainView = window;
@@ -947,13 +948,8 @@ void KivoSettingsController::onCurrentPageChanged(QString fromItem, QString toIt
     if (toItem == kKivoSettingsPageCamera) {
         if (inMeeting && !videoOn) {
             const QSharedPointer<KivoUserModelQt> user = currentUser();
-            if (KivoVideoSourceFactory *factory = room->videoSourceFactory()) {
-                bool onStage = false;
-                if (user) {
-                    if (VideoSourceModel source = factory->queryVideoSourceOfUser(user->id(), onStage))
-                        source->stopPresent();
-                }
-            }
+            if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); user && hooks.stopUserVideo)
+                hooks.stopUserVideo(user->id());
         }
         if (!inMeeting || !videoOn) {
             if (KivoDeviceManager *devices = settingsModel->deviceManager())
@@ -1273,15 +1269,8 @@ void KivoSettingsController::onMemberStreamPlayStateChanged(QSharedPointer<KivoU
     if (state == kStreamPlaying) {
         int kind = 0;
         if (!fromMainStream) {
-            KivoRoomService *room = roomService();
-            KivoVideoSourceFactory *sources = room ? room->videoSourceFactory() : nullptr;
-            KivoSharingModuleWindowFactory *sharing = sources ? sources->sharingModuleWindowFactory() : nullptr;
-            if (sharing) {
-                if (sharing->querySharingModuleOfUser(user->id(), 1))
-                    kind = 1;
-                else if (sharing->querySharingModuleOfUser(user->id(), 2))
-                    kind = 2;
-            }
+            if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); hooks.sharingKindOfUser)
+                kind = hooks.sharingKindOfUser(user->id());
         }
         changed = streams->addUser(user, fromMainStream, kind);
     } else {
@@ -1322,11 +1311,9 @@ void KivoSettingsController::showFeedbackResult(const QString &text)
 {
     KivoAppMiscService *misc = appMisc();
     QWidget *meeting = misc ? misc->primaryRoomWindow() : nullptr;
-    KivoRoomService *room = roomService();
-    if (meeting && meeting->isVisible() && room && room->roomWindowManager()) {
-        room->roomWindowManager()->showTipAllWindow(text);
+    const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
+    if (meeting && meeting->isVisible() && hooks.showTipOnMeetingWindows && hooks.showTipOnMeetingWindows(text))
         return;
-    }
     QWidget *home = misc ? misc->homeWindow() : nullptr;
     if (home && home->isVisible())
         KivoIndicatorWrapper::showTopTip(home, 0, text, 2000, 64);

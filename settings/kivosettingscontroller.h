@@ -62,7 +62,8 @@ public:
     // Detaches everything and releases the window and its container; safe to call twice.
     void uninitialize();
 
-    // The settings window, built with its pages on the first call; never null.
+    // The settings window, built with its pages on the first call (which loads the meeting layer
+    // when the program has not yet); never null.
     KivoWindow *mainView();
     // The page container of the built window, or null.
     KivoSettingsContainer *container() const;

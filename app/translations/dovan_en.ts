@@ -2464,6 +2464,10 @@
         <translation>%1 participants</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>%1 participant</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>Delete all occurrences</translation>
     </message>
@@ -2713,7 +2717,7 @@
     </message>
     <message>
         <source>board_room</source>
-        <translation>Meeting room</translation>
+        <translation>Room</translation>
     </message>
     <message>
         <source>no_board_leisure_room</source>
@@ -6118,6 +6122,10 @@
     <message>
         <source>media_share</source>
         <translation>Media sharing</translation>
+    </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>The meeting part of the program could not be loaded. Please install the program again.</translation>
     </message>
 </context>
 </TS>

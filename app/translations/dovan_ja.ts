@@ -2464,6 +2464,10 @@
         <translation>参加者 %1 人</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>参加者 %1 人</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>すべての回を削除</translation>
     </message>
@@ -6118,6 +6122,10 @@
     <message>
         <source>media_share</source>
         <translation>メディア共有</translation>
+    </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>プログラムの会議コンポーネントを読み込めませんでした。プログラムを再インストールしてください。</translation>
     </message>
 </context>
 </TS>

@@ -2464,6 +2464,10 @@
         <translation>참가자 %1명</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>참가자 %1명</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>모든 반복 회의 삭제</translation>
     </message>
@@ -6118,6 +6122,10 @@
     <message>
         <source>media_share</source>
         <translation>미디어 공유</translation>
+    </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>프로그램의 회의 구성 요소를 불러올 수 없습니다. 프로그램을 다시 설치하세요.</translation>
     </message>
 </context>
 </TS>

@@ -2464,6 +2464,10 @@
         <translation>%1 位参会者</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>%1 位参会者</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>删除所有周期会议</translation>
     </message>
@@ -6118,6 +6122,10 @@
     <message>
         <source>media_share</source>
         <translation>媒体共享</translation>
+    </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>无法加载程序的会议组件，请重新安装程序。</translation>
     </message>
 </context>
 </TS>

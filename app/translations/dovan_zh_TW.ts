@@ -2464,6 +2464,10 @@
         <translation>%1 位與會者</translation>
     </message>
     <message>
+        <source>conference_detail_count_one_p</source>
+        <translation>%1 位與會者</translation>
+    </message>
+    <message>
         <source>conference_detail_delete_all</source>
         <translation>刪除所有週期會議</translation>
     </message>
@@ -6118,6 +6122,10 @@
     <message>
         <source>media_share</source>
         <translation>媒體分享</translation>
+    </message>
+    <message>
+        <source>meeting_part_missing</source>
+        <translation>無法載入程式的會議元件，請重新安裝程式。</translation>
     </message>
 </context>
 </TS>

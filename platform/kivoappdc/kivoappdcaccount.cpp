@@ -24,6 +24,8 @@
 #include <QSet>
 #include <QSysInfo>
 
+#include <memory>
+
 namespace {
 
 // Backend codes the sign-in screens know.
@@ -273,6 +275,18 @@ bool hasPassword(const QVariantMap &row)
     return !row.value(QStringLiteral("pwd_hash")).isNull();
 }
 
+// A password sign-in whose password was checked: signed in when it matched.
+KivoAppDCResult checkedSignIn(KivoSeq seq, const QVariantMap &row, bool matches)
+{
+    if (!matches)
+        return KivoAppDCResult::error(kErrAccountOrPassword);
+    {
+        QMutexLocker lock(&accountState().mutex);
+        accountState().passwordSignIns.insert(seq, row.value(QStringLiteral("id")).toUInt());
+    }
+    return signedIn(row);
+}
+
 // `account` is the phone number (with its country code) or mail address the sign-in named.
 KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QString &password, int unknownCode,
                                const SentCode &account)
@@ -292,13 +306,25 @@ KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QStrin
         r.answer.text2 = account.target.toUtf8();
         return r;
     }
-    if (!passwordMatches(row, password))
-        return KivoAppDCResult::error(kErrAccountOrPassword);
-    {
-        QMutexLocker lock(&accountState().mutex);
-        accountState().passwordSignIns.insert(seq, row.value(QStringLiteral("id")).toUInt());
-    }
-    return signedIn(row);
+    if (KivoAppDCContext::current()->isEmbedded())
+        return checkedSignIn(seq, row, passwordMatches(row, password));
+    // A server signs in many clients at once: the password is hashed on the library's pool
+    // while the other requests go on, and the sign-in ends on the library thread. A client that
+    // went meanwhile (its context has no outlet any more) has its sign-in dropped.
+    const auto matches = std::make_shared<bool>(false);
+    KivoAppDCEngine::instance().offload(
+        [matches, row, password] {
+            if (KivoAppDCContext::current()->outlet())
+                *matches = passwordMatches(row, password);
+        },
+        [seq, matches, row] {
+            if (!KivoAppDCContext::current()->outlet()) {
+                KIVO_APPDC_LOG("sign-in %u dropped: its client went", seq);
+                return;
+            }
+            KivoAppDCEngine::instance().post(KivoAppDCReply::UserLogin, seq, checkedSignIn(seq, row, *matches).answer);
+        });
+    return KivoAppDCResult::none();
 }
 
 // Sign-up and password answers: verify seq, account JSON, account text, can sign in.

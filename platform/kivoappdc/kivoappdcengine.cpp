@@ -7,6 +7,8 @@
 #include "platform/oscompat/kivocrashhandler.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +41,9 @@ thread_local KivoSeq t_handlerSeq = 0;
 thread_local int t_handlerDepth = 0; // handlers and tasks running on this thread
 // How long the end of the process waits for a handler still at work.
 constexpr int kExitWaitMs = 10000;
+// Threads of the pool offloaded work runs on.
+constexpr int kLeastPoolThreads = 2;
+constexpr int kMostPoolThreads = 4;
 
 int indexOf(KivoAppDCReply kind)
 {
@@ -224,7 +229,7 @@ void KivoAppDCEngine::stopAtExit()
     haltLocked();
     // Handlers and deliveries under way finish; nothing new starts.
     m_idleCv.wait_for(lock, std::chrono::milliseconds(kExitWaitMs), [this] {
-        if (m_handling > t_handlerDepth)
+        if (m_handling > t_handlerDepth || m_offloaded != 0)
             return false;
         for (int i = 0; i < indexOf(KivoAppDCReply::Count); ++i) {
             if (m_inFlight[i] != 0)
@@ -518,6 +523,41 @@ void KivoAppDCEngine::postTask(std::function<void()> task, int delayMs)
     enqueueLocked(std::move(work), nowMs() + qMax(0, delayMs));
 }
 
+void KivoAppDCEngine::offload(std::function<void()> work, std::function<void()> then)
+{
+    std::shared_ptr<KivoAppDCContext> context = KivoAppDCContext::currentShared();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped)
+        return;
+    if (!m_pool) {
+        // Never destroyed, as the engine: its threads end when idle.
+        m_pool = new QThreadPool;
+        m_pool->setMaxThreadCount(qBound(kLeastPoolThreads, QThread::idealThreadCount() / 2, kMostPoolThreads));
+    }
+    ++m_offloaded;
+    const unsigned generation = m_generation;
+    m_pool->start([this, work = std::move(work), then = std::move(then), context, generation]() mutable {
+        KivoCrashHandler::prepareThread();
+        {
+            const KivoAppDCContext::Scope scope(context.get());
+            work();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_offloaded;
+            // A stop meanwhile drops what would follow.
+            if (generation == m_generation) {
+                Work task;
+                task.context = std::move(context);
+                task.task = std::move(then);
+                task.generation = generation;
+                enqueueLocked(std::move(task), nowMs());
+            }
+        }
+        m_idleCv.notify_all();
+    });
+}
+
 void KivoAppDCEngine::hurry(KivoAppDCReply kind)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -548,6 +588,7 @@ void KivoAppDCEngine::stop()
     haltLocked();
     m_outstanding.clear();
     // Nothing of the old run touches the store or the session once stop() returns.
+    m_idleCv.wait(lock, [this] { return m_offloaded == 0; });
     waitNotHandlingLocked(lock, -1);
     waitNotInFlightLocked(lock, -1);
 }
@@ -586,7 +627,7 @@ bool KivoAppDCEngine::waitIdle(int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_idleCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
-        if (m_busy != 0)
+        if (m_busy != 0 || m_offloaded != 0)
             return false;
         if (m_deterministic)
             return true;

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+class QThreadPool;
+
 // What a request handler hands back.
 struct KivoAppDCResult
 {
@@ -80,6 +82,11 @@ public:
     void post(KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer, int delayMs = 0);
     // Run a task on the library thread (no reply).
     void postTask(std::function<void()> task, int delayMs = 0);
+    // Work that needs neither the store nor the session and would hold every other request up
+    // (hashing a password): `work` runs on a small pool of threads of its own, several at a
+    // time; `then` runs afterwards as a task on the library thread, in the context the call was
+    // made in, unless the library stopped meanwhile. stop() waits for work still on the pool.
+    void offload(std::function<void()> work, std::function<void()> then);
     // Queued answers of the kind are delivered now instead of at their due time.
     void hurry(KivoAppDCReply kind);
 
@@ -168,6 +175,8 @@ private:
     int m_inFlight[static_cast<int>(KivoAppDCReply::Count)] = {};
     int m_busy = 0; // works being processed
     int m_handling = 0; // handlers and tasks running (they may use the store)
+    int m_offloaded = 0; // offloaded work on the pool
+    QThreadPool *m_pool = nullptr;
     std::multimap<Key, Work> m_queue;
     quint64 m_order = 0;
     std::set<KivoSeq> m_outstanding;

@@ -30,7 +30,7 @@ void KivoAppDCState::reset()
     distribution = 1;
     sdkVersion.clear();
     engineVersion.clear();
-    initDelayMs = 10;
+    initDelayMs = 0;
     m_deviceId.clear();
     m_guestSet = false;
     appInfo.clear();

@@ -24,7 +24,9 @@ public:
     int distribution = 1;
     QByteArray sdkVersion;
     QByteArray engineVersion;
-    int initDelayMs = 10;
+    // How long the start-up answer waits after kivo_appdc_init. The store is open when the call
+    // returns, so the answer follows at once (the program's first window waits for it).
+    int initDelayMs = 0;
 
     // Identity
     const char *deviceId();

@@ -71,6 +71,8 @@ public:
     void postVolume(KivoDeviceManager *q, bool microphone, const QString &id);
     void announce(KivoDeviceManager *q);
     void startListing();
+    // Lists the cameras again (the media backend looks at the devices for every listing).
+    void listCameras();
 
     QMap<QString, QMap<QString, QString>> extra;     // kind -> id -> name (test face)
     QSet<QString> systemHidden;                      // kinds without system devices (test face)
@@ -91,6 +93,9 @@ public:
     QMap<QString, int> errors;
     QTimer *poll = nullptr;
     KivoAudioDeviceList audio;                        // last listing of the sound devices
+    QMap<QString, QString> cameras;                   // last listing of the cameras, id -> name
+    QString defaultCamera;                            // the system's default camera at that listing
+    std::function<QList<QPair<QString, QString>>()> cameraListing; // empty: the media backend's
     std::function<KivoAudioDeviceList()> listing;     // empty: the media backend's (test face)
     QFutureWatcher<KivoAudioDeviceList> *watcher = nullptr;
     bool listingAgain = false;                         // a refresh came while a listing ran
@@ -99,13 +104,8 @@ public:
 QMap<QString, QString> KivoDeviceManagerPrivate::systemList(const QString &kind) const
 {
     QMap<QString, QString> result;
-    if (kind == kCamera) {
-        const auto cameras = KivoMediaBackend::instance()->cameras();
-        for (const auto &camera : cameras)
-            result.insert(camera.first, camera.second.isEmpty() ? camera.first : camera.second);
-        result.insert(KivoDeviceManager::kTestPatternCameraId, QStringLiteral("Test pattern"));
-        return result;
-    }
+    if (kind == kCamera)
+        return cameras;
     const bool input = kind == kMicrophone;
     const QStringList &devices = input ? audio.microphones : audio.speakers;
     for (const QString &name : devices)
@@ -147,6 +147,20 @@ void KivoDeviceManagerPrivate::postVolume(KivoDeviceManager *q, bool microphone,
     }, Qt::QueuedConnection);
 }
 
+void KivoDeviceManagerPrivate::listCameras()
+{
+    KivoMediaBackend *media = KivoMediaBackend::instance();
+    const QList<QPair<QString, QString>> system = cameraListing ? cameraListing() : media->cameras();
+    cameras.clear();
+    for (const auto &camera : system)
+        cameras.insert(camera.first, camera.second.isEmpty() ? camera.first : camera.second);
+    cameras.insert(KivoDeviceManager::kTestPatternCameraId, QStringLiteral("Test pattern"));
+    // The system's default camera; a listing of the test face names none: its first one.
+    defaultCamera = cameraListing ? QString() : media->defaultCamera();
+    if (defaultCamera.isEmpty() && !system.isEmpty())
+        defaultCamera = system.first().first;
+}
+
 void KivoDeviceManagerPrivate::startListing()
 {
     if (watcher->isRunning()) {
@@ -168,6 +182,7 @@ KivoDeviceManager::KivoDeviceManager(QObject *parent)
 {
     // The first listing is made here, so that the lists are there from the start.
     d->audio = firstListing();
+    d->listCameras();
     d->watcher = new QFutureWatcher<KivoAudioDeviceList>(this);
     connect(d->watcher, &QFutureWatcherBase::finished, this, &KivoDeviceManager::listingDone);
     for (const QString &kind : {kCamera, kMicrophone, kSpeaker})
@@ -194,8 +209,7 @@ QMap<QString, QString> KivoDeviceManager::speakerList() const { return d->list(k
 
 QString KivoDeviceManager::defaultCamera() const
 {
-    const QString camera = KivoMediaBackend::instance()->defaultCamera();
-    return camera.isEmpty() ? kTestPatternCameraId : camera;
+    return d->defaultCamera.isEmpty() ? kTestPatternCameraId : d->defaultCamera;
 }
 
 QString KivoDeviceManager::defaultMicrophone() const
@@ -450,8 +464,15 @@ void KivoDeviceManager::setAudioDeviceListing(std::function<KivoAudioDeviceList(
     d->listing = std::move(listing);
 }
 
+void KivoDeviceManager::setCameraListing(std::function<QList<QPair<QString, QString>>()> listing)
+{
+    d->cameraListing = std::move(listing);
+    refreshDevices();
+}
+
 void KivoDeviceManager::refreshDevices()
 {
+    d->listCameras();
     d->announce(this);
     d->startListing();
 }

@@ -4,7 +4,8 @@
 //
 // Lists come from the media backend plus a virtual camera "Test pattern", and a virtual
 // microphone / speaker where the system has none. Device arrival and removal are found by
-// polling and announced through the state signals (state 0 = present, 1 = removed). The
+// polling and announced through the state signals (state 0 = present, 1 = removed); the
+// cameras and the default camera given are those of the last poll (or of the construction). The
 // microphones and speakers are listed on a worker thread (the sound system reads its
 // configuration for every listing); the lists and defaults the manager gives are those of the
 // last listing, applied on the GUI thread. One listing runs at a time in the whole process,
@@ -14,6 +15,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -127,6 +129,9 @@ private:
     // Lists the sound devices with this function (called on a worker thread) instead of the
     // media backend's listing; an empty function restores that.
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
+    // Lists the cameras (id, name) with this function instead of the media backend's, the first
+    // being the default; an empty function restores that. The cameras are listed again now.
+    void setCameraListing(std::function<QList<QPair<QString, QString>>()> listing);
 
     // A listing of the sound devices has ended: its lists are applied and announced.
     void listingDone();

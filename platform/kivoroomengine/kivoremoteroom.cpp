@@ -5,9 +5,9 @@
 #include "platform/kivoroomengine/kivocustomcommandinterface.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivoenginecalls.h"
-#include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivomessagebuilder.h"
 #include "platform/kivoroomengine/kivomessageinterface.h"
+#include "platform/kivoroomengine/kivoremotemedia.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -198,6 +199,12 @@ QString KivoRemoteRoom::selfId() const
     return self ? self->id() : QString();
 }
 
+bool KivoRemoteRoom::waitingSelf(const QString &userId) const
+{
+    const auto self = m_engine->roomManager()->currentUser();
+    return self && self->id() == userId && self->waitState() != 0;
+}
+
 bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args, uint seq, Finish finish)
 {
     if (!finish) {
@@ -247,6 +254,16 @@ bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args,
         send(QStringLiteral("room_leave"), QJsonObject(), seq, std::move(finish));
     } else if (operation == QLatin1String("KivoRoomManager::setRoomControl") && args.value(1).toString() == kKivoRoomControlEndFlag) {
         send(QStringLiteral("room_end"), QJsonObject(), seq, std::move(finish));
+    } else if ((operation == QLatin1String("KivoUserInterface::setMemberMute")
+                || operation == QLatin1String("KivoUserInterface::enableMemberVideo"))
+               && waitingSelf(args.value(0).toString())) {
+        // The own microphone or camera while waiting: switched here, told to the server once
+        // the own member is let in (the room's snapshot then).
+        QTimer::singleShot(0, this, [seq, finish = std::move(finish)] {
+            KivoEngineAnswer answer;
+            answer.seq = seq;
+            finish(answer);
+        });
     } else if (operation == QLatin1String("KivoUserInterface::setMemberMute")) {
         send(QStringLiteral("room_mute"),
              QJsonObject{{QStringLiteral("user"), args.value(0).toString()}, {QStringLiteral("mute"), args.value(1).toBool()}},
@@ -356,8 +373,10 @@ void KivoRemoteRoom::onReply(const Waiting &waiting, const QJsonObject &reply)
         }
         m_entered = record;
     } else if (waiting.call == QLatin1String("room_leave")) {
-        // Leaving a room the server no longer has is leaving all the same.
-        if (answer.error == 10001)
+        // Leaving a room the server no longer has is leaving all the same; so is leaving while
+        // the server cannot be reached (it lets the member go as lost after its grace time):
+        // the meeting window closes whatever the network does.
+        if (answer.error == 10001 || answer.error == KivoAppDCRemote::kNetworkError)
             answer.error = 0;
         m_roomId.clear();
     } else if (waiting.call == QLatin1String("room_module_create") && answer.error == 0) {
@@ -420,7 +439,9 @@ void KivoRemoteRoom::reportOwnDevices()
 {
     updateMediaSending();
     const auto self = m_engine->roomManager()->currentUser();
-    if (!self || m_roomId.isEmpty())
+    // A waiting member's devices are not the room's business yet: they are told with the
+    // room's snapshot that comes when it is let in.
+    if (!self || m_roomId.isEmpty() || self->waitState() != 0)
         return;
     if (self->isMuted() != m_serverMuted) {
         m_serverMuted = self->isMuted();
@@ -640,7 +661,7 @@ void KivoRemoteRoom::onMediaFeeds(const QJsonObject &push)
     if (!m_mediaGrant.isEmpty() && m_mediaGrant.value(QStringLiteral("room")).toString() == room)
         m_mediaGrant.insert(QStringLiteral("feeds"), feeds);
     if (m_media && room == m_roomId)
-        m_media->setMemberFeeds(KivoJanusMedia::feedsFrom(feeds));
+        m_media->setMemberFeeds(KivoRemoteMedia::feedsFrom(feeds));
 }
 
 void KivoRemoteRoom::startMedia()
@@ -649,14 +670,14 @@ void KivoRemoteRoom::startMedia()
     if (m_mediaGrant.isEmpty() || !self || m_roomId.isEmpty()
         || m_mediaGrant.value(QStringLiteral("room")).toString() != m_roomId)
         return;
-    KivoJanusMedia::Grant grant;
+    KivoRemoteMedia::Grant grant;
     grant.url = QUrl(m_mediaGrant.value(QStringLiteral("janus")).toString());
     grant.room = qint64(m_mediaGrant.value(QStringLiteral("media_room")).toDouble());
     grant.token = m_mediaGrant.value(QStringLiteral("token")).toString();
     grant.memberId = self->id();
     grant.feeds.camera = qint64(m_mediaGrant.value(QStringLiteral("camera")).toDouble());
     grant.feeds.sharing = qint64(m_mediaGrant.value(QStringLiteral("sharing")).toDouble());
-    grant.members = KivoJanusMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
+    grant.members = KivoRemoteMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
     // The token crosses plain ws:// only to this machine, or where the server's config trusts
     // the network to Janus.
     const QString scheme = grant.url.scheme();
@@ -670,24 +691,36 @@ void KivoRemoteRoom::startMedia()
     }
     if (!m_media) {
         // The microphone the settings chose (or the system's default one); without one, a tone.
-        KivoJanusMedia::Settings settings;
         const KivoDeviceManager *devices = m_engine->deviceManager();
         QString microphone = devices ? devices->currentMicrophone() : QString();
         if (microphone.isEmpty() && devices)
             microphone = devices->defaultMicrophone();
-        if (microphone != KivoDeviceManager::kVirtualMicrophoneId)
-            settings.peer.microphone = microphone;
-        m_media = new KivoJanusMedia(m_engine->streamManager(), settings, this);
+        if (microphone == KivoDeviceManager::kVirtualMicrophoneId)
+            microphone.clear();
+        m_media = KivoRemoteMedia::create(m_engine->streamManager(), microphone, this);
+        // Without the media library the meeting goes on without media (told once by create()).
+        if (!m_media)
+            return;
         // A member's media arrives: its camera stream plays (relayed to the member) unless it
         // does already.
-        connect(m_media, &KivoJanusMedia::receiving, this, [this](const QString &memberId, bool mainStream) {
+        connect(m_media, &KivoRemoteMedia::receiving, this, [this](const QString &memberId, bool mainStream) {
             const auto room = m_engine->roomManager()->currentRoom();
             const UserModel member = room ? room->queryMember(memberId) : UserModel();
             if (member && member->streamPlayState(mainStream) == 0)
                 member->beginPlayStream(mainStream);
         });
-        connect(m_media, &KivoJanusMedia::refused, this, [](int code, const QString &why) {
+        connect(m_media, &KivoRemoteMedia::refused, this, [](int code, const QString &why) {
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] media refused: %d %s", code, qUtf8Printable(why));
+        });
+        // The server puts whoever holds an own id out of the media room and grants new ids (a
+        // "media" push); the others learn them once the own publisher is in the room under them.
+        connect(m_media, &KivoRemoteMedia::idTaken, this, [this] {
+            if (!m_roomId.isEmpty())
+                send(QStringLiteral("room_media_taken"), QJsonObject(), 0, {});
+        });
+        connect(m_media, &KivoRemoteMedia::inRoom, this, [this] {
+            if (!m_roomId.isEmpty())
+                send(QStringLiteral("room_media_publishing"), QJsonObject(), 0, {});
         });
     }
     updateMediaSending();

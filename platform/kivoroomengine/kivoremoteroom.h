@@ -14,13 +14,19 @@
 // server's (fetched whole when a canvas is read, kept up with the own operations as the server
 // answers them and with the others' operations, which the canvas manager announces as changes,
 // and fetched again after the connection came back).
-// A lost connection is a temporary disconnect of the room; when it is back the room is entered
-// again, brought up to the server's state and reconnected.
+// While the own member waits in the waiting room its own microphone and camera switch here
+// only; the server hears of them once it is let in.
+// A lost connection is a temporary disconnect of the room, however long it lasts; when it is
+// back the room is entered again, brought up to the server's state and reconnected. Leaving
+// while it is down leaves (the server lets the member go as lost after its grace time).
 // Media: the server's "media" push (the Janus address, the media room, the member's own token
-// and publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoJanusMedia) for the current room: the own camera and microphone are
+// and publisher ids, the members' publisher ids; "media_feeds" pushes bring the latter anew) starts the media face (KivoRemoteMedia, loaded with the first grant) for the current room: the own camera and microphone are
 // published as the own buttons set them (off sends nothing), the members' feeds are received as
 // their seats pull them; it stops when the room is left, ended or the member removed, and starts
-// again with the grant a new connection brings.
+// again with the grant a new connection brings. An own publisher id found held by another
+// participant is reported ("room_media_taken": the server puts the holder out and grants new
+// ids), and each join of the own publisher is told ("room_media_publishing": the others then
+// learn new ids). Without the media library the meeting goes on without media.
 
 #include <QJsonObject>
 #include <QObject>
@@ -29,7 +35,7 @@
 
 #include <functional>
 
-class KivoJanusMedia;
+class KivoRemoteMedia;
 class KivoRoomEngine;
 class KivoRoomModelQt;
 struct KivoEngineAnswer;
@@ -70,7 +76,11 @@ private:
     void applySharingSnapshot(const QJsonObject &sharing);
     void applySharingEvent(const QString &kind, const QJsonObject &event);
     QString selfId() const;
-    // Tells the server the own microphone and camera where they differ from what it knows.
+    // Whether the member is the own one, waiting in the waiting room.
+    bool waitingSelf(const QString &userId) const;
+    // Tells the server the own microphone and camera where they differ from what it knows
+    // (not while the own member waits in the waiting room, where the own switches act here
+    // only: once it is let in).
     void reportOwnDevices();
     void onMediaGrant(const QJsonObject &grant);
     void onMediaFeeds(const QJsonObject &push);
@@ -86,6 +96,6 @@ private:
     bool m_reentering = false; // entering again after the connection came back
     bool m_serverMuted = true; // the own microphone and camera as the server knows them
     bool m_serverVideo = false;
-    KivoJanusMedia *m_media = nullptr;
+    KivoRemoteMedia *m_media = nullptr;
     QJsonObject m_mediaGrant;  // the last "media" push (its token a secret: never logged)
 };

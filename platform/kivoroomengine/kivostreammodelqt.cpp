@@ -61,6 +61,8 @@ public:
     bool networkGood = true;
     bool producing = false;
     QVector<QPair<int, int>> playScript;
+    int playUnderWay = -1; // the last enablePlay (1 start, 0 stop) until it has gone through; -1 none
+    quint64 playCalls = 0; // enablePlay calls that were carried out
     QTimer *qualityTimer = nullptr;
     quint64 lastDelivered = 0;
     QElapsedTimer qualityClock;
@@ -146,16 +148,22 @@ void KivoStreamModelQt::enablePlay(bool play)
     KivoMediaJournal::record(d->id + QStringLiteral(".enablePlay"), {play});
     QVector<QPair<int, int>> steps;
     if (play) {
-        if (d->playState == 2 && d->playScript.isEmpty())
+        // A stream that plays, or whose start is under way, is started once only.
+        const bool started = d->playUnderWay == 1 || (d->playUnderWay == -1 && d->playState == 2);
+        if (started && d->playScript.isEmpty())
             return;
         steps = d->playScript.isEmpty() ? QVector<QPair<int, int>>{{1, 0}, {2, 0}} : d->playScript;
         d->playScript.clear();
     } else {
         steps = {{0, 0}};
     }
+    d->playUnderWay = play ? 1 : 0;
+    const quint64 call = ++d->playCalls;
     // Announced later, never inside the call.
     QPointer<KivoStreamModelQt> self(this);
-    QTimer::singleShot(0, this, [self, steps] {
+    QTimer::singleShot(0, this, [self, steps, call] {
+        if (self && self->d->playCalls == call)
+            self->d->playUnderWay = -1;
         for (const auto &step : steps) {
             if (!self)
                 return;

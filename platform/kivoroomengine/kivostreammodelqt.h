@@ -2,14 +2,19 @@
 // One media stream of the room: a member's camera stream (main) or sharing stream
 // (auxiliary: screen share or media file), or the local preview.
 //
-// Threads: frameAvailable is emitted on an engine thread (or the thread that produced the
-// frame); connect with the automatic type. Every other signal comes on the GUI thread, after
+// Threads: frameAvailable is emitted on the thread that produced the frame (capture, decoder
+// or network thread), once per frame. A receiver on another thread takes it with a direct
+// connection, keeps the latest frame only and hands that over queued (the video sources'
+// KivoFrameMailbox does both); latestFrame() may also be read at paint time. Never connect it
+// automatic or queued to a GUI object: every frame would wait in the event queue, and a busy
+// GUI thread would fall behind the stream. Every other signal comes on the GUI thread, after
 // the call that caused it has returned.
 //
 // Switches (the engine's names for them):
 //   setVideoActive(bool)     video capture (own streams) / pull video (received streams)
 //   setAudioActive(bool)     audio capture (own streams) / pull audio (received streams)
-//   enablePlay(bool)         the stream on or off; false stops it (play state 0)
+//   enablePlay(bool)         the stream on or off; false stops it (play state 0). A stream
+//                            that plays or is being started is not started again.
 //   enablePublishVideo(bool) the own video goes out to the room (the preview keeps running)
 
 #include "platform/kivoroomengine/kivomediatypes.h"

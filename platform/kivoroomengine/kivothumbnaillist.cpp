@@ -5,11 +5,15 @@
 #include "platform/kivoroomengine/kivox11windowlist.h"
 #include "platform/oscompat/kivoscreens.h"
 
-#include <QGuiApplication>
+#include "platform/oscompat/kivotimescale.h"
+
 #include <QColor>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 KivoThumbnailList::KivoThumbnailList(QObject *parent)
     : QObject(parent)
@@ -42,12 +46,50 @@ QImage KivoThumbnailList::screenPicture(const KivoScreenInfo &screen)
             continue;
         const QPixmap grabbed = system->grabWindow(0);
         const QImage image = grabbed.isNull() ? KivoScreenCapture::composeScreen(system) : grabbed.toImage();
-        return image.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+        return image.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     // A screen the windowing system does not know (made up by a test): a plain picture of its shape.
     QImage plain(screen.geometry.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
     plain.fill(QColor(0x27, 0x29, 0x2b));
-    return plain.scaledToWidth(kPictureWidth, Qt::SmoothTransformation);
+    return plain.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage KivoThumbnailList::windowPicture(quint64 handle)
+{
+    if (handle == 0 || handle > 0xffffffffu)
+        return QImage();
+    QImage picture;
+    if (KivoX11WindowList::isAvailable()) {
+        picture = KivoX11WindowList::windowImage(quint32(handle));
+    } else if (QWindow *own = KivoScreenCapture::ownWindow(KivoWindowHandle(handle))) {
+        // Elsewhere only this program's own windows can be read.
+        if (own->isExposed() && own->screen())
+            picture = own->screen()->grabWindow(own->winId()).toImage();
+    }
+    if (picture.isNull() || picture.size().isEmpty())
+        return QImage();
+    return picture.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage KivoThumbnailList::placeholderPicture()
+{
+    // A window outline with its title bar, light on the picker's dark grey.
+    QImage picture(kPictureSize, QImage::Format_ARGB32);
+    picture.fill(QColor(0x3a, 0x3d, 0x41));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF window(QPointF(kPictureSize.width() / 2.0 - 28, kPictureSize.height() / 2.0 - 20), QSizeF(56, 40));
+    const QColor line(0x9a, 0xa0, 0xa6);
+    painter.setPen(QPen(line, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(window, 4, 4);
+    painter.drawLine(window.topLeft() + QPointF(0, 10), window.topRight() + QPointF(0, 10));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(line);
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(window.topLeft() + QPointF(7 + i * 6, 5), 1.6, 1.6);
+    return picture;
 }
 
 QVariantMap KivoThumbnailList::screenEntry(const KivoScreenInfo &screen, int index, bool withPicture)
@@ -105,29 +147,35 @@ void KivoThumbnailList::pollWindows()
 {
     if (!m_notifying)
         return;
-    const QList<KivoX11Window> windows = KivoX11WindowList::windows();
-    QSet<quint32> present;
-    for (const KivoX11Window &window : windows) {
-        present.insert(window.handle);
-        if (m_listedWindows.contains(window.handle))
-            continue;
-        const QVariantMap entry = windowEntry(window);
-        m_entries.append(entry);
-        emit statusChanged(kKivoThumbnailSourceAdded, entry);
-    }
-    const QSet<quint32> closed = m_listedWindows - present;
-    m_listedWindows = present;
-    for (const quint32 handle : closed) {
-        const int id = m_windowIds.value(handle);
-        for (int i = 0; i < m_entries.size(); ++i) {
-            const QVariantMap entry = m_entries.at(i).toMap();
-            if (entry.value(QStringLiteral("thumbnail_id")).toInt() != id)
+    if (KivoX11WindowList::isAvailable()) {
+        const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+        QSet<quint32> present;
+        for (const KivoX11Window &window : windows) {
+            present.insert(window.handle);
+            if (m_listedWindows.contains(window.handle))
                 continue;
-            m_entries.removeAt(i);
-            emit statusChanged(kKivoThumbnailSourceClosed, entry);
-            break;
+            const QVariantMap entry = windowEntry(window);
+            m_entries.append(entry);
+            emit statusChanged(kKivoThumbnailSourceAdded, entry);
+        }
+        const QSet<quint32> closed = m_listedWindows - present;
+        m_listedWindows = present;
+        for (const quint32 handle : closed) {
+            const int id = m_windowIds.value(handle);
+            for (int i = 0; i < m_entries.size(); ++i) {
+                const QVariantMap entry = m_entries.at(i).toMap();
+                if (entry.value(QStringLiteral("thumbnail_id")).toInt() != id)
+                    continue;
+                m_entries.removeAt(i);
+                emit statusChanged(kKivoThumbnailSourceClosed, entry);
+                break;
+            }
         }
     }
+    // Pictures of the registered windows that changed since they were last announced.
+    const QList<int> registered = m_registered.keys();
+    for (const int id : registered)
+        sendPicture(id);
 }
 
 void KivoThumbnailList::notifyLater(int code, const QVariantMap &info)
@@ -178,7 +226,34 @@ bool KivoThumbnailList::registerThumbnail(unsigned int window, int thumbnailId, 
     m_registered.insert(thumbnailId, {{QStringLiteral("window"), window},
                                       {QStringLiteral("destination"), destination},
                                       {QStringLiteral("visible_area"), visibleArea}});
+    m_sentPictures.remove(thumbnailId);
+    // Its picture follows, after the call.
+    QMetaObject::invokeMethod(this, [this, thumbnailId] { sendPicture(thumbnailId); }, Qt::QueuedConnection);
     return true;
+}
+
+void KivoThumbnailList::sendPicture(int thumbnailId)
+{
+    if (!m_notifying || !m_registered.contains(thumbnailId))
+        return;
+    QVariantMap entry;
+    for (const QVariant &value : qAsConst(m_entries)) {
+        if (value.toMap().value(QStringLiteral("thumbnail_id")).toInt() == thumbnailId) {
+            entry = value.toMap();
+            break;
+        }
+    }
+    if (entry.isEmpty())
+        return;
+    QImage picture = windowPicture(entry.value(QStringLiteral("handle")).toULongLong());
+    if (picture.isNull())
+        picture = placeholderPicture();
+    const QVariantMap bits = pictureBits(picture);
+    if (m_sentPictures.value(thumbnailId) == bits)
+        return;
+    m_sentPictures.insert(thumbnailId, bits);
+    entry.insert(QStringLiteral("image_bits"), bits);
+    emit statusChanged(kKivoThumbnailImage, entry);
 }
 
 bool KivoThumbnailList::updateRect(int thumbnailId, const QRectF &destination, const QRectF &visibleArea)
@@ -193,6 +268,7 @@ bool KivoThumbnailList::updateRect(int thumbnailId, const QRectF &destination, c
 
 bool KivoThumbnailList::unregisterThumbnail(int thumbnailId)
 {
+    m_sentPictures.remove(thumbnailId);
     return m_registered.remove(thumbnailId) > 0;
 }
 
@@ -206,17 +282,17 @@ void KivoThumbnailList::setNotifying(bool on)
     if (!on) {
         if (m_pollTimer)
             m_pollTimer->stop();
+        m_sentPictures.clear();
         return;
     }
-    // Desktop windows that open and close are announced where the platform lists them.
-    if (KivoX11WindowList::isAvailable()) {
-        if (!m_pollTimer) {
-            m_pollTimer = new QTimer(this);
-            m_pollTimer->setInterval(1000);
-            connect(m_pollTimer, &QTimer::timeout, this, &KivoThumbnailList::pollWindows);
-        }
-        m_pollTimer->start();
+    // Desktop windows that open and close are announced where the platform lists them, and
+    // the pictures of the registered windows follow what they show.
+    if (!m_pollTimer) {
+        m_pollTimer = new QTimer(this);
+        m_pollTimer->setInterval(kivoScaledMs(1000));
+        connect(m_pollTimer, &QTimer::timeout, this, &KivoThumbnailList::pollWindows);
     }
+    m_pollTimer->start();
     // A fresh picture of every screen follows once notifications are on.
     QTimer::singleShot(0, this, [this] {
         if (!m_notifying)

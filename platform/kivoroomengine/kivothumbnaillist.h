@@ -4,6 +4,10 @@
 // registered by id; while notifications are on, screens that come and go are announced.
 // The screens are those of the OS layer's screens seam.
 // A live thumbnail stays registered when its source goes away, until the client unregisters it.
+// While notifications are on, every registered window gets its picture (code 5, "image_bits")
+// after the registration and again whenever what it shows changes (looked at once a second):
+// the window's contents, or a placeholder picture while it cannot be captured (minimised, not
+// a window of this desktop).
 
 #include "platform/oscompat/kivoscreeninfo.h"
 
@@ -11,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
@@ -23,8 +28,8 @@ class KivoThumbnailList : public QObject
     Q_OBJECT
 public:
     static constexpr int kFirstWindowId = 10;
-    // Width of the pictures of screens in the list.
-    static constexpr int kPictureWidth = 320;
+    // The pictures fit the picture area of a picker item, keeping their shape.
+    static constexpr QSize kPictureSize{176, 99};
 
     explicit KivoThumbnailList(QObject *parent = nullptr);
     ~KivoThumbnailList() override;
@@ -47,6 +52,10 @@ public:
     // The picture map form: {"width", "height", "bits" (ARGB32 bytes)}.
     static QVariantMap pictureBits(const QImage &image);
     static QImage screenPicture(const KivoScreenInfo &screen);
+    // What a window shows, fitted to kPictureSize; null when it cannot be captured.
+    static QImage windowPicture(quint64 handle);
+    // The picture of a window that cannot be captured.
+    static QImage placeholderPicture();
     static QVariantMap screenEntry(const KivoScreenInfo &screen, int index, bool withPicture);
 
 signals:
@@ -58,14 +67,18 @@ private:
     void onScreenRemoved(const KivoScreenInfo &screen);
     // The list entry of a desktop window; the same window keeps its id while the list lives.
     QVariantMap windowEntry(const KivoX11Window &window);
-    // While notifications are on: desktop windows that opened (1) or closed (3) since the last look.
+    // While notifications are on: desktop windows that opened (1) or closed (3) since the last
+    // look, and the pictures of the registered windows that changed.
     void pollWindows();
+    // Announces the picture of a registered window unless it is the one announced last.
+    void sendPicture(int thumbnailId);
 
     QVariantList m_entries;
     QList<QVariantMap> m_windowSources;
     QHash<quint32, int> m_windowIds;
     int m_nextWindowId = 1000;
     QHash<int, QVariantMap> m_registered;
+    QHash<int, QVariantMap> m_sentPictures;
     bool m_notifying = false;
     QSet<quint32> m_listedWindows;
     QTimer *m_pollTimer = nullptr;

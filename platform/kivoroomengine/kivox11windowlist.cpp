@@ -1,6 +1,7 @@
 #include "platform/kivoroomengine/kivox11windowlist.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,47 @@ struct XcbScreen
     uint32_t root;
 };
 
+struct XcbWindowAttributesReply
+{
+    uint8_t response_type;
+    uint8_t backing_store;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t visual;
+    uint16_t windowClass;
+    uint8_t bit_gravity;
+    uint8_t win_gravity;
+    uint32_t backing_planes;
+    uint32_t backing_pixel;
+    uint8_t save_under;
+    uint8_t map_is_installed;
+    uint8_t map_state; // 2: viewable
+    uint8_t override_redirect;
+};
+
+struct XcbGeometryReply
+{
+    uint8_t response_type;
+    uint8_t depth;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t root;
+    int16_t x;
+    int16_t y;
+    uint16_t width;
+    uint16_t height;
+    uint16_t border_width;
+};
+
+struct XcbGetImageReply
+{
+    uint8_t response_type;
+    uint8_t depth;
+    uint16_t sequence;
+    uint32_t length;
+    uint32_t visual;
+};
+
 struct XcbScreenIterator
 {
     XcbScreen *data;
@@ -60,6 +102,14 @@ struct Xcb
     XcbGetPropertyReply *(*getPropertyReply)(void *, XcbCookie, void **) = nullptr;
     void *(*getPropertyValue)(const XcbGetPropertyReply *) = nullptr;
     int (*getPropertyValueLength)(const XcbGetPropertyReply *) = nullptr;
+    XcbCookie (*getWindowAttributes)(void *, uint32_t) = nullptr;
+    XcbWindowAttributesReply *(*getWindowAttributesReply)(void *, XcbCookie, void **) = nullptr;
+    XcbCookie (*getGeometry)(void *, uint32_t) = nullptr;
+    XcbGeometryReply *(*getGeometryReply)(void *, XcbCookie, void **) = nullptr;
+    XcbCookie (*getImage)(void *, uint8_t, uint32_t, int16_t, int16_t, uint16_t, uint16_t, uint32_t) = nullptr;
+    XcbGetImageReply *(*getImageReply)(void *, XcbCookie, void **) = nullptr;
+    uint8_t *(*getImageData)(const XcbGetImageReply *) = nullptr;
+    int (*getImageDataLength)(const XcbGetImageReply *) = nullptr;
 
     bool load()
     {
@@ -84,6 +134,14 @@ struct Xcb
         bind(getPropertyReply, "xcb_get_property_reply");
         bind(getPropertyValue, "xcb_get_property_value");
         bind(getPropertyValueLength, "xcb_get_property_value_length");
+        bind(getWindowAttributes, "xcb_get_window_attributes");
+        bind(getWindowAttributesReply, "xcb_get_window_attributes_reply");
+        bind(getGeometry, "xcb_get_geometry");
+        bind(getGeometryReply, "xcb_get_geometry_reply");
+        bind(getImage, "xcb_get_image");
+        bind(getImageReply, "xcb_get_image_reply");
+        bind(getImageData, "xcb_get_image_data");
+        bind(getImageDataLength, "xcb_get_image_data_length");
         if (!ok) {
             dlclose(library);
             library = nullptr;
@@ -123,6 +181,7 @@ Xcb &xcb()
 constexpr uint32_t kAtomWindow = 33;  // XCB_ATOM_WINDOW
 constexpr uint32_t kAtomString = 31;  // XCB_ATOM_STRING
 constexpr uint32_t kAtomCardinal = 6; // XCB_ATOM_CARDINAL
+constexpr uint8_t kImageFormatZPixmap = 2; // XCB_IMAGE_FORMAT_Z_PIXMAP
 } // namespace
 
 bool KivoX11WindowList::isAvailable()
@@ -168,4 +227,40 @@ QList<KivoX11Window> KivoX11WindowList::windows()
     }
     x.disconnect(connection);
     return result;
+}
+
+QImage KivoX11WindowList::windowImage(quint32 handle)
+{
+    if (!handle || !isAvailable())
+        return QImage();
+    Xcb &x = xcb();
+    void *connection = x.connect(nullptr, nullptr);
+    if (!connection)
+        return QImage();
+    QImage image;
+    if (!x.connectionHasError(connection)) {
+        XcbWindowAttributesReply *attributes =
+            x.getWindowAttributesReply(connection, x.getWindowAttributes(connection, handle), nullptr);
+        XcbGeometryReply *geometry = x.getGeometryReply(connection, x.getGeometry(connection, handle), nullptr);
+        // Only a window on the screen has contents to read (not one minimised or withdrawn).
+        const bool viewable = attributes && attributes->map_state == 2;
+        if (viewable && geometry && geometry->width > 0 && geometry->height > 0
+            && (geometry->depth == 24 || geometry->depth == 32)) {
+            const int width = geometry->width;
+            const int height = geometry->height;
+            XcbGetImageReply *reply = x.getImageReply(
+                connection, x.getImage(connection, kImageFormatZPixmap, handle, 0, 0, uint16_t(width), uint16_t(height),
+                                       0xffffffffu),
+                nullptr);
+            // Depths 24 and 32 come as 32-bit pixels, blue first: Qt's RGB32 in memory.
+            if (reply && x.getImageDataLength(reply) >= width * height * 4) {
+                image = QImage(x.getImageData(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+            }
+            std::free(reply);
+        }
+        std::free(attributes);
+        std::free(geometry);
+    }
+    x.disconnect(connection);
+    return image;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The top-level windows of an X11 desktop (window manager's client list) with their titles.
+// The top-level windows of an X11 desktop (window manager's client list) with their titles,
+// and what a window shows.
 // Works only on the xcb platform; libxcb is opened at run time, so that nothing changes
 // where it is missing. Elsewhere (Wayland, offscreen) the list is empty.
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -18,4 +20,7 @@ class KivoX11WindowList
 public:
     static bool isAvailable();
     static QList<KivoX11Window> windows();
+    // The contents of a window shown on the screen (also where others cover it, when a
+    // compositing manager keeps them); null when it is minimised or withdrawn, or cannot be read.
+    static QImage windowImage(quint32 handle);
 };

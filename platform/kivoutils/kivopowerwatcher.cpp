@@ -3,6 +3,7 @@
 #include "platform/oscompat/kivolog.h"
 
 #include <QDBusConnection>
+#include <QTimer>
 
 KIVO_UTILS_BEGIN_NAMESPACE
 
@@ -13,6 +14,11 @@ KivoPowerWatcher *KivoPowerWatcher::instance()
 }
 
 KivoPowerWatcher::KivoPowerWatcher()
+{
+    QTimer::singleShot(0, this, &KivoPowerWatcher::watchSystemBus);
+}
+
+void KivoPowerWatcher::watchSystemBus()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (bus.isConnected()) {

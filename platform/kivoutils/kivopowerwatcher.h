@@ -1,6 +1,7 @@
 #pragma once
 // Follows the system's suspend notice (logind's PrepareForSleep on the system bus) and passes
-// it on to the windows of the library.
+// it on to the windows of the library. The first window makes the watcher; it connects to the
+// system bus once the event loop is idle, so that window does not wait for the bus.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
@@ -27,6 +28,7 @@ private slots:
 
 private:
     KivoPowerWatcher();
+    void watchSystemBus();
 };
 
 KIVO_UTILS_END_NAMESPACE

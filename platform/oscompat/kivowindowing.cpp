@@ -5,6 +5,9 @@
 #include "platform/oscompat/kivomask.h"
 
 #include <QDesktopServices>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,6 +21,19 @@ void kivoBringToFront(QWidget *window)
     window->activateWindow();
     if (QWindow *handle = window->windowHandle())
         handle->requestActivate();
+}
+
+bool kivoSetWindowIconPng(QWidget *window, const QString &file)
+{
+    if (!window)
+        return false;
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    window->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    return true;
 }
 
 void kivoSetTopmost(QWidget *window, bool topmost)

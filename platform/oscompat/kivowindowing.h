@@ -9,6 +9,10 @@ class QWidget;
 // Brings a window to the front: clears only the minimised state (keeps maximised and
 // full screen), shows, raises and activates it.
 void kivoBringToFront(QWidget *window);
+// Sets a window's icon from a PNG picture file, read as PNG only: a reader left to guess the
+// format loads and asks every image format plugin first. A missing file, or one that is not a PNG
+// picture, leaves the icon as it was; returns whether the icon was set.
+bool kivoSetWindowIconPng(QWidget *window, const QString &file);
 // "Stay on top" is a window flag set before the first show; later changes re-show the window.
 void kivoSetTopmost(QWidget *window, bool topmost);
 // Opens only http and https URLs that have a host; anything else is logged and ignored.

@@ -88,7 +88,11 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     QVERIFY(pending > ready);
     QVERIFY(cache > pending);
     QVERIFY(shown > cache);
-    QVERIFY(KivoCoreService::instance()->documentService());
+    // The meeting layer and with it the document service come once the window is on screen.
+    QTRY_VERIFY(KivoCoreService::instance()->documentService());
+    QVERIFY(KivoLogCapture::indexOf(m_log.lines(),
+                                    "[MeetingLayer][KivoMeetingLayerLoader::loadFrom] meeting layer loaded", shown)
+            > shown);
 }
 
 void TestKivoDovanEntry::noGlIntegrationUnlessAsked()

@@ -167,6 +167,7 @@ private slots:
             { &kText_conference_before_start_time_threshold, 1 },
             { &kText_conference_default_title_placeholder_p, 1 },
             { &kText_conference_detail_count_p, 1 },
+            { &kText_conference_detail_count_one_p, 1 },
             { &kText_conference_detail_time_p, 2 },
             { &kText_conference_id_placeholder_p, 1 },
             { &kText_conference_invite_placeholder_p, 1 },

@@ -305,10 +305,15 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("attendees");
-        QTest::newRow("zh_CN, 1") << "zh_CN" << "893838796" << 1;
-        QTest::newRow("zh_CN, 1234, long number") << "zh_CN" << "893838796012" << 1234;
-        QTest::newRow("en, 12") << "en" << "893838796" << 12;
-        QTest::newRow("en, 1234") << "en" << "893838796" << 1234;
+        QTest::addColumn<bool>("weekly");
+        QTest::addColumn<int>("shadow");
+        QTest::newRow("zh_CN, 1") << "zh_CN" << "893838796" << 1 << false << 0;
+        QTest::newRow("zh_CN, 1234, long number") << "zh_CN" << "893838796012" << 1234 << true << 0;
+        QTest::newRow("zh_CN, weekly, shadow") << "zh_CN" << "893838796" << 3 << true << 16;
+        QTest::newRow("en, 1") << "en" << "893838796" << 1 << false << 0;
+        QTest::newRow("en, 12") << "en" << "893838796" << 12 << false << 0;
+        QTest::newRow("en, 1234") << "en" << "893838796" << 1234 << false << 0;
+        QTest::newRow("en, weekly, shadow") << "en" << "893838796" << 1 << true << 16;
     }
 
     void detailTextsFit()
@@ -316,6 +321,11 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, number);
         QFETCH(int, attendees);
+        QFETCH(bool, weekly);
+        QFETCH(int, shadow);
+        // On a compositing desktop the panel's shadow takes its edges.
+        KivoUtilsTesting::forceBlurRadius(shadow);
+        auto unshadow = qScopeGuard([] { KivoUtilsTesting::forceBlurRadius(-1); });
         QTranslator translator;
         QVERIFY(translator.load(QStringLiteral(":locale/dovan_") + language));
         QCoreApplication::installTranslator(&translator);
@@ -327,10 +337,49 @@ private slots:
         KivoConferenceModel info = meeting(1, true);
         info.tokenId = number;
         info.attendeeCount = attendees;
+        info.recurrence.enabled = weekly;
+        if (weekly) // the longest weekday in English
+            info.beginTime = QDateTime(QDate(2026, 12, 16), QTime(23, 30), Qt::OffsetFromUTC, 8 * 3600);
+        info.room.name = QStringLiteral("Room Borealis");
+        info.room.capacity = 12;
         KivoConferenceDetailWindow window(&m_home, 0x25);
         window.initByInfo(info);
         window.switchPageIndex(2);
         window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_home));
+        // Nothing reaches past the panel's inside: the list's rows are as wide as the list, the
+        // buttons stay above the bottom edge.
+        QWidget *inside = window.centralWidget();
+        QVERIFY(inside->width() <= 390 - 2 * shadow);
+        const QWidget *list = child<QWidget>(window, "qt_scrollarea_viewport");
+        const QWidget *content = child<QWidget>(window, "container_content");
+        QTRY_COMPARE(content->width(), list->width());
+        for (const QWidget *shown : inside->findChildren<QWidget *>()) {
+            if (!shown->isVisibleTo(&window))
+                continue;
+            const QRect place(shown->mapTo(inside, QPoint(0, 0)), shown->size());
+            const bool listed = content->isAncestorOf(shown);
+            const QRect room = listed ? QRect(list->mapTo(inside, QPoint(0, 0)), list->size()) : inside->rect();
+            QVERIFY2(place.left() >= room.left() && place.right() <= room.right()
+                         && (listed || (place.top() >= room.top() && place.bottom() <= room.bottom())),
+                     qPrintable(shown->objectName()));
+        }
+        // The date and the time, on one line or two.
+        for (const char *name : {"conference_label_daytime", "conference_label_hourTime"}) {
+            QLabel *line = child<QLabel>(window, name);
+            QVERIFY2(line->height() >= QFontMetrics(line->font())
+                                           .boundingRect(QRect(0, 0, line->width(), 1000),
+                                                         int(line->alignment()) | Qt::TextWordWrap, line->text())
+                                           .height(),
+                     qPrintable(line->text()));
+        }
+        for (const char *name : {"conference_label_host", "conference_label_conferencetime", "conference_label_conferenceroom",
+                                 "conference_label_conferencepassword", "btn_copy_conference_info"}) {
+            auto *text = child<QWidget>(window, name);
+            const QString shownText = qobject_cast<QLabel *>(text) ? qobject_cast<QLabel *>(text)->text()
+                                                                   : qobject_cast<KivoToolButton *>(text)->text();
+            QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(shownText) <= text->width(), qPrintable(shownText));
+        }
         // One colon after the caption, whatever the translation brings.
         const QString caption = child<QLabel>(window, "conference_label_conferenceid")->text();
         QVERIFY2(!caption.contains(QRegularExpression(QStringLiteral("[:\\x{ff1a}]\\s*[:\\x{ff1a}]"))), qPrintable(caption));
@@ -340,12 +389,20 @@ private slots:
         QVERIFY(numberButton->rect().contains(numberButton->iconRect()));
         // The whole attendee count, in one line or more.
         QLabel *count = child<QLabel>(window, "conference_label_attendeesnum");
-        QVERIFY(count->text().contains(QString::number(attendees)));
+        QCOMPARE(count->text(), (attendees == 1 ? kText_conference_detail_count_one_p : kText_conference_detail_count_p)
+                                    .arg(attendees));
+        if (language == QLatin1String("en"))
+            QCOMPARE(count->text(), attendees == 1 ? QStringLiteral("1 participant")
+                                                   : QStringLiteral("%1 participants").arg(attendees));
         QTRY_VERIFY2(count->height() >= QFontMetrics(count->font())
                                             .boundingRect(QRect(0, 0, count->width(), 1000),
                                                           int(count->alignment()) | Qt::TextWordWrap, count->text())
                                             .height(),
                      qPrintable(count->text()));
+        if (attendees < 1000) // on one line
+            QCOMPARE(count->height(), QFontMetrics(count->font()).boundingRect(QRect(0, 0, count->width(), 1000),
+                                                                                int(count->alignment()) | Qt::TextWordWrap,
+                                                                                QStringLiteral("1")).height());
         const QStringList words = count->text().split(QLatin1Char(' '));
         for (const QString &word : words)
             QVERIFY2(QFontMetrics(count->font()).horizontalAdvance(word) <= count->width(), qPrintable(word));

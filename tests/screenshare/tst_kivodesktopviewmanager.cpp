@@ -160,6 +160,40 @@ private slots:
         QVERIFY(!dvmStreams()->excludedWindows().contains(id));
     }
 
+    void regionViewLetsTheFramedDesktopBeUsed()
+    {
+        QVERIFY(enter(1));
+        m_views->popupRegionScreenshotView();
+        KivoScreenshotView *view = m_views->regionView();
+        QVERIFY(view);
+        QTRY_VERIFY(view->selector() && view->selector()->isVisible() && view->toolBar()->isVisible());
+        // Only the frame's edge, its title strip and the tool bar take the mouse: inside the
+        // frame and around it, clicks reach the desktop.
+        const auto takesMouse = [view](const QPoint &p) { return view->mask().contains(p); };
+        const auto check = [&]() {
+            const QRect frame = view->selector()->geometry();
+            QVERIFY(!view->mask().isEmpty());
+            QVERIFY(!takesMouse(frame.center()));
+            QVERIFY(!takesMouse(frame.topLeft() + QPoint(30, 40)));
+            QVERIFY(!takesMouse(QPoint(frame.left() - 20, frame.center().y())));
+            for (const QPoint &edge : {frame.topLeft(), frame.bottomRight(), QPoint(frame.left() + 3, frame.center().y()),
+                                       QPoint(frame.right() - 3, frame.center().y()),
+                                       QPoint(frame.center().x(), frame.bottom() - 3),
+                                       QPoint(frame.center().x(), frame.top() + 15)})
+                QVERIFY2(takesMouse(edge), qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
+            QVERIFY(takesMouse(view->toolBar()->geometry().center()));
+        };
+        check();
+        // The input region follows the frame when it moves or is resized.
+        view->selector()->setSelectorGeometry(QRect(50, 60, 400, 250));
+        QCOMPARE(view->selector()->geometry(), QRect(50, 60, 400, 250));
+        check();
+        QVERIFY(!takesMouse(QPoint(400, 300)));
+
+        m_views->closeRegionView();
+        QTRY_VERIFY(!m_views->regionView());
+    }
+
     void windowBorderFollowsTheRectangle()
     {
         m_views->setRectScreenGetter([](QRect, bool) { return QGuiApplication::primaryScreen(); });

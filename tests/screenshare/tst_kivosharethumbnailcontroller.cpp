@@ -3,6 +3,7 @@
 #include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
+#include "platform/kivoroomengine/kivothumbnaillist.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "screenshare/kivoscreenidentyfywindow.h"
@@ -275,7 +276,10 @@ private slots:
         m_media->thumbnailStatus(1, {{"thumbnail_id", 31}, {"handle", qulonglong(window->winId())}, {"window_title", "Self"}});
         window->hide();
         m_media->addThumbnailWindow(32, QStringLiteral("Hidden"), 0x3005);
-        QTRY_COMPARE(news.count(), 2);
+        const auto newSources = [&news] {
+            return std::count_if(news.cbegin(), news.cend(), [](const QList<QVariant> &n) { return n.at(0).toInt() == 1; });
+        };
+        QTRY_COMPARE(newSources(), 2);
         window->show();
         m_media->thumbnailStatus(4, {{"thumbnail_id", 20}, {"window_title", "Editor - notes.txt"}});
         QTRY_COMPARE(pickerItem(20)->nameLabel()->text(), QStringLiteral("Editor - notes.txt"));
@@ -288,11 +292,18 @@ private slots:
         QTRY_COMPARE(pickerItem(1)->pictureLabel()->pixmap(Qt::ReturnByValue).size(), QSize(2, 2));
         m_media->thumbnailStatus(5, {{"thumbnail_id", 20}});
         QTRY_COMPARE(pickerItem(20)->pictureLabel()->pixmap(Qt::ReturnByValue).size(), QSize(8, 6));
+        // (The engine shows a window it cannot capture, as the made-up "Mail", with a placeholder.)
+        QTRY_VERIFY(!pickerItem(30)->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
+        const auto pictureOf30 = [this] {
+            return pickerItem(30)->pictureLabel()->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const QImage placeholder = pictureOf30();
+        QCOMPARE(placeholder, KivoThumbnailList::placeholderPicture());
         m_media->thumbnailStatus(5, {{"thumbnail_id", 30}});
         m_media->thumbnailStatus(9, {{"thumbnail_id", 30}});
         QSignalSpy status(streams, &KivoStreamManager::thumbnailStatusChanged);
         QVERIFY(status.wait());
-        QVERIFY(pickerItem(30)->pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
+        QCOMPARE(pictureOf30(), placeholder);
 
         // The selected window goes away: nothing is selected, sharing asks for nothing.
         pickerItem(20)->button()->click();

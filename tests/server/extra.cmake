@@ -59,3 +59,7 @@ add_dependencies(tst_kivomediaroad rilo-server riloclientdriver)
 target_compile_definitions(tst_kivomediaroad PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_CLIENT_DRIVER="$<TARGET_FILE:riloclientdriver>" RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_kivomediaroad PROPERTIES LABELS net)
+# The program under load: killed while changes pour in, and sign-ins in bursts.
+add_dependencies(tst_riloserverload rilo-server)
+target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+set_tests_properties(tst_riloserverload PROPERTIES LABELS net)

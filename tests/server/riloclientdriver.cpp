@@ -45,6 +45,8 @@
 //                                 (STATE 1 on, 0 off; NS the monotonic clock at the report)
 //   end                           ends the meeting for all (the meeting window's end); answers
 //                                 the code
+//   leave                         leaves the meeting; answers "ok CODE in|out" (whether the
+//                                 engine still has the room)
 //   ended                         waits until the room reported the meeting's end
 //   room-lost                     waits until the room reported its connection broken for now
 //   room-back                     waits until the room reported it reconnected
@@ -643,6 +645,22 @@ private:
         return QStringLiteral("ok %1").arg(code);
     }
 
+    // Leaves the meeting as its window's leave does; answers the code and whether the room is gone.
+    QString leave()
+    {
+        if (!room())
+            return QStringLiteral("fail not in a room");
+        int code = -100;
+        const QMetaObject::Connection left = connect(engine()->roomManager(), &KivoRoomManager::leaveResult, this,
+                                                     [&](int error, const QString &) { code = error; });
+        const bool sent = engine()->roomManager()->leave(QString(), false);
+        const bool answered = sent && QTest::qWaitFor([&] { return code != -100; }, kWaitMs);
+        disconnect(left);
+        if (!answered)
+            return sent ? QStringLiteral("fail no answer") : QStringLiteral("fail not sent");
+        return QStringLiteral("ok %1 %2").arg(code).arg(room() ? QStringLiteral("in") : QStringLiteral("out"));
+    }
+
     QString micOf(const QString &member, const QString &expected)
     {
         QString shown;
@@ -1065,6 +1083,8 @@ private slots:
                 result = mutedByOther();
             else if (command == QLatin1String("end"))
                 result = end();
+            else if (command == QLatin1String("leave"))
+                result = leave();
             else if (command == QLatin1String("ended"))
                 result = m_ended && QTest::qWaitFor([this] { return !m_ended->isEmpty(); }, kWaitMs) ? QStringLiteral("ok")
                                                                                                   : QStringLiteral("fail no end");

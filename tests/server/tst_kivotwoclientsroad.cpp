@@ -28,7 +28,8 @@
 // that it is joining again and catches up with what changed once it is back, sharing, the
 // current module and the layout synchronisation switched off meanwhile included. A client that is
 // killed leaves the others' member lists within the
-// server's grace time. The recovery times are printed.
+// server's grace time; one that leaves while its network is down is out of the meeting at once
+// and leaves the others' member lists within the grace time. The recovery times are printed.
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloroomservice.h"
 #include "tests/support/kivoserverlistening.h"
@@ -323,8 +324,18 @@ void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
     QCOMPARE(a.ask(QStringLiteral("say Before-you-came")), QStringLiteral("ok 0"));
     const QString board = a.ask(QStringLiteral("whiteboard Canvas_1"));
     QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    const qint64 logBefore = log.size();
     QCOMPARE(b.ask(QStringLiteral("meet %1").arg(meeting)), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    const QString micBefore = b.ask(QStringLiteral("mic"));
+    QVERIFY2(micBefore == QLatin1String("ok 0") || micBefore == QLatin1String("ok 1"), qPrintable(micBefore));
+    // B switches its microphone while it waits: it takes effect on B's side at once.
+    const bool micOn = micBefore == QLatin1String("ok 1");
+    QCOMPARE(b.ask(QStringLiteral("%1 %2").arg(micOn ? QStringLiteral("mute") : QStringLiteral("unmute")).arg(kAliceId)),
+             QStringLiteral("ok 0"));
+    const QString bMic = micOn ? QStringLiteral("ok 0") : QStringLiteral("ok 1");
+    QCOMPARE(b.ask(QStringLiteral("mic")), bMic);
     const QString both = QStringLiteral("%1|%2").arg(kDemoId).arg(kAliceId);
     QCOMPARE(a.ask(QStringLiteral("members %1").arg(both)), QStringLiteral("ok ") + both);
     QCOMPARE(a.ask(QStringLiteral("say While-you-wait")), QStringLiteral("ok 0"));
@@ -339,6 +350,15 @@ void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
     QCOMPARE(b.ask(QStringLiteral("module ") + board.mid(3)), QStringLiteral("ok"));
     QCOMPARE(b.ask(QStringLiteral("say Thanks")), QStringLiteral("ok 0"));
     QCOMPARE(a.ask(QStringLiteral("heard Thanks")), QStringLiteral("ok"));
+    // B's client told its microphone and camera only once let in: the server refused none of
+    // them while B waited, and the host sees B's microphone as B switched it while waiting.
+    QCOMPARE(a.ask(QStringLiteral("mic-of %1 %2").arg(kAliceId).arg(bMic.mid(3))), bMic);
+    QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
+    const QByteArray lines = log.readAll();
+    log.close();
+    for (const char *call : {"room_mute", "room_video"})
+        QVERIFY2(!lines.contains(QStringLiteral("%1 of member %2 refused").arg(QLatin1String(call)).arg(kAliceId).toUtf8()),
+                 lines.constData());
 
     // Sent back: B's client shows the waiting room again; the meeting's end reaches it there.
     QCOMPARE(a.ask(QStringLiteral("send-back %1").arg(kAliceId)), QStringLiteral("ok 0"));
@@ -587,8 +607,17 @@ void TestKivoTwoClientsRoad::theMeetingOutlivesItsServer()
           seconds(aBrokenNs - killedNs), seconds(bBrokenNs - killedNs), seconds(aBackNs - startedNs),
           seconds(bBackNs - startedNs), seconds(qMax(aBackNs, bBackNs) - killedNs), seconds(leftAfterNs));
 
+    // B leaves while its network is down: its meeting is over at once, whatever the network
+    // does; the server lets it go once its grace time is over, and it does not come back when
+    // the network does.
+    network.cut();
+    QVERIFY(answeredNs(b.ask(QStringLiteral("reconnecting"))) != 0);
+    QCOMPARE(b.ask(QStringLiteral("leave")), QStringLiteral("ok 0 out"));
+    network.putBack();
+    QVERIFY(answeredNs(a.ask(QStringLiteral("left %1").arg(kAliceId))) != 0);
+    QCOMPARE(a.ask(QStringLiteral("members %1").arg(kDemoId)), QStringLiteral("ok %1").arg(kDemoId));
+
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
-    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
     QVERIFY(a.quit());
     QVERIFY(b.quit());
 }

@@ -12,7 +12,6 @@
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestwireclient.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -175,15 +174,7 @@ void TestRiloBadClient::initTestCase()
     QVERIFY(!m_bob->connectTo(m_url).isEmpty());
     QVERIFY(signIn(*m_alice, Client::kAliceMail));
     QVERIFY(signIn(*m_bob, Client::kBobMail));
-    QJsonObject body;
-    body.insert(QStringLiteral("subject"), QStringLiteral("Held against a bad client"));
-    body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 1) * 60000);
-    body.insert(QStringLiteral("duration"), 60);
-    body.insert(QStringLiteral("attendees"), QJsonArray{QJsonObject{{QStringLiteral("id"), qint64(Client::kBob)},
-                                                                    {QStringLiteral("name"), QStringLiteral("Bob Li")}}});
-    const QJsonObject created = m_alice->call(QStringLiteral("kivo_appdc_conference_create"), {QString::fromUtf8(compact(body))});
-    QCOMPARE(created.value(QStringLiteral("error")).toInt(), 0);
-    m_meeting = QJsonDocument::fromJson(created.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+    m_meeting = m_alice->scheduleMeetingWithBob(QStringLiteral("Held against a bad client"));
     QVERIFY(!m_meeting.isEmpty());
     for (Client *member : {m_alice.get(), m_bob.get()})
         QCOMPARE(member->code(QStringLiteral("room_join"), {QVariantMap{{QStringLiteral("room"), m_meeting}}}), 0);
@@ -469,7 +460,8 @@ void TestRiloBadClient::randomMix()
                                  QStringLiteral("room_chat_history"), QStringLiteral("room_command"), QStringLiteral("room_mute"),
                                  QStringLiteral("room_video"), QStringLiteral("room_control"), QStringLiteral("room_kick"),
                                  QStringLiteral("room_admit"), QStringLiteral("room_end"), QStringLiteral("room_module_create"),
-                                 QStringLiteral("room_canvas_put"), QStringLiteral("room_canvas_get"), QStringLiteral("room_layout")};
+                                 QStringLiteral("room_canvas_put"), QStringLiteral("room_canvas_get"), QStringLiteral("room_layout"),
+                                 QStringLiteral("room_media_taken"), QStringLiteral("room_media_publishing")};
     // The bad member's own sign-out would only end its session.
     calls.removeAll(QStringLiteral("kivo_appdc_user_logout"));
     // Calls that get no answer by their nature: told and forgotten, or answered when an order

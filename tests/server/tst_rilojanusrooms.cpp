@@ -8,8 +8,9 @@
 // and makes a running meeting's room anew (old tokens refused). And the config's [janus]
 // group with its refusals. With the room service on real sockets: each member admitted to a
 // running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
-// a loss after the grace time and the meeting's end withdraw it; without Janus meetings run as
-// before.
+// a loss after the grace time and the meeting's end withdraw it; a member whose camera id
+// another took gets it won back (the holder kicked, new ids, named to the others once it is in
+// under them); without Janus meetings run as before.
 #include "server/rilojanusrooms.h"
 #include "server/riloroomservice.h"
 #include "server/riloserver.h"
@@ -240,6 +241,7 @@ private slots:
     void roomTokensAndDestroy();
     void callsInARowKeepTheirOrder();
     void meetingMembersGetTokensOfTheirOwn();
+    void anIdTakenIsWonBackThroughTheService();
     void meetingsRunWithoutJanus();
     void secretsStayOutOfTheLogs();
     void listensOnLoopbackOnly();
@@ -471,6 +473,60 @@ void TestRiloJanusRooms::meetingMembersGetTokensOfTheirOwn()
     QCOMPARE(m_rooms->roomOf(QStringLiteral("mw")), 0);
     for (const QString &token : {hostToken, guestToken, guestAgain})
         QVERIFY(!m_log->lines().join(QLatin1Char('\n')).contains(token));
+}
+
+void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
+{
+    NEED_JANUS();
+    std::unique_ptr<RiloRoomService> service;
+    const std::unique_ptr<RiloServer> server = roomServer(m_rooms.get(), &service);
+    QVERIFY(server);
+    KivoTestWireClient host, guest;
+    QVERIFY(enterMeeting(&host, server->url(), 1));
+    QVERIFY(enterMeeting(&guest, server->url(), 2));
+    QCOMPARE(host.code(QStringLiteral("room_admit"), {QVariantMap{{"user", "2"}}}), 0);
+    const QJsonObject hostMedia = mediaPush(host);
+    const QJsonObject guestMedia = mediaPush(guest);
+    const qint64 room = static_cast<qint64>(hostMedia.value("media_room").toDouble());
+    const qint64 camera = static_cast<qint64>(hostMedia.value("camera").toDouble());
+    QVERIFY(room != 0 && camera != 0);
+    const auto publisher = [room](const QString &token, qint64 id) {
+        return QJsonObject{{"request", "join"}, {"ptype", "publisher"}, {"room", room}, {"display", "1"}, {"id", id}, {"token", token}};
+    };
+    // The guest, knowing the host's ids, joins under the host's camera id with its own token
+    // before the host does: the host's own join is refused.
+    JanusProbe squatter, owner;
+    QVERIFY(squatter.open(m_rooms->clientUrl()) && owner.open(m_rooms->clientUrl()));
+    QCOMPARE(squatter.request(squatter.attach(), publisher(guestMedia.value("token").toString(), camera)).value("videoroom").toString(),
+             QStringLiteral("joined"));
+    QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), camera)).value("error_code").toInt(), 436);
+
+    // The host says so: the squatter is put out, the host gets new ids under its own token,
+    // which the guest does not learn yet.
+    const int feedsBefore = guest.pushes("media_feeds").size();
+    QCOMPARE(host.code(QStringLiteral("room_media_taken"), {QVariantMap()}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(host.pushes("media").size(), 2, 10000);
+    const QJsonObject fresh = host.pushes("media").last();
+    const qint64 newCamera = static_cast<qint64>(fresh.value("camera").toDouble());
+    QVERIFY(newCamera != 0 && newCamera != camera);
+    QCOMPARE(fresh.value("token").toString(), hostMedia.value("token").toString());
+    QVERIFY(!owner.participants(room).contains(QStringLiteral("1")));
+    // The guest drops the old ones: the host is named with no ids for now.
+    QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore, 5000);
+    QVERIFY(!guest.pushes("media_feeds").last().value("feeds").toObject().contains(QStringLiteral("1")));
+    QVERIFY(!received(guest, QString::number(newCamera)));
+    // Asked before it is in under them: still unnamed.
+    QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
+    QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "round trip"}}}), 0);
+    QVERIFY(!received(guest, QString::number(newCamera)));
+    // In under them: the guest learns them.
+    QCOMPARE(owner.request(owner.attach(), publisher(hostMedia.value("token").toString(), newCamera)).value("videoroom").toString(),
+             QStringLiteral("joined"));
+    QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(received(guest, QString::number(newCamera)), 10000);
+    const QJsonObject named = guest.pushes("media_feeds").last().value("feeds").toObject().value("1").toObject();
+    QCOMPARE(static_cast<qint64>(named.value("camera").toDouble()), newCamera);
+    QCOMPARE(host.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
 }
 
 void TestRiloJanusRooms::meetingsRunWithoutJanus()

@@ -255,6 +255,10 @@ void TestRiloRoomService::intentsByRole_data()
         {"command to a stranger", QStringLiteral("room_command"),
          args({{"content", "{\"cmd\":\"1\",\"data\":{}}"}, {"to", QJsonArray{"5"}}}), RiloRoom::kNotFound,
          RiloRoom::kNotFound, RiloRoom::kNotFound},
+        // It would reach nobody: not delivered.
+        {"command to a waiting member", QStringLiteral("room_command"),
+         args({{"content", "{\"cmd\":\"1\",\"data\":{}}"}, {"to", QJsonArray{"4"}}}), RiloRoom::kNotFound,
+         RiloRoom::kNotFound, RiloRoom::kNotFound},
         {"end", QStringLiteral("room_end"), {}, none, denied, denied},
         {"open whiteboard", QStringLiteral("room_module_create"), whiteboard(1), none, none, denied},
         {"synchronise layout", QStringLiteral("room_layout"), args({{"syncing", true}, {"mode", 2}}), none, none, denied},
@@ -553,7 +557,11 @@ void TestRiloRoomService::waitingMemberSeesOnlyItsOwnWay()
     const QString content = QStringLiteral("{\"cmd\":\"10001\",\"data\":{}}");
     QCOMPARE(Member::error(host->call(QStringLiteral("room_chat"), args({{"text", "while waiting"}}))), 0);
     QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}}))), 0);
-    QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}, {"to", QJsonArray{"3"}}}))), 0);
+    // A command to it alone, or to it among admitted members, reaches nobody: not delivered.
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}, {"to", QJsonArray{"3"}}}))),
+             RiloRoom::kNotFound);
+    QCOMPARE(Member::error(host->call(QStringLiteral("room_command"), args({{"content", content}, {"to", QJsonArray{"1", "3"}}}))),
+             RiloRoom::kNotFound);
     QCOMPARE(Member::error(host->call(QStringLiteral("room_module_create"), whiteboard(2))), 0);
     QCOMPARE(Member::error(host->call(QStringLiteral("room_control"), args({{"key", "allow_control_chat"}, {"value", false}}))), 0);
     auto assistant = enter(kAssistant, room);
@@ -685,6 +693,9 @@ void TestRiloRoomService::badInputLeavesTheRoomAlone()
                                           args({{"content", QStringLiteral("{\"cmd\":\"1\",\"data\":\"%1\"}").arg(QString(20000, 'x'))}}))),
              RiloRoom::kInvalidParam);
     QCOMPARE(Member::error(attendee->call(QStringLiteral("room_nonsense"))), RiloRoom::kInvalidParam);
+    // Media intents of a member without a media grant (no media server here).
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_media_taken"))), RiloRoom::kNoPermission);
+    QCOMPARE(Member::error(attendee->call(QStringLiteral("room_media_publishing"))), RiloRoom::kNoPermission);
     // A flood of chat lines: the server's budget refuses the excess, the room stays whole.
     for (int i = 0; i < 1000; ++i)
         attendee->sendRaw(KivoAppDCWire::request(1000 + i, QStringLiteral("room_chat"), {QVariantMap{{"text", "spam"}}}));

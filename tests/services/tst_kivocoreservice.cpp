@@ -7,6 +7,7 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
+#include "room/kivoroomwindowmanager.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
@@ -16,10 +17,13 @@
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
+#include "services/kivoroomwindows.h"
+#include "services/kivoservicecreators.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoteststart.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
@@ -227,6 +231,29 @@ private slots:
 
         core()->initRoomService();
         QVERIFY(core()->roomService());
+    }
+
+    void roomServiceLoadsTheMeetingLayerOnFirstUse()
+    {
+        // As in the program before the meeting layer is loaded: its entries are missing and the
+        // loader fills them.
+        const KivoServiceCreators whole = kivoServiceCreators();
+        const auto restore = qScopeGuard([whole] { kivoServiceCreators() = whole; });
+        KivoServiceCreators &creators = kivoServiceCreators();
+        creators.createRoomParts = nullptr;
+        creators.documentService = nullptr;
+        int loads = 0;
+        creators.loadMeetingLayer = [&loads, whole] {
+            ++loads;
+            kivoServiceCreators() = whole;
+            return true;
+        };
+        core()->initRoomService();
+        QCOMPARE(loads, 1);
+        KivoRoomService *room = core()->roomService();
+        QVERIFY(room && room->loginHandler() && room->roomWindows());
+        QCOMPARE(static_cast<QObject *>(room->roomWindows()), static_cast<QObject *>(room->roomWindowManager()));
+        QVERIFY(core()->documentService());
     }
 
     void willLogoutResetsDocumentsOnlyWithAnAccount()

@@ -87,8 +87,11 @@ void TestKivoSettingsDevicePages::cameraMirrorAndFill()
 {
     auto page = makePage<KivoSettingsCameraPage>();
     auto source = QSharedPointer<KivoObrinSourceModel>::create("self_preview", "self_preview", nullptr, false, true);
+    // The meeting layer's player, loaded with all layers.
+    auto *player = qobject_cast<KivoVideoSourcePlayer *>(page->previewPlayer());
+    QVERIFY(player);
     page->attachPreviewSource(source);
-    QCOMPARE(page->previewPlayer()->source(), source.staticCast<KivoVideoSourceModel>());
+    QCOMPARE(player->source(), source.staticCast<KivoVideoSourceModel>());
     QSignalSpy flip(page.get(), &KivoSettingsCameraPage::flipEnabledChanged);
     QSignalSpy fill(page.get(), &KivoSettingsCameraPage::fillModeChanged);
 
@@ -111,12 +114,12 @@ void TestKivoSettingsDevicePages::cameraMirrorAndFill()
     page->attachPreviewSource(nullptr);
 
     page->enableVideoFillMode(true);
-    QCOMPARE(page->previewPlayer()->displayMode(), 2);
+    QCOMPARE(player->displayMode(), 2);
     page->enableVideoFillMode(false);
-    QCOMPARE(page->previewPlayer()->displayMode(), 1);
+    QCOMPARE(player->displayMode(), 1);
     QCOMPARE(fill.size(), 0);
     page->findChild<QCheckBox *>("camera_fill_mode")->click();
-    QCOMPARE(page->previewPlayer()->displayMode(), 2);
+    QCOMPARE(player->displayMode(), 2);
     QCOMPARE(fill.size(), 1);
     QCOMPARE(page->title(), kText_video_settings);
 }

@@ -3,6 +3,8 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
@@ -52,6 +54,21 @@ QJsonObject KivoTestWireClient::call(const QString &function, const QVariantList
 int KivoTestWireClient::code(const QString &function, const QVariantList &args)
 {
     return call(function, args).value(QStringLiteral("error")).toInt(-1000);
+}
+
+QString KivoTestWireClient::scheduleMeetingWithBob(const QString &subject)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("subject"), subject);
+    body.insert(QStringLiteral("begin_timestamp"), (QDateTime::currentMSecsSinceEpoch() / 60000 + 1) * 60000);
+    body.insert(QStringLiteral("duration"), 60);
+    body.insert(QStringLiteral("attendees"),
+                QJsonArray{QJsonObject{{QStringLiteral("id"), qint64(kBob)}, {QStringLiteral("name"), QStringLiteral("Bob Li")}}});
+    const QJsonObject created = call(QStringLiteral("kivo_appdc_conference_create"),
+                                     {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+    if (created.value(QStringLiteral("error")).toInt(-1) != 0)
+        return QString();
+    return QJsonDocument::fromJson(created.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
 }
 
 QJsonObject KivoTestWireClient::push(const QString &kind) const

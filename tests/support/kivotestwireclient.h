@@ -41,6 +41,9 @@ public:
     QJsonObject call(const QString &function, const QVariantList &args);
     // The reply's error code (-1000 when no reply came).
     int code(const QString &function, const QVariantList &args);
+    // Schedules a meeting (signed in) that begins at the next full minute and lasts an hour,
+    // with Bob invited; its id (empty when it was refused).
+    QString scheduleMeetingWithBob(const QString &subject);
     // The first push of a kind received so far, and all of them.
     QJsonObject push(const QString &kind) const;
     QList<QJsonObject> pushes(const QString &kind) const;

@@ -1,6 +1,6 @@
-// The client's layers as the build enforces them: an include of a higher layer's header stops
-// the build (cmake/rilo-layers.pl check), each layer's library needs only the layers below it,
-// and a library that calls upwards does not link.
+// The client's layers as the build enforces them: an include of the header of a layer that a
+// layer does not build on stops the build (cmake/rilo-layers.pl check), each layer's library
+// needs only the layers it builds on, and a library that calls upwards does not link.
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +11,19 @@
 
 namespace {
 
-const QStringList kLayers = {QStringLiteral("riloconstants"), QStringLiteral("riloservices"),
-                             QStringLiteral("rilomeeting"), QStringLiteral("rilohome"), QStringLiteral("riloapp")};
+// Each layer's library with the libraries it may need.
+const QList<QPair<QString, QStringList>> kLayers = {
+    {QStringLiteral("riloconstants"), {}},
+    {QStringLiteral("riloservices"), {QStringLiteral("riloconstants")}},
+    {QStringLiteral("rilosettings"), {QStringLiteral("riloconstants"), QStringLiteral("riloservices")}},
+    {QStringLiteral("rilomeeting"),
+     {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
+    {QStringLiteral("rilohome"),
+     {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings")}},
+    // The program loads the meeting layer after its first window.
+    {QStringLiteral("riloapp"),
+     {QStringLiteral("riloconstants"), QStringLiteral("riloservices"), QStringLiteral("rilosettings"),
+      QStringLiteral("rilohome")}}};
 
 struct Run
 {
@@ -60,14 +71,26 @@ void TestKivoClientLayers::includeCheck_data()
     QTest::addColumn<bool>("refused");
     QTest::newRow("services includes its own") << "services" << "services/kivocoreservice.h" << false;
     QTest::newRow("services includes a constant") << "services" << "app/kivoconferencekeys.h" << false;
-    QTest::newRow("services includes the meeting layer") << "services" << "room/kivoroomloginhandler.h" << true;
+    QTest::newRow("services includes the meeting layer") << "services" << "room/kivoroomwindowmanager.h" << true;
     QTest::newRow("services includes the home layer") << "services" << "home/kivoaccountcontrollermanager.h" << true;
     QTest::newRow("constants include the program") << "constants" << "app/kivodovanentry.h" << true;
     QTest::newRow("constants include the upgrade check") << "constants" << "app/kivoupgradechecker.h" << true;
     QTest::newRow("meeting includes the condition evaluator") << "meeting" << "room/kivoconditionevaluator.h" << false;
     QTest::newRow("meeting includes sign-in") << "meeting" << "signin/kivohomeentrycontroller.h" << true;
+    QTest::newRow("home includes the room window manager") << "home" << "room/kivoroomwindowmanager.h" << true;
+    QTest::newRow("home includes the room login handler") << "home" << "room/kivoroomloginhandler.h" << false;
+    QTest::newRow("home includes the room windows") << "home" << "services/kivoroomwindows.h" << false;
     QTest::newRow("home includes settings") << "home" << "settings/kivosettingsmodel.h" << false;
+    QTest::newRow("settings include the services") << "settings" << "services/kivoappmiscservice.h" << false;
+    QTest::newRow("settings include the preview source") << "settings" << "video/kivoobrinsourcemodel.h" << false;
+    QTest::newRow("settings include the video player") << "settings" << "video/kivovideosourceplayer.h" << true;
+    QTest::newRow("settings include the room window manager") << "settings" << "room/kivoroomwindowmanager.h"
+                                                               << true;
+    QTest::newRow("meeting includes settings") << "meeting" << "settings/kivosettingscontroller.h" << false;
+    QTest::newRow("services include settings") << "services" << "settings/kivosettingsmodel.h" << true;
     QTest::newRow("home includes the program") << "home" << "app/kivoerrorreportcommand.h" << true;
+    QTest::newRow("program includes home") << "program" << "home/kivohomecontroller.h" << false;
+    QTest::newRow("program includes the meeting layer") << "program" << "room/kivomeetingcreators.h" << true;
     // Other spellings of an include see the same layers.
     QTest::newRow("services includes home in brackets") << "services" << "<home/kivoaccountcontrollermanager.h>" << true;
     QTest::newRow("home includes settings in brackets") << "home" << "<settings/kivosettingsmodel.h>" << false;
@@ -148,23 +171,20 @@ void TestKivoClientLayers::exportedDeclarations()
 
 void TestKivoClientLayers::librariesNeedOnlyLayersBelow()
 {
-    for (int i = 0; i < kLayers.size(); ++i) {
-        const Run result = run(QStringLiteral("readelf"), {QStringLiteral("-d"), libraryPath(kLayers.at(i))});
+    for (const auto &layer : kLayers) {
+        const Run result = run(QStringLiteral("readelf"), {QStringLiteral("-d"), libraryPath(layer.first)});
         QCOMPARE(result.exitCode, 0);
-        QStringList needed;
         const QRegularExpression line(QStringLiteral("\\(NEEDED\\).*\\[lib(rilo[a-z]+)\\.so\\]"));
-        for (auto match = line.globalMatch(result.output); match.hasNext();)
-            needed << match.next().captured(1);
-        for (const QString &name : needed) {
-            const int index = kLayers.indexOf(name);
-            QVERIFY2(index >= 0 && index < i, qPrintable(kLayers.at(i) + QStringLiteral(" needs ") + name));
+        for (auto match = line.globalMatch(result.output); match.hasNext();) {
+            const QString name = match.next().captured(1);
+            QVERIFY2(layer.second.contains(name), qPrintable(layer.first + QStringLiteral(" needs ") + name));
         }
     }
 }
 
 void TestKivoClientLayers::upwardCallDoesNotLink()
 {
-    // A library of the services layer that calls the meeting layer's login handler: linked
+    // A library of the services layer that calls the meeting layer's room window manager: linked
     // against the services' library alone, as the build links that layer, it is refused; with
     // the meeting layer's library it links, so the call itself is sound.
     QTemporaryDir dir;
@@ -172,8 +192,8 @@ void TestKivoClientLayers::upwardCallDoesNotLink()
     const QString source = dir.filePath(QStringLiteral("upward.cpp"));
     QFile file(source);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("class KivoRoomLoginHandler { public: bool isLoggedIn() const; };\n"
-               "bool upward(const KivoRoomLoginHandler *handler) { return handler->isLoggedIn(); }\n");
+    file.write("class KivoRoomWindowManager { public: bool isMultiScreenMode() const; };\n"
+               "bool upward(const KivoRoomWindowManager *windows) { return windows->isMultiScreenMode(); }\n");
     file.close();
     const QStringList common = {QStringLiteral("-shared"),
                                 QStringLiteral("-fPIC"),
@@ -186,7 +206,7 @@ void TestKivoClientLayers::upwardCallDoesNotLink()
     const Run refused =
         run(QStringLiteral(RILO_CXX), common + QStringList{QStringLiteral("-o"), dir.filePath(QStringLiteral("a.so"))});
     QVERIFY2(refused.exitCode != 0, qPrintable(refused.output));
-    QVERIFY2(refused.output.contains(QStringLiteral("KivoRoomLoginHandler::isLoggedIn")), qPrintable(refused.output));
+    QVERIFY2(refused.output.contains(QStringLiteral("KivoRoomWindowManager::isMultiScreenMode")), qPrintable(refused.output));
 
     const Run linked = run(QStringLiteral(RILO_CXX), common + QStringList{QStringLiteral("-lrilomeeting"), QStringLiteral("-o"),
                                                                           dir.filePath(QStringLiteral("b.so"))});

@@ -206,6 +206,12 @@ void KivoRoomEngineMediaTesting::setAudioDeviceListing(std::function<KivoAudioDe
         m_devices->setAudioDeviceListing(std::move(listing));
 }
 
+void KivoRoomEngineMediaTesting::setCameraListing(std::function<QList<QPair<QString, QString>>()> listing)
+{
+    if (m_devices)
+        m_devices->setCameraListing(std::move(listing));
+}
+
 void KivoRoomEngineMediaTesting::deviceError(const QString &device, int code)
 {
     if (m_devices)

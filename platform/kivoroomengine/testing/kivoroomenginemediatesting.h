@@ -74,6 +74,9 @@ public:
     // The sound devices are listed with this function, on the manager's worker thread (an
     // empty function: the machine's own listing again).
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
+    // The cameras (id, name; the first is the default) are listed with this function, on the GUI
+    // thread at every poll (an empty function: the machine's own listing again).
+    void setCameraListing(std::function<QList<QPair<QString, QString>>()> listing);
     void deviceError(const QString &device, int code);
     void resetDeviceErrors();
     void setMicrophoneVolume(const QString &id, int volume);

@@ -2,6 +2,7 @@
 // the reader module; what a document tells of its pages and how a part of a page is drawn.
 
 #include "platform/kivodocs/kivopdfdocument.h"
+#include "tests/support/kivomappedlibraries.h"
 
 #include <QFile>
 #include <QPainter>
@@ -10,13 +11,6 @@
 #include <QtTest>
 
 namespace {
-// Whether a shared object whose file name contains the text is mapped into this process.
-bool pdfReaderTestMapped(const QString &text)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(text);
-}
-
 // A PDF of A4 pages (595 x 842 points), each black but for a white left half.
 QString pdfReaderTestWrite(const QString &path, int pages)
 {
@@ -44,11 +38,11 @@ class TestKivoPdfDocument : public QObject
 private slots:
     void loadedOnFirstUse()
     {
-        QVERIFY(!pdfReaderTestMapped(QStringLiteral("libpoppler")));
-        QVERIFY(!pdfReaderTestMapped(QStringLiteral("libKivoDocsPdf")));
+        QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libpoppler")));
+        QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libKivoDocsPdf")));
         QVERIFY(!KivoPdfDocument::open(m_dir.filePath(QStringLiteral("missing.pdf"))));
-        QVERIFY(pdfReaderTestMapped(QStringLiteral("libKivoDocsPdf")));
-        QVERIFY(pdfReaderTestMapped(QStringLiteral("libpoppler")));
+        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libKivoDocsPdf")));
+        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libpoppler")));
     }
 
     void refusesWhatIsNoPdf_data()

@@ -6,20 +6,11 @@
 #include "platform/kivomeetingroom/kivomediadecoder.h"
 #include "platform/kivomeetingroom/kivopcmformat.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivomappedlibraries.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-// Whether a shared object whose file name contains the text is mapped into this process.
-bool mediaBackendTestMapped(const QString &text)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(text);
-}
-} // namespace
 
 class TestKivoMediaBackend : public QObject
 {
@@ -28,16 +19,16 @@ class TestKivoMediaBackend : public QObject
 private slots:
     void loadedOnFirstUse()
     {
-        QVERIFY(!mediaBackendTestMapped(QStringLiteral("libQt5Multimedia")));
-        QVERIFY(!mediaBackendTestMapped(QStringLiteral("libKivoMediaQt")));
+        QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libQt5Multimedia")));
+        QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libKivoMediaQt")));
         KivoLogCapture log;
         KivoMediaBackend *backend = KivoMediaBackend::instance();
         QVERIFY(backend);
         // The load is told under the backend's own name, as every other line of the layer.
         QVERIFY2(log.lines().contains(QStringLiteral("[MeetingRoom][KivoMediaBackend::loadBackend] media backend loaded")),
                  qPrintable(log.lines().join('\n')));
-        QVERIFY(mediaBackendTestMapped(QStringLiteral("libKivoMediaQt")));
-        QVERIFY(mediaBackendTestMapped(QStringLiteral("libQt5Multimedia")));
+        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libKivoMediaQt")));
+        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libQt5Multimedia")));
         QCOMPARE(KivoMediaBackend::instance(), backend);
     }
 

@@ -92,6 +92,48 @@ private slots:
         QCOMPARE(cameras.count(), 2);
     }
 
+    void camerasAreListedOncePerPoll()
+    {
+        KivoDeviceManager devices;
+        devices.setPollingInterval(3600 * 1000); // polls only when the test asks
+        KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        int listings = 0;
+        QList<QPair<QString, QString>> plugged{{QStringLiteral("video0"), QStringLiteral("Built-in")}};
+        testing.setCameraListing([&] {
+            ++listings;
+            return plugged;
+        });
+        QCOMPARE(listings, 1);
+        KivoRoomEngineMediaTesting::settle(); // the change from the machine's cameras is announced
+        QSignalSpy cameras(&devices, &KivoDeviceManager::cameraStateChanged);
+
+        // Asking for the default camera, the current one or the list does not list the devices.
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(devices.defaultCamera(), QStringLiteral("video0"));
+            QCOMPARE(devices.currentCamera(), QStringLiteral("video0"));
+            QVERIFY(devices.cameraList().contains(QStringLiteral("video0")));
+        }
+        devices.setCurrentCamera(QString());
+        QCOMPARE(listings, 1);
+
+        // A camera plugged in before the first is seen at the next poll, and only then.
+        plugged.prepend({QStringLiteral("video1"), QStringLiteral("USB Camera")});
+        QCOMPARE(devices.defaultCamera(), QStringLiteral("video0"));
+        devices.refreshDevices();
+        QCOMPARE(listings, 2);
+        QCOMPARE(devices.defaultCamera(), QStringLiteral("video1"));
+        QVERIFY(cameras.wait(30000));
+        QCOMPARE(cameras.count(), 1);
+        QCOMPARE(cameras.first(), (QList<QVariant>{QStringLiteral("video1"), QStringLiteral("USB Camera"), 0}));
+
+        // Without cameras the default is the test pattern.
+        plugged.clear();
+        devices.refreshDevices();
+        QCOMPARE(devices.defaultCamera(), KivoDeviceManager::kTestPatternCameraId);
+        QCOMPARE(devices.cameraList().keys(), QStringList{KivoDeviceManager::kTestPatternCameraId});
+        testing.setCameraListing({});
+    }
+
     void soundDevicesAreListedOffTheGuiThreadOneListingAtATime()
     {
         auto listing = QSharedPointer<GatedListing>::create();

@@ -5,10 +5,25 @@
 #include "platform/kivoroomengine/kivoscreencapture.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/kivothumbnaillist.h"
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QScreen>
 #include <QtTest>
+
+namespace {
+// The picture of an image notification (code 5).
+QImage pictureOf(const QVariantMap &info)
+{
+    const QVariantMap bits = info.value(QStringLiteral("image_bits")).toMap();
+    const int width = bits.value(QStringLiteral("width")).toInt();
+    const int height = bits.value(QStringLiteral("height")).toInt();
+    const QByteArray data = bits.value(QStringLiteral("bits")).toByteArray();
+    if (width <= 0 || height <= 0 || data.size() != width * height * 4)
+        return QImage();
+    return QImage(reinterpret_cast<const uchar *>(data.constData()), width, height, QImage::Format_ARGB32).copy();
+}
+} // namespace
 
 class TestKivoScreenCapture : public QObject
 {
@@ -87,11 +102,76 @@ private slots:
         QCOMPARE(status.last().at(0).toInt(), 1);
         QCOMPARE(status.last().at(1).toMap().value(QStringLiteral("thumbnail_id")).toInt(), 13);
         QVERIFY(manager.registerThumbnailWindow(77, 13, QRectF(0, 0, 160, 90), QRectF(0, 0, 400, 300)));
+        // Its picture follows the registration: a placeholder, as no window has that handle.
+        QVERIFY(status.wait(30000));
+        QCOMPARE(status.last().at(0).toInt(), 5);
+        const QVariantMap placeholder = status.last().at(1).toMap();
+        QCOMPARE(placeholder.value(QStringLiteral("thumbnail_id")).toInt(), 13);
+        QCOMPARE(pictureOf(placeholder), KivoThumbnailList::placeholderPicture());
         testing.removeThumbnailWindow(13);
         QVERIFY(status.wait(30000));
         QCOMPARE(status.last().at(0).toInt(), 2);
         // The client unregisters the thumbnail of a source that went away.
         QVERIFY(manager.unRegisterThumbnailWindow(13));
+    }
+
+    void windowThumbnailsShowTheWindow()
+    {
+        KivoStreamManager manager;
+        KivoRoomEngineMediaTesting testing(&manager, nullptr, nullptr);
+        QWidget window;
+        window.setGeometry(40, 40, 300, 200);
+        window.setStyleSheet(QStringLiteral("background: red"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        testing.addThumbnailWindow(20, QStringLiteral("Editor"), window.winId());
+        manager.enumThumbnailWindowList();
+        QSignalSpy status(&manager, &KivoStreamManager::thumbnailStatusChanged);
+        const auto pictureOfWindow = [&status](QImage &picture) {
+            for (const QList<QVariant> &signal : qAsConst(status)) {
+                const QVariantMap info = signal.at(1).toMap();
+                if (signal.at(0).toInt() == 5 && info.value(QStringLiteral("thumbnail_id")).toInt() == 20)
+                    picture = pictureOf(info);
+            }
+            return !picture.isNull();
+        };
+
+        // Registered while notifications are on: the window's picture follows, fitted to the
+        // picker's picture area with the window's shape.
+        manager.connectThumbnailStatusChange();
+        QVERIFY(manager.registerThumbnailWindow(77, 20, QRectF(0, 0, 176, 99), QRectF(0, 0, 720, 401)));
+        QImage picture;
+        QTRY_VERIFY(pictureOfWindow(picture));
+        QCOMPARE(picture.size(), QSize(148, 99));
+        QCOMPARE(picture.pixelColor(74, 50), QColor(Qt::red));
+
+        // What the window shows is followed; a picture that did not change is not sent again.
+        status.clear();
+        window.setStyleSheet(QStringLiteral("background: blue"));
+        window.repaint();
+        picture = QImage();
+        QTRY_VERIFY(pictureOfWindow(picture) && picture.pixelColor(74, 50) == QColor(Qt::blue));
+        const int sent = status.count();
+        auto *looks = manager.findChild<KivoThumbnailList *>()->findChild<QTimer *>();
+        QVERIFY(looks);
+        QSignalSpy looked(looks, &QTimer::timeout);
+        QTRY_VERIFY(looked.count() >= 3);
+        QCOMPARE(status.count(), sent);
+
+        // A window that cannot be captured (hidden) shows the placeholder.
+        status.clear();
+        window.hide();
+        picture = QImage();
+        QTRY_VERIFY(pictureOfWindow(picture) && picture == KivoThumbnailList::placeholderPicture());
+
+        // Off: no more pictures.
+        manager.disconnectThumbnailStatusChange();
+        status.clear();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        KivoRoomEngineMediaTesting::settle();
+        QVERIFY(!looks->isActive());
+        QCOMPARE(status.count(), 0);
     }
 
     void statusNotificationsOnlyWhileConnected()
@@ -173,6 +253,36 @@ private slots:
         QVERIFY(journal.contains(QStringLiteral("startScreenCapture(20)")));
         QCOMPARE(journal.last(), QStringLiteral("clearAllExcludedWindow()"));
         testing.enableJournal(false);
+    }
+
+    void theSharingStreamIsStartedOnce()
+    {
+        KivoStreamManager manager;
+        manager.setLocalUser(QStringLiteral("me"), QStringLiteral("Alice"));
+        QVERIFY(manager.setScreenCaptureScreen(QGuiApplication::primaryScreen()->name().toUtf8().constData()));
+        QVERIFY(manager.startScreenCapture(10));
+        const auto aux = manager.queryUserStream(QStringLiteral("me"), false);
+        QVERIFY(aux);
+        QSignalSpy states(aux.data(), &KivoStreamModelQt::playStateChanged);
+        // The meeting plays the member's sharing stream as soon as it sees the share, while the
+        // start of the capture is still under way, and again once it plays: one start.
+        aux->enablePlay(true);
+        QTRY_COMPARE(aux->playState(), 2);
+        aux->enablePlay(true);
+        KivoRoomEngineMediaTesting::settle();
+        QCOMPARE(states.count(), 2);
+        QCOMPARE(states.at(0).at(0).toInt(), 1);
+        QCOMPARE(states.at(1).at(0).toInt(), 2);
+
+        // Stopped while a start is under way, then started again: it ends playing.
+        manager.stopScreenCapture();
+        QVERIFY(manager.startScreenCapture(10));
+        aux->enablePlay(false);
+        aux->enablePlay(true);
+        KivoRoomEngineMediaTesting::settle();
+        QTRY_COMPARE(aux->playState(), 2);
+        manager.stopScreenCapture();
+        QTRY_COMPARE(aux->playState(), 0);
     }
 
     void encodeResolutionScalesWithBlackBars()

@@ -1,18 +1,9 @@
 #include "platform/kivoutils/kivosecurity.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "tests/support/kivomappedlibraries.h"
 #include "tests/support/kivoteststart.h"
 
-#include <QFile>
 #include <QtTest>
-
-namespace {
-// Whether a shared object whose file name contains the text is mapped into this process.
-bool securityTestMapped(const QString &text)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(text);
-}
-} // namespace
 
 // Vectors made with: printf TEXT | openssl enc -aes-128-cbc -K <hex key> -iv <hex iv>
 class TestKivoSecurity : public QObject
@@ -23,14 +14,14 @@ private slots:
     // libcrypto comes with the cipher module at the first use, not with the program.
     void cipherLoadedOnFirstUse()
     {
-        QVERIFY(!securityTestMapped(QStringLiteral("libcrypto")));
-        QVERIFY(!securityTestMapped(QStringLiteral("libKivoAesCipher")));
+        QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libcrypto")));
+        QVERIFY(!KivoMappedLibraries::contains(QStringLiteral("libKivoAesCipher")));
         unsigned char out[32];
         QCOMPARE(KIVO::Security::AES_Encrypt(reinterpret_cast<const unsigned char *>("x"), 1, out, "0123456789abcdef",
                                              "fedcba9876543210"),
                  16);
-        QVERIFY(securityTestMapped(QStringLiteral("libKivoAesCipher")));
-        QVERIFY(securityTestMapped(QStringLiteral("libcrypto")));
+        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libKivoAesCipher")));
+        QVERIFY(KivoMappedLibraries::contains(QStringLiteral("libcrypto")));
     }
 
     void decryptsKnownVectors_data()

@@ -2,6 +2,7 @@
 #include "tests/support/kivologcapture.h"
 
 #include <QtTest>
+#include <QTemporaryDir>
 #include <QWidget>
 
 class TestKivoWindowing : public QObject
@@ -27,6 +28,37 @@ private slots:
         QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         kivoSetTopmost(&window, false);
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void windowIconFromPng()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(QColor(0x2F, 0x7D, 0xF6));
+        const QString png = dir.filePath(QStringLiteral("icon.png"));
+        QVERIFY(picture.save(png, "PNG"));
+        // The same picture under another name is still read as PNG; a picture of another
+        // format, or no file at all, leaves the icon alone.
+        const QString unnamed = dir.filePath(QStringLiteral("icon"));
+        QVERIFY(QFile::copy(png, unnamed));
+        const QString bmp = dir.filePath(QStringLiteral("other.png"));
+        QVERIFY(picture.save(bmp, "BMP"));
+
+        QWidget window;
+        QVERIFY(kivoSetWindowIconPng(&window, png));
+        QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+        QCOMPARE(window.windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(0x2F, 0x7D, 0xF6));
+
+        QWidget other;
+        QVERIFY(kivoSetWindowIconPng(&other, unnamed));
+        QVERIFY(!other.windowIcon().isNull());
+
+        const QIcon before = window.windowIcon();
+        QVERIFY(!kivoSetWindowIconPng(&window, bmp));
+        QVERIFY(!kivoSetWindowIconPng(&window, dir.filePath(QStringLiteral("missing.png"))));
+        QVERIFY(!kivoSetWindowIconPng(nullptr, png));
+        QCOMPARE(window.windowIcon().cacheKey(), before.cacheKey());
     }
 
     void refusesUnsafeUrls_data()

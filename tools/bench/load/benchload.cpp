@@ -16,8 +16,11 @@
 // The members are spread over a few threads of this program (--threads), each with its own
 // event loop; all times are from the one monotonic clock.
 //
+// With --baseline (an earlier build of the program) every member count runs on the baseline
+// first, then on the program measured, and the ratios of the two are printed.
+//
 //   build/bin/benchload [--members 10,50,200] [--rate 1] [--seconds 10] [--threads 4]
-//                       [--server PROGRAM]
+//                       [--server PROGRAM] [--baseline PROGRAM]
 
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -72,16 +75,27 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-// Waits with the event loop running until done() (false when the time ran out).
+// Wakes the main thread's event loop: a member thread changed what waitUntil() waits on.
+void wakeMain()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
+
+// Waits with the event loop running until done() (false when the time ran out): the loop sleeps
+// until an event comes (a socket or process of this thread, a member thread's wakeMain(), the
+// bound's timer) and done() is asked again after each.
 bool waitUntil(const std::function<bool()> &done, int ms = kWaitMs)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    bound.start(ms);
     while (!done()) {
-        if (clock.elapsed() > ms)
+        if (clock.elapsed() >= ms)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -167,8 +181,10 @@ public:
         });
         connect(&m_socket, &QWebSocket::textMessageReceived, this, &Member::onMessage);
         connect(&m_socket, &QWebSocket::disconnected, this, [this] {
-            if (!m_leaving)
+            if (!m_leaving) {
                 ++m_shared->failed;
+                wakeMain();
+            }
         });
         // Precise: coarse timers of many members would fire together, in bursts.
         m_tick.setTimerType(Qt::PreciseTimer);
@@ -253,6 +269,7 @@ private:
                     joinMs = (at - m_joinNs) / 1e6;
                     ++m_shared->joined;
                 }
+                wakeMain();
             } else if (error != 0) {
                 ++m_shared->refused;
             }
@@ -527,6 +544,9 @@ int main(int argc, char *argv[])
                       QStringLiteral("n"), QStringLiteral("4")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("the rilo-server program"), QStringLiteral("program"),
                       QCoreApplication::applicationDirPath() + QStringLiteral("/rilo-server")});
+    parser.addOption({QStringLiteral("baseline"), QStringLiteral("a rilo-server program to compare with (an earlier build), run"
+                                                                 " before it at every member count"),
+                      QStringLiteral("program")});
     parser.process(app);
     QList<int> counts;
     for (const QString &text : parser.value(QStringLiteral("members")).split(QLatin1Char(',')))
@@ -547,36 +567,56 @@ int main(int argc, char *argv[])
                 "join ms med/max", "all in ms", "fan-out ms med/p99", "events/s", "srv cpu%", "us/event", "own cpu%",
                 "srv MiB", "KiB/memb", "refused");
     std::fflush(stdout);
+    // With a baseline program each member count runs on it first, then on the program measured,
+    // each on a fresh store, and the ratios of the second to the first are printed.
+    const QString baseline = parser.value(QStringLiteral("baseline"));
+    QList<QPair<QString, QString>> programs;
+    if (!baseline.isEmpty())
+        programs.append({QStringLiteral("base"), baseline});
+    programs.append({baseline.isEmpty() ? QString() : QStringLiteral("this"), parser.value(QStringLiteral("server"))});
     Figures base;
-    int status = 0;
     int runs = 0;
     for (const int count : counts) {
-        // Members leave without a word: the server would keep the meeting for the next run.
-        const QString store = root.filePath(QStringLiteral("store-%1").arg(++runs));
-        QString error;
-        if (!QDir().mkpath(store) || !seedStore(store, count, &error)) {
-            std::fprintf(stderr, "benchload: no store: %s\n", qPrintable(error));
-            return 1;
+        QList<Figures> rows;
+        for (const auto &program : qAsConst(programs)) {
+            // Members leave without a word: the server would keep the meeting for the next run.
+            const QString store = root.filePath(QStringLiteral("store-%1").arg(++runs));
+            QString error;
+            if (!QDir().mkpath(store) || !seedStore(store, count, &error)) {
+                std::fprintf(stderr, "benchload: no store: %s\n", qPrintable(error));
+                return 1;
+            }
+            Figures f;
+            if (count < 2 || !runOnce(program.second, store, count, rate, seconds, threads, &f)) {
+                std::fprintf(stderr, "benchload: the meeting of %d members failed (%s)\n", count, qPrintable(program.second));
+                return 1;
+            }
+            if (base.fanOutMedian == 0) {
+                base = f;
+                base.serverCpu /= count;
+            }
+            // The server's CPU time per event delivered to a member.
+            const double perEvent = f.eventsPerSecond > 0 ? f.serverCpu * 1e4 / f.eventsPerSecond : 0;
+            std::printf("%7d | %8.1f %8.1f %8.1f %8.1f %9.0f | %8.2f %8.2f %9.0f | %8.1f %8.2f %8.1f %9.1f %9.1f | %7lld %s\n",
+                        count, f.signInMedian, f.signInSlowest, f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian,
+                        f.fanOut99, f.eventsPerSecond, f.serverCpu, perEvent, f.clientCpu, f.memoryMiB,
+                        f.memoryPerMemberKiB, static_cast<long long>(f.refused), qPrintable(program.first));
+            std::fflush(stdout);
+            rows.append(f);
         }
-        Figures f;
-        if (count < 2 || !runOnce(parser.value(QStringLiteral("server")), store, count, rate, seconds, threads, &f)) {
-            std::fprintf(stderr, "benchload: the meeting of %d members failed\n", count);
-            status = 1;
-            break;
+        const Figures &f = rows.last();
+        std::printf("%7s   fan-out median x%.2f, server CPU per member x%.2f of the first row\n", "",
+                    f.fanOutMedian / base.fanOutMedian, base.serverCpu > 0 ? f.serverCpu / count / base.serverCpu : 0.0);
+        if (rows.size() == 2) {
+            const Figures &b = rows.first();
+            const auto ratio = [](double now, double before) { return before > 0 ? now / before : 0.0; };
+            std::printf("%7s   this/base: fan-out median x%.2f p99 x%.2f, sign-in median x%.2f slowest x%.2f,"
+                        " join median x%.2f slowest x%.2f, server CPU x%.2f\n",
+                        "", ratio(f.fanOutMedian, b.fanOutMedian), ratio(f.fanOut99, b.fanOut99),
+                        ratio(f.signInMedian, b.signInMedian), ratio(f.signInSlowest, b.signInSlowest),
+                        ratio(f.joinMedian, b.joinMedian), ratio(f.joinSlowest, b.joinSlowest), ratio(f.serverCpu, b.serverCpu));
         }
-        if (base.fanOutMedian == 0) {
-            base = f;
-            base.serverCpu /= count;
-        }
-        // The server's CPU time per event delivered to a member.
-        const double perEvent = f.eventsPerSecond > 0 ? f.serverCpu * 1e4 / f.eventsPerSecond : 0;
-        std::printf("%7d | %8.1f %8.1f %8.1f %8.1f %9.0f | %8.2f %8.2f %9.0f | %8.1f %8.2f %8.1f %9.1f %9.1f | %7lld\n", count,
-                    f.signInMedian, f.signInSlowest, f.joinMedian, f.joinSlowest, f.allInMs, f.fanOutMedian, f.fanOut99,
-                    f.eventsPerSecond, f.serverCpu, perEvent, f.clientCpu, f.memoryMiB, f.memoryPerMemberKiB,
-                    static_cast<long long>(f.refused));
-        std::printf("%7s   fan-out median x%.2f, server CPU per member x%.2f of the first row\n", "", f.fanOutMedian / base.fanOutMedian,
-                    base.serverCpu > 0 ? f.serverCpu / count / base.serverCpu : 0.0);
         std::fflush(stdout);
     }
-    return status;
+    return 0;
 }

@@ -7,9 +7,9 @@
 //
 //   build/bin/benchmedia [--joins 10] [--seconds 5]
 
-#include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
 #include "tools/bench/media/kivobenchjanus.h"
 #include "tools/bench/media/kivobenchprocess.h"
 

@@ -15,9 +15,9 @@
 //
 //   build/bin/benchmeeting [--samples 150] [--seconds 5] [--sizes 2,4,9]
 
-#include "platform/kivoroomengine/kivojanusmedia.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
 #include "tools/bench/media/kivobenchjanus.h"
 #include "tools/bench/media/kivobenchprocess.h"
 

@@ -4,7 +4,7 @@
 // server's media rooms (RiloJanusRooms) in the program, with the peer settings of a 640x360
 // 15 fps stream and a way for a child process to run until its standard input closes.
 
-#include "platform/kivoroomengine/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
 #include "tests/support/kivotestnetns.h"
 
 #include <QHash>

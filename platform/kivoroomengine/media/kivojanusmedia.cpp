@@ -1,6 +1,7 @@
-#include "platform/kivoroomengine/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
 
-#include "platform/kivoroomengine/kivojanussession.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
+#include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/oscompat/kivolog.h"
@@ -19,6 +20,8 @@ constexpr int kIdInUse = 436;
 // A received feed's first decoded frame comes up to about 3 s after it started (it waits for a
 // key frame): no "no video" before that.
 constexpr qint64 kFirstFrameMs = 3000;
+// How long Janus's news of the own sharing stream may come after it ended here.
+constexpr qint64 kOwnNewsMs = 3000;
 
 const QString kAuxSuffix = QStringLiteral("|aux");
 
@@ -51,16 +54,20 @@ void showNoVideo(const QSharedPointer<KivoStreamModelQt> &stream)
 }
 } // namespace
 
-// What the own stream's frame thread reaches: the publisher, while it may send video.
+// What the own stream's frames reach: the publisher while it may send video (under lock, which
+// the GUI thread takes to change them), and the latest frame not pushed yet (under frameLock).
 struct KivoJanusOwnFrames
 {
     QMutex lock;
     KivoWebRtcPeer *peer = nullptr;
     bool video = true;
+    QMutex frameLock;
+    QImage latest;
+    bool queued = false; // a push of the latest frame is queued on the media thread
 };
 
 KivoJanusMedia::KivoJanusMedia(KivoStreamManager *streams, const Settings &settings, QObject *parent)
-    : QObject(parent)
+    : KivoRemoteMedia(parent)
     , m_streams(streams)
     , m_settings(settings)
     , m_watch(new QTimer(this))
@@ -101,23 +108,11 @@ bool KivoJanusMedia::available(QString *why)
     return KivoWebRtcPeer::available(why);
 }
 
-QHash<QString, KivoJanusMedia::Feeds> KivoJanusMedia::feedsFrom(const QJsonObject &members)
-{
-    QHash<QString, Feeds> feeds;
-    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
-        const QJsonObject ids = it.value().toObject();
-        Feeds f;
-        f.camera = qint64(ids.value(QStringLiteral("camera")).toDouble());
-        f.sharing = qint64(ids.value(QStringLiteral("sharing")).toDouble());
-        feeds.insert(it.key(), f);
-    }
-    return feeds;
-}
-
 void KivoJanusMedia::join(const Grant &grant)
 {
     leave();
     m_grant = grant;
+    m_taken.clear();
     QString why;
     if (grant.feeds.camera == 0 || grant.feeds.sharing == 0)
         why = QStringLiteral("the media grant names no publisher ids");
@@ -242,14 +237,30 @@ void KivoJanusMedia::wireOwnStream(int which)
     const auto own = m_streams->queryUserStream(m_grant.memberId, which == 0);
     if (!own)
         return;
-    // Frames come on the capture's thread; they reach the publisher under the lock the GUI
-    // thread takes to change it.
+    // Frames come on the capture's thread at its pace: the latest one waits, and one push at a
+    // time is queued on the media thread, which hands it to the publisher under the lock the GUI
+    // thread takes to change it; frames that came in the meantime are superseded, not queued.
     const auto target = out.own;
     out.frames = connect(own.data(), &KivoStreamModelQt::frameAvailable, own.data(),
                          [target](const QImage &frame, int, bool) {
-                             QMutexLocker lock(&target->lock);
-                             if (target->peer && target->video)
-                                 target->peer->pushVideoFrame(frame);
+                             {
+                                 QMutexLocker frames(&target->frameLock);
+                                 target->latest = frame;
+                                 if (target->queued)
+                                     return;
+                                 target->queued = true;
+                             }
+                             KivoMediaThread::post([target] {
+                                 QImage latest;
+                                 {
+                                     QMutexLocker frames(&target->frameLock);
+                                     latest.swap(target->latest);
+                                     target->queued = false;
+                                 }
+                                 QMutexLocker lock(&target->lock);
+                                 if (target->peer && target->video)
+                                     target->peer->pushVideoFrame(latest);
+                             });
                          }, Qt::DirectConnection);
 }
 
@@ -284,6 +295,13 @@ void KivoJanusMedia::startSharing()
         m_session->message(handle, body, {}, [this, handle](const KivoJanusSession::Answer &joined) {
             if (m_out[1].handle != handle)
                 return;
+            if (!joined.ok && joined.code == kIdInUse) {
+                // Someone took the own sharing id: told; the sharing starts again with the
+                // next grant (new ids) or the next change of the own streams.
+                reportTaken(m_grant.feeds.sharing);
+                stopSharing();
+                return;
+            }
             if (!joined.ok) {
                 refuseLater(joined.code, joined.error);
                 return;
@@ -298,9 +316,12 @@ bool KivoJanusMedia::stopPeer(Outgoing &out)
 {
     disconnect(out.frames);
     {
-        // A frame being pushed is finished before the publisher goes.
+        // A frame being pushed is finished before the publisher goes; one still waiting is not
+        // sent by the next.
         QMutexLocker lock(&out.own->lock);
         out.own->peer = nullptr;
+        QMutexLocker frames(&out.own->frameLock);
+        out.own->latest = QImage();
     }
     if (!out.peer)
         return false;
@@ -315,9 +336,24 @@ void KivoJanusMedia::stopSharing()
     Outgoing &aux = m_out[1];
     if (stopPeer(aux))
         KIVO_LOG(kModule, "[%s][%s] own sharing stream no longer published");
+    if (aux.handle != 0)
+        m_sharingEndedMs = m_clock.elapsed();
     if (aux.handle > 0 && m_session)
         m_session->detach(aux.handle);
     aux.handle = 0;
+}
+
+void KivoJanusMedia::reportTaken(qint64 feed)
+{
+    if (m_taken.contains(feed))
+        return;
+    m_taken.insert(feed);
+    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] own publisher id %lld is held by another participant of the media room",
+                  static_cast<long long>(feed));
+    QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
+        if (serial == m_sessionSerial)
+            emit idTaken();
+    });
 }
 
 void KivoJanusMedia::onSessionReady()
@@ -333,9 +369,11 @@ void KivoJanusMedia::onSessionReady()
                                {QStringLiteral("id"), m_grant.feeds.camera}, {QStringLiteral("token"), m_grant.token}};
         m_session->message(m_out[0].handle, body, {}, [this](const KivoJanusSession::Answer &joined) {
             if (!joined.ok && joined.code == kIdInUse) {
-                // The participant of a session that was lost is still there until Janus sees
-                // that session go: tried again after the back-off.
-                end(QStringLiteral("the own publisher id is still in use in the media room"));
+                // Another participant holds the id: the own one of a session that was lost (there
+                // until Janus sees that session go), or someone who took it. Told (the server
+                // puts the holder out and gives new ids), and tried again after the back-off.
+                reportTaken(m_grant.feeds.camera);
+                end(QStringLiteral("the own publisher id is in use in the media room"));
                 return;
             }
             if (!joined.ok) {
@@ -345,6 +383,10 @@ void KivoJanusMedia::onSessionReady()
             }
             m_privateId = qint64(joined.data.value(QStringLiteral("private_id")).toDouble());
             m_rejoinMs = m_settings.rejoinFirstMs; // back in the room
+            QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
+                if (serial == m_sessionSerial)
+                    emit inRoom();
+            });
             takePublishers(joined.data.value(QStringLiteral("publishers")).toArray());
             if (m_settings.publish) {
                 startPublisher(0);
@@ -460,7 +502,13 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
     // Only the id of a publisher counts: its display is whatever it chose to call itself.
     for (const QJsonValue &v : publishers) {
         const qint64 feed = qint64(v.toObject().value(QStringLiteral("id")).toDouble());
-        if (feed)
+        // The own ids published by another: the camera id (the own participant holds it), or
+        // the sharing id while the own sharing stream is not published (nor was just now:
+        // the news of its own end may still be on its way).
+        const bool ownSharingOut = m_out[1].handle == 0 && m_clock.elapsed() - m_sharingEndedMs > kOwnNewsMs;
+        if (feed && (feed == m_grant.feeds.camera || (feed == m_grant.feeds.sharing && ownSharingOut)))
+            reportTaken(feed);
+        else if (feed)
             m_announced.insert(feed);
     }
     matchFeeds();
@@ -828,4 +876,13 @@ void KivoJanusMedia::rejoinLater()
     KIVO_LOG(kModule, "[%s][%s] joining media room %lld again in %d ms", static_cast<long long>(m_grant.room), m_rejoinMs);
     m_rejoin->start(m_rejoinMs);
     m_rejoinMs = qMin(m_rejoinMs * 2, qMax(m_settings.rejoinFirstMs, m_settings.rejoinMaxMs));
+}
+
+// The factory the remote room loads this library for.
+extern "C" Q_DECL_EXPORT KivoRemoteMedia *kivo_remote_media_create(KivoStreamManager *streams, const QString &microphone,
+                                                                   QObject *parent)
+{
+    KivoJanusMedia::Settings settings;
+    settings.peer.microphone = microphone;
+    return new KivoJanusMedia(streams, settings, parent);
 }

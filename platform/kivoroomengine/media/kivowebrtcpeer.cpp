@@ -1,4 +1,4 @@
-#include "platform/kivoroomengine/kivowebrtcpeer.h"
+#include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 
 #include "platform/kivoroomengine/kivopackedframe.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
@@ -489,13 +489,16 @@ void KivoWebRtcPeerPrivate::onBusMessage(GstMessage *message)
     if (!rms)
         return;
     double loudest = -700;
-    if (G_VALUE_HOLDS(rms, G_TYPE_VALUE_ARRAY)) {
+    // The level element posts one value per channel in a GValueArray (deprecated in GLib, still
+    // what it posts); a list or an array is read as well.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (G_VALUE_HOLDS(rms, g_value_array_get_type())) {
         GValueArray *channels = static_cast<GValueArray *>(g_value_get_boxed(rms));
         for (guint i = 0; channels && i < channels->n_values; ++i)
             loudest = qMax(loudest, g_value_get_double(g_value_array_get_nth(channels, i)));
+    }
 G_GNUC_END_IGNORE_DEPRECATIONS
-    } else if (GST_VALUE_HOLDS_LIST(rms) || GST_VALUE_HOLDS_ARRAY(rms)) {
+    if (GST_VALUE_HOLDS_LIST(rms) || GST_VALUE_HOLDS_ARRAY(rms)) {
         const guint n = GST_VALUE_HOLDS_LIST(rms) ? gst_value_list_get_size(rms) : gst_value_array_get_size(rms);
         for (guint i = 0; i < n; ++i)
             loudest = qMax(loudest, g_value_get_double(GST_VALUE_HOLDS_LIST(rms) ? gst_value_list_get_value(rms, i)

@@ -1,4 +1,4 @@
-#include "platform/kivoroomengine/kivojanussession.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
 
 #include "platform/oscompat/kivolog.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-// The media face of the remote room: the own camera and microphone published in the meeting's
-// Janus VideoRoom, and the other members' streams received from it, as rilo-server granted them
-// (its "media" push: the Janus address, the media room and the member's own token).
+// The media face of the remote room (KivoRemoteMedia, made by the factory this library exports):
+// the own camera and microphone published in the meeting's Janus VideoRoom, and the other
+// members' streams received from it, as rilo-server granted them (its "media" push: the Janus
+// address, the media room and the member's own token).
 //
 // The member publishes its camera under the publisher id the server gave it; while the own
 // sharing stream (screen, window, region or media file) exists it is published as a second,
@@ -10,8 +11,9 @@
 // its id is one the server named for a member of the room (the grant's members, then
 // setMemberFeeds()): the name a publisher gives itself counts for nothing, and a feed of no
 // member is ignored (logged once). The own frames are those of the own camera stream of the stream
-// manager (the camera the settings chose, or the test picture), the sound a microphone or a
-// test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
+// manager (the camera the settings chose, or the test picture), handed to the publisher on the
+// media thread as the latest one only (frames that come faster are superseded, not queued), the
+// sound a microphone or a test tone. Camera off or microphone off stop sending (nothing goes out), not only showing.
 // A stream whose seat is hidden (video not active) gets no video from Janus, only its sound,
 // until the seat shows again. A member's feed is received while the member's camera stream is pulled (the seats' pull
 // policy: its video or audio active, and not stopped after it played), and dropped when no
@@ -31,9 +33,13 @@
 // on the GUI thread. An own feed whose connection fails (or that Janus hangs up) is published
 // anew, a received one whose connection fails, is refused or hung up is received anew, each
 // after a back-off (rejoinFirstMs doubled up to rejoinMaxMs, from the first again once it
-// connected).
+// connected). An own id held by another participant (Janus refuses it with 436, or announces
+// it as another's publisher) is reported (idTaken()): the one who granted it puts the holder out
+// and grants new ids; meanwhile the camera is tried again after the back-off and the sharing
+// stream waits for the next grant. inRoom() tells each time the own publisher joined the room.
 
-#include "platform/kivoroomengine/kivowebrtcpeer.h"
+#include "platform/kivoroomengine/kivoremotemedia.h"
+#include "platform/kivoroomengine/media/kivowebrtcpeer.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -53,25 +59,10 @@ class KivoStreamManager;
 class KivoStreamModelQt;
 class QTimer;
 
-class KivoJanusMedia : public QObject
+class KivoJanusMedia : public KivoRemoteMedia
 {
     Q_OBJECT
 public:
-    // A member's publisher ids: its camera and microphone, its sharing stream.
-    struct Feeds
-    {
-        qint64 camera = 0;
-        qint64 sharing = 0;
-    };
-    struct Grant
-    {
-        QUrl url;          // Janus's WebSocket API
-        qint64 room = 0;   // the media room
-        QString token;     // the member's own token (a secret: never logged)
-        QString memberId;  // the own member id (the publisher's display name)
-        Feeds feeds;       // the own publisher ids
-        QHash<QString, Feeds> members; // the room's members' publisher ids, by member id
-    };
     struct Settings
     {
         KivoWebRtcPeer::Settings peer; // empty local addresses: the one that reaches Janus
@@ -86,15 +77,13 @@ public:
     ~KivoJanusMedia() override;
 
     static bool available(QString *why = nullptr);
-    // The members' publisher ids as the server sends them: {"<member id>":{"camera":id,"sharing":id}}.
-    static QHash<QString, Feeds> feedsFrom(const QJsonObject &members);
 
     // Connects, publishes and receives as granted; a second join replaces the first.
-    void join(const Grant &grant);
-    void leave();
+    void join(const Grant &grant) override;
+    void leave() override;
     bool isJoined() const;
     // What the own publisher sends.
-    void setSending(bool video, bool audio);
+    void setSending(bool video, bool audio) override;
     bool isPublishing() const;
     // The others' feeds in the room, and those received now, by their display names (the
     // member id, with "|aux" for a sharing stream).
@@ -103,14 +92,11 @@ public:
     // Looks at the members' streams again (the engine calls it on a pull change it knows of).
     void updateSubscriptions();
     // The room's members' publisher ids now (the server's word): feeds of others are dropped.
-    void setMemberFeeds(const QHash<QString, Feeds> &members);
+    void setMemberFeeds(const QHash<QString, Feeds> &members) override;
 
 signals:
     void published();
     void feedsChanged();
-    // A member's feed is connected and its first frame can come.
-    void receiving(const QString &memberId, bool mainStream);
-    void refused(int code, const QString &why);
     void ended(const QString &why);
 
 private:
@@ -143,6 +129,7 @@ private:
     // anew after a back-off (while still pulled).
     void resubscribeLater(qint64 feed, const QString &why);
     void refuseLater(int code, const QString &why);
+    void reportTaken(qint64 feed);
     void stopSharing();
     void onOwnStreamsChanged();
     void subscribe(qint64 feed);
@@ -186,6 +173,8 @@ private:
     QHash<qint64, QString> m_owners;           // feed id -> "<member>" or "<member>|aux", as the server named them
     QSet<qint64> m_announced;                  // feeds Janus says are published
     QSet<qint64> m_ignored;                    // published feeds of no member (logged once)
+    QSet<qint64> m_taken;                      // own ids found held by another (reported once a grant)
+    qint64 m_sharingEndedMs = -100000;         // m_clock time the own sharing stream last ended
     QHash<qint64, QString> m_feeds;            // feed id -> its owner ("<member>" or "<member>|aux")
     QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
     struct Watched

@@ -11,12 +11,17 @@
 // Janus torn down under everyone (Janus forgets their sessions, the room stays): the other's
 // stream reports no video at once, both join again with the grants they have and the frames
 // come back (the time is printed). A session whose keep-alive Janus leaves unanswered (Janus
-// stopped where it is) ends before the next one.
+// stopped where it is) ends before the next one. One failing peer connection, received or
+// published, is made again alone. A member whose grant the server withdraws receives nothing
+// more though its client does nothing. A granted member that takes another's publisher id (the
+// camera id before its owner joins, the sharing id while its owner does not share) is found out
+// by the owner's client; the server puts it out and gives the owner new ids that the others
+// learn once the owner is in under them.
 
-#include "platform/kivoroomengine/kivojanusmedia.h"
-#include "platform/kivoroomengine/kivojanussession.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/kivoroomengine/media/kivojanusmedia.h"
+#include "platform/kivoroomengine/media/kivojanussession.h"
 #include "server/rilojanusrooms.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivotestnetns.h"
@@ -35,6 +40,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -166,6 +172,33 @@ QStringList tcpOffJanusApi()
     return off;
 }
 
+// A client of its own on a Janus session, without the media face: attaches handles and asks.
+struct OwnClient
+{
+    bool open(const QUrl &url)
+    {
+        QSignalSpy ready(&session, &KivoJanusSession::ready);
+        session.open(url);
+        return ready.wait(10000) || !ready.isEmpty();
+    }
+    // A new VideoRoom handle; 0 when none came.
+    qint64 attach()
+    {
+        std::optional<KivoJanusSession::Answer> attached;
+        session.attach([&](const KivoJanusSession::Answer &a) { attached = a; });
+        QTest::qWaitFor([&] { return attached.has_value(); }, 10000);
+        return attached && attached->ok ? qint64(attached->data.value("id").toDouble()) : 0;
+    }
+    KivoJanusSession::Answer ask(qint64 handle, const QJsonObject &body, const QJsonObject &jsep = {})
+    {
+        std::optional<KivoJanusSession::Answer> answer;
+        session.message(handle, body, jsep, [&](const KivoJanusSession::Answer &a) { answer = a; });
+        QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+        return answer.value_or(KivoJanusSession::Answer{false, 0, QStringLiteral("no answer")});
+    }
+    KivoJanusSession session;
+};
+
 } // namespace
 
 class TestKivoJanusMedia : public QObject
@@ -176,6 +209,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void membersSeeAndHearEachOther();
+    void aBurstOfOwnFramesSendsTheLatest();
     void cameraOffStopsFramesAtTheOther();
     void microphoneOffStopsSoundAtTheOther();
     void aHiddenSeatGetsNoVideo();
@@ -187,6 +221,12 @@ private slots:
     void socketsStayOnTheNamespacesAddresses();
     void aLostMediaSessionJoinsAgain();
     void anUnansweredKeepAliveEndsTheSession();
+    void aFailedPeerConnectionIsMadeAgain();
+    void aRemovedMemberReceivesNoMore_data();
+    void aRemovedMemberReceivesNoMore();
+    void anIdTakenByAnotherIsWonBack_data();
+    void anIdTakenByAnotherIsWonBack();
+    // Last: the other member leaves.
     void aMemberLeavingEndsItsFeed();
     void peerProcess();
 
@@ -194,6 +234,11 @@ private:
     void startPeer(const RiloJanusRooms::Result &granted);
     QString askPeer(const QString &command);
     std::optional<RiloJanusRooms::Result> grant(const QString &member);
+    // A media-room call of the server for the member (memberLeft, feedTaken, memberPublishing).
+    RiloJanusRooms::Result serverCall(void (RiloJanusRooms::*call)(const QString &, const QString &, RiloJanusRooms::Done),
+                                      const QString &member);
+    // The ids of the media room's participants now.
+    QSet<qint64> participants();
 
     QTemporaryDir m_dir;
     KivoTestNetns m_net;
@@ -253,6 +298,28 @@ std::optional<RiloJanusRooms::Result> TestKivoJanusMedia::grant(const QString &m
     if (!QTest::qWaitFor([&] { return granted.has_value(); }, 10000) || !granted->ok)
         return std::nullopt;
     return granted;
+}
+
+RiloJanusRooms::Result TestKivoJanusMedia::serverCall(
+    void (RiloJanusRooms::*call)(const QString &, const QString &, RiloJanusRooms::Done), const QString &member)
+{
+    std::optional<RiloJanusRooms::Result> answered;
+    (m_rooms.get()->*call)(QStringLiteral("m1"), member, [&](const RiloJanusRooms::Result &r) { answered = r; });
+    if (!QTest::qWaitFor([&] { return answered.has_value(); }, 10000))
+        return RiloJanusRooms::Result{false, QStringLiteral("no answer")};
+    return *answered;
+}
+
+QSet<qint64> TestKivoJanusMedia::participants()
+{
+    QSet<qint64> ids;
+    OwnClient client;
+    const KivoJanusSession::Answer listed = client.open(m_net.janusUrl())
+        ? client.ask(client.attach(), {{"request", "listparticipants"}, {"room", m_room}})
+        : KivoJanusSession::Answer{};
+    for (const QJsonValue &p : listed.data.value("participants").toArray())
+        ids.insert(qint64(p.toObject().value("id").toDouble()));
+    return ids;
 }
 
 void TestKivoJanusMedia::startPeer(const RiloJanusRooms::Result &granted)
@@ -321,6 +388,31 @@ void TestKivoJanusMedia::membersSeeAndHearEachOther()
     QTRY_VERIFY_WITH_TIMEOUT(own(KivoStreamModelQt::kStreamQualityVideoFramerate) >= 5
                                  && own(KivoStreamModelQt::kStreamQualityVideoBitrate) > 10, 10000);
     // There: this member's picture and tone, as the other process decoded them.
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+}
+
+void TestKivoJanusMedia::aBurstOfOwnFramesSendsTheLatest()
+{
+    // Frames that come faster than they are sent wait as the latest one only: a burst of 300
+    // does not reach the publisher as 300 frames (its frame rate counts what it was handed).
+    const auto ownRate = [this] { return m_a->own->qualityDetails().value(KivoStreamModelQt::kStreamQualityVideoFramerate).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(ownRate() >= 5, kMediaMs);
+    QSignalSpy reported(m_a->own.data(), &KivoStreamModelQt::qualityDetailUpdated);
+    QVERIFY(reported.wait(5000));
+    QImage picture(320, 180, QImage::Format_RGB32);
+    for (int i = 0; i < 300; ++i) {
+        picture.fill(QColor::fromHsv(i % 360, 255, 255));
+        m_a->own->deliverFrame(picture.copy(), true);
+    }
+    // The report whose period holds the burst, and the next.
+    double highest = 0;
+    for (int report = 0; report < 2; ++report) {
+        const int before = reported.size();
+        QVERIFY(QTest::qWaitFor([&] { return reported.size() > before; }, 5000));
+        highest = qMax(highest, ownRate());
+    }
+    QVERIFY2(highest < 60, qPrintable(QString::number(highest)));
+    // The picture goes on at its own pace.
     QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
 }
 
@@ -398,20 +490,10 @@ void TestKivoJanusMedia::receivingNeedsTheMembersToken()
     QFETCH(qint64, privateId);
     QFETCH(bool, withdrawn);
     QTRY_VERIFY_WITH_TIMEOUT(!m_a->media.feedMembers().isEmpty(), kMediaMs);
-    KivoJanusSession session;
-    QSignalSpy ready(&session, &KivoJanusSession::ready);
-    session.open(m_net.janusUrl());
-    QVERIFY(ready.wait(10000));
-    const auto ask = [&](const QJsonObject &body) {
-        std::optional<KivoJanusSession::Answer> attached;
-        session.attach([&](const KivoJanusSession::Answer &a) { attached = a; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(attached.has_value(), 10000); }();
-        std::optional<KivoJanusSession::Answer> answer;
-        session.message(qint64(attached->data.value("id").toDouble()), body, {},
-                        [&](const KivoJanusSession::Answer &a) { answer = a; });
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 10000); }();
-        return answer.value_or(KivoJanusSession::Answer{});
-    };
+    OwnClient client;
+    QVERIFY(client.open(m_net.janusUrl()));
+    // Each on a handle of its own.
+    const auto ask = [&](const QJsonObject &body) { return client.ask(client.attach(), body); };
     if (withdrawn) {
         // Member w joins as a publisher with its token and ids, then leaves the meeting.
         const auto w = grant(QStringLiteral("w"));
@@ -568,6 +650,206 @@ void TestKivoJanusMedia::aMemberLeavingEndsItsFeed()
     const quint64 own = m_a->own->deliveredFrameCount();
     QTRY_VERIFY_WITH_TIMEOUT(m_a->own->deliveredFrameCount() >= own + 12, 10000);
     QCOMPARE(m_a->seen->deliveredFrameCount(), frames);
+}
+
+void TestKivoJanusMedia::aFailedPeerConnectionIsMadeAgain()
+{
+    // One peer connection fails (its ICE, say) while the media session and the others go on:
+    // that one alone is made again after the back-off.
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 10 && m_a->media.isPublishing(), kMediaMs);
+    const auto peerOf = [this](KivoWebRtcPeer::Role role) {
+        for (KivoWebRtcPeer *peer : m_a->media.findChildren<KivoWebRtcPeer *>())
+            if (peer->role() == role)
+                return peer;
+        return static_cast<KivoWebRtcPeer *>(nullptr);
+    };
+    QPointer<KivoWebRtcPeer> receiving = peerOf(KivoWebRtcPeer::Role::Subscriber);
+    QVERIFY(receiving);
+    emit receiving->failed(QStringLiteral("ICE failed"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("receiving b: ICE failed; again in 500 ms")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!receiving, 5000);
+    QVERIFY(m_a->media.isJoined());
+    const quint64 before = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= before + 10, kMediaMs);
+    QString why;
+    QVERIFY2(KivoTestPictureCheck::showsBars(m_a->seen->latestFrame(), &why), qPrintable(why));
+
+    QSignalSpy published(&m_a->media, &KivoJanusMedia::published);
+    QPointer<KivoWebRtcPeer> sending = peerOf(KivoWebRtcPeer::Role::Publisher);
+    QVERIFY(sending);
+    emit sending->failed(QStringLiteral("ICE failed"));
+    QVERIFY(!m_a->media.isPublishing());
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("own camera and microphone: publishing: ICE failed; published again in 500 ms")),
+                             5000);
+    QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
+    QVERIFY(!sending);
+    QVERIFY(m_a->media.isPublishing());
+    // The other member receives this one again, and this one still receives the other.
+    QCOMPARE(askPeer(QStringLiteral("seen")), QStringLiteral("ok"));
+    const quint64 still = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= still + 10, kMediaMs);
+}
+
+void TestKivoJanusMedia::aRemovedMemberReceivesNoMore_data()
+{
+    // Member w receives member b with the media face, or with a client of its own that takes
+    // its publisher out of the room first and keeps only the subscription it made with it.
+    QTest::addColumn<bool>("publisherLeftFirst");
+    QTest::newRow("client does nothing") << false;
+    QTest::newRow("publisher left first") << true;
+}
+
+void TestKivoJanusMedia::aRemovedMemberReceivesNoMore()
+{
+    // The server withdraws w's grant (it left, was removed or sent to the waiting room) while
+    // w's client does nothing of its own: what it receives stops.
+    QFETCH(bool, publisherLeftFirst);
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= 5, kMediaMs);
+    const QString id = publisherLeftFirst ? QStringLiteral("w3") : QStringLiteral("w2");
+    const auto w = grant(id);
+    QVERIFY(w);
+    std::atomic<quint64> frames{0};
+    Member member(id, QStringLiteral("b"));
+    OwnClient client;
+    std::unique_ptr<KivoWebRtcPeer> peer;
+    const auto received = [&]() -> quint64 { return peer ? frames.load() : member.seen->deliveredFrameCount(); };
+    if (!publisherLeftFirst) {
+        member.media.join(grantFrom(grantJson(m_net.janusUrl(), m_room, *w, id, m_rooms->feedsOf(QStringLiteral("m1")))));
+    } else {
+        QVERIFY(client.open(m_net.janusUrl()));
+        const qint64 publisher = client.attach();
+        const KivoJanusSession::Answer in = client.ask(publisher, {{"request", "join"}, {"ptype", "publisher"}, {"room", m_room},
+                                                                   {"display", id}, {"id", w->camera}, {"token", w->token}});
+        QVERIFY2(in.ok, qPrintable(in.error));
+        const qint64 subscriber = client.attach();
+        const qint64 feed = m_rooms->feedsOf(QStringLiteral("m1")).value(QStringLiteral("b")).camera;
+        const KivoJanusSession::Answer offered =
+            client.ask(subscriber, {{"request", "join"}, {"ptype", "subscriber"}, {"room", m_room},
+                                    {"private_id", in.data.value("private_id")}, {"streams", QJsonArray{QJsonObject{{"feed", feed}}}}});
+        QVERIFY2(offered.ok && !offered.jsep.isEmpty(), qPrintable(offered.error));
+        KivoWebRtcPeer::Settings settings = mediaSettings().peer;
+        settings.localAddresses = QStringList{client.session.localAddress()};
+        peer = std::make_unique<KivoWebRtcPeer>(KivoWebRtcPeer::Role::Subscriber, settings);
+        peer->setFrameSink([&](const QImage &) { ++frames; });
+        KivoJanusSession &session = client.session;
+        connect(peer.get(), &KivoWebRtcPeer::localDescription, this, [&session, subscriber](const QString &type, const QString &sdp) {
+            session.message(subscriber, {{"request", "start"}}, {{"type", type}, {"sdp", sdp}}, [](const KivoJanusSession::Answer &) {});
+        });
+        connect(peer.get(), &KivoWebRtcPeer::localCandidate, this, [&session, subscriber](int mline, const QString &candidate) {
+            session.trickle(subscriber, mline, candidate);
+        });
+        connect(&session, &KivoJanusSession::handleEvent, this,
+                [&peer, subscriber](qint64 handle, const QString &kind, const QJsonObject &data) {
+                    if (handle == subscriber && kind == QLatin1String("trickle"))
+                        peer->addRemoteCandidate(data.value("sdpMLineIndex").toInt(), data.value("candidate").toString());
+                });
+        QVERIFY(peer->start());
+        peer->setRemoteDescription(QStringLiteral("offer"), offered.jsep.value("sdp").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= 10, kMediaMs);
+        // Its publisher leaves the room; the subscription it made stays.
+        QVERIFY(client.ask(publisher, {{"request", "leave"}}).ok);
+        QTRY_VERIFY_WITH_TIMEOUT(!participants().contains(w->camera), 5000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(received() >= 10, kMediaMs);
+    const RiloJanusRooms::Result left = serverCall(&RiloJanusRooms::memberLeft, id);
+    QVERIFY2(left.ok, qPrintable(left.error));
+    QVERIFY(!participants().contains(w->camera));
+    // Frames stop (none for two seconds, within a bound), while member a goes on receiving b.
+    quint64 count = received();
+    QElapsedTimer still;
+    still.start();
+    const auto stillForTwoSeconds = [&] {
+        if (received() != count) {
+            count = received();
+            still.restart();
+        }
+        return still.elapsed() >= 2000;
+    };
+    // Janus ends the subscriptions of a participant it kicks; one whose participant is gone
+    // already is kept by Janus until its own handle hangs up (the room would have to be made
+    // anew under everyone to end it).
+    QEXPECT_FAIL("publisher left first", "Janus keeps the subscriptions of a participant that left before its removal", Abort);
+    QTRY_VERIFY2_WITH_TIMEOUT(stillForTwoSeconds(), "the removed member kept receiving", 8000);
+    const quint64 seenByA = m_a->seen->deliveredFrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_a->seen->deliveredFrameCount() >= seenByA + 10, kMediaMs);
+    QCOMPARE(received(), count);
+    if (peer)
+        peer->stop();
+    member.media.leave();
+}
+
+void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack_data()
+{
+    // Member s (a granted member) takes member o's camera id before o joins, or publishes
+    // under o's sharing id while o does not share.
+    QTest::addColumn<bool>("sharing");
+    QTest::newRow("camera id") << false;
+    QTest::newRow("sharing id") << true;
+}
+
+void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
+{
+    QFETCH(bool, sharing);
+    const QString o = sharing ? QStringLiteral("o2") : QStringLiteral("o1");
+    const QString s = sharing ? QStringLiteral("s2") : QStringLiteral("s1");
+    const auto owner = grant(o);
+    const auto squatter = grant(s);
+    QVERIFY(owner && squatter);
+    Member own(o, QStringLiteral("b"));
+    QSignalSpy taken(&own.media, &KivoJanusMedia::idTaken);
+    QSignalSpy inRoom(&own.media, &KivoJanusMedia::inRoom);
+    const auto ownGrant = [&](const RiloJanusRooms::Result &r) {
+        return grantFrom(grantJson(m_net.janusUrl(), m_room, r, o, m_rooms->feedsOf(QStringLiteral("m1"))));
+    };
+    OwnClient client;
+    Member rogue(s, QStringLiteral("b"));
+    if (sharing) {
+        own.media.join(ownGrant(*owner));
+        QVERIFY(inRoom.wait(kMediaMs) || !inRoom.isEmpty());
+        KivoJanusMedia::Grant rogueGrant = grantFrom(grantJson(m_net.janusUrl(), m_room, *squatter, s, {}));
+        rogueGrant.feeds.camera = owner->sharing;
+        QSignalSpy published(&rogue.media, &KivoJanusMedia::published);
+        rogue.media.join(rogueGrant);
+        QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
+    } else {
+        // The squatter's own session joins under o's camera id with its own token.
+        QVERIFY(client.open(m_net.janusUrl()));
+        const KivoJanusSession::Answer joined =
+            client.ask(client.attach(), {{"request", "join"}, {"ptype", "publisher"}, {"room", m_room}, {"display", o},
+                                         {"id", owner->camera}, {"token", squatter->token}});
+        QVERIFY2(joined.ok, qPrintable(joined.error));
+        own.media.join(ownGrant(*owner));
+    }
+    // The owner's media finds its id held and says so.
+    QVERIFY(taken.wait(kMediaMs) || !taken.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_log.contains(QStringLiteral("own publisher id %1 is held by another participant")
+                                                .arg(sharing ? owner->sharing : owner->camera)),
+                             5000);
+    // The server puts the holder out and gives the owner new ids, which the others do not
+    // learn yet: nobody but the owner knows them.
+    const RiloJanusRooms::Result fresh = serverCall(&RiloJanusRooms::feedTaken, o);
+    QVERIFY2(fresh.ok, qPrintable(fresh.error));
+    QVERIFY(fresh.camera != owner->camera && fresh.sharing != owner->sharing);
+    QCOMPARE(fresh.token, owner->token);
+    const QSet<qint64> in = participants();
+    QVERIFY(!in.contains(owner->camera) && !in.contains(owner->sharing));
+    QVERIFY(!m_rooms->feedsOf(QStringLiteral("m1")).contains(o));
+    QVERIFY(m_rooms->feedsOf(QStringLiteral("m1")).contains(s));
+    // Not yet in under them: still unnamed.
+    QVERIFY(!serverCall(&RiloJanusRooms::memberPublishing, o).announced);
+    // The owner joins with them and publishes; once Janus lists it, the others learn them.
+    QSignalSpy published(&own.media, &KivoJanusMedia::published);
+    own.media.join(ownGrant(fresh));
+    QVERIFY(published.wait(kMediaMs) || !published.isEmpty());
+    const RiloJanusRooms::Result named = serverCall(&RiloJanusRooms::memberPublishing, o);
+    QVERIFY2(named.ok && named.announced, qPrintable(named.error));
+    QCOMPARE(m_rooms->feedsOf(QStringLiteral("m1")).value(o).camera, fresh.camera);
+    QCOMPARE(m_rooms->feedsOf(QStringLiteral("m1")).value(o).sharing, fresh.sharing);
+    QCOMPARE(taken.size(), 1);
+    own.media.leave();
+    rogue.media.leave();
+    for (const QString &member : {o, s})
+        QVERIFY(serverCall(&RiloJanusRooms::memberLeft, member).ok);
 }
 
 void TestKivoJanusMedia::aLostMediaSessionJoinsAgain()

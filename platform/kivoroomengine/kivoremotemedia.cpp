@@ -1,0 +1,40 @@
+#include "platform/kivoroomengine/kivoremotemedia.h"
+
+#include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomoduleentry.h"
+
+namespace {
+const char kModule[] = "RoomEngine";
+} // namespace
+
+KivoRemoteMedia::Factory KivoRemoteMedia::loadFactory(const QString &fileName)
+{
+    QString error;
+    if (const auto factory = reinterpret_cast<Factory>(kivoModuleEntry(fileName, KIVO_REMOTE_MEDIA_CREATE, &error))) {
+        KIVO_LOG(kModule, "[%s][%s] meeting media loaded");
+        return factory;
+    }
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] meetings go on without media (no video, no sound): %s",
+                   qUtf8Printable(error));
+    return nullptr;
+}
+
+KivoRemoteMedia *KivoRemoteMedia::create(KivoStreamManager *streams, const QString &microphone, QObject *parent)
+{
+    // Loaded with the first meeting that has media; a missing library is told once.
+    static const Factory factory = loadFactory(QStringLiteral("libKivoRoomMedia.so"));
+    return factory ? factory(streams, microphone, parent) : nullptr;
+}
+
+QHash<QString, KivoRemoteMedia::Feeds> KivoRemoteMedia::feedsFrom(const QJsonObject &members)
+{
+    QHash<QString, Feeds> feeds;
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+        const QJsonObject ids = it.value().toObject();
+        Feeds f;
+        f.camera = qint64(ids.value(QStringLiteral("camera")).toDouble());
+        f.sharing = qint64(ids.value(QStringLiteral("sharing")).toDouble());
+        feeds.insert(it.key(), f);
+    }
+    return feeds;
+}

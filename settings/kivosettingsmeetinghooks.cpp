@@ -1,0 +1,7 @@
+#include "settings/kivosettingsmeetinghooks.h"
+
+KivoSettingsMeetingHooks &kivoSettingsMeetingHooks()
+{
+    static KivoSettingsMeetingHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,6 @@
+# The media face against a real Janus in a private network namespace the test makes; the media
+# room and the members' tokens come from rilo-server's media rooms. The test links the media
+# library, which the programs load.
+target_link_libraries(tst_kivojanusmedia PRIVATE KivoRoomMedia riloserver)
+target_compile_definitions(tst_kivojanusmedia PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_kivojanusmedia PROPERTIES LABELS net)
