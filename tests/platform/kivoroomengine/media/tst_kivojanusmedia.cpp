@@ -186,15 +186,17 @@ struct OwnClient
     {
         std::optional<KivoJanusSession::Answer> attached;
         session.attach([&](const KivoJanusSession::Answer &a) { attached = a; });
-        QTest::qWaitFor([&] { return attached.has_value(); }, 10000);
+        (void)QTest::qWaitFor([&] { return attached.has_value(); }, 10000);
         return attached && attached->ok ? qint64(attached->data.value("id").toDouble()) : 0;
     }
     KivoJanusSession::Answer ask(qint64 handle, const QJsonObject &body, const QJsonObject &jsep = {})
     {
         std::optional<KivoJanusSession::Answer> answer;
         session.message(handle, body, jsep, [&](const KivoJanusSession::Answer &a) { answer = a; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
-        return answer.value_or(KivoJanusSession::Answer{false, 0, QStringLiteral("no answer")});
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, 10000);
+        KivoJanusSession::Answer none;
+        none.error = QStringLiteral("no answer");
+        return answer.value_or(none);
     }
     KivoJanusSession session;
 };
@@ -305,9 +307,11 @@ RiloJanusRooms::Result TestKivoJanusMedia::serverCall(
 {
     std::optional<RiloJanusRooms::Result> answered;
     (m_rooms.get()->*call)(QStringLiteral("m1"), member, [&](const RiloJanusRooms::Result &r) { answered = r; });
-    if (!QTest::qWaitFor([&] { return answered.has_value(); }, 10000))
-        return RiloJanusRooms::Result{false, QStringLiteral("no answer")};
-    return *answered;
+    if (QTest::qWaitFor([&] { return answered.has_value(); }, 10000))
+        return *answered;
+    RiloJanusRooms::Result none;
+    none.error = QStringLiteral("no answer");
+    return none;
 }
 
 QSet<qint64> TestKivoJanusMedia::participants()
