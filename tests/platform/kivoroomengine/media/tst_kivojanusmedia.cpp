@@ -279,9 +279,11 @@ RiloJanusRooms::Result TestKivoJanusMedia::serverCall(
 {
     std::optional<RiloJanusRooms::Result> answered;
     (m_rooms.get()->*call)(QStringLiteral("m1"), member, [&](const RiloJanusRooms::Result &r) { answered = r; });
-    if (!QTest::qWaitFor([&] { return answered.has_value(); }, 10000))
-        return RiloJanusRooms::Result{false, QStringLiteral("no answer")};
-    return *answered;
+    if (QTest::qWaitFor([&] { return answered.has_value(); }, 10000))
+        return *answered;
+    RiloJanusRooms::Result none;
+    none.error = QStringLiteral("no answer");
+    return none;
 }
 
 QSet<qint64> TestKivoJanusMedia::participants()
