@@ -1005,6 +1005,11 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
                 &KivoRoomWindowManager::onRoomSharingStateChangedByRemote);
         connect(room.data(), &KivoRoomModelQt::memberCountChanged, this, &KivoRoomWindowManager::onRoomMemberCountChanged);
         connect(room.data(), &KivoRoomModelQt::roomControlChanged, this, &KivoRoomWindowManager::onRoomControlChanged);
+        // A meeting without sound and pictures is told once, when it is known.
+        connect(room.data(), &KivoRoomModelQt::mediaUnavailable, this,
+                [this] { showTipAllWindow(kText_meeting_media_missing); });
+        if (room->isWithoutMedia())
+            showTipAllWindow(kText_meeting_media_missing);
         KivoAppMiscService *misc = appMisc();
         KivoProtocolParser *parser = misc ? misc->protocolParser() : nullptr;
         const int attendType = parser ? parser->attendType() : kDefaultAttendType;
