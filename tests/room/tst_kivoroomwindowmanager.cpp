@@ -721,6 +721,35 @@ private slots:
         QTRY_COMPARE(currentScene("0"), QString("sharing"));
     }
 
+    void meetingWithoutMediaIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("knownBeforePrepared");
+        QTest::newRow("known before the meeting is prepared") << true;
+        QTest::newRow("known later") << false;
+    }
+
+    void meetingWithoutMediaIsToldOnce()
+    {
+        QFETCH(bool, knownBeforePrepared);
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        const QSharedPointer<KivoRoomModelQt> current = room();
+        QVERIFY(current);
+        QSignalSpy tips(manager(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        if (knownBeforePrepared)
+            current->applyMediaUnavailable();
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        current->applyMediaUnavailable();
+        current->applyMediaUnavailable();
+        QVERIFY(current->isWithoutMedia());
+        int told = 0;
+        for (const QVariantList &tip : qAsConst(tips))
+            told += tip.first().toString() == kText_meeting_media_missing ? 1 : 0;
+        QCOMPARE(told, 1);
+    }
+
     void hostSwitchesTheOwnDevices()
     {
         KivoFakeScreens screens({screenAt("A", 0)});
