@@ -3,16 +3,13 @@
 #include "app/kivouitexts.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivomoduleentry.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoservicecreators.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QTimer>
-
-#include <dlfcn.h>
 
 namespace {
 
@@ -69,11 +66,7 @@ void KivoMeetingLayerLoader::install()
 
 QString KivoMeetingLayerLoader::libraryPath()
 {
-    Dl_info info{};
-    QString folder = QCoreApplication::applicationDirPath();
-    if (dladdr(reinterpret_cast<void *>(&KivoMeetingLayerLoader::libraryPath), &info) && info.dli_fname)
-        folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-    return folder + QLatin1Char('/') + QLatin1String(kLibraryName);
+    return kivoModuleFile(QLatin1String(kLibraryName));
 }
 
 bool KivoMeetingLayerLoader::load()
@@ -91,18 +84,13 @@ bool KivoMeetingLayerLoader::loadFrom(const QString &path)
     const LoaderState &s = state();
     KIVO_LOG(kModule, "[%s][%s] loading %s", path.toUtf8().constData());
     // The library stays loaded until the program ends.
-    QLibrary library(path);
     QString error;
     bool registered = false;
-    if (!library.load()) {
-        error = library.errorString();
-    } else if (auto registerLayer = reinterpret_cast<RegisterFunction>(library.resolve(kRegisterFunction))) {
+    if (auto registerLayer = reinterpret_cast<RegisterFunction>(kivoLibraryEntry(path, kRegisterFunction, &error))) {
         registered = registerLayer(s.logFolder.toUtf8().constData(), s.cacheFolder.toUtf8().constData())
             && kivoServiceCreators().hasMeetingEntries();
         if (!registered)
             error = QStringLiteral("its parts are incomplete");
-    } else {
-        error = library.errorString();
     }
     if (!registered) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the meeting layer could not be loaded from %s: %s",

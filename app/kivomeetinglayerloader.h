@@ -23,6 +23,6 @@ public:
     static bool load();
     // Loads the library at path and registers it; false (logged, the user told) when that fails.
     static bool loadFrom(const QString &path);
-    // Beside the library of the program's application object.
+    // Beside the program's own libraries (empty when that folder is unknown).
     static QString libraryPath();
 };

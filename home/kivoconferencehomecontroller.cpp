@@ -272,13 +272,13 @@ void KivoConferenceHomeController::updateAccountDurationView()
     });
 }
 
-void KivoConferenceHomeController::onEnterRoomResponse(bool success)
+void KivoConferenceHomeController::onEnterRoomResponse(bool success, const QString &failureTip)
 {
     KIVO_LOG(kModule, "[%s][%s] success:%s", success ? "true" : "false");
     if (success || !d->window)
         return;
     d->window->setLoading(false, true);
-    d->window->showTip(kText_network_reconnect_failed_tips, false);
+    d->window->showTip(failureTip.isEmpty() ? kText_network_reconnect_failed_tips : failureTip, false);
 }
 
 void KivoConferenceHomeController::onRoomLoginSucceed()

@@ -52,7 +52,8 @@ signals:
     void historyRemoveRequest(QModelIndex index);
 
 public slots:
-    void onEnterRoomResponse(bool success);
+    // A refused entry shows failureTip, or the lost connection's tip when that is empty.
+    void onEnterRoomResponse(bool success, const QString &failureTip = QString());
     void onRoomLoginSucceed();
     void onRoomLoginFailed(int errorCode);
     void onRoomKickout();

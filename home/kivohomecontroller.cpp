@@ -27,6 +27,7 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "services/kivoroomwindows.h"
+#include "services/kivoservicecreators.h"
 #include "settings/kivosettingscontroller.h"
 #include "signin/kivohomeentrycontroller.h"
 
@@ -218,10 +219,14 @@ void KivoHomeControllerPrivate::onHomeEntryRequest()
 
 void KivoHomeControllerPrivate::answerEntry(bool fromEntry, bool started)
 {
+    if (!started) {
+        if (KivoSettingsController *settings = settingsController())
+            settings->onRoomWindowChanging(false);
+    }
     if (fromEntry)
-        entry->onEnterRoomResponse(started);
+        entry->onEnterRoomResponse(started, entryRefusalTip);
     else if (conferenceHome)
-        conferenceHome->onEnterRoomResponse(started);
+        conferenceHome->onEnterRoomResponse(started, entryRefusalTip);
 }
 
 void KivoHomeControllerPrivate::onHomeEntryEnterRoomRequesed(const QString &token, int attendType)
@@ -238,6 +243,7 @@ void KivoHomeControllerPrivate::onScheduletEnterRoomRequesed(const QString &toke
 
 bool KivoHomeControllerPrivate::onEnterRoomRequested(const QString &token, int attendType)
 {
+    entryRefusalTip.clear();
     if (KivoProtocolParser *parser = protocolParser()) {
         parser->setToken(token);
         parser->setAttendType(attendType);
@@ -261,6 +267,8 @@ bool KivoHomeControllerPrivate::tryEnterNativeRoom()
     KivoRoomLoginHandler *handler = loginHandler();
     if (!room || !handler) {
         KIVO_LOG(kModule, "[%s][%s] room service is not available");
+        if (!kivoServiceCreators().hasMeetingEntries())
+            entryRefusalTip = kText_meeting_part_missing;
         return false;
     }
     if (KivoRoomEngine *engine = room->roomEngine()) {

@@ -39,6 +39,9 @@ public:
     // Inside the login handler's login call, and whether it reported a failure during it.
     bool inLoginCall = false;
     bool failedInLoginCall = false;
+    // The tip of a refused room entry when it is not the lost connection's (the meeting layer
+    // missing); set by the entry attempt.
+    QString entryRefusalTip;
     KivoConferenceHistoryListModel *entryHistoryModel = nullptr;
     KivoConferenceHistoryListModel *accountHistoryModel = nullptr;
     QPointer<KivoConferenceHomeController> conferenceHome;
@@ -79,7 +82,8 @@ public slots:
     void onHotKeyActivated();
 
 private:
-    // Asks the attend request's screen whether it started (the answer of a room entry).
+    // Asks the attend request's screen whether it started (the answer of a room entry); a refused
+    // entry also ends the room-window change its attend request began.
     void answerEntry(bool fromEntry, bool started);
     void removeHistory(KivoConferenceHistoryListModel *model, const QModelIndex &index);
 };

@@ -1016,8 +1016,21 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
         }
         KivoIndicatorWrapper::DialogParam param;
         param.titleText.clear();
-        KivoIndicatorWrapper::showDialog(nullptr, kText_conference_prepare_finish_tips, {kText_confirm},
-                                         [](KivoToolButton *, bool) {}, param);
+        // A meeting without sound and pictures is told once, where the dialog does not hide the
+        // tip: when the dialog is answered, or when it is known later.
+        QPointer<KivoRoomWindowManager> self(this);
+        QPointer<KivoRoomModelQt> prepared(room.data());
+        KivoIndicatorWrapper::showDialog(
+            nullptr, kText_conference_prepare_finish_tips, {kText_confirm},
+            [self, prepared](KivoToolButton *, bool) {
+                if (!self || !prepared)
+                    return;
+                connect(prepared.data(), &KivoRoomModelQt::mediaUnavailable, self.data(),
+                        [self] { self->showTipAllWindow(kText_meeting_media_missing); });
+                if (prepared->isWithoutMedia())
+                    self->showTipAllWindow(kText_meeting_media_missing);
+            },
+            param);
     }
     if (d->sharingToolController)
         emit d->sharingToolController->postLoad(reason, errorCode);

@@ -132,7 +132,11 @@ void KivoCoreService::initRoomService()
 {
     initAppMiscService();
     KIVO_LOG(kModule, "[%s][%s] entry");
-    kivoLoadMeetingLayer();
+    // Without the meeting layer a room service would have no parts to enter a room with.
+    if (!kivoLoadMeetingLayer()) {
+        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the meeting layer is missing, no room service");
+        return;
+    }
     if (!m_roomService) {
         m_roomService = new KivoRoomService(nullptr);
         KIVO_LOG(kModule, "[%s][%s] new room service instance");

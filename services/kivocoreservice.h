@@ -5,6 +5,9 @@
 //
 // instance() may be called from any thread; the init, uninit and getter calls belong to the
 // GUI thread.
+//
+// The room service comes with the meeting layer: initRoomService() loads that layer when it is not
+// there yet and creates no room service when it cannot.
 
 #include <QObject>
 

@@ -63,7 +63,7 @@ void KivoHomeEntryController::showTip(const QString &text)
         page->showTip(text, false, false);
 }
 
-void KivoHomeEntryController::onEnterRoomResponse(bool success)
+void KivoHomeEntryController::onEnterRoomResponse(bool success, const QString &failureTip)
 {
     IKivoHomePage *page = d->currentPage();
     if (!page)
@@ -71,7 +71,7 @@ void KivoHomeEntryController::onEnterRoomResponse(bool success)
     if (success)
         page->startLoading(kText_joining_conference);
     else
-        page->showTip(kText_network_reconnect_failed_tips, false, false);
+        page->showTip(failureTip.isEmpty() ? kText_network_reconnect_failed_tips : failureTip, false, false);
 }
 
 void KivoHomeEntryController::onRoomLoginSucceed()

@@ -44,8 +44,9 @@ public:
     void showTip(const QString &text);
 
 public slots:
-    // Busy states and tips on the current page while a meeting is entered or left.
-    void onEnterRoomResponse(bool success);
+    // Busy states and tips on the current page while a meeting is entered or left. A refused entry
+    // shows failureTip, or the lost connection's tip when that is empty.
+    void onEnterRoomResponse(bool success, const QString &failureTip = QString());
     void onRoomLoginSucceed();
     void onRoomLoginFailed(int errorCode);
     void onRoomKickout();

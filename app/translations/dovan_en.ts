@@ -6127,5 +6127,9 @@
         <source>meeting_part_missing</source>
         <translation>The meeting part of the program could not be loaded. Please install the program again.</translation>
     </message>
+    <message>
+        <source>meeting_media_missing</source>
+        <translation>This meeting runs without sound and pictures: the media part of the program could not be loaded. Please install the program again.</translation>
+    </message>
 </context>
 </TS>

@@ -6127,5 +6127,9 @@
         <source>meeting_part_missing</source>
         <translation>プログラムの会議コンポーネントを読み込めませんでした。プログラムを再インストールしてください。</translation>
     </message>
+    <message>
+        <source>meeting_media_missing</source>
+        <translation>プログラムのメディアコンポーネントを読み込めなかったため、この会議は音声と映像なしで進行します。プログラムを再インストールしてください。</translation>
+    </message>
 </context>
 </TS>

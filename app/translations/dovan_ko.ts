@@ -6127,5 +6127,9 @@
         <source>meeting_part_missing</source>
         <translation>프로그램의 회의 구성 요소를 불러올 수 없습니다. 프로그램을 다시 설치하세요.</translation>
     </message>
+    <message>
+        <source>meeting_media_missing</source>
+        <translation>프로그램의 미디어 구성 요소를 불러올 수 없어 이 회의는 소리와 영상 없이 진행됩니다. 프로그램을 다시 설치하세요.</translation>
+    </message>
 </context>
 </TS>

@@ -6127,5 +6127,9 @@
         <source>meeting_part_missing</source>
         <translation>无法加载程序的会议组件，请重新安装程序。</translation>
     </message>
+    <message>
+        <source>meeting_media_missing</source>
+        <translation>无法加载程序的媒体组件，本次会议将没有声音和画面。请重新安装程序。</translation>
+    </message>
 </context>
 </TS>

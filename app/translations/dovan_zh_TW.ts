@@ -6127,5 +6127,9 @@
         <source>meeting_part_missing</source>
         <translation>無法載入程式的會議元件，請重新安裝程式。</translation>
     </message>
+    <message>
+        <source>meeting_media_missing</source>
+        <translation>無法載入程式的媒體元件，本次會議將沒有聲音和畫面。請重新安裝程式。</translation>
+    </message>
 </context>
 </TS>

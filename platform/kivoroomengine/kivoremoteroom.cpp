@@ -698,9 +698,13 @@ void KivoRemoteRoom::startMedia()
         if (microphone == KivoDeviceManager::kVirtualMicrophoneId)
             microphone.clear();
         m_media = KivoRemoteMedia::create(m_engine->streamManager(), microphone, this);
-        // Without the media library the meeting goes on without media (told once by create()).
-        if (!m_media)
+        // Without the media library the meeting goes on without media (logged once by create(),
+        // the meeting's windows tell the user).
+        if (!m_media) {
+            if (const auto room = m_engine->roomManager()->currentRoom())
+                room->applyMediaUnavailable();
             return;
+        }
         // A member's media arrives: its camera stream plays (relayed to the member) unless it
         // does already.
         connect(m_media, &KivoRemoteMedia::receiving, this, [this](const QString &memberId, bool mainStream) {

@@ -26,7 +26,8 @@
 // again with the grant a new connection brings. An own publisher id found held by another
 // participant is reported ("room_media_taken": the server puts the holder out and grants new
 // ids), and each join of the own publisher is told ("room_media_publishing": the others then
-// learn new ids). Without the media library the meeting goes on without media.
+// learn new ids). Without the media library the meeting goes on without media and
+// its room says so (KivoRoomModelQt::mediaUnavailable).
 
 #include <QJsonObject>
 #include <QObject>

@@ -429,6 +429,16 @@ void KivoRoomModelQt::applyAllowControlChat(bool allowed, bool fromRemote)
 
 void KivoRoomModelQt::setSupportAttendeeWait(bool on) { m_supportWait = on; }
 
+bool KivoRoomModelQt::isWithoutMedia() const { return m_withoutMedia; }
+
+void KivoRoomModelQt::applyMediaUnavailable()
+{
+    if (m_withoutMedia)
+        return;
+    m_withoutMedia = true;
+    emit mediaUnavailable();
+}
+
 void KivoRoomModelQt::applySharingState(bool sharing, bool byRemote)
 {
     const int state = sharing ? 1 : 0;

@@ -84,6 +84,8 @@ public:
     bool isAllowControlMicrophone() const;
     bool isAllowControlChat() const;
     bool supportAttendeeWait() const;
+    // Whether the meeting goes on without sound and pictures (the media could not be started).
+    bool isWithoutMedia() const;
 
     // sharing
     int sharingState() const;
@@ -131,6 +133,8 @@ public:
     void applyAllowControlMicrophone(bool allowed);
     void applyAllowControlChat(bool allowed, bool fromRemote);
     void setSupportAttendeeWait(bool on);
+    // The meeting goes on without media; mediaUnavailable the first time only.
+    void applyMediaUnavailable();
     void applySharingState(bool sharing, bool byRemote);
     void applyCurrentSharingModule(const QString &id, const QString &userId, const QString &userName);
     void applyLayoutSync(const KivoRemoteLayoutModeState &state);
@@ -177,6 +181,7 @@ signals:
     void initMicrphoneState(bool allowed);
     void initCameraState(bool allowed);
     void assistantInfoNotify(const QString &userId, const QString &nickName, int type);
+    void mediaUnavailable();
 
 private:
     void onControlAction(const QString &key, bool checked);
@@ -197,6 +202,7 @@ private:
     bool m_allowMicrophone = true;
     bool m_allowChat = true;
     bool m_supportWait = false;
+    bool m_withoutMedia = false;
     int m_sharingState = 0;
     QString m_currentModuleId;
     KivoRemoteLayoutModeState m_layout;

@@ -20,6 +20,11 @@ QFunctionPointer kivoModuleEntry(const QString &fileName, const char *entry, QSt
         *error = QStringLiteral("the folder of the program's libraries is unknown");
         return nullptr;
     }
+    return kivoLibraryEntry(path, entry, error);
+}
+
+QFunctionPointer kivoLibraryEntry(const QString &path, const char *entry, QString *error)
+{
     QLibrary library(path);
     const QFunctionPointer function = library.resolve(entry);
     if (!function)

@@ -10,6 +10,9 @@
 // loader's message in *error.
 QFunctionPointer kivoModuleEntry(const QString &fileName, const char *entry, QString *error);
 
+// The same for the shared object at `path`.
+QFunctionPointer kivoLibraryEntry(const QString &path, const char *entry, QString *error);
+
 // The path of a file (a module or a helper program) beside the program's own libraries; empty
 // when that folder is unknown.
 QString kivoModuleFile(const QString &fileName);

@@ -17,6 +17,7 @@
 #include "platform/kivoroomengine/kivoroommodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
@@ -719,6 +720,46 @@ private slots:
         KivoVideoSourceFactory *sources = core()->roomService()->videoSourceFactory();
         QTRY_VERIFY_WITH_TIMEOUT(sources->isMediaFileSharingExistsOfUser("me"), 10000);
         QTRY_COMPARE(currentScene("0"), QString("sharing"));
+    }
+
+    void meetingWithoutMediaIsToldOnce_data()
+    {
+        QTest::addColumn<bool>("knownBeforePrepared");
+        QTest::newRow("known before the meeting is prepared") << true;
+        QTest::newRow("known later") << false;
+    }
+
+    void meetingWithoutMediaIsToldOnce()
+    {
+        QFETCH(bool, knownBeforePrepared);
+        KivoFakeScreens screens({screenAt("A", 0)});
+        core()->initRoomService();
+        QVERIFY(logIn());
+        manager()->showRoomWindow();
+        const QSharedPointer<KivoRoomModelQt> current = room();
+        QVERIFY(current);
+        QSignalSpy tips(manager(), &KivoRoomWindowManager::showTipAllWindowRequest);
+        const auto told = [&tips] {
+            int count = 0;
+            for (const QVariantList &tip : qAsConst(tips))
+                count += tip.first().toString() == kText_meeting_media_missing ? 1 : 0;
+            return count;
+        };
+        // The dialogs earlier meetings of this test program left open are answered first.
+        for (int open = 0; open < 20 && KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")); ++open)
+            KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm);
+        QVERIFY(!KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")));
+        if (knownBeforePrepared)
+            current->applyMediaUnavailable();
+        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+        // Not while the dialog saying the meeting is ready covers the tips.
+        QCOMPARE(told(), 0);
+        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm));
+        QCOMPARE(told(), knownBeforePrepared ? 1 : 0);
+        current->applyMediaUnavailable();
+        current->applyMediaUnavailable();
+        QVERIFY(current->isWithoutMedia());
+        QCOMPARE(told(), 1);
     }
 
     void hostSwitchesTheOwnDevices()
