@@ -61,9 +61,9 @@ public:
 
     // Loads the configuration and follows preference updates at once; the warm-up (the media
     // engine started once in the background, so that the first show is quick) starts through
-    // the warm-up scheduler. A show of the window, or a meeting, before the warm-up's engine has
-    // reported ends the warm-up: the engine's completion then serves the show, or the meeting's
-    // engine takes over.
+    // the warm-up scheduler. A show of the window before the warm-up's engine has reported ends
+    // the warm-up (the engine's completion then serves the show); a meeting begun before the
+    // warm-up starts leaves the engine to the meeting.
     void initialize();
     // Where the warm-up starts; without a scheduler it starts inside initialize.
     void setWarmUpScheduler(WarmUpScheduler scheduler);
