@@ -242,9 +242,14 @@ void KivoDovanEntry::processAfterAppDCFinished()
         }
     }
 
-    // The settings start the media engine and list the devices: that waits for the first window.
-    if (KivoSettingsController *settings = settingsController())
-        firstWindowQueue->add(settings, [settings]() { settings->initialize(); });
+    // The settings follow the preferences from now on; their warm-up starts the media engine and
+    // lists the devices, which waits for the first window.
+    if (KivoSettingsController *settings = settingsController()) {
+        settings->setWarmUpScheduler([this, settings](std::function<void()> start) {
+            firstWindowQueue->add(settings, std::move(start));
+        });
+        settings->initialize();
+    }
 
     initTranslator();
     initCountryCodes();

@@ -203,15 +203,46 @@ void KivoSettingsController::initialize()
                 Qt::QueuedConnection);
         if (!pref->isRoomJoinStartMode()) {
             m_warmUp = true;
-            // When the engine needed no start there is no completion to wait for: the warm-up
-            // ends here as it would on the completion.
-            if (onShowRequest()) {
-                onMainViewHidden();
-                m_warmUp = false;
-            }
+            QPointer<KivoSettingsController> guard(this);
+            auto start = [guard]() {
+                if (guard)
+                    guard->startWarmUp();
+            };
+            if (m_warmUpScheduler)
+                m_warmUpScheduler(start);
+            else
+                start();
         }
     }
     KIVO_LOG(kModule, "[%s][%s] exit");
+}
+
+void KivoSettingsController::setWarmUpScheduler(WarmUpScheduler scheduler)
+{
+    m_warmUpScheduler = std::move(scheduler);
+}
+
+bool KivoSettingsController::isWarmingUp() const
+{
+    return m_warmUp;
+}
+
+void KivoSettingsController::startWarmUp()
+{
+    // A show of the window came first and took the warm-up over.
+    if (!m_warmUp)
+        return;
+    if (m_roomWindowChanging || roomService()) {
+        KIVO_LOG(kModule, "[%s][%s] room is available, warm up skipped");
+        m_warmUp = false;
+        return;
+    }
+    // When the engine needed no start there is no completion to wait for: the warm-up ends here
+    // as it would on the completion.
+    if (onShowRequest()) {
+        onMainViewHidden();
+        m_warmUp = false;
+    }
 }
 
 void KivoSettingsController::uninitialize()
@@ -475,6 +506,10 @@ void KivoSettingsController::showMainView(bool centerOnCursorScreen)
     KivoWindow *window = mainView();
     if (window->isVisible())
         return;
+    // A show ends the warm-up: an engine start still on its way now shows the window, and one
+    // not yet made is made here.
+    if (!m_roomWindowChanging)
+        m_warmUp = false;
     if (!onShowRequest())
         return;
     updateMainViewPosition(centerOnCursorScreen);
@@ -1068,9 +1103,14 @@ void KivoSettingsController::onRoomSDKInitFinished(int errorCode)
         } else if (shown) {
             if (m_settingsModel)
                 m_settingsModel->applyCurrentSettings();
-            updateMainViewPosition(false);
-            if (KivoWindow *window = mainView())
+            // A show made while the engine was starting found it up and has placed and shown the
+            // window already; placing it again would hide it for a moment, which releases the
+            // engine.
+            KivoWindow *window = mainView();
+            if (!window->isVisible()) {
+                updateMainViewPosition(false);
                 window->show();
+            }
         }
     } else {
         // A failed start ends the warm-up; the next show of the window starts the engine again.

@@ -29,6 +29,9 @@ class QWidget;
 // Where the settings window goes for a window size: its top-left point, or the null point
 // (0, 0) when the caller has no preference.
 using MainViewPositionFunc = std::function<QPoint(const QSize &)>;
+// Runs the start of the start-up warm-up of the media engine: at once, or later when the caller
+// has more urgent work (the application: once its first window is on screen).
+using WarmUpScheduler = std::function<void(std::function<void()> start)>;
 
 // The one settings controller of the client (the app-misc service owns it): hands out the
 // application-wide settings model and owns the settings window with its page container, the
@@ -56,9 +59,16 @@ public:
     // object of the settings configuration loaded by then), the same object afterwards.
     KivoSettingsModel *model();
 
-    // Loads the configuration, follows preference updates and starts the media engine once in
-    // the background so that the first show is quick.
+    // Loads the configuration and follows preference updates at once; the warm-up (the media
+    // engine started once in the background, so that the first show is quick) starts through
+    // the warm-up scheduler. A show of the window before the warm-up's engine has reported ends
+    // the warm-up (the engine's completion then serves the show); a meeting begun before the
+    // warm-up starts leaves the engine to the meeting.
     void initialize();
+    // Where the warm-up starts; without a scheduler it starts inside initialize.
+    void setWarmUpScheduler(WarmUpScheduler scheduler);
+    // True from initialize until the warm-up's engine has reported (or the warm-up was ended).
+    bool isWarmingUp() const;
     // Detaches everything and releases the window and its container; safe to call twice.
     void uninitialize();
 
@@ -161,6 +171,9 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // The warm-up's show request: nothing while a meeting runs or its windows change (the
+    // meeting's engine serves the settings then).
+    void startWarmUp();
     void addPages();
     void updateDeviceParams();
     void enableStatisticsPage(bool enabled);
@@ -199,6 +212,7 @@ private:
     QPointer<KivoHotKeyWindow> m_hotKeyWindow;
     QPointer<KivoToolButton> m_closeButton;
     MainViewPositionFunc m_positionFunc;
+    WarmUpScheduler m_warmUpScheduler;
     bool m_roomWindowChanging = false;
     bool m_warmUp = false;
     // The last start of the media engine without a meeting failed.

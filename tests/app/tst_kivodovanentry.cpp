@@ -5,6 +5,7 @@
 #include "app/kivodovanentry.h"
 #include "home/kivohomecontroller.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
+#include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "room/kivoroomwindowmanager.h"
@@ -16,11 +17,13 @@
 #include "services/kivoroomservice.h"
 #include "signin/kivohomeentrywindow.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoteststart.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QTabBar>
+#include <QWindow>
 #include <QFontInfo>
 #include <QLabel>
 #include <QScreen>
@@ -37,6 +40,34 @@ KivoAppMiscService *appMisc()
 {
     return KivoCoreService::instance()->appMiscService();
 }
+
+const char kKey[] = "0123456789abcdef";
+const char kIv[] = "fedcba9876543210";
+
+// Notes how many log lines there were when a top-level window was first exposed.
+class FirstExposure : public QObject
+{
+public:
+    explicit FirstExposure(const KivoLogCapture &log)
+        : m_log(log)
+    {
+        qApp->installEventFilter(this);
+    }
+    int logLines() const { return m_logLines; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (m_logLines < 0 && event->type() == QEvent::Expose && window && !window->parent() && window->isExposed())
+            m_logLines = m_log.lines().size();
+        return false;
+    }
+
+private:
+    const KivoLogCapture &m_log;
+    int m_logLines = -1;
+};
 } // namespace
 
 class TestKivoDovanEntry : public QObject
@@ -60,6 +91,7 @@ private:
 void TestKivoDovanEntry::startUpShowsHomeWindow()
 {
     KivoAppDCTesting::scriptNext(KivoAppDCReply::Init, KivoAppDCScript::error(5));
+    const FirstExposure exposure(m_log);
     entry()->initialize(true);
 
     QTRY_VERIFY(m_log.contains("[AppEntry][KivoDovanEntry::onAppDCInitFinished] error code:5"));
@@ -81,18 +113,47 @@ void TestKivoDovanEntry::startUpShowsHomeWindow()
     const int logger = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::initLogger] path: " + root + "/logs");
     QVERIFY(logger >= 0);
     const int ready = KivoLogCapture::indexOf(lines, "error code:5", logger);
-    const int pending = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] processing item 1, is ready:true", ready);
-    const int cache = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::initCache] exit", pending);
-    const int shown = KivoLogCapture::indexOf(lines, "[AppEntry][KivoDovanEntry::showEntryView] show schedule window", cache);
     QVERIFY(ready > logger);
-    QVERIFY(pending > ready);
-    QVERIFY(cache > pending);
-    QVERIFY(shown > cache);
+    // The start-up after the library's answer, in its order: the preferences, the settings
+    // controller, the translators, analytics, the device information, the cache, the home window.
+    int at = ready;
+    for (const char *line : {"[AppEntry][KivoDovanEntry::processAfterAppDCFinished] processing item 1, is ready:true",
+                             "[Settings][KivoSettingsController::initialize] entry",
+                             "[Settings][KivoSettingsController::initialize] exit",
+                             "[AppEntry][KivoDovanEntry::initTranslator] entry",
+                             "[CoreService][KivoCoreService::initAnalytics] entry",
+                             "[AppEntry][KivoDovanEntry::processAfterAppDCFinished] device id:",
+                             "[AppEntry][KivoDovanEntry::initCache] exit",
+                             "[AppEntry][KivoDovanEntry::showEntryView] show schedule window",
+                             "[AppEntry][KivoDovanEntry::showEntryView] exit"}) {
+        const int next = KivoLogCapture::indexOf(lines, line, at);
+        QVERIFY2(next > at, line);
+        at = next;
+    }
+
+    // The settings' warm-up starts the media engine once the home window is on screen, and the
+    // engine's completion stops it again with nothing shown.
+    QTRY_VERIFY(exposure.logLines() >= 0);
+    KivoSettingsController *settings = appMisc()->settingsController();
+    QTRY_VERIFY(!settings->isWarmingUp());
+    const QStringList later = m_log.lines();
+    const int engineStart = KivoLogCapture::indexOf(
+        later, "[Settings][KivoSettingsController::virtualInitSDK] init by appid: 1234567, biz type: 2");
+    QVERIFY(engineStart >= exposure.logLines());
+    QVERIFY(engineStart > at);
+    const int completion =
+        KivoLogCapture::indexOf(later, "[Settings][KivoSettingsController::onRoomSDKInitFinished] error code: 0", engineStart);
+    QVERIFY(completion > engineStart);
+    QVERIFY(KivoLogCapture::indexOf(later, "[Settings][KivoSettingsController::virtualUnitSDK] sdk ready to virtual uninit",
+                                    completion)
+            > completion);
+    QCOMPARE(kivo_base_get_appid(), 0u);
+    QVERIFY(!settings->mainView()->isVisible());
+
     // The meeting layer and with it the document service come once the window is on screen.
     QTRY_VERIFY(KivoCoreService::instance()->documentService());
-    QVERIFY(KivoLogCapture::indexOf(m_log.lines(),
-                                    "[MeetingLayer][KivoMeetingLayerLoader::loadFrom] meeting layer loaded", shown)
-            > shown);
+    QVERIFY(KivoLogCapture::indexOf(m_log.lines(), "[MeetingLayer][KivoMeetingLayerLoader::loadFrom] meeting layer loaded")
+            >= exposure.logLines());
 }
 
 void TestKivoDovanEntry::noGlIntegrationUnlessAsked()
@@ -286,6 +347,16 @@ int main(int argc, char *argv[])
     KivoDovanEntry::prepareEnvironment();
     KivoDovanEntry::connectPlatformLibraries();
     KivoAppDCTesting::reset();
+    // A deployment of its own with an application id and sign, so that the settings start the
+    // media engine.
+    const QString folder = qEnvironmentVariable("RILO_TEST_TMP");
+    if (folder.isEmpty()
+        || !KivoTestStart::useDeployment(folder, "[deployment]\naes_key=" + QByteArray(kKey) + "\naes_iv=" + kIv
+                                                     + "\napp_id_cipher="
+                                                     + KivoTestStart::deploymentCipher("1234567", kKey, kIv)
+                                                     + "\napp_sign_cipher="
+                                                     + KivoTestStart::deploymentCipher("s1gn", kKey, kIv) + "\n"))
+        return 1;
     // A launch URL on the command line, percent-encoded as a browser hands it over.
     char url[] = "rilo%3A%2F%2Flogin%3Ftoken%3Dsecret-token";
     int appArgc = 2;

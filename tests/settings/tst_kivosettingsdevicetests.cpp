@@ -168,16 +168,11 @@ private slots:
         QVERIFY(!model->speakerTestAction()->isChecked());
     }
 
-    // Last: it starts the core service's app-misc service for the rest of the run.
+    // Last two: they start the core service's app-misc service for the rest of the run.
     void engineStartedAndStoppedWithoutAMeeting()
     {
         QTemporaryDir folder;
-        QVERIFY(KivoTestStart::useDeployment(folder.path(), "[deployment]\naes_key=" + QByteArray(kKey) + "\naes_iv=" + kIv
-                                                                + "\napp_id_cipher=" + cipher("1234567")
-                                                                + "\napp_sign_cipher=" + cipher("s1gn") + "\n"));
-        // The base's completion reaches the app-misc service as in the program.
-        KivoPlatformSeam::hooks().registerRoomInitCallback = &kivo_base_reg_init_callback;
-        QVERIFY(KivoTestStart::startAppMiscService());
+        QVERIFY(useEngineDeployment(folder.path()));
         KivoSettingsController controller(nullptr);
         controller.loadSettingsConfig();
         KivoWindow *window = controller.mainView();
@@ -224,6 +219,91 @@ private slots:
         KivoCoreService::instance()->uninitRoomService();
         controller.uninitialize();
         KivoTestStart::dropDeployment();
+    }
+
+    void warmUpEndsWithAShowOrAMeeting()
+    {
+        QTemporaryDir folder;
+        QVERIFY(useEngineDeployment(folder.path()));
+        KivoLogCapture log;
+        QList<std::function<void()>> held;
+        auto holdWarmUp = [&held](std::function<void()> start) { held.append(std::move(start)); };
+
+        {
+            // The window opened before the warm-up started: the show starts the engine, and the
+            // warm-up, when it comes, has nothing left to do.
+            KivoSettingsController controller(nullptr);
+            controller.setWarmUpScheduler(holdWarmUp);
+            KivoWindow *window = controller.mainView();
+            KivoMeetingRoomTesting::clearJournal();
+            controller.initialize();
+            QVERIFY(controller.isWarmingUp());
+            QCOMPARE(held.size(), 1);
+            QVERIFY(KivoMeetingRoomTesting::journal().isEmpty());
+            controller.showMainView(true);
+            QVERIFY(!controller.isWarmingUp());
+            QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 10000);
+            held.takeFirst()();
+            QCOMPARE(KivoMeetingRoomTesting::journal().count("kivo_base_init(1234567,32)"), 1);
+            QVERIFY(window->isVisible());
+            QCOMPARE(kivo_base_get_appid(), 1234567u);
+            controller.closeMainView();
+            QCOMPARE(kivo_base_get_appid(), 0u);
+            controller.uninitialize();
+        }
+        {
+            // The window opened while the warm-up's engine is starting: it shows at once, and the
+            // engine's completion keeps the engine for it.
+            KivoSettingsController controller(nullptr);
+            KivoWindow *window = controller.mainView();
+            KivoMeetingRoomTesting::setInitResult(0, 200);
+            log.clear();
+            controller.initialize();
+            QVERIFY(controller.isWarmingUp());
+            controller.showMainView(true);
+            QVERIFY(window->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains("[Settings][KivoSettingsController::onRoomSDKInitFinished] exit"), 10000);
+            QVERIFY(window->isVisible());
+            QCOMPARE(kivo_base_get_appid(), 1234567u);
+            QVERIFY(controller.model()->deviceManager());
+            controller.closeMainView();
+            QCOMPARE(kivo_base_get_appid(), 0u);
+            controller.uninitialize();
+            KivoMeetingRoomTesting::setInitResult(0);
+        }
+        {
+            // A meeting began before the warm-up started (a launch link that joins at once): the
+            // meeting's engine serves the settings and the warm-up starts nothing.
+            KivoSettingsController controller(nullptr);
+            controller.setWarmUpScheduler(holdWarmUp);
+            controller.initialize();
+            KivoCoreService::instance()->initRoomService();
+            KivoMeetingRoomTesting::clearJournal();
+            log.clear();
+            held.takeFirst()();
+            QVERIFY(!controller.isWarmingUp());
+            QVERIFY(!KivoMeetingRoomTesting::journal().contains("kivo_base_init(1234567,32)"));
+            QVERIFY(log.contains("[Settings][KivoSettingsController::startWarmUp] room is available, warm up skipped"));
+            QVERIFY(!log.contains("[Settings][KivoSettingsController::onShowRequest] entry"));
+            KivoCoreService::instance()->uninitRoomService();
+            controller.uninitialize();
+        }
+        KivoTestStart::dropDeployment();
+    }
+
+private:
+    // A deployment with an application id and sign, and the app-misc service started on it.
+    static bool useEngineDeployment(const QString &folder)
+    {
+        if (!KivoTestStart::useDeployment(folder, "[deployment]\naes_key=" + QByteArray(kKey) + "\naes_iv=" + kIv
+                                                      + "\napp_id_cipher=" + cipher("1234567")
+                                                      + "\napp_sign_cipher=" + cipher("s1gn") + "\n"))
+            return false;
+        // The base's completion reaches the app-misc service as in the program (a service started
+        // before the base's test state was reset starts again to register for it).
+        KivoPlatformSeam::hooks().registerRoomInitCallback = &kivo_base_reg_init_callback;
+        KivoCoreService::instance()->uninitAppMiscService();
+        return KivoTestStart::startAppMiscService() != nullptr;
     }
 };
 
