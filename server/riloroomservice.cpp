@@ -1,6 +1,7 @@
 #include "server/riloroomservice.h"
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -24,6 +25,11 @@ bool admittedTo(const RiloRoom &room, quint32 member)
 {
     const RiloRoom::Member *m = room.member(member);
     return m && m->waitState == 0;
+}
+
+bool ownFeed(const RiloJanusRooms::Feeds &own, qint64 feed)
+{
+    return feed > 0 && (feed == own.camera || feed == own.sharing);
 }
 
 bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
@@ -133,35 +139,47 @@ bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanu
     return true;
 }
 
-void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const std::shared_ptr<Live> &live)
+void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent,
+                                 const std::shared_ptr<Live> &live)
 {
     RiloRoom::Outcome outcome;
     const quint32 member = c->memberId;
+    const QString memberId = RiloRoom::idText(member);
+    const bool taken = call == QLatin1String("room_media_taken");
+    const qint64 feed = qint64(intent.value(QStringLiteral("id")).toDouble());
     if (!m_media || !admittedTo(live->room, member) || !live->media.contains(member)) {
         outcome.error = RiloRoom::kNoPermission;
         outcome.text = QStringLiteral("no media grant in this room");
-        answer(c, id, outcome);
-        return;
+    } else if (taken && !ownFeed(m_media->grantedFeeds(live->room.id(), memberId), feed)) {
+        outcome.error = RiloRoom::kInvalidParam;
+        outcome.text = QStringLiteral("\"id\" is not one of the member's publisher ids now");
+    } else if (m_media->reportsBusy(live->room.id())) {
+        // The meeting's share of the media server's work is taken: asked again later.
+        outcome.error = KIVO_APPDC_ERR_BUSY;
+        outcome.text = QStringLiteral("the media server is busy with this meeting: try again later");
     }
     // Taken up at once; what follows reaches the member as pushes.
     answer(c, id, outcome);
+    if (outcome.error != 0)
+        return;
     const std::weak_ptr<Live> weak = live;
     QPointer<RiloRoomService> self(this);
     const auto usable = [self, weak, member](const RiloJanusRooms::Result &r) {
         const auto live = weak.lock();
         return self && self->m_media && live && r.ok && live->media.contains(member) ? live : nullptr;
     };
-    if (call == QLatin1String("room_media_taken")) {
-        m_media->feedTaken(live->room.id(), RiloRoom::idText(member), [self, usable, member](const RiloJanusRooms::Result &r) {
+    if (taken) {
+        m_media->feedTaken(live->room.id(), memberId, feed, [self, usable, member](const RiloJanusRooms::Result &r) {
             const auto live = usable(r);
             if (!live)
                 return;
             self->sendGrant(*live, member, r);
             // The others drop the old ids (whoever holds them is nobody's feed now).
-            self->announceFeeds(*live);
+            if (r.announced)
+                self->announceFeeds(*live);
         });
     } else {
-        m_media->memberPublishing(live->room.id(), RiloRoom::idText(member), [self, usable](const RiloJanusRooms::Result &r) {
+        m_media->memberPublishing(live->room.id(), memberId, [self, usable](const RiloJanusRooms::Result &r) {
             const auto live = usable(r);
             if (live && r.announced)
                 self->announceFeeds(*live);
@@ -270,7 +288,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         return;
     }
     if (call == QLatin1String("room_media_taken") || call == QLatin1String("room_media_publishing")) {
-        serveMedia(c, id, call, live);
+        serveMedia(c, id, call, intent, live);
         return;
     }
     outcome = live->room.apply(c->memberId, call, intent);

@@ -28,11 +28,14 @@
 // ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member
 // as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
 // named there for the member named there. A member whose client finds one of its ids held by
-// another participant sends "room_media_taken" {}: the holder is put out of the Janus room and
-// the member gets a new "media" push with new ids; the others' next "media_feeds" push names
-// none of the member's ids until the member sent "room_media_publishing" {} and Janus lists it under them
-// (clients send it each time they joined the Janus room; it costs nothing otherwise). Both are
-// answered at once (refused without a grant). Leaving, removal, moving back to the waiting room and a loss after the grace
+// another participant sends "room_media_taken" {"id": that id}: the holder is put out of the
+// Janus room and the member gets a new "media" push with new ids (even when the holder could
+// not be put out); the others' next "media_feeds" push names none of the member's ids until the
+// member sent "room_media_publishing" {} and Janus lists it under them (clients send it each
+// time they joined the Janus room; it costs nothing otherwise). An id that is not the member's
+// now is refused; while its new ids are unconfirmed a report gets the same grant again, and one
+// report of a member is served at a time. Both are answered at once (refused without a grant,
+// or busy when the meeting's share of the Janus work is full). Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
@@ -173,7 +176,8 @@ private:
     // The "media" push of a grant to the member's connection; false without one.
     bool sendGrant(const Live &live, quint32 member, const RiloJanusRooms::Result &r);
     // "room_media_taken" and "room_media_publishing".
-    void serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const std::shared_ptr<Live> &live);
+    void serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent,
+                    const std::shared_ptr<Live> &live);
     // The publisher ids of the room's granted members: {"<member id>":{"camera":id,"sharing":id}}.
     QJsonObject mediaFeeds(const Live &live) const;
     // Tells every granted member of the room the publisher ids of all ("media_feeds" push).
