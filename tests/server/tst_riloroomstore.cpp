@@ -89,6 +89,8 @@ private slots:
     void aSilentConnectionIsTakenForGone();
     void aMemberComingBackNeedsNoPasswordAgain();
     void aChangeTheStoreRefusedIsWrittenLater();
+    void aBatchKeepsTheRoomsTheStoreTakes_data();
+    void aBatchKeepsTheRoomsTheStoreTakes();
     void anEndedRoomLeavesTheStoreOnceItCan();
     void aStoreThatCannotBeReadKeepsItsRooms();
 
@@ -293,6 +295,8 @@ void TestRiloRoomStore::aChangeTheStoreRefusedIsWrittenLater()
     refused.start();
     QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "two"}}), 0);
     QVERIFY(log.contains(QStringLiteral("room m4: the store cannot be written")));
+    // Why, in the statement's own words.
+    QVERIFY(log.contains(QStringLiteral("no such table")));
     // Further changes meanwhile are said as well and write nothing: only the retries write the
     // room, with pauses that grow while the store still refuses it.
     for (int i = 0; i < 20; ++i)
@@ -315,6 +319,53 @@ void TestRiloRoomStore::aChangeTheStoreRefusedIsWrittenLater()
     };
     QTRY_COMPARE_WITH_TIMEOUT(lines(), 22, 10000);
     QCOMPARE(host.act(QStringLiteral("room_end")), 0);
+}
+
+void TestRiloRoomStore::aBatchKeepsTheRoomsTheStoreTakes_data()
+{
+    // Rooms changed in one pass (one chat line each); the store refuses lines saying "refused".
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("all taken") << QStringList{"one", "two", "three"};
+    QTest::newRow("first refused") << QStringList{"refused", "two", "three"};
+    QTest::newRow("middle refused") << QStringList{"one", "refused", "three"};
+    QTest::newRow("all refused") << QStringList{"refused", "refused"};
+}
+
+void TestRiloRoomStore::aBatchKeepsTheRoomsTheStoreTakes()
+{
+    QFETCH(QStringList, lines);
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("CREATE TRIGGER refuse_chat BEFORE INSERT ON running_chat"
+                                                  " WHEN NEW.body LIKE '%\"refused\"%' BEGIN SELECT RAISE(ABORT, 'line refused'); END")));
+    const KivoLogCapture log;
+    std::vector<std::unique_ptr<RiloRoom>> rooms;
+    QVERIFY(m_store.beginBatch());
+    QList<bool> written;
+    for (int i = 0; i < lines.size(); ++i) {
+        rooms.push_back(std::make_unique<RiloRoom>(QStringLiteral("batch%1").arg(i), kHost, false));
+        RiloRoom &room = *rooms.back();
+        const RiloRoom::Outcome entered = room.join(kHost, QStringLiteral("Host"));
+        QCOMPARE(entered.error, 0);
+        QVERIFY(m_store.record(room, entered.events));
+        const RiloRoom::Outcome said = room.apply(kHost, QStringLiteral("room_chat"), {{"text", lines.at(i)}});
+        QCOMPARE(said.error, 0);
+        written << m_store.record(room, said.events);
+    }
+    QVERIFY(m_store.commitBatch());
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("DROP TRIGGER refuse_chat")));
+    // Each room stands on its own: the refused one's change is not in the store (its entry
+    // before it is), the others' are, and the refusal is logged with the store's reason.
+    QHash<QString, RiloRoom::Saved> kept;
+    for (const RiloRoom::Saved &s : m_store.load())
+        kept.insert(s.id, s);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString id = QStringLiteral("batch%1").arg(i);
+        const bool refused = lines.at(i) == QLatin1String("refused");
+        QCOMPARE(written.at(i), !refused);
+        QVERIFY(kept.contains(id));
+        QCOMPARE(kept.value(id).chat.size(), refused ? 0 : 1);
+        QCOMPARE(log.contains(QStringLiteral("room %1: the store cannot be written (record): line refused").arg(id)), refused);
+        QVERIFY(m_store.forget(id));
+    }
 }
 
 namespace {
