@@ -291,12 +291,23 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         serveMedia(c, id, call, intent, live);
         return;
     }
+    // The room as it was, taken back when the store refuses the change (cheap: shared data).
+    const RiloRoom before = live->room;
     outcome = live->room.apply(c->memberId, call, intent);
+    if (outcome.error == 0 && !persist(live, outcome)) {
+        // Leaving and the meeting's end stand whatever the store says (written or taken out
+        // by the retries); any other change is taken back.
+        if (outcome.ended || call == QLatin1String("room_leave")) {
+            retryWhole(live);
+        } else {
+            live->room = before;
+            outcome = storeRefused();
+        }
+    }
     if (outcome.error != 0) {
         KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
                  qUtf8Printable(call), c->memberId, outcome.error);
     }
-    persist(live, outcome);
     answer(c, id, outcome);
     if (outcome.error == 0 && call == QLatin1String("room_leave")) {
         live->seats.remove(c->memberId);
@@ -343,7 +354,9 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         if (const auto old = m_rooms.value(before)) {
             const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
             old->seats.remove(c->memberId);
-            persist(old, left);
+            // The member has left whatever the store says: written whole later if refused.
+            if (!persist(old, left))
+                retryWhole(old);
             broadcast(*old, left.events);
             afterOutcome(before, left);
         }
@@ -360,7 +373,13 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
             m_media->meetingStarted(meeting.id, [](const RiloJanusRooms::Result &) {});
     }
     const auto keep = live;
+    const RiloRoom was = keep->room;
     outcome = keep->room.join(c->memberId, m_nameLookup(c->memberId));
+    // A new room whose first write is refused stays empty, and is forgotten below.
+    if (outcome.error == 0 && !persist(keep, outcome)) {
+        keep->room = was;
+        outcome = storeRefused();
+    }
     if (outcome.error == 0) {
         Seat &seat = keep->seats[c->memberId];
         // The member's earlier connection (another device or one not yet seen closed) leaves
@@ -373,7 +392,6 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         KIVO_LOG(kModule, "[%s][%s] room %s: member %u entered (%d member(s))", qUtf8Printable(meeting.id),
                  c->memberId, keep->room.memberIds().size());
     }
-    persist(keep, outcome);
     answer(c, id, outcome);
     // A member coming back on a new connection gets its media token there again.
     if (outcome.error == 0 && keep->media.contains(c->memberId))
@@ -452,60 +470,67 @@ int RiloRoomService::Backoff::next()
     return kivoScaledMs(ms);
 }
 
-void RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome)
+bool RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome)
 {
-    // Refusals and readings change nothing. While the store refuses the room only the retry
-    // writes it, whole with every change made meanwhile: a change is no reason to write it all.
-    if (!m_store || live->retry.pending || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
-        return;
-    live->unwritten.append(outcome.events);
-    if (!live->queued) {
+    // Refusals and readings change nothing.
+    if (!m_store || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
+        return true;
+    // What tells of the change waits for the commit at the end of this pass, so that the
+    // changes of every message read in it go in one transaction.
+    if (!m_server->outputHeld()) {
+        m_server->holdOutput();
+        m_store->beginBatch();
+        QMetaObject::invokeMethod(this, &RiloRoomService::writeChanges, Qt::QueuedConnection);
+    }
+    // Written at once, under a savepoint of its own: a change the store refuses is known
+    // before anyone is told of it. A room that the store must take whole (new, or one whose
+    // writes were lost) is written whole.
+    const bool ok = live->whole ? m_store->save(live->room) : m_store->record(live->room, outcome.events);
+    if (ok && !live->queued) {
         live->queued = true;
         m_unwritten.append(live);
     }
-    // What tells of the change waits for it to be in the store; the write waits for the end of
-    // this pass, so that the changes of every message read in it go in one transaction.
-    if (!m_server->outputHeld()) {
-        m_server->holdOutput();
-        QMetaObject::invokeMethod(this, &RiloRoomService::writeChanges, Qt::QueuedConnection);
-    }
+    return ok;
+}
+
+RiloRoom::Outcome RiloRoomService::storeRefused()
+{
+    RiloRoom::Outcome refused;
+    refused.error = KIVO_APPDC_ERR_STORE;
+    refused.text = QStringLiteral("the change could not be stored: nothing changed, try again");
+    return refused;
+}
+
+void RiloRoomService::retryWhole(const std::shared_ptr<Live> &live)
+{
+    live->whole = true;
+    if (live->retry.pending)
+        return;
+    const std::weak_ptr<Live> weak = live;
+    QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
 }
 
 void RiloRoomService::writeChanges()
 {
     const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
     m_unwritten.clear();
-    if (!rooms.isEmpty()) {
-        QList<std::shared_ptr<Live>> written;
-        QList<std::shared_ptr<Live>> refused;
-        const bool batch = m_store->beginBatch();
-        for (const std::shared_ptr<Live> &live : rooms) {
-            live->queued = false;
-            const QList<RiloRoom::Event> events = std::move(live->unwritten);
-            live->unwritten.clear();
-            // An ended or emptied room is taken out (record and save do that for an empty one).
-            const bool ok = live->whole ? m_store->save(live->room) : m_store->record(live->room, events);
-            (ok ? written : refused).append(live);
-        }
-        if (batch && !m_store->commitBatch()) {
-            refused.append(written);
-            written.clear();
-        }
-        for (const std::shared_ptr<Live> &live : qAsConst(written))
+    for (const std::shared_ptr<Live> &live : rooms)
+        live->queued = false;
+    const bool committed = !m_store->inBatch() || m_store->commitBatch();
+    for (const std::shared_ptr<Live> &live : rooms) {
+        if (committed) {
+            // A room written whole is in the store as it is: its retries are over.
             live->whole = false;
-        // Written whole by the retries, which alone write such a room until it is in the store;
-        // one that is no longer running (ended, emptied) is taken out by them instead.
-        for (const std::shared_ptr<Live> &live : qAsConst(refused)) {
-            if (!m_rooms.contains(live->room.id())) {
-                forget(live->room.id());
-                continue;
-            }
-            live->whole = true;
-            const std::weak_ptr<Live> weak = live;
-            QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+            live->retry.done();
+            continue;
         }
+        // The commit failed: what the pass wrote is lost, and the rooms are written whole by
+        // the retries; one that is no longer running (ended, emptied) is taken out by them.
+        if (!m_rooms.contains(live->room.id()))
+            forget(live->room.id());
+        else
+            retryWhole(live);
     }
-    // A change the store refused is said all the same: the meeting goes on (logged, retried).
     if (m_server->outputHeld())
         m_server->releaseOutput();
 }
@@ -518,6 +543,14 @@ void RiloRoomService::retrySave(const std::weak_ptr<Live> &weak)
         return;
     KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(live->room.id()));
     if (m_store->save(live->room)) {
+        // Within a pass's batch it counts once that is committed.
+        if (m_store->inBatch()) {
+            if (!live->queued) {
+                live->queued = true;
+                m_unwritten.append(live);
+            }
+            return;
+        }
         live->whole = false;
         live->retry.done();
         return;
@@ -613,7 +646,9 @@ void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lo
     live->seats.remove(member);
     const RiloRoom::Outcome outcome = live->room.drop(member);
     KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
-    persist(live, outcome);
+    // Lost whatever the store says: written whole later if refused.
+    if (!persist(live, outcome))
+        retryWhole(live);
     broadcast(*live, outcome.events);
     afterOutcome(roomId, outcome);
 }

@@ -41,15 +41,20 @@
 // media and the members see no error; when Janus comes back the running rooms get their media.
 //
 // With a store (setStore) every change of a room is written there before its intent is
-// answered and its events are sent: the changes made during one pass of the event loop are
-// written together, in one transaction at the end of the pass, and everything the server sends
-// meanwhile (answers, events, other replies) waits until that transaction is committed, so
-// that nothing a member is told of is lost when the server dies. restoreRooms() takes the rooms up again when the
+// answered and its events are sent: the changes made during one pass of the event loop go in
+// one transaction (each under a savepoint of its own) committed at the end of the pass, and
+// everything the server sends meanwhile (answers, events, other replies) waits until that
+// transaction is committed, so that nothing a member is told of is lost when the server dies.
+// A change the store refuses is taken back and its intent answered with the store's error
+// (KIVO_APPDC_ERR_STORE): nothing of it is told, and the room's later changes are written as
+// before. A change that stands whatever the store says (leaving, a member lost, the meeting's
+// end) and the changes of a pass whose commit failed are written with the whole room by the
+// retries. restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
-// joins finds the meeting as it was; the others leave as lost once it is over. A room the
-// store refuses is written whole by a retry with growing pauses (not by each further change);
-// a room that ended or emptied while the store refused it is taken out by such a retry. A
+// joins finds the meeting as it was; the others leave as lost once it is over. The retries
+// come with growing pauses (a further change of the room writes it whole as well); a room that
+// ended or emptied meanwhile is taken out by them. A
 // kept room is forgotten only when its meeting is known to be over (or gone); when the store
 // cannot be read, the rooms stay in it and reading them is tried again.
 
@@ -145,11 +150,12 @@ private:
         RiloRoom room;
         QHash<quint32, Seat> seats;
         QSet<quint32> media; // members granted a media token
-        bool whole = false; // the next write is the whole room (a new room replaces what was kept)
-        // A write failed: only the retry writes the room (whole), while `pending`.
+        // The next write is the whole room (a new room replaces what was kept; a room whose
+        // writes were lost is written afresh).
+        bool whole = false;
+        // Its writes were lost: it is written whole by the retries (and by its changes).
         Backoff retry;
-        // Changes of this pass still to be written (writeChanges); `queued` once in line.
-        QList<RiloRoom::Event> unwritten;
+        // Written in this pass, to be committed (writeChanges).
         bool queued = false;
     };
 
@@ -159,8 +165,14 @@ private:
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
-    // Puts the change of the room in line for the store, when there is one (see writeChanges).
-    void persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
+    // Writes the change of the room to the store, when there is one, into the pass's batch
+    // (committed by writeChanges); false when the store refused it (nothing of it written).
+    bool persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
+    // The answer to a change the store refused.
+    static RiloRoom::Outcome storeRefused();
+    // The room is written whole by the retries (a change of it that must stand was refused,
+    // or the pass's commit failed).
+    void retryWhole(const std::shared_ptr<Live> &live);
     // Writes a room that could not be written, whole, until it is.
     void retrySave(const std::weak_ptr<Live> &weak);
     // Takes a room that is over out of the store, now or with the retries.
@@ -199,6 +211,6 @@ private:
     Backoff m_forgetRetry;
     // Reading the kept rooms again after the store could not be read.
     Backoff m_restoreRetry;
-    // Rooms with changes to write at the end of this pass, in the order they changed.
+    // Rooms written in this pass, committed at its end.
     QList<std::shared_ptr<Live>> m_unwritten;
 };
