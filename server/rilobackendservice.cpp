@@ -169,6 +169,16 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         m_server->reply(c, id, a);
         return;
     }
+    const bool signIn = isSignIn(call);
+    // Passwords are checked on a pool of a few threads: past so many sign-ins waiting for it,
+    // the others are refused rather than queued without end.
+    if (signIn && m_signIns.size() >= kMostSignIns) {
+        KivoAppDCAnswer a;
+        a.error = KIVO_APPDC_ERR_BUSY;
+        a.text = "too many sign-ins are being checked: try again shortly";
+        m_server->reply(c, id, a);
+        return;
+    }
     prepareContext(c);
     const KivoSeq seq = static_cast<KivoSeq>(id);
     // Kept for the meeting calls only, which are always answered (others may never be: told and
@@ -182,7 +192,6 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
     }
     // Nothing of the connection overtakes its sign-in (its password may take a while to check):
     // what it sends meanwhile is read once the sign-in is answered, in the new session.
-    const bool signIn = isSignIn(call);
     if (signIn) {
         m_signIns.insert(c, seq);
         m_server->holdRequests(c);

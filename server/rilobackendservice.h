@@ -6,8 +6,9 @@
 // Identity comes from the session bound to the connection, rights are checked by the handlers.
 // A sign-in is answered before anything the connection sent after it: its further requests
 // wait (RiloServer::holdRequests) and are then read in the session the sign-in made. Passwords
-// are checked on the library's pool, several at a time; a connection that closes while its
-// password is checked has its sign-in dropped.
+// are checked on the library's pool, several at a time (past kMostSignIns waiting, a sign-in is
+// refused as busy); a connection that closes while its password is checked has its sign-in
+// dropped.
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
 // sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);
@@ -33,6 +34,9 @@ class RiloBackendService : public QObject
 {
     Q_OBJECT
 public:
+    // Sign-ins of all connections that may wait for their password's check at once.
+    static constexpr int kMostSignIns = 64;
+
     explicit RiloBackendService(RiloServer *server, QObject *parent = nullptr);
     ~RiloBackendService() override;
 
@@ -63,6 +67,7 @@ private:
 
     RiloServer *m_server;
     bool m_open = false;
+
     QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;
     // The sign-in each connection waits for (its further requests wait with it).
     QHash<RiloServerConnection *, KivoSeq> m_signIns;

@@ -586,13 +586,46 @@ void RiloJanusRooms::kickWhere(qint64 room, const QString &secret, const std::fu
     });
 }
 
-void RiloJanusRooms::feedTaken(const QString &meetingId, const QString &memberId, Done done)
+bool RiloJanusRooms::reportsBusy(const QString &meetingId) const
 {
+    const auto it = m_meetings.constFind(meetingId);
+    return it != m_meetings.constEnd() && it->taking.size() + it->checking.size() >= kReportsPerMeeting;
+}
+
+RiloJanusRooms::Feeds RiloJanusRooms::grantedFeeds(const QString &meetingId, const QString &memberId) const
+{
+    return m_meetings.value(meetingId).feeds.value(memberId);
+}
+
+void RiloJanusRooms::feedTaken(const QString &meetingId, const QString &memberId, qint64 feed, Done done)
+{
+    const auto known = m_meetings.find(meetingId);
+    if (known == m_meetings.end() || !known->tokens.contains(memberId))
+        return failLater(done, QStringLiteral("member %1 has no media grant in meeting %2").arg(memberId, meetingId));
+    const Feeds own = known->feeds.value(memberId);
+    if (feed == 0 || (feed != own.camera && feed != own.sharing))
+        return failLater(done, QStringLiteral("%1 is not a publisher id of member %2").arg(feed).arg(memberId));
+    if (known->taking.contains(memberId))
+        return failLater(done, QStringLiteral("a report of member %1 is being served").arg(memberId));
+    if (known->unconfirmed.contains(memberId)) {
+        // Ids nobody else was told of: whoever holds them is the member itself (a session of
+        // it that Janus has not seen go yet); its grant is all it needs.
+        Result r;
+        r.ok = true;
+        r.room = known->room;
+        r.token = known->tokens.value(memberId);
+        r.camera = own.camera;
+        r.sharing = own.sharing;
+        return answerLater(done, r);
+    }
     if (!m_ready)
         return failLater(done, unavailableText());
+    known->taking.insert(memberId);
     enqueue([this, meetingId, memberId, done] {
         const auto it = m_meetings.find(meetingId);
         if (it == m_meetings.end() || !it->tokens.contains(memberId)) {
+            if (it != m_meetings.end())
+                it->taking.remove(memberId);
             failLater(done, QStringLiteral("member %1 has no media grant in meeting %2").arg(memberId, meetingId));
             return stepFinished();
         }
@@ -601,19 +634,28 @@ void RiloJanusRooms::feedTaken(const QString &meetingId, const QString &memberId
         // holds them (memberPublishing()).
         const Feeds old = it->feeds.value(memberId);
         const Feeds fresh = newFeeds(*it);
+        const bool named = !it->unconfirmed.contains(memberId);
         it->feeds.insert(memberId, fresh);
         it->unconfirmed.insert(memberId);
         KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] meeting %s: member %s found its publisher id taken: its holder is put out, "
                       "the member publishes under new ids", qUtf8Printable(meetingId), qUtf8Printable(memberId));
         Result r;
+        r.ok = true;
+        r.announced = named;
         r.room = it->room;
         r.token = it->tokens.value(memberId);
         r.camera = fresh.camera;
         r.sharing = fresh.sharing;
         const auto holder = [old](qint64 id) { return id == old.camera || id == old.sharing; };
-        kickWhere(it->room, it->secret, holder, [this, r, done](const QString &kickError) mutable {
-            r.ok = kickError.isEmpty();
-            r.error = kickError;
+        kickWhere(it->room, it->secret, holder, [this, meetingId, memberId, r, done](const QString &kickError) {
+            // The new ids are the member's alone whether the holder went or not: granted all the same.
+            if (!kickError.isEmpty()) {
+                KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] meeting %s: the holder of member %s's old ids not put out: %s",
+                              qUtf8Printable(meetingId), qUtf8Printable(memberId), qUtf8Printable(kickError));
+            }
+            const auto m = m_meetings.find(meetingId);
+            if (m != m_meetings.end())
+                m->taking.remove(memberId);
             answerLater(done, r);
             stepFinished();
         });
@@ -622,43 +664,60 @@ void RiloJanusRooms::feedTaken(const QString &meetingId, const QString &memberId
 
 void RiloJanusRooms::memberPublishing(const QString &meetingId, const QString &memberId, Done done)
 {
-    const auto known = m_meetings.constFind(meetingId);
-    if (known == m_meetings.constEnd() || !known->unconfirmed.contains(memberId)) {
+    const auto known = m_meetings.find(meetingId);
+    if (known == m_meetings.end() || !known->unconfirmed.contains(memberId) || known->checking.contains(memberId)) {
         Result r;
-        r.ok = true; // its ids are known to all already
+        r.ok = true; // its ids are known to all already, or the check on its way names them
         return answerLater(done, r);
     }
     if (!m_ready)
         return failLater(done, unavailableText());
-    enqueue([this, meetingId, memberId, done] {
-        const auto it = m_meetings.constFind(meetingId);
-        if (it == m_meetings.constEnd() || !it->unconfirmed.contains(memberId)) {
-            Result r;
-            r.ok = true;
-            answerLater(done, r);
+    known->checking.insert(memberId);
+    enqueue([this, meetingId, memberId, done] { checkPublishing(meetingId, memberId, kPublishingTries - 1, done); });
+}
+
+void RiloJanusRooms::checkPublishing(const QString &meetingId, const QString &memberId, int triesLeft, const Done &done)
+{
+    const auto it = m_meetings.constFind(meetingId);
+    if (it == m_meetings.constEnd() || !it->unconfirmed.contains(memberId)) {
+        if (it != m_meetings.constEnd())
+            m_meetings[meetingId].checking.remove(memberId);
+        Result r;
+        r.ok = true;
+        answerLater(done, r);
+        return stepFinished();
+    }
+    const QJsonObject list{{QStringLiteral("request"), QStringLiteral("listparticipants")},
+                           {QStringLiteral("room"), it->room}};
+    const qint64 camera = it->feeds.value(memberId).camera;
+    pluginRequest(list, [this, meetingId, memberId, camera, triesLeft, done](const QJsonObject &data, const QString &error) {
+        Result r;
+        r.error = error;
+        auto m = m_meetings.find(meetingId);
+        if (!error.isEmpty() && triesLeft > 0 && m != m_meetings.end() && m_ready) {
+            // Not answered (Janus slow or busy): asked again after a pause, in the queue's order.
+            KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] meeting %s: member %s's publishing not checked: %s; tried again",
+                          qUtf8Printable(meetingId), qUtf8Printable(memberId), qUtf8Printable(error));
+            QTimer::singleShot(firstRetryMs(), this, [this, meetingId, memberId, triesLeft, done] {
+                enqueue([this, meetingId, memberId, triesLeft, done] { checkPublishing(meetingId, memberId, triesLeft - 1, done); });
+            });
             return stepFinished();
         }
-        const QJsonObject list{{QStringLiteral("request"), QStringLiteral("listparticipants")},
-                               {QStringLiteral("room"), it->room}};
-        const qint64 camera = it->feeds.value(memberId).camera;
-        pluginRequest(list, [this, meetingId, memberId, camera, done](const QJsonObject &data, const QString &error) {
-            Result r;
-            r.error = error;
-            auto m = m_meetings.find(meetingId);
-            bool holds = false;
-            for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray())
-                holds = holds || qint64(p.toObject().value(QStringLiteral("id")).toDouble()) == camera;
-            // Only the member knows these ids: the one holding the camera id is the member.
-            if (error.isEmpty() && holds && m != m_meetings.end() && m->feeds.value(memberId).camera == camera) {
-                m->unconfirmed.remove(memberId);
-                r.ok = true;
-                r.announced = true;
-            } else if (error.isEmpty()) {
-                r.error = QStringLiteral("member %1 is not in the media room under its ids").arg(memberId);
-            }
-            answerLater(done, r);
-            stepFinished();
-        });
+        bool holds = false;
+        for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray())
+            holds = holds || qint64(p.toObject().value(QStringLiteral("id")).toDouble()) == camera;
+        if (m != m_meetings.end())
+            m->checking.remove(memberId);
+        // Only the member knows these ids: the one holding the camera id is the member.
+        if (error.isEmpty() && holds && m != m_meetings.end() && m->feeds.value(memberId).camera == camera) {
+            m->unconfirmed.remove(memberId);
+            r.ok = true;
+            r.announced = true;
+        } else if (error.isEmpty()) {
+            r.error = QStringLiteral("member %1 is not in the media room under its ids").arg(memberId);
+        }
+        answerLater(done, r);
+        stepFinished();
     });
 }
 

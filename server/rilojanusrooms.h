@@ -60,7 +60,9 @@ public:
         QString token; // memberJoined: the member's own token (a secret of that member)
         qint64 camera = 0;  // memberJoined: the member's publisher id for its camera
         qint64 sharing = 0; // memberJoined: and for its sharing stream
-        bool announced = false; // memberPublishing: the member's ids are named from now on
+        // memberPublishing: the member's ids are named from now on; feedTaken: the ids it had
+        // been named under are named no more (either way feedsOf() changed).
+        bool announced = false;
     };
     struct Feeds
     {
@@ -88,16 +90,30 @@ public:
     void memberJoined(const QString &meetingId, const QString &memberId, Done done);
     // Withdraws the member's token; a member without one answers ok.
     void memberLeft(const QString &meetingId, const QString &memberId, Done done);
-    // The member found one of its publisher ids held by another participant (Janus refused it
+    // The member found its publisher id `feed` held by another participant (Janus refused it
     // the id, or announced it while the member did not publish under it): the holders of its
     // ids are kicked out of the room and the member gets new ids (the answer's camera and
     // sharing, with its token), which feedsOf() leaves out until memberPublishing() found the
-    // member in the room under them. A member without a grant is refused.
-    void feedTaken(const QString &meetingId, const QString &memberId, Done done);
+    // member in the room under them. A member without a grant, or naming an id that is not
+    // its own now, is refused; so is one whose report is still being served. A member whose
+    // new ids are not yet confirmed gets its grant again (nobody else knows those ids). The
+    // grant is answered even when the holders could not be put out (logged).
+    void feedTaken(const QString &meetingId, const QString &memberId, qint64 feed, Done done);
     // The member says it joined the room under the ids it was given: ids that feedsOf() left
     // out are named there from now on once Janus lists a participant with its camera id (the
-    // answer's announced). Ids named already answer ok at once.
+    // answer's announced). Ids named already, or a check already on its way, answer ok at
+    // once; a check Janus did not answer is tried again a few times.
     void memberPublishing(const QString &meetingId, const QString &memberId, Done done);
+    // Whether the meeting's share of the queue to Janus is full for reports of its members
+    // (feedTaken(), memberPublishing()): they are refused as busy then.
+    bool reportsBusy(const QString &meetingId) const;
+    // The member's own publisher ids, confirmed or not (zeros without a grant).
+    Feeds grantedFeeds(const QString &meetingId, const QString &memberId) const;
+
+    // Reports of a meeting's members that may wait in the queue to Janus at once.
+    static constexpr int kReportsPerMeeting = 16;
+    // A publishing check Janus did not answer is tried this many times in all.
+    static constexpr int kPublishingTries = 3;
     // Destroys the meeting's room; the meeting is forgotten here whatever Janus answers. A room
     // that Janus could not be told to destroy (away, or gone while asked) is destroyed as soon
     // as it is back, before readyChanged(true).
@@ -120,6 +136,8 @@ private:
         QHash<QString, QString> tokens; // member id -> token
         QHash<QString, Feeds> feeds;    // member id -> its publisher ids
         QSet<QString> unconfirmed;      // members with new ids not yet seen in the room under them
+        QSet<QString> taking;           // members whose feedTaken() is on its way
+        QSet<QString> checking;         // members whose memberPublishing() is on its way
     };
     using Answer = std::function<void(const QJsonObject &data, const QString &error)>;
     using Step = std::function<void()>;
@@ -133,6 +151,8 @@ private:
     void send(QJsonObject message, Answer answer);
     void pluginRequest(const QJsonObject &body, Answer answer);
     void enqueue(Step step);
+    // A step of memberPublishing(), the tries left after this one.
+    void checkPublishing(const QString &meetingId, const QString &memberId, int triesLeft, const Done &done);
     void stepFinished();
     void failLater(const Done &done, const QString &error);
     void answerLater(const Done &done, const Result &result);

@@ -1,6 +1,7 @@
 #include "server/riloroomservice.h"
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -24,6 +25,11 @@ bool admittedTo(const RiloRoom &room, quint32 member)
 {
     const RiloRoom::Member *m = room.member(member);
     return m && m->waitState == 0;
+}
+
+bool ownFeed(const RiloJanusRooms::Feeds &own, qint64 feed)
+{
+    return feed > 0 && (feed == own.camera || feed == own.sharing);
 }
 
 bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
@@ -133,35 +139,47 @@ bool RiloRoomService::sendGrant(const Live &live, quint32 member, const RiloJanu
     return true;
 }
 
-void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const std::shared_ptr<Live> &live)
+void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent,
+                                 const std::shared_ptr<Live> &live)
 {
     RiloRoom::Outcome outcome;
     const quint32 member = c->memberId;
+    const QString memberId = RiloRoom::idText(member);
+    const bool taken = call == QLatin1String("room_media_taken");
+    const qint64 feed = qint64(intent.value(QStringLiteral("id")).toDouble());
     if (!m_media || !admittedTo(live->room, member) || !live->media.contains(member)) {
         outcome.error = RiloRoom::kNoPermission;
         outcome.text = QStringLiteral("no media grant in this room");
-        answer(c, id, outcome);
-        return;
+    } else if (taken && !ownFeed(m_media->grantedFeeds(live->room.id(), memberId), feed)) {
+        outcome.error = RiloRoom::kInvalidParam;
+        outcome.text = QStringLiteral("\"id\" is not one of the member's publisher ids now");
+    } else if (m_media->reportsBusy(live->room.id())) {
+        // The meeting's share of the media server's work is taken: asked again later.
+        outcome.error = KIVO_APPDC_ERR_BUSY;
+        outcome.text = QStringLiteral("the media server is busy with this meeting: try again later");
     }
     // Taken up at once; what follows reaches the member as pushes.
     answer(c, id, outcome);
+    if (outcome.error != 0)
+        return;
     const std::weak_ptr<Live> weak = live;
     QPointer<RiloRoomService> self(this);
     const auto usable = [self, weak, member](const RiloJanusRooms::Result &r) {
         const auto live = weak.lock();
         return self && self->m_media && live && r.ok && live->media.contains(member) ? live : nullptr;
     };
-    if (call == QLatin1String("room_media_taken")) {
-        m_media->feedTaken(live->room.id(), RiloRoom::idText(member), [self, usable, member](const RiloJanusRooms::Result &r) {
+    if (taken) {
+        m_media->feedTaken(live->room.id(), memberId, feed, [self, usable, member](const RiloJanusRooms::Result &r) {
             const auto live = usable(r);
             if (!live)
                 return;
             self->sendGrant(*live, member, r);
             // The others drop the old ids (whoever holds them is nobody's feed now).
-            self->announceFeeds(*live);
+            if (r.announced)
+                self->announceFeeds(*live);
         });
     } else {
-        m_media->memberPublishing(live->room.id(), RiloRoom::idText(member), [self, usable](const RiloJanusRooms::Result &r) {
+        m_media->memberPublishing(live->room.id(), memberId, [self, usable](const RiloJanusRooms::Result &r) {
             const auto live = usable(r);
             if (live && r.announced)
                 self->announceFeeds(*live);
@@ -270,15 +288,26 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
         return;
     }
     if (call == QLatin1String("room_media_taken") || call == QLatin1String("room_media_publishing")) {
-        serveMedia(c, id, call, live);
+        serveMedia(c, id, call, intent, live);
         return;
     }
+    // The room as it was, taken back when the store refuses the change (cheap: shared data).
+    const RiloRoom before = live->room;
     outcome = live->room.apply(c->memberId, call, intent);
+    if (outcome.error == 0 && !persist(live, outcome)) {
+        // Leaving and the meeting's end stand whatever the store says (written or taken out
+        // by the retries); any other change is taken back.
+        if (outcome.ended || call == QLatin1String("room_leave")) {
+            retryWhole(live);
+        } else {
+            live->room = before;
+            outcome = storeRefused();
+        }
+    }
     if (outcome.error != 0) {
         KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
                  qUtf8Printable(call), c->memberId, outcome.error);
     }
-    persist(live, outcome);
     answer(c, id, outcome);
     if (outcome.error == 0 && call == QLatin1String("room_leave")) {
         live->seats.remove(c->memberId);
@@ -325,7 +354,9 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         if (const auto old = m_rooms.value(before)) {
             const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
             old->seats.remove(c->memberId);
-            persist(old, left);
+            // The member has left whatever the store says: written whole later if refused.
+            if (!persist(old, left))
+                retryWhole(old);
             broadcast(*old, left.events);
             afterOutcome(before, left);
         }
@@ -342,7 +373,13 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
             m_media->meetingStarted(meeting.id, [](const RiloJanusRooms::Result &) {});
     }
     const auto keep = live;
+    const RiloRoom was = keep->room;
     outcome = keep->room.join(c->memberId, m_nameLookup(c->memberId));
+    // A new room whose first write is refused stays empty, and is forgotten below.
+    if (outcome.error == 0 && !persist(keep, outcome)) {
+        keep->room = was;
+        outcome = storeRefused();
+    }
     if (outcome.error == 0) {
         Seat &seat = keep->seats[c->memberId];
         // The member's earlier connection (another device or one not yet seen closed) leaves
@@ -355,7 +392,6 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         KIVO_LOG(kModule, "[%s][%s] room %s: member %u entered (%d member(s))", qUtf8Printable(meeting.id),
                  c->memberId, keep->room.memberIds().size());
     }
-    persist(keep, outcome);
     answer(c, id, outcome);
     // A member coming back on a new connection gets its media token there again.
     if (outcome.error == 0 && keep->media.contains(c->memberId))
@@ -434,60 +470,67 @@ int RiloRoomService::Backoff::next()
     return kivoScaledMs(ms);
 }
 
-void RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome)
+bool RiloRoomService::persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome)
 {
-    // Refusals and readings change nothing. While the store refuses the room only the retry
-    // writes it, whole with every change made meanwhile: a change is no reason to write it all.
-    if (!m_store || live->retry.pending || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
-        return;
-    live->unwritten.append(outcome.events);
-    if (!live->queued) {
+    // Refusals and readings change nothing.
+    if (!m_store || (!live->whole && (outcome.error != 0 || outcome.events.isEmpty())))
+        return true;
+    // What tells of the change waits for the commit at the end of this pass, so that the
+    // changes of every message read in it go in one transaction.
+    if (!m_server->outputHeld()) {
+        m_server->holdOutput();
+        m_store->beginBatch();
+        QMetaObject::invokeMethod(this, &RiloRoomService::writeChanges, Qt::QueuedConnection);
+    }
+    // Written at once, under a savepoint of its own: a change the store refuses is known
+    // before anyone is told of it. A room that the store must take whole (new, or one whose
+    // writes were lost) is written whole.
+    const bool ok = live->whole ? m_store->save(live->room) : m_store->record(live->room, outcome.events);
+    if (ok && !live->queued) {
         live->queued = true;
         m_unwritten.append(live);
     }
-    // What tells of the change waits for it to be in the store; the write waits for the end of
-    // this pass, so that the changes of every message read in it go in one transaction.
-    if (!m_server->outputHeld()) {
-        m_server->holdOutput();
-        QMetaObject::invokeMethod(this, &RiloRoomService::writeChanges, Qt::QueuedConnection);
-    }
+    return ok;
+}
+
+RiloRoom::Outcome RiloRoomService::storeRefused()
+{
+    RiloRoom::Outcome refused;
+    refused.error = KIVO_APPDC_ERR_STORE;
+    refused.text = QStringLiteral("the change could not be stored: nothing changed, try again");
+    return refused;
+}
+
+void RiloRoomService::retryWhole(const std::shared_ptr<Live> &live)
+{
+    live->whole = true;
+    if (live->retry.pending)
+        return;
+    const std::weak_ptr<Live> weak = live;
+    QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
 }
 
 void RiloRoomService::writeChanges()
 {
     const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
     m_unwritten.clear();
-    if (!rooms.isEmpty()) {
-        QList<std::shared_ptr<Live>> written;
-        QList<std::shared_ptr<Live>> refused;
-        const bool batch = m_store->beginBatch();
-        for (const std::shared_ptr<Live> &live : rooms) {
-            live->queued = false;
-            const QList<RiloRoom::Event> events = std::move(live->unwritten);
-            live->unwritten.clear();
-            // An ended or emptied room is taken out (record and save do that for an empty one).
-            const bool ok = live->whole ? m_store->save(live->room) : m_store->record(live->room, events);
-            (ok ? written : refused).append(live);
-        }
-        if (batch && !m_store->commitBatch()) {
-            refused.append(written);
-            written.clear();
-        }
-        for (const std::shared_ptr<Live> &live : qAsConst(written))
+    for (const std::shared_ptr<Live> &live : rooms)
+        live->queued = false;
+    const bool committed = !m_store->inBatch() || m_store->commitBatch();
+    for (const std::shared_ptr<Live> &live : rooms) {
+        if (committed) {
+            // A room written whole is in the store as it is: its retries are over.
             live->whole = false;
-        // Written whole by the retries, which alone write such a room until it is in the store;
-        // one that is no longer running (ended, emptied) is taken out by them instead.
-        for (const std::shared_ptr<Live> &live : qAsConst(refused)) {
-            if (!m_rooms.contains(live->room.id())) {
-                forget(live->room.id());
-                continue;
-            }
-            live->whole = true;
-            const std::weak_ptr<Live> weak = live;
-            QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
+            live->retry.done();
+            continue;
         }
+        // The commit failed: what the pass wrote is lost, and the rooms are written whole by
+        // the retries; one that is no longer running (ended, emptied) is taken out by them.
+        if (!m_rooms.contains(live->room.id()))
+            forget(live->room.id());
+        else
+            retryWhole(live);
     }
-    // A change the store refused is said all the same: the meeting goes on (logged, retried).
     if (m_server->outputHeld())
         m_server->releaseOutput();
 }
@@ -500,6 +543,14 @@ void RiloRoomService::retrySave(const std::weak_ptr<Live> &weak)
         return;
     KIVO_LOG(kModule, "[%s][%s] room %s: writing it to the store again", qUtf8Printable(live->room.id()));
     if (m_store->save(live->room)) {
+        // Within a pass's batch it counts once that is committed.
+        if (m_store->inBatch()) {
+            if (!live->queued) {
+                live->queued = true;
+                m_unwritten.append(live);
+            }
+            return;
+        }
         live->whole = false;
         live->retry.done();
         return;
@@ -595,7 +646,9 @@ void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lo
     live->seats.remove(member);
     const RiloRoom::Outcome outcome = live->room.drop(member);
     KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
-    persist(live, outcome);
+    // Lost whatever the store says: written whole later if refused.
+    if (!persist(live, outcome))
+        retryWhole(live);
     broadcast(*live, outcome.events);
     afterOutcome(roomId, outcome);
 }

@@ -28,25 +28,33 @@
 // ({"<member id>":{"camera":id,"sharing":id}}); each change of them reaches every granted member
 // as {"push":"media_feeds","room":meeting id,"feeds":{..}}, and a client takes only the feeds
 // named there for the member named there. A member whose client finds one of its ids held by
-// another participant sends "room_media_taken" {}: the holder is put out of the Janus room and
-// the member gets a new "media" push with new ids; the others' next "media_feeds" push names
-// none of the member's ids until the member sent "room_media_publishing" {} and Janus lists it under them
-// (clients send it each time they joined the Janus room; it costs nothing otherwise). Both are
-// answered at once (refused without a grant). Leaving, removal, moving back to the waiting room and a loss after the grace
+// another participant sends "room_media_taken" {"id": that id}: the holder is put out of the
+// Janus room and the member gets a new "media" push with new ids (even when the holder could
+// not be put out); the others' next "media_feeds" push names none of the member's ids until the
+// member sent "room_media_publishing" {} and Janus lists it under them (clients send it each
+// time they joined the Janus room; it costs nothing otherwise). An id that is not the member's
+// now is refused; while its new ids are unconfirmed a report gets the same grant again, and one
+// report of a member is served at a time. Both are answered at once (refused without a grant,
+// or busy when the meeting's share of the Janus work is full). Leaving, removal, moving back to the waiting room and a loss after the grace
 // time withdraw it; the Janus room goes with the meeting's room. Tokens are never logged nor
 // sent to anyone else. Without Janus (none configured, down) meetings run as before without
 // media and the members see no error; when Janus comes back the running rooms get their media.
 //
 // With a store (setStore) every change of a room is written there before its intent is
-// answered and its events are sent: the changes made during one pass of the event loop are
-// written together, in one transaction at the end of the pass, and everything the server sends
-// meanwhile (answers, events, other replies) waits until that transaction is committed, so
-// that nothing a member is told of is lost when the server dies. restoreRooms() takes the rooms up again when the
+// answered and its events are sent: the changes made during one pass of the event loop go in
+// one transaction (each under a savepoint of its own) committed at the end of the pass, and
+// everything the server sends meanwhile (answers, events, other replies) waits until that
+// transaction is committed, so that nothing a member is told of is lost when the server dies.
+// A change the store refuses is taken back and its intent answered with the store's error
+// (KIVO_APPDC_ERR_STORE): nothing of it is told, and the room's later changes are written as
+// before. A change that stands whatever the store says (leaving, a member lost, the meeting's
+// end) and the changes of a pass whose commit failed are written with the whole room by the
+// retries. restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
-// joins finds the meeting as it was; the others leave as lost once it is over. A room the
-// store refuses is written whole by a retry with growing pauses (not by each further change);
-// a room that ended or emptied while the store refused it is taken out by such a retry. A
+// joins finds the meeting as it was; the others leave as lost once it is over. The retries
+// come with growing pauses (a further change of the room writes it whole as well); a room that
+// ended or emptied meanwhile is taken out by them. A
 // kept room is forgotten only when its meeting is known to be over (or gone); when the store
 // cannot be read, the rooms stay in it and reading them is tried again.
 
@@ -142,11 +150,12 @@ private:
         RiloRoom room;
         QHash<quint32, Seat> seats;
         QSet<quint32> media; // members granted a media token
-        bool whole = false; // the next write is the whole room (a new room replaces what was kept)
-        // A write failed: only the retry writes the room (whole), while `pending`.
+        // The next write is the whole room (a new room replaces what was kept; a room whose
+        // writes were lost is written afresh).
+        bool whole = false;
+        // Its writes were lost: it is written whole by the retries (and by its changes).
         Backoff retry;
-        // Changes of this pass still to be written (writeChanges); `queued` once in line.
-        QList<RiloRoom::Event> unwritten;
+        // Written in this pass, to be committed (writeChanges).
         bool queued = false;
     };
 
@@ -156,8 +165,14 @@ private:
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
-    // Puts the change of the room in line for the store, when there is one (see writeChanges).
-    void persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
+    // Writes the change of the room to the store, when there is one, into the pass's batch
+    // (committed by writeChanges); false when the store refused it (nothing of it written).
+    bool persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
+    // The answer to a change the store refused.
+    static RiloRoom::Outcome storeRefused();
+    // The room is written whole by the retries (a change of it that must stand was refused,
+    // or the pass's commit failed).
+    void retryWhole(const std::shared_ptr<Live> &live);
     // Writes a room that could not be written, whole, until it is.
     void retrySave(const std::weak_ptr<Live> &weak);
     // Takes a room that is over out of the store, now or with the retries.
@@ -173,7 +188,8 @@ private:
     // The "media" push of a grant to the member's connection; false without one.
     bool sendGrant(const Live &live, quint32 member, const RiloJanusRooms::Result &r);
     // "room_media_taken" and "room_media_publishing".
-    void serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const std::shared_ptr<Live> &live);
+    void serveMedia(RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent,
+                    const std::shared_ptr<Live> &live);
     // The publisher ids of the room's granted members: {"<member id>":{"camera":id,"sharing":id}}.
     QJsonObject mediaFeeds(const Live &live) const;
     // Tells every granted member of the room the publisher ids of all ("media_feeds" push).
@@ -195,6 +211,6 @@ private:
     Backoff m_forgetRetry;
     // Reading the kept rooms again after the store could not be read.
     Backoff m_restoreRetry;
-    // Rooms with changes to write at the end of this pass, in the order they changed.
+    // Rooms written in this pass, committed at its end.
     QList<std::shared_ptr<Live>> m_unwritten;
 };

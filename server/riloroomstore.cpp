@@ -52,7 +52,15 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
             logRefused(roomId, what, db.lastError().text());
             return false;
         }
-        if (writes() && control(db, "RELEASE SAVEPOINT room_write"))
+        if (!writes()) {
+            // The statement's own error (the connection's says nothing of it).
+            const QString why = KivoLocalBackend::lastExecError();
+            control(db, "ROLLBACK TO SAVEPOINT room_write");
+            control(db, "RELEASE SAVEPOINT room_write");
+            logRefused(roomId, what, why);
+            return false;
+        }
+        if (control(db, "RELEASE SAVEPOINT room_write"))
             return true;
         const QString why = db.lastError().text();
         control(db, "ROLLBACK TO SAVEPOINT room_write");
@@ -66,9 +74,10 @@ bool RiloRoomStore::write(const QString &roomId, const char *what, Write writes)
         logRefused(roomId, what, db.lastError().text());
         return false;
     }
-    if (writes() && db.commit())
+    const bool written = writes();
+    if (written && db.commit())
         return true;
-    const QString why = db.lastError().text();
+    const QString why = written ? db.lastError().text() : KivoLocalBackend::lastExecError();
     db.rollback();
     logRefused(roomId, what, why);
     return false;

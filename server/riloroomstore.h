@@ -7,8 +7,8 @@
 // member entering, leaving or changing state, the controls, a chat line, a sharing module, the
 // current module, the sharing state, the layout, a canvas item drawn, taken back or cleared)
 // and the room as it is now; a room that ended or is empty is taken out. A change that cannot
-// be written is logged as an error; the meeting goes on, and the room service writes the whole
-// room afresh with its next change or after a pause, whichever comes first.
+// be written is logged as an error, with the store's reason, and its call answers false (the
+// room service then takes the change back, or writes the whole room afresh later).
 // The changes of several rooms may go in one transaction (a batch, see beginBatch): each room's
 // writes in it stand or fall on their own, and none of them is in the store before the batch
 // is committed.

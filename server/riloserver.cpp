@@ -247,7 +247,7 @@ void RiloServer::dropConnection(RiloServerConnection *connection)
     // inside a call that still holds it (a write that finds the peer gone closes at once).
     connection->stalled = true;
     connection->waiting.clear();
-    connection->waitingChars = 0;
+    connection->waitingBytes = 0;
     m_held.erase(std::remove_if(m_held.begin(), m_held.end(), [connection](const Held &h) { return h.connection == connection; }),
                  m_held.end());
     emit connectionClosed(connection);
@@ -334,7 +334,7 @@ void RiloServer::releaseRequests(RiloServerConnection *connection)
             send(connection, next.refusal);
             continue;
         }
-        connection->waitingChars -= next.message.size();
+        connection->waitingBytes -= next.message.toUtf8().size();
         readMessage(connection, next.message, false);
     }
 }
@@ -397,15 +397,15 @@ void RiloServer::readMessage(RiloServerConnection *c, const QString &message, bo
         // Waits for the request before it; it spends the budget now, as it comes.
         if (!admit(c, QJsonValue()))
             return;
-        // At most kMostWaiting messages, and no more text than one message may hold (in
-        // characters, which a frame's bytes never number fewer than); the others are refused,
-        // in their place (the budget bounds how many).
+        // At most kMostWaiting messages, and no more text than one message may hold (in UTF-8
+        // bytes, as a frame counts them); the others are refused, in their place (the budget
+        // bounds how many).
         RiloServerConnection::Waiting waiting;
-        const qint64 chars = message.size();
-        if (c->waiting.size() >= kMostWaiting || c->waitingChars + chars > m_config.maxFrameBytes) {
+        const qint64 bytes = message.toUtf8().size();
+        if (c->waiting.size() >= kMostWaiting || c->waitingBytes + bytes > m_config.maxFrameBytes) {
             // Said once for a run of refusals.
             if (c->waiting.isEmpty() || c->waiting.last().refusal.isEmpty())
-                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends more than %d messages or %lld characters while its sign-in runs: refusing",
+                KIVO_LOG_WARN(kModule, "[WARN][%s][%s] %s sends more than %d messages or %lld bytes while its sign-in runs: refusing",
                               qUtf8Printable(c->peer()), kMostWaiting, static_cast<long long>(m_config.maxFrameBytes));
             QString unreadable;
             waiting.refusal = KivoAppDCWire::errorReply(KivoAppDCWire::parse(message.toUtf8(), &unreadable).value(QStringLiteral("id")),
@@ -413,7 +413,7 @@ void RiloServer::readMessage(RiloServerConnection *c, const QString &message, bo
                                                         QStringLiteral("too many requests wait for the one before them"));
         } else {
             waiting.message = message;
-            c->waitingChars += chars;
+            c->waitingBytes += bytes;
         }
         c->waiting.append(waiting);
         return;

@@ -57,7 +57,7 @@ public:
     quint32 memberId = 0;
     QByteArray sessionToken;
     // Requests held back (RiloServer::holdRequests): whether, the messages waiting (or, for one
-    // that could not wait, its refusal, which keeps its place), and their characters.
+    // that could not wait, its refusal, which keeps its place), and their UTF-8 bytes.
     struct Waiting
     {
         QString message;
@@ -65,7 +65,7 @@ public:
     };
     bool requestsHeld = false;
     QList<Waiting> waiting;
-    qint64 waitingChars = 0;
+    qint64 waitingBytes = 0;
     // The backend core's context of this connection (made with its first request).
     std::shared_ptr<KivoAppDCContext> context;
 

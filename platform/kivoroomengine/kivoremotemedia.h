@@ -15,7 +15,7 @@
 // setSending() sets what the own publisher sends (off sends nothing); leave() ends it all.
 // receiving() tells that a member's feed connected (its first frame can come); refused() that
 // Janus refused the token or a step; inRoom() that the own publisher is in under its camera id;
-// idTaken() that another participant holds an own publisher id. Signals come on the GUI thread.
+// idTaken() that another participant holds the own publisher id it names. Signals come on the GUI thread.
 
 #include <QHash>
 #include <QJsonObject>
@@ -70,8 +70,8 @@ signals:
     void inRoom();
     // Another participant holds one of the own publisher ids (Janus refused it to the own
     // publisher, or announced it while the own one did not publish under it); once per id and
-    // grant. The one who granted them is to hear of it (it gives new ids).
-    void idTaken();
+    // grant. The one who granted them is to hear of it, with the id (it gives new ids).
+    void idTaken(qint64 feed);
 };
 
 // The factory the media library exports (a KivoRemoteMedia::Factory).

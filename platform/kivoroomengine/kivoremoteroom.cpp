@@ -718,9 +718,9 @@ void KivoRemoteRoom::startMedia()
         });
         // The server puts whoever holds an own id out of the media room and grants new ids (a
         // "media" push); the others learn them once the own publisher is in the room under them.
-        connect(m_media, &KivoRemoteMedia::idTaken, this, [this] {
+        connect(m_media, &KivoRemoteMedia::idTaken, this, [this](qint64 feed) {
             if (!m_roomId.isEmpty())
-                send(QStringLiteral("room_media_taken"), QJsonObject(), 0, {});
+                send(QStringLiteral("room_media_taken"), QJsonObject{{QStringLiteral("id"), feed}}, 0, {});
         });
         connect(m_media, &KivoRemoteMedia::inRoom, this, [this] {
             if (!m_roomId.isEmpty())

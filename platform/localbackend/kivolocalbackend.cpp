@@ -544,15 +544,34 @@ void KivoLocalBackend::applyDemoPassword(QSqlDatabase db)
         {QString::fromLatin1(salt), QString::fromLatin1(passwordHash(password, salt)), kDemoUserId});
 }
 
+namespace {
+
+QString &execError()
+{
+    static thread_local QString why;
+    return why;
+}
+
+} // namespace
+
+QString KivoLocalBackend::lastExecError()
+{
+    return execError();
+}
+
 bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QList<QVariantMap> *rows,
                             QVariant *lastInsertId, int *changed)
 {
     QSqlDatabase db = database();
-    if (!db.isOpen())
+    if (!db.isOpen()) {
+        execError() = QStringLiteral("the store is not open");
         return false;
+    }
     QSqlQuery q(db);
-    if (!q.prepare(sql))
+    if (!q.prepare(sql)) {
+        execError() = q.lastError().text();
         return false;
+    }
     for (const QVariant &v : values) {
         // A null QString is an empty text here; SQL NULL is bound as an invalid QVariant.
         // Truth values are stored as 0 and 1 (PostgreSQL puts no boolean into a number).
@@ -563,8 +582,10 @@ bool KivoLocalBackend::exec(const QString &sql, const QVariantList &values, QLis
         else
             q.addBindValue(v);
     }
-    if (!q.exec())
+    if (!q.exec()) {
+        execError() = q.lastError().text();
         return false;
+    }
     if (changed)
         *changed = q.numRowsAffected();
     if (rows) {

@@ -54,6 +54,8 @@ public:
     // is SQLite's only: a new id that PostgreSQL must give back too comes with RETURNING id.
     static bool exec(const QString &sql, const QVariantList &values = QVariantList(),
                      QList<QVariantMap> *rows = nullptr, QVariant *lastInsertId = nullptr, int *changed = nullptr);
+    // Why the last exec() on this thread that failed did (the statement's own error).
+    static QString lastExecError();
     // Runs one statement; the number of rows it changed, -1 when it failed.
     static int changeCount(const QString &sql, const QVariantList &values = QVariantList());
     static QVariantMap row(const QString &sql, const QVariantList &values = QVariantList());

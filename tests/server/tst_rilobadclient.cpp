@@ -347,6 +347,13 @@ void TestRiloBadClient::refusedCase_data()
                                                 << KIVO_APPDC_ERR_NOT_SIGNED_IN << 0;
     QTest::newRow("join without a session") << greeted << intent(16, QStringLiteral("room_join"), {{"room", "1"}})
                                             << KIVO_APPDC_ERR_NOT_SIGNED_IN << 0;
+    // Media reports of a member without a media grant (this server has no media server).
+    QTest::newRow("id taken of no grant") << inRoom << intent(17, QStringLiteral("room_media_taken"), {{"id", 1e300}})
+                                          << RiloRoom::kNoPermission << 0;
+    QTest::newRow("id taken named as text") << inRoom << intent(18, QStringLiteral("room_media_taken"), {{"id", "1"}})
+                                            << RiloRoom::kNoPermission << 0;
+    QTest::newRow("publishing of no grant") << inRoom << intent(19, QStringLiteral("room_media_publishing"), {{"id", -1}})
+                                            << RiloRoom::kNoPermission << 0;
     QTest::newRow("session of someone else") << open
                                              << KivoAppDCWire::hello(KivoAppDCWire::version(), QStringLiteral("0123456789abcdef0123456789abcdef"))
                                              << 0 << 0;

@@ -504,7 +504,18 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     // The host says so: the squatter is put out, the host gets new ids under its own token,
     // which the guest does not learn yet.
     const int feedsBefore = guest.pushes("media_feeds").size();
-    QCOMPARE(host.code(QStringLiteral("room_media_taken"), {QVariantMap()}), 0);
+    const auto taken = [&host](qint64 id) { return host.code(QStringLiteral("room_media_taken"), {QVariantMap{{"id", id}}}); };
+    // Only an id of the host's own is reported, and one report is served at a time.
+    const qint64 guestCamera = static_cast<qint64>(guestMedia.value("camera").toDouble());
+    for (const qint64 notOwn : {qint64(0), guestCamera, camera + 1})
+        QCOMPARE(taken(notOwn), RiloRoom::kInvalidParam);
+    QCOMPARE(host.code(QStringLiteral("room_media_taken"), {QVariantMap()}), RiloRoom::kInvalidParam);
+    QCOMPARE(taken(camera), 0);
+    // Repeated: served once (refused once the id is no longer the host's).
+    for (int i = 0; i < 20; ++i) {
+        const int code = taken(camera);
+        QVERIFY2(code == 0 || code == RiloRoom::kInvalidParam, qPrintable(QString::number(code)));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(host.pushes("media").size(), 2, 10000);
     const QJsonObject fresh = host.pushes("media").last();
     const qint64 newCamera = static_cast<qint64>(fresh.value("camera").toDouble());
@@ -515,6 +526,18 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QTRY_VERIFY_WITH_TIMEOUT(guest.pushes("media_feeds").size() > feedsBefore, 5000);
     QVERIFY(!guest.pushes("media_feeds").last().value("feeds").toObject().contains(QStringLiteral("1")));
     QVERIFY(!received(guest, QString::number(newCamera)));
+    // The old id is no longer the host's; the new ones, unconfirmed, only bring the same grant
+    // again, and nothing to the guest.
+    QCOMPARE(taken(camera), RiloRoom::kInvalidParam);
+    const int feedsNow = guest.pushes("media_feeds").size();
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(taken(newCamera), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(host.pushes("media").size(), 22, 10000);
+    for (const QJsonObject &again : host.pushes("media").mid(2))
+        QCOMPARE(static_cast<qint64>(again.value("camera").toDouble()), newCamera);
+    QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "after the reports"}}}), 0);
+    QCOMPARE(guest.pushes("media_feeds").size(), feedsNow);
+    QCOMPARE(host.pushes("media").size(), 22);
     // Asked before it is in under them: still unnamed.
     QCOMPARE(host.code(QStringLiteral("room_media_publishing"), {QVariantMap()}), 0);
     QCOMPARE(guest.code(QStringLiteral("room_chat"), {QVariantMap{{"text", "round trip"}}}), 0);

@@ -10,6 +10,7 @@
 // with growing pauses (not by each further change) once the store takes it again; a room that
 // ended meanwhile is taken out once the store lets it. Kept rooms that cannot be read (the
 // store, or their meeting) are neither taken up nor forgotten, and are read again later.
+#include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/riloroom.h"
@@ -89,6 +90,8 @@ private slots:
     void aSilentConnectionIsTakenForGone();
     void aMemberComingBackNeedsNoPasswordAgain();
     void aChangeTheStoreRefusedIsWrittenLater();
+    void aBatchKeepsTheRoomsTheStoreTakes_data();
+    void aBatchKeepsTheRoomsTheStoreTakes();
     void anEndedRoomLeavesTheStoreOnceItCan();
     void aStoreThatCannotBeReadKeepsItsRooms();
 
@@ -285,36 +288,98 @@ void TestRiloRoomStore::aChangeTheStoreRefusedIsWrittenLater()
     QVERIFY(startServer());
     Member host(kHost);
     QVERIFY(host.enter(m_server->url(), QStringLiteral("m4")));
+    auto guest = std::make_unique<Member>(kAttendee);
+    QVERIFY(guest->enter(m_server->url(), QStringLiteral("m4")));
     QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "one"}}), 0);
-    // The store refuses chat lines for a while: the line is still said, and the failure logged.
+    const auto kept = [this] {
+        for (const RiloRoom::Saved &s : m_store.load()) {
+            if (s.id == QLatin1String("m4"))
+                return s;
+        }
+        return RiloRoom::Saved();
+    };
+    // The store refuses chat lines for a while: a line is answered with the store's error,
+    // taken back and told to nobody; the failure is logged with the store's reason.
     const KivoLogCapture log;
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat RENAME TO running_chat_away")));
+    QTRY_COMPARE_WITH_TIMEOUT(guest->eventKinds().count(QStringLiteral("chat")), 1, 5000);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "refused"}}), KIVO_APPDC_ERR_STORE);
+    QVERIFY(log.contains(QStringLiteral("room m4: the store cannot be written (record): no such table")));
+    // The room's other changes go on and are stored.
+    QCOMPARE(host.act(QStringLiteral("room_mute"), {{"user", QString::number(kAttendee)}, {"mute", true}}), 0);
+    QCOMPARE(guest->act(QStringLiteral("room_chat_history")), 0);
+    QCOMPARE(guest->eventKinds().count(QStringLiteral("chat")), 1);
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat_away RENAME TO running_chat")));
+    QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "three"}}), 0);
+    QCOMPARE(kept().chat.size(), 2);
+    QCOMPARE(kept().seq, m_rooms->room(QStringLiteral("m4"))->lastSeq());
+
+    // A change that stands whatever the store says (the guest lost) is written with the whole
+    // room by retries, with pauses that grow while the store still refuses it.
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_members RENAME TO running_members_away")));
     QElapsedTimer refused;
     refused.start();
-    QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "two"}}), 0);
-    QVERIFY(log.contains(QStringLiteral("room m4: the store cannot be written")));
-    // Further changes meanwhile are said as well and write nothing: only the retries write the
-    // room, with pauses that grow while the store still refuses it.
-    for (int i = 0; i < 20; ++i)
-        QCOMPARE(host.act(QStringLiteral("room_chat"), {{"text", "more"}}), 0);
+    guest.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->room(QStringLiteral("m4"))->contains(kAttendee), 10000);
     const auto retries = [&log] { return log.matching(QStringLiteral("room m4: writing it to the store again")).size(); };
     QTRY_VERIFY_WITH_TIMEOUT(retries() >= 4, 10000);
-    QCOMPARE(log.matching(QStringLiteral("room m4: the store cannot be written")).size(), retries() + 1);
     qint64 pauses = 0;
     for (int n = 0, ms = RiloRoomService::kSaveRetryMs; n < 4; ++n, ms *= 2)
         pauses += kivoScaledMs(ms);
     QVERIFY2(refused.elapsed() >= pauses * 9 / 10, qPrintable(QString::number(refused.elapsed())));
-    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_chat_away RENAME TO running_chat")));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("ALTER TABLE running_members_away RENAME TO running_members")));
     // Once it takes them again the whole room is written, without another change.
-    const auto lines = [this] {
-        for (const RiloRoom::Saved &s : m_store.load()) {
-            if (s.id == QLatin1String("m4"))
-                return s.chat.size();
-        }
-        return -1;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(lines(), 22, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(kept().members.size(), 1, 10000);
+    QCOMPARE(kept().chat.size(), 2);
     QCOMPARE(host.act(QStringLiteral("room_end")), 0);
+}
+
+void TestRiloRoomStore::aBatchKeepsTheRoomsTheStoreTakes_data()
+{
+    // Rooms changed in one pass (one chat line each); the store refuses lines saying "refused".
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("all taken") << QStringList{"one", "two", "three"};
+    QTest::newRow("first refused") << QStringList{"refused", "two", "three"};
+    QTest::newRow("middle refused") << QStringList{"one", "refused", "three"};
+    QTest::newRow("all refused") << QStringList{"refused", "refused"};
+}
+
+void TestRiloRoomStore::aBatchKeepsTheRoomsTheStoreTakes()
+{
+    QFETCH(QStringList, lines);
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("CREATE TRIGGER refuse_chat BEFORE INSERT ON running_chat"
+                                                  " WHEN NEW.body LIKE '%\"refused\"%' BEGIN SELECT RAISE(ABORT, 'line refused'); END")));
+    const KivoLogCapture log;
+    std::vector<std::unique_ptr<RiloRoom>> rooms;
+    QVERIFY(m_store.beginBatch());
+    QList<bool> written;
+    for (int i = 0; i < lines.size(); ++i) {
+        rooms.push_back(std::make_unique<RiloRoom>(QStringLiteral("batch%1").arg(i), kHost, false));
+        RiloRoom &room = *rooms.back();
+        const RiloRoom::Outcome entered = room.join(kHost, QStringLiteral("Host"));
+        QCOMPARE(entered.error, 0);
+        QVERIFY(m_store.record(room, entered.events));
+        const RiloRoom::Outcome said = room.apply(kHost, QStringLiteral("room_chat"), {{"text", lines.at(i)}});
+        QCOMPARE(said.error, 0);
+        written << m_store.record(room, said.events);
+    }
+    QVERIFY(m_store.commitBatch());
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("DROP TRIGGER refuse_chat")));
+    // Each room stands on its own: the refused one's change is not in the store (its entry
+    // before it is), the others' are, and the refusal is logged with the store's reason.
+    QHash<QString, RiloRoom::Saved> kept;
+    for (const RiloRoom::Saved &s : m_store.load())
+        kept.insert(s.id, s);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString id = QStringLiteral("batch%1").arg(i);
+        const bool refused = lines.at(i) == QLatin1String("refused");
+        QCOMPARE(written.at(i), !refused);
+        QVERIFY(kept.contains(id));
+        QCOMPARE(kept.value(id).chat.size(), refused ? 0 : 1);
+        QCOMPARE(log.contains(QStringLiteral("room %1: the store cannot be written (record): line refused").arg(id)), refused);
+        QVERIFY(m_store.forget(id));
+    }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/riloserver.h"
+#include "server/riloserverconfig.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -74,6 +75,7 @@ private slots:
     void whatFollowsASignInWaitsForIt_data();
     void whatFollowsASignInWaitsForIt();
     void whatWaitsForASignInIsBounded();
+    void waitingTextIsCountedInBytes();
     void aBurstOfSignInsLeavesTheMeetingGoing();
     void aConnectionClosedDuringItsSignIn();
 
@@ -342,6 +344,29 @@ void TestRiloServerLoad::whatWaitsForASignInIsBounded()
     for (int i = 0; i < order.size(); ++i)
         QCOMPARE(order.at(i), i + 1);
     QCOMPARE(refused, 6);
+}
+
+void TestRiloServerLoad::waitingTextIsCountedInBytes()
+{
+    auto client = connectClient();
+    QVERIFY(client);
+    // Three requests of text in three-byte characters, each under a frame's limit, with the
+    // sign-in in one go: together their bytes pass what may wait (their characters do not),
+    // so the third is refused.
+    const QString text(int(RiloServerConfig().maxFrameBytes * 2 / 5 / 3), QChar(0x20ac));
+    client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        1, QStringLiteral("kivo_appdc_user_login_by_mail"), {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
+    for (int id = 2; id <= 4; ++id)
+        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(id, QStringLiteral("room_chat"), {QVariantMap{{"text", text}}})));
+    client->socket.flush();
+    QVERIFY(!client->waitFor([](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == 4; })
+                 .isEmpty());
+    QList<int> busy;
+    for (const QJsonObject &o : qAsConst(client->received)) {
+        if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY)
+            busy << o.value(QStringLiteral("id")).toInt();
+    }
+    QCOMPARE(busy, QList<int>{4});
 }
 
 void TestRiloServerLoad::aBurstOfSignInsLeavesTheMeetingGoing()

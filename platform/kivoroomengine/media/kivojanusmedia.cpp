@@ -358,9 +358,9 @@ void KivoJanusMedia::reportTaken(qint64 feed)
     m_taken.insert(feed);
     KIVO_LOG_WARN(kModule, "[WARN][%s][%s] own publisher id %lld is held by another participant of the media room",
                   static_cast<long long>(feed));
-    QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
+    QTimer::singleShot(0, this, [this, feed, serial = m_sessionSerial] {
         if (serial == m_sessionSerial)
-            emit idTaken();
+            emit idTaken(feed);
     });
 }
 

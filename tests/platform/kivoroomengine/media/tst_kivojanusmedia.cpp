@@ -43,6 +43,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -211,6 +212,8 @@ private:
     // A media-room call of the server for the member (memberLeft, feedTaken, memberPublishing).
     RiloJanusRooms::Result serverCall(void (RiloJanusRooms::*call)(const QString &, const QString &, RiloJanusRooms::Done),
                                       const QString &member);
+    // The answer of a media-room call given the callback.
+    RiloJanusRooms::Result answerOf(const std::function<void(RiloJanusRooms::Done)> &call);
     // The ids of the media room's participants now.
     QSet<qint64> participants();
 
@@ -277,8 +280,13 @@ std::optional<RiloJanusRooms::Result> TestKivoJanusMedia::grant(const QString &m
 RiloJanusRooms::Result TestKivoJanusMedia::serverCall(
     void (RiloJanusRooms::*call)(const QString &, const QString &, RiloJanusRooms::Done), const QString &member)
 {
+    return answerOf([&](RiloJanusRooms::Done done) { (m_rooms.get()->*call)(QStringLiteral("m1"), member, done); });
+}
+
+RiloJanusRooms::Result TestKivoJanusMedia::answerOf(const std::function<void(RiloJanusRooms::Done)> &call)
+{
     std::optional<RiloJanusRooms::Result> answered;
-    (m_rooms.get()->*call)(QStringLiteral("m1"), member, [&](const RiloJanusRooms::Result &r) { answered = r; });
+    call([&](const RiloJanusRooms::Result &r) { answered = r; });
     if (QTest::qWaitFor([&] { return answered.has_value(); }, 10000))
         return *answered;
     RiloJanusRooms::Result none;
@@ -803,7 +811,12 @@ void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
                              5000);
     // The server puts the holder out and gives the owner new ids, which the others do not
     // learn yet: nobody but the owner knows them.
-    const RiloJanusRooms::Result fresh = serverCall(&RiloJanusRooms::feedTaken, o);
+    const qint64 held = sharing ? owner->sharing : owner->camera;
+    QCOMPARE(taken.first().at(0).toLongLong(), held);
+    const auto report = [&](qint64 feed) {
+        return answerOf([&](RiloJanusRooms::Done done) { m_rooms->feedTaken(QStringLiteral("m1"), o, feed, done); });
+    };
+    const RiloJanusRooms::Result fresh = report(held);
     QVERIFY2(fresh.ok, qPrintable(fresh.error));
     QVERIFY(fresh.camera != owner->camera && fresh.sharing != owner->sharing);
     QCOMPARE(fresh.token, owner->token);
@@ -811,8 +824,14 @@ void TestKivoJanusMedia::anIdTakenByAnotherIsWonBack()
     QVERIFY(!in.contains(owner->camera) && !in.contains(owner->sharing));
     QVERIFY(!m_rooms->feedsOf(QStringLiteral("m1")).contains(o));
     QVERIFY(m_rooms->feedsOf(QStringLiteral("m1")).contains(s));
-    // Not yet in under them: still unnamed.
+    // Not yet in under them: still unnamed. A report of them meanwhile gets the same grant
+    // again (nobody else knows them); one of the old ids is refused.
     QVERIFY(!serverCall(&RiloJanusRooms::memberPublishing, o).announced);
+    const RiloJanusRooms::Result again = report(fresh.camera);
+    QVERIFY2(again.ok && !again.announced, qPrintable(again.error));
+    QCOMPARE(again.camera, fresh.camera);
+    QCOMPARE(again.sharing, fresh.sharing);
+    QVERIFY(!report(held).ok);
     // The owner joins with them and publishes; once Janus lists it, the others learn them.
     QSignalSpy published(&own.media, &KivoJanusMedia::published);
     own.media.join(ownGrant(fresh));
