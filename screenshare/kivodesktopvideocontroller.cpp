@@ -220,7 +220,8 @@ void KivoDesktopVideoController::setVideosOnlyPullAudio(PullVideoFunc pullVideo)
         if (member && !video && member->isMuted()) {
             stream->enablePlay(false);
             d->stoppedStreams.insert(stream->userId());
-        } else if (video && d->stoppedStreams.remove(stream->userId()) && stream->playState() == 0) {
+        } else if (video && d->stoppedStreams.remove(stream->userId())) {
+            // A stop not yet gone through still reads as playing; starting again is harmless.
             KIVO_LOG(kModule, "[%s][%s] play the stream of %s again", stream->userName().toUtf8().constData());
             stream->enablePlay(true);
         }

@@ -96,6 +96,13 @@ QRegion KivoScreenshotSelector::inputRegion() const
     return QRegion(all).subtracted(QRegion(all.adjusted(band, qMax(band, kTitleBottom), -band, -band)));
 }
 
+QRegion KivoScreenshotSelector::paintedRegion() const
+{
+    // The frame is 4 pixels wide; its title strip reaches kTitleBottom down.
+    const QRect all = rect();
+    return QRegion(all).subtracted(QRegion(all.adjusted(4, kTitleBottom, -4, -4)));
+}
+
 void KivoScreenshotSelector::applyGeometry(const QRect &bounded)
 {
     m_selected = QRect(bounded.x() + 1, bounded.y() + 1, bounded.width() - 2, bounded.height() - 2);

@@ -41,6 +41,8 @@ public:
     // The parts of the rectangle that take the mouse, in its own coordinates: the edge band with
     // its handles and the title strip. The inside lets the mouse through to the desktop.
     QRegion inputRegion() const;
+    // The parts drawn opaque, in its own coordinates: the frame and its title strip.
+    QRegion paintedRegion() const;
     void setSelectorGeometry(const QRect &rect);
 
     // Classifies a point of the view's coordinates and sets the matching cursor.

@@ -2,6 +2,7 @@
 
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
+#include "platform/oscompat/kivowindowing.h"
 #include "screenshare/kivoscreenshotselector.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
@@ -22,6 +23,8 @@
 namespace {
 
 const char *const kModule = "Screenshot";
+// The corner radius of the region tool bar's plate.
+constexpr qreal kToolBarRadius = 8;
 bool s_regionViewOpen = false;
 
 KivoRoomService *screenshotRoomService()
@@ -265,12 +268,31 @@ void KivoScreenshotView::updateInputRegion()
     const bool picture = m_backgroundLabel->isVisible() && !m_backgroundLabel->pixmap(Qt::ReturnByValue).isNull();
     if (!m_selecting || !shown || picture) {
         clearMask();
+        kivoSetInputRegion(this, QRegion(), true);
         return;
     }
     QRegion region = m_selector->inputRegion().translated(m_selector->pos());
     if (m_toolBar && m_toolBar->isVisible())
         region += m_toolBar->geometry();
-    setMask(region);
+    // Clicks inside the frame go to the desktop below. Where only the input can be shaped, the
+    // frame and the tool bar are drawn whole under a compositing manager (their see-through
+    // parts stay see-through); without one, see-through pixels would show black, so only what
+    // is drawn opaque is shown. Elsewhere the window itself is cut to the region.
+    if (!kivoSetInputRegion(this, region)) {
+        setMask(region);
+        return;
+    }
+    if (kivoIsCompositing()) {
+        clearMask();
+        return;
+    }
+    QRegion painted = m_selector->paintedRegion().translated(m_selector->pos());
+    if (m_toolBar && m_toolBar->isVisible()) {
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(m_toolBar->geometry()), kToolBarRadius, kToolBarRadius);
+        painted += QRegion(bar.toFillPolygon().toPolygon());
+    }
+    setMask(painted);
 }
 
 void KivoScreenshotView::onCapturedWindowMoved(void *, int, int, int, int)
@@ -317,6 +339,7 @@ void KivoScreenshotView::endSelect()
     m_selector->removeEventFilter(this);
     m_selector.reset();
     clearMask();
+    kivoSetInputRegion(this, QRegion(), true);
     update();
 }
 

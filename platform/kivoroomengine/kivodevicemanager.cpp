@@ -73,12 +73,16 @@ public:
     void startListing();
     // Lists the cameras again (the media backend looks at the devices for every listing).
     void listCameras();
+    // Points the capture at the camera in use when that changed: the default while the chosen
+    // one is unplugged, the chosen one again once it is back.
+    void followCamera(KivoDeviceManager *q);
 
     QMap<QString, QMap<QString, QString>> extra;     // kind -> id -> name (test face)
     QSet<QString> systemHidden;                      // kinds without system devices (test face)
     QMap<QString, QMap<QString, QString>> known;     // last announced lists
     QMap<QString, QString> defaults;                  // kind -> default id (test face)
-    QString currentCamera;
+    QString currentCamera;                            // the chosen camera, kept while it is unplugged
+    QString appliedCamera;                            // the camera the capture was last pointed at
     QString currentMicrophone;
     QString currentSpeaker;
     QMap<QString, int> microphoneVolumes;
@@ -155,10 +159,33 @@ void KivoDeviceManagerPrivate::listCameras()
     for (const auto &camera : system)
         cameras.insert(camera.first, camera.second.isEmpty() ? camera.first : camera.second);
     cameras.insert(KivoDeviceManager::kTestPatternCameraId, QStringLiteral("Test pattern"));
-    // The system's default camera; a listing of the test face names none: its first one.
-    defaultCamera = cameraListing ? QString() : media->defaultCamera();
+    // The system's default camera when it is among the cameras just listed (the backend asks
+    // the machine again and may see another set); else the first listed. A listing of the test
+    // face names none: its first one.
+    const QString named = cameraListing ? QString() : media->defaultCamera();
+    defaultCamera.clear();
+    for (const auto &camera : system) {
+        if (camera.first == named)
+            defaultCamera = named;
+    }
     if (defaultCamera.isEmpty() && !system.isEmpty())
         defaultCamera = system.first().first;
+}
+
+void KivoDeviceManagerPrivate::followCamera(KivoDeviceManager *q)
+{
+    const QString camera = q->currentCamera();
+    if (camera == appliedCamera)
+        return;
+    KIVO_LOG_FOR(KivoLogLevel::Notice, "RoomEngine", "KivoDeviceManager::refreshDevices",
+                 "[%s][%s] camera %s in use (chosen: %s)", qUtf8Printable(camera), qUtf8Printable(currentCamera));
+    appliedCamera = camera;
+    KivoVideoCaptureSource::setSelectedCamera(camera);
+    QPointer<KivoDeviceManager> guard(q);
+    QMetaObject::invokeMethod(q, [guard, camera] {
+        if (guard)
+            emit guard->currentCameraChanged(camera);
+    }, Qt::QueuedConnection);
 }
 
 void KivoDeviceManagerPrivate::startListing()
@@ -209,6 +236,9 @@ QMap<QString, QString> KivoDeviceManager::speakerList() const { return d->list(k
 
 QString KivoDeviceManager::defaultCamera() const
 {
+    const QString named = d->defaults.value(kCamera);
+    if (!named.isEmpty() && cameraList().contains(named))
+        return named;
     return d->defaultCamera.isEmpty() ? kTestPatternCameraId : d->defaultCamera;
 }
 
@@ -239,7 +269,8 @@ void KivoDeviceManager::setCurrentCamera(const QString &id)
     const QString chosen = id.isEmpty() ? defaultCamera() : id;
     KIVO_LOG("RoomEngine", "[%s][%s] camera: %s", qUtf8Printable(chosen));
     d->currentCamera = chosen;
-    KivoVideoCaptureSource::setSelectedCamera(chosen);
+    d->appliedCamera = currentCamera();
+    KivoVideoCaptureSource::setSelectedCamera(d->appliedCamera);
     QPointer<KivoDeviceManager> guard(this);
     QMetaObject::invokeMethod(this, [guard, chosen] {
         if (guard)
@@ -274,7 +305,9 @@ void KivoDeviceManager::setCurrentSpeaker(const QString &id)
 
 QString KivoDeviceManager::currentCamera() const
 {
-    return d->currentCamera.isEmpty() ? defaultCamera() : d->currentCamera;
+    if (d->currentCamera.isEmpty() || !cameraList().contains(d->currentCamera))
+        return defaultCamera();
+    return d->currentCamera;
 }
 
 QString KivoDeviceManager::currentMicrophone() const
@@ -457,6 +490,8 @@ void KivoDeviceManager::setSystemDevicesHidden(const QString &kind, bool hidden)
 void KivoDeviceManager::setDefaultDevice(const QString &kind, const QString &id)
 {
     d->defaults.insert(kind, id);
+    if (kind == kCamera && !d->currentCamera.isEmpty())
+        d->followCamera(this);
 }
 
 void KivoDeviceManager::setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing)
@@ -473,6 +508,8 @@ void KivoDeviceManager::setCameraListing(std::function<QList<QPair<QString, QStr
 void KivoDeviceManager::refreshDevices()
 {
     d->listCameras();
+    if (!d->currentCamera.isEmpty())
+        d->followCamera(this);
     d->announce(this);
     d->startListing();
 }

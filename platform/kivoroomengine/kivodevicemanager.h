@@ -8,7 +8,10 @@
 // cameras and the default camera given are those of the last poll (or of the construction). The
 // microphones and speakers are listed on a worker thread (the sound system reads its
 // configuration for every listing); the lists and defaults the manager gives are those of the
-// last listing, applied on the GUI thread. One listing runs at a time in the whole process,
+// last listing, applied on the GUI thread. The default camera is the system's when the last
+// poll listed it, else the first camera listed. While the chosen camera is unplugged the
+// capture uses the default one (currentCamera gives it, currentCameraChanged announces it);
+// once the chosen camera is back it is used again. One listing runs at a time in the whole process,
 // whichever manager started it; a manager destroyed while its listing runs leaves the listing
 // to end on its own.
 // Signals come on the GUI thread; deviceError may also be emitted by client code.

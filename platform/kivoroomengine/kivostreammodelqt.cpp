@@ -63,6 +63,7 @@ public:
     QVector<QPair<int, int>> playScript;
     int playUnderWay = -1; // the last enablePlay (1 start, 0 stop) until it has gone through; -1 none
     quint64 playCalls = 0; // enablePlay calls that were carried out
+    quint64 lastStopCall = 0; // the number of the latest enablePlay(false) among them
     QTimer *qualityTimer = nullptr;
     quint64 lastDelivered = 0;
     QElapsedTimer qualityClock;
@@ -159,11 +160,16 @@ void KivoStreamModelQt::enablePlay(bool play)
     }
     d->playUnderWay = play ? 1 : 0;
     const quint64 call = ++d->playCalls;
-    // Announced later, never inside the call.
+    if (!play)
+        d->lastStopCall = call;
+    // Announced later, never inside the call. A start stopped again before it went through
+    // announces nothing; a stop always announces its 0.
     QPointer<KivoStreamModelQt> self(this);
-    QTimer::singleShot(0, this, [self, steps, call] {
+    QTimer::singleShot(0, this, [self, steps, call, play] {
         if (self && self->d->playCalls == call)
             self->d->playUnderWay = -1;
+        if (self && play && self->d->lastStopCall > call)
+            return;
         for (const auto &step : steps) {
             if (!self)
                 return;

@@ -8,12 +8,14 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QColor>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QtConcurrent>
 
 KivoThumbnailList::KivoThumbnailList(QObject *parent)
     : QObject(parent)
@@ -24,7 +26,11 @@ KivoThumbnailList::KivoThumbnailList(QObject *parent)
     }
 }
 
-KivoThumbnailList::~KivoThumbnailList() = default;
+KivoThumbnailList::~KivoThumbnailList()
+{
+    // A look still running ends on its own: it holds its own copies and the display connection.
+    delete m_pictureJob;
+}
 
 QVariantMap KivoThumbnailList::pictureBits(const QImage &image)
 {
@@ -58,14 +64,22 @@ QImage KivoThumbnailList::windowPicture(quint64 handle)
 {
     if (handle == 0 || handle > 0xffffffffu)
         return QImage();
-    QImage picture;
-    if (KivoX11WindowList::isAvailable()) {
-        picture = KivoX11WindowList::windowImage(quint32(handle));
-    } else if (QWindow *own = KivoScreenCapture::ownWindow(KivoWindowHandle(handle))) {
-        // Elsewhere only this program's own windows can be read.
-        if (own->isExposed() && own->screen())
-            picture = own->screen()->grabWindow(own->winId()).toImage();
-    }
+    if (KivoX11WindowList::isAvailable())
+        return fitPicture(KivoX11WindowList::windowImage(quint32(handle)));
+    return fitPicture(ownWindowPicture(handle));
+}
+
+QImage KivoThumbnailList::ownWindowPicture(quint64 handle)
+{
+    // Where the desktop's windows cannot be read, only this program's own windows can.
+    QWindow *own = handle && handle <= 0xffffffffu ? KivoScreenCapture::ownWindow(KivoWindowHandle(handle)) : nullptr;
+    if (own && own->isExposed() && own->screen())
+        return own->screen()->grabWindow(own->winId()).toImage();
+    return QImage();
+}
+
+QImage KivoThumbnailList::fitPicture(const QImage &picture)
+{
     if (picture.isNull() || picture.size().isEmpty())
         return QImage();
     return picture.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -119,7 +133,7 @@ QVariantList KivoThumbnailList::enumerate()
         m_entries.append(screenEntry(screens.at(i), i, true));
     // Windows of the desktop where the platform lets us list them (X11), with ids from 10;
     // the same window keeps its id while the list lives.
-    const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+    const QList<KivoX11Window> windows = m_x11 ? m_x11->list() : KivoX11WindowList::windows();
     m_listedWindows.clear();
     for (const KivoX11Window &window : windows) {
         m_listedWindows.insert(window.handle);
@@ -147,8 +161,8 @@ void KivoThumbnailList::pollWindows()
 {
     if (!m_notifying)
         return;
-    if (KivoX11WindowList::isAvailable()) {
-        const QList<KivoX11Window> windows = KivoX11WindowList::windows();
+    if (m_x11 && m_x11->isOpen()) {
+        const QList<KivoX11Window> windows = m_x11->list();
         QSet<quint32> present;
         for (const KivoX11Window &window : windows) {
             present.insert(window.handle);
@@ -175,7 +189,8 @@ void KivoThumbnailList::pollWindows()
     // Pictures of the registered windows that changed since they were last announced.
     const QList<int> registered = m_registered.keys();
     for (const int id : registered)
-        sendPicture(id);
+        m_wantedPictures.insert(id);
+    lookAtPictures();
 }
 
 void KivoThumbnailList::notifyLater(int code, const QVariantMap &info)
@@ -228,24 +243,76 @@ bool KivoThumbnailList::registerThumbnail(unsigned int window, int thumbnailId, 
                                       {QStringLiteral("visible_area"), visibleArea}});
     m_sentPictures.remove(thumbnailId);
     // Its picture follows, after the call.
-    QMetaObject::invokeMethod(this, [this, thumbnailId] { sendPicture(thumbnailId); }, Qt::QueuedConnection);
+    m_wantedPictures.insert(thumbnailId);
+    QMetaObject::invokeMethod(this, &KivoThumbnailList::lookAtPictures, Qt::QueuedConnection);
     return true;
 }
 
-void KivoThumbnailList::sendPicture(int thumbnailId)
+QVariantMap KivoThumbnailList::entryOf(int thumbnailId) const
+{
+    for (const QVariant &value : qAsConst(m_entries)) {
+        if (value.toMap().value(QStringLiteral("thumbnail_id")).toInt() == thumbnailId)
+            return value.toMap();
+    }
+    return QVariantMap();
+}
+
+void KivoThumbnailList::lookAtPictures()
+{
+    if (!m_notifying || m_wantedPictures.isEmpty() || (m_pictureJob && m_pictureJob->isRunning()))
+        return;
+    struct Look
+    {
+        int id;
+        quint64 handle;
+        QImage grabbed;
+    };
+    QVector<Look> looks;
+    const bool desktop = m_x11 && m_x11->isOpen();
+    for (const int id : qAsConst(m_wantedPictures)) {
+        const QVariantMap entry = entryOf(id);
+        if (!m_registered.contains(id) || entry.isEmpty())
+            continue;
+        const quint64 handle = entry.value(QStringLiteral("handle")).toULongLong();
+        // The platform grabs this program's windows on the GUI thread only.
+        looks.append({id, handle, desktop ? QImage() : ownWindowPicture(handle)});
+    }
+    m_wantedPictures.clear();
+    if (looks.isEmpty())
+        return;
+    if (!m_pictureJob) {
+        m_pictureJob = new QFutureWatcher<QVector<QPair<int, QImage>>>;
+        connect(m_pictureJob, &QFutureWatcherBase::finished, this, [this] {
+            const auto pictures = m_pictureJob->future().results();
+            for (const auto &batch : pictures) {
+                for (const auto &picture : batch)
+                    announcePicture(picture.first, picture.second);
+            }
+            lookAtPictures(); // those wanted while this look ran
+        });
+    }
+    // The windows are read and their pictures fitted off the GUI thread, through the one
+    // connection kept while notifications are on.
+    const std::shared_ptr<KivoX11WindowList> x11 = desktop ? m_x11 : nullptr;
+    m_pictureJob->setFuture(QtConcurrent::run([x11, looks] {
+        QVector<QPair<int, QImage>> pictures;
+        for (const Look &look : looks) {
+            QImage picture = look.grabbed;
+            if (x11 && look.handle > 0 && look.handle <= 0xffffffffu)
+                picture = x11->image(quint32(look.handle));
+            pictures.append({look.id, fitPicture(picture)});
+        }
+        return pictures;
+    }));
+}
+
+void KivoThumbnailList::announcePicture(int thumbnailId, QImage picture)
 {
     if (!m_notifying || !m_registered.contains(thumbnailId))
         return;
-    QVariantMap entry;
-    for (const QVariant &value : qAsConst(m_entries)) {
-        if (value.toMap().value(QStringLiteral("thumbnail_id")).toInt() == thumbnailId) {
-            entry = value.toMap();
-            break;
-        }
-    }
+    QVariantMap entry = entryOf(thumbnailId);
     if (entry.isEmpty())
         return;
-    QImage picture = windowPicture(entry.value(QStringLiteral("handle")).toULongLong());
     if (picture.isNull())
         picture = placeholderPicture();
     const QVariantMap bits = pictureBits(picture);
@@ -283,8 +350,12 @@ void KivoThumbnailList::setNotifying(bool on)
         if (m_pollTimer)
             m_pollTimer->stop();
         m_sentPictures.clear();
+        m_wantedPictures.clear();
+        m_x11.reset();
         return;
     }
+    if (KivoX11WindowList::isAvailable())
+        m_x11 = std::make_shared<KivoX11WindowList>();
     // Desktop windows that open and close are announced where the platform lists them, and
     // the pictures of the registered windows follow what they show.
     if (!m_pollTimer) {

@@ -7,7 +7,9 @@
 // While notifications are on, every registered window gets its picture (code 5, "image_bits")
 // after the registration and again whenever what it shows changes (looked at once a second):
 // the window's contents, or a placeholder picture while it cannot be captured (minimised, not
-// a window of this desktop).
+// a window of this desktop). While notifications are on, the desktop is looked at through one
+// display connection, and the windows are read and their pictures fitted off the GUI thread,
+// one look at a time; with notifications off nothing is looked at.
 
 #include "platform/oscompat/kivoscreeninfo.h"
 
@@ -20,7 +22,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
 class QTimer;
+template <typename T>
+class QFutureWatcher;
+class KivoX11WindowList;
 struct KivoX11Window;
 
 class KivoThumbnailList : public QObject
@@ -70,8 +77,17 @@ private:
     // While notifications are on: desktop windows that opened (1) or closed (3) since the last
     // look, and the pictures of the registered windows that changed.
     void pollWindows();
-    // Announces the picture of a registered window unless it is the one announced last.
-    void sendPicture(int thumbnailId);
+    // Looks at the wanted pictures (a job off the GUI thread), unless a look is running: then
+    // once it has ended.
+    void lookAtPictures();
+    // Announces the picture of a registered window unless it is the one announced last; a null
+    // picture announces the placeholder.
+    void announcePicture(int thumbnailId, QImage picture);
+    QVariantMap entryOf(int thumbnailId) const;
+    // One of this program's windows as the platform grabs it (GUI thread); null when none.
+    static QImage ownWindowPicture(quint64 handle);
+    // Fitted to kPictureSize; null for a null picture.
+    static QImage fitPicture(const QImage &picture);
 
     QVariantList m_entries;
     QList<QVariantMap> m_windowSources;
@@ -82,4 +98,7 @@ private:
     bool m_notifying = false;
     QSet<quint32> m_listedWindows;
     QTimer *m_pollTimer = nullptr;
+    std::shared_ptr<KivoX11WindowList> m_x11; // while notifications are on (X11)
+    QSet<int> m_wantedPictures;
+    QFutureWatcher<QVector<QPair<int, QImage>>> *m_pictureJob = nullptr;
 };

@@ -189,19 +189,33 @@ bool KivoX11WindowList::isAvailable()
     return QGuiApplication::platformName() == QLatin1String("xcb") && xcb().load();
 }
 
-QList<KivoX11Window> KivoX11WindowList::windows()
+KivoX11WindowList::KivoX11WindowList()
+{
+    if (!isAvailable())
+        return;
+    Xcb &x = xcb();
+    m_connection = x.connect(nullptr, nullptr);
+    if (m_connection && x.connectionHasError(m_connection)) {
+        x.disconnect(m_connection);
+        m_connection = nullptr;
+    }
+}
+
+KivoX11WindowList::~KivoX11WindowList()
+{
+    if (m_connection)
+        xcb().disconnect(m_connection);
+}
+
+bool KivoX11WindowList::isOpen() const { return m_connection != nullptr; }
+
+QList<KivoX11Window> KivoX11WindowList::list() const
 {
     QList<KivoX11Window> result;
-    if (!isAvailable())
+    if (!m_connection)
         return result;
     Xcb &x = xcb();
-    void *connection = x.connect(nullptr, nullptr);
-    if (!connection)
-        return result;
-    if (x.connectionHasError(connection)) {
-        x.disconnect(connection);
-        return result;
-    }
+    void *connection = m_connection;
     const XcbScreenIterator roots = x.rootsIterator(x.getSetup(connection));
     if (roots.rem > 0 && roots.data) {
         const uint32_t root = roots.data->root;
@@ -225,42 +239,45 @@ QList<KivoX11Window> KivoX11WindowList::windows()
                 result.append(window);
         }
     }
-    x.disconnect(connection);
     return result;
+}
+
+QImage KivoX11WindowList::image(quint32 handle) const
+{
+    if (!handle || !m_connection)
+        return QImage();
+    Xcb &x = xcb();
+    void *connection = m_connection;
+    QImage image;
+    XcbWindowAttributesReply *attributes =
+        x.getWindowAttributesReply(connection, x.getWindowAttributes(connection, handle), nullptr);
+    XcbGeometryReply *geometry = x.getGeometryReply(connection, x.getGeometry(connection, handle), nullptr);
+    // Only a window on the screen has contents to read (not one minimised or withdrawn).
+    const bool viewable = attributes && attributes->map_state == 2;
+    if (viewable && geometry && geometry->width > 0 && geometry->height > 0
+        && (geometry->depth == 24 || geometry->depth == 32)) {
+        const int width = geometry->width;
+        const int height = geometry->height;
+        XcbGetImageReply *reply = x.getImageReply(
+            connection,
+            x.getImage(connection, kImageFormatZPixmap, handle, 0, 0, uint16_t(width), uint16_t(height), 0xffffffffu),
+            nullptr);
+        // Depths 24 and 32 come as 32-bit pixels, blue first: Qt's RGB32 in memory.
+        if (reply && x.getImageDataLength(reply) >= width * height * 4)
+            image = QImage(x.getImageData(reply), width, height, width * 4, QImage::Format_RGB32).copy();
+        std::free(reply);
+    }
+    std::free(attributes);
+    std::free(geometry);
+    return image;
+}
+
+QList<KivoX11Window> KivoX11WindowList::windows()
+{
+    return KivoX11WindowList().list();
 }
 
 QImage KivoX11WindowList::windowImage(quint32 handle)
 {
-    if (!handle || !isAvailable())
-        return QImage();
-    Xcb &x = xcb();
-    void *connection = x.connect(nullptr, nullptr);
-    if (!connection)
-        return QImage();
-    QImage image;
-    if (!x.connectionHasError(connection)) {
-        XcbWindowAttributesReply *attributes =
-            x.getWindowAttributesReply(connection, x.getWindowAttributes(connection, handle), nullptr);
-        XcbGeometryReply *geometry = x.getGeometryReply(connection, x.getGeometry(connection, handle), nullptr);
-        // Only a window on the screen has contents to read (not one minimised or withdrawn).
-        const bool viewable = attributes && attributes->map_state == 2;
-        if (viewable && geometry && geometry->width > 0 && geometry->height > 0
-            && (geometry->depth == 24 || geometry->depth == 32)) {
-            const int width = geometry->width;
-            const int height = geometry->height;
-            XcbGetImageReply *reply = x.getImageReply(
-                connection, x.getImage(connection, kImageFormatZPixmap, handle, 0, 0, uint16_t(width), uint16_t(height),
-                                       0xffffffffu),
-                nullptr);
-            // Depths 24 and 32 come as 32-bit pixels, blue first: Qt's RGB32 in memory.
-            if (reply && x.getImageDataLength(reply) >= width * height * 4) {
-                image = QImage(x.getImageData(reply), width, height, width * 4, QImage::Format_RGB32).copy();
-            }
-            std::free(reply);
-        }
-        std::free(attributes);
-        std::free(geometry);
-    }
-    x.disconnect(connection);
-    return image;
+    return KivoX11WindowList().image(handle);
 }

@@ -19,8 +19,22 @@ class KivoX11WindowList
 {
 public:
     static bool isAvailable();
+    // One look through a connection of its own.
     static QList<KivoX11Window> windows();
+    static QImage windowImage(quint32 handle);
+
+    // A connection to the display, kept while the object lives (for looking again and again);
+    // not open where the platform is no X11. list and image may be called from any thread.
+    KivoX11WindowList();
+    ~KivoX11WindowList();
+    KivoX11WindowList(const KivoX11WindowList &) = delete;
+    KivoX11WindowList &operator=(const KivoX11WindowList &) = delete;
+    bool isOpen() const;
+    QList<KivoX11Window> list() const;
     // The contents of a window shown on the screen (also where others cover it, when a
     // compositing manager keeps them); null when it is minimised or withdrawn, or cannot be read.
-    static QImage windowImage(quint32 handle);
+    QImage image(quint32 handle) const;
+
+private:
+    void *m_connection = nullptr;
 };

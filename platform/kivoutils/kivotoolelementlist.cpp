@@ -27,8 +27,12 @@ KivoToolElementList::KivoToolElementList(const QString &configName, QObject *par
             a->setText(QCoreApplication::translate("KivoToolElementList", e.text.isEmpty() ? qPrintable(e.name) : qPrintable(e.text)));
         a->setObjectName(e.name);
         if (e.checkable) {
-            a->setCheckable(true);
-            a->setChecked(e.checked);
+            // A checkable action handed in (a device switch) shows its own state; the
+            // configured state is only where the list starts a new one.
+            if (!a->isCheckable()) {
+                a->setCheckable(true);
+                a->setChecked(e.checked);
+            }
             if (m_exclusive) {
                 if (!m_exclusiveGroup)
                     m_exclusiveGroup = new QActionGroup(this);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+class QRegion;
 class QWidget;
 
 // Brings a window to the front: clears only the minimised state (keeps maximised and
@@ -22,3 +23,11 @@ bool showFileInFolder(const QString &path);
 bool openFolder(const QString &dir);
 // There are no privacy settings pages to open on this platform.
 bool openPrivacySettings(int kind);
+// Lets mouse input reach a top-level window only inside the region (window coordinates), while
+// the window is drawn whole; outside it input goes to what lies below. Only on X11 (the X shape
+// extension, its library opened at run time); elsewhere, or when that fails, returns false and
+// changes nothing. An empty region with `whole` true gives the window all its input again.
+bool kivoSetInputRegion(QWidget *window, const QRegion &region, bool whole = false);
+// Whether a compositing manager runs on the X11 display (see-through pixels of a window show
+// what lies below); false elsewhere.
+bool kivoIsCompositing();

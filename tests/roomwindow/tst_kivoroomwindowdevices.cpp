@@ -273,6 +273,8 @@ private slots:
         const bool speaker = tool == "speaker_device";
         auto enabled = [&]() { return speaker ? settings->isSpeakerEnabled() : settings->isMicrophoneEnabled(); };
         auto volume = [&]() { return speaker ? settings->currentSpeakerVolume() : settings->currentMicrophoneVolume(); };
+        // The microphone is on in the meeting too: the tool shows the meeting's state.
+        KivoRoomEngineTesting::instance()->setSelfState({{QStringLiteral("muted"), false}});
         KivoRoomWindowController *window = enterWithDevices(1);
         QVERIFY(window);
         settings->enableMicrophoneAGC_fromui(agc);

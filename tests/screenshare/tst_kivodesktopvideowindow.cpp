@@ -368,6 +368,20 @@ private slots:
         QCOMPARE(stripStream(QStringLiteral("a"))->isVideoActive(), before);
         stripFactory()->streamEconomizeAction()->trigger();
 
+        // the muted member's stream stopped and pulled again before the stop went through: it
+        // ends playing
+        const QSharedPointer<KivoStreamModelQt> muted = stripStream(QStringLiteral("e"));
+        controller->onAdjustPullStreamStrategyRequest({QStringLiteral("e")});
+        QTRY_COMPARE(muted->playState(), 2);
+        QSignalSpy mutedStates(muted.data(), &KivoStreamModelQt::playStateChanged);
+        controller->onAdjustPullStreamStrategyRequest(QStringList());
+        controller->onAdjustPullStreamStrategyRequest({QStringLiteral("e")});
+        QCOMPARE(muted->playState(), 2);
+        QTRY_VERIFY(!mutedStates.isEmpty());
+        QCOMPARE(mutedStates.first().at(0).toInt(), 0);
+        QTRY_COMPARE(muted->playState(), 2);
+        controller->onAdjustPullStreamStrategyRequest(QStringList());
+
         // hiding pulls every video again; the stream the strip stopped (the muted member's)
         // plays again, so that its seat is not left black
         QPointer<KivoDesktopVideoWindow> guard(strip);

@@ -11,6 +11,9 @@
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivousermodelqt.h"
+#include "room/kivoroomaccess.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "chat/kivochatcontroller.h"
 #include "screenshare/kivocountdownwindow.h"
@@ -253,6 +256,34 @@ private slots:
         emit bar->toolBarTriggered(QStringLiteral("stop_conference"), false);
         QCOMPARE(stop.count(), 1);
 
+        m_views->dismissAll();
+        QTRY_VERIFY(!m_views->desktopToolBar());
+    }
+
+    void toolBarCameraFollowsTheOwnVideo()
+    {
+        KivoRoomEngineTesting::instance()->setSelfState({{QStringLiteral("video"), true}});
+        QVERIFY(enter(2));
+        const QSharedPointer<KivoUserModelQt> self = kivoRoomManager()->currentUser();
+        QVERIFY(self);
+        QTRY_VERIFY(self->isVideoEnabled());
+        const QSharedPointer<QAction> camera = self->action(kKivoUserVideoAction);
+        QVERIFY(camera->isChecked());
+
+        // sharing starts: the camera keeps running and its button says so
+        m_views->showDesktopToolBar();
+        KivoDesktopToolBar *bar = m_views->desktopToolBar();
+        QVERIFY(bar);
+        KivoToolButton *button = bar->toolButton(QStringLiteral("camera_device"));
+        QVERIFY(button);
+        QVERIFY(self->isVideoEnabled());
+        QVERIFY(camera->isChecked());
+        QVERIFY(button->isChecked());
+
+        // a click turns it off, and both say off
+        button->click();
+        QTRY_VERIFY(!self->isVideoEnabled());
+        QVERIFY(!camera->isChecked());
         m_views->dismissAll();
         QTRY_VERIFY(!m_views->desktopToolBar());
     }

@@ -265,6 +265,44 @@ private slots:
         QVERIFY(!devices.isSpeakerEnabled());
     }
 
+    void theChosenCameraUnpluggedAndBack()
+    {
+        KivoDeviceManager devices;
+        devices.setPollingInterval(3600 * 1000); // polls only when the test asks
+        KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
+        QList<QPair<QString, QString>> plugged{{QStringLiteral("video0"), QStringLiteral("Built-in")},
+                                               {QStringLiteral("video1"), QStringLiteral("USB Camera")}};
+        testing.setCameraListing([&] { return plugged; });
+        KivoRoomEngineMediaTesting::settle();
+
+        // A default the system names is taken only while it is listed.
+        testing.setDefaultDevice(QStringLiteral("camera"), QStringLiteral("video2"));
+        QCOMPARE(devices.defaultCamera(), QStringLiteral("video0"));
+        testing.setDefaultDevice(QStringLiteral("camera"), QStringLiteral("video1"));
+        QCOMPARE(devices.defaultCamera(), QStringLiteral("video1"));
+        testing.setDefaultDevice(QStringLiteral("camera"), QString());
+
+        devices.setCurrentCamera(QStringLiteral("video1"));
+        KivoRoomEngineMediaTesting::settle();
+        QSignalSpy current(&devices, &KivoDeviceManager::currentCameraChanged);
+
+        // Unplugged: the default camera takes over.
+        plugged.removeLast();
+        devices.refreshDevices();
+        QCOMPARE(devices.currentCamera(), QStringLiteral("video0"));
+        QVERIFY(current.wait(30000));
+        QCOMPARE(current.last().at(0).toString(), QStringLiteral("video0"));
+
+        // Back: the chosen one again.
+        plugged.append({QStringLiteral("video1"), QStringLiteral("USB Camera")});
+        devices.refreshDevices();
+        QCOMPARE(devices.currentCamera(), QStringLiteral("video1"));
+        QVERIFY(current.wait(30000));
+        QCOMPARE(current.last().at(0).toString(), QStringLiteral("video1"));
+        QCOMPARE(current.count(), 2);
+        testing.setCameraListing({});
+    }
+
     void currentDevicesAndDefaults()
     {
         KivoDeviceManager devices;

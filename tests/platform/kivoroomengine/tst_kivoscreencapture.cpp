@@ -274,6 +274,28 @@ private slots:
         QCOMPARE(states.at(0).at(0).toInt(), 1);
         QCOMPARE(states.at(1).at(0).toInt(), 2);
 
+        // Stopped and started in the same turn (a restart after a device change): the stop's 0
+        // goes through, then the start.
+        states.clear();
+        aux->enablePlay(false);
+        aux->enablePlay(true);
+        KivoRoomEngineMediaTesting::settle();
+        QTRY_COMPARE(aux->playState(), 2);
+        QCOMPARE(states.count(), 3);
+        QCOMPARE(states.at(0).at(0).toInt(), 0);
+        QCOMPARE(states.at(1).at(0).toInt(), 1);
+        QCOMPARE(states.at(2).at(0).toInt(), 2);
+
+        // Started and stopped in the same turn (a seat scrolled in and out): nothing starts.
+        aux->enablePlay(false);
+        QTRY_COMPARE(aux->playState(), 0);
+        states.clear();
+        aux->enablePlay(true);
+        aux->enablePlay(false);
+        KivoRoomEngineMediaTesting::settle();
+        QCOMPARE(states.count(), 0);
+        QCOMPARE(aux->playState(), 0);
+
         // Stopped while a start is under way, then started again: it ends playing.
         manager.stopScreenCapture();
         QVERIFY(manager.startScreenCapture(10));

@@ -64,15 +64,18 @@ private slots:
     {
         auto camera = QSharedPointer<QAction>::create("Camera", nullptr);
         camera->setCheckable(true);
+        camera->setChecked(true);
         KivoToolElementList list("room_test_tool", nullptr, [&](const QString &name) {
             return name == "camera_device" ? camera : QSharedPointer<QAction>();
         });
         QCOMPARE(list.action("camera_device"), camera);
+        // a switch handed in keeps its state (the camera stays on)
+        QVERIFY(camera->isChecked());
         QSignalSpy triggered(&list, &KivoToolElementList::triggered);
         camera->trigger();
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(triggered.at(0).at(0).toString(), QStringLiteral("camera_device"));
-        QCOMPARE(triggered.at(0).at(1).toBool(), true);
+        QCOMPARE(triggered.at(0).at(1).toBool(), false);
 
         // setToolChecked: silent unless asked to trigger
         list.setToolChecked("member", true, false);
