@@ -9,9 +9,11 @@
 #include "settings/kivosettingsmodel.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QStyle>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
@@ -29,7 +31,9 @@ KivoCalendarWindow::KivoCalendarWindow(QWidget *parent)
     : QWidget(parent)
 {
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    setFixedSize(236, 226);
+    // The content is 236 x 226; on a compositing desktop the shadow lies around it.
+    const int blurRadius = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
+    setFixedSize(236 + 2 * blurRadius, 226 + 2 * blurRadius);
 
     auto *container = new QWidget(this);
     auto *header = new QWidget(container);
@@ -42,7 +46,7 @@ KivoCalendarWindow::KivoCalendarWindow(QWidget *parent)
         makeArrow(QStringLiteral("btn_to_next_month"), QStringLiteral("calendar_widget_arrow_right"), header);
     auto *today = new KivoToolButton(QString(), header);
     today->setObjectName(QStringLiteral("btn_to_today"));
-    today->setFixedSize(34, 18);
+    today->setFixedHeight(18);
     today->setText(kText_filter_conference_today);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setSpacing(0);
@@ -75,6 +79,13 @@ KivoCalendarWindow::KivoCalendarWindow(QWidget *parent)
     const KivoSettingsModel *settings = kivoSettingsModel();
     const bool chinese = settings && settings->isLanguageChinese();
     calendar->setLocale(QLocale(chinese ? QLocale::Chinese : QLocale::English));
+    // The day view's sections would be at least as wide and high as the widest glyph of the
+    // font (a CJK font's is twice a digit's): seven columns would not fit and the last days of
+    // the week lay outside the pop-up. They share the calendar's room evenly instead.
+    if (auto *days = calendar->findChild<QTableView *>()) {
+        days->horizontalHeader()->setMinimumSectionSize(0);
+        days->verticalHeader()->setMinimumSectionSize(0);
+    }
     calendar->adjustSize();
 
     auto *containerLayout = new QVBoxLayout(container);
@@ -84,7 +95,6 @@ KivoCalendarWindow::KivoCalendarWindow(QWidget *parent)
     containerLayout->addSpacing(4);
     containerLayout->addWidget(calendar);
 
-    const int blurRadius = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
     auto *outer = new QVBoxLayout(this);
     outer->setSpacing(0);
     outer->setContentsMargins(blurRadius, blurRadius, blurRadius, blurRadius);
@@ -99,6 +109,8 @@ KivoCalendarWindow::KivoCalendarWindow(QWidget *parent)
         style()->unpolish(this);
         style()->polish(this);
     }
+    // 34 px holds the Chinese text; a longer one widens the button into the header's stretch.
+    today->setFixedWidthAtLeast(34);
 
     connect(calendar, &QCalendarWidget::currentPageChanged, this,
             [this](int year, int month) { setMonthTitle(QDate(year, month, 1)); });

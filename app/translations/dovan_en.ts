@@ -2649,7 +2649,7 @@
     </message>
     <message>
         <source>arrange</source>
-        <translation>Schedule</translation>
+        <translation>Book</translation>
     </message>
     <message>
         <source>edit_conference_has_start</source>

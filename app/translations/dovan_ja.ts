@@ -2649,7 +2649,7 @@
     </message>
     <message>
         <source>arrange</source>
-        <translation>スケジュール</translation>
+        <translation>予約</translation>
     </message>
     <message>
         <source>edit_conference_has_start</source>

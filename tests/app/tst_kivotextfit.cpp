@@ -12,6 +12,7 @@
 #include "chat/kivomemberlistwidget.h"
 #include "clouddisk/kivocoursewarediskcontroller.h"
 #include "courseware/kivodocumentservice.h"
+#include "home/kivocalendarwindow.h"
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivohomewindow.h"
 #include "personalcenter/kivopaywindow.h"
@@ -455,7 +456,8 @@ private slots:
 
     // Controls cut off by their window, or shortened where their place is wide enough, at the
     // windows' default sizes: the meeting detail panel slid into the home window, the attendee
-    // row and the start time of the scheduling form.
+    // row and the start time of the scheduling form, the floating arrange button of the home
+    // window and the month calendar's today button.
     void controlsShownWhole_data()
     {
         QTest::addColumn<QString>("language");
@@ -497,6 +499,21 @@ private slots:
             if (need > button->width())
                 cut << QStringLiteral("%1 needs %2 of %3").arg(button->objectName()).arg(need).arg(button->width());
         }
+
+        // The round arrange button of the day and week pages: its action's text is cut at 40 px.
+        QAction arrange(kText_arrange);
+        home.setArrangeAction(&arrange);
+        home.setCurrentPage(KivoConferenceHomeWindow::DayPage);
+        auto *floating = home.findChild<KivoToolButton *>(QStringLiteral("btn_arrange"));
+        QVERIFY(floating && floating->isVisible());
+        whole(floating, &home);
+        if (floating->fontMetrics().horizontalAdvance(kText_arrange) > 40)
+            cut << QStringLiteral("btn_arrange \"%1\" is wider than 40 px").arg(kText_arrange);
+
+        // The month calendar's header, beside the month's name.
+        KivoCalendarWindow calendar;
+        KivoTextFit::settle(&calendar);
+        whole(calendar.findChild<KivoToolButton *>(QStringLiteral("btn_to_today")), &calendar);
 
         KivoConferenceWindow form(0, {}, sampleMeeting());
         KivoTextFit::settle(&form);

@@ -11,6 +11,8 @@
 #include "home/kivoweekcalendar.h"
 #include "home/kivoweekcalendardelegate.h"
 #include "home/kivoweekcalendarmodel.h"
+#include "platform/kivoutils/kivothemer.h"
+#include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "scheduling/kivoconferencecontroller.h"
 #include "services/kivocoreservice.h"
 #include "settings/kivosettingsmodel.h"
@@ -22,6 +24,8 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QtTest>
+#include <QTableView>
+#include <QHeaderView>
 
 namespace {
 // Wednesday 16 December 2026.
@@ -145,6 +149,60 @@ private slots:
 
         KivoCoreService::instance()->uninitConferenceService();
         finishScriptedLibrary();
+    }
+
+    // Every day of the month page lies inside the pop-up's content and takes a click, the
+    // Saturdays too, with the program's font (a CJK font's widest glyph is far wider than a
+    // digit), in both calendar languages, with and without the shadow of a compositing desktop.
+    void monthCalendarShowsTheWholeWeek_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("shadow");
+        QTest::newRow("Chinese, no compositor") << 0 << 0;
+        QTest::newRow("Chinese, compositor") << 0 << 8;
+        QTest::newRow("English, no compositor") << 2 << 0;
+        QTest::newRow("English, compositor") << 2 << 8;
+    }
+
+    void monthCalendarShowsTheWholeWeek()
+    {
+        QFETCH(int, language);
+        QFETCH(int, shadow);
+        kivoSettingsModel()->setCurrentLanguage(language);
+        const QFont oldFont = QApplication::font();
+        QApplication::setFont(KivoThemer::instance()->applicationFont());
+        KivoUtilsTesting::forceBlurRadius(shadow);
+        KivoCalendarWindow window;
+        KivoUtilsTesting::forceBlurRadius(-1);
+        window.setSelectedDate(kToday, true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(window.size(), QSize(236 + 2 * shadow, 226 + 2 * shadow));
+        KivoCalendarWidget *calendar = window.calendarWidget();
+        QWidget *content = calendar->parentWidget();
+        QCOMPARE(content->geometry(), QRect(shadow, shadow, 236, 226));
+        auto *days = calendar->findChild<QTableView *>();
+        QVERIFY(days);
+        const QRect seen = QRect(days->viewport()->mapTo(content, QPoint(0, 0)), days->viewport()->size())
+                               .intersected(content->rect());
+        // the weekday names' row, then six weeks of seven days
+        for (int row = 0; row < 7; ++row) {
+            for (int column = 0; column < 7; ++column) {
+                const QRect cell = days->visualRect(days->model()->index(row, column));
+                const QRect inContent(days->viewport()->mapTo(content, cell.topLeft()), cell.size());
+                QVERIFY2(!cell.isEmpty() && seen.contains(inContent),
+                         qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(column)));
+            }
+        }
+
+        // The last Saturday of the page is picked with a click.
+        QSignalSpy selected(&window, &KivoCalendarWindow::dateSelected);
+        const QRect saturday = days->visualRect(days->model()->index(6, 6));
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, saturday.center());
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.at(0).at(0).toDate(), QDate(2027, 1, 9));
+        QApplication::setFont(oldFont);
     }
 
     void monthCalendarSelection()
