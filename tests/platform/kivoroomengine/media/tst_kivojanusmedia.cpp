@@ -18,6 +18,7 @@
 // by the owner's client; the server puts it out and gives the owner new ids that the others
 // learn once the owner is in under them.
 
+#include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/media/kivojanusmedia.h"
@@ -35,6 +36,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -383,11 +385,16 @@ void TestKivoJanusMedia::aBurstOfOwnFramesSendsTheLatest()
     QTRY_VERIFY_WITH_TIMEOUT(ownRate() >= 5, kMediaMs);
     QSignalSpy reported(m_a->own.data(), &KivoStreamModelQt::qualityDetailUpdated);
     QVERIFY(reported.wait(5000));
+    // The media thread is held while the burst comes, so that how far it keeps up with the burst
+    // (a matter of the machine's load) does not decide what it is handed.
+    QSemaphore hold;
+    KivoMediaThread::post([&hold] { hold.acquire(); });
     QImage picture(320, 180, QImage::Format_RGB32);
     for (int i = 0; i < 300; ++i) {
         picture.fill(QColor::fromHsv(i % 360, 255, 255));
         m_a->own->deliverFrame(picture.copy(), true);
     }
+    hold.release();
     // The report whose period holds the burst, and the next.
     double highest = 0;
     for (int report = 0; report < 2; ++report) {
