@@ -14,7 +14,8 @@
 //   setVideoActive(bool)     video capture (own streams) / pull video (received streams)
 //   setAudioActive(bool)     audio capture (own streams) / pull audio (received streams)
 //   enablePlay(bool)         the stream on or off; false stops it (play state 0). A stream
-//                            that plays or is being started is not started again.
+//                            that plays or is being started is not started again; a start
+//                            stopped again before it went through announces nothing.
 //   enablePublishVideo(bool) the own video goes out to the room (the preview keeps running)
 
 #include "platform/kivoroomengine/kivomediatypes.h"
