@@ -46,6 +46,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -510,10 +511,16 @@ private slots:
         if (floating->fontMetrics().horizontalAdvance(kText_arrange) > 40)
             cut << QStringLiteral("btn_arrange \"%1\" is wider than 40 px").arg(kText_arrange);
 
-        // The month calendar's header, beside the month's name.
+        // The month calendar's header: its today button beside the longest month name.
         KivoCalendarWindow calendar;
+        calendar.setSelectedDate(QDate(2026, 9, 30), true);
         KivoTextFit::settle(&calendar);
         whole(calendar.findChild<KivoToolButton *>(QStringLiteral("btn_to_today")), &calendar);
+        auto *month = calendar.findChild<QLabel *>(QStringLiteral("label_title_month"));
+        QVERIFY(month);
+        if (month->width() < month->sizeHint().width())
+            cut << QStringLiteral("month \"%1\" needs %2 of %3")
+                       .arg(month->text()).arg(month->sizeHint().width()).arg(month->width());
 
         KivoConferenceWindow form(0, {}, sampleMeeting());
         KivoTextFit::settle(&form);
