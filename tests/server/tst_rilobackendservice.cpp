@@ -46,6 +46,7 @@ private slots:
     void wrongPasswordGivesNoSession();
     void aSecondSignInEndsTheFirstSession();
     void orderQueriesOfTwoClientsStayApart();
+    void aSignInsSecondFactorStaysWithItsConnection();
 
 private:
     QTemporaryDir m_dir;
@@ -337,6 +338,24 @@ void TestRiloBackendService::orderQueriesOfTwoClientsStayApart()
     QCOMPARE(paid.value(QStringLiteral("error")).toInt(), 0);
     QCOMPARE(QJsonDocument::fromJson(paid.value(QStringLiteral("text")).toString().toUtf8()).object().value(QStringLiteral("order_id")).toString(),
              aliceOrder);
+}
+
+void TestRiloBackendService::aSignInsSecondFactorStaysWithItsConnection()
+{
+    // Both clients number their requests from 1: the second factor of Alice's sign-in is
+    // hers alone, whatever number another connection names.
+    Client alice;
+    Client mallory;
+    QVERIFY(!alice.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!mallory.connectTo(m_server->url()).isEmpty());
+    QCOMPARE(alice.nextId, mallory.nextId);
+    const qint64 signInId = alice.nextId;
+    QVERIFY(!signIn(alice, Client::kAliceMail).isEmpty());
+    const auto codeFor = [signInId](Client &c) {
+        return c.call(QStringLiteral("kivo_appdc_user_request_second_factor_code"), {signInId}).value(QStringLiteral("error")).toInt();
+    };
+    QCOMPARE(codeFor(mallory), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    QVERIFY(codeFor(alice) != KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
 }
 
 QTEST_GUILESS_MAIN(TestRiloBackendService)

@@ -286,6 +286,9 @@ void TestRiloStorePostgres::aBatchKeepsWhatTheStoreTook()
     QVERIFY(rename("running_chat", "running_chat_away"));
     QVERIFY(!store.save(*rooms.at(1)));
     QVERIFY(log.contains(QStringLiteral("room b: the store cannot be written (save)")));
+    // With the store's own reason, which names the table.
+    const QStringList refusal = log.matching(QStringLiteral("room b: the store cannot be written (save): "));
+    QVERIFY(!refusal.isEmpty() && refusal.first().contains(QStringLiteral("running_chat")));
     QVERIFY(rename("running_chat_away", "running_chat"));
     QVERIFY(store.save(*rooms.at(2)));
     QVERIFY(store.record(*rooms.at(2), line.events));
