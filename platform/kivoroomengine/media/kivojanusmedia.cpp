@@ -20,8 +20,6 @@ constexpr int kIdInUse = 436;
 // A received feed's first decoded frame comes up to about 3 s after it started (it waits for a
 // key frame): no "no video" before that.
 constexpr qint64 kFirstFrameMs = 3000;
-// How long Janus's news of the own sharing stream may come after it ended here.
-constexpr qint64 kOwnNewsMs = 3000;
 
 const QString kAuxSuffix = QStringLiteral("|aux");
 
@@ -121,6 +119,7 @@ void KivoJanusMedia::join(const Grant &grant)
     leave();
     m_grant = grant;
     m_taken.clear();
+    m_ownSharingIn = false;
     QString why;
     if (grant.feeds.camera == 0 || grant.feeds.sharing == 0)
         why = QStringLiteral("the media grant names no publisher ids");
@@ -314,6 +313,8 @@ void KivoJanusMedia::startSharing()
                 refuseLater(joined.code, joined.error);
                 return;
             }
+            // In the room under the sharing id until Janus says it left.
+            m_ownSharingIn = true;
             wireOwnStream(1);
             startPublisher(1);
         });
@@ -344,8 +345,6 @@ void KivoJanusMedia::stopSharing()
     Outgoing &aux = m_out[1];
     if (stopPeer(aux))
         KIVO_LOG(kModule, "[%s][%s] own sharing stream no longer published");
-    if (aux.handle != 0)
-        m_sharingEndedMs = m_clock.elapsed();
     if (aux.handle > 0 && m_session)
         m_session->detach(aux.handle);
     aux.handle = 0;
@@ -511,9 +510,9 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
     for (const QJsonValue &v : publishers) {
         const qint64 feed = qint64(v.toObject().value(QStringLiteral("id")).toDouble());
         // The own ids published by another: the camera id (the own participant holds it), or
-        // the sharing id while the own sharing stream is not published (nor was just now:
-        // the news of its own end may still be on its way).
-        const bool ownSharingOut = m_out[1].handle == 0 && m_clock.elapsed() - m_sharingEndedMs > kOwnNewsMs;
+        // the sharing id while the own sharing stream is not published and Janus said that
+        // its own participant under that id left (its news of the end may come late).
+        const bool ownSharingOut = m_out[1].handle == 0 && !m_ownSharingIn;
         if (feed && (feed == m_grant.feeds.camera || (feed == m_grant.feeds.sharing && ownSharingOut)))
             reportTaken(feed);
         else if (feed)
@@ -604,8 +603,12 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
         takePublishers(data.value(QStringLiteral("publishers")).toArray());
     for (const QString &key : {QStringLiteral("unpublished"), QStringLiteral("leaving")}) {
         const QJsonValue v = data.value(key);
-        if (v.isDouble())
-            dropFeed(qint64(v.toDouble()));
+        if (!v.isDouble())
+            continue;
+        const qint64 feed = qint64(v.toDouble());
+        if (feed == m_grant.feeds.sharing)
+            m_ownSharingIn = false;
+        dropFeed(feed);
     }
 }
 

@@ -35,7 +35,8 @@
 // stream shows no video and silence meanwhile), each
 // after a back-off (rejoinFirstMs doubled up to rejoinMaxMs, from the first again once it
 // connected). An own id held by another participant (Janus refuses it with 436, or announces
-// it as another's publisher) is reported (idTaken()): the one who granted it puts the holder out
+// it as another's publisher; the sharing id only while the own sharing participant is out, as
+// Janus said it left) is reported (idTaken()): the one who granted it puts the holder out
 // and grants new ids; meanwhile the camera is tried again after the back-off and the sharing
 // stream waits for the next grant. inRoom() tells each time the own publisher joined the room.
 
@@ -175,7 +176,8 @@ private:
     QSet<qint64> m_announced;                  // feeds Janus says are published
     QSet<qint64> m_ignored;                    // published feeds of no member (logged once)
     QSet<qint64> m_taken;                      // own ids found held by another (reported once a grant)
-    qint64 m_sharingEndedMs = -100000;         // m_clock time the own sharing stream last ended
+    // The own sharing participant joined under the sharing id, and Janus has not yet said it left.
+    bool m_ownSharingIn = false;
     QHash<qint64, QString> m_feeds;            // feed id -> its owner ("<member>" or "<member>|aux")
     QHash<qint64, Subscription> m_subscriptions; // feed id -> its subscription
     struct Watched
