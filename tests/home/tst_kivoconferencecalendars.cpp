@@ -23,9 +23,8 @@
 
 #include <QAbstractButton>
 #include <QPainter>
-#include <QtTest>
 #include <QTableView>
-#include <QHeaderView>
+#include <QtTest>
 
 namespace {
 // Wednesday 16 December 2026.
