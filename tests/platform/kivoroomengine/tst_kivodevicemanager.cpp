@@ -25,7 +25,8 @@ struct GatedListing
         if (running.fetchAndAddOrdered(1) > 0)
             overlaps.ref();
         calls.ref();
-        if (!gate.tryAcquire(1, 5000))
+        // Long enough that only a gate never opened counts, not a busy machine's slow test.
+        if (!gate.tryAcquire(1, 30000))
             stalled.ref();
         running.deref();
         KivoAudioDeviceList list;
