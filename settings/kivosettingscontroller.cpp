@@ -250,6 +250,11 @@ void KivoSettingsController::uninitialize()
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (KivoPreference *pref = preference())
         disconnect(pref, &KivoPreference::updated, this, &KivoSettingsController::onPreferenceUpdated);
+    // A warm-up not started yet starts nothing any more, and the completion of an engine start
+    // still pending at shut-down finds nobody to show a window for.
+    m_warmUp = false;
+    if (KivoAppMiscService *misc = appMisc())
+        disconnect(misc, &KivoAppMiscService::roomSDKInitFinished, this, &KivoSettingsController::onRoomSDKInitFinished);
     if (m_microphoneTestTimerId)
         killTimer(m_microphoneTestTimerId);
     if (m_statisticsTimerId)

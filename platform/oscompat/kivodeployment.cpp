@@ -1,6 +1,7 @@
 #include "platform/oscompat/kivodeployment.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
 #include <QVariantMap>
@@ -20,13 +21,27 @@ DeploymentState &deployment()
     return s;
 }
 
+// The folder of the running program, also before the application object exists (a read then
+// must not keep an empty result for the whole run); empty when it cannot be told.
+QString programFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
+}
+
 void loadLocked(DeploymentState &s)
 {
     if (s.loaded)
         return;
-    s.loaded = true;
     s.values.clear();
-    QSettings file(kivoDeploymentFile(), QSettings::IniFormat);
+    const QString path = kivoDeploymentFile();
+    // Without a file to read nothing is kept: the next use tries again.
+    if (path.isEmpty())
+        return;
+    s.loaded = true;
+    QSettings file(path, QSettings::IniFormat);
     file.beginGroup(QStringLiteral("deployment"));
     const QStringList keys = file.allKeys();
     for (const QString &key : keys)
@@ -40,8 +55,8 @@ QString kivoDeploymentFile()
     const QByteArray overridden = qgetenv("RILO_DEPLOYMENT_FILE");
     if (!overridden.isEmpty())
         return QString::fromLocal8Bit(overridden);
-    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return folder + QStringLiteral("/rilo-deployment.ini");
+    const QString folder = programFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/rilo-deployment.ini");
 }
 
 QVariant kivoDeploymentValue(const QString &key, const QVariant &fallback)

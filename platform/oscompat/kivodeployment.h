@@ -4,12 +4,13 @@
 // beside the program (group "deployment"), never in code.
 //
 // The file is "<program folder>/rilo-deployment.ini"; RILO_DEPLOYMENT_FILE names another one
-// (tests use their own). It is read once, on first use. A missing key is "not configured":
-// the value is empty.
+// (tests use their own). It is read once, on first use, which may come before the application
+// object exists. A missing key is "not configured": the value is empty.
 
 #include <QString>
 #include <QVariant>
 
+// Empty when the program's folder cannot be told (nothing is read then).
 QString kivoDeploymentFile();
 QVariant kivoDeploymentValue(const QString &key, const QVariant &fallback = QVariant());
 QString kivoDeploymentText(const QString &key);

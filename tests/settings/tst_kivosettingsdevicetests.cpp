@@ -11,6 +11,7 @@
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "settings/kivodevicestringlistmodel.h"
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(!model->speakerTestAction()->isChecked());
     }
 
-    // Last two: they start the core service's app-misc service for the rest of the run.
+    // Last three: they start the core service's app-misc service for the rest of the run.
     void engineStartedAndStoppedWithoutAMeeting()
     {
         QTemporaryDir folder;
@@ -287,6 +288,52 @@ private slots:
             QVERIFY(!log.contains("[Settings][KivoSettingsController::onShowRequest] entry"));
             KivoCoreService::instance()->uninitRoomService();
             controller.uninitialize();
+        }
+        KivoTestStart::dropDeployment();
+    }
+
+    void shutDownWhileTheWarmUpIsPending()
+    {
+        QTemporaryDir folder;
+        QVERIFY(useEngineDeployment(folder.path()));
+        KivoLogCapture log;
+        auto settingsWindows = [] {
+            int count = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                count += widget->objectName() == QLatin1String("settings") ? 1 : 0;
+            return count;
+        };
+        {
+            // Shut down before the warm-up started: it starts nothing afterwards.
+            QList<std::function<void()>> held;
+            KivoSettingsController controller(nullptr);
+            controller.setWarmUpScheduler([&held](std::function<void()> start) { held.append(std::move(start)); });
+            controller.initialize();
+            QCOMPARE(held.size(), 1);
+            controller.uninitialize();
+            QVERIFY(!controller.isWarmingUp());
+            KivoMeetingRoomTesting::clearJournal();
+            held.takeFirst()();
+            QVERIFY(KivoMeetingRoomTesting::journal().isEmpty());
+        }
+        QTRY_COMPARE(settingsWindows(), 0);
+        {
+            // Shut down while the warm-up's engine is starting: its completion opens no window.
+            KivoSettingsController controller(nullptr);
+            QSignalSpy finished(KivoCoreService::instance()->appMiscService(),
+                                &KivoAppMiscService::roomSDKInitFinished);
+            KivoMeetingRoomTesting::setInitResult(0, 200);
+            KivoMeetingRoomTesting::clearJournal();
+            controller.initialize();
+            QVERIFY(KivoMeetingRoomTesting::journal().contains("kivo_base_init(1234567,32)"));
+            log.clear();
+            controller.uninitialize();
+            QVERIFY(finished.wait(10000));
+            QCoreApplication::processEvents();
+            QVERIFY(!log.contains("[Settings][KivoSettingsController::onRoomSDKInitFinished]"));
+            QVERIFY(!log.contains("[Settings][KivoSettingsController::onShowRequest]"));
+            QTRY_COMPARE(settingsWindows(), 0);
+            KivoMeetingRoomTesting::setInitResult(0);
         }
         KivoTestStart::dropDeployment();
     }

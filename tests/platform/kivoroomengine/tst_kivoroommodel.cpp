@@ -259,6 +259,63 @@ private slots:
         QVERIFY(!user->enableVideo(true));
     }
 
+    // A member has audio or video while unmuted or with the camera on; the signal tells each
+    // change of that, after the muting or camera signal of the change.
+    void audioVideoAvailability_data()
+    {
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<QVariantList>("announced");
+        QTest::newRow("unmuted, camera off") << true << false << "mute" << false << QVariantList{true};
+        QTest::newRow("camera on, muted") << true << false << "video" << true << QVariantList{true};
+        QTest::newRow("muted, camera off") << false << false << "mute" << true << QVariantList{false};
+        QTest::newRow("camera off, muted") << true << true << "video" << false << QVariantList{false};
+        QTest::newRow("unmuted with camera on") << true << true << "mute" << false << QVariantList();
+        QTest::newRow("muted with camera on") << false << true << "mute" << true << QVariantList();
+        QTest::newRow("camera on, unmuted") << false << false << "video" << true << QVariantList();
+        QTest::newRow("camera off, unmuted") << false << true << "video" << false << QVariantList();
+    }
+    void audioVideoAvailability()
+    {
+        QFETCH(bool, muted);
+        QFETCH(bool, video);
+        QFETCH(QString, change);
+        QFETCH(bool, value);
+        QFETCH(QVariantList, announced);
+        UserModel user(new KivoUserModelQt("u", "U", KivoUserRoleAttendee, false));
+        user->applyMute(muted);
+        user->applyVideo(video);
+        QStringList order;
+        connect(user.data(), &KivoUserModelQt::muteStateChanged, this, [&] { order << "mute"; });
+        connect(user.data(), &KivoUserModelQt::videoStateChanged, this, [&] { order << "video"; });
+        connect(user.data(), &KivoUserModelQt::avStateChanged, this, [&] { order << "av"; });
+        QSignalSpy av(user.data(), &KivoUserModelQt::avStateChanged);
+
+        // Reported by the engine: at once.
+        if (change == QLatin1String("mute"))
+            user->applyMute(value);
+        else
+            user->applyVideo(value);
+        QCOMPARE(av.count(), announced.size());
+        for (int i = 0; i < announced.size(); ++i) {
+            QVERIFY(av.at(i).at(0).value<UserModel>() == user);
+            QCOMPARE(av.at(i).at(1), announced.at(i));
+        }
+        const QStringList expected = announced.isEmpty() ? QStringList{change} : QStringList{change, "av"};
+        QCOMPARE(order, expected);
+
+        // Set by the client and back: after the setter has returned, the other way round.
+        av.clear();
+        QVERIFY(change == QLatin1String("mute") ? user->setMute(!value) : user->enableVideo(!value));
+        QCOMPARE(av.count(), 0);
+        QTRY_COMPARE(order.size(), announced.isEmpty() ? 2 : 4);
+        QCOMPARE(av.count(), announced.size());
+        if (!announced.isEmpty())
+            QCOMPARE(av.at(0).at(1).toBool(), !announced.at(0).toBool());
+    }
+
     void hostControlsAnotherMember()
     {
         KivoRoomEngineFixture f;

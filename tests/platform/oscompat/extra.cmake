@@ -21,3 +21,10 @@ target_compile_definitions(tst_kivolimitedprocess PRIVATE
   RILO_TEST_BUDGETED="$<TARGET_FILE:rilo_test_budgeted>")
 # Its tests look for left-over copies of the program by name, so no two of them run at once.
 set_tests_properties(tst_kivolimitedprocess PROPERTIES RESOURCE_LOCK rilo_test_budgeted)
+
+# Deployment settings: a program that reads them before and after its application object exists.
+add_executable(rilo_test_deploymentprobe ${CMAKE_CURRENT_LIST_DIR}/deploymentprobe.cpp)
+target_link_libraries(rilo_test_deploymentprobe PRIVATE oscompat Qt5::Core)
+add_dependencies(tst_kivodeployment rilo_test_deploymentprobe)
+target_compile_definitions(tst_kivodeployment PRIVATE
+  RILO_TEST_DEPLOYMENTPROBE="$<TARGET_FILE:rilo_test_deploymentprobe>")
