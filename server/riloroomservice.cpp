@@ -2,6 +2,7 @@
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
+#include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -146,7 +147,9 @@ void RiloRoomService::serveMedia(RiloServerConnection *c, qint64 id, const QStri
     const quint32 member = c->memberId;
     const QString memberId = RiloRoom::idText(member);
     const bool taken = call == QLatin1String("room_media_taken");
-    const qint64 feed = qint64(intent.value(QStringLiteral("id")).toDouble());
+    // A publisher id is a whole number in range; anything else names none (0).
+    const QJsonValue feedValue = intent.value(QStringLiteral("id"));
+    const qint64 feed = KivoAppDCWire::isExactWhole(feedValue) ? qint64(feedValue.toDouble()) : 0;
     if (!m_media || !admittedTo(live->room, member) || !live->media.contains(member)) {
         outcome.error = RiloRoom::kNoPermission;
         outcome.text = QStringLiteral("no media grant in this room");
