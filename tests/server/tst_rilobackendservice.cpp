@@ -2,7 +2,8 @@
 // 127.0.0.1: sign-in gives a session bound to the connection, identity comes from that session
 // only, rights are the core's (another member's meeting cannot be changed), a meeting reaches
 // its invited member's connection as a push, a session comes back on a new connection with its
-// token, and the per-client state of one connection is not another's. Every case runs on
+// token, and the per-client state of one connection is not another's; past as many sign-ins
+// as may wait for their password's check, one more is refused as busy. Every case runs on
 // both stores: the SQLite file and a PostgreSQL database of a server the test starts (skipped,
 // with the reason, where none can start).
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -369,16 +370,14 @@ void TestRiloBackendService::signInsPastTheBoundAreBusyUntilTheChecksGoOn()
     // Once the checks go on, every waiting sign-in is answered and sign-ins are taken again.
     KivoAppDCTesting::holdOffloaded(true);
     const auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
-    const auto signInRequest = [](Client &client) {
-        client.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
-            client.nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"),
-            {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
-    };
     std::vector<std::unique_ptr<Client>> waiting;
     for (int i = 0; i < RiloBackendService::kMostSignIns; ++i) {
-        waiting.push_back(std::make_unique<Client>());
-        QVERIFY(!waiting.back()->connectTo(m_server->url()).isEmpty());
-        signInRequest(*waiting.back());
+        auto client = std::make_unique<Client>();
+        QVERIFY(!client->connectTo(m_server->url()).isEmpty());
+        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+            client->nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"),
+            {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
+        waiting.push_back(std::move(client));
     }
     QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), RiloBackendService::kMostSignIns, Client::kWaitMs);
 
@@ -393,10 +392,10 @@ void TestRiloBackendService::signInsPastTheBoundAreBusyUntilTheChecksGoOn()
     KivoAppDCTesting::holdOffloaded(false);
     for (const auto &client : waiting) {
         const qint64 id = client->nextId - 1;
-        QCOMPARE(client->waitFor([id](const QJsonObject &o) { return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id; })
-                     .value(QStringLiteral("error"))
-                     .toInt(-1000),
-                 0);
+        const QJsonObject answer = client->waitFor([id](const QJsonObject &o) {
+            return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id;
+        });
+        QCOMPARE(answer.value(QStringLiteral("error")).toInt(-1000), 0);
     }
     QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 0, Client::kWaitMs);
     QVERIFY(!signIn(late, Client::kBobMail).isEmpty());

@@ -10,7 +10,8 @@
 // running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
 // a loss after the grace time and the meeting's end withdraw it; a member whose camera id
 // another took gets it won back (the holder kicked, new ids, named to the others once it is in
-// under them); without Janus meetings run as before.
+// under them), and is granted new ids even when the holder cannot be put out (the room gone
+// from Janus, Janus stalled); without Janus meetings run as before.
 #include "server/rilojanusrooms.h"
 #include "server/riloroomservice.h"
 #include "server/riloserver.h"
