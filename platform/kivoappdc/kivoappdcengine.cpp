@@ -243,6 +243,9 @@ void KivoAppDCEngine::haltLocked()
 {
     m_stopped = true;
     ++m_generation;
+    // Held offloaded work goes (its answer is dropped): a stop never waits on a test's hold.
+    m_offloadHeld = false;
+    m_offloadCv.notify_all();
     for (auto &entry : m_queue) {
         if (entry.second.done)
             entry.second.done->signal();
@@ -539,6 +542,10 @@ void KivoAppDCEngine::offload(std::function<void()> work, std::function<void()> 
     m_pool->start([this, work = std::move(work), then = std::move(then), context, generation]() mutable {
         KivoCrashHandler::prepareThread();
         {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_offloadCv.wait(lock, [this] { return !m_offloadHeld; });
+        }
+        {
             const KivoAppDCContext::Scope scope(context.get());
             work();
         }
@@ -615,6 +622,21 @@ void KivoAppDCEngine::setDeterministic(bool on)
     if (!on && !m_queue.empty())
         ensureWorkerLocked();
     m_workCv.notify_all();
+}
+
+void KivoAppDCEngine::holdOffloaded(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_offloadHeld = on;
+    }
+    m_offloadCv.notify_all();
+}
+
+int KivoAppDCEngine::offloadedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_offloaded;
 }
 
 bool KivoAppDCEngine::deterministic() const

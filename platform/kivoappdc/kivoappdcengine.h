@@ -122,6 +122,10 @@ private:
     // number of callbacks made.
     void setDeterministic(bool on);
     int pump();
+    // While held, offloaded work waits before it starts (a stop lets it go); the offloaded work
+    // not finished yet.
+    void holdOffloaded(bool on);
+    int offloadedCount() const;
     friend class KivoAppDCTesting;
 
     struct Receiver
@@ -176,6 +180,8 @@ private:
     int m_busy = 0; // works being processed
     int m_handling = 0; // handlers and tasks running (they may use the store)
     int m_offloaded = 0; // offloaded work on the pool
+    bool m_offloadHeld = false;
+    std::condition_variable m_offloadCv;
     QThreadPool *m_pool = nullptr;
     std::multimap<Key, Work> m_queue;
     quint64 m_order = 0;

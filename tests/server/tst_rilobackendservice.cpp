@@ -2,11 +2,13 @@
 // 127.0.0.1: sign-in gives a session bound to the connection, identity comes from that session
 // only, rights are the core's (another member's meeting cannot be changed), a meeting reaches
 // its invited member's connection as a push, a session comes back on a new connection with its
-// token, and the per-client state of one connection is not another's. Every case runs on
+// token, and the per-client state of one connection is not another's; past as many sign-ins
+// as may wait for their password's check, one more is refused as busy. Every case runs on
 // both stores: the SQLite file and a PostgreSQL database of a server the test starts (skipped,
 // with the reason, where none can start).
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/localbackend/kivolocalbackend.h"
 #include "server/rilobackendservice.h"
 #include "server/riloserver.h"
@@ -47,6 +49,7 @@ private slots:
     void aSecondSignInEndsTheFirstSession();
     void orderQueriesOfTwoClientsStayApart();
     void aSignInsSecondFactorStaysWithItsConnection();
+    void signInsPastTheBoundAreBusyUntilTheChecksGoOn();
 
 private:
     QTemporaryDir m_dir;
@@ -100,6 +103,8 @@ void TestRiloBackendService::init()
     RiloServerConfig config;
     config.port = 0;
     config.store = m_dir.filePath(store);
+    // All the sign-ins that may wait at once, and more, come from this one address.
+    config.connectionsPerAddress = 2 * RiloBackendService::kMostSignIns;
     if (postgres)
         config.database = m_database;
     m_server = std::make_unique<RiloServer>(config);
@@ -356,6 +361,44 @@ void TestRiloBackendService::aSignInsSecondFactorStaysWithItsConnection()
     };
     QCOMPARE(codeFor(mallory), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
     QVERIFY(codeFor(alice) != KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+}
+
+void TestRiloBackendService::signInsPastTheBoundAreBusyUntilTheChecksGoOn()
+{
+    // The passwords' checks are held: as many sign-ins as may wait, each on a connection of its
+    // own, wait for theirs; one more is refused as busy at once and never reaches the checks.
+    // Once the checks go on, every waiting sign-in is answered and sign-ins are taken again.
+    KivoAppDCTesting::holdOffloaded(true);
+    const auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (int i = 0; i < RiloBackendService::kMostSignIns; ++i) {
+        auto client = std::make_unique<Client>();
+        QVERIFY(!client->connectTo(m_server->url()).isEmpty());
+        client->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+            client->nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"),
+            {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
+        waiting.push_back(std::move(client));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), RiloBackendService::kMostSignIns, Client::kWaitMs);
+
+    Client late;
+    QVERIFY(!late.connectTo(m_server->url()).isEmpty());
+    const QJsonObject refused = late.call(QStringLiteral("kivo_appdc_user_login_by_mail"),
+                                          {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)});
+    QCOMPARE(refused.value(QStringLiteral("error")).toInt(-1000), KIVO_APPDC_ERR_BUSY);
+    QVERIFY(late.push(QStringLiteral("session")).isEmpty());
+    QCOMPARE(KivoAppDCTesting::offloadedCount(), RiloBackendService::kMostSignIns);
+
+    KivoAppDCTesting::holdOffloaded(false);
+    for (const auto &client : waiting) {
+        const qint64 id = client->nextId - 1;
+        const QJsonObject answer = client->waitFor([id](const QJsonObject &o) {
+            return !o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == id;
+        });
+        QCOMPARE(answer.value(QStringLiteral("error")).toInt(-1000), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 0, Client::kWaitMs);
+    QVERIFY(!signIn(late, Client::kBobMail).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRiloBackendService)

@@ -10,7 +10,8 @@
 // running meeting gets a token of its own that Janus accepts and no other member sees, leaving,
 // a loss after the grace time and the meeting's end withdraw it; a member whose camera id
 // another took gets it won back (the holder kicked, new ids, named to the others once it is in
-// under them); without Janus meetings run as before.
+// under them), and is granted new ids even when the holder cannot be put out (the room gone
+// from Janus, Janus stalled); without Janus meetings run as before.
 #include "server/rilojanusrooms.h"
 #include "server/riloroomservice.h"
 #include "server/riloserver.h"
@@ -221,6 +222,15 @@ bool received(const KivoTestWireClient &client, const QString &text)
     return false;
 }
 
+// The state field of /proc/PID/stat ("T" once the process is stopped).
+char processState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    const int end = text.lastIndexOf(')');
+    return end < 0 || end + 2 >= text.size() ? '?' : text.at(end + 2);
+}
+
 void endJanus(QProcess *process)
 {
     process->terminate();
@@ -242,6 +252,8 @@ private slots:
     void callsInARowKeepTheirOrder();
     void meetingMembersGetTokensOfTheirOwn();
     void anIdTakenIsWonBackThroughTheService();
+    void anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut_data();
+    void anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut();
     void meetingsRunWithoutJanus();
     void secretsStayOutOfTheLogs();
     void listensOnLoopbackOnly();
@@ -552,6 +564,76 @@ void TestRiloJanusRooms::anIdTakenIsWonBackThroughTheService()
     QCOMPARE(host.code(QStringLiteral("room_end"), {QVariantMap()}), 0);
 }
 
+void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut_data()
+{
+    QTest::addColumn<bool>("stalled");
+    // Janus answers the room's list with an error: another server with the same key ended the
+    // meeting there, so the room is gone.
+    QTest::newRow("room gone") << false;
+    // Janus does not answer at all (a stalled process).
+    QTest::newRow("Janus stalled") << true;
+}
+
+void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
+{
+    NEED_JANUS();
+    QFETCH(bool, stalled);
+    // A connection of its own that gives up on Janus after a second.
+    RiloJanusRooms::Settings s = settings();
+    s.requestTimeoutMs = 1000;
+    RiloJanusRooms rooms(s);
+    rooms.start();
+    QTRY_VERIFY_WITH_TIMEOUT(rooms.isReady(), 15000);
+    const QString meeting = QStringLiteral("m-taken-%1").arg(QTest::currentDataTag());
+    const QString member = QStringLiteral("1");
+    const auto started = await([&](auto done) { rooms.meetingStarted(meeting, done); });
+    QVERIFY(started && started->ok);
+    const auto joined = await([&](auto done) { rooms.memberJoined(meeting, member, done); });
+    QVERIFY(joined && joined->ok && joined->camera != 0);
+
+    const auto janus = static_cast<pid_t>(m_process->processId());
+    const std::unique_ptr<void, std::function<void(void *)>> resume(this, [janus, stalled](void *) {
+        if (stalled)
+            ::kill(janus, SIGCONT);
+    });
+    if (stalled) {
+        QCOMPARE(::kill(janus, SIGSTOP), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(processState(janus), 'T', 10000);
+    } else {
+        RiloJanusRooms other(s);
+        other.start();
+        QTRY_VERIFY_WITH_TIMEOUT(other.isReady(), 15000);
+        const auto ended = await([&](auto done) { other.meetingEnded(meeting, done); });
+        QVERIFY(ended && ended->ok);
+    }
+    m_log->clear();
+
+    // The holder of the member's ids cannot be put out: the member is granted new ids all the
+    // same, under its own token, and the failure is logged.
+    const auto granted = await([&](auto done) { rooms.feedTaken(meeting, member, joined->camera, done); });
+    QVERIFY2(granted && granted->ok, granted ? qPrintable(granted->error) : "no answer");
+    QCOMPARE(granted->room, started->room);
+    QCOMPARE(granted->token, joined->token);
+    QVERIFY(granted->camera != 0 && granted->camera != joined->camera && granted->camera != joined->sharing);
+    QVERIFY(granted->sharing != 0 && granted->sharing != joined->sharing && granted->sharing != granted->camera);
+    QVERIFY(granted->announced);
+    QCOMPARE(rooms.grantedFeeds(meeting, member).camera, granted->camera);
+    QVERIFY(!rooms.feedsOf(meeting).contains(member));
+    QVERIFY(m_log->contains(QStringLiteral("the holder of member 1's old ids not put out")));
+    // The report is served: the next one is taken up (the new ids only bring the grant again).
+    QVERIFY(!rooms.reportsBusy(meeting));
+    const auto again = await([&](auto done) { rooms.feedTaken(meeting, member, granted->camera, done); });
+    QVERIFY2(again && again->ok, again ? qPrintable(again->error) : "no answer");
+    QCOMPARE(again->camera, granted->camera);
+
+    if (stalled) {
+        QCOMPARE(::kill(janus, SIGCONT), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rooms.isReady(), 15000);
+    }
+    const auto ended = await([&](auto done) { rooms.meetingEnded(meeting, done); });
+    QVERIFY(ended);
+}
+
 void TestRiloJanusRooms::meetingsRunWithoutJanus()
 {
     RiloJanusRooms::Settings s = settings();
@@ -665,14 +747,8 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     const auto janus = static_cast<pid_t>(m_process->processId());
     QCOMPARE(::kill(janus, SIGSTOP), 0);
     const std::unique_ptr<void, std::function<void(void *)>> resume(this, [janus](void *) { ::kill(janus, SIGCONT); });
-    // Stopped for sure before it is asked anything (the state field of /proc/PID/stat is "T").
-    const auto state = [janus] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(janus));
-        const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-        const int end = text.lastIndexOf(')');
-        return end < 0 || end + 2 >= text.size() ? '?' : text.at(end + 2);
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(state(), 'T', 10000);
+    // Stopped for sure before it is asked anything.
+    QTRY_COMPARE_WITH_TIMEOUT(processState(janus), 'T', 10000);
     const auto underWay = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-1"), done); });
     QVERIFY2(underWay && !underWay->ok, underWay ? "destroyed while Janus was stopped" : "no answer");
     QVERIFY(!rooms.isReady());

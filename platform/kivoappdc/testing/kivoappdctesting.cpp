@@ -121,6 +121,16 @@ int KivoAppDCTesting::scheduledCount()
     return KivoAppDCEngine::instance().scheduledCount();
 }
 
+void KivoAppDCTesting::holdOffloaded(bool on)
+{
+    KivoAppDCEngine::instance().holdOffloaded(on);
+}
+
+int KivoAppDCTesting::offloadedCount()
+{
+    return KivoAppDCEngine::instance().offloadedCount();
+}
+
 std::thread::id KivoAppDCTesting::libraryThreadId()
 {
     return KivoAppDCEngine::instance().workerId();

@@ -39,6 +39,11 @@ public:
     static int pendingCount();
     // Of those, the ones due later (an answer the library holds back on purpose).
     static int scheduledCount();
+    // Work the library offloads to its pool (a password's check on a server) waits before it
+    // starts while held, and goes once released (or when the library stops); the offloaded
+    // work not finished yet (waiting, held or running).
+    static void holdOffloaded(bool on);
+    static int offloadedCount();
     // The thread that delivers answers in threaded mode.
     static std::thread::id libraryThreadId();
 
