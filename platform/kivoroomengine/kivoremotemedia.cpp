@@ -1,10 +1,17 @@
 #include "platform/kivoroomengine/kivoremotemedia.h"
 
+#include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomoduleentry.h"
 
 namespace {
 const char kModule[] = "RoomEngine";
+
+// A publisher id as the server sends it: a whole number a double holds exactly, else none (0).
+qint64 feedId(const QJsonValue &value)
+{
+    return KivoAppDCWire::isExactWhole(value) ? qint64(value.toDouble()) : 0;
+}
 } // namespace
 
 KivoRemoteMedia::Factory KivoRemoteMedia::loadFactory(const QString &fileName)
@@ -32,8 +39,8 @@ QHash<QString, KivoRemoteMedia::Feeds> KivoRemoteMedia::feedsFrom(const QJsonObj
     for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
         const QJsonObject ids = it.value().toObject();
         Feeds f;
-        f.camera = qint64(ids.value(QStringLiteral("camera")).toDouble());
-        f.sharing = qint64(ids.value(QStringLiteral("sharing")).toDouble());
+        f.camera = feedId(ids.value(QStringLiteral("camera")));
+        f.sharing = feedId(ids.value(QStringLiteral("sharing")));
         feeds.insert(it.key(), f);
     }
     return feeds;
