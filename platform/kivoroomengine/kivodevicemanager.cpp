@@ -102,6 +102,9 @@ public:
     std::function<QList<QPair<QString, QString>>()> cameraListing; // empty: the media backend's
     std::function<KivoAudioDeviceList()> listing;     // empty: the media backend's (test face)
     QFutureWatcher<KivoAudioDeviceList> *watcher = nullptr;
+    // A listing runs, or its result has not been taken yet: the watcher's report of a job that
+    // ended is still queued, and a new future set on the watcher would drop it.
+    bool listingPending = false;
     bool listingAgain = false;                         // a refresh came while a listing ran
 };
 
@@ -190,10 +193,11 @@ void KivoDeviceManagerPrivate::followCamera(KivoDeviceManager *q)
 
 void KivoDeviceManagerPrivate::startListing()
 {
-    if (watcher->isRunning()) {
+    if (listingPending) {
         listingAgain = true;
         return;
     }
+    listingPending = true;
     listingAgain = false;
     // The job holds its own copy of the listing and nothing of the manager, so it may outlive it.
     const std::function<KivoAudioDeviceList()> function = listing ? listing : listBackendAudio;
@@ -516,6 +520,7 @@ void KivoDeviceManager::refreshDevices()
 
 void KivoDeviceManager::listingDone()
 {
+    d->listingPending = false;
     const QFuture<KivoAudioDeviceList> future = d->watcher->future();
     if (future.resultCount() > 0 && future.result() != d->audio) {
         d->audio = future.result();

@@ -259,7 +259,7 @@ QVariantMap KivoThumbnailList::entryOf(int thumbnailId) const
 
 void KivoThumbnailList::lookAtPictures()
 {
-    if (!m_notifying || m_wantedPictures.isEmpty() || (m_pictureJob && m_pictureJob->isRunning()))
+    if (!m_notifying || m_wantedPictures.isEmpty() || m_pictureJobPending)
         return;
     struct Look
     {
@@ -283,6 +283,7 @@ void KivoThumbnailList::lookAtPictures()
     if (!m_pictureJob) {
         m_pictureJob = new QFutureWatcher<QVector<QPair<int, QImage>>>;
         connect(m_pictureJob, &QFutureWatcherBase::finished, this, [this] {
+            m_pictureJobPending = false;
             const auto pictures = m_pictureJob->future().results();
             for (const auto &batch : pictures) {
                 for (const auto &picture : batch)
@@ -294,6 +295,7 @@ void KivoThumbnailList::lookAtPictures()
     // The windows are read and their pictures fitted off the GUI thread, through the one
     // connection kept while notifications are on.
     const std::shared_ptr<KivoX11WindowList> x11 = desktop ? m_x11 : nullptr;
+    m_pictureJobPending = true;
     m_pictureJob->setFuture(QtConcurrent::run([x11, looks] {
         QVector<QPair<int, QImage>> pictures;
         for (const Look &look : looks) {

@@ -101,4 +101,7 @@ private:
     std::shared_ptr<KivoX11WindowList> m_x11; // while notifications are on (X11)
     QSet<int> m_wantedPictures;
     QFutureWatcher<QVector<QPair<int, QImage>>> *m_pictureJob = nullptr;
+    // The job runs or its pictures have not been taken yet (a new future on the watcher would
+    // drop the report of one that ended).
+    bool m_pictureJobPending = false;
 };

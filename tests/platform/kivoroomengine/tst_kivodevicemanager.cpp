@@ -5,6 +5,7 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QAtomicInt>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -19,6 +20,7 @@ struct GatedListing
     QAtomicInt calls;
     QAtomicInt overlaps;
     QAtomicInt stalled; // calls that waited in vain
+    QAtomicInt returned;
 
     KivoAudioDeviceList operator()()
     {
@@ -29,6 +31,7 @@ struct GatedListing
         if (!gate.tryAcquire(1, 30000))
             stalled.ref();
         running.deref();
+        returned.ref();
         KivoAudioDeviceList list;
         list.microphones = QStringList{QStringLiteral("usb-mic")};
         list.speakers = QStringList{QStringLiteral("usb-out")};
@@ -138,6 +141,8 @@ private slots:
     void soundDevicesAreListedOffTheGuiThreadOneListingAtATime()
     {
         auto listing = QSharedPointer<GatedListing>::create();
+        // A check that fails leaves no listing hanging for the next test.
+        const auto open = qScopeGuard([listing] { listing->gate.release(1000000); });
         {
             KivoDeviceManager devices;
             KivoRoomEngineMediaTesting testing(nullptr, &devices, nullptr);
@@ -157,8 +162,14 @@ private slots:
             QCOMPARE(microphones.count(), 0);
             QVERIFY(!devices.microphoneList().contains(QStringLiteral("usb-mic")));
 
-            // Its result is applied and announced on the GUI thread.
+            // Its result is applied and announced on the GUI thread, also when a refresh comes
+            // after the job ended and before the GUI thread heard of it.
             listing->gate.release();
+            QDeadlineTimer ended(30000);
+            while ((listing->returned.loadAcquire() < 1 || QThreadPool::globalInstance()->activeThreadCount() > 0)
+                   && !ended.hasExpired())
+                QThread::yieldCurrentThread();
+            devices.refreshDevices();
             QTRY_VERIFY(devices.microphoneList().contains(QStringLiteral("usb-mic")));
             QCOMPARE(devices.defaultMicrophone(), QStringLiteral("usb-mic"));
             QCOMPARE(devices.speakerList().keys(), QStringList{QStringLiteral("usb-out")});
@@ -185,6 +196,8 @@ private slots:
     void managersListOneAtATimeInTheProcess()
     {
         auto listing = QSharedPointer<GatedListing>::create();
+        // A check that fails leaves no listing hanging for the next test.
+        const auto open = qScopeGuard([listing] { listing->gate.release(1000000); });
         KivoDeviceManager first;
         KivoRoomEngineMediaTesting firstTesting(nullptr, &first, nullptr);
         firstTesting.setAudioDeviceListing([listing] { return (*listing)(); });
