@@ -4,13 +4,16 @@
 #include "platform/kivoroomengine/kivomediatypes.h"
 #include "platform/kivoroomengine/kivosoundlevelmeter.h"
 #include "platform/kivoroomengine/kivovideocapturesource.h"
+#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QMutex>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -27,15 +30,47 @@ const QString kMicrophone = QStringLiteral("microphone");
 const QString kSpeaker = QStringLiteral("speaker");
 // GUI thread only.
 QList<KivoDeviceManager *> s_managers;
+// How long the end of the program waits for a listing that still runs.
+constexpr int kExitWaitMs = 2000;
 
-// One listing of the sound devices in the whole process at a time, whichever manager asked for
-// it: the sound system's backend is not made for several at once.
-QMutex s_listingLock;
-// The last listing of the machine's devices, for a manager made while another one lists.
-QMutex s_lastLock;
-KivoAudioDeviceList s_lastListing;
+// What the managers of the process share. Never destroyed: a listing the sound backend holds
+// up may still run while the program ends, and touches nothing that goes away before it.
+struct Listings
+{
+    // One listing of the sound devices in the whole process at a time, whichever manager asked
+    // for it: the sound system's backend is not made for several at once. The pool's one
+    // thread lists in turn; the lock keeps a first listing on the GUI thread apart from it.
+    QMutex lock;
+    QThreadPool pool;
+    // The last listing of the machine's devices, for a manager made while another one lists.
+    QMutex lastLock;
+    KivoAudioDeviceList last;
+};
 
-// Called with s_listingLock held.
+// The end of the program gives a listing under way a little time and leaves one that hangs.
+void endListings();
+
+Listings &listings()
+{
+    static Listings *const shared = [] {
+        auto *made = new Listings;
+        // Its own thread: a listing that hangs holds up no other work of the process.
+        made->pool.setMaxThreadCount(1);
+        made->pool.setObjectName(QStringLiteral("KivoDeviceListing"));
+        qAddPostRoutine(endListings);
+        return made;
+    }();
+    return *shared;
+}
+
+void endListings()
+{
+    listings().pool.clear();
+    if (!listings().pool.waitForDone(kExitWaitMs))
+        KIVO_LOG_WARN("RoomEngine", "[WARN][%s][%s] a listing of the sound devices still runs at the end");
+}
+
+// Called with the listing lock held.
 KivoAudioDeviceList listBackendAudio()
 {
     KivoMediaBackend *media = KivoMediaBackend::instance();
@@ -44,8 +79,8 @@ KivoAudioDeviceList listBackendAudio()
     list.speakers = media->audioDevices(false);
     list.defaultMicrophone = media->defaultAudioDevice(true);
     list.defaultSpeaker = media->defaultAudioDevice(false);
-    QMutexLocker last(&s_lastLock);
-    s_lastListing = list;
+    QMutexLocker last(&listings().lastLock);
+    listings().last = list;
     return list;
 }
 
@@ -53,13 +88,14 @@ KivoAudioDeviceList listBackendAudio()
 // elsewhere; then the last one (the manager's own listing follows at its first poll).
 KivoAudioDeviceList firstListing()
 {
-    if (s_listingLock.tryLock()) {
+    Listings &shared = listings();
+    if (shared.lock.tryLock()) {
         const KivoAudioDeviceList list = listBackendAudio();
-        s_listingLock.unlock();
+        shared.lock.unlock();
         return list;
     }
-    QMutexLocker last(&s_lastLock);
-    return s_lastListing;
+    QMutexLocker last(&shared.lastLock);
+    return shared.last;
 }
 } // namespace
 
@@ -201,8 +237,11 @@ void KivoDeviceManagerPrivate::startListing()
     listingAgain = false;
     // The job holds its own copy of the listing and nothing of the manager, so it may outlive it.
     const std::function<KivoAudioDeviceList()> function = listing ? listing : listBackendAudio;
-    watcher->setFuture(QtConcurrent::run([function] {
-        QMutexLocker lock(&s_listingLock);
+    // Jobs wait in the listing pool's queue, not on a thread: the lock is only ever held
+    // elsewhere by a new manager's first listing on the GUI thread.
+    watcher->setFuture(QtConcurrent::run(&listings().pool, [function] {
+        KivoCrashHandler::prepareThread();
+        QMutexLocker lock(&listings().lock);
         return function();
     }));
 }
@@ -507,6 +546,11 @@ void KivoDeviceManager::setCameraListing(std::function<QList<QPair<QString, QStr
 {
     d->cameraListing = std::move(listing);
     refreshDevices();
+}
+
+bool KivoDeviceManager::waitForListings(int timeoutMs)
+{
+    return listings().pool.waitForDone(timeoutMs);
 }
 
 void KivoDeviceManager::refreshDevices()

@@ -12,8 +12,9 @@
 // poll listed it, else the first camera listed. While the chosen camera is unplugged the
 // capture uses the default one (currentCamera gives it, currentCameraChanged announces it);
 // once the chosen camera is back it is used again. One listing runs at a time in the whole process,
-// whichever manager started it; a manager destroyed while its listing runs leaves the listing
-// to end on its own.
+// whichever manager started it, on a thread of its own (a sound backend that hangs holds up
+// no other work of the process); a manager destroyed while its listing runs leaves the listing
+// to end on its own. The end of the program waits at most 2 s for a listing that still runs.
 // Signals come on the GUI thread; deviceError may also be emitted by client code.
 
 #include <QMap>
@@ -135,6 +136,9 @@ private:
     // Lists the cameras (id, name) with this function instead of the media backend's, the first
     // being the default; an empty function restores that. The cameras are listed again now.
     void setCameraListing(std::function<QList<QPair<QString, QString>>()> listing);
+    // Waits up to timeoutMs until no listing of the sound devices runs or waits in the process
+    // (what they found still reaches the managers through the event loop); false on time-out.
+    static bool waitForListings(int timeoutMs);
 
     // A listing of the sound devices has ended: its lists are applied and announced.
     void listingDone();

@@ -206,6 +206,11 @@ void KivoRoomEngineMediaTesting::setAudioDeviceListing(std::function<KivoAudioDe
         m_devices->setAudioDeviceListing(std::move(listing));
 }
 
+bool KivoRoomEngineMediaTesting::waitForAudioListings(int timeoutMs)
+{
+    return KivoDeviceManager::waitForListings(timeoutMs);
+}
+
 void KivoRoomEngineMediaTesting::setCameraListing(std::function<QList<QPair<QString, QString>>()> listing)
 {
     if (m_devices)

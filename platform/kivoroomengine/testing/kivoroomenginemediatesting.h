@@ -74,6 +74,9 @@ public:
     // The sound devices are listed with this function, on the manager's worker thread (an
     // empty function: the machine's own listing again).
     void setAudioDeviceListing(std::function<KivoAudioDeviceList()> listing);
+    // Waits until no listing of the sound devices runs or waits in the process (false after
+    // timeoutMs); their results still come through the event loop.
+    static bool waitForAudioListings(int timeoutMs = 5000);
     // The cameras (id, name; the first is the default) are listed with this function, on the GUI
     // thread at every poll (an empty function: the machine's own listing again).
     void setCameraListing(std::function<QList<QPair<QString, QString>>()> listing);

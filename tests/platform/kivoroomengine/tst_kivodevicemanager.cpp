@@ -7,6 +7,7 @@
 #include <QAtomicInt>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <memory>
@@ -165,10 +166,8 @@ private slots:
             // Its result is applied and announced on the GUI thread, also when a refresh comes
             // after the job ended and before the GUI thread heard of it.
             listing->gate.release();
-            QDeadlineTimer ended(30000);
-            while ((listing->returned.loadAcquire() < 1 || QThreadPool::globalInstance()->activeThreadCount() > 0)
-                   && !ended.hasExpired())
-                QThread::yieldCurrentThread();
+            QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings(30000));
+            QCOMPARE(listing->returned.loadAcquire(), 1);
             devices.refreshDevices();
             QTRY_VERIFY(devices.microphoneList().contains(QStringLiteral("usb-mic")));
             QCOMPARE(devices.defaultMicrophone(), QStringLiteral("usb-mic"));
@@ -234,6 +233,50 @@ private slots:
         first.setPollingInterval(100000);
         third.setPollingInterval(100000);
         QTRY_COMPARE(listing->running.loadAcquire(), 0);
+    }
+
+    // Listings that hang (a sound backend that does not answer) take no thread of the shared
+    // pool: the process's other background work goes on, also on a two-core machine, where
+    // that pool has two threads.
+    void hangingListingsLeaveTheSharedPoolFree()
+    {
+        auto listing = QSharedPointer<GatedListing>::create();
+        QThreadPool *shared = QThreadPool::globalInstance();
+        const int threads = shared->maxThreadCount();
+        // A check that fails leaves no listing hanging for the next test.
+        const auto open = qScopeGuard([listing, shared, threads] {
+            listing->gate.release(1000000);
+            shared->setMaxThreadCount(threads);
+        });
+        shared->setMaxThreadCount(2);
+        KivoDeviceManager first;
+        KivoDeviceManager second;
+        KivoRoomEngineMediaTesting firstTesting(nullptr, &first, nullptr);
+        KivoRoomEngineMediaTesting secondTesting(nullptr, &second, nullptr);
+        firstTesting.setAudioDeviceListing([listing] { return (*listing)(); });
+        secondTesting.setAudioDeviceListing([listing] { return (*listing)(); });
+        first.setPollingInterval(2);
+        second.setPollingInterval(2);
+        QTRY_COMPARE(listing->calls.loadAcquire(), 1);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(1);
+        QTRY_VERIFY(ticks >= 30); // both managers have asked for their listings meanwhile
+
+        auto done = QSharedPointer<QAtomicInt>::create(0);
+        for (int i = 0; i < 4; ++i)
+            QtConcurrent::run([done] { done->ref(); });
+        QTRY_COMPARE(done->loadAcquire(), 4);
+        QCOMPARE(listing->calls.loadAcquire(), 1);
+
+        listing->gate.release(1000);
+        QTRY_VERIFY(first.microphoneList().contains(QStringLiteral("usb-mic")));
+        QTRY_VERIFY(second.microphoneList().contains(QStringLiteral("usb-mic")));
+        QCOMPARE(listing->overlaps.loadAcquire(), 0);
+        first.setPollingInterval(100000);
+        second.setPollingInterval(100000);
+        QVERIFY(KivoRoomEngineMediaTesting::waitForAudioListings(30000));
     }
 
     void volumesAndMuteInMemory()
