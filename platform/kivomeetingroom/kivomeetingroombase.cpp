@@ -1,14 +1,14 @@
 #include "platform/kivomeetingroom/kivomeetingroombase.h"
 
-#include "platform/oscompat/kivocrashhandler.h"
 #include "platform/kivomeetingroom/kivomeetingroominterceptor.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivothread.h"
 #include "platform/oscompat/kivotimescale.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
-#include <QThread>
-#include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +17,53 @@ constexpr const char *kEngineVersion = "1.4.0";
 
 // Set on the library thread while it runs the client's init callback.
 thread_local bool t_inCallback = false;
+
+// How long the end of the program waits for an init callback that still runs.
+constexpr int kExitWaitMs = 5000;
+
+// The library thread, started on first use and ended with the application object; the anchor
+// lives on it and owns the timers of the starts.
+QMutex s_threadMutex;
+QThread *s_thread = nullptr;
+QObject *s_anchor = nullptr;
+
+void endLibraryThread()
+{
+    QThread *thread = nullptr;
+    QObject *anchor = nullptr;
+    {
+        QMutexLocker lock(&s_threadMutex);
+        thread = s_thread;
+        anchor = s_anchor;
+        s_thread = nullptr;
+        s_anchor = nullptr;
+    }
+    if (!thread)
+        return;
+    // Starts not yet answered are dropped with their timers; a callback that never returns is
+    // left to the end of the process.
+    thread->quit();
+    if (!thread->wait(kExitWaitMs)) {
+        KIVO_LOG_WARN("MeetingRoom", "[WARN][%s][%s] an init callback still runs at the end");
+        return;
+    }
+    delete anchor;
+    delete thread;
+}
+
+QObject *libraryAnchor()
+{
+    QMutexLocker lock(&s_threadMutex);
+    if (!s_thread) {
+        s_thread = new KivoThread;
+        s_thread->setObjectName(QStringLiteral("KivoMeetingRoomBase"));
+        s_anchor = new QObject;
+        s_anchor->moveToThread(s_thread);
+        s_thread->start();
+        qAddPostRoutine(endLibraryThread);
+    }
+    return s_anchor;
+}
 
 } // namespace
 
@@ -47,31 +94,37 @@ int KivoMeetingRoomBase::start(uint32_t appId, const QByteArray &sign)
         QMutexLocker lock(&m_mutex);
         ++m_running;
     }
-    QThreadPool::globalInstance()->start([this, code, delay]() {
-        KivoCrashHandler::prepareThread();
-        QThread::msleep(ulong(kivoScaledMs(delay)));
-        kivo_base_init_callback callback = nullptr;
-        void *userData = nullptr;
-        {
-            QMutexLocker lock(&m_mutex);
-            callback = m_callback;
-            userData = m_userData;
-            if (callback)
-                ++m_calling;
-        }
-        // No lock is held while the client's callback runs.
-        if (callback) {
-            t_inCallback = true;
-            callback(code, userData);
-            t_inCallback = false;
-        }
-        QMutexLocker lock(&m_mutex);
-        if (callback)
-            --m_calling;
-        --m_running;
-        m_idle.wakeAll();
-    });
+    // The answer is timed on the library thread and given there: no thread waits for it.
+    QObject *anchor = libraryAnchor();
+    const int delayMs = kivoScaledMs(delay);
+    QMetaObject::invokeMethod(anchor, [this, anchor, code, delayMs] {
+        QTimer::singleShot(delayMs, anchor, [this, code] { this->answer(code); });
+    }, Qt::QueuedConnection);
     return 0;
+}
+
+void KivoMeetingRoomBase::answer(int code)
+{
+    kivo_base_init_callback callback = nullptr;
+    void *userData = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        callback = m_callback;
+        userData = m_userData;
+        if (callback)
+            ++m_calling;
+    }
+    // No lock is held while the client's callback runs.
+    if (callback) {
+        t_inCallback = true;
+        callback(code, userData);
+        t_inCallback = false;
+    }
+    QMutexLocker lock(&m_mutex);
+    if (callback)
+        --m_calling;
+    --m_running;
+    m_idle.wakeAll();
 }
 
 void KivoMeetingRoomBase::stop()

@@ -15,7 +15,8 @@ class KivoMeetingRoomBase
 public:
     static KivoMeetingRoomBase &instance();
 
-    // Starts the base: the init callback fires later on a library thread with the result.
+    // Starts the base: the init callback fires later with the result on the library thread (one
+    // thread of this library, started on first use, which times the answers).
     // appId 0 keeps the id already set.
     int start(uint32_t appId, const QByteArray &sign);
     void stop();
@@ -37,6 +38,8 @@ public:
 
 private:
     KivoMeetingRoomBase();
+    // Gives a start's result to the init callback (on the library thread).
+    void answer(int code);
 
     mutable QMutex m_mutex;
     uint32_t m_appId = 0;

@@ -4,7 +4,9 @@
 #include "platform/oscompat/kivotimescale.h"
 
 #include <QAtomicInt>
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QThread>
 #include <QtTest>
 
@@ -106,6 +108,35 @@ private slots:
         delete other;
         QCOMPARE(endedFirst, 1);
         QVERIFY(KivoMeetingRoomTesting::waitIdle());
+    }
+
+    // The wait before an answer holds no thread of the process's shared pool, and the answer
+    // does not wait for that pool's work: starts are answered while its threads are all busy.
+    void answersNeedNoThreadOfTheSharedPool()
+    {
+        QThreadPool *shared = QThreadPool::globalInstance();
+        const int threads = shared->maxThreadCount();
+        auto busy = QSharedPointer<QSemaphore>::create();
+        const auto open = qScopeGuard([busy, shared, threads] {
+            busy->release(1000);
+            shared->setMaxThreadCount(threads);
+        });
+        shared->setMaxThreadCount(1);
+        auto started = QSharedPointer<QSemaphore>::create();
+        shared->start([busy, started] {
+            started->release();
+            busy->tryAcquire(1, 30000);
+        });
+        QVERIFY(started->tryAcquire(1, 10000));
+
+        InitProbe probe;
+        kivo_base_reg_init_callback(&initCallback, &probe);
+        KivoMeetingRoomTesting::setInitResult(0, 2000);
+        QCOMPARE(kivo_base_init(3, nullptr, 0), 0);
+        QCOMPARE(kivo_base_init(4, nullptr, 0), 0);
+        QVERIFY(KivoMeetingRoomTesting::waitIdle(10000));
+        QCOMPARE(int(probe.calls), 2);
+        kivo_base_reg_init_callback(nullptr, nullptr);
     }
 
     void neverAndUnregisteredCallbacks()
