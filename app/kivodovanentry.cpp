@@ -47,12 +47,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QNetworkDatagram>
 #include <QScreen>
 #include <QSettings>
+#include <QThread>
 #include <QTimeZone>
 #include <QTimer>
 #include <QTranslator>
@@ -561,6 +564,11 @@ const char *const kLaunchSecretKey = "url_protocol_secret";
 constexpr int kDefaultLaunchPort = 62754;
 constexpr int kLaunchConnectWaitMs = 1500;
 constexpr int kLaunchWriteWaitMs = 30000;
+// How long a second process waits for the running one to answer its launch URL, reading the
+// port and secret again every poll.
+constexpr int kLaunchAnswerWaitMs = 5000;
+constexpr int kLaunchAnswerPollMs = 100;
+constexpr int kLaunchAnswerMaxBytes = 64;
 constexpr int kDefaultMessageTimeoutMs = 5000;
 constexpr int kLaunchTypeQuickJoin = 1;
 
@@ -688,15 +696,57 @@ bool KivoDovanEntry::sendProtocol()
     KIVO_LOG(kModule, "[%s][%s] entry");
     if (launchSocket.state() == QAbstractSocket::ConnectingState)
         launchSocket.waitForConnected(kLaunchConnectWaitMs);
-    if (launchSocket.state() != QAbstractSocket::ConnectedState)
-        return true;
-    const QByteArray secret = launchSettings().value(kLaunchSecretKey).toString().toLatin1();
-    if (secret.isEmpty()) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the running instance named no launch secret");
+    if (launchSocket.state() != QAbstractSocket::ConnectedState) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] not connected to the running instance: launch URL not handed over");
         return true;
     }
-    if (launchSocket.write(KivoLaunchHandover::datagram(secret, launchUrl)) != -1)
-        launchSocket.waitForBytesWritten(kLaunchWriteWaitMs);
+    // The running instance names its port and secret shortly after it has taken the instance;
+    // until then the file holds those of the previous run. Until the listener answers, the
+    // file is read again and the URL sent again once they changed (never twice to the same).
+    quint16 port = launchSocket.peerPort();
+    QByteArray secret = launchSettings().value(kLaunchSecretKey).toString().toLatin1();
+    bool sent = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        if (!sent && !secret.isEmpty() && launchSocket.state() == QAbstractSocket::ConnectedState) {
+            sent = true;
+            if (launchSocket.write(KivoLaunchHandover::datagram(secret, launchUrl)) != -1)
+                launchSocket.waitForBytesWritten(kLaunchWriteWaitMs);
+        }
+        QElapsedTimer step;
+        step.start();
+        if (sent && launchSocket.waitForReadyRead(kLaunchAnswerPollMs)) {
+            while (launchSocket.hasPendingDatagrams()) {
+                if (launchSocket.receiveDatagram(kLaunchAnswerMaxBytes).data() == KivoLaunchHandover::answer()) {
+                    KIVO_LOG(kModule, "[%s][%s] launch URL taken by the instance on port %d", int(port));
+                    return true;
+                }
+            }
+        }
+        if (clock.elapsed() >= kLaunchAnswerWaitMs)
+            break;
+        // A refused datagram (nobody on that port any more) ends the wait early: the rest of
+        // the step is a pause before the file is read again.
+        if (step.elapsed() < kLaunchAnswerPollMs)
+            QThread::msleep(static_cast<unsigned long>(kLaunchAnswerPollMs - step.elapsed()));
+        const QSettings stored = launchSettings();
+        const quint16 storedPort = static_cast<quint16>(stored.value(kLaunchPortKey, kDefaultLaunchPort).toInt());
+        const QByteArray storedSecret = stored.value(kLaunchSecretKey).toString().toLatin1();
+        if (storedPort == port && storedSecret == secret)
+            continue;
+        port = storedPort;
+        secret = storedSecret;
+        sent = false;
+        launchSocket.abort();
+        launchSocket.connectToHost(QHostAddress(QHostAddress::LocalHost), port, QIODevice::ReadWrite);
+        launchSocket.waitForConnected(kLaunchConnectWaitMs);
+    }
+    if (secret.isEmpty())
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the running instance named no launch secret");
+    else
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the running instance did not answer the launch URL on port %d",
+                      int(port));
     return true;
 }
 
@@ -707,7 +757,8 @@ void KivoDovanEntry::onProtocalSocketReadyRead()
     while (launchSocket.hasPendingDatagrams()) {
         datagram.resize(static_cast<int>(qMax<qint64>(0, launchSocket.pendingDatagramSize())));
         QHostAddress sender;
-        const qint64 read = launchSocket.readDatagram(datagram.data(), datagram.size(), &sender);
+        quint16 senderPort = 0;
+        const qint64 read = launchSocket.readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
         datagram.resize(static_cast<int>(qMax<qint64>(0, read)));
         if (!sender.isLoopback()) {
             KIVO_LOG_WARN(kModule, "[WARN][%s][%s] datagram from %s ignored: not a loopback sender",
@@ -720,6 +771,8 @@ void KivoDovanEntry::onProtocalSocketReadyRead()
                           datagram.size());
             continue;
         }
+        // The sender waits for this answer and otherwise looks for a newer port and secret.
+        launchSocket.writeDatagram(KivoLaunchHandover::answer(), sender, senderPort);
         buffer = url.toUtf8();
     }
     const QString text = QString::fromUtf8(buffer);

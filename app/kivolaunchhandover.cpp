@@ -39,3 +39,8 @@ bool KivoLaunchHandover::urlFromDatagram(const QByteArray &datagram, const QByte
     *url = QString::fromUtf8(datagram.mid(secret.size() + 1));
     return true;
 }
+
+QByteArray KivoLaunchHandover::answer()
+{
+    return QByteArrayLiteral("ack");
+}

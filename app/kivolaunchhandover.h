@@ -6,7 +6,10 @@
 // writes a random secret beside its port into the user's owner-only settings file; a second
 // process of the same user reads it and puts it in front of the URL:
 //   <secret> "\n" <launch URL as UTF-8>
-// The listener takes only datagrams that start with its secret.
+// The listener takes only datagrams that start with its secret and answers each one it took
+// with the datagram "ack" to its sender. The running process writes its port and secret
+// shortly after it has taken the instance, so a second process may first find those of the
+// previous run: until the answer comes it reads them again and sends again when they change.
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +29,8 @@ public:
     // The URL of a datagram that carries the secret (compared in constant time); false for
     // any other datagram, and always when the secret is empty.
     static bool urlFromDatagram(const QByteArray &datagram, const QByteArray &secret, QString *url);
+    // The listener's answer to a datagram it took.
+    static QByteArray answer();
 
     KivoLaunchHandover() = delete;
 };

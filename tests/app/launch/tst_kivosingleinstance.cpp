@@ -1,12 +1,16 @@
 // Two real client processes sharing one user's folders: the second start hands its launch URL
 // to the first and exits, without taking over the first one's port; a start without a URL
-// only asks the first to come forward; after the first is gone a new start becomes the first
-// and acts on its own URL once the start-up is done.
+// only asks the first to come forward; a second start that first finds the previous run's port
+// and secret hands over once the first has named its own, and says so when none answers;
+// after the first is gone a new start becomes the first and acts on its own URL once the
+// start-up is done.
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -85,11 +89,15 @@ private slots:
     void initTestCase();
     void secondStartHandsOverUrl();
     void secondStartWithoutUrl();
+    void secondStartFindsThePortOfThePreviousRun();
     void newFirstAfterTheFirstIsGone();
     void cleanupTestCase();
 
 private:
     int storedPort() const;
+    // Waits until the first process has named a port other than before (0: any port).
+    int waitForStoredPort(int before = 0) const;
+    void storeLaunchSettings(int port, const QString &secret) const;
     bool startFirst(const QStringList &args);
     QString runSecond(const QStringList &args);
     bool handOverMarker();
@@ -122,6 +130,26 @@ int TestKivoSingleInstance::storedPort() const
 {
     const QString file = m_root + "/config/RiloVideoConference/RiloVideoConference.ini";
     return QSettings(file, QSettings::IniFormat).value("url_protocol_port", 0).toInt();
+}
+
+int TestKivoSingleInstance::waitForStoredPort(int before) const
+{
+    // The first process writes its port off its main thread.
+    int port = 0;
+    const bool named = QTest::qWaitFor([&] {
+        port = storedPort();
+        return port > 0 && port != before;
+    }, kStartUpWaitMs);
+    return named ? port : 0;
+}
+
+void TestKivoSingleInstance::storeLaunchSettings(int port, const QString &secret) const
+{
+    QSettings settings(m_root + "/config/RiloVideoConference/RiloVideoConference.ini", QSettings::IniFormat);
+    settings.setValue("url_protocol_port", port);
+    settings.setValue("url_protocol_secret", secret);
+    settings.sync();
+    QCOMPARE(settings.status(), QSettings::NoError);
 }
 
 bool TestKivoSingleInstance::startFirst(const QStringList &args)
@@ -163,7 +191,7 @@ bool TestKivoSingleInstance::handOverMarker()
 
 void TestKivoSingleInstance::secondStartHandsOverUrl()
 {
-    const int port = storedPort();
+    const int port = waitForStoredPort();
     QVERIFY(port > 0);
     QCOMPARE(m_first->count(kJoinLine), 0);
 
@@ -197,14 +225,57 @@ void TestKivoSingleInstance::secondStartWithoutUrl()
     QTRY_COMPARE(m_first->count(kJoinLine), 2);
 }
 
+void TestKivoSingleInstance::secondStartFindsThePortOfThePreviousRun()
+{
+    const QString file = m_root + "/config/RiloVideoConference/RiloVideoConference.ini";
+    const int port = waitForStoredPort();
+    const QString secret = QSettings(file, QSettings::IniFormat).value("url_protocol_secret").toString();
+    QVERIFY(port > 0);
+    QVERIFY(!secret.isEmpty());
+    // The previous run's port: nobody listens there any more.
+    int stalePort = 0;
+    {
+        QUdpSocket gone;
+        QVERIFY(gone.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        stalePort = gone.localPort();
+    }
+    const QString staleSecret(secret.size(), QLatin1Char('0'));
+    const auto restore = qScopeGuard([&] { storeLaunchSettings(port, secret); });
+
+    // The first names its port while the second waits: the URL reaches it once.
+    storeLaunchSettings(stalePort, staleSecret);
+    Client second(m_env, {"rilo://quickjoin?rn=56"});
+    QVERIFY(second.waitForLine("[AppEntry][KivoDovanEntry::sendProtocol] entry", kStartUpWaitMs));
+    storeLaunchSettings(port, secret);
+    QVERIFY(second.process().waitForFinished(kStartUpWaitMs));
+    QCOMPARE(second.process().exitCode(), 0);
+    QCOMPARE(second.count(QString("launch URL taken by the instance on port %1").arg(port)), 1);
+    QVERIFY(m_first->waitForLine("protocal:rilo://quickjoin?rn=56", 10000));
+    QVERIFY(handOverMarker());
+    QCOMPARE(m_first->count("[AppEntry][KivoDovanEntry::onProtocalSocketReadyRead] protocal:rilo://quickjoin?rn=56"), 1);
+
+    // Nobody names a port: the second says that its URL was not taken, and still ends.
+    storeLaunchSettings(stalePort, staleSecret);
+    const QString log = runSecond({"rilo://quickjoin?rn=57"});
+    QVERIFY2(!log.isEmpty(), "the second start did not exit with 0");
+    QVERIFY(log.contains(QString("the running instance did not answer the launch URL on port %1").arg(stalePort)));
+    QVERIFY(!log.contains("launch URL taken"));
+    storeLaunchSettings(port, secret);
+    QVERIFY(handOverMarker());
+    QCOMPARE(m_first->count("protocal:rilo://quickjoin?rn=57"), 0);
+}
+
 void TestKivoSingleInstance::newFirstAfterTheFirstIsGone()
 {
     // The first process dies without cleaning up; its lock is taken over by the next start,
     // which acts on its own URL only once its start-up is done.
+    const int before = waitForStoredPort();
     m_first->process().kill();
     QVERIFY(m_first->process().waitForFinished(10000));
 
     QVERIFY(startFirst({"rilo://quickjoin?rn=888"}));
+    // The new first has named its own port and secret: the hand-over below reaches it.
+    QVERIFY(waitForStoredPort(before) > 0);
     QVERIFY(m_first->waitForLine(QString(kJoinLine) + "true", 10000));
     QVERIFY(handOverMarker());
     QCOMPARE(m_first->count(kJoinLine), 1);
