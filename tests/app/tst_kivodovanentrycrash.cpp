@@ -4,7 +4,6 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
-#include "platform/oscompat/kivoprocess.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"
 #include "services/kivoappmiscservice.h"
@@ -12,6 +11,7 @@
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "tests/support/kivofakeprogramrecords.h"
+#include "tests/support/kivotestprocesses.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,10 +48,13 @@ ProbeRun runProbe(const QString &program, const QString &reporterOut, const QStr
     run.exitSignal = probe.exitStatus() == QProcess::CrashExit ? probe.exitCode() : -1;
     run.log = QString::fromUtf8(probe.readAllStandardError());
     // Every child of the probe (forked on the crash, then the reporter it became) has ended:
-    // whatever reporter was started has written its record.
+    // whatever reporter was started has written its record. Only this test's own: other tests
+    // run the reporter meanwhile (the probe's orphans are adopted by this process).
     const QString reporter = QFileInfo(program).dir().filePath("KivoErrorReport");
-    static_cast<void>(QTest::qWaitFor(
-        [&] { return processesOf(program).isEmpty() && processesOf(reporter).isEmpty(); }, 10000));
+    static_cast<void>(QTest::qWaitFor([&] {
+        return KivoTestProcesses::descendantsOf(program).isEmpty()
+            && KivoTestProcesses::descendantsOf(reporter).isEmpty();
+    }, 10000));
     run.starts = KivoFakeProgramRecords::reporterStarts(reporterOut);
     return run;
 }
@@ -69,6 +72,8 @@ private slots:
     // The build's deployment settings with an application sign.
     void initTestCase()
     {
+        // The reporter a crashing probe starts outlives the probe.
+        QVERIFY(KivoTestProcesses::adoptOrphans());
         QFile in(QStringLiteral(RILO_DEPLOYMENT_INI));
         QVERIFY(in.open(QIODevice::ReadOnly));
         m_deployment = m_dir.filePath(QStringLiteral("deploy.ini"));

@@ -8,6 +8,7 @@
 #include "platform/localbackend/kivolocalbackend.h"
 #include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivotestprocesses.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +27,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <limits>
@@ -310,6 +313,8 @@ private:
 void TestKivoDocs::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // A worker whose parent went is still this test's own.
+    QVERIFY(KivoTestProcesses::adoptOrphans());
     m_working = m_dir.filePath("misc");
     m_cache = m_dir.filePath("cache");
     KivoDocsTesting::reset();
@@ -1046,9 +1051,10 @@ void TestKivoDocs::hostilePdfRefusedWithinBudget()
 {
     QFETCH(QByteArray, pdf);
     QVERIFY(pdf.size() < 8 * 1024 * 1024);
-    // A budget small enough for the test, roomy enough for a small page on a busy machine.
+    // A budget small enough for the test; its time limit far beyond the waits below, so that
+    // only the CPU or memory budget ends the drawing.
     KivoProcessLimits read = KivoDocsTesting::readLimits();
-    read.wallMs = 6000;
+    read.wallMs = 300000;
     read.cpuSeconds = 4;
     read.memoryBytes = 1LL << 30;
     KivoDocsTesting::setChildLimits(read, KivoDocsTesting::convertLimits());
@@ -1065,14 +1071,19 @@ void TestKivoDocs::hostilePdfRefusedWithinBudget()
     QTRY_COMPARE(docsEvents("load", loadSeq).size(), 1);
     QCOMPARE(docsEvents("load", loadSeq).first().error, 0);
 
-    // Drawing it runs over the budget; a small document meanwhile is not held up.
-    QElapsedTimer clock;
-    clock.start();
+    // Drawing it runs over the budget (seconds of CPU). The worker drawing it is held stopped
+    // while a small document goes through: the small one does not wait for it.
     const KivoDocsPageRequest request{1, 1.0};
     const KivoDocsSeq image = kivo_docs_get_page_image(utf8(docsId).constData(), &request);
     QVERIFY(image != 0);
-    QTRY_VERIFY(!processesOf(KivoDocsTesting::workerProgram()).isEmpty());
-    const qint64 smallStart = clock.elapsed();
+    QList<qint64> drawing;
+    QTRY_VERIFY(!(drawing = KivoTestProcesses::descendantsOf(KivoDocsTesting::workerProgram())).isEmpty());
+    const auto resume = qScopeGuard([&drawing] {
+        for (const qint64 pid : drawing)
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+    });
+    for (const qint64 pid : drawing)
+        QVERIFY(::kill(static_cast<pid_t>(pid), SIGSTOP) == 0 || errno == ESRCH); // or it has just ended
     const KivoDocsSeq small = kivo_docs_upload(utf8(writePdf("small.pdf", 1)).constData(), "");
     const QVariantMap smallConverted = waitConverted(small, 30000);
     QCOMPARE(smallConverted.value("status").toInt(), int(KIVO_DOCS_CONVERT_DONE));
@@ -1082,19 +1093,18 @@ void TestKivoDocs::hostilePdfRefusedWithinBudget()
     const KivoDocsSeq smallImage = kivo_docs_get_page_image(smallId.constData(), &request);
     QTRY_VERIFY_WITH_TIMEOUT(!docsEvents("page_image", smallImage).isEmpty(), 30000);
     QCOMPARE(docsEvents("page_image", smallImage).first().error, 0);
-    const qint64 smallWait = clock.elapsed() - smallStart;
-    QTRY_VERIFY_WITH_TIMEOUT(!docsEvents("page_image", image).isEmpty(), 30000);
-    const qint64 refused = clock.elapsed();
-    qInfo("hostile page refused after %lld ms; a small PDF uploaded meanwhile was converted, loaded and its page "
-          "drawn in %lld ms",
-          static_cast<long long>(refused), static_cast<long long>(smallWait));
+    QVERIFY(docsEvents("page_image", image).isEmpty());
+
+    // Going on, the hostile drawing ends by its budget, not by its time limit.
+    for (const qint64 pid : drawing)
+        ::kill(static_cast<pid_t>(pid), SIGCONT);
+    QTRY_VERIFY_WITH_TIMEOUT(!docsEvents("page_image", image).isEmpty(), 60000);
     QCOMPARE(docsEvents("page_image", image).first().error, int(KIVO_DOCS_ERR_RENDER));
-    QVERIFY(refused < read.wallMs + 5000);
-    QVERIFY(smallWait < refused);
+    QVERIFY(!log.contains("time limit"));
     QVERIFY(log.contains("drawing page 0 of a PDF failed"));
     // No child is left.
     QVERIFY(KivoDocsTesting::waitIdle());
-    QVERIFY(processesOf(KivoDocsTesting::workerProgram()).isEmpty());
+    QVERIFY(KivoTestProcesses::descendantsOf(KivoDocsTesting::workerProgram()).isEmpty());
     kivo_docs_unload(utf8(docsId).constData());
     kivo_docs_unload(smallId.constData());
 }
