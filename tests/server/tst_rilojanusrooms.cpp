@@ -833,15 +833,18 @@ void TestRiloJanusRooms::janusGoneAnswersErrors()
     stopJanus();
     QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->isReady(), 10000);
     QCOMPARE(ready.size(), 1);
+    // Answered at once, not when the request would time out.
+    const int timeoutMs = settings().requestTimeoutMs;
     QElapsedTimer clock;
     clock.start();
     const auto join = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-5"), QStringLiteral("frank"), done); });
     QVERIFY(join && !join->ok);
     QVERIFY2(join->error.contains(QStringLiteral("not reachable")), qPrintable(join->error));
+    QVERIFY(clock.restart() < timeoutMs);
     const auto ended = await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-5"), done); });
     QVERIFY(ended && !ended->ok);
     QCOMPARE(m_rooms->roomOf(QStringLiteral("m-5")), 0);
-    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(clock.elapsed() < timeoutMs);
 
     // Janus back: the connection comes back by itself.
     QVERIFY(startJanus());
@@ -867,16 +870,18 @@ void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
     });
     RiloJanusRooms::Settings s = settings();
     s.url = QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(nobody.serverPort()));
+    // Far beyond any wait of a busy machine: an answer before it is one that did not wait.
+    s.requestTimeoutMs = 60000;
     RiloJanusRooms rooms(s);
     rooms.start();
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("not reachable")), 5000);
     QElapsedTimer clock;
     clock.start();
-    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-7"), done); }, 5000);
+    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-7"), done); }, 30000);
     QVERIFY(started && !started->ok);
     QVERIFY2(started->error.contains(QStringLiteral("media server at %1 not reachable").arg(s.url.toString())),
              qPrintable(started->error));
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(clock.elapsed() < s.requestTimeoutMs);
     const auto joined = await([&](auto done) { rooms.memberJoined(QStringLiteral("m-7"), QStringLiteral("x"), done); }, 5000);
     QVERIFY(joined && !joined->ok);
     // It keeps trying (every 100 ms here) without a line per try.

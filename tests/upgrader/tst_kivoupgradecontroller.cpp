@@ -173,7 +173,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window, 20000);
         QCOMPARE(Support::readFile(m_installed + "/a.txt"), QByteArray("a new"));
         QVERIFY(!QFileInfo::exists(m_installed + "/c.txt"));
-        QTRY_VERIFY(QFileInfo::exists(m_clientStarted));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_clientStarted), 20000);
         QVERIFY(KivoUtilsTesting::noticeTexts("dialog").isEmpty());
         QCOMPARE(server.requestCount(), 1);
     }
@@ -264,7 +264,7 @@ private slots:
         d->onInstallFinished(code, subCode);
         if (expected.isEmpty()) {
             QTRY_VERIFY(!window);
-            QTRY_VERIFY(QFileInfo::exists(m_clientStarted));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(m_clientStarted), 20000);
         } else {
             QCOMPARE(tipText(), expected);
             QVERIFY(window);

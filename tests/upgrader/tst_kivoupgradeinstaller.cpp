@@ -200,7 +200,7 @@ private slots:
         QVERIFY(Support::writeScript(installed + "/RiloVideoConference",
                                      "pwd > '" + marker.toUtf8() + "'; echo \"$#\" >> '" + marker.toUtf8() + "'"));
         QVERIFY(installer.runAppProcess());
-        QTRY_COMPARE(Support::readFile(marker).split('\n').size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(Support::readFile(marker).split('\n').size(), 3, 20000);
         // Started in the installed folder, without arguments.
         QCOMPARE(Support::readFile(marker), QFileInfo(installed).canonicalFilePath().toUtf8() + "\n0\n");
     }

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtConcurrent>
+#include <QScopeGuard>
 #include <QtTest>
 
 using sensors_analytics::PropertiesNode;
@@ -218,6 +219,11 @@ void TestSensorsAnalytics::heldDeliveryWaitsForRelease()
     trackMany(3);
     SensorsAnalyticsTesting::holdDeliveries(true);
     QFuture<bool> done = QtConcurrent::run([]() { return Sdk::Flush(); });
+    // A check that fails leaves no delivery held in the shared pool (its end would wait for it).
+    const auto release = qScopeGuard([&done] {
+        SensorsAnalyticsTesting::holdDeliveries(false);
+        done.waitForFinished();
+    });
     QTRY_COMPARE(SensorsAnalyticsTesting::runningDeliveries(), 1);
     // Tracking goes on while a delivery runs.
     trackMany(2);

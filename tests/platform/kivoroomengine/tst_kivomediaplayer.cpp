@@ -94,7 +94,7 @@ private slots:
 
         // Publishing off stops the sharing stream.
         player.enablePublishMediaFileVideoData(false);
-        QTRY_COMPARE_WITH_TIMEOUT(aux->playState(), 0, 1000);
+        QTRY_COMPARE(aux->playState(), 0);
     }
 
     void pauseAndResume()

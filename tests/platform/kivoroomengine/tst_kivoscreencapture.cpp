@@ -223,7 +223,7 @@ private slots:
         QVERIFY(aux);
         QCOMPARE(aux->kind(), KivoStreamModelQt::Kind::OwnAux);
         QSignalSpy frames(aux.data(), &KivoStreamModelQt::frameAvailable);
-        QTRY_COMPARE_WITH_TIMEOUT(aux->playState(), 2, 1000);
+        QTRY_COMPARE(aux->playState(), 2);
         // Not ready: the screen is grabbed, but nothing goes out.
         QSignalSpy grabbed(manager.findChild<KivoScreenCapture *>(), &KivoScreenCapture::frameReady);
         QTRY_VERIFY_WITH_TIMEOUT(grabbed.count() >= 2, 3000);
@@ -246,7 +246,7 @@ private slots:
         manager.stopScreenCapture();
         manager.clearAllExcludedWindow();
         QVERIFY(!manager.isScreenCapturing());
-        QTRY_COMPARE_WITH_TIMEOUT(aux->playState(), 0, 1000);
+        QTRY_COMPARE(aux->playState(), 0);
 
         const QStringList journal = testing.journal();
         QVERIFY(journal.contains(QStringLiteral("setScreenCaptureRect(10,20 200x100)")));

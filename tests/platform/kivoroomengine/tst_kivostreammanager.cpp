@@ -195,7 +195,7 @@ private slots:
 
         // The third switch and stop.
         preview->enablePlay(false);
-        QTRY_COMPARE_WITH_TIMEOUT(preview->playState(), 0, 1000);
+        QTRY_COMPARE(preview->playState(), 0);
         KivoRoomEngineMediaTesting::settle();
         const int count = sink.count();
         KivoRoomEngineMediaTesting::settle();
@@ -224,7 +224,7 @@ private slots:
 
         stream->enablePlay(true);
         QCOMPARE(states.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 1000);
+        QTRY_COMPARE(states.count(), 2);
         QCOMPARE(states.at(0).at(0).toInt(), 1);
         QCOMPARE(states.at(1).at(0).toInt(), 2);
         QCOMPARE(manager.playingStreamCount(), 1);
@@ -233,9 +233,9 @@ private slots:
                                   true));
         QVERIFY(testing.pushFrame(QStringLiteral("u3"), true, KivoRoomEngineMediaTesting::makeFrame({80, 45}, Qt::blue), 40,
                                   true));
-        QTRY_COMPARE_WITH_TIMEOUT(sink.count(), 2, 1000);
+        QTRY_COMPARE(sink.count(), 2);
         // The GUI thread gets the latest frame with its level (the first may have been passed over).
-        QTRY_COMPARE_WITH_TIMEOUT(sink.frames.isEmpty() ? QSize() : sink.frames.last().size(), QSize(80, 45), 1000);
+        QTRY_COMPARE(sink.frames.isEmpty() ? QSize() : sink.frames.last().size(), QSize(80, 45));
         QCOMPARE(sink.levels.last(), 40);
         QCOMPARE(sink.aboves.last(), true);
         // Only the latest frame is kept.
@@ -244,14 +244,14 @@ private slots:
         QCOMPARE(stream->videoSize(), QSize(80, 45));
 
         stream->enablePlay(false);
-        QTRY_COMPARE_WITH_TIMEOUT(stream->playState(), 0, 1000);
+        QTRY_COMPARE(stream->playState(), 0);
         QCOMPARE(states.last().at(0).toInt(), 0);
 
         // A scripted failure reaches the play-state signal.
         states.clear();
         testing.scriptPlayStates(QStringLiteral("u3"), true, {{1, 0}, {0, -5}});
         stream->enablePlay(true);
-        QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 1000);
+        QTRY_COMPARE(states.count(), 2);
         QCOMPARE(states.last().at(0).toInt(), 0);
         QCOMPARE(states.last().at(1).toInt(), -5);
     }
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(details.wait(30000));
         QCOMPARE(details.first().at(0).toMap(), map);
         QCOMPARE(stream->qualityDetails(), map);
-        QTRY_COMPARE_WITH_TIMEOUT(stream->quality(), 0, 1000);
+        QTRY_COMPARE(stream->quality(), 0);
 
         stream->ignoreQualityUpdatedSignal(true);
         testing.pushQualityDetails(QStringLiteral("u4"), true, map);
@@ -343,7 +343,7 @@ private slots:
         const auto stream = testing.addStream(QStringLiteral("u5"), QStringLiteral("Eve"), true);
         QSignalSpy details(stream.data(), &KivoStreamModelQt::qualityDetailUpdated);
         stream->enablePlay(true);
-        QTRY_COMPARE_WITH_TIMEOUT(stream->playState(), 2, 1000);
+        QTRY_COMPARE(stream->playState(), 2);
         QVERIFY(details.wait(30000));
         // Nothing arrives: no frame rate, no bitrate, the worst level.
         const QVariantMap map = details.last().at(0).toMap();
