@@ -6,8 +6,8 @@
 #include "platform/kivoutils/kivothemer.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QActionEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
