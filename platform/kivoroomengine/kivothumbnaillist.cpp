@@ -186,10 +186,22 @@ void KivoThumbnailList::pollWindows()
             }
         }
     }
-    // Pictures of the registered windows that changed since they were last announced.
-    const QList<int> registered = m_registered.keys();
-    for (const int id : registered)
-        m_wantedPictures.insert(id);
+    // Pictures of the registered windows that changed since they were last read: where the
+    // display tells which windows changed, only those are read again; elsewhere every one is.
+    const bool followed = m_x11 && m_x11->isOpen() && m_x11->followsChanges();
+    QHash<int, quint32> handles;
+    for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
+        const quint64 handle = entryOf(it.key()).value(QStringLiteral("handle")).toULongLong();
+        handles.insert(it.key(), handle <= 0xffffffffu ? quint32(handle) : 0);
+    }
+    if (followed) {
+        const QList<quint32> windows = handles.values();
+        m_x11->follow(QSet<quint32>(windows.begin(), windows.end()));
+    }
+    for (auto it = handles.constBegin(); it != handles.constEnd(); ++it) {
+        if (!followed || !it.value() || m_x11->hasChanged(it.value()))
+            m_wantedPictures.insert(it.key());
+    }
     lookAtPictures();
 }
 

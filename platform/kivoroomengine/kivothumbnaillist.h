@@ -7,9 +7,11 @@
 // While notifications are on, every registered window gets its picture (code 5, "image_bits")
 // after the registration and again whenever what it shows changes (looked at once a second):
 // the window's contents, or a placeholder picture while it cannot be captured (minimised, not
-// a window of this desktop). While notifications are on, the desktop is looked at through one
-// display connection, and the windows are read and their pictures fitted off the GUI thread,
-// one look at a time; with notifications off nothing is looked at.
+// a window of this desktop). Where the X display tells which windows changed (DAMAGE), a look
+// reads only the windows that changed since their last read; elsewhere it reads every one.
+// While notifications are on, the desktop is looked at through one display connection, and the
+// windows are read and their pictures fitted off the GUI thread, one look at a time; with
+// notifications off nothing is looked at.
 
 #include "platform/oscompat/kivoscreeninfo.h"
 

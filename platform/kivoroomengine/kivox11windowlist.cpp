@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QMutexLocker>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -81,11 +82,55 @@ struct XcbGetImageReply
     uint32_t visual;
 };
 
+struct XcbQueryExtensionReply
+{
+    uint8_t response_type;
+    uint8_t pad0;
+    uint16_t sequence;
+    uint32_t length;
+    uint8_t present;
+    uint8_t major_opcode;
+    uint8_t first_event;
+    uint8_t first_error;
+};
+
 struct XcbScreenIterator
 {
     XcbScreen *data;
     int rem;
     int index;
+};
+
+// The functions of a library opened at run time, bound by name: the library is kept only when
+// every one was found.
+class KivoLibraryBinding
+{
+public:
+    explicit KivoLibraryBinding(const char *file)
+        : m_library(dlopen(file, RTLD_LAZY | RTLD_LOCAL))
+    {
+    }
+
+    template <typename Function>
+    void bind(Function &function, const char *name)
+    {
+        function = m_library ? reinterpret_cast<Function>(dlsym(m_library, name)) : nullptr;
+        m_complete = m_complete && function;
+    }
+
+    // The library when every function was found; else null, and the library is closed.
+    void *take()
+    {
+        if (m_library && !m_complete) {
+            dlclose(m_library);
+            m_library = nullptr;
+        }
+        return m_library;
+    }
+
+private:
+    void *m_library;
+    bool m_complete = true;
 };
 
 struct Xcb
@@ -110,43 +155,43 @@ struct Xcb
     XcbGetImageReply *(*getImageReply)(void *, XcbCookie, void **) = nullptr;
     uint8_t *(*getImageData)(const XcbGetImageReply *) = nullptr;
     int (*getImageDataLength)(const XcbGetImageReply *) = nullptr;
+    uint32_t (*generateId)(void *) = nullptr;
+    uint8_t *(*pollForEvent)(void *) = nullptr;
+    int (*flush)(void *) = nullptr;
+    const XcbQueryExtensionReply *(*getExtensionData)(void *, void *) = nullptr;
+    XcbCookie (*changeWindowAttributes)(void *, uint32_t, uint32_t, const uint32_t *) = nullptr;
 
     bool load()
     {
         if (library)
             return true;
-        library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (!library)
-            return false;
-        bool ok = true;
-        auto bind = [this, &ok](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            ok = ok && function;
-        };
-        bind(connect, "xcb_connect");
-        bind(disconnect, "xcb_disconnect");
-        bind(connectionHasError, "xcb_connection_has_error");
-        bind(getSetup, "xcb_get_setup");
-        bind(rootsIterator, "xcb_setup_roots_iterator");
-        bind(internAtom, "xcb_intern_atom");
-        bind(internAtomReply, "xcb_intern_atom_reply");
-        bind(getProperty, "xcb_get_property");
-        bind(getPropertyReply, "xcb_get_property_reply");
-        bind(getPropertyValue, "xcb_get_property_value");
-        bind(getPropertyValueLength, "xcb_get_property_value_length");
-        bind(getWindowAttributes, "xcb_get_window_attributes");
-        bind(getWindowAttributesReply, "xcb_get_window_attributes_reply");
-        bind(getGeometry, "xcb_get_geometry");
-        bind(getGeometryReply, "xcb_get_geometry_reply");
-        bind(getImage, "xcb_get_image");
-        bind(getImageReply, "xcb_get_image_reply");
-        bind(getImageData, "xcb_get_image_data");
-        bind(getImageDataLength, "xcb_get_image_data_length");
-        if (!ok) {
-            dlclose(library);
-            library = nullptr;
-        }
-        return ok;
+        KivoLibraryBinding binding("libxcb.so.1");
+        binding.bind(connect, "xcb_connect");
+        binding.bind(disconnect, "xcb_disconnect");
+        binding.bind(connectionHasError, "xcb_connection_has_error");
+        binding.bind(getSetup, "xcb_get_setup");
+        binding.bind(rootsIterator, "xcb_setup_roots_iterator");
+        binding.bind(internAtom, "xcb_intern_atom");
+        binding.bind(internAtomReply, "xcb_intern_atom_reply");
+        binding.bind(getProperty, "xcb_get_property");
+        binding.bind(getPropertyReply, "xcb_get_property_reply");
+        binding.bind(getPropertyValue, "xcb_get_property_value");
+        binding.bind(getPropertyValueLength, "xcb_get_property_value_length");
+        binding.bind(getWindowAttributes, "xcb_get_window_attributes");
+        binding.bind(getWindowAttributesReply, "xcb_get_window_attributes_reply");
+        binding.bind(getGeometry, "xcb_get_geometry");
+        binding.bind(getGeometryReply, "xcb_get_geometry_reply");
+        binding.bind(getImage, "xcb_get_image");
+        binding.bind(getImageReply, "xcb_get_image_reply");
+        binding.bind(getImageData, "xcb_get_image_data");
+        binding.bind(getImageDataLength, "xcb_get_image_data_length");
+        binding.bind(generateId, "xcb_generate_id");
+        binding.bind(pollForEvent, "xcb_poll_for_event");
+        binding.bind(flush, "xcb_flush");
+        binding.bind(getExtensionData, "xcb_get_extension_data");
+        binding.bind(changeWindowAttributes, "xcb_change_window_attributes");
+        library = binding.take();
+        return library != nullptr;
     }
 
     uint32_t atom(void *connection, const char *name)
@@ -178,10 +223,53 @@ Xcb &xcb()
     return instance;
 }
 
+// The DAMAGE extension's calls (libxcb-damage), opened at run time as libxcb is.
+struct XcbDamage
+{
+    void *library = nullptr;
+    void *extension = nullptr; // xcb_damage_id
+    XcbCookie (*queryVersion)(void *, uint32_t, uint32_t) = nullptr;
+    void *(*queryVersionReply)(void *, XcbCookie, void **) = nullptr;
+    XcbCookie (*create)(void *, uint32_t, uint32_t, uint8_t) = nullptr;
+    XcbCookie (*destroy)(void *, uint32_t) = nullptr;
+    XcbCookie (*subtract)(void *, uint32_t, uint32_t, uint32_t) = nullptr;
+
+    bool load()
+    {
+        static QMutex loading;
+        QMutexLocker locker(&loading);
+        if (library)
+            return true;
+        KivoLibraryBinding binding("libxcb-damage.so.0");
+        binding.bind(extension, "xcb_damage_id");
+        binding.bind(queryVersion, "xcb_damage_query_version");
+        binding.bind(queryVersionReply, "xcb_damage_query_version_reply");
+        binding.bind(create, "xcb_damage_create");
+        binding.bind(destroy, "xcb_damage_destroy");
+        binding.bind(subtract, "xcb_damage_subtract");
+        library = binding.take();
+        return library != nullptr;
+    }
+};
+
+XcbDamage &xcbDamage()
+{
+    static XcbDamage instance;
+    return instance;
+}
+
 constexpr uint32_t kAtomWindow = 33;  // XCB_ATOM_WINDOW
 constexpr uint32_t kAtomString = 31;  // XCB_ATOM_STRING
 constexpr uint32_t kAtomCardinal = 6; // XCB_ATOM_CARDINAL
 constexpr uint8_t kImageFormatZPixmap = 2; // XCB_IMAGE_FORMAT_Z_PIXMAP
+constexpr uint8_t kDamageReportNonEmpty = 3; // XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY
+constexpr uint32_t kWindowEventMask = 2048; // XCB_CW_EVENT_MASK
+constexpr uint32_t kStructureNotify = 1u << 17; // XCB_EVENT_MASK_STRUCTURE_NOTIFY
+// Core events about a window's structure; the window they tell of is at byte 8.
+constexpr uint8_t kDestroyNotify = 17;
+constexpr uint8_t kUnmapNotify = 18;
+constexpr uint8_t kMapNotify = 19;
+constexpr uint8_t kConfigureNotify = 22;
 } // namespace
 
 bool KivoX11WindowList::isAvailable()
@@ -199,6 +287,18 @@ KivoX11WindowList::KivoX11WindowList()
         x.disconnect(m_connection);
         m_connection = nullptr;
     }
+    if (!m_connection || !xcbDamage().load())
+        return;
+    // The extension is used only after its version was asked for.
+    XcbDamage &damage = xcbDamage();
+    const XcbQueryExtensionReply *extension = x.getExtensionData(m_connection, damage.extension);
+    if (!extension || !extension->present)
+        return;
+    void *version = damage.queryVersionReply(m_connection, damage.queryVersion(m_connection, 1, 1), nullptr);
+    if (!version)
+        return;
+    std::free(version);
+    m_damageEvent = extension->first_event;
 }
 
 KivoX11WindowList::~KivoX11WindowList()
@@ -248,6 +348,19 @@ QImage KivoX11WindowList::image(quint32 handle) const
         return QImage();
     Xcb &x = xcb();
     void *connection = m_connection;
+    if (m_damageEvent) {
+        // The changes so far are in this read: a change from now on is reported anew.
+        QMutexLocker locker(&m_lock);
+        takeEvents();
+        const auto it = m_followed.find(handle);
+        if (it != m_followed.end()) {
+            it->changed = false;
+            if (it->damage) {
+                xcbDamage().subtract(connection, it->damage, 0, 0);
+                x.flush(connection);
+            }
+        }
+    }
     QImage image;
     XcbWindowAttributesReply *attributes =
         x.getWindowAttributesReply(connection, x.getWindowAttributes(connection, handle), nullptr);
@@ -270,6 +383,76 @@ QImage KivoX11WindowList::image(quint32 handle) const
     std::free(attributes);
     std::free(geometry);
     return image;
+}
+
+bool KivoX11WindowList::followsChanges() const
+{
+    return m_damageEvent != 0;
+}
+
+void KivoX11WindowList::follow(const QSet<quint32> &handles)
+{
+    if (!m_damageEvent)
+        return;
+    Xcb &x = xcb();
+    XcbDamage &damage = xcbDamage();
+    QMutexLocker locker(&m_lock);
+    takeEvents();
+    for (auto it = m_followed.begin(); it != m_followed.end();) {
+        if (handles.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it->damage) {
+            damage.destroy(m_connection, it->damage);
+            const uint32_t none = 0;
+            x.changeWindowAttributes(m_connection, it.key(), kWindowEventMask, &none);
+        }
+        it = m_followed.erase(it);
+    }
+    for (const quint32 handle : handles) {
+        if (!handle || m_followed.contains(handle))
+            continue;
+        // Reported once the window's contents go from unchanged to changed; the read takes the
+        // changes away again (image()). Its structure events tell of mapping, unmapping, resizing
+        // and its end; a window already gone gives errors on the connection, which are dropped.
+        Followed followed;
+        followed.damage = x.generateId(m_connection);
+        damage.create(m_connection, followed.damage, handle, kDamageReportNonEmpty);
+        x.changeWindowAttributes(m_connection, handle, kWindowEventMask, &kStructureNotify);
+        m_followed.insert(handle, followed);
+    }
+    x.flush(m_connection);
+}
+
+bool KivoX11WindowList::hasChanged(quint32 handle) const
+{
+    if (!m_damageEvent)
+        return true;
+    QMutexLocker locker(&m_lock);
+    takeEvents();
+    const auto it = m_followed.constFind(handle);
+    return it == m_followed.constEnd() || it->changed;
+}
+
+void KivoX11WindowList::takeEvents() const
+{
+    Xcb &x = xcb();
+    while (uint8_t *event = x.pollForEvent(m_connection)) {
+        const uint8_t type = event[0] & 0x7f; // without the sent-by-a-client bit
+        uint32_t window = 0;
+        if (type == m_damageEvent)
+            std::memcpy(&window, event + 4, 4); // the damaged drawable
+        else if (type == kDestroyNotify || type == kUnmapNotify || type == kMapNotify || type == kConfigureNotify)
+            std::memcpy(&window, event + 8, 4);
+        auto it = m_followed.find(window);
+        if (window && it != m_followed.end()) {
+            it->changed = true;
+            if (type == kDestroyNotify)
+                it->damage = 0; // ended with its window
+        }
+        std::free(event);
+    }
 }
 
 QList<KivoX11Window> KivoX11WindowList::windows()

@@ -116,6 +116,11 @@ QIcon KivoThemer::icon(const QString &name)
     return icon;
 }
 
+quint64 KivoThemer::iconGeneration() const
+{
+    return m_iconGeneration;
+}
+
 KivoIconInfo KivoThemer::queryIconInfo(const QString &name) const
 {
     KivoIconInfo info;
@@ -272,8 +277,10 @@ void KivoThemer::setThemeItems(const QVariantMap &items, bool iconColorChanged)
         }
     }
     // icons drawn in the old colours are drawn again
-    if (iconColorChanged || iconItemChanged)
+    if (iconColorChanged || iconItemChanged) {
         m_cache.clear();
+        ++m_iconGeneration;
+    }
     if (!changed.isEmpty() || iconColorChanged)
         emit themeChanged(iconColorChanged, changed);
 }

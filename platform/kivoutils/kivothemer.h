@@ -42,6 +42,9 @@ public:
     QPixmap truncateIcon(const QString &name, QIcon::Mode mode, const QSize &size);
     // The icon in all four modes.
     QIcon icon(const QString &name);
+    // Counts the changes of the icons' colours: a picture made from truncateIcon while the count
+    // was another one shows the old colours.
+    quint64 iconGeneration() const;
     KivoIconInfo queryIconInfo(const QString &name) const;
     // The colour of the icons of a mode: the theme items "$clr_normal" (normal), "$clr_dominant"
     // (active), "$clr_highlight" (selected) and "$clr_icon_disabled" (disabled).
@@ -96,6 +99,7 @@ private:
 
     QVariantMap m_items;
     QHash<QString, QPixmap> m_cache;
+    quint64 m_iconGeneration = 0;
     // The platform's default family, taken before the application font replaces it.
     mutable QString m_platformFamily;
 };

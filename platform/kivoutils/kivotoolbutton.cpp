@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
@@ -453,8 +454,7 @@ void KivoToolButton::paintEvent(QPaintEvent *)
     }
     if (!drawn) {
         if (!m_iconName.isEmpty()) {
-            const QPixmap pm = KivoThemer::instance()->truncateIcon(m_iconName, mode, effectiveIconSize());
-            p.drawPixmap(l.icon, pm);
+            p.drawPixmap(l.icon, iconPicture(m_iconPictures[mode], m_iconName, mode, effectiveIconSize()));
         }
         if (!text().isEmpty()) {
             QColor c = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
@@ -469,8 +469,8 @@ void KivoToolButton::paintEvent(QPaintEvent *)
             p.drawText(l.text.adjusted(0, 0, qMax(0, width() - l.text.right()), 0), int(hAlign | vAlign), l.shown);
         }
         if (m_menuArrow) {
-            const QPixmap pm = KivoThemer::instance()->truncateIcon(m_menuArrowIcon, isEnabled() ? QIcon::Normal : QIcon::Disabled);
-            p.drawPixmap(l.arrow, pm);
+            const QIcon::Mode arrowMode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+            p.drawPixmap(l.arrow, iconPicture(m_arrowPictures[arrowMode], m_menuArrowIcon, arrowMode, QSize()));
         }
     }
     if (const PainterFunc painter = painterFunc()) {
@@ -481,6 +481,22 @@ void KivoToolButton::paintEvent(QPaintEvent *)
     if (m_mask) {
         p.fillRect(rect(), QColor(255, 255, 255, 70));
     }
+}
+
+const QPixmap &KivoToolButton::iconPicture(IconPicture &slot, const QString &name, QIcon::Mode mode,
+                                           const QSize &size)
+{
+    KivoThemer *themer = KivoThemer::instance();
+    const qreal dpr = qGuiApp->devicePixelRatio();
+    if (slot.pixmap.isNull() || slot.name != name || slot.size != size || slot.devicePixelRatio != dpr
+        || slot.generation != themer->iconGeneration()) {
+        slot.pixmap = themer->truncateIcon(name, mode, size);
+        slot.name = name;
+        slot.size = size;
+        slot.devicePixelRatio = dpr;
+        slot.generation = themer->iconGeneration();
+    }
+    return slot.pixmap;
 }
 
 QSize KivoToolButton::sizeHint() const

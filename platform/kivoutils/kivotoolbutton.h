@@ -7,11 +7,16 @@
 // Dynamic properties read by style sheets: "icon_name", "icon_horizontal_offset", "use_clear",
 // "edit_state". Setting "icon_name" or "icon_horizontal_offset" from outside (a state machine's
 // property assignment) changes the icon or its offset as the setters do.
+//
+// A paint draws ready pictures of the icon and the menu arrow: each is made once per name, size,
+// device pixel ratio and icon mode, and made again after any of them or the themer's icon colours
+// changed.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QSharedPointer>
 #include <cstddef>
@@ -126,6 +131,18 @@ private:
         QString shown;
     };
     Layout computeLayout() const;
+    // An icon picture as the themer made it, with what it was made for.
+    struct IconPicture
+    {
+        QString name;
+        QSize size;
+        qreal devicePixelRatio = 0;
+        quint64 generation = 0;
+        QPixmap pixmap;
+    };
+    // The picture of a name in a mode at a size (invalid: the skin's size), kept in the slot
+    // while it is still the right one.
+    static const QPixmap &iconPicture(IconPicture &slot, const QString &name, QIcon::Mode mode, const QSize &size);
 
     QString m_iconName;
     Qt::Alignment m_iconAlignment = Qt::AlignCenter;
@@ -154,6 +171,8 @@ private:
     bool m_keepTextPos = false;
     bool m_arrowPressed = false;
     bool m_elidedToolTip = false;
+    IconPicture m_iconPictures[4];  // by icon mode
+    IconPicture m_arrowPictures[2]; // normal and disabled (the arrow's modes)
 };
 
 KIVO_UTILS_END_NAMESPACE

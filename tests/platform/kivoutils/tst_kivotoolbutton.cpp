@@ -155,6 +155,67 @@ private slots:
         QCOMPARE(QColor(img.pixel(img.width() / 2, img.height() / 2)), QColor(Qt::red));
     }
 
+    // A paint shows the icon and the menu arrow as they are now: after a change of the icon, its
+    // size, the button's state or the skin's icon colours the button looks as a new button made
+    // that way, never as before.
+    void paintShowsTheIconAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"icon", "icon size", "disabled", "checked", "hovered", "icon colours"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    void paintShowsTheIconAsItIsNow()
+    {
+        QFETCH(QString, change);
+        KivoThemer *themer = KivoThemer::instance();
+        const QVariant normalColour = themer->themeItem(QStringLiteral("$clr_normal"));
+        const auto restore = qScopeGuard([themer, normalColour] {
+            themer->setThemeItems({{QStringLiteral("$clr_normal"), normalColour}});
+        });
+        const auto make = [] {
+            auto *button = new KivoToolButton(QStringLiteral("microphone_device"));
+            button->setCheckable(true);
+            button->enableMenuArrow(true);
+            button->setIconSize(QSize(28, 28));
+            button->resize(64, 40);
+            return button;
+        };
+        const auto apply = [&change, themer](KivoToolButton *button) {
+            if (change == QLatin1String("icon"))
+                button->setIconName(QStringLiteral("member"));
+            else if (change == QLatin1String("icon size"))
+                button->setIconSize(QSize(20, 20));
+            else if (change == QLatin1String("disabled"))
+                button->setEnabled(false);
+            else if (change == QLatin1String("checked"))
+                button->setChecked(true);
+            else if (change == QLatin1String("hovered")) {
+                QEvent enter(QEvent::Enter);
+                QApplication::sendEvent(button, &enter);
+            } else if (change == QLatin1String("icon colours"))
+                themer->setThemeItems({{QStringLiteral("$clr_normal"), QStringLiteral("#e02020")}});
+        };
+
+        QScopedPointer<KivoToolButton> button(make());
+        // painted once in every state, so that each state's pictures are there before the change
+        const QImage before = button->grab().toImage();
+        button->setChecked(true);
+        button->grab();
+        button->setChecked(false);
+        button->setEnabled(false);
+        button->grab();
+        button->setEnabled(true);
+        QCOMPARE(button->grab().toImage(), before);
+
+        apply(button.data());
+        const QImage after = button->grab().toImage();
+        QScopedPointer<KivoToolButton> fresh(make());
+        apply(fresh.data());
+        QCOMPARE(after, fresh->grab().toImage());
+        QVERIFY(after != before);
+    }
+
     void maskHoverAndMenuArrow()
     {
         QWidget parent;
