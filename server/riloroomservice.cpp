@@ -588,26 +588,41 @@ void RiloRoomService::writeChanges()
         live->queued = false;
     const bool committed = !m_store->inBatch() || m_store->commitBatch();
     QSet<const Live *> unstored;
-    for (const std::shared_ptr<Live> &live : rooms) {
-        if (!committed) {
-            // What the pass wrote is lost. A room that is no longer running (ended, emptied) is
-            // taken out by the retries; one running anew since is written by its own changes.
+    if (!committed) {
+        // What the pass wrote is lost. A room that is no longer running (ended, emptied) is
+        // taken out by the retries; one running anew since is written by its own changes. The
+        // others are written again, whole, in a transaction of their own, before anything of
+        // them is told; a room refused again has its changes taken back below.
+        QList<std::shared_ptr<Live>> again;
+        for (const std::shared_ptr<Live> &live : rooms) {
             const QString id = live->room.id();
-            if (!m_rooms.contains(id)) {
+            if (!m_rooms.contains(id))
                 forget(id);
-                continue;
-            }
-            if (m_rooms.value(id) != live)
-                continue;
-            // Nothing of the room is told before it is in the store: written again, whole and
-            // on its own, now; refused again, its changes are taken back below.
-            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] room %s: writing it to the store again on its own", qUtf8Printable(id));
-            if (!m_store->save(live->room)) {
-                unstored.insert(live.get());
-                retryWhole(live);
-                continue;
-            }
+            else if (m_rooms.value(id) == live)
+                again.append(live);
         }
+        const bool batch = !again.isEmpty() && m_store->beginBatch();
+        QList<std::shared_ptr<Live>> written;
+        for (const std::shared_ptr<Live> &live : qAsConst(again)) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] room %s: its changes were not committed: written again before they are told",
+                          qUtf8Printable(live->room.id()));
+            if (m_store->save(live->room))
+                written.append(live);
+            else
+                unstored.insert(live.get());
+        }
+        if (batch && !m_store->commitBatch()) {
+            for (const std::shared_ptr<Live> &live : qAsConst(written))
+                unstored.insert(live.get());
+        }
+        for (const std::shared_ptr<Live> &live : qAsConst(again)) {
+            if (unstored.contains(live.get()))
+                retryWhole(live);
+        }
+    }
+    for (const std::shared_ptr<Live> &live : rooms) {
+        if (!committed && (unstored.contains(live.get()) || m_rooms.value(live->room.id()) != live))
+            continue;
         // A room written whole is in the store as it is: its retries are over.
         live->whole = false;
         live->retry.done();

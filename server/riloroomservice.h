@@ -47,9 +47,9 @@
 // transaction is committed, so that nothing a member is told of is lost when the server dies.
 // A change the store refuses is taken back and its intent answered with the store's error
 // (KIVO_APPDC_ERR_STORE): nothing of it is told, and the room's later changes are written as
-// before. When the pass's commit fails, each room it changed is written again at once, whole,
-// in a transaction of its own, before anything of it is told; a room the store refuses then
-// too has the pass's changes taken back (the room and its members' seats as the pass found
+// before. When the pass's commit fails, the rooms it changed are written again at once, whole,
+// in one more transaction (each under a savepoint of its own), before anything of them is told;
+// a room the store refuses then too has the pass's changes taken back (the room and its members' seats as the pass found
 // them) and their intents answered with the store's error, so nothing answered as done is ever
 // missing from the store. A change that stands whatever the store says (leaving, a member lost,
 // the meeting's end) is told and written with the whole room by the retries (after a take-back
