@@ -17,9 +17,10 @@
 // ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
 // that went away without closing its connection) is taken for gone: it is closed and its
 // close is told as any other.
-// Output may be held back (holdOutput: the answers and events of changes not yet in the store)
-// and a connection's requests may be held back (holdRequests: those after its sign-in); both
-// keep their order and are let go together.
+// Output may be held back (holdOutput: the answers and events of changes not yet in the store),
+// and what is held may be taken back before it goes (retractOutput: those of changes the store
+// did not take); a connection's requests may be held back (holdRequests: those after its
+// sign-in). Both keep their order and are let go together.
 
 #include "server/riloserverconfig.h"
 
