@@ -33,6 +33,15 @@ bool isSignIn(const QString &call)
     return call.startsWith(QLatin1String("kivo_appdc_user_login_")) || call == QLatin1String("kivo_appdc_user_auto_login");
 }
 
+// The other calls that check or set a password (hashed on the library's pool) wait alike.
+bool isPasswordCall(const QString &call)
+{
+    return isSignIn(call) || call == QLatin1String("kivo_appdc_user_sign_up")
+           || call == QLatin1String("kivo_appdc_user_reset_password") || call == QLatin1String("kivo_appdc_user_modify_password")
+           || call == QLatin1String("kivo_appdc_user_verify_password") || call == QLatin1String("kivo_appdc_user_bind_mobile")
+           || call == QLatin1String("kivo_appdc_user_bind_mail");
+}
+
 // The meeting a meeting call names, before it runs (create names none yet).
 QString meetingOf(const QString &call, const QJsonArray &args)
 {
@@ -169,13 +178,14 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         m_server->reply(c, id, a);
         return;
     }
-    const bool signIn = isSignIn(call);
-    // Passwords are checked on a pool of a few threads: past so many sign-ins waiting for it,
+    const bool passwordCall = isPasswordCall(call);
+    // Passwords are hashed on a pool of a few threads: past so many requests waiting for it,
     // the others are refused rather than queued without end.
-    if (signIn && m_signIns.size() >= kMostSignIns) {
+    if (passwordCall && m_signIns.size() >= kMostSignIns) {
         KivoAppDCAnswer a;
         a.error = KIVO_APPDC_ERR_BUSY;
-        a.text = "too many sign-ins are being checked: try again shortly";
+        a.text = isSignIn(call) ? QByteArrayLiteral("too many sign-ins are being checked: try again shortly")
+                                : QByteArrayLiteral("too many passwords are being checked: try again shortly");
         m_server->reply(c, id, a);
         return;
     }
@@ -191,9 +201,10 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         m_pending[c].insert(seq, pending);
     }
     // Nothing of the connection overtakes its sign-in (its password may take a while to check):
-    // what it sends meanwhile is read once the sign-in is answered, in the new session.
-    if (signIn) {
-        m_signIns.insert(c, seq);
+    // what it sends meanwhile is read once the sign-in is answered, in the new session. So it
+    // is with the other password calls.
+    if (passwordCall) {
+        m_signIns.insert(c, {seq, call});
         m_server->holdRequests(c);
     }
     KivoSeq accepted = 0;
@@ -209,7 +220,7 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
         a.error = KIVO_APPDC_ERR_BAD_ARGUMENT;
         a.text = QStringLiteral("%1 refused its arguments").arg(call).toUtf8();
         m_server->reply(c, id, a);
-        if (signIn)
+        if (passwordCall)
             signInAnswered(c, seq);
     }
 }
@@ -217,7 +228,7 @@ void RiloBackendService::dispatch(RiloServerConnection *c, qint64 id, const QStr
 void RiloBackendService::signInAnswered(RiloServerConnection *c, KivoSeq seq)
 {
     const auto it = m_signIns.find(c);
-    if (it == m_signIns.end() || it.value() != seq)
+    if (it == m_signIns.end() || it->seq != seq)
         return;
     m_signIns.erase(it);
     m_server->releaseRequests(c);
@@ -312,10 +323,17 @@ void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pe
 void RiloBackendService::onConnectionClosed(RiloServerConnection *c)
 {
     m_pending.remove(c);
-    // Its password may still be being checked: the library drops the sign-in of a context
-    // without an outlet.
-    if (m_signIns.remove(c) != 0)
-        KIVO_LOG(kModule, "[%s][%s] %s closed during its sign-in: the sign-in is dropped", qUtf8Printable(c->peer()));
+    // Its password may still be being checked: the library drops the sign-in (or other password
+    // call) of a context without an outlet.
+    const auto waiting = m_signIns.constFind(c);
+    if (waiting != m_signIns.constEnd()) {
+        if (isSignIn(waiting->call))
+            KIVO_LOG(kModule, "[%s][%s] %s closed during its sign-in: the sign-in is dropped", qUtf8Printable(c->peer()));
+        else
+            KIVO_LOG(kModule, "[%s][%s] %s closed during its %s: it is dropped", qUtf8Printable(c->peer()),
+                     qUtf8Printable(waiting->call));
+        m_signIns.erase(waiting);
+    }
     if (c->context)
         c->context->setOutlet({});
 }

@@ -6,9 +6,11 @@
 // Identity comes from the session bound to the connection, rights are checked by the handlers.
 // A sign-in is answered before anything the connection sent after it: its further requests
 // wait (RiloServer::holdRequests) and are then read in the session the sign-in made. Passwords
-// are checked on the library's pool, several at a time (past kMostSignIns waiting, a sign-in is
-// refused as busy); a connection that closes while its password is checked has its sign-in
-// dropped.
+// are checked and hashed on the library's pool, several at a time, never on the server's loop
+// nor the library's thread: sign-ins, sign-ups, password resets, changes and checks, and the
+// bindings that set a password. Each of them holds the connection's further requests as a
+// sign-in does; past kMostSignIns of them waiting on the whole server, one more is refused as
+// busy; a connection that closes meanwhile has its request dropped.
 //
 // Pushes: {"push":"session","token":...} when the connection's session changes (sign-in,
 // sign-out); {"push":"notice","kind":...,...} for a notice of the library (seq 0);
@@ -34,7 +36,8 @@ class RiloBackendService : public QObject
 {
     Q_OBJECT
 public:
-    // Sign-ins of all connections that may wait for their password's check at once.
+    // Sign-ins (and other password calls) of all connections that may wait for their
+    // password's work at once.
     static constexpr int kMostSignIns = 64;
 
     explicit RiloBackendService(RiloServer *server, QObject *parent = nullptr);
@@ -69,6 +72,12 @@ private:
     bool m_open = false;
 
     QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;
-    // The sign-in each connection waits for (its further requests wait with it).
-    QHash<RiloServerConnection *, KivoSeq> m_signIns;
+    // The sign-in (or other password call) each connection waits for (its further requests
+    // wait with it).
+    struct SignIn
+    {
+        KivoSeq seq = 0;
+        QString call;
+    };
+    QHash<RiloServerConnection *, SignIn> m_signIns;
 };

@@ -65,6 +65,23 @@ bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
     return true;
 }
 
+// Tags what is sent while it lives (see RiloServer::setOutputTag).
+class TaggedOutput
+{
+public:
+    TaggedOutput(RiloServer *server, quint64 tag)
+        : m_server(server)
+    {
+        server->setOutputTag(tag);
+    }
+    ~TaggedOutput() { m_server->setOutputTag(0); }
+    TaggedOutput(const TaggedOutput &) = delete;
+    TaggedOutput &operator=(const TaggedOutput &) = delete;
+
+private:
+    RiloServer *m_server;
+};
+
 QString storedName(quint32 member)
 {
     return KivoLocalBackend::row(QStringLiteral("SELECT name FROM members WHERE id = ?"), {member})
@@ -297,14 +314,26 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
     // The room as it was, taken back when the store refuses the change (cheap: shared data).
     const RiloRoom before = live->room;
     outcome = live->room.apply(c->memberId, call, intent);
-    if (outcome.error == 0 && !persist(live, outcome)) {
+    const bool leaving = call == QLatin1String("room_leave");
+    const quint64 tag = tagOutput();
+    const TaggedOutput tagged(m_server, tag);
+    if (outcome.error == 0) {
+        const bool written = persist(live, outcome);
         // Leaving and the meeting's end stand whatever the store says (written or taken out
         // by the retries); any other change is taken back.
-        if (outcome.ended || call == QLatin1String("room_leave")) {
-            retryWhole(live);
-        } else {
+        if (!written && !outcome.ended && !leaving) {
             live->room = before;
             outcome = storeRefused();
+        } else {
+            if (!written)
+                retryWhole(live);
+            Change change;
+            change.kind = leaving ? Change::Leaving : Change::TakenBack;
+            change.tag = tag;
+            change.connection = c;
+            change.id = id;
+            change.member = c->memberId;
+            notePassChange(live, before, outcome, change);
         }
     }
     if (outcome.error != 0) {
@@ -355,11 +384,19 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     const QString before = m_roomOf.value(c);
     if (!before.isEmpty() && before != meeting.id) {
         if (const auto old = m_rooms.value(before)) {
+            const RiloRoom was = old->room;
             const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
-            old->seats.remove(c->memberId);
+            const quint64 tag = tagOutput();
+            const TaggedOutput tagged(m_server, tag);
             // The member has left whatever the store says: written whole later if refused.
             if (!persist(old, left))
                 retryWhole(old);
+            Change change;
+            change.kind = Change::Leaving;
+            change.tag = tag;
+            change.member = c->memberId;
+            notePassChange(old, was, left, change);
+            old->seats.remove(c->memberId);
             broadcast(*old, left.events);
             afterOutcome(before, left);
         }
@@ -378,10 +415,19 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
     const auto keep = live;
     const RiloRoom was = keep->room;
     outcome = keep->room.join(c->memberId, m_nameLookup(c->memberId));
+    const quint64 tag = tagOutput();
+    const TaggedOutput tagged(m_server, tag);
     // A new room whose first write is refused stays empty, and is forgotten below.
     if (outcome.error == 0 && !persist(keep, outcome)) {
         keep->room = was;
         outcome = storeRefused();
+    } else {
+        Change change;
+        change.tag = tag;
+        change.connection = c;
+        change.id = id;
+        change.member = c->memberId;
+        notePassChange(keep, was, outcome, change);
     }
     if (outcome.error == 0) {
         Seat &seat = keep->seats[c->memberId];
@@ -513,29 +559,151 @@ void RiloRoomService::retryWhole(const std::shared_ptr<Live> &live)
     QTimer::singleShot(live->retry.next(), this, [this, weak] { retrySave(weak); });
 }
 
+quint64 RiloRoomService::tagOutput()
+{
+    return ++m_lastTag;
+}
+
+void RiloRoomService::notePassChange(const std::shared_ptr<Live> &live, const RiloRoom &before,
+                                     const RiloRoom::Outcome &outcome, const Change &change)
+{
+    // Outside a batch each write was committed on its own (or refused): nothing to take back.
+    if (!m_store || !m_store->inBatch() || outcome.error != 0 || outcome.events.isEmpty())
+        return;
+    if (!live->passRoom) {
+        live->passRoom = std::make_unique<RiloRoom>(before);
+        live->passSeats = live->seats;
+        m_passRooms.append(live);
+    }
+    live->passChanges.append(change);
+}
+
 void RiloRoomService::writeChanges()
 {
     const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
     m_unwritten.clear();
+    const QList<std::shared_ptr<Live>> changed = std::move(m_passRooms);
+    m_passRooms.clear();
     for (const std::shared_ptr<Live> &live : rooms)
         live->queued = false;
     const bool committed = !m_store->inBatch() || m_store->commitBatch();
-    for (const std::shared_ptr<Live> &live : rooms) {
-        if (committed) {
-            // A room written whole is in the store as it is: its retries are over.
-            live->whole = false;
-            live->retry.done();
-            continue;
+    QSet<const Live *> unstored;
+    if (!committed) {
+        // What the pass wrote is lost. A room that is no longer running (ended, emptied) is
+        // taken out by the retries; one running anew since is written by its own changes. The
+        // others are written again, whole, in a transaction of their own, before anything of
+        // them is told; a room refused again has its changes taken back below.
+        QList<std::shared_ptr<Live>> again;
+        for (const std::shared_ptr<Live> &live : rooms) {
+            const QString id = live->room.id();
+            if (!m_rooms.contains(id))
+                forget(id);
+            else if (m_rooms.value(id) == live)
+                again.append(live);
         }
-        // The commit failed: what the pass wrote is lost, and the rooms are written whole by
-        // the retries; one that is no longer running (ended, emptied) is taken out by them.
-        if (!m_rooms.contains(live->room.id()))
-            forget(live->room.id());
-        else
-            retryWhole(live);
+        const bool batch = !again.isEmpty() && m_store->beginBatch();
+        QList<std::shared_ptr<Live>> written;
+        for (const std::shared_ptr<Live> &live : qAsConst(again)) {
+            KIVO_LOG_WARN(kModule, "[WARN][%s][%s] room %s: its changes were not committed: written again before they are told",
+                          qUtf8Printable(live->room.id()));
+            if (m_store->save(live->room))
+                written.append(live);
+            else
+                unstored.insert(live.get());
+        }
+        if (batch && !m_store->commitBatch()) {
+            for (const std::shared_ptr<Live> &live : qAsConst(written))
+                unstored.insert(live.get());
+        }
+        for (const std::shared_ptr<Live> &live : qAsConst(again)) {
+            if (unstored.contains(live.get()))
+                retryWhole(live);
+        }
+    }
+    for (const std::shared_ptr<Live> &live : rooms) {
+        if (!committed && (unstored.contains(live.get()) || m_rooms.value(live->room.id()) != live))
+            continue;
+        // A room written whole is in the store as it is: its retries are over.
+        live->whole = false;
+        live->retry.done();
+    }
+    for (const std::shared_ptr<Live> &live : changed) {
+        if (unstored.contains(live.get()) && m_rooms.value(live->room.id()) == live)
+            takeBack(live);
+        live->passRoom.reset();
+        live->passSeats.clear();
+        live->passChanges.clear();
     }
     if (m_server->outputHeld())
         m_server->releaseOutput();
+}
+
+void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
+{
+    const QString roomId = live->room.id();
+    const QList<Change> changes = live->passChanges;
+    QSet<quint64> tags;
+    for (const Change &change : changes)
+        tags.insert(change.tag);
+    // Nothing the pass's changes told goes out.
+    m_server->retractOutput(tags);
+    KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store took none of its last %d change(s): taken back",
+                   qUtf8Printable(roomId), changes.size());
+    live->room = *live->passRoom;
+    // The seats of the members the room has again: as they are now, or as the pass found them
+    // while that connection is still open and in no other room (else the member is lost).
+    QHash<quint32, Seat> seats;
+    QList<quint32> lost;
+    for (const quint32 member : live->room.memberIds()) {
+        const auto now = live->seats.constFind(member);
+        if (now != live->seats.constEnd()) {
+            seats.insert(member, *now);
+            continue;
+        }
+        Seat seat = live->passSeats.value(member);
+        if (seat.connection && (!m_server->isOpen(seat.connection) || m_roomOf.value(seat.connection, roomId) != roomId)) {
+            seat.connection = nullptr;
+            seat.lostAt = 0;
+        }
+        if (!seat.connection && seat.lostAt == 0)
+            lost.append(member);
+        seats.insert(member, seat);
+    }
+    for (auto it = live->seats.cbegin(); it != live->seats.cend(); ++it) {
+        if (!seats.contains(it.key()) && it->connection && m_roomOf.value(it->connection) == roomId)
+            m_roomOf.remove(it->connection);
+    }
+    live->seats = seats;
+    for (auto it = live->seats.cbegin(); it != live->seats.cend(); ++it) {
+        if (it->connection)
+            m_roomOf.insert(it->connection, roomId);
+    }
+    for (const quint32 member : lost)
+        loseSeat(roomId, member, live->seats[member]);
+    // The intents are answered with the store's error; leavings and losses stand: made again
+    // on the room as it was, and told.
+    RiloRoom::Outcome last;
+    for (const Change &change : changes) {
+        if (change.kind == Change::TakenBack) {
+            if (change.connection)
+                answer(change.connection, change.id, storeRefused());
+            continue;
+        }
+        const RiloRoom::Outcome again = change.kind == Change::Loss
+                                            ? live->room.drop(change.member)
+                                            : live->room.apply(change.member, QStringLiteral("room_leave"), {});
+        const Seat seat = live->seats.take(change.member);
+        if (seat.connection && m_roomOf.value(seat.connection) == roomId)
+            m_roomOf.remove(seat.connection);
+        // A member that was not in the room as it was has left it all the same.
+        if (change.connection)
+            answer(change.connection, change.id, again.error == 0 ? again : RiloRoom::Outcome());
+        if (again.error != 0)
+            continue;
+        broadcast(*live, again.events);
+        last = again;
+    }
+    afterOutcome(roomId, last);
 }
 
 void RiloRoomService::retrySave(const std::weak_ptr<Live> &weak)
@@ -646,12 +814,20 @@ void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lo
     const auto seat = live->seats.constFind(member);
     if (seat == live->seats.constEnd() || seat->connection || seat->lostAt != lostAt)
         return;
-    live->seats.remove(member);
+    const RiloRoom before = live->room;
     const RiloRoom::Outcome outcome = live->room.drop(member);
     KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
+    const quint64 tag = tagOutput();
+    const TaggedOutput tagged(m_server, tag);
     // Lost whatever the store says: written whole later if refused.
     if (!persist(live, outcome))
         retryWhole(live);
+    Change change;
+    change.kind = Change::Loss;
+    change.tag = tag;
+    change.member = member;
+    notePassChange(live, before, outcome, change);
+    live->seats.remove(member);
     broadcast(*live, outcome.events);
     afterOutcome(roomId, outcome);
 }

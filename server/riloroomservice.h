@@ -47,9 +47,14 @@
 // transaction is committed, so that nothing a member is told of is lost when the server dies.
 // A change the store refuses is taken back and its intent answered with the store's error
 // (KIVO_APPDC_ERR_STORE): nothing of it is told, and the room's later changes are written as
-// before. A change that stands whatever the store says (leaving, a member lost, the meeting's
-// end) and the changes of a pass whose commit failed are written with the whole room by the
-// retries. restoreRooms() takes the rooms up again when the
+// before. When the pass's commit fails, the rooms it changed are written again at once, whole,
+// in one more transaction (each under a savepoint of its own), before anything of them is told;
+// a room the store refuses then too has the pass's changes taken back (the room and its members' seats as the pass found
+// them) and their intents answered with the store's error, so nothing answered as done is ever
+// missing from the store. A change that stands whatever the store says (leaving, a member lost,
+// the meeting's end) is told and written with the whole room by the retries (after a take-back
+// the leavings and losses of the pass are made again on the room as it was, and told so).
+// restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
 // joins finds the meeting as it was; the others leave as lost once it is over. The retries
@@ -137,6 +142,22 @@ private:
         RiloServerConnection *connection = nullptr;
         quint64 lostAt = 0;
     };
+    // One change of a room in this pass: what its output is tagged with, the request it
+    // answers (none for a loss or a leaving on the way to another room), and the member leaving.
+    struct Change
+    {
+        enum Kind
+        {
+            TakenBack, // taken back when the pass cannot be stored
+            Leaving,   // stands: made again after a take-back
+            Loss,      // stands likewise
+        };
+        Kind kind = TakenBack;
+        quint64 tag = 0;
+        RiloServerConnection *connection = nullptr;
+        qint64 id = 0;
+        quint32 member = 0;
+    };
     struct Live
     {
         explicit Live(const RiloRoomService::Meeting &m)
@@ -157,6 +178,11 @@ private:
         Backoff retry;
         // Written in this pass, to be committed (writeChanges).
         bool queued = false;
+        // Changed in this pass: the room and its seats as the pass found them (null: not
+        // changed yet), and the changes in their order, for a take-back.
+        std::unique_ptr<RiloRoom> passRoom;
+        QHash<quint32, Seat> passSeats;
+        QList<Change> passChanges;
     };
 
     void serve(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
@@ -170,6 +196,15 @@ private:
     bool persist(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome);
     // The answer to a change the store refused.
     static RiloRoom::Outcome storeRefused();
+    // A tag for the output of the change about to be told (RiloServer::setOutputTag).
+    quint64 tagOutput();
+    // Notes a change of the room written into the pass's batch (`before`: the room before it;
+    // its seats are still as they were); nothing outside a batch.
+    void notePassChange(const std::shared_ptr<Live> &live, const RiloRoom &before, const RiloRoom::Outcome &outcome,
+                        const Change &change);
+    // The pass's commit failed and the room could not be written alone either: its changes
+    // are taken back (their output too), the standing ones made again and told.
+    void takeBack(const std::shared_ptr<Live> &live);
     // The room is written whole by the retries (a change of it that must stand was refused,
     // or the pass's commit failed).
     void retryWhole(const std::shared_ptr<Live> &live);
@@ -211,6 +246,8 @@ private:
     Backoff m_forgetRetry;
     // Reading the kept rooms again after the store could not be read.
     Backoff m_restoreRetry;
-    // Rooms written in this pass, committed at its end.
+    // Rooms written in this pass, committed at its end, and the rooms changed in it.
     QList<std::shared_ptr<Live>> m_unwritten;
+    QList<std::shared_ptr<Live>> m_passRooms;
+    quint64 m_lastTag = 0;
 };

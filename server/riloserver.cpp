@@ -280,6 +280,7 @@ void RiloServer::send(RiloServerConnection *c, const QByteArray &frame)
         Held held;
         held.connection = c;
         held.frame = frame;
+        held.tag = m_outputTag;
         m_held.append(held);
         return;
     }
@@ -315,6 +316,13 @@ void RiloServer::releaseOutput()
         else
             sendNow(h.connection, h.frame);
     }
+}
+
+void RiloServer::retractOutput(const QSet<quint64> &tags)
+{
+    m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                                [&tags](const Held &h) { return !h.close && h.tag != 0 && tags.contains(h.tag); }),
+                 m_held.end());
 }
 
 void RiloServer::holdRequests(RiloServerConnection *connection)

@@ -17,9 +17,10 @@
 // ping nor with any message for kMissedPings pings in a row (a client that hangs, a computer
 // that went away without closing its connection) is taken for gone: it is closed and its
 // close is told as any other.
-// Output may be held back (holdOutput: the answers and events of changes not yet in the store)
-// and a connection's requests may be held back (holdRequests: those after its sign-in); both
-// keep their order and are let go together.
+// Output may be held back (holdOutput: the answers and events of changes not yet in the store),
+// and what is held may be taken back before it goes (retractOutput: those of changes the store
+// did not take); a connection's requests may be held back (holdRequests: those after its
+// sign-in). Both keep their order and are let go together.
 
 #include "server/riloserverconfig.h"
 
@@ -76,6 +77,12 @@ public:
     void holdOutput() { m_holding = true; }
     void releaseOutput();
     bool outputHeld() const { return m_holding; }
+    // What is held from here on carries the tag (0: none), so that it can be taken back before
+    // it is sent: retractOutput() drops the held frames of the tags (closes stay).
+    void setOutputTag(quint64 tag) { m_outputTag = tag; }
+    void retractOutput(const QSet<quint64> &tags);
+    // Whether the connection is open (not closed nor dropped).
+    bool isOpen(RiloServerConnection *connection) const { return m_live.contains(connection); }
     // Requests held back: while held, the connection's further messages wait, in order, until
     // releaseRequests() reads them (their budget is spent as they come; past kMostWaiting
     // messages, or the frame limit in text, they are refused, the refusal sent in their place).
@@ -160,7 +167,9 @@ private:
         bool close = false;
         QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal;
         QString reason;
+        quint64 tag = 0;
     };
     bool m_holding = false;
+    quint64 m_outputTag = 0;
     QList<Held> m_held;
 };

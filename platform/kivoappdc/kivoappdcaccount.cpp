@@ -124,12 +124,64 @@ bool passwordMatches(const QVariantMap &row, const QString &password)
                                            row.value(QStringLiteral("pwd_hash")).toByteArray());
 }
 
-bool setPassword(quint32 memberId, const QString &password)
+// A new password as it is kept: its salt and hash (hex); empty for no password.
+struct KeptPassword
 {
-    const QByteArray salt = KivoLocalBackend::newSalt();
+    QByteArray salt;
+    QByteArray hash;
+};
+
+KeptPassword keptPassword(const QString &password)
+{
+    KeptPassword kept;
+    if (password.isEmpty())
+        return kept;
+    kept.salt = KivoLocalBackend::newSalt();
+    kept.hash = KivoLocalBackend::passwordHash(password, kept.salt);
+    return kept;
+}
+
+bool setPassword(quint32 memberId, const KeptPassword &password)
+{
     return KivoLocalBackend::exec(QStringLiteral("UPDATE members SET pwd_salt = ?, pwd_hash = ? WHERE id = ?"),
-                                  {QString::fromLatin1(salt), QString::fromLatin1(KivoLocalBackend::passwordHash(password, salt)),
-                                   memberId});
+                                  {QString::fromLatin1(password.salt), QString::fromLatin1(password.hash), memberId});
+}
+
+// Work on a password (hashing it) and then what the request does with it. The embedded library
+// does both at once. A server serves many clients at once: the work is done on the library's
+// pool while the other requests go on, and `then` runs afterwards on the library thread, its
+// answer delivered under `kind` and `seq`; a client that went meanwhile (its context has no
+// outlet any more) has its request dropped.
+KivoAppDCResult afterPasswordWork(KivoAppDCReply kind, KivoSeq seq, const char *what, std::function<void()> work,
+                                  std::function<KivoAppDCResult()> then)
+{
+    if (KivoAppDCContext::current()->isEmbedded()) {
+        work();
+        return then();
+    }
+    KivoAppDCEngine::instance().offload(
+        [work] {
+            if (KivoAppDCContext::current()->outlet())
+                work();
+        },
+        [kind, seq, what, then] {
+            if (!KivoAppDCContext::current()->outlet()) {
+                KIVO_APPDC_LOG("%s %u dropped: its client went", what, seq);
+                return;
+            }
+            KivoAppDCEngine::instance().post(kind, seq, then().answer);
+        });
+    return KivoAppDCResult::none();
+}
+
+// The request handler's own request: `then` gets the new password hashed (see afterPasswordWork).
+KivoAppDCResult withKeptPassword(KivoAppDCReply kind, const char *what, const QString &password,
+                                 std::function<KivoAppDCResult(const KeptPassword &)> then)
+{
+    const auto kept = std::make_shared<KeptPassword>();
+    return afterPasswordWork(
+        kind, KivoAppDCEngine::handlerSeq(), what, [kept, password] { *kept = keptPassword(password); },
+        [kept, then] { return then(*kept); });
 }
 
 // A successful sign-in: the session is kept and the account JSON answered.
@@ -306,25 +358,10 @@ KivoAppDCResult passwordSignIn(KivoSeq seq, const QVariantMap &row, const QStrin
         r.answer.text2 = account.target.toUtf8();
         return r;
     }
-    if (KivoAppDCContext::current()->isEmbedded())
-        return checkedSignIn(seq, row, passwordMatches(row, password));
-    // A server signs in many clients at once: the password is hashed on the library's pool
-    // while the other requests go on, and the sign-in ends on the library thread. A client that
-    // went meanwhile (its context has no outlet any more) has its sign-in dropped.
     const auto matches = std::make_shared<bool>(false);
-    KivoAppDCEngine::instance().offload(
-        [matches, row, password] {
-            if (KivoAppDCContext::current()->outlet())
-                *matches = passwordMatches(row, password);
-        },
-        [seq, matches, row] {
-            if (!KivoAppDCContext::current()->outlet()) {
-                KIVO_APPDC_LOG("sign-in %u dropped: its client went", seq);
-                return;
-            }
-            KivoAppDCEngine::instance().post(KivoAppDCReply::UserLogin, seq, checkedSignIn(seq, row, *matches).answer);
-        });
-    return KivoAppDCResult::none();
+    return afterPasswordWork(
+        KivoAppDCReply::UserLogin, seq, "sign-in", [matches, row, password] { *matches = passwordMatches(row, password); },
+        [seq, matches, row] { return checkedSignIn(seq, row, *matches); });
 }
 
 // Sign-up and password answers: verify seq, account JSON, account text, can sign in.
@@ -562,6 +599,55 @@ int kivo_appdc_user_get_code_countdown(uint32_t seq)
     return static_cast<int>(qBound<qint64>(0, elapsed, 60));
 }
 
+// A sign-up whose password is hashed: the member is made, with it, when the checked code allows.
+static KivoAppDCResult signUp(KivoSeq verifySeq, const QString &n, const QString &m, const KeptPassword &kept)
+{
+    NEED_STORE()
+    SentCode sent;
+    KivoSeq mailCodeSeq = 0;
+    {
+        // The code was checked before; the sign-up names its request.
+        QMutexLocker lock(&accountState().mutex);
+        auto it = accountState().codes.constFind(verifySeq);
+        if (it == accountState().codes.constEnd() || it->memberId != 0)
+            return KivoAppDCResult::error(kErrCodeWrong);
+        if (const int error = checkedCodeUsable(*it))
+            return KivoAppDCResult::error(error);
+        sent = *it;
+        // A mail address given besides a phone number is kept only when a code sent to
+        // that address was checked too; otherwise the account starts without one.
+        if (!sent.isMail && !m.isEmpty()) {
+            for (auto mail = accountState().codes.constBegin(); mail != accountState().codes.constEnd(); ++mail) {
+                if (mail->isMail && mail->memberId == 0 && mail->target.compare(m, Qt::CaseInsensitive) == 0
+                    && checkedCodeUsable(*mail) == 0)
+                    mailCodeSeq = mail.key();
+            }
+        }
+    }
+    const QString phone = sent.isMail ? QString() : sent.target;
+    const QString email = sent.isMail ? sent.target : (mailCodeSeq != 0 ? m : QString());
+    if (!memberOfCode(sent).isEmpty())
+        return KivoAppDCResult::error(sent.isMail ? kErrMailRegistered : kErrPhoneRegistered);
+    if (!email.isEmpty() && !memberByMail(email).isEmpty())
+        return KivoAppDCResult::error(kErrMailRegistered);
+    const QString countryCode = sent.isMail ? QString::fromLatin1(kDefaultCountryCode) : sent.countryCode;
+    QList<QVariantMap> inserted;
+    if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
+                                               " conference_time, bind_status) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"),
+                                {n, n.left(1), email, phone, countryCode, 600, 0}, &inserted)
+        || inserted.isEmpty())
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+    const QVariant newId = inserted.constFirst().value(QStringLiteral("id"));
+    setPassword(newId.toUInt(), kept);
+    {
+        QMutexLocker lock(&accountState().mutex);
+        accountState().codes[verifySeq].used = true;
+        if (mailCodeSeq != 0)
+            accountState().codes[mailCodeSeq].used = true;
+    }
+    return accountAnswer(verifySeq, newId.toUInt());
+}
+
 KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const char *name, const char *password,
                                 const char *mail)
 {
@@ -573,49 +659,14 @@ KivoSeq kivo_appdc_user_sign_up(uint32_t verifySeq, const char *reserved, const 
             NEED_STORE()
             if (n.isEmpty() || p.isEmpty())
                 return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
-            SentCode sent;
-            KivoSeq mailCodeSeq = 0;
             {
-                // The code was checked before; the sign-up names its request.
+                // A sign-up without a code request of its own is not worth a password's hashing.
                 QMutexLocker lock(&accountState().mutex);
-                auto it = accountState().codes.constFind(verifySeq);
-                if (it == accountState().codes.constEnd() || it->memberId != 0)
+                if (!accountState().codes.contains(verifySeq))
                     return KivoAppDCResult::error(kErrCodeWrong);
-                if (const int error = checkedCodeUsable(*it))
-                    return KivoAppDCResult::error(error);
-                sent = *it;
-                // A mail address given besides a phone number is kept only when a code sent to
-                // that address was checked too; otherwise the account starts without one.
-                if (!sent.isMail && !m.isEmpty()) {
-                    for (auto mail = accountState().codes.constBegin(); mail != accountState().codes.constEnd(); ++mail) {
-                        if (mail->isMail && mail->memberId == 0 && mail->target.compare(m, Qt::CaseInsensitive) == 0
-                            && checkedCodeUsable(*mail) == 0)
-                            mailCodeSeq = mail.key();
-                    }
-                }
             }
-            const QString phone = sent.isMail ? QString() : sent.target;
-            const QString email = sent.isMail ? sent.target : (mailCodeSeq != 0 ? m : QString());
-            if (!memberOfCode(sent).isEmpty())
-                return KivoAppDCResult::error(sent.isMail ? kErrMailRegistered : kErrPhoneRegistered);
-            if (!email.isEmpty() && !memberByMail(email).isEmpty())
-                return KivoAppDCResult::error(kErrMailRegistered);
-            const QString countryCode = sent.isMail ? QString::fromLatin1(kDefaultCountryCode) : sent.countryCode;
-            QList<QVariantMap> inserted;
-            if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
-                                                       " conference_time, bind_status) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-                                        {n, n.left(1), email, phone, countryCode, 600, 0}, &inserted)
-                || inserted.isEmpty())
-                return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
-            const QVariant newId = inserted.constFirst().value(QStringLiteral("id"));
-            setPassword(newId.toUInt(), p);
-            {
-                QMutexLocker lock(&accountState().mutex);
-                accountState().codes[verifySeq].used = true;
-                if (mailCodeSeq != 0)
-                    accountState().codes[mailCodeSeq].used = true;
-            }
-            return accountAnswer(verifySeq, newId.toUInt());
+            return withKeptPassword(KivoAppDCReply::UserSignUp, "sign-up", p,
+                                    [verifySeq, n, m](const KeptPassword &kept) { return signUp(verifySeq, n, m, kept); });
         });
 }
 
@@ -646,9 +697,12 @@ KivoSeq kivo_appdc_user_reset_password(uint32_t verifySeq, const char *code, con
                                                        return KivoAppDCResult::error(sent.isMail ? kErrMailUnregistered
                                                                                                  : kErrPhoneUnregistered);
                                                    const quint32 id = row.value(QStringLiteral("id")).toUInt();
-                                                   if (!setPassword(id, p))
-                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
-                                                   return accountAnswer(verifySeq, id);
+                                                   return withKeptPassword(KivoAppDCReply::UserResetPassword, "password reset", p,
+                                                                           [verifySeq, id](const KeptPassword &kept) {
+                                                                               if (!setPassword(id, kept))
+                                                                                   return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+                                                                               return accountAnswer(verifySeq, id);
+                                                                           });
                                                });
 }
 
@@ -682,10 +736,32 @@ KivoSeq kivo_appdc_user_modify_password(uint32_t verifySeq, const char *newPassw
                                                        return KivoAppDCResult::error(kErrAccountOrPassword);
                                                    if (p.isEmpty())
                                                        return KivoAppDCResult::error(KIVO_APPDC_ERR_BAD_ARGUMENT);
-                                                   if (!setPassword(id, p))
-                                                       return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
-                                                   return accountAnswer(verifySeq, id);
+                                                   return withKeptPassword(KivoAppDCReply::UserResetPassword, "password change", p,
+                                                                           [verifySeq, id](const KeptPassword &kept) {
+                                                                               if (!setPassword(id, kept))
+                                                                                   return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
+                                                                               return accountAnswer(verifySeq, id);
+                                                                           });
                                                });
+}
+
+// A check of the signed-in member's current password, done: kept for a password change while
+// it is fresh.
+static KivoAppDCResult passwordChecked(KivoSeq seq, quint32 id, bool matches)
+{
+    if (!matches)
+        return KivoAppDCResult::error(KIVO_APPDC_ERR_PASSWORD_WRONG);
+    QMutexLocker lock(&accountState().mutex);
+    auto &checks = accountState().verifiedPasswords;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (auto it = checks.begin(); it != checks.end();) {
+        if (now - it->checkedMs > kivoScaledMs(kPasswordCheckValidMs))
+            it = checks.erase(it);
+        else
+            ++it;
+    }
+    checks.insert(seq, PasswordCheck{id, now});
+    return KivoAppDCResult::error(0);
 }
 
 KivoSeq kivo_appdc_user_verify_password(const char *password)
@@ -694,19 +770,13 @@ KivoSeq kivo_appdc_user_verify_password(const char *password)
     return KivoAppDCEngine::instance().request(__func__, {p}, KivoAppDCReply::UserVerifyPassword,
                                                             [p]() {
                                                                 NEED_MEMBER(id)
-                                                                if (!passwordMatches(KivoAppDCSession::memberRow(id), p))
-                                                                    return KivoAppDCResult::error(KIVO_APPDC_ERR_PASSWORD_WRONG);
-                                                                QMutexLocker lock(&accountState().mutex);
-                                                                auto &checks = accountState().verifiedPasswords;
-                                                                const qint64 now = QDateTime::currentMSecsSinceEpoch();
-                                                                for (auto it = checks.begin(); it != checks.end();) {
-                                                                    if (now - it->checkedMs > kivoScaledMs(kPasswordCheckValidMs))
-                                                                        it = checks.erase(it);
-                                                                    else
-                                                                        ++it;
-                                                                }
-                                                                checks.insert(KivoAppDCEngine::handlerSeq(), PasswordCheck{id, now});
-                                                                return KivoAppDCResult::error(0);
+                                                                const KivoSeq seq = KivoAppDCEngine::handlerSeq();
+                                                                const QVariantMap row = KivoAppDCSession::memberRow(id);
+                                                                const auto matches = std::make_shared<bool>(false);
+                                                                return afterPasswordWork(
+                                                                    KivoAppDCReply::UserVerifyPassword, seq, "password check",
+                                                                    [matches, row, p] { *matches = passwordMatches(row, p); },
+                                                                    [matches, id, seq] { return passwordChecked(seq, id, *matches); });
                                                             });
 }
 
@@ -762,7 +832,7 @@ KivoSeq kivo_appdc_user_update_name(const char *name)
 // target, or is empty or a JSON object when the code request names it; the object's
 // "password" sets the password of a member that has none yet in the same step (a member with
 // a password changes it with the current one, never through a binding).
-static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool isMail)
+static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool isMail, const KeptPassword &kept)
 {
     NEED_MEMBER(id)
     const bool byCode = text.isEmpty() || text.startsWith(QLatin1Char('{'));
@@ -806,24 +876,38 @@ static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool i
     else
         KivoLocalBackend::exec(QStringLiteral("UPDATE members SET cellphone = ?, country_code = ? WHERE id = ?"),
                                {target, countryCode, id});
-    if (!password.isEmpty() && !setPassword(id, password))
+    if (!password.isEmpty() && !setPassword(id, kept))
         return currentMemberRecord(KIVO_APPDC_ERR_STORE);
     announceMemberSync();
     return currentMemberRecord();
+}
+
+// A binding's request may set a password (the "password" of its JSON text): `then` gets it
+// hashed (see afterPasswordWork), or none.
+static KivoAppDCResult withBindingPassword(const QString &text, std::function<KivoAppDCResult(const KeptPassword &)> then)
+{
+    const QString password = QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("password")).toString();
+    if (password.isEmpty())
+        return then(KeptPassword());
+    return withKeptPassword(KivoAppDCReply::UserBind, "binding", password, std::move(then));
 }
 
 KivoSeq kivo_appdc_user_bind_mobile(uint32_t verifySeq, const char *mobile)
 {
     const QString phone = kivoAppDCText(mobile).trimmed();
     return KivoAppDCEngine::instance().request(__func__, {verifySeq, phone}, KivoAppDCReply::UserBind,
-                                               [verifySeq, phone]() { return bindContact(verifySeq, phone, false); });
+                                               [verifySeq, phone]() {
+                                                   return withBindingPassword(phone, [verifySeq, phone](const KeptPassword &kept) {
+                                                       return bindContact(verifySeq, phone, false, kept);
+                                                   });
+                                               });
 }
 
 // A mail registration whose verified phone number already has an account: the checked mail
 // address joins that account, which gets the name and password of the request when they are
 // given (an account without a password needs one), and is signed in. Both the number (the last
 // checked code of the mail registration's bind-phone stage) and the address were proven by codes.
-static KivoAppDCResult bindMailToVerifiedPhone(uint32_t mailCodeSeq, const QJsonObject &request)
+static KivoAppDCResult bindMailToVerifiedPhone(uint32_t mailCodeSeq, const QJsonObject &request, const KeptPassword &kept)
 {
     const QString name = request.value(QStringLiteral("name")).toString().trimmed();
     const QString password = request.value(QStringLiteral("password")).toString();
@@ -871,7 +955,7 @@ static KivoAppDCResult bindMailToVerifiedPhone(uint32_t mailCodeSeq, const QJson
         || (!name.isEmpty()
             && !KivoLocalBackend::exec(QStringLiteral("UPDATE members SET name = ?, short_name = ? WHERE id = ?"),
                                        {name, name.left(1), id}))
-        || (!password.isEmpty() && !setPassword(id, password)))
+        || (!password.isEmpty() && !setPassword(id, kept)))
         return currentMemberRecord(KIVO_APPDC_ERR_STORE);
     KivoAppDCSession::instance().signIn(id);
     announceMemberSync();
@@ -884,12 +968,14 @@ KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
     return KivoAppDCEngine::instance().request(__func__, {mailCodeSeq, text}, KivoAppDCReply::UserBind,
                                                [mailCodeSeq, text]() {
                                                    NEED_STORE()
-                                                   // The sign-in screen's request is a JSON object and
-                                                   // comes while nobody is signed in.
-                                                   const QJsonDocument request = QJsonDocument::fromJson(text.toUtf8());
-                                                   if (request.isObject() && KivoAppDCSession::instance().memberId() == 0)
-                                                       return bindMailToVerifiedPhone(mailCodeSeq, request.object());
-                                                   return bindContact(mailCodeSeq, text, true);
+                                                   return withBindingPassword(text, [mailCodeSeq, text](const KeptPassword &kept) {
+                                                       // The sign-in screen's request is a JSON object and
+                                                       // comes while nobody is signed in.
+                                                       const QJsonDocument request = QJsonDocument::fromJson(text.toUtf8());
+                                                       if (request.isObject() && KivoAppDCSession::instance().memberId() == 0)
+                                                           return bindMailToVerifiedPhone(mailCodeSeq, request.object(), kept);
+                                                       return bindContact(mailCodeSeq, text, true, kept);
+                                                   });
                                                });
 }
 

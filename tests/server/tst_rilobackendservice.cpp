@@ -3,7 +3,9 @@
 // only, rights are the core's (another member's meeting cannot be changed), a meeting reaches
 // its invited member's connection as a push, a session comes back on a new connection with its
 // token, and the per-client state of one connection is not another's; past as many sign-ins
-// as may wait for their password's check, one more is refused as busy. Every case runs on
+// as may wait for their password's check, one more is refused as busy; a password hashed or
+// checked for one client (sign-up, reset, change, check) holds up that client's later requests
+// and no other client's, and one whose client went meanwhile is dropped. Every case runs on
 // both stores: the SQLite file and a PostgreSQL database of a server the test starts (skipped,
 // with the reason, where none can start).
 #include "platform/kivoappdc/kivoappdcerrors.h"
@@ -13,11 +15,14 @@
 #include "server/rilobackendservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
+#include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestpostgres.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -50,6 +55,9 @@ private slots:
     void orderQueriesOfTwoClientsStayApart();
     void aSignInsSecondFactorStaysWithItsConnection();
     void signInsPastTheBoundAreBusyUntilTheChecksGoOn();
+    void aPasswordsWorkHoldsUpNoOtherClient_data();
+    void aPasswordsWorkHoldsUpNoOtherClient();
+    void aClientGoneDuringItsPasswordsWorkIsDropped();
 
 private:
     QTemporaryDir m_dir;
@@ -62,6 +70,9 @@ private:
     std::unique_ptr<RiloBackendService> m_backend;
     QString signIn(Client &client, const char *mail);
     void stopServer();
+    // Asks for a mail code (its request's number, 0 when refused) and reads the code the
+    // library wrote to its outbox.
+    qint64 requestMailCode(Client &client, const QString &mail, int purpose, QString *code);
 };
 
 void TestRiloBackendService::initTestCase_data()
@@ -399,6 +410,130 @@ void TestRiloBackendService::signInsPastTheBoundAreBusyUntilTheChecksGoOn()
     }
     QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 0, Client::kWaitMs);
     QVERIFY(!signIn(late, Client::kBobMail).isEmpty());
+}
+
+qint64 TestRiloBackendService::requestMailCode(Client &client, const QString &mail, int purpose, QString *code)
+{
+    const qint64 seq = client.nextId;
+    if (client.code(QStringLiteral("kivo_appdc_user_request_mail_code"), {mail, purpose}) != 0)
+        return 0;
+    QFile outbox(QDir(m_dir.filePath(m_store)).filePath(QStringLiteral("verification-outbox.txt")));
+    if (!outbox.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> lines = outbox.readAll().trimmed().split('\n');
+    const QByteArray last = lines.last();
+    if (!last.contains(mail.toUtf8()))
+        return 0;
+    *code = QString::fromUtf8(last.mid(last.lastIndexOf(' ') + 1));
+    return seq;
+}
+
+void TestRiloBackendService::aPasswordsWorkHoldsUpNoOtherClient_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("answer");
+    const QString right = QString::fromLatin1(Client::kPassword);
+    QTest::newRow("sign-up") << QStringLiteral("kivo_appdc_user_sign_up") << right << 0;
+    QTest::newRow("password reset") << QStringLiteral("kivo_appdc_user_reset_password") << right << 0;
+    QTest::newRow("password change") << QStringLiteral("kivo_appdc_user_modify_password") << right << 0;
+    QTest::newRow("password check") << QStringLiteral("kivo_appdc_user_verify_password") << right << 0;
+    QTest::newRow("password check, wrong") << QStringLiteral("kivo_appdc_user_verify_password") << QStringLiteral("not-it")
+                                           << int(KIVO_APPDC_ERR_PASSWORD_WRONG);
+}
+
+void TestRiloBackendService::aPasswordsWorkHoldsUpNoOtherClient()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, password);
+    QFETCH(int, answer);
+    // Request numbers of their own: the library keeps codes under them.
+    static qint64 firstId = 7000;
+    firstId += 100;
+    Client slow;
+    QVERIFY(!slow.connectTo(m_server->url()).isEmpty());
+    slow.nextId = firstId;
+    Client other;
+    QVERIFY(!other.connectTo(m_server->url()).isEmpty());
+    other.nextId = firstId + 50;
+    QVERIFY(!signIn(other, Client::kBobMail).isEmpty());
+
+    // What the call needs before it: a checked code, the current password checked, a session.
+    QVariantList args;
+    QString code;
+    if (call == QLatin1String("kivo_appdc_user_sign_up")) {
+        const QString mail = QStringLiteral("new-%1@rilo.invalid").arg(firstId);
+        const qint64 seq = requestMailCode(slow, mail, 1, &code);
+        QVERIFY(seq != 0);
+        QCOMPARE(slow.code(QStringLiteral("kivo_appdc_user_check_verification_code"), {seq, code}), 0);
+        args = {seq, QString(), QStringLiteral("New Member"), password, QString()};
+    } else if (call == QLatin1String("kivo_appdc_user_reset_password")) {
+        const qint64 seq = requestMailCode(slow, QString::fromLatin1(Client::kAliceMail), 2, &code);
+        QVERIFY(seq != 0);
+        args = {seq, code, password};
+    } else {
+        QVERIFY(!signIn(slow, Client::kAliceMail).isEmpty());
+        if (call == QLatin1String("kivo_appdc_user_modify_password")) {
+            const qint64 seq = slow.nextId;
+            QCOMPARE(slow.code(QStringLiteral("kivo_appdc_user_verify_password"), {QString::fromLatin1(Client::kPassword)}), 0);
+            args = {seq, password};
+        } else {
+            args = {password};
+        }
+    }
+
+    // The password's work waits on the pool: the client's request and the one it sends after
+    // it wait with it; another client is served meanwhile.
+    KivoAppDCTesting::holdOffloaded(true);
+    auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
+    const qint64 held = slow.nextId++;
+    const qint64 after = slow.nextId++;
+    slow.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(held, call, args)));
+    slow.socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(after, QStringLiteral("kivo_appdc_user_get_self_info"), {})));
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 1, Client::kWaitMs);
+    QCOMPARE(other.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), 0);
+    const auto answerTo = [&slow](qint64 id) {
+        for (int i = 0; i < slow.received.size(); ++i) {
+            if (!slow.received.at(i).contains(QStringLiteral("push")) && slow.received.at(i).value(QStringLiteral("id")).toDouble() == id)
+                return i;
+        }
+        return -1;
+    };
+    QCOMPARE(answerTo(held), -1);
+    QCOMPARE(answerTo(after), -1);
+
+    // Once the work goes on, the request is answered as ever, and the next one after it.
+    release.dismiss();
+    KivoAppDCTesting::holdOffloaded(false);
+    QTRY_VERIFY_WITH_TIMEOUT(answerTo(held) >= 0 && answerTo(after) >= 0, Client::kWaitMs);
+    QCOMPARE(slow.received.at(answerTo(held)).value(QStringLiteral("error")).toInt(-1000), answer);
+    QVERIFY(answerTo(held) < answerTo(after));
+    QCOMPARE(slow.received.at(answerTo(after)).value(QStringLiteral("error")).toInt(-1000), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 0, Client::kWaitMs);
+}
+
+void TestRiloBackendService::aClientGoneDuringItsPasswordsWorkIsDropped()
+{
+    const KivoLogCapture log;
+    auto gone = std::make_unique<Client>();
+    QVERIFY(!gone->connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(*gone, Client::kAliceMail).isEmpty());
+    KivoAppDCTesting::holdOffloaded(true);
+    auto release = qScopeGuard([] { KivoAppDCTesting::holdOffloaded(false); });
+    gone->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+        gone->nextId++, QStringLiteral("kivo_appdc_user_verify_password"), {QString::fromLatin1(Client::kPassword)})));
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 1, Client::kWaitMs);
+    gone.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("closed during its kivo_appdc_user_verify_password: it is dropped")),
+                             Client::kWaitMs);
+    release.dismiss();
+    KivoAppDCTesting::holdOffloaded(false);
+    // The work ends without an answer to anyone, and the server serves on.
+    QTRY_COMPARE_WITH_TIMEOUT(KivoAppDCTesting::offloadedCount(), 0, Client::kWaitMs);
+    Client next;
+    QVERIFY(!next.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(next, Client::kAliceMail).isEmpty());
+    QCOMPARE(next.code(QStringLiteral("kivo_appdc_user_verify_password"), {QString::fromLatin1(Client::kPassword)}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRiloBackendService)

@@ -9,7 +9,9 @@
 // the store refuses is logged, the meeting goes on, and the room is written whole by retries
 // with growing pauses (not by each further change) once the store takes it again; a room that
 // ended meanwhile is taken out once the store lets it. Kept rooms that cannot be read (the
-// store, or their meeting) are neither taken up nor forgotten, and are read again later.
+// store, or their meeting) are neither taken up nor forgotten, and are read again later. When
+// the commit of a pass fails, nothing of it is told before the room is in the store: written
+// again on its own, or else taken back and answered with the store's error (a leaving stands).
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -20,6 +22,7 @@
 #include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
+#include "tests/support/kivostorecommitfault.h"
 #include "tests/support/kivotestrelay.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -27,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -64,6 +68,59 @@ private:
     quint32 m_id;
 };
 
+constexpr int kUnanswered = std::numeric_limits<int>::min();
+
+// One member's connection without a socket: the server reads its requests at once (so several
+// of them, of several members, fall in one pass of the event loop) and what it is sent is kept.
+class Seated
+{
+public:
+    Seated(RiloServer *server, quint32 id)
+        : m_server(server)
+        , m_received(std::make_shared<QList<QJsonObject>>())
+    {
+        RiloServerConnection::Outlet outlet;
+        const auto received = m_received;
+        outlet.send = [received](const QByteArray &frame) { received->append(QJsonDocument::fromJson(frame).object()); };
+        m_connection = new RiloServerConnection(QStringLiteral("127.0.0.%1:4000").arg(id), outlet, 500, 1000);
+        server->addConnection(m_connection);
+        server->readMessage(m_connection,
+                            QString::fromUtf8(KivoAppDCWire::hello(KivoAppDCWire::version(), QStringLiteral("member-%1").arg(id))));
+    }
+    qint64 send(const QString &call, const QVariantMap &fields = QVariantMap())
+    {
+        const qint64 id = m_nextId++;
+        m_server->readMessage(m_connection, QString::fromUtf8(KivoAppDCWire::request(id, call, {fields})));
+        return id;
+    }
+    bool answered(qint64 id) const { return !answer(id).isEmpty(); }
+    // The answer's code (none while unanswered).
+    int code(qint64 id) const { return answer(id).value(QStringLiteral("error")).toInt(kUnanswered); }
+    QJsonObject answer(qint64 id) const
+    {
+        for (const QJsonObject &o : qAsConst(*m_received)) {
+            if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toDouble() == id)
+                return o;
+        }
+        return {};
+    }
+    QList<QJsonObject> events() const
+    {
+        QList<QJsonObject> events;
+        for (const QJsonObject &o : qAsConst(*m_received)) {
+            if (o.value(QStringLiteral("push")).toString() == QLatin1String("room"))
+                events << o;
+        }
+        return events;
+    }
+
+private:
+    RiloServer *m_server;
+    RiloServerConnection *m_connection;
+    std::shared_ptr<QList<QJsonObject>> m_received;
+    qint64 m_nextId = 1;
+};
+
 // Everything of a saved room as one JSON text, for comparing two of them.
 QByteArray text(const RiloRoom::Saved &s)
 {
@@ -93,6 +150,8 @@ private slots:
     void aBatchKeepsTheRoomsTheStoreTakes_data();
     void aBatchKeepsTheRoomsTheStoreTakes();
     void anEndedRoomLeavesTheStoreOnceItCan();
+    void aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data();
+    void aPassTheStoreDidNotCommitIsToldOnlyOnceStored();
     void aStoreThatCannotBeReadKeepsItsRooms();
 
 private:
@@ -411,6 +470,89 @@ void TestRiloRoomStore::anEndedRoomLeavesTheStoreOnceItCan()
     // A server started afterwards has no such room.
     QVERIFY(startServer());
     QVERIFY(!m_rooms->room(QStringLiteral("m6")));
+}
+
+void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data()
+{
+    QTest::addColumn<bool>("takenAlone");
+    QTest::newRow("the room written again on its own is taken") << true;
+    QTest::newRow("the store takes nothing of the room") << false;
+}
+
+void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
+{
+    QFETCH(bool, takenAlone);
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    const QString room = QStringLiteral("m8");
+    Seated host(m_server.get(), kHost);
+    Seated assistant(m_server.get(), kAssistant);
+    Seated attendee(m_server.get(), kAttendee);
+    for (Seated *member : {&host, &assistant, &attendee}) {
+        const qint64 join = member->send(QStringLiteral("room_join"), {{"room", room}});
+        QTRY_COMPARE(member->code(join), 0);
+    }
+    const qint64 said = host.send(QStringLiteral("room_chat"), {{"text", "kept"}});
+    QTRY_COMPARE(host.code(said), 0);
+    const qint64 toldBefore = m_rooms->room(room)->lastSeq();
+    const auto kept = [this, &room] {
+        for (const RiloRoom::Saved &s : m_store.load()) {
+            if (s.id == room)
+                return s;
+        }
+        return RiloRoom::Saved();
+    };
+
+    // In one pass: a chat line, the assistant removed, the attendee leaving; its commit fails.
+    const KivoLogCapture log;
+    QVERIFY(KivoStoreCommitFault::arm(takenAlone ? KivoStoreCommitFault::Reach::Recorded : KivoStoreCommitFault::Reach::Every));
+    auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
+    const qint64 line = host.send(QStringLiteral("room_chat"), {{"text", "in the failed pass"}});
+    const qint64 kick = host.send(QStringLiteral("room_kick"), {{"user", QString::number(kAssistant)}});
+    const qint64 leave = attendee.send(QStringLiteral("room_leave"));
+    QTRY_VERIFY(host.answered(line) && host.answered(kick) && attendee.answered(leave));
+    QVERIFY(log.contains(QStringLiteral("the running rooms' changes cannot be committed: FOREIGN KEY constraint failed")));
+    // The leaving stands whatever the store says.
+    QCOMPARE(attendee.code(leave), 0);
+    QVERIFY(!m_rooms->room(room)->contains(kAttendee));
+    QStringList heard;
+    for (const QJsonObject &e : host.events())
+        heard << e.value(QStringLiteral("event")).toString();
+    if (takenAlone) {
+        // Written again at once, whole and on its own: told as it happened.
+        QCOMPARE(host.code(line), 0);
+        QCOMPARE(host.code(kick), 0);
+        QCOMPARE(kept().chat.size(), 2);
+        QCOMPARE(heard.count(QStringLiteral("chat")), 2);
+        QVERIFY(!m_rooms->room(room)->contains(kAssistant));
+    } else {
+        // Taken back and answered with the store's error: nobody heard of the line nor of the
+        // removal, the assistant is still in the room, and the leaving was told right after what
+        // was told before.
+        QCOMPARE(host.code(line), int(KIVO_APPDC_ERR_STORE));
+        QCOMPARE(host.code(kick), int(KIVO_APPDC_ERR_STORE));
+        QVERIFY(log.contains(QStringLiteral("room m8: the store took none of its last 3 change(s): taken back")));
+        QCOMPARE(heard.count(QStringLiteral("chat")), 1);
+        QVERIFY(m_rooms->room(room)->contains(kAssistant));
+        QCOMPARE(m_rooms->room(room)->saved().chat.size(), 1);
+        const QList<QJsonObject> toAssistant = assistant.events();
+        QCOMPARE(toAssistant.last().value(QStringLiteral("event")).toString(), QStringLiteral("member_left"));
+        QCOMPARE(qint64(toAssistant.last().value(QStringLiteral("seq")).toDouble()), toldBefore + 1);
+        for (const QJsonObject &e : toAssistant)
+            QVERIFY(e.value(QStringLiteral("event")).toString() != QLatin1String("kicked"));
+        QCOMPARE(m_rooms->room(room)->lastSeq(), toldBefore + 1);
+    }
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
+    // The store keeps the room as its members were told of it (the retries write it whole).
+    QTRY_COMPARE(text(kept()), text(m_rooms->room(room)->saved()));
+    // The assistant kept its seat with its connection, and acts in the room.
+    if (!takenAlone) {
+        const qint64 mute = assistant.send(QStringLiteral("room_mute"), {{"user", QString::number(kAssistant)}, {"mute", true}});
+        QTRY_COMPARE(assistant.code(mute), 0);
+    }
+    const qint64 end = host.send(QStringLiteral("room_end"));
+    QTRY_COMPARE(host.code(end), 0);
 }
 
 void TestRiloRoomStore::aStoreThatCannotBeReadKeepsItsRooms()

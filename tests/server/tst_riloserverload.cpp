@@ -1,7 +1,8 @@
 // The rilo-server program on 127.0.0.1 under load: the changes of many members sent at once
 // are written together, and one answered is never lost: the server killed (SIGKILL) while
 // chat lines and intents pour in has every line it answered in its store, and started again it
-// takes the meeting up with them. Sign-ins check their passwords away from the server's loop:
+// takes the meeting up with them; so has one killed after its store failed commits (each line
+// answered done once it was kept, or else answered with the store's error). Sign-ins check their passwords away from the server's loop:
 // what a connection sends after its sign-in is answered after it, in the session it made (or
 // refused when it failed); a burst of sign-ins is answered while the meeting goes on; a
 // connection that closes while its password is checked has its sign-in dropped, and no password
@@ -12,6 +13,7 @@
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivostorecommitfault.h"
 #include "tests/support/kivotestwireclient.h"
 
 #include <QJsonDocument>
@@ -72,6 +74,8 @@ private slots:
     void cleanupTestCase();
     void anAnsweredChangeOutlivesAKill();
     void nothingIsAnsweredBeforeItIsKept();
+    void anAnsweredChangeOutlivesAFailedCommitAndAKill_data();
+    void anAnsweredChangeOutlivesAFailedCommitAndAKill();
     void whatFollowsASignInWaitsForIt_data();
     void whatFollowsASignInWaitsForIt();
     void whatWaitsForASignInIsBounded();
@@ -274,6 +278,64 @@ void TestRiloServerLoad::nothingIsAnsweredBeforeItIsKept()
 
     QVERIFY(startServer());
     QVERIFY(backInTheMeeting(m_alice, m_aliceSession));
+}
+
+void TestRiloServerLoad::anAnsweredChangeOutlivesAFailedCommitAndAKill_data()
+{
+    QTest::addColumn<bool>("takenAlone");
+    QTest::newRow("the room written again on its own is taken") << true;
+    QTest::newRow("the store takes nothing of the room") << false;
+}
+
+void TestRiloServerLoad::anAnsweredChangeOutlivesAFailedCommitAndAKill()
+{
+    QFETCH(bool, takenAlone);
+    QVERIFY(m_alice);
+    // The store fails the commits of the passes that write these lines; the server is killed
+    // once every line is answered.
+    QVERIFY(KivoLocalBackend::open(m_store));
+    QVERIFY(KivoStoreCommitFault::arm(takenAlone ? KivoStoreCommitFault::Reach::Recorded : KivoStoreCommitFault::Reach::Every));
+    auto disarm = qScopeGuard([] {
+        KivoStoreCommitFault::disarm();
+        KivoLocalBackend::close();
+    });
+    QHash<qint64, QString> sent;
+    for (int i = 0; i < 30; ++i) {
+        const qint64 id = m_alice->nextId++;
+        sent.insert(id, QStringLiteral("failed commit %1 %2").arg(takenAlone).arg(i));
+        m_alice->socket.sendTextMessage(QString::fromUtf8(KivoAppDCWire::request(
+            id, QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), sent.value(id)}}})));
+    }
+    m_alice->socket.flush();
+    const auto answers = [&] {
+        QList<int> codes;
+        for (const QJsonObject &o : qAsConst(m_alice->received)) {
+            if (!o.contains(QStringLiteral("push")) && sent.contains(qint64(o.value(QStringLiteral("id")).toDouble())))
+                codes << o.value(QStringLiteral("error")).toInt(1);
+        }
+        return codes;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(answers().size(), sent.size(), Client::kWaitMs);
+    m_server.kill();
+    QVERIFY(m_server.waitForFinished(20000));
+    QVERIFY(QTest::qWaitFor([&] { return m_alice->closed; }, Client::kWaitMs));
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
+    // Every line answered done is kept; the others were answered with the store's error.
+    const QHash<QString, qint64> answered = answeredLines(*m_alice, sent);
+    QCOMPARE(answered.size(), takenAlone ? sent.size() : 0);
+    for (const int code : answers())
+        QCOMPARE(code, takenAlone ? 0 : int(KIVO_APPDC_ERR_STORE));
+    const QHash<QString, qint64> kept = keptLines(m_meeting);
+    KivoLocalBackend::close();
+    const QString lost = answeredNotKept(answered, kept);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost));
+    for (const QString &text : qAsConst(sent))
+        QCOMPARE(kept.contains(text), takenAlone);
+
+    QVERIFY(startServer());
+    QVERIFY(backInTheMeeting(m_alice, m_aliceSession));
+    QVERIFY(backInTheMeeting(m_bob, m_bobSession));
 }
 
 void TestRiloServerLoad::whatFollowsASignInWaitsForIt_data()

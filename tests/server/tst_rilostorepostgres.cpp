@@ -2,7 +2,8 @@
 // the reason, where none can start): an empty database gets the schema and the seed once and a
 // second start migrates nothing; a newer schema is left alone; the statements whose dialects
 // differ behave alike on both stores, and so does a batch of running rooms' writes in which
-// the store refuses one room (the others are kept); rilo-server serves from the database its config names,
+// the store refuses one room (the others are kept), and one whose commit the store refuses
+// (nothing of it kept, the store going on); rilo-server serves from the database its config names,
 // keeps the password out of its log and refuses a config file that others may read.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
@@ -12,6 +13,7 @@
 #include "server/riloserverconfig.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivostorecommitfault.h"
 #include "tests/support/kivotestpostgres.h"
 
 #include <QJsonDocument>
@@ -88,6 +90,8 @@ private slots:
     void statementsAgreeOnBothStores();
     void aBatchKeepsWhatTheStoreTook_data();
     void aBatchKeepsWhatTheStoreTook();
+    void aFailedCommitKeepsNothingOfTheBatch_data();
+    void aFailedCommitKeepsNothingOfTheBatch();
     void configNamesTheDatabase_data();
     void configNamesTheDatabase();
     void serverRunsOnTheDatabase();
@@ -303,6 +307,55 @@ void TestRiloStorePostgres::aBatchKeepsWhatTheStoreTook()
     QCOMPARE(ids, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     QCOMPARE(kept.at(1).chat.size(), 1);
     QCOMPARE(kept.at(1).members.size(), 1);
+}
+
+void TestRiloStorePostgres::aFailedCommitKeepsNothingOfTheBatch_data()
+{
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<bool>("takenAlone"); // the room written whole on its own is taken
+    QTest::newRow("sqlite, the room alone taken") << false << true;
+    QTest::newRow("sqlite, nothing taken") << false << false;
+    QTest::newRow("postgresql, the room alone taken") << true << true;
+    QTest::newRow("postgresql, nothing taken") << true << false;
+}
+
+// The store refuses the commit of a batch whose statements all passed: the commit says so (with
+// the store's reason), nothing of the batch is kept, and the store takes the next writes (the
+// room service writes the room again, whole and on its own, before it tells anything of it).
+void TestRiloStorePostgres::aFailedCommitKeepsNothingOfTheBatch()
+{
+    QFETCH(bool, postgres);
+    QFETCH(bool, takenAlone);
+    if (postgres)
+        needPostgres();
+    const QString problem = openStore(postgres, takenAlone ? QStringLiteral("commit_alone") : QStringLiteral("commit_none"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    RiloRoom room(QStringLiteral("r"), 1, false);
+    QCOMPARE(room.join(1, QStringLiteral("Host")).error, 0);
+    RiloRoomStore store;
+    QVERIFY(store.save(room));
+    const RiloRoom::Outcome line = room.apply(1, QStringLiteral("room_chat"), {{QStringLiteral("text"), QStringLiteral("said")}});
+    QCOMPARE(line.error, 0);
+    const auto chatKept = [&store] {
+        const QList<RiloRoom::Saved> kept = store.load();
+        return kept.size() == 1 ? kept.first().chat.size() : -1;
+    };
+
+    const KivoLogCapture log;
+    QVERIFY(KivoStoreCommitFault::arm(takenAlone ? KivoStoreCommitFault::Reach::Recorded : KivoStoreCommitFault::Reach::Every));
+    auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
+    QVERIFY(store.beginBatch());
+    QVERIFY(store.record(room, line.events));
+    QVERIFY(!store.commitBatch());
+    QVERIFY(!store.inBatch());
+    QVERIFY(log.contains(QStringLiteral("the running rooms' changes cannot be committed: ")));
+    QCOMPARE(chatKept(), 0);
+    QCOMPARE(store.save(room), takenAlone);
+    QCOMPARE(chatKept(), takenAlone ? 1 : 0);
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
+    QVERIFY(store.save(room));
+    QCOMPARE(chatKept(), 1);
 }
 
 void TestRiloStorePostgres::configNamesTheDatabase_data()

@@ -1,0 +1,54 @@
+#include "tests/support/kivostorecommitfault.h"
+
+#include "platform/localbackend/kivolocalbackend.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Statements of the schema's own: run as they are (PostgreSQL prepares none of them).
+bool run(const QString &sql)
+{
+    QSqlQuery q(KivoLocalBackend::database());
+    return q.exec(sql);
+}
+
+// A trigger that leaves the row behind on each `event` ("INSERT", "UPDATE") of a room's record.
+bool addTrigger(const QString &event)
+{
+    const QString name = QStringLiteral("commit_fault_") + event.toLower();
+    if (KivoLocalBackend::storeServer().isSet())
+        return run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON running_rooms FOR EACH ROW EXECUTE FUNCTION commit_fault_row()")
+                       .arg(name, event));
+    return run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON running_rooms BEGIN INSERT INTO commit_fault (ref) VALUES (1); END")
+                   .arg(name, event));
+}
+
+bool dropTrigger(const QString &event)
+{
+    const QString name = QStringLiteral("commit_fault_") + event.toLower();
+    return run(KivoLocalBackend::storeServer().isSet() ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON running_rooms").arg(name)
+                                                       : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+}
+
+} // namespace
+
+bool KivoStoreCommitFault::arm(Reach reach)
+{
+    if (!run(QStringLiteral("CREATE TABLE IF NOT EXISTS commit_fault_target (id INTEGER PRIMARY KEY)"))
+        || !run(QStringLiteral("CREATE TABLE IF NOT EXISTS commit_fault (ref INTEGER"
+                               " REFERENCES commit_fault_target (id) DEFERRABLE INITIALLY DEFERRED)")))
+        return false;
+    if (KivoLocalBackend::storeServer().isSet()
+        && !run(QStringLiteral("CREATE OR REPLACE FUNCTION commit_fault_row() RETURNS trigger LANGUAGE plpgsql AS"
+                               " $$ BEGIN INSERT INTO commit_fault (ref) VALUES (1); RETURN NULL; END $$")))
+        return false;
+    // A room's record is updated when a change is written onto it, and inserted when the room
+    // is written whole.
+    return addTrigger(QStringLiteral("UPDATE")) && (reach == Reach::Recorded || addTrigger(QStringLiteral("INSERT")));
+}
+
+bool KivoStoreCommitFault::disarm()
+{
+    return dropTrigger(QStringLiteral("UPDATE")) && dropTrigger(QStringLiteral("INSERT"));
+}

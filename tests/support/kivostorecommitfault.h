@@ -1,0 +1,20 @@
+#pragma once
+// Makes the commits of the running rooms' writes fail, in the open store, a SQLite file or a
+// PostgreSQL database (set up through this thread's connection; every other connection to the
+// same store, a server's own, meets it as well).
+// A write of a room leaves a row behind that breaks a deferred foreign key: every statement
+// passes, and the commit is refused (a foreign key violated), as a store that fails at its
+// commit. Reach::Recorded fails only the writes onto a room's kept record (a room written
+// whole afresh is taken); Reach::Every fails every write of a room. disarm() takes the fault away.
+
+class KivoStoreCommitFault
+{
+public:
+    enum class Reach
+    {
+        Recorded,
+        Every,
+    };
+    static bool arm(Reach reach);
+    static bool disarm();
+};
