@@ -741,8 +741,12 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
 
 void KivoConferenceWindow::onAdvanceClicked(bool checked)
 {
-    m_optionPanel->setVisible(!m_optionPanel->isVisible());
-    setFixedHeight(height() + (m_optionPanel->isVisible() ? 100 : -100));
+    // The panel follows the button's state, not whether it is on screen: before the form shows,
+    // isVisible() is false for every child, open or not.
+    if (m_optionPanel->isHidden() == checked) {
+        m_optionPanel->setVisible(checked);
+        setFixedHeight(height() + (checked ? 100 : -100));
+    }
     m_advanceButton->setIconName(checked ? QStringLiteral("advance_option_arrow_up")
                                          : QStringLiteral("advance_option_arrow_down"));
     emit advanceOptionCheckChanged(checked);
