@@ -3,6 +3,7 @@
 #include <QDynamicPropertyChangeEvent>
 
 #include "platform/kivoutils/kivobuttonstyle.h"
+#include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivothemer.h"
 
 #include <QAction>
@@ -453,7 +454,9 @@ void KivoToolButton::paintEvent(QPaintEvent *)
     }
     if (!drawn) {
         if (!m_iconName.isEmpty()) {
-            const QPixmap pm = KivoThemer::instance()->truncateIcon(m_iconName, mode, effectiveIconSize());
+            // Disabled (a dialog over the window, a host's lock), a switch still shows its state.
+            const QString icon = mode == QIcon::Disabled ? KivoSkin::switchIconName(m_iconName, isChecked()) : m_iconName;
+            const QPixmap pm = KivoThemer::instance()->truncateIcon(icon, mode, effectiveIconSize());
             p.drawPixmap(l.icon, pm);
         }
         if (!text().isEmpty()) {
