@@ -433,7 +433,9 @@ void KivoChatHistoryView::layoutMessageContent(MessageBlock &block, const Messag
 void KivoChatHistoryView::layoutTextMessage(MessageBlock &block, const Message &message, const QString &name)
 {
     const QString text = messageText(message);
-    const int x0 = m_lineLeftPadding + m_dotLeftPadding + m_dotRightPadding + (m_showDots ? kDotWidth : 0);
+    // The dots' room only where dots are shown: a style sheet polished later may set their
+    // paddings again after setShowDots(false) cleared them.
+    const int x0 = m_lineLeftPadding + (m_showDots ? m_dotLeftPadding + m_dotRightPadding + kDotWidth : 0);
     const int available = layoutWidth() - m_chatMessageRightPadding - x0;
     const int firstLine = block.lines.size();
     int widest = 0;
@@ -446,7 +448,8 @@ void KivoChatHistoryView::layoutTextMessage(MessageBlock &block, const Message &
             break;
         pos += line.consumed;
     }
-    block.width = m_lineRightPadding + m_lineLeftPadding + widest;
+    // The bubble ends the line's right padding after the widest line, wherever the text starts.
+    block.width = x0 + widest + m_lineRightPadding;
     if (message->category() == KivoMessageCategoryLocalNotice) {
         for (int i = firstLine; i < block.lines.size(); ++i) {
             for (const auto &item : qAsConst(block.lines.at(i)->items))

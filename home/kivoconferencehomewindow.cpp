@@ -411,7 +411,10 @@ void KivoConferenceHomeWindow::onAccountMiscMenuClicked()
     if (auto *button = d->find<KivoToolButton>(QStringLiteral("btn_account_misc")))
         button->setMenuArrowIcon(kKivoIconAccountMiscMenuUp);
     QFrame *menu = d->accountMenu();
-    menu->move(mapToGlobal(QPoint(0, 0)) + QPoint(width() - menu->width() - 4, 36));
+    // The content 4 px in from the right edge, its shadow around it.
+    const QMargins shadow = menu->layout()->contentsMargins();
+    const int contentWidth = menu->width() - shadow.left() - shadow.right();
+    menu->move(mapToGlobal(QPoint(0, 0)) + QPoint(width() - contentWidth - 4 - shadow.left(), 36 - shadow.top()));
     menu->show();
     emit accountMenuShow();
 }
@@ -422,7 +425,8 @@ void KivoConferenceHomeWindow::onConferencePageMenuClicked()
     if (auto *tab = d->find<KivoToolButton>(QStringLiteral("btn_conference_page")))
         tab->setMenuArrowIcon(kKivoIconHomeConferenceMenuUp);
     QFrame *menu = d->conferenceMenu();
-    menu->move(mapToGlobal(QPoint(0, 0)) + QPoint(422, 32));
+    const QMargins shadow = menu->layout()->contentsMargins();
+    menu->move(mapToGlobal(QPoint(0, 0)) + QPoint(422 - shadow.left(), 32 - shadow.top()));
     menu->show();
 }
 

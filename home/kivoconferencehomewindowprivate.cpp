@@ -276,17 +276,21 @@ void KivoConferenceHomeWindowPrivate::placeFloatingArrange()
 QFrame *KivoConferenceHomeWindowPrivate::popupFrame(const QString &name, const QString &innerName, const QSize &size,
                                                     QWidget **inner)
 {
+    // The shadow lies around the content: the frame is the content and the shadow's margins.
+    const int r = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
     auto *frame = new QFrame(window);
     frame->setObjectName(name);
     frame->setWindowFlags(frame->windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    frame->setFixedSize(size);
+    frame->setFixedSize(size + QSize(2 * r, 2 * r));
     frame->installEventFilter(window);
     *inner = new QWidget(frame);
     (*inner)->setObjectName(innerName);
     (*inner)->setFixedSize(size);
-    const int r = KivoWindowShadowEffect::toLimitedBlurRadius(8, false);
-    if (r > 0)
+    if (r > 0) {
+        // the margins show the desktop under the shadow, not the frame's ground
+        frame->setAttribute(Qt::WA_TranslucentBackground);
         (*inner)->setAttribute(Qt::WA_TranslucentBackground);
+    }
     auto *layout = new QHBoxLayout(frame);
     layout->setSpacing(0);
     layout->setContentsMargins(r, r, r, r);

@@ -1025,10 +1025,16 @@ void KivoRoomWindowManager::onPostLoad(int reason, int errorCode)
             [self, prepared](KivoToolButton *, bool) {
                 if (!self || !prepared)
                     return;
-                connect(prepared.data(), &KivoRoomModelQt::mediaUnavailable, self.data(),
-                        [self] { self->showTipAllWindow(kText_meeting_media_missing); });
-                if (prepared->isWithoutMedia())
+                // Once per meeting, however often its room is prepared and the dialog answered.
+                const auto tell = [self, prepared] {
+                    if (!self || !prepared || self->d->mediaMissingTold == prepared)
+                        return;
+                    self->d->mediaMissingTold = prepared.data();
                     self->showTipAllWindow(kText_meeting_media_missing);
+                };
+                connect(prepared.data(), &KivoRoomModelQt::mediaUnavailable, self.data(), tell);
+                if (prepared->isWithoutMedia())
+                    tell();
             },
             param);
     }

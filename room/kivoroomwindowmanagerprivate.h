@@ -13,6 +13,7 @@
 #include <QVector>
 
 class KivoRoomLayoutManager;
+class KivoRoomModelQt;
 class KivoRoomSceneController;
 class KivoRoomWindowController;
 class KivoRoomWindowManager;
@@ -63,6 +64,9 @@ public:
     QMap<QString, KivoToolPluginConfig> toolPlugins;
     // Waits for the first sharing module after another member started sharing without one.
     QMetaObject::Connection moduleAddedConnection;
+    // The meeting already told it goes on without sound and pictures (null for none): a room
+    // prepared again tells it no second time.
+    QPointer<KivoRoomModelQt> mediaMissingTold;
 
 private:
     // Connections of a window controller and its main view to the manager.

@@ -43,6 +43,7 @@
 #include <QSet>
 #include <QStringListModel>
 #include <QStyle>
+#include <QStyleOption>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -55,6 +56,8 @@ namespace {
 constexpr char kModule[] = "Home_Conference";
 constexpr int kChipBatch = 50;
 constexpr int kChipIntervalMs = 250;
+// What the start row leaves the weekly box at least: its mark and a few letters.
+constexpr int kWeeklyMarkWidth = 48;
 
 QString twoDigits(int n)
 {
@@ -124,6 +127,27 @@ void elideToFit(QWidget *row, int width, const QList<QCheckBox *> &boxes)
         box->setToolTip(box->toolTip().isEmpty() ? whole : whole + QLatin1Char('\n') + box->toolTip());
         box->setText(metrics.elidedText(whole, Qt::ElideRight, metrics.horizontalAdvance(whole) - share));
     }
+}
+
+// The width, at least least, at which the line edit shows each of texts whole: the text area the
+// style leaves inside the frame, less the edit's text margins, its own 2 pixels on each side and
+// the cursor's pixel after the text.
+int widthShowingWhole(QLineEdit *edit, const QStringList &texts, int least)
+{
+    edit->ensurePolished(); // in the font and frame of the style sheet
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = QRect(0, 0, least, edit->height());
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const int area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width();
+    const QMargins margins = edit->textMargins();
+    const int chrome = least - area + margins.left() + margins.right() + 2 * 2 + 1;
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = qMax(widest, edit->fontMetrics().horizontalAdvance(text));
+    return qMax(least, widest + chrome);
 }
 
 // The width of the form's rows: the window less its shadow and side margins.
@@ -263,6 +287,14 @@ KivoConferenceWindow::KivoConferenceWindow(int type, const KivoConferenceFormOpt
     // Beside a wider title column the subject takes what its row leaves: none of it lies past the
     // window's edge, out of sight and out of reach of a click.
     m_subjectEdit->setFixedWidth(qMin(370, formWidth(this) - titleWidth - 10));
+    // The date field shows every weekday's date whole (the calendar may pick any day, and some
+    // languages name a weekday at length), as far as the start time and the weekly box's mark
+    // leave room in the row.
+    QStringList week;
+    for (int day = 0; day < 7; ++day)
+        week << dateFieldText(KivoHomeClock::today().addDays(day));
+    const int dateRoom = formWidth(this) - titleWidth - 10 - 8 - m_startEditor->width() - 14 - kWeeklyMarkWidth;
+    m_dateEdit->setFixedWidth(qMax(m_dateEdit->width(), qMin(widthShowingWhole(m_dateEdit, week, m_dateEdit->width()), dateRoom)));
     // the start row's check box gives up room to the date and time fields where its text is long
     startRow->ensurePolished();
     elideToFit(startRow, formWidth(this) - titleWidth - 10, {m_weekly});
@@ -741,8 +773,12 @@ QWidget *KivoConferenceWindow::buildOptions(QWidget *parent)
 
 void KivoConferenceWindow::onAdvanceClicked(bool checked)
 {
-    m_optionPanel->setVisible(!m_optionPanel->isVisible());
-    setFixedHeight(height() + (m_optionPanel->isVisible() ? 100 : -100));
+    // The panel follows the button's state, not whether it is on screen: before the form shows,
+    // isVisible() is false for every child, open or not.
+    if (m_optionPanel->isHidden() == checked) {
+        m_optionPanel->setVisible(checked);
+        setFixedHeight(height() + (checked ? 100 : -100));
+    }
     m_advanceButton->setIconName(checked ? QStringLiteral("advance_option_arrow_up")
                                          : QStringLiteral("advance_option_arrow_down"));
     emit advanceOptionCheckChanged(checked);

@@ -64,6 +64,7 @@ public:
 
     // A non-empty password is shown and becomes the one the change test compares with.
     void setPassword(const QString &password);
+    // Opens or closes the advanced options as asked, whether the form shows yet or not.
     void setAdvanceOptionExpanded(bool expanded);
     void setStartTimeText(const QString &text);
     void setRoomIndex(int row);

@@ -68,6 +68,9 @@ KivoDesktopToolBar::KivoDesktopToolBar(QWidget *parent)
     m_meetingIdButton->setFixedSize(278, 36);
     m_meetingIdButton->setMaximumHeight(36);
     m_meetingIdButton->setContentsMargins(0, 0, 0, 0);
+    // The text keeps off the rounded left edge (the style sheet's padding, which the button's own
+    // painting does not read).
+    m_meetingIdButton->setButtonContentsMargins(12, 0, 0, 0);
 
     m_stopShareButton->setText(kText_stop_screen_share);
     m_stopShareButton->setFixedSize(202, 36);

@@ -1,7 +1,9 @@
 #include "settings/kivosettingscamerapage.h"
 
+#include "app/kivoiconnames.h"
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
 #include "settings/kivodevicestringlistmodel.h"
@@ -24,6 +26,19 @@ const QSize kTipsPopupSize(188, 48);
 constexpr int kPreviewLabelMaxWidth = 90;
 constexpr int kDisplayModeFit = 1;
 constexpr int kDisplayModeFill = 2;
+// The video player's ground where no frame is drawn.
+const char kNoFrameSheet[] = "QLabel#camera_preview_player { background: #0c0b0f; }";
+
+// The preview's frame without a camera picture: the camera-off picture on the player's ground.
+QWidget *noCameraFrame(QWidget *parent)
+{
+    auto *frame = new QLabel(parent);
+    frame->setObjectName(QStringLiteral("camera_preview_player"));
+    frame->setStyleSheet(QString::fromLatin1(kNoFrameSheet));
+    frame->setAlignment(Qt::AlignCenter);
+    frame->setPixmap(KivoThemer::instance()->truncateIcon(kKivoIconCameraDisabledSettings));
+    return frame;
+}
 } // namespace
 
 KivoSettingsCameraPage::KivoSettingsCameraPage(QWidget *parent)
@@ -49,9 +64,10 @@ void KivoSettingsCameraPage::setupUi()
 
     auto *previewHolder = new QWidget(content);
     previewHolder->setFixedSize(kPreviewSize);
-    // The player comes from the meeting layer; without it the frame stays empty.
+    // The player comes from the meeting layer; without it the frame shows what the player shows
+    // while no camera picture comes.
     const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
-    m_previewPlayer = hooks.previewPlayer ? hooks.previewPlayer(previewHolder) : new QWidget(previewHolder);
+    m_previewPlayer = hooks.previewPlayer ? hooks.previewPlayer(previewHolder) : noCameraFrame(previewHolder);
     m_previewPlayer->setObjectName(QStringLiteral("camera_preview_player"));
     m_previewPlayer->setFixedSize(kPreviewSize);
     auto *previewLayout = new QHBoxLayout(previewHolder);

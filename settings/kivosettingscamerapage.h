@@ -31,7 +31,8 @@ public:
     void setCameraListModel(KivoDeviceStringListModel *model);
     // The video source the preview shows.
     void attachPreviewSource(QSharedPointer<KivoVideoSourceModel> source);
-    // The preview: the meeting layer's video player, or an empty frame while that is not loaded.
+    // The preview: the meeting layer's video player, or while that is not loaded a frame with
+    // the picture the player shows without a camera.
     QWidget *previewPlayer() const;
     // The camera-off-on-join box follows the checkable action and sets it when clicked.
     void attachDisableCameraEnterRoomAction(QAction *action);

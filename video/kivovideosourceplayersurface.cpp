@@ -55,6 +55,8 @@ struct StyleValues
     int plateMargin;
 };
 
+// Between the name and the microphone glyph on the name plate.
+constexpr int kPlateGlyphGap = 4;
 const StyleValues kSmall{28, "0.4", 14, "seat_mic", "seat_camera", "seat_more", 22, 12, 12, 11, 6, 4};
 const StyleValues kLarge{32, "0.6", 16, "pure_video_mic", "pure_video_camera", "synclayout_surface_more", 30, 22, 16, 15, 12, 8};
 
@@ -260,6 +262,7 @@ void KivoVideoSourcePlayerSurface::buildItems()
         paintMicGlyph(painter);
     });
     plateRow->addWidget(m_nameLabel);
+    plateRow->addSpacing(kPlateGlyphGap);
     plateRow->addWidget(m_micWave);
     m_displayerItem = embed(m_displayerContainer, 50);
 }
@@ -494,9 +497,12 @@ void KivoVideoSourcePlayerSurface::updateUserDisplayer()
         text = metrics.elidedText(name, Qt::ElideRight, qMax(0, room)) + suffix;
     }
     m_nameLabel->setText(text);
-    const int textWidth = metrics.horizontalAdvance(text);
+    // As wide as the label draws the text (its bounding box may pass the advance by a pixel),
+    // with a gap before the microphone glyph.
+    const int textWidth = qMax(metrics.horizontalAdvance(text),
+                               metrics.boundingRect(QRect(), Qt::AlignLeft | Qt::TextSingleLine, text).width());
     m_nameLabel->setFixedWidth(textWidth);
-    m_displayerContainer->setFixedWidth(textWidth + (large ? 38 : 20));
+    m_displayerContainer->setFixedWidth(textWidth + kPlateGlyphGap + (large ? 38 : 20));
 }
 
 QString KivoVideoSourcePlayerSurface::userDisplayText() const

@@ -397,11 +397,13 @@ QImage emojiImage(const QString &text)
     return img;
 }
 
-// The switches of the microphone, camera and speaker (tool bars, seats and their name plates)
-// show their state by the mode they are drawn in: a checked microphone or speaker is muted and
-// gets its slashed icon, a camera is off unless checked.
+// The switches of the microphone, camera and speaker show their state by the mode they are
+// drawn in: a checked microphone or speaker is muted and gets its slashed icon, a camera is off
+// unless checked. The disabled mode carries no state: the name stays.
 QString switchStateName(const QString &name, QIcon::Mode mode)
 {
+    if (mode == QIcon::Disabled)
+        return name;
     static const QHash<QString, QString> muted{{QStringLiteral("microphone_device"), QStringLiteral("microphone_device_off")},
                                                {QStringLiteral("seat_mic"), QStringLiteral("seat_mic_off")},
                                                {QStringLiteral("pure_video_mic"), QStringLiteral("pure_video_mic_off")},
@@ -431,6 +433,11 @@ bool drawEmoji(QPainter &p, const QRectF &r, const QString &text, QIcon::Mode mo
 }
 
 } // namespace
+
+QString KivoSkin::switchIconName(const QString &name, bool checked)
+{
+    return switchStateName(name, checked ? QIcon::Selected : QIcon::Normal);
+}
 
 const QStringList &KivoSkin::iconNames()
 {

@@ -44,6 +44,13 @@ public:
     static QStringList iconTables();
     static QStringList iconTableNames(const QString &table);
 
+    // The switches of the microphone, camera and speaker (tool bars, seats and their name plates)
+    // show their state by the mode they are drawn in: checked (QIcon::Selected) a microphone or
+    // speaker is muted, a camera on; in the normal and active modes the opposite. The disabled
+    // mode says nothing of the state: the name is drawn as given, so that a disabled switch is
+    // drawn with the name of its state (switchIconName).
+    static QString switchIconName(const QString &name, bool checked);
+
     // Draws the image of a name. A valid tint replaces the colour of the mode. Unknown names get
     // the neutral icon at 16 x 16.
     static QPixmap paint(const QString &name, QIcon::Mode mode, qreal devicePixelRatio = 1.0,

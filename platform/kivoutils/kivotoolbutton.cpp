@@ -3,6 +3,7 @@
 #include <QDynamicPropertyChangeEvent>
 
 #include "platform/kivoutils/kivobuttonstyle.h"
+#include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivothemer.h"
 
 #include <QAction>
@@ -454,7 +455,9 @@ void KivoToolButton::paintEvent(QPaintEvent *)
     }
     if (!drawn) {
         if (!m_iconName.isEmpty()) {
-            p.drawPixmap(l.icon, iconPicture(m_iconPictures[mode], m_iconName, mode, effectiveIconSize()));
+            // Disabled (a dialog over the window, a host's lock), a switch still shows its state.
+            const QString icon = mode == QIcon::Disabled ? KivoSkin::switchIconName(m_iconName, isChecked()) : m_iconName;
+            p.drawPixmap(l.icon, iconPicture(m_iconPictures[mode], icon, mode, effectiveIconSize()));
         }
         if (!text().isEmpty()) {
             QColor c = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);

@@ -534,6 +534,26 @@ private slots:
         const int need = edit->fontMetrics().horizontalAdvance(edit->text());
         if (need > room)
             cut << QStringLiteral("start time \"%1\" needs %2 of %3").arg(edit->text()).arg(need).arg(room);
+        // The date field shows every weekday's date whole: at its end the cursor stands as far
+        // from where the text starts as the text is wide (a text that does not fit scrolls).
+        auto *date = form.findChild<QLineEdit *>(QStringLiteral("conference_edit_begintime"));
+        QVERIFY(date);
+        // (the edit scrolls its text when it paints)
+        const auto cursorX = [date] {
+            date->grab();
+            return date->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        };
+        date->setText(QString());
+        const int textStart = cursorX();
+        for (int day = 0; day < 7; ++day) {
+            const QString text = KivoConferenceWindow::dateFieldText(QDate(2026, 12, 14).addDays(day));
+            date->setText(text);
+            date->end(false);
+            const int shown = cursorX() - textStart;
+            const int width = date->fontMetrics().horizontalAdvance(text);
+            if (shown < width)
+                cut << QStringLiteral("date \"%1\" shows %2 of %3").arg(text).arg(shown).arg(width);
+        }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 

@@ -77,8 +77,8 @@ class Fixture : public KivoChatViewFixture
 {
 public:
     // A fixed height, or only a fixed width (the height then follows the content).
-    explicit Fixture(bool fixedHeight = true)
-        : KivoChatViewFixture(kStyleSheet, QSize(330, fixedHeight ? 200 : 0))
+    explicit Fixture(bool fixedHeight = true, const QByteArray &styleSheet = kStyleSheet)
+        : KivoChatViewFixture(styleSheet, QSize(330, fixedHeight ? 200 : 0))
     {
         if (!view)
             return;
@@ -212,6 +212,42 @@ private slots:
         QVERIFY(countPixels(image, kSelection) > 0);
         const MessageLineItemPtr run = f.firstItem(m, ItemTextRun);
         QVERIFY(f.view->selectionRegion().contains(QPoint(run->x + 1, f.lineY(m, 0) + 1)));
+    }
+
+    // The strip's bubble leaves the line's paddings on both sides of the text, also where the
+    // style sheet gives the dots paddings (the meeting's does) and no dots are shown.
+    void bubbleLeavesThePaddingsAroundTheText_data()
+    {
+        QTest::addColumn<QByteArray>("dotPaddings");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no dot paddings") << QByteArray() << QStringLiteral("hello");
+        QTest::newRow("dot paddings") << QByteArray("qproperty-dotLeftPadding: 4; qproperty-dotRightPadding: 3;")
+                                      << QStringLiteral("hello");
+        QTest::newRow("dot paddings, wrapped") << QByteArray("qproperty-dotLeftPadding: 4; qproperty-dotRightPadding: 3;")
+                                               << QStringLiteral("a few words ").repeated(8);
+    }
+
+    void bubbleLeavesThePaddingsAroundTheText()
+    {
+        QFETCH(QByteArray, dotPaddings);
+        QFETCH(QString, text);
+        QByteArray sheet(kStyleSheet);
+        sheet.replace("qproperty-lineLeftPadding: 6;", "qproperty-lineLeftPadding: 6; " + dotPaddings);
+        Fixture f(true, sheet);
+        QVERIFY(f.ready);
+        const Message m = f.add("bob", "Bob", text);
+        const MessageBlockPtr block = f.view->messageBlock(m);
+        int left = INT_MAX;
+        int right = 0;
+        for (const auto &line : block->lines) {
+            for (const auto &item : line->items) {
+                left = qMin(left, item->x);
+                right = qMax(right, item->x + item->width);
+            }
+        }
+        QCOMPARE(left, 6);
+        QCOMPARE(block->width - right, 5);
+        QVERIFY(block->width <= f.view->viewport()->width());
     }
 
     void copiesTextAndEmojiOfADraggedSelection()

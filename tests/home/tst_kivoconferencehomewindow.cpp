@@ -75,6 +75,8 @@ private slots:
     void accountMenu();
     void accountDisplay();
     void conferenceMenu();
+    void menusLeaveRoomForTheirShadow_data();
+    void menusLeaveRoomForTheirShadow();
     void todayEmptyView();
     void dayEmptyView();
     void weekEmptyView();
@@ -509,6 +511,48 @@ void TestKivoConferenceHomeWindow::conferenceMenu()
     m_window->setDisplayAllChecked(false);
     QCOMPARE(all.count(), 2);
     QCOMPARE(child<QCheckBox>("check_display_all_conference")->property("style_platform").toString(), QString("win"));
+}
+
+void TestKivoConferenceHomeWindow::menusLeaveRoomForTheirShadow_data()
+{
+    QTest::addColumn<int>("shadow");
+    QTest::newRow("no shadow") << 0;
+    QTest::newRow("shadow") << 8;
+}
+
+// With a shadow the menus grow by its margins instead of cutting their content short; the
+// content stays where it would be without one.
+void TestKivoConferenceHomeWindow::menusLeaveRoomForTheirShadow()
+{
+    QFETCH(int, shadow);
+    KivoUtilsTesting::forceBlurRadius(shadow);
+    const auto restore = qScopeGuard([] { KivoUtilsTesting::forceBlurRadius(-1); });
+    KivoConferenceHomeWindow window(true);
+    window.resize(820, 580);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        const char *menu;
+        const char *content;
+        QSize size;
+        const char *slot;
+        QPoint place;
+    } menus[] = {{"menu_account_misc", "container_account_misc_menu", QSize(260, 274), "onAccountMiscMenuClicked",
+                  QPoint(820 - 260 - 4, 36)},
+                 {"menu_tabbutton_conference", "page_menu_container", QSize(190, 181), "onConferencePageMenuClicked",
+                  QPoint(422, 32)}};
+    for (const auto &each : menus) {
+        auto *menu = window.findChild<QFrame *>(QString::fromLatin1(each.menu));
+        auto *content = window.findChild<QWidget *>(QString::fromLatin1(each.content));
+        QVERIFY2(menu && content, each.menu);
+        QCOMPARE(menu->size(), each.size + QSize(2 * shadow, 2 * shadow));
+        QVERIFY(QMetaObject::invokeMethod(&window, each.slot));
+        QVERIFY(menu->isVisible());
+        QCOMPARE(content->size(), each.size);
+        QCOMPARE(content->geometry(), QRect(QPoint(shadow, shadow), each.size));
+        QCOMPARE(content->mapToGlobal(QPoint(0, 0)), window.mapToGlobal(each.place));
+        menu->hide();
+    }
 }
 
 void TestKivoConferenceHomeWindow::todayEmptyView()

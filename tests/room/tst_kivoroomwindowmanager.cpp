@@ -725,13 +725,17 @@ private slots:
     void meetingWithoutMediaIsToldOnce_data()
     {
         QTest::addColumn<bool>("knownBeforePrepared");
-        QTest::newRow("known before the meeting is prepared") << true;
-        QTest::newRow("known later") << false;
+        QTest::addColumn<int>("prepared");
+        QTest::newRow("known before the meeting is prepared") << true << 1;
+        QTest::newRow("known later") << false << 1;
+        QTest::newRow("known before, prepared twice") << true << 2;
+        QTest::newRow("known later, prepared twice") << false << 2;
     }
 
     void meetingWithoutMediaIsToldOnce()
     {
         QFETCH(bool, knownBeforePrepared);
+        QFETCH(int, prepared);
         KivoFakeScreens screens({screenAt("A", 0)});
         core()->initRoomService();
         QVERIFY(logIn());
@@ -751,11 +755,14 @@ private slots:
         QVERIFY(!KivoUtilsTesting::findDialog(QStringLiteral("dialog_room")));
         if (knownBeforePrepared)
             current->applyMediaUnavailable();
-        emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
-        // Not while the dialog saying the meeting is ready covers the tips.
-        QCOMPARE(told(), 0);
-        QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm));
-        QCOMPARE(told(), knownBeforePrepared ? 1 : 0);
+        // A room prepared again (each time with the dialog saying it is ready) tells it once.
+        for (int round = 0; round < prepared; ++round) {
+            emit core()->roomService()->roomControllerManager()->postLoad(3, 0);
+            // Not while the dialog saying the meeting is ready covers the tips.
+            QCOMPARE(told(), round == 0 ? 0 : (knownBeforePrepared ? 1 : 0));
+            QVERIFY(KivoUtilsTesting::clickDialogButton(QStringLiteral("dialog_room"), kText_confirm));
+            QCOMPARE(told(), knownBeforePrepared ? 1 : 0);
+        }
         current->applyMediaUnavailable();
         current->applyMediaUnavailable();
         QVERIFY(current->isWithoutMedia());

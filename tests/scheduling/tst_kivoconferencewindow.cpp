@@ -381,6 +381,40 @@ private slots:
         QCOMPARE(toggled.last().first().toBool(), false);
     }
 
+    // Asked before the form shows, the options take the state asked (each call is compared with
+    // the state before it, never the other way round) and keep it once the form shows.
+    void optionsExpandedBeforeShowing_data()
+    {
+        QTest::addColumn<QList<bool>>("calls");
+        QTest::newRow("open") << QList<bool>{true};
+        QTest::newRow("closed") << QList<bool>{false};
+        QTest::newRow("open twice") << QList<bool>{true, true};
+        QTest::newRow("open, then closed") << QList<bool>{true, false};
+        QTest::newRow("closed, then open") << QList<bool>{false, true};
+    }
+
+    void optionsExpandedBeforeShowing()
+    {
+        QFETCH(QList<bool>, calls);
+        KivoConferenceWindow form(0, {}, newMeeting());
+        QWidget *panel = child<QWidget>(form, "conference_optionwidget");
+        auto *button = child<KivoToolButton>(form, "conference_btn_advanceoption");
+        for (bool expanded : calls) {
+            form.setAdvanceOptionExpanded(expanded);
+            QCOMPARE(button->isChecked(), expanded);
+            QCOMPARE(panel->isHidden(), !expanded);
+            QCOMPARE(form.height(), expanded ? 598 : 498);
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const bool expanded = calls.last();
+        QCOMPARE(panel->isVisible(), expanded);
+        QCOMPARE(form.height(), expanded ? 598 : 498);
+        form.setAdvanceOptionExpanded(!expanded);
+        QCOMPARE(panel->isVisible(), !expanded);
+        QCOMPARE(form.height(), expanded ? 498 : 598);
+    }
+
     void keys()
     {
         KivoConferenceWindow form(0, {}, newMeeting());

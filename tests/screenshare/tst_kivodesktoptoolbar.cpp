@@ -178,6 +178,14 @@ private slots:
         auto *button = bar.findChild<KivoToolButton *>("meetingId");
         QCOMPARE(button->text(), QString(kText_conference_id_placeholder_p).replace("%1", shown));
 
+        // The text keeps off the box's rounded left edge: nothing dark in its first 12 columns.
+        const QImage image = button->grab().toImage();
+        for (int x = 0; x < 12; ++x) {
+            for (int y = 0; y < image.height(); ++y)
+                QVERIFY2(qGray(image.pixel(x, y)) > 160, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+        QVERIFY(button->shownText() == button->text());
+
         QGuiApplication::clipboard()->clear();
         button->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), number);

@@ -2,12 +2,15 @@
 // without echo, user choices reported as signals, device list models bound both ways, level
 // meters, test buttons and the recording folder's write check.
 
+#include "app/kivoiconnames.h"
 #include "app/kivouitexts.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingsaudiopage.h"
 #include "settings/kivosettingscamerapage.h"
+#include "settings/kivosettingsmeetinghooks.h"
 #include "settings/kivosettingsrecordpage.h"
 #include "settings/kivosettingsvideoqualitypage.h"
 #include "video/kivoobrinsourcemodel.h"
@@ -63,6 +66,7 @@ private slots:
     void initTestCase();
     void init();
     void cameraMirrorAndFill();
+    void cameraPreviewWithoutTheMeetingLayer();
     void cameraListModelBinding();
     void cameraOffOnJoinFollowsTheAction();
     void qualitySetters();
@@ -122,6 +126,34 @@ void TestKivoSettingsDevicePages::cameraMirrorAndFill()
     QCOMPARE(player->displayMode(), 2);
     QCOMPARE(fill.size(), 1);
     QCOMPARE(page->title(), kText_video_settings);
+}
+
+// Without the meeting layer the preview is no blank box: it shows the picture the player shows
+// without a camera, on the player's ground; the choices still work and report.
+void TestKivoSettingsDevicePages::cameraPreviewWithoutTheMeetingLayer()
+{
+    const KivoSettingsMeetingHooks loaded = kivoSettingsMeetingHooks();
+    kivoSettingsMeetingHooks() = KivoSettingsMeetingHooks();
+    auto page = makePage<KivoSettingsCameraPage>();
+    kivoSettingsMeetingHooks() = loaded;
+    auto *frame = qobject_cast<QLabel *>(page->previewPlayer());
+    QVERIFY(frame);
+    QCOMPARE(frame->objectName(), QStringLiteral("camera_preview_player"));
+    QCOMPARE(frame->size(), QSize(248, 168));
+    const QPixmap picture = KivoThemer::instance()->truncateIcon(kKivoIconCameraDisabledSettings);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(frame->pixmap(Qt::ReturnByValue).toImage(), picture.toImage());
+    page->show();
+    const QImage shown = frame->grab().toImage();
+    QCOMPARE(shown.pixelColor(2, 2), QColor(QStringLiteral("#0c0b0f")));
+
+    auto source = QSharedPointer<KivoObrinSourceModel>::create("self_preview", "self_preview", nullptr, false, true);
+    page->attachPreviewSource(source);
+    QSignalSpy fill(page.get(), &KivoSettingsCameraPage::fillModeChanged);
+    page->findChild<QCheckBox *>("camera_fill_mode")->click();
+    QCOMPARE(fill.size(), 1);
+    page->findChild<QCheckBox *>("camera_flip")->click();
+    QVERIFY(source->isMirrored());
 }
 
 void TestKivoSettingsDevicePages::cameraListModelBinding()

@@ -208,6 +208,17 @@ private slots:
         KivoVideoSourcePlayerSurface longName(1);
         longName.setUserInfo(QStringLiteral("u4"), QString(60, QLatin1Char('W')), false, false, false);
         QVERIFY(longName.userDisplayText().endsWith(QChar(0x2026)));
+        // The whole text fits its label, and the microphone glyph keeps a gap after it.
+        for (KivoVideoSourcePlayerSurface *surface : {&own, &self, &plain}) {
+            QLabel *label = nameLabel(*surface);
+            KivoToolButton *glyph = micGlyph(*surface);
+            QWidget *container = label->parentWidget()->parentWidget();
+            container->adjustSize();
+            QCOMPARE(glyph->parentWidget(), label->parentWidget());
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
+            QVERIFY2(label->geometry().right() + 4 < glyph->geometry().left(), qPrintable(label->text()));
+            QVERIFY(glyph->geometry().right() < container->width());
+        }
         KivoTestRoom::leave();
     }
 

@@ -135,6 +135,77 @@ private slots:
         QCOMPARE(modes.size(), 1);
     }
 
+    // A switch shows its state whatever its mode: hovered, pressed or disabled (a dialog over
+    // the meeting window) a camera that is on keeps its camera icon, a muted microphone its
+    // slashed one.
+    void switchShowsItsStateInEveryMode_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("camera on") << "camera_device" << true << true << false << "camera_device";
+        QTest::newRow("camera on, hovered") << "camera_device" << true << true << true << "camera_device";
+        QTest::newRow("camera on, disabled") << "camera_device" << true << false << false << "camera_device";
+        QTest::newRow("camera off, hovered") << "camera_device" << false << true << true << "camera_device_off";
+        QTest::newRow("camera off, disabled") << "camera_device" << false << false << false << "camera_device_off";
+        QTest::newRow("microphone muted, disabled") << "microphone_device" << true << false << false
+                                                    << "microphone_device_off";
+        QTest::newRow("microphone on, disabled") << "microphone_device" << false << false << false
+                                                 << "microphone_device";
+        QTest::newRow("microphone on, hovered") << "microphone_device" << false << true << true << "microphone_device";
+        QTest::newRow("seat camera on, disabled") << "seat_camera" << true << false << false << "seat_camera";
+    }
+
+    void switchShowsItsStateInEveryMode()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+        QFETCH(bool, hovered);
+        QFETCH(QString, shown);
+        KivoToolButton button(name);
+        button.setCheckable(true);
+        button.setChecked(checked);
+        button.setEnabled(enabled);
+        const QSize size = button.effectiveIconSize();
+        button.resize(size);
+        if (hovered) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(&button, &enter);
+        }
+        const QIcon::Mode mode = button.currentIconMode();
+        QCOMPARE(mode, !enabled ? QIcon::Disabled : checked ? QIcon::Selected : hovered ? QIcon::Active : QIcon::Normal);
+        // The button against a state's icon in the same mode and colour, on the same ground
+        // (antialiased edges may round apart by a step): the state's own, not the other state's.
+        const QImage painted = button.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const auto differingFrom = [&](const QString &icon) {
+            QImage expected(painted.size(), QImage::Format_ARGB32);
+            expected.fill(button.palette().color(QPalette::Window));
+            {
+                QPainter p(&expected);
+                p.drawPixmap(button.iconRect(), KivoThemer::instance()->truncateIcon(icon, mode, size));
+            }
+            int differing = 0;
+            for (int y = 0; y < painted.height(); ++y) {
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QColor a = painted.pixelColor(x, y);
+                    const QColor b = expected.pixelColor(x, y);
+                    if (qAbs(a.red() - b.red()) > 16 || qAbs(a.green() - b.green()) > 16 || qAbs(a.blue() - b.blue()) > 16)
+                        ++differing;
+                }
+            }
+            return differing;
+        };
+        QCOMPARE(differingFrom(shown), 0);
+        // Disabled, a name is drawn as given: the other state's icon is a different one.
+        if (mode == QIcon::Disabled) {
+            const QString off = name + QStringLiteral("_off");
+            QVERIFY(differingFrom(shown == off ? name : off) > 10);
+        }
+    }
+
     void buttonStyleDrawFuncReplacesDrawing()
     {
         KivoToolButton button("settings");
