@@ -1,8 +1,8 @@
 #include "platform/kivoutils/kivopowerwatcher.h"
 
+#include "platform/oscompat/kivodesktopbus.h"
 #include "platform/oscompat/kivolog.h"
 
-#include <QDBusConnection>
 #include <QTimer>
 
 KIVO_UTILS_BEGIN_NAMESPACE
@@ -20,12 +20,7 @@ KivoPowerWatcher::KivoPowerWatcher()
 
 void KivoPowerWatcher::watchSystemBus()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (bus.isConnected()) {
-        bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                    SLOT(onPrepareForSleep(bool)));
-    }
+    kivoDesktopBusWatchSleep(this, SLOT(onPrepareForSleep(bool)));
 }
 
 void KivoPowerWatcher::notifySuspend()
