@@ -80,7 +80,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(index 0)
   foreach(key IN LISTS keys)
     string(APPEND decls "#define kText_${key} (kUiTexts[${index}])\n")
-    string(APPEND table "        { &kText_${key}, \"${key}\" },\n")
+    string(APPEND table "    \"${key}\\0\"\n")
     string(APPEND list_inc "RILO_UI_TEXT(${key})\n")
     math(EXPR index "${index} + 1")
   endforeach()
@@ -114,20 +114,28 @@ void initUiTexts();
 QString kUiTexts[kUiTextCount];
 
 namespace {
-struct UiTextEntry
+// The keys in the order of kUiTexts, each ended by a null character: one block of text the
+// loader leaves alone (no table of pointers to relocate at start).
+constexpr char kKeys[] =
+${table};
+
+constexpr int keysIn(const char *text, int size)
 {
-    QString *entry;
-    const char *key;
-};
+    int count = 0;
+    for (int i = 0; i < size; ++i)
+        count += text[i] == '\\0';
+    return count;
+}
+static_assert(keysIn(kKeys, int(sizeof(kKeys)) - 1) == kUiTextCount, \"one key per entry\");
 } // namespace
 
 void initUiTexts()
 {
-    static const UiTextEntry entries[] = {
-${table}    };
-    static_assert(sizeof(entries) / sizeof(entries[0]) == kUiTextCount, \"one row per key\");
-    for (const UiTextEntry &e : entries)
-        *e.entry = QCoreApplication::translate(\"dovan\", e.key, nullptr, -1);
+    const char *key = kKeys;
+    for (QString &entry : kUiTexts) {
+        entry = QCoreApplication::translate(\"dovan\", key, nullptr, -1);
+        key += qstrlen(key) + 1;
+    }
 }
 ")
   set(list_file "// Generated from the UI text key list; do not edit.

@@ -8,7 +8,7 @@ endif()
 # KivoUpgradeUtils: platform/kivoupgradeutils plus the widget library's sources that the
 # installer shares (its window family, notices, dialogs, themer and skin, the library's seam),
 # compiled into the namespace Kivo::Upgrade, with the library's resources and own texts.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Svg DBus)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Svg)
 rilo_collect_sources(upgradeutils_sources ${PROJECT_SOURCE_DIR}/platform/kivoupgradeutils)
 set(upgradeutils_shared_names
   kivobuttonstyle kivodialog kivoicontable kivoindicator kivoindicatorwrapper kivomessagebox
@@ -26,7 +26,7 @@ add_library(KivoUpgradeUtils SHARED ${upgradeutils_sources} ${upgradeutils_share
 target_include_directories(KivoUpgradeUtils PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(KivoUpgradeUtils PUBLIC KIVO_UTILS_UPGRADE_NAMESPACE)
 target_link_libraries(KivoUpgradeUtils PUBLIC oscompat Qt5::Core Qt5::Gui Qt5::GuiPrivate Qt5::Widgets
-  Qt5::Svg Qt5::DBus Qt5::Network)
+  Qt5::Svg Qt5::Network)
 rilo_unity(KivoUpgradeUtils)
 include(${PROJECT_SOURCE_DIR}/cmake/UiTexts.cmake)
 file(GLOB upgrade_kivoutil_ts_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/kivoutils/translations/kivoutil_*.ts)

@@ -19,8 +19,8 @@ use File::Find;
 # declares, one a line ("class NAME" or "name NAME"), for the tests.
 if (@ARGV && $ARGV[0] eq '--declarations') {
     my $text = do { local $/; <STDIN> };
-    my (%classes, %names);
-    declarations_of_text($text, \%classes, \%names);
+    my (%classes, %names, %variables);
+    declarations_of_text($text, \%classes, \%names, \%variables);
     print "class $_\n" for sort keys %classes;
     print "name $_\n" for sort keys %names;
     exit 0;
@@ -111,17 +111,17 @@ for my $layer (keys %exported) {
 
 # The names a header declares at namespace level: classes (with their namespaces, and the
 # classes nested in them), free functions (also with default arguments), free operators and
-# variables, and the functions of Q_DECLARE_LOGGING_CATEGORY.
+# variables (also in %$variables), and the functions of Q_DECLARE_LOGGING_CATEGORY.
 sub declarations {
-    my ($path, $classes, $names) = @_;
+    my ($path, $classes, $names, $variables) = @_;
     open(my $h, '<', $path) or return;
     my $text = do { local $/; <$h> };
     close $h;
-    declarations_of_text($text, $classes, $names);
+    declarations_of_text($text, $classes, $names, $variables);
 }
 
 sub declarations_of_text {
-    my ($text, $classes, $names) = @_;
+    my ($text, $classes, $names, $variables) = @_;
     $text =~ s{/\*.*?\*/}{ }gs;
     $text =~ s{//[^\n]*}{}g;
     $text =~ s{^\s*#[^\n]*(?:\\\n[^\n]*)*}{}gm;
@@ -175,16 +175,18 @@ sub declarations_of_text {
             # Members are exported with their class.
             next if $inside eq 'class';
             next if $s =~ /^\s*(?:typedef|using|template|friend|class|struct|enum|static_assert)\b/;
-            my $name;
+            my ($name, $variable);
             if ($s =~ /\boperator\s*(\(\)|[^\s(]+)\s*\(/) {
                 $name = "operator$1";                        # a free operator
             } elsif ($s =~ /^[^=(]*?\b([A-Za-z_]\w*)\s*\(/) {
                 $name = $1;                                  # a function (default arguments too)
             } elsif ($s =~ /^\s*extern\b.*?([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*$/s) {
                 $name = $1;                                  # a variable
+                $variable = 1;
             }
             next unless defined $name;
             $names->{ $qualified->($name) } = 1;
+            $variables->{ $qualified->($name) } = 1 if $variable;
             next;
         }
         $statement .= $c;
@@ -194,8 +196,8 @@ sub declarations_of_text {
 
 for my $layer (sort keys %library_of_layer) {
     my $library = $library_of_layer{$layer};
-    my (%classes, %names);
-    declarations(header_path($_), \%classes, \%names) for sort keys %{ $exported{$layer} // {} };
+    my (%classes, %names, %variables);
+    declarations(header_path($_), \%classes, \%names, \%variables) for sort keys %{ $exported{$layer} // {} };
     my $text = "# What lib$library.so exports: what its headers that other libraries, programs and\n"
              . "# tests include declare (written by cmake/rilo-exports.pl).\n"
              . "{\n  global:\n";
@@ -206,8 +208,14 @@ for my $layer (sort keys %library_of_layer) {
         $text .= "      ${class}::*;\n";
         $text .= "      \"$_ for ${class}\";\n" for ('vtable', 'typeinfo', 'typeinfo name');
     }
-    # The linker's script takes no operator characters: each stands as "?".
+    # The linker's script takes no operator characters: each stands as "?". A variable is named
+    # exactly: a pattern would export the data of the QStringLiteral in its initialiser as well,
+    # a unique symbol every program start would have to look up.
     for my $name (sort keys %names) {
+        if ($variables{$name}) {
+            $text .= "      ${name};\n";
+            next;
+        }
         (my $pattern = $name) =~ s{(operator)(.*)$}{$1 . ('?' x length $2)}e;
         $text .= "      ${pattern}*;\n";
     }

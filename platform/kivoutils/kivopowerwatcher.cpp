@@ -1,9 +1,23 @@
 #include "platform/kivoutils/kivopowerwatcher.h"
 
+#include "platform/oscompat/kivodesktopbus.h"
 #include "platform/oscompat/kivolog.h"
 
-#include <QDBusConnection>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+bool windowOnScreen()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *window) { return window->isExposed(); });
+}
+
+} // namespace
 
 KIVO_UTILS_BEGIN_NAMESPACE
 
@@ -15,17 +29,27 @@ KivoPowerWatcher *KivoPowerWatcher::instance()
 
 KivoPowerWatcher::KivoPowerWatcher()
 {
-    QTimer::singleShot(0, this, &KivoPowerWatcher::watchSystemBus);
+    if (!QCoreApplication::instance() || windowOnScreen())
+        QTimer::singleShot(0, this, &KivoPowerWatcher::watchSystemBus);
+    else
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool KivoPowerWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose) {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (window && !window->parent() && window->isExposed()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, &KivoPowerWatcher::watchSystemBus);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void KivoPowerWatcher::watchSystemBus()
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (bus.isConnected()) {
-        bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
-                    SLOT(onPrepareForSleep(bool)));
-    }
+    kivoDesktopBusWatchSleep(this, SLOT(onPrepareForSleep(bool)));
 }
 
 void KivoPowerWatcher::notifySuspend()

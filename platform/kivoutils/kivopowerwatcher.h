@@ -1,7 +1,8 @@
 #pragma once
 // Follows the system's suspend notice (logind's PrepareForSleep on the system bus) and passes
 // it on to the windows of the library. The first window makes the watcher; it connects to the
-// system bus once the event loop is idle, so that window does not wait for the bus.
+// system bus (through the OS layer's desktop bus module, loaded then) once a window is on screen
+// and the event loop is done with it, so that the first window does not wait for the bus.
 
 #include "platform/kivoutils/kivoutilsnamespace.h"
 
@@ -22,6 +23,9 @@ public:
 
 signals:
     void suspending(int event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void onPrepareForSleep(bool start);

@@ -1,7 +1,7 @@
 #include "platform/oscompat/kivodesktopinterceptor.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
+#include "platform/oscompat/kivodesktopbus.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QStringList>
@@ -31,12 +31,7 @@ bool KivoDesktopInterceptor::showFileInFolder(const QString &path)
     const QFileInfo info(path);
     if (!info.exists())
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kFileManagerTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage)
+    if (kivoDesktopBusShowItems({QUrl::fromLocalFile(info.absoluteFilePath()).toString()}, kFileManagerTimeoutMs))
         return true;
     return openFolder(info.absolutePath());
 }
