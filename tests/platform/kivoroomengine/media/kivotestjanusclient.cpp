@@ -20,7 +20,7 @@ qint64 KivoTestJanusClient::attach()
 {
     std::optional<KivoJanusSession::Answer> attached;
     session.attach([&](const KivoJanusSession::Answer &a) { attached = a; });
-    QTest::qWaitFor([&] { return attached.has_value(); }, kAnswerMs);
+    (void)QTest::qWaitFor([&] { return attached.has_value(); }, kAnswerMs); // an empty answer says it
     return attached && attached->ok ? qint64(attached->data.value(QStringLiteral("id")).toDouble()) : 0;
 }
 
@@ -28,6 +28,6 @@ KivoJanusSession::Answer KivoTestJanusClient::ask(qint64 handle, const QJsonObje
 {
     std::optional<KivoJanusSession::Answer> answer;
     session.message(handle, body, jsep, [&](const KivoJanusSession::Answer &a) { answer = a; });
-    QTest::qWaitFor([&] { return answer.has_value(); }, kAnswerMs);
+    (void)QTest::qWaitFor([&] { return answer.has_value(); }, kAnswerMs); // an empty answer says it
     return answer.value_or(KivoJanusSession::Answer{false, 0, QStringLiteral("no answer"), {}, {}});
 }
