@@ -59,6 +59,16 @@ std::optional<RiloJanusRooms::Result> await(const std::function<void(RiloJanusRo
     return result;
 }
 
+// A call's answer when it came at once: with the events already posted, before any timer or
+// anything from the network ran (so however late a busy machine runs them); none otherwise.
+std::optional<RiloJanusRooms::Result> atOnce(const std::function<void(RiloJanusRooms::Done)> &call)
+{
+    std::optional<RiloJanusRooms::Result> result;
+    call([&](const RiloJanusRooms::Result &r) { result = r; });
+    QCoreApplication::sendPostedEvents();
+    return result;
+}
+
 // A Janus API client of its own, as a member's client would be: one session, handles on it.
 class JanusProbe
 {
@@ -833,15 +843,12 @@ void TestRiloJanusRooms::janusGoneAnswersErrors()
     stopJanus();
     QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->isReady(), 10000);
     QCOMPARE(ready.size(), 1);
-    QElapsedTimer clock;
-    clock.start();
-    const auto join = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-5"), QStringLiteral("frank"), done); });
+    const auto join = atOnce([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-5"), QStringLiteral("frank"), done); });
     QVERIFY(join && !join->ok);
     QVERIFY2(join->error.contains(QStringLiteral("not reachable")), qPrintable(join->error));
-    const auto ended = await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-5"), done); });
+    const auto ended = atOnce([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-5"), done); });
     QVERIFY(ended && !ended->ok);
     QCOMPARE(m_rooms->roomOf(QStringLiteral("m-5")), 0);
-    QVERIFY(clock.elapsed() < 2000);
 
     // Janus back: the connection comes back by itself.
     QVERIFY(startJanus());
@@ -870,13 +877,10 @@ void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
     RiloJanusRooms rooms(s);
     rooms.start();
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("not reachable")), 5000);
-    QElapsedTimer clock;
-    clock.start();
-    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-7"), done); }, 5000);
+    const auto started = atOnce([&](auto done) { rooms.meetingStarted(QStringLiteral("m-7"), done); });
     QVERIFY(started && !started->ok);
     QVERIFY2(started->error.contains(QStringLiteral("media server at %1 not reachable").arg(s.url.toString())),
              qPrintable(started->error));
-    QVERIFY(clock.elapsed() < 1000);
     const auto joined = await([&](auto done) { rooms.memberJoined(QStringLiteral("m-7"), QStringLiteral("x"), done); }, 5000);
     QVERIFY(joined && !joined->ok);
     // It keeps trying (every 100 ms here) without a line per try.
