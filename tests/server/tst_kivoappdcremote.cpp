@@ -13,6 +13,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "tests/support/kivoprocessstate.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivoteststart.h"
@@ -156,17 +157,6 @@ public:
     QList<QJsonObject> messages;
     bool offThread = false;
 };
-
-// The state letter of a process ('T' when it is stopped), 0 when it cannot be read.
-char processState(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const int end = line.lastIndexOf(')');
-    return end >= 0 && end + 2 < line.size() ? line.at(end + 2) : 0;
-}
 
 int changeNotices()
 {
@@ -402,7 +392,7 @@ void TestKivoAppDCRemote::aSilentServerIsTakenForLost()
     const pid_t pid = static_cast<pid_t>(m_server->processId());
     QVERIFY(::kill(pid, SIGSTOP) == 0);
     // Stopped for sure: no ping sent from here on is answered.
-    QVERIFY(QTest::qWaitFor([pid] { return processState(pid) == 'T'; }, 20000));
+    QVERIFY(QTest::qWaitFor([pid] { return kivoProcessState(pid) == 'T'; }, 20000));
     const int before = KivoAppDCRemote::pingsSent();
     const auto lost = [&] { return !room.find(QStringLiteral("link"), QStringLiteral("lost")).isEmpty(); };
     const auto unanswered = [before] { return KivoAppDCRemote::pingsSent() - before; };

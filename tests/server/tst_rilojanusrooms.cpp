@@ -18,6 +18,7 @@
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoprocessstate.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -230,15 +231,6 @@ bool received(const KivoTestWireClient &client, const QString &text)
             return true;
     }
     return false;
-}
-
-// The state field of /proc/PID/stat ("T" once the process is stopped).
-char processState(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-    const int end = text.lastIndexOf(')');
-    return end < 0 || end + 2 >= text.size() ? '?' : text.at(end + 2);
 }
 
 void endJanus(QProcess *process)
@@ -608,7 +600,7 @@ void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
     });
     if (stalled) {
         QCOMPARE(::kill(janus, SIGSTOP), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(processState(janus), 'T', 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(kivoProcessState(janus), 'T', 10000);
     } else {
         RiloJanusRooms other(s);
         other.start();
@@ -758,7 +750,7 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     QCOMPARE(::kill(janus, SIGSTOP), 0);
     const std::unique_ptr<void, std::function<void(void *)>> resume(this, [janus](void *) { ::kill(janus, SIGCONT); });
     // Stopped for sure before it is asked anything.
-    QTRY_COMPARE_WITH_TIMEOUT(processState(janus), 'T', 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(kivoProcessState(janus), 'T', 10000);
     const auto underWay = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-1"), done); });
     QVERIFY2(underWay && !underWay->ok, underWay ? "destroyed while Janus was stopped" : "no answer");
     QVERIFY(!rooms.isReady());
