@@ -23,6 +23,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -131,6 +132,13 @@ KivoAppDCAnswer networkError()
     a.nullText = true;
     a.nullRecord = true;
     return a;
+}
+
+// The keep-alive's pings sent by every connection of this process.
+std::atomic<int> &pingCount()
+{
+    static std::atomic<int> count{0};
+    return count;
 }
 
 // The connection, living on a thread of its own.
@@ -340,6 +348,7 @@ private:
             return;
         }
         ++m_unanswered;
+        ++pingCount();
         m_socket->ping();
     }
 
@@ -596,6 +605,11 @@ bool KivoAppDCRemote::active()
 {
     QMutexLocker lock(&state().mutex);
     return state().link != nullptr;
+}
+
+int KivoAppDCRemote::pingsSent()
+{
+    return pingCount().load();
 }
 
 void KivoAppDCRemote::send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args)

@@ -52,6 +52,9 @@ public:
     static void start(const QString &folder);
     static void stop();
     static bool active();
+    // The keep-alive's pings sent so far by this process (every connection): how long a silent
+    // server was waited for, counted in pings rather than in time.
+    static int pingsSent();
     // Sends one request; its answer arrives through the library's queue (kind None: nothing).
     static void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args);
 

@@ -13,6 +13,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "tests/support/kivoprocessstate.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivoteststart.h"
@@ -137,18 +138,19 @@ public:
         }, this);
     }
     ~RoomInbox() override { KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {}); }
+    // The first message with the value under the key so far; empty when none came.
+    QJsonObject find(const QString &key, const QJsonValue &value) const
+    {
+        for (const QJsonObject &m : qAsConst(messages)) {
+            if (m.value(key) == value)
+                return m;
+        }
+        return QJsonObject();
+    }
     QJsonObject waitFor(const QString &key, const QJsonValue &value)
     {
         QJsonObject found;
-        (void)QTest::qWaitFor([&] {
-            for (const QJsonObject &m : qAsConst(messages)) {
-                if (m.value(key) == value) {
-                    found = m;
-                    return true;
-                }
-            }
-            return false;
-        }, 20000);
+        (void)QTest::qWaitFor([&] { return !(found = find(key, value)).isEmpty(); }, 20000);
         return found;
     }
 
@@ -383,18 +385,24 @@ void TestKivoAppDCRemote::aSilentServerIsTakenForLost()
     RoomInbox room;
     quint32 id = 0;
     QCOMPARE(selfInfo(&id), 0);
-    // The server holds still with its connection open: after the unanswered pings the client
-    // takes the connection for lost (the room hears of it), not later.
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGSTOP) == 0);
-    const bool lost = !room.waitFor(QStringLiteral("link"), QStringLiteral("lost")).isEmpty();
-    const qint64 waited = clock.elapsed();
-    QVERIFY(::kill(static_cast<pid_t>(m_server->processId()), SIGCONT) == 0);
-    QVERIFY(lost);
-    const qint64 bound = qint64(kivoScaledMs(KivoAppDCRemote::kPingIntervalMs, KivoAppDCRemote::kLeastPingIntervalMs))
-        * (KivoAppDCRemote::kMissedPings + 1);
-    QVERIFY2(waited <= bound + 2000, qPrintable(QString::number(waited)));
+    // The server holds still with its connection open: after kMissedPings pings it left
+    // unanswered the client takes the connection for lost (the room hears of it), not later.
+    // Counted in the client's own pings, not in time: a busy machine runs the keep-alive late,
+    // but a client that waits too long sends more of them.
+    const pid_t pid = static_cast<pid_t>(m_server->processId());
+    QVERIFY(::kill(pid, SIGSTOP) == 0);
+    // Stopped for sure: no ping sent from here on is answered.
+    QVERIFY(QTest::qWaitFor([pid] { return kivoProcessState(pid) == 'T'; }, 20000));
+    const int before = KivoAppDCRemote::pingsSent();
+    const auto lost = [&] { return !room.find(QStringLiteral("link"), QStringLiteral("lost")).isEmpty(); };
+    const auto unanswered = [before] { return KivoAppDCRemote::pingsSent() - before; };
+    // The bound only ends the wait for a client whose keep-alive stopped altogether.
+    (void)QTest::qWaitFor([&] { return lost() || unanswered() > KivoAppDCRemote::kMissedPings; }, 60000);
+    const int pings = unanswered();
+    const bool heard = lost();
+    QVERIFY(::kill(pid, SIGCONT) == 0);
+    QVERIFY2(heard, qPrintable(QStringLiteral("not lost after %1 unanswered pings").arg(pings)));
+    QVERIFY2(pings <= KivoAppDCRemote::kMissedPings, qPrintable(QStringLiteral("lost after %1 unanswered pings").arg(pings)));
     // It answers again: the connection comes back with the session.
     QVERIFY(!room.waitFor(QStringLiteral("link"), QStringLiteral("back")).isEmpty());
     QCOMPARE(selfInfo(&id), 0);

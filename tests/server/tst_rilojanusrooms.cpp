@@ -18,6 +18,7 @@
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoprocessstate.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -56,6 +57,16 @@ std::optional<RiloJanusRooms::Result> await(const std::function<void(RiloJanusRo
     std::optional<RiloJanusRooms::Result> result;
     call([&](const RiloJanusRooms::Result &r) { result = r; });
     (void)QTest::qWaitFor([&] { return result.has_value(); }, ms);
+    return result;
+}
+
+// A call's answer when it came at once: with the events already posted, before any timer or
+// anything from the network ran (so however late a busy machine runs them); none otherwise.
+std::optional<RiloJanusRooms::Result> atOnce(const std::function<void(RiloJanusRooms::Done)> &call)
+{
+    std::optional<RiloJanusRooms::Result> result;
+    call([&](const RiloJanusRooms::Result &r) { result = r; });
+    QCoreApplication::sendPostedEvents();
     return result;
 }
 
@@ -220,15 +231,6 @@ bool received(const KivoTestWireClient &client, const QString &text)
             return true;
     }
     return false;
-}
-
-// The state field of /proc/PID/stat ("T" once the process is stopped).
-char processState(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-    const int end = text.lastIndexOf(')');
-    return end < 0 || end + 2 >= text.size() ? '?' : text.at(end + 2);
 }
 
 void endJanus(QProcess *process)
@@ -598,7 +600,7 @@ void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
     });
     if (stalled) {
         QCOMPARE(::kill(janus, SIGSTOP), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(processState(janus), 'T', 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(kivoProcessState(janus), 'T', 10000);
     } else {
         RiloJanusRooms other(s);
         other.start();
@@ -748,7 +750,7 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     QCOMPARE(::kill(janus, SIGSTOP), 0);
     const std::unique_ptr<void, std::function<void(void *)>> resume(this, [janus](void *) { ::kill(janus, SIGCONT); });
     // Stopped for sure before it is asked anything.
-    QTRY_COMPARE_WITH_TIMEOUT(processState(janus), 'T', 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(kivoProcessState(janus), 'T', 10000);
     const auto underWay = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-1"), done); });
     QVERIFY2(underWay && !underWay->ok, underWay ? "destroyed while Janus was stopped" : "no answer");
     QVERIFY(!rooms.isReady());
@@ -833,18 +835,12 @@ void TestRiloJanusRooms::janusGoneAnswersErrors()
     stopJanus();
     QTRY_VERIFY_WITH_TIMEOUT(!m_rooms->isReady(), 10000);
     QCOMPARE(ready.size(), 1);
-    // Answered at once, not when the request would time out.
-    const int timeoutMs = settings().requestTimeoutMs;
-    QElapsedTimer clock;
-    clock.start();
-    const auto join = await([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-5"), QStringLiteral("frank"), done); });
+    const auto join = atOnce([&](auto done) { m_rooms->memberJoined(QStringLiteral("m-5"), QStringLiteral("frank"), done); });
     QVERIFY(join && !join->ok);
     QVERIFY2(join->error.contains(QStringLiteral("not reachable")), qPrintable(join->error));
-    QVERIFY(clock.restart() < timeoutMs);
-    const auto ended = await([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-5"), done); });
+    const auto ended = atOnce([&](auto done) { m_rooms->meetingEnded(QStringLiteral("m-5"), done); });
     QVERIFY(ended && !ended->ok);
     QCOMPARE(m_rooms->roomOf(QStringLiteral("m-5")), 0);
-    QVERIFY(clock.elapsed() < timeoutMs);
 
     // Janus back: the connection comes back by itself.
     QVERIFY(startJanus());
@@ -875,13 +871,10 @@ void TestRiloJanusRooms::janusAbsentAnswersAtOnceAndLogsOnce()
     RiloJanusRooms rooms(s);
     rooms.start();
     QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("not reachable")), 5000);
-    QElapsedTimer clock;
-    clock.start();
-    const auto started = await([&](auto done) { rooms.meetingStarted(QStringLiteral("m-7"), done); }, 30000);
+    const auto started = atOnce([&](auto done) { rooms.meetingStarted(QStringLiteral("m-7"), done); });
     QVERIFY(started && !started->ok);
     QVERIFY2(started->error.contains(QStringLiteral("media server at %1 not reachable").arg(s.url.toString())),
              qPrintable(started->error));
-    QVERIFY(clock.elapsed() < s.requestTimeoutMs);
     const auto joined = await([&](auto done) { rooms.memberJoined(QStringLiteral("m-7"), QStringLiteral("x"), done); }, 5000);
     QVERIFY(joined && !joined->ok);
     // It keeps trying (every 100 ms here) without a line per try.

@@ -15,12 +15,16 @@
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivostorecommitfault.h"
 #include "tests/support/kivotestwireclient.h"
+#include "tests/support/kivowhilemoving.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,6 +76,7 @@ class TestRiloServerLoad : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void anAnsweredChangeOutlivesAKill();
     void nothingIsAnsweredBeforeItIsKept();
     void anAnsweredChangeOutlivesAFailedCommitAndAKill_data();
@@ -103,6 +108,10 @@ private:
     // Signed in again on a new connection with its session, and in the meeting.
     bool backInTheMeeting(std::unique_ptr<Client> &client, const QString &session);
     QString sessionOf(const Client &client) const;
+    // Waits until `done` while the server and the clients get on with the work: it fails only
+    // when neither the server's log nor what they received moved for Client::kWaitMs, however
+    // long a loaded machine (or a sanitizer build) takes for all of it.
+    bool whileWorking(const std::function<bool()> &done, const QList<const Client *> &clients) const;
 };
 
 bool TestRiloServerLoad::startServer()
@@ -122,6 +131,17 @@ QString TestRiloServerLoad::log() const
 {
     QFile file(m_dir.filePath(QStringLiteral("server.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool TestRiloServerLoad::whileWorking(const std::function<bool()> &done, const QList<const Client *> &clients) const
+{
+    const QString log = m_dir.filePath(QStringLiteral("server.log"));
+    return kivoWaitWhileMoving(done, [&] {
+        long long moved = QFileInfo(log).size();
+        for (const Client *client : clients)
+            moved += client->received.size() + (client->closed ? 1 : 0);
+        return moved;
+    }, Client::kWaitMs);
 }
 
 std::unique_ptr<Client> TestRiloServerLoad::connectClient(const QString &session)
@@ -195,6 +215,19 @@ void TestRiloServerLoad::cleanupTestCase()
     QVERIFY(!log().contains(QLatin1String(Client::kPassword)));
 }
 
+void TestRiloServerLoad::cleanup()
+{
+    // A function that failed may leave the server busy with what it sent: the next one starts
+    // with the server started again and both members back in the meeting.
+    if (!QTest::currentTestFailed())
+        return;
+    m_server.kill();
+    m_server.waitForFinished(20000);
+    QVERIFY(startServer());
+    QVERIFY(backInTheMeeting(m_alice, m_aliceSession));
+    QVERIFY(backInTheMeeting(m_bob, m_bobSession));
+}
+
 void TestRiloServerLoad::anAnsweredChangeOutlivesAKill()
 {
     // Killed after a few answers, after many, and once more after a few: every line answered
@@ -220,12 +253,13 @@ void TestRiloServerLoad::anAnsweredChangeOutlivesAKill()
         };
         const QHash<qint64, QString> aliceSent = pour(*m_alice, Client::kAlice);
         const QHash<qint64, QString> bobSent = pour(*m_bob, Client::kBob);
-        QVERIFY(QTest::qWaitFor([&] { return answeredLines(*m_alice, aliceSent).size() + answeredLines(*m_bob, bobSent).size() >= killAfter; },
-                                Client::kWaitMs));
+        // The server reads what came in one go and commits it before it answers any of it.
+        QVERIFY(whileWorking([&] { return answeredLines(*m_alice, aliceSent).size() + answeredLines(*m_bob, bobSent).size() >= killAfter; },
+                             {m_alice.get(), m_bob.get()}));
         m_server.kill();
         QVERIFY(m_server.waitForFinished(20000));
         // What the server sent before it died arrives; then both see the connection go.
-        QVERIFY(QTest::qWaitFor([&] { return m_alice->closed && m_bob->closed; }, Client::kWaitMs));
+        QVERIFY(whileWorking([&] { return m_alice->closed && m_bob->closed; }, {m_alice.get(), m_bob.get()}));
         QHash<QString, qint64> answered = answeredLines(*m_alice, aliceSent);
         answered.insert(answeredLines(*m_bob, bobSent));
         QVERIFY(answered.size() >= killAfter);
@@ -256,6 +290,11 @@ void TestRiloServerLoad::nothingIsAnsweredBeforeItIsKept()
     // seconds). The lines it reads meanwhile are changed in the room but not yet kept, and
     // killed then, the server has answered none of them.
     QVERIFY(KivoLocalBackend::open(m_store));
+    // Let go of the store however this ends, so that a failure here is the only one.
+    auto release = qScopeGuard([] {
+        KivoLocalBackend::exec(QStringLiteral("ROLLBACK"));
+        KivoLocalBackend::close();
+    });
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("BEGIN IMMEDIATE")));
     QHash<qint64, QString> sent;
     for (int i = 0; i < 20; ++i) {
@@ -266,12 +305,13 @@ void TestRiloServerLoad::nothingIsAnsweredBeforeItIsKept()
     }
     // The server has read the last of them (it logs each request as it reads it).
     const QString last = QStringLiteral("room_chat id %1\n").arg(m_alice->nextId - 1);
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(last), Client::kWaitMs);
+    QVERIFY(whileWorking([&] { return log().contains(last); }, {m_alice.get()}));
     m_server.kill();
     QVERIFY(m_server.waitForFinished(20000));
-    QVERIFY(QTest::qWaitFor([&] { return m_alice->closed; }, Client::kWaitMs));
+    QVERIFY(whileWorking([&] { return m_alice->closed; }, {m_alice.get()}));
     QVERIFY(KivoLocalBackend::exec(QStringLiteral("ROLLBACK")));
     const QHash<QString, qint64> kept = keptLines(m_meeting);
+    release.dismiss();
     KivoLocalBackend::close();
     const QString lost = answeredNotKept(answeredLines(*m_alice, sent), kept);
     QVERIFY2(lost.isEmpty(), qPrintable(lost));
@@ -446,11 +486,22 @@ void TestRiloServerLoad::aBurstOfSignInsLeavesTheMeetingGoing()
             client->nextId++, QStringLiteral("kivo_appdc_user_login_by_mail"),
             {QString::fromLatin1(Client::kBobMail), QString::fromLatin1(Client::kPassword)})));
     QCOMPARE(m_alice->code(QStringLiteral("room_chat"), {QVariantMap{{QStringLiteral("text"), QStringLiteral("during the burst")}}}), 0);
-    for (auto &client : burst)
-        QCOMPARE(client->waitFor([](const QJsonObject &o) { return o.value(QStringLiteral("id")).toInt() == 1; })
-                     .value(QStringLiteral("error"))
-                     .toInt(-1000),
-                 0);
+    // The passwords are checked a few at a time: all of them take a while on a loaded machine.
+    const auto signInOf = [](const Client &client) {
+        for (const QJsonObject &o : client.received) {
+            if (!o.contains(QStringLiteral("push")) && o.value(QStringLiteral("id")).toInt() == 1)
+                return o.value(QStringLiteral("error")).toInt(-1000);
+        }
+        return -1000;
+    };
+    QList<const Client *> clients;
+    for (const auto &client : burst)
+        clients << client.get();
+    QVERIFY(whileWorking([&] {
+        return std::all_of(burst.begin(), burst.end(), [&](const auto &client) { return client->closed || signInOf(*client) != -1000; });
+    }, clients));
+    for (const auto &client : burst)
+        QCOMPARE(signInOf(*client), 0);
 }
 
 void TestRiloServerLoad::aConnectionClosedDuringItsSignIn()

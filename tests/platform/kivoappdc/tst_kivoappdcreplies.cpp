@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -317,10 +318,17 @@ void TestKivoAppDCReplies::unregisterWaitsForRunningCallback()
     kivo_appdc_preference_reg_update_callback(gateCb, &gate);
     QVERIFY(kivo_appdc_preference_update() != 0);
     QVERIFY(waitFor([&] { return gate.entered.load(); }));
-    // Released a moment later, while unregistering below waits for it (on a busy machine the
-    // release may come first; the check then holds all the same, it only proves less).
+    // Released once unregistering below is under way (its call is on record, made under the lock
+    // it then waits with), however late the machine runs it: one that did not wait for the
+    // callback would return while the callback still runs.
     std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto unregistering = [] {
+            const QList<KivoAppDCCall> calls = KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_preference_reg_update_callback"));
+            return std::any_of(calls.begin(), calls.end(), [](const KivoAppDCCall &c) { return !c.args.value(0).toBool(); });
+        };
+        // (Bounded only so that a fault cannot hold the test for ever.)
+        for (int i = 0; i < 60000 && !unregistering(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         gate.release = true;
     });
     kivo_appdc_preference_reg_update_callback(nullptr, nullptr);
