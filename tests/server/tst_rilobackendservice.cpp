@@ -7,6 +7,7 @@
 // belong to the connection that asked for them, whatever numbers other connections use. Every
 // case runs on both stores: the SQLite file and a PostgreSQL database of a server the test
 // starts (skipped, with the reason, where none can start).
+#include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -14,6 +15,7 @@
 #include "server/rilobackendservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
+#include "server/riloserverconnection.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestpostgres.h"
 #include "tests/support/kivotestwireclient.h"
@@ -57,6 +59,7 @@ private slots:
     void aSignInsSecondFactorStaysWithItsConnection();
     void twoClientsWithTheSameIdsKeepTheirOwnCodes();
     void anotherConnectionsCodeIsAnUnknownCode();
+    void aClosedConnectionsCodesGoWithIt();
     void signInsPastTheBoundAreBusyUntilTheChecksGoOn();
 
 private:
@@ -495,6 +498,25 @@ void TestRiloBackendService::anotherConnectionsCodeIsAnUnknownCode()
     QVERIFY(!signIn(check, Client::kAliceMail).isEmpty());
     QCOMPARE(owner.code(QStringLiteral("kivo_appdc_user_reset_password"), {seq, QString(), QString::fromLatin1(Client::kPassword)}), 0);
     QCOMPARE(owner.code(QStringLiteral("kivo_appdc_user_reset_password"), {seq, QString(), stolen}), KIVO_APPDC_ERR_CODE_WRONG);
+}
+
+void TestRiloBackendService::aClosedConnectionsCodesGoWithIt()
+{
+    // The codes live in the connection's context: once the connection is gone, nothing holds it.
+    std::weak_ptr<KivoAppDCContext> context;
+    {
+        Client client;
+        QVERIFY(!client.connectTo(m_server->url()).isEmpty());
+        QCOMPARE(client.code(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QStringLiteral("13900000201"), 1}), 0);
+        for (RiloServerConnection *c : m_server->connections()) {
+            if (c->context && c->context->memberId() == 0 && c->socket()
+                && c->socket()->peerPort() == client.socket.localPort())
+                context = c->context;
+        }
+        QVERIFY(!context.expired());
+        client.socket.close();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(context.expired(), Client::kWaitMs);
 }
 
 void TestRiloBackendService::signInsPastTheBoundAreBusyUntilTheChecksGoOn()
