@@ -486,7 +486,7 @@ void TestRiloBackendService::anotherConnectionsCodeIsAnUnknownCode()
     for (int i = 0; i < 6; ++i)
         QCOMPARE(stranger.code(QStringLiteral("kivo_appdc_user_check_verification_code"), {seq, QStringLiteral("000000")}),
                  KIVO_APPDC_ERR_CODE_WRONG);
-    // The stranger signs in by that code neither.
+    // Nor does another connection sign in by that code.
     Client another;
     QVERIFY(!another.connectTo(m_server->url()).isEmpty());
     QCOMPARE(another.code(QStringLiteral("kivo_appdc_user_login_by_code"), {seq, code}), KIVO_APPDC_ERR_CODE_WRONG);
