@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QSysInfo>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -49,6 +50,10 @@ constexpr int kPurposeReset = 2;
 constexpr int kPurposeMailSignUp = 128;
 // Wrong entries a code survives; the next one voids it.
 constexpr int kCodeMaxFailures = 5;
+// Codes and password sign-ins a client keeps: past these, the oldest go (a client that keeps
+// asking cannot make its state grow without end).
+constexpr int kMostCodes = 64;
+constexpr int kMostPasswordSignIns = 16;
 // The country code of a phone number given without one.
 const char *const kDefaultCountryCode = "86";
 
@@ -74,16 +79,33 @@ struct PasswordCheck
     qint64 checkedMs = 0;
 };
 
+// Kept per client (the context): a server serves many, and numbers the requests of each by the
+// client's own ids, so two clients may well use the same numbers. A number names only the
+// calling client's codes and sign-ins; another client's is as unknown as one never sent. All
+// of it goes with the client's context.
 struct AccountState
 {
     QMutex mutex;
-    QHash<KivoSeq, SentCode> codes;          // by the request number of the code request
-    QHash<KivoSeq, quint32> passwordSignIns; // sign-in number -> member (second factor)
+    QHash<KivoSeq, SentCode> codes;               // by the request number of the code request
+    QHash<KivoSeq, PasswordCheck> passwordSignIns; // by sign-in number: its member (second factor)
     QHash<KivoSeq, PasswordCheck> verifiedPasswords; // password verifications that succeeded
     QString countryFile;
 };
 
-// Kept per client: a server serves many.
+// Drops the oldest entries of a table past its bound (time read by `sinceMs`).
+template <class T, class Since>
+void keepLatest(QHash<KivoSeq, T> &table, int most, Since sinceMs)
+{
+    while (table.size() > most) {
+        auto oldest = table.begin();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            if (sinceMs(*it) < sinceMs(*oldest) || (sinceMs(*it) == sinceMs(*oldest) && it.key() < oldest.key()))
+                oldest = it;
+        }
+        table.erase(oldest);
+    }
+}
+
 AccountState &accountState()
 {
     return KivoAppDCContext::current()->part<AccountState>();
@@ -228,11 +250,23 @@ KivoAppDCResult sendCode(KivoSeq seq, SentCode sent)
     {
         QMutexLocker lock(&accountState().mutex);
         accountState().codes.insert(seq, sent);
+        keepLatest(accountState().codes, kMostCodes, [](const SentCode &c) { return c.sentMs; });
     }
     QJsonObject o;
     o.insert(QStringLiteral("verify_seq"), static_cast<qint64>(seq));
     o.insert(QStringLiteral("expire_seconds"), kCodeValidMs / 1000);
     return KivoAppDCResult::text(kivoAppDCCompact(o));
+}
+
+// Marks the client's codes of those requests used up (the caller holds the lock); numbers it
+// does not keep (0, or dropped meanwhile) are passed over.
+void markUsed(std::initializer_list<KivoSeq> seqs)
+{
+    for (const KivoSeq seq : seqs) {
+        auto it = accountState().codes.find(seq);
+        if (it != accountState().codes.end())
+            it->used = true;
+    }
 }
 
 bool codeExpired(const SentCode &sent)
@@ -334,7 +368,10 @@ KivoAppDCResult checkedSignIn(KivoSeq seq, const QVariantMap &row, bool matches)
         return KivoAppDCResult::error(kErrAccountOrPassword);
     {
         QMutexLocker lock(&accountState().mutex);
-        accountState().passwordSignIns.insert(seq, row.value(QStringLiteral("id")).toUInt());
+        accountState().passwordSignIns.insert(
+            seq, PasswordCheck{row.value(QStringLiteral("id")).toUInt(), QDateTime::currentMSecsSinceEpoch()});
+        keepLatest(accountState().passwordSignIns, kMostPasswordSignIns,
+                   [](const PasswordCheck &c) { return c.checkedMs; });
     }
     return signedIn(row);
 }
@@ -544,7 +581,7 @@ KivoSeq kivo_appdc_user_request_second_factor_code(uint32_t loginSeq)
         quint32 memberId = 0;
         {
             QMutexLocker lock(&accountState().mutex);
-            memberId = accountState().passwordSignIns.value(loginSeq);
+            memberId = accountState().passwordSignIns.value(loginSeq).memberId;
         }
         const QVariantMap row = memberId ? KivoAppDCSession::memberRow(memberId) : QVariantMap();
         if (row.isEmpty())
@@ -641,9 +678,7 @@ static KivoAppDCResult signUp(KivoSeq verifySeq, const QString &n, const QString
     setPassword(newId.toUInt(), kept);
     {
         QMutexLocker lock(&accountState().mutex);
-        accountState().codes[verifySeq].used = true;
-        if (mailCodeSeq != 0)
-            accountState().codes[mailCodeSeq].used = true;
+        markUsed({verifySeq, mailCodeSeq});
     }
     return accountAnswer(verifySeq, newId.toUInt());
 }
@@ -761,6 +796,7 @@ static KivoAppDCResult passwordChecked(KivoSeq seq, quint32 id, bool matches)
             ++it;
     }
     checks.insert(seq, PasswordCheck{id, now});
+    keepLatest(checks, kMostPasswordSignIns, [](const PasswordCheck &c) { return c.checkedMs; });
     return KivoAppDCResult::error(0);
 }
 
@@ -948,8 +984,7 @@ static KivoAppDCResult bindMailToVerifiedPhone(uint32_t mailCodeSeq, const QJson
     const quint32 id = row.value(QStringLiteral("id")).toUInt();
     {
         QMutexLocker lock(&accountState().mutex);
-        accountState().codes[mailCodeSeq].used = true;
-        accountState().codes[phoneSeq].used = true;
+        markUsed({mailCodeSeq, phoneSeq});
     }
     if (!KivoLocalBackend::exec(QStringLiteral("UPDATE members SET email = ? WHERE id = ?"), {mail.target, id})
         || (!name.isEmpty()

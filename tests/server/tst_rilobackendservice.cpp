@@ -5,9 +5,11 @@
 // token, and the per-client state of one connection is not another's; past as many sign-ins
 // as may wait for their password's check, one more is refused as busy; a password hashed or
 // checked for one client (sign-up, reset, change, check) holds up that client's later requests
-// and no other client's, and one whose client went meanwhile is dropped. Every case runs on
-// both stores: the SQLite file and a PostgreSQL database of a server the test starts (skipped,
-// with the reason, where none can start).
+// and no other client's, and one whose client went meanwhile is dropped; verification codes
+// belong to the connection that asked for them, whatever numbers other connections use. Every
+// case runs on both stores: the SQLite file and a PostgreSQL database of a server the test
+// starts (skipped, with the reason, where none can start).
+#include "platform/kivoappdc/kivoappdccontext.h"
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -15,6 +17,7 @@
 #include "server/rilobackendservice.h"
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
+#include "server/riloserverconnection.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestpostgres.h"
@@ -24,12 +27,15 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,9 @@ private slots:
     void aSecondSignInEndsTheFirstSession();
     void orderQueriesOfTwoClientsStayApart();
     void aSignInsSecondFactorStaysWithItsConnection();
+    void twoClientsWithTheSameIdsKeepTheirOwnCodes();
+    void anotherConnectionsCodeIsAnUnknownCode();
+    void aClosedConnectionsCodesGoWithIt();
     void signInsPastTheBoundAreBusyUntilTheChecksGoOn();
     void aPasswordsWorkHoldsUpNoOtherClient_data();
     void aPasswordsWorkHoldsUpNoOtherClient();
@@ -69,6 +78,7 @@ private:
     std::unique_ptr<RiloServer> m_server;
     std::unique_ptr<RiloBackendService> m_backend;
     QString signIn(Client &client, const char *mail);
+    QString codeSentTo(const QString &phone) const;
     void stopServer();
     // Asks for a mail code (its request's number, 0 when refused) and reads the code the
     // library wrote to its outbox.
@@ -150,6 +160,20 @@ QString TestRiloBackendService::signIn(Client &client, const char *mail)
             return client.received.at(i).value(QStringLiteral("token")).toString();
     }
     return {};
+}
+
+// The last code the server "sent" to a phone number of country code 86 (its outbox file).
+QString TestRiloBackendService::codeSentTo(const QString &phone) const
+{
+    QFile outbox(QDir(m_dir.filePath(m_store)).filePath(QStringLiteral("verification-outbox.txt")));
+    if (!outbox.open(QIODevice::ReadOnly))
+        return {};
+    QString code;
+    const QRegularExpression line(QStringLiteral("to \\+86 %1: (\\S+)$").arg(QRegularExpression::escape(phone)),
+                                  QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(QString::fromUtf8(outbox.readAll())); it.hasNext();)
+        code = it.next().captured(1);
+    return code;
 }
 
 void TestRiloBackendService::signInBindsTheSessionToTheConnection()
@@ -371,7 +395,137 @@ void TestRiloBackendService::aSignInsSecondFactorStaysWithItsConnection()
         return c.call(QStringLiteral("kivo_appdc_user_request_second_factor_code"), {signInId}).value(QStringLiteral("error")).toInt();
     };
     QCOMPARE(codeFor(mallory), KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
-    QVERIFY(codeFor(alice) != KIVO_APPDC_ERR_ACCOUNT_OR_PASSWORD);
+    // Alice's connection is in its new session now; the second factor still serves her sign-in.
+    QCOMPARE(codeFor(alice), 0);
+    const QString code = codeSentTo(QStringLiteral("13800000002"));
+    QVERIFY(!code.isEmpty());
+    // Mallory naming that sign-in with the right code is answered as for a sign-in never made.
+    QJsonObject unknown = mallory.call(QStringLiteral("kivo_appdc_user_login_by_second_factor"), {4000000000LL, code});
+    QCOMPARE(unknown.value(QStringLiteral("error")).toInt(), KIVO_APPDC_ERR_CODE_WRONG);
+    QJsonObject named = mallory.call(QStringLiteral("kivo_appdc_user_login_by_second_factor"), {signInId, code});
+    named.remove(QStringLiteral("id"));
+    unknown.remove(QStringLiteral("id"));
+    QCOMPARE(named, unknown);
+    QVERIFY(mallory.push(QStringLiteral("session")).isEmpty());
+    QCOMPARE(mallory.code(QStringLiteral("kivo_appdc_user_get_self_info"), {}), KIVO_APPDC_ERR_NOT_SIGNED_IN);
+    QCOMPARE(alice.code(QStringLiteral("kivo_appdc_user_login_by_second_factor"), {signInId, code}), 0);
+}
+
+void TestRiloBackendService::twoClientsWithTheSameIdsKeepTheirOwnCodes()
+{
+    // Both number their requests from 1: the code request, its check and the sign-up name the
+    // same number on both connections, and each registers its own phone number.
+    const QStringList phones{QStringLiteral("13900000101"), QStringLiteral("13900000102")};
+    Client first;
+    Client second;
+    QVERIFY(!first.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!second.connectTo(m_server->url()).isEmpty());
+    Client *const clients[] = {&first, &second};
+    QList<qint64> verifySeqs;
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject sent = clients[i]->call(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), phones.at(i), 1});
+        QCOMPARE(sent.value(QStringLiteral("error")).toInt(-1000), 0);
+        verifySeqs.append(QJsonDocument::fromJson(sent.value(QStringLiteral("text")).toString().toUtf8())
+                              .object()
+                              .value(QStringLiteral("verify_seq"))
+                              .toVariant()
+                              .toLongLong());
+    }
+    QCOMPARE(verifySeqs.at(0), verifySeqs.at(1));
+    const qint64 verifySeq = verifySeqs.at(0);
+    for (int i = 0; i < 2; ++i) {
+        const QString code = codeSentTo(phones.at(i));
+        QVERIFY(!code.isEmpty());
+        const QJsonObject checked = clients[i]->call(QStringLiteral("kivo_appdc_user_check_verification_code"), {verifySeq, code});
+        QCOMPARE(checked.value(QStringLiteral("error")).toInt(-1000), 0);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject made = clients[i]->call(QStringLiteral("kivo_appdc_user_sign_up"),
+                                                  {verifySeq, QString(), QStringLiteral("Member %1").arg(i), QStringLiteral("Own-Code-2026"), QString()});
+        QCOMPARE(made.value(QStringLiteral("error")).toInt(-1000), 0);
+        const QJsonObject self = clients[i]->call(QStringLiteral("kivo_appdc_user_get_self_info"), {});
+        QCOMPARE(self.value(QStringLiteral("record")).toObject().value(QStringLiteral("cellphone")).toString(), phones.at(i));
+    }
+}
+
+void TestRiloBackendService::anotherConnectionsCodeIsAnUnknownCode()
+{
+    // A password-reset code for Alice's number, checked by the connection that asked for it.
+    Client owner;
+    Client stranger;
+    QVERIFY(!owner.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!stranger.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(stranger, Client::kBobMail).isEmpty());
+    const QString phone = QStringLiteral("13800000002");
+    const qint64 seq = owner.nextId;
+    QCOMPARE(owner.code(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), phone, 2}), 0);
+    const QString code = codeSentTo(phone);
+    QVERIFY(!code.isEmpty());
+    QCOMPARE(owner.code(QStringLiteral("kivo_appdc_user_check_verification_code"), {seq, code}), 0);
+
+    // Every call of the stranger that names the owner's number is answered exactly as the same
+    // call naming a number no code went out under; the wrong entries do not void the code.
+    constexpr qint64 kNeverSent = 4000000000LL;
+    const QString stolen = QStringLiteral("Stolen-Pass-2026");
+    struct Case
+    {
+        const char *function;
+        std::function<QVariantList(qint64)> args;
+    };
+    const std::vector<Case> cases{
+        {"kivo_appdc_user_reset_password", [&](qint64 n) { return QVariantList{n, QString(), stolen}; }},
+        {"kivo_appdc_user_reset_password", [&](qint64 n) { return QVariantList{n, code, stolen}; }},
+        {"kivo_appdc_user_sign_up", [&](qint64 n) { return QVariantList{n, QString(), QStringLiteral("Mallory"), stolen, QString()}; }},
+        {"kivo_appdc_user_bind_mobile", [&](qint64 n) { return QVariantList{n, QString()}; }},
+        {"kivo_appdc_user_bind_mobile", [&](qint64 n) { return QVariantList{n, phone}; }},
+        {"kivo_appdc_user_check_verification_code", [&](qint64 n) { return QVariantList{n, code}; }},
+        {"kivo_appdc_user_modify_password", [&](qint64 n) { return QVariantList{n, stolen}; }},
+    };
+    for (const Case &c : cases) {
+        QJsonObject unknown = stranger.call(QString::fromLatin1(c.function), c.args(kNeverSent));
+        QJsonObject named = stranger.call(QString::fromLatin1(c.function), c.args(seq));
+        QVERIFY2(unknown.value(QStringLiteral("error")).toInt() != 0, c.function);
+        unknown.remove(QStringLiteral("id"));
+        named.remove(QStringLiteral("id"));
+        // The code check answers with the number it was asked about.
+        if (unknown.value(QStringLiteral("value1")).toVariant().toLongLong() == kNeverSent)
+            unknown.insert(QStringLiteral("value1"), seq);
+        QVERIFY2(named == unknown, c.function);
+    }
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(stranger.code(QStringLiteral("kivo_appdc_user_check_verification_code"), {seq, QStringLiteral("000000")}),
+                 KIVO_APPDC_ERR_CODE_WRONG);
+    // Nor does another connection sign in by that code.
+    Client another;
+    QVERIFY(!another.connectTo(m_server->url()).isEmpty());
+    QCOMPARE(another.code(QStringLiteral("kivo_appdc_user_login_by_code"), {seq, code}), KIVO_APPDC_ERR_CODE_WRONG);
+    QVERIFY(another.push(QStringLiteral("session")).isEmpty());
+
+    // Alice's password is untouched, and her own connection's code still serves, once.
+    Client check;
+    QVERIFY(!check.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(check, Client::kAliceMail).isEmpty());
+    QCOMPARE(owner.code(QStringLiteral("kivo_appdc_user_reset_password"), {seq, QString(), QString::fromLatin1(Client::kPassword)}), 0);
+    QCOMPARE(owner.code(QStringLiteral("kivo_appdc_user_reset_password"), {seq, QString(), stolen}), KIVO_APPDC_ERR_CODE_WRONG);
+}
+
+void TestRiloBackendService::aClosedConnectionsCodesGoWithIt()
+{
+    // The codes live in the connection's context: once the connection is gone, nothing holds it.
+    std::weak_ptr<KivoAppDCContext> context;
+    {
+        Client client;
+        QVERIFY(!client.connectTo(m_server->url()).isEmpty());
+        QCOMPARE(client.code(QStringLiteral("kivo_appdc_user_request_mobile_code"), {QStringLiteral("86"), QStringLiteral("13900000201"), 1}), 0);
+        for (RiloServerConnection *c : m_server->connections()) {
+            if (c->context && c->context->memberId() == 0 && c->socket()
+                && c->socket()->peerPort() == client.socket.localPort())
+                context = c->context;
+        }
+        QVERIFY(!context.expired());
+        client.socket.close();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(context.expired(), Client::kWaitMs);
 }
 
 void TestRiloBackendService::signInsPastTheBoundAreBusyUntilTheChecksGoOn()

@@ -140,6 +140,7 @@ private slots:
     void countryCodeIsPartOfThePhoneNumber();
     void signUpKeepsOnlyAVerifiedMailAddress();
     void codesResistGuessingAndExpire();
+    void aClientKeepsItsLatestCodesOnly();
     void passwordChangeNeedsTheEnteredCode();
     void passwordCheckBelongsToItsMemberAndExpires();
     void codePurposes_data();
@@ -636,6 +637,27 @@ void TestKivoAppDCAccount::signUpKeepsOnlyAVerifiedMailAddress()
     QCOMPARE(QJsonDocument::fromJson(signUp.all().last().json).object().value("email").toString(),
              QStringLiteral("Own@rilo.invalid"));
     kivo_appdc_user_reg_sign_up_callback(nullptr, nullptr);
+}
+
+void TestKivoAppDCAccount::aClientKeepsItsLatestCodesOnly()
+{
+    // A client that keeps asking holds its 64 latest codes: the oldest is forgotten (answered
+    // as a code never sent), the next oldest and the latest still serve.
+    constexpr int kKept = 64;
+    QList<KivoSeq> seqs;
+    for (int i = 0; i <= kKept; ++i)
+        seqs.append(askCode("86", "13800000000"));
+    QCOMPARE(m_code.all().size(), kKept + 1);
+    for (const Reply &sent : m_code.all())
+        QCOMPARE(sent.error, 0);
+    const auto signInWith = [this](KivoSeq seq) {
+        kivo_appdc_user_login_by_code(seq, "135790");
+        KivoAppDCTesting::pump();
+        return m_login.all().last().error;
+    };
+    QCOMPARE(signInWith(seqs.first()), 10006);
+    QCOMPARE(signInWith(seqs.at(1)), 0);
+    QCOMPARE(signInWith(seqs.last()), 0);
 }
 
 void TestKivoAppDCAccount::codesResistGuessingAndExpire()
