@@ -525,12 +525,13 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
     QLabel *count = findChild<QLabel *>(QStringLiteral("conference_label_attendeesnum"));
     count->setText(attendeeCountText(info.attendeeCount));
     count->ensurePolished();
-    // The chips (inside the flow layout's margin of 3) start in the values' column, at least 8 px
-    // after the count. The count is on one line where that leaves room for it (72 to at most
-    // 110 wide); longer, it wraps.
-    const int countRoom = qBound(72, m_valueColumn - 24 - 8 - 3, 110);
+    // The names on the chips (inside the flow layout's margin of 3 and the chip's own inset) start
+    // in the values' column, at least 8 px after the count. The count is on one line where that
+    // leaves room for it (72 to at most 110 wide); longer, it wraps.
+    const int chipsToNames = 3 + KivoAttendeesLabel::kNameInset;
+    const int countRoom = qBound(72, m_valueColumn - 24 - 8 - chipsToNames, 110);
     count->setFixedWidth(qBound(72, count->fontMetrics().horizontalAdvance(count->text()) + 1, countRoom));
-    m_chipsGap->changeSize(qMax(8, m_valueColumn - 24 - count->maximumWidth() - 3), 0, QSizePolicy::Fixed,
+    m_chipsGap->changeSize(qMax(8, m_valueColumn - 24 - count->maximumWidth() - chipsToNames), 0, QSizePolicy::Fixed,
                            QSizePolicy::Minimum);
     if (QLayout *attendeeLayout = count->parentWidget()->layout())
         attendeeLayout->invalidate();
