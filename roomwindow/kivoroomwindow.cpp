@@ -1149,6 +1149,15 @@ void addCentred(QBoxLayout *column, QWidget *widget)
     column->addLayout(row);
 }
 
+// An entry of the "More" menu made of a button: its text starts where the texts of the menu's
+// own entries start (the room menus' items are padded 20 px), not centred.
+void alignLikeMenuEntries(KivoToolButton *button, int menuWidth)
+{
+    const int menuTextInset = 20;
+    button->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    button->setButtonContentsMargins(qMax(0, menuTextInset - (menuWidth - button->width()) / 2), 0, 0, 0);
+}
+
 QLabel *leftLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -1181,6 +1190,9 @@ QWidget *KivoRoomWindowPrivate::buildRoomMoreMenu(QWidget *parent)
         lock->setCheckable(true);
     }
     menu->setFixedSize(190, lock ? 102 : 62);
+    alignLikeMenuEntries(economize, menu->width());
+    if (lock)
+        alignLikeMenuEntries(lock, menu->width());
     auto *column = new QVBoxLayout(menu);
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);

@@ -19,10 +19,16 @@ QGraphicsOpacityEffect *opacityOf(QWidget *widget)
     return widget ? qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect()) : nullptr;
 }
 
+// The effect works only while the widget is not fully opaque: an enabled effect repaints a
+// part of its widget (a blinking cursor, a hovered button) without what lies beneath, so a
+// see-through widget would darken with every such repaint.
 void giveOpacityEffect(QWidget *widget)
 {
     auto *effect = new QGraphicsOpacityEffect(widget);
     effect->setOpacity(1.0);
+    effect->setEnabled(false);
+    QObject::connect(effect, &QGraphicsOpacityEffect::opacityChanged, effect,
+                     [effect](qreal opacity) { effect->setEnabled(opacity < 1.0); });
     widget->setGraphicsEffect(effect);
 }
 

@@ -32,7 +32,7 @@ KivoAttendeesLabel::KivoAttendeesLabel(int id, const QString &name, const QStrin
 
     auto *inner = new QHBoxLayout(container);
     inner->setSpacing(0);
-    inner->setContentsMargins(6, 1, 2, 0);
+    inner->setContentsMargins(kNameInset, 1, 2, 0);
     inner->addWidget(m_label);
     inner->addSpacing(4);
     inner->addWidget(m_close);

@@ -24,6 +24,9 @@ public:
     // the e-mail's UTF-8 bytes.
     static int chipKey(int id, const QString &email);
 
+    // How far into the chip the name starts.
+    static constexpr int kNameInset = 6;
+
 signals:
     void labelClose(int id, QString name, QString email);
 

@@ -350,6 +350,9 @@ QWidget *KivoConferenceDetailWindow::buildContent()
         roomLabel->setFixedWidth(captions);
         passwordLabel->setFixedWidth(captions + 7);
     }
+    // Where the values start: after the host's caption and its 42 px (the time's, the room's and
+    // the password's captions and gaps end at the same place).
+    m_valueColumn = 24 + hostLabel->maximumWidth() + 42;
 
     auto *attendeeRow = new QWidget(content);
     QHBoxLayout *attendeeLayout = row(attendeeRow, 24, 12, 10, 10);
@@ -380,7 +383,8 @@ QWidget *KivoConferenceDetailWindow::buildContent()
     hostChip->setObjectName(QStringLiteral("content_attendees"));
     m_flow->addWidget(hostChip);
     attendeeLayout->addLayout(names);
-    attendeeLayout->addSpacing(15);
+    m_chipsGap = new QSpacerItem(15, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    attendeeLayout->addSpacerItem(m_chipsGap);
     attendeeLayout->addWidget(chips);
     attendeeLayout->addStretch();
 
@@ -521,8 +525,16 @@ void KivoConferenceDetailWindow::initByInfo(const ConferenceService::KivoConfere
     QLabel *count = findChild<QLabel *>(QStringLiteral("conference_label_attendeesnum"));
     count->setText(attendeeCountText(info.attendeeCount));
     count->ensurePolished();
-    // On one line where the panel leaves room for it (72 to 110 wide); longer, it wraps.
-    count->setFixedWidth(qBound(72, count->fontMetrics().horizontalAdvance(count->text()) + 1, 110));
+    // The names on the chips (inside the flow layout's margin of 3 and the chip's own inset) start
+    // in the values' column, at least 8 px after the count. The count is on one line where that
+    // leaves room for it (72 to at most 110 wide); longer, it wraps.
+    const int chipsToNames = 3 + KivoAttendeesLabel::kNameInset;
+    const int countRoom = qBound(72, m_valueColumn - 24 - 8 - chipsToNames, 110);
+    count->setFixedWidth(qBound(72, count->fontMetrics().horizontalAdvance(count->text()) + 1, countRoom));
+    m_chipsGap->changeSize(qMax(8, m_valueColumn - 24 - count->maximumWidth() - chipsToNames), 0, QSizePolicy::Fixed,
+                           QSizePolicy::Minimum);
+    if (QLayout *attendeeLayout = count->parentWidget()->layout())
+        attendeeLayout->invalidate();
 
     if (auto *hostChip = findChild<KivoAttendeesLabel *>(QStringLiteral("content_attendees"))) {
         hostChip->setId(info.host.id);

@@ -13,6 +13,7 @@ class KivoToolButton;
 class KivoWidget;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class QStackedLayout;
 class QTimer;
 class QVBoxLayout;
@@ -96,6 +97,10 @@ private:
     QLabel *m_capacity = nullptr;
     KivoWidget *m_roomTip = nullptr;
     KivoFlowlayout *m_flow = nullptr;
+    // The gap before the attendee chips, sized so that the names on them start in the column
+    // where the host's name and the other values start (m_valueColumn, from the row's left edge).
+    QSpacerItem *m_chipsGap = nullptr;
+    int m_valueColumn = 0;
     int m_remaining = 0;
     int m_next = 0;
     int m_batch = 0;

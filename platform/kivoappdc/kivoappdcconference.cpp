@@ -131,16 +131,88 @@ QJsonObject roomObject(int roomId)
     return o;
 }
 
+struct Occurrence
+{
+    QString instanceId;
+    qint64 beginMs = 0;
+};
+
+QList<Occurrence> occurrencesOf(const QVariantMap &row)
+{
+    QList<Occurrence> list;
+    const QString id = row.value(QStringLiteral("id")).toString();
+    const qint64 begin = row.value(QStringLiteral("begin_ms")).toLongLong();
+    if (!repeatsWeekly(row)) {
+        list.append(Occurrence{row.value(QStringLiteral("instance_id")).toString(), begin});
+        return list;
+    }
+    QSet<QString> removed;
+    for (const QVariantMap &e : KivoLocalBackend::rows(QStringLiteral("SELECT instance_id FROM meeting_exceptions WHERE meeting_id = ?"),
+                                                       {id}))
+        removed.insert(e.value(QStringLiteral("instance_id")).toString());
+    const qint64 repeatEnd = row.value(QStringLiteral("repeat_end_ms")).toLongLong();
+    for (int k = 0; k < kMaxOccurrences; ++k) {
+        const qint64 at = begin + k * kWeekMs;
+        if (repeatEnd > 0 && at > repeatEnd)
+            break;
+        const QString instance = QStringLiteral("%1_%2").arg(id).arg(k);
+        if (!removed.contains(instance))
+            list.append(Occurrence{instance, at});
+    }
+    return list;
+}
+
+qint64 occurrenceBegin(const QVariantMap &row, const QString &instanceId)
+{
+    for (const Occurrence &o : occurrencesOf(row)) {
+        if (instanceId.isEmpty() || o.instanceId == instanceId)
+            return o.beginMs;
+    }
+    return row.value(QStringLiteral("begin_ms")).toLongLong();
+}
+
+// The status of one occurrence. A weekly series keeps one status: the occurrence that was held
+// (the one the series was started for, or the last one begun before it ended) carries it;
+// the occurrences after it have not started yet and the ones before it are over.
+int occurrenceStatus(const QVariantMap &row, qint64 beginMs, const QList<Occurrence> &all)
+{
+    const int status = row.value(QStringLiteral("status")).toInt();
+    if (!repeatsWeekly(row) || (status != kStatusInProgress && status != kStatusEnded) || all.isEmpty())
+        return status;
+    const qint64 changed = row.value(QStringLiteral("updated_ms")).toLongLong();
+    const qint64 length = row.value(QStringLiteral("duration_min")).toLongLong() * 60000;
+    qint64 held = all.constFirst().beginMs;
+    if (status == kStatusInProgress) {
+        // Started for the first occurrence not over yet at the start (early joins included).
+        held = all.constLast().beginMs;
+        for (const Occurrence &o : all) {
+            if (o.beginMs + length > changed) {
+                held = o.beginMs;
+                break;
+            }
+        }
+    } else {
+        for (const Occurrence &o : all) {
+            if (o.beginMs <= changed)
+                held = o.beginMs;
+        }
+    }
+    if (beginMs == held)
+        return status;
+    return beginMs > held ? kStatusNotStarted : kStatusEnded;
+}
+
 // The conference object of one occurrence.
 QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, qint64 beginMs, quint32 viewer)
 {
+    const int status = occurrenceStatus(row, beginMs, occurrencesOf(row));
     const QJsonObject body = bodyOf(row);
     const quint32 hostId = row.value(QStringLiteral("host_id")).toUInt();
     QJsonObject o;
     o.insert(QStringLiteral("id"), row.value(QStringLiteral("id")).toString());
     o.insert(QStringLiteral("instance_id"), instanceId);
     o.insert(QStringLiteral("con_token_id"), row.value(QStringLiteral("token_id")).toString());
-    o.insert(QStringLiteral("status"), row.value(QStringLiteral("status")).toInt());
+    o.insert(QStringLiteral("status"), status);
     o.insert(QStringLiteral("encrypted"), !row.value(QStringLiteral("password")).toString().isEmpty());
     o.insert(QStringLiteral("subject"), row.value(QStringLiteral("title")).toString());
     o.insert(QStringLiteral("begin_timestamp"), beginMs);
@@ -187,49 +259,9 @@ QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, 
     if (repeatsWeekly(row))
         o.insert(QStringLiteral("recurrence"), QJsonObject{{QStringLiteral("freq"), QStringLiteral("weekly")}});
     o.insert(QStringLiteral("can_modify"), viewer != 0 && viewer == hostId);
-    if (row.value(QStringLiteral("status")).toInt() == kStatusInProgress)
+    if (status == kStatusInProgress)
         o.insert(QStringLiteral("meeting_begintimestamp"), row.value(QStringLiteral("updated_ms")).toLongLong());
     return o;
-}
-
-struct Occurrence
-{
-    QString instanceId;
-    qint64 beginMs = 0;
-};
-
-QList<Occurrence> occurrencesOf(const QVariantMap &row)
-{
-    QList<Occurrence> list;
-    const QString id = row.value(QStringLiteral("id")).toString();
-    const qint64 begin = row.value(QStringLiteral("begin_ms")).toLongLong();
-    if (!repeatsWeekly(row)) {
-        list.append(Occurrence{row.value(QStringLiteral("instance_id")).toString(), begin});
-        return list;
-    }
-    QSet<QString> removed;
-    for (const QVariantMap &e : KivoLocalBackend::rows(QStringLiteral("SELECT instance_id FROM meeting_exceptions WHERE meeting_id = ?"),
-                                                       {id}))
-        removed.insert(e.value(QStringLiteral("instance_id")).toString());
-    const qint64 repeatEnd = row.value(QStringLiteral("repeat_end_ms")).toLongLong();
-    for (int k = 0; k < kMaxOccurrences; ++k) {
-        const qint64 at = begin + k * kWeekMs;
-        if (repeatEnd > 0 && at > repeatEnd)
-            break;
-        const QString instance = QStringLiteral("%1_%2").arg(id).arg(k);
-        if (!removed.contains(instance))
-            list.append(Occurrence{instance, at});
-    }
-    return list;
-}
-
-qint64 occurrenceBegin(const QVariantMap &row, const QString &instanceId)
-{
-    for (const Occurrence &o : occurrencesOf(row)) {
-        if (instanceId.isEmpty() || o.instanceId == instanceId)
-            return o.beginMs;
-    }
-    return row.value(QStringLiteral("begin_ms")).toLongLong();
 }
 
 // Meetings the member hosts or is invited to.
@@ -782,10 +814,9 @@ KivoSeq kivo_appdc_conference_query(const KivoConferenceQueryParam *param)
         const int filter = p.statusFilter > 0 ? p.statusFilter : 7;
         QList<QJsonObject> list;
         for (const QVariantMap &row : meetingsOf(me)) {
-            if ((row.value(QStringLiteral("status")).toInt() & filter) == 0)
-                continue;
-            for (const Occurrence &o : occurrencesOf(row)) {
-                if (o.beginMs >= p.beginMs && o.beginMs <= end)
+            const QList<Occurrence> all = occurrencesOf(row);
+            for (const Occurrence &o : all) {
+                if (o.beginMs >= p.beginMs && o.beginMs <= end && (occurrenceStatus(row, o.beginMs, all) & filter) != 0)
                     list.append(conferenceObject(row, o.instanceId, o.beginMs, me));
             }
         }
@@ -837,7 +868,14 @@ KivoSeq kivo_appdc_conference_attend(const char *tokenId, const char *password, 
                                                    const QVariantMap row = meetingRow(token);
                                                    if (token.isEmpty() || row.isEmpty())
                                                        return KivoAppDCResult::error(kErrNotExisted);
-                                                   const int status = row.value(QStringLiteral("status")).toInt();
+                                                   int status = row.value(QStringLiteral("status")).toInt();
+                                                   // A weekly series whose last held meeting ended starts again for its
+                                                   // next occurrence.
+                                                   if (status == kStatusEnded && repeatsWeekly(row)) {
+                                                       const QList<Occurrence> all = occurrencesOf(row);
+                                                       if (!all.isEmpty() && occurrenceStatus(row, all.constLast().beginMs, all) == kStatusNotStarted)
+                                                           status = kStatusNotStarted;
+                                                   }
                                                    if (status == kStatusEnded)
                                                        return KivoAppDCResult::error(kErrEnded);
                                                    if (status == kStatusCancelled)

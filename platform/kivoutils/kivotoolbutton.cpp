@@ -340,6 +340,11 @@ QRect KivoToolButton::iconRect() const
     return m_iconName.isEmpty() ? QRect() : computeLayout().icon;
 }
 
+QRect KivoToolButton::textRect() const
+{
+    return text().isEmpty() ? QRect() : computeLayout().text;
+}
+
 QString KivoToolButton::shownText() const
 {
     return computeLayout().shown;

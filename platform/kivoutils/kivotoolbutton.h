@@ -84,8 +84,10 @@ public:
     void setMenuArrowOffset(const QSize &offset);
     void keepTextPosByMenu(bool keep);
     QRect menuArrowRect() const;
-    // Where the icon is painted, and the text as painted (elided when the button is too narrow).
+    // Where the icon and the text are painted, and the text as painted (elided when the button
+    // is too narrow).
     QRect iconRect() const;
+    QRect textRect() const;
     QString shownText() const;
 
     QSize sizeHint() const override;

@@ -15,11 +15,13 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
+#include "roomwindow/kivoroomwindowanimation.h"
 #include "roomwindow/kivoroomwindowcontroller.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -30,6 +32,8 @@
 #include "tests/support/kivoteststart.h"
 
 #include <QAbstractItemModelTester>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -429,6 +433,59 @@ private slots:
         face()->injectAllowControlChat(true);
         QTRY_VERIFY(bar()->chatEdit()->isEnabled());
         QVERIFY(floating->chatEdit()->isEnabled());
+    }
+
+    // Over the video the chat strip and the message box stay see-through: the video shows
+    // between the bubbles (the meeting window's white frame rule does not reach the strip), and
+    // the box's shade stays the same however often parts of it are painted.
+    void translucentOverVideo()
+    {
+        QVERIFY(enterWithChat());
+        send(QStringLiteral("hello chat"));
+        // The meeting window with its style sheet, holding the room's video view: a graphics
+        // view that paints its own (here red) background.
+        QWidget meeting;
+        meeting.setStyleSheet(KivoThemer::instance()->queryStyleSheet(QStringLiteral("main_window")));
+        QVERIFY(meeting.styleSheet().contains(QStringLiteral("QFrame#container")));
+        QGraphicsScene scene;
+        auto *video = new QGraphicsView(&scene, &meeting);
+        video->setBackgroundBrush(QColor(Qt::red));
+        video->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        video->setFrameShape(QFrame::NoFrame);
+        video->setGeometry(0, 0, 600, 400);
+        meeting.resize(600, 400);
+        QWidget *strip = m_chat->mainView(false);
+        strip->setParent(video);
+        strip->setFixedHeight(120);
+        strip->move(0, 0);
+        strip->show();
+        KivoChatEditToolBar *box = bar();
+        box->setParent(video);
+        box->move(0, 300);
+        box->show();
+        // The meeting window fades the box in and out.
+        KivoRoomWindowAnimation fader(&meeting);
+        fader.addFadeView(box);
+        meeting.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&meeting));
+
+        // What the window shows (its backing store), not a fresh rendering of the widgets.
+        const auto shown = [&meeting]() { return meeting.screen()->grabWindow(meeting.winId()).toImage(); };
+        QImage shot = shown();
+        QCOMPARE(shot.pixelColor(strip->geometry().bottomRight() - QPoint(4, 4)), QColor(Qt::red));
+        // The box's shade: black at 60 % over the video.
+        auto *container = box->findChild<QWidget *>(QStringLiteral("chat_edit_container"));
+        QVERIFY(container);
+        const QPoint inBox = container->mapTo(&meeting, QPoint(container->width() - 4, container->height() / 2));
+        const QColor first = shot.pixelColor(inBox);
+        QVERIFY2(qAbs(first.red() - 102) <= 2 && first.green() == 0, qPrintable(first.name()));
+        // The edit's blinking cursor repaints a part of the box again and again.
+        QWidget *edit = box->chatEdit()->viewport();
+        for (int i = 0; i < 5; ++i) {
+            edit->update();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(shown().pixelColor(inBox), first);
     }
 
     // The floating chat window: made hidden by a first hide, shown beside the screen edge with

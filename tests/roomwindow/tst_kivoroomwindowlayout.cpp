@@ -23,6 +23,12 @@ double opacity(QWidget *widget)
     return effect ? effect->opacity() : -1.0;
 }
 
+// The fade works only while it is needed: at full opacity the widget paints as it is.
+bool fading(QWidget *widget)
+{
+    return widget->graphicsEffect() && widget->graphicsEffect()->isEnabled();
+}
+
 // A meeting window's container with every part the layout places.
 struct Window
 {
@@ -212,6 +218,7 @@ private slots:
         Window window;
         QWidget *chatEditor = new QWidget(&window.container);
         window.layout->animation()->addFadeView(chatEditor);
+        QVERIFY(!fading(chatEditor));
         window.layout->setSceneName(QStringLiteral("sharing"));
         window.enterFullScreenTicksByHand();
         KivoRoomWindowAnimation *animation = window.layout->animation();
@@ -241,6 +248,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.topToolbar->property("show").toBool(), false, 10000);
         QCOMPARE(window.toolbars->property("show").toBool(), false);
         QCOMPARE(opacity(chatEditor), 0.0);
+        QVERIFY(fading(chatEditor));
+        QVERIFY(fading(window.toolbars));
 
         // The pointer comes back: a fade-in; a second request while it runs does nothing.
         window.ticks(1);
@@ -252,6 +261,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.topToolbar->property("show").toBool(), true, 10000);
         QCOMPARE(opacity(window.topToolbar), 0.96);
         QCOMPARE(opacity(chatEditor), 1.0);
+        QVERIFY(!fading(chatEditor));
     }
 
     void menusAndHoverWidgetsKeepAndHideWithTheBars()

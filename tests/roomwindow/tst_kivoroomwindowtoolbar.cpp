@@ -119,6 +119,13 @@ private slots:
         auto *more = window.findChild<QWidget *>("room_more_menu_container");
         QCOMPARE(more->size(), QSize(190, 102));
         QVERIFY(window.findChild<KivoToolButton *>("menu_btn_lock_room"));
+        // The buttons' texts start where the menu's own entries' texts do (items padded 20 px).
+        more->layout()->activate();
+        for (const char *name : {"menu_btn_stream_economize", "menu_btn_lock_room"}) {
+            auto *button = window.findChild<KivoToolButton *>(name);
+            button->setText(QStringLiteral("Audio only: Off"));
+            QCOMPARE(button->mapTo(more, button->textRect().topLeft()).x(), 20);
+        }
         window.setLockRoomChecker([]() { return false; });
         KivoToolElementList again("room_central_tool");
         window.attachCentralToolElements(&again);

@@ -380,6 +380,13 @@ private slots:
                                                                    : qobject_cast<KivoToolButton *>(text)->text();
             QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(shownText) <= text->width(), qPrintable(shownText));
         }
+        // The values start in one column: the host's name, the date, the room, and the chips of
+        // the attendees.
+        const int valueColumn = child<QWidget>(window, "conference_label_hostcontent")->mapTo(content, QPoint()).x();
+        for (const char *name : {"conference_label_daytime", "conference_label_conferenceroomid"})
+            QCOMPARE(child<QWidget>(window, name)->mapTo(content, QPoint()).x(), valueColumn);
+        QTRY_COMPARE(child<KivoAttendeesLabel>(window, "content_attendees")->nameLabel()->mapTo(content, QPoint()).x(),
+                     valueColumn);
         // One colon after the caption, whatever the translation brings.
         const QString caption = child<QLabel>(window, "conference_label_conferenceid")->text();
         QVERIFY2(!caption.contains(QRegularExpression(QStringLiteral("[:\\x{ff1a}]\\s*[:\\x{ff1a}]"))), qPrintable(caption));

@@ -85,11 +85,13 @@ private slots:
     void joinRules_data();
     void joinRules();
     void weeklyOccurrenceDeleted();
+    void weeklyOccurrenceStatus();
     void passwordAndContactsByRole_data();
     void passwordAndContactsByRole();
     void participantRightsInTheRoom();
 
 private:
+    QJsonArray query(const KivoConferenceQueryParam &param);
     QString create(const QString &subject, qint64 begin, const QString &password, bool weekly, QString *number = nullptr,
                    bool waitingRoom = false);
 
@@ -307,6 +309,56 @@ void TestKivoAppDCConference::weeklyOccurrenceDeleted()
     kivo_appdc_conference_query(&param);
     KivoAppDCTesting::pump();
     QCOMPARE(QJsonDocument::fromJson(m_text.text).object().value("conference_list").toArray().size(), 0);
+}
+
+QJsonArray TestKivoAppDCConference::query(const KivoConferenceQueryParam &param)
+{
+    kivo_appdc_conference_query(&param);
+    KivoAppDCTesting::pump();
+    return QJsonDocument::fromJson(m_text.text).object().value("conference_list").toArray();
+}
+
+void TestKivoAppDCConference::weeklyOccurrenceStatus()
+{
+    // The first meeting of the series began ten minutes ago.
+    const qint64 begin = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000;
+    QString number;
+    create("Weekly standup", begin, QString(), true, &number);
+    kivo_appdc_conference_attend(number.toUtf8().constData(), "", 0);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_attend.error, 0);
+
+    KivoConferenceQueryParam param{};
+    param.beginMs = begin;
+    param.endMs = begin + 21LL * 24 * 3600 * 1000;
+    param.page = 1;
+    param.pageSize = 16;
+    param.statusFilter = 7;
+    QJsonArray list = query(param);
+    QCOMPARE(list.size(), 4);
+    // Only the running meeting is in progress; the later dates have not started.
+    QCOMPARE(list.at(0).toObject().value("status").toInt(), 2);
+    QVERIFY(list.at(0).toObject().value("meeting_begintimestamp").toDouble() > 0);
+    for (int i = 1; i < list.size(); ++i) {
+        QCOMPARE(list.at(i).toObject().value("status").toInt(), 1);
+        QVERIFY(!list.at(i).toObject().contains("meeting_begintimestamp"));
+    }
+    param.statusFilter = 1;
+    QCOMPARE(query(param).size(), 3);
+    param.statusFilter = 2;
+    QCOMPARE(query(param).size(), 1);
+
+    // Ending it ends this date only: the series can be held again.
+    kivo_appdc_conference_end(number.toUtf8().constData());
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_status.error, 0);
+    param.statusFilter = 7;
+    list = query(param);
+    QCOMPARE(list.at(0).toObject().value("status").toInt(), 4);
+    QCOMPARE(list.at(1).toObject().value("status").toInt(), 1);
+    kivo_appdc_conference_attend(number.toUtf8().constData(), "", 0);
+    KivoAppDCTesting::pump();
+    QCOMPARE(m_attend.error, 0);
 }
 
 void TestKivoAppDCConference::passwordAndContactsByRole_data()
