@@ -129,9 +129,9 @@ void elideToFit(QWidget *row, int width, const QList<QCheckBox *> &boxes)
     }
 }
 
-// The width, at least least, at which the line edit shows each of texts whole: the text area the
-// style leaves inside the frame, less the edit's text margins, its own 2 pixels on each side and
-// the cursor's pixel after the text.
+// The width, never below `least`, at which the line edit shows each of texts whole: the text
+// area the style leaves inside the frame, less the edit's text margins, its own 2 pixels on each
+// side and the cursor's pixel after the text.
 int widthShowingWhole(QLineEdit *edit, const QStringList &texts, int least)
 {
     edit->ensurePolished(); // in the font and frame of the style sheet

@@ -52,9 +52,6 @@ public:
     static void start(const QString &folder);
     static void stop();
     static bool active();
-    // The keep-alive's pings sent so far by this process (every connection): how long a silent
-    // server was waited for, counted in pings rather than in time.
-    static int pingsSent();
     // Sends one request; its answer arrives through the library's queue (kind None: nothing).
     static void send(KivoAppDCReply kind, KivoSeq seq, const QString &function, const QVariantList &args);
 
@@ -73,4 +70,10 @@ public:
     static constexpr const char *kRoomPushes = "room";
     // Sends a room intent with its argument object; returns its id (its reply names it).
     static qint64 sendRoom(const QString &call, const QJsonObject &intent);
+
+private:
+    // ---- seam of the test face (KivoAppDCTesting) ----
+    // The keep-alive's pings sent so far by this process (every connection).
+    static int pingsSent();
+    friend class KivoAppDCTesting;
 };

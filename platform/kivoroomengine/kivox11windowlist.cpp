@@ -1,12 +1,13 @@
 #include "platform/kivoroomengine/kivox11windowlist.h"
 
+#include "platform/oscompat/kivomoduleentry.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QMutexLocker>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace {
 // The few libxcb calls used, with their C layouts.
@@ -101,41 +102,20 @@ struct XcbScreenIterator
     int index;
 };
 
-// The functions of a library opened at run time, bound by name: the library is kept only when
-// every one was found.
-class KivoLibraryBinding
+// Binds `pointer` to the entry `name` of the system library `file` (loaded once and kept); a
+// missing library or entry leaves it null and clears *complete.
+template <typename Pointer>
+void bindEntry(const QString &file, Pointer &pointer, const char *name, bool *complete)
 {
-public:
-    explicit KivoLibraryBinding(const char *file)
-        : m_library(dlopen(file, RTLD_LAZY | RTLD_LOCAL))
-    {
-    }
-
-    template <typename Function>
-    void bind(Function &function, const char *name)
-    {
-        function = m_library ? reinterpret_cast<Function>(dlsym(m_library, name)) : nullptr;
-        m_complete = m_complete && function;
-    }
-
-    // The library when every function was found; else null, and the library is closed.
-    void *take()
-    {
-        if (m_library && !m_complete) {
-            dlclose(m_library);
-            m_library = nullptr;
-        }
-        return m_library;
-    }
-
-private:
-    void *m_library;
-    bool m_complete = true;
-};
+    QString error;
+    pointer = reinterpret_cast<Pointer>(kivoLibraryEntry(file, name, &error));
+    if (!pointer)
+        *complete = false;
+}
 
 struct Xcb
 {
-    void *library = nullptr;
+    bool loaded = false; // every entry found
     void *(*connect)(const char *, int *) = nullptr;
     void (*disconnect)(void *) = nullptr;
     int (*connectionHasError)(void *) = nullptr;
@@ -163,35 +143,36 @@ struct Xcb
 
     bool load()
     {
-        if (library)
+        if (loaded)
             return true;
-        KivoLibraryBinding binding("libxcb.so.1");
-        binding.bind(connect, "xcb_connect");
-        binding.bind(disconnect, "xcb_disconnect");
-        binding.bind(connectionHasError, "xcb_connection_has_error");
-        binding.bind(getSetup, "xcb_get_setup");
-        binding.bind(rootsIterator, "xcb_setup_roots_iterator");
-        binding.bind(internAtom, "xcb_intern_atom");
-        binding.bind(internAtomReply, "xcb_intern_atom_reply");
-        binding.bind(getProperty, "xcb_get_property");
-        binding.bind(getPropertyReply, "xcb_get_property_reply");
-        binding.bind(getPropertyValue, "xcb_get_property_value");
-        binding.bind(getPropertyValueLength, "xcb_get_property_value_length");
-        binding.bind(getWindowAttributes, "xcb_get_window_attributes");
-        binding.bind(getWindowAttributesReply, "xcb_get_window_attributes_reply");
-        binding.bind(getGeometry, "xcb_get_geometry");
-        binding.bind(getGeometryReply, "xcb_get_geometry_reply");
-        binding.bind(getImage, "xcb_get_image");
-        binding.bind(getImageReply, "xcb_get_image_reply");
-        binding.bind(getImageData, "xcb_get_image_data");
-        binding.bind(getImageDataLength, "xcb_get_image_data_length");
-        binding.bind(generateId, "xcb_generate_id");
-        binding.bind(pollForEvent, "xcb_poll_for_event");
-        binding.bind(flush, "xcb_flush");
-        binding.bind(getExtensionData, "xcb_get_extension_data");
-        binding.bind(changeWindowAttributes, "xcb_change_window_attributes");
-        library = binding.take();
-        return library != nullptr;
+        const QString file = QStringLiteral("libxcb.so.1");
+        bool complete = true;
+        bindEntry(file, connect, "xcb_connect", &complete);
+        bindEntry(file, disconnect, "xcb_disconnect", &complete);
+        bindEntry(file, connectionHasError, "xcb_connection_has_error", &complete);
+        bindEntry(file, getSetup, "xcb_get_setup", &complete);
+        bindEntry(file, rootsIterator, "xcb_setup_roots_iterator", &complete);
+        bindEntry(file, internAtom, "xcb_intern_atom", &complete);
+        bindEntry(file, internAtomReply, "xcb_intern_atom_reply", &complete);
+        bindEntry(file, getProperty, "xcb_get_property", &complete);
+        bindEntry(file, getPropertyReply, "xcb_get_property_reply", &complete);
+        bindEntry(file, getPropertyValue, "xcb_get_property_value", &complete);
+        bindEntry(file, getPropertyValueLength, "xcb_get_property_value_length", &complete);
+        bindEntry(file, getWindowAttributes, "xcb_get_window_attributes", &complete);
+        bindEntry(file, getWindowAttributesReply, "xcb_get_window_attributes_reply", &complete);
+        bindEntry(file, getGeometry, "xcb_get_geometry", &complete);
+        bindEntry(file, getGeometryReply, "xcb_get_geometry_reply", &complete);
+        bindEntry(file, getImage, "xcb_get_image", &complete);
+        bindEntry(file, getImageReply, "xcb_get_image_reply", &complete);
+        bindEntry(file, getImageData, "xcb_get_image_data", &complete);
+        bindEntry(file, getImageDataLength, "xcb_get_image_data_length", &complete);
+        bindEntry(file, generateId, "xcb_generate_id", &complete);
+        bindEntry(file, pollForEvent, "xcb_poll_for_event", &complete);
+        bindEntry(file, flush, "xcb_flush", &complete);
+        bindEntry(file, getExtensionData, "xcb_get_extension_data", &complete);
+        bindEntry(file, changeWindowAttributes, "xcb_change_window_attributes", &complete);
+        loaded = complete;
+        return loaded;
     }
 
     uint32_t atom(void *connection, const char *name)
@@ -226,7 +207,7 @@ Xcb &xcb()
 // The DAMAGE extension's calls (libxcb-damage), opened at run time as libxcb is.
 struct XcbDamage
 {
-    void *library = nullptr;
+    bool loaded = false; // every entry found
     void *extension = nullptr; // xcb_damage_id
     XcbCookie (*queryVersion)(void *, uint32_t, uint32_t) = nullptr;
     void *(*queryVersionReply)(void *, XcbCookie, void **) = nullptr;
@@ -238,17 +219,18 @@ struct XcbDamage
     {
         static QMutex loading;
         QMutexLocker locker(&loading);
-        if (library)
+        if (loaded)
             return true;
-        KivoLibraryBinding binding("libxcb-damage.so.0");
-        binding.bind(extension, "xcb_damage_id");
-        binding.bind(queryVersion, "xcb_damage_query_version");
-        binding.bind(queryVersionReply, "xcb_damage_query_version_reply");
-        binding.bind(create, "xcb_damage_create");
-        binding.bind(destroy, "xcb_damage_destroy");
-        binding.bind(subtract, "xcb_damage_subtract");
-        library = binding.take();
-        return library != nullptr;
+        const QString file = QStringLiteral("libxcb-damage.so.0");
+        bool complete = true;
+        bindEntry(file, extension, "xcb_damage_id", &complete);
+        bindEntry(file, queryVersion, "xcb_damage_query_version", &complete);
+        bindEntry(file, queryVersionReply, "xcb_damage_query_version_reply", &complete);
+        bindEntry(file, create, "xcb_damage_create", &complete);
+        bindEntry(file, destroy, "xcb_damage_destroy", &complete);
+        bindEntry(file, subtract, "xcb_damage_subtract", &complete);
+        loaded = complete;
+        return loaded;
     }
 };
 

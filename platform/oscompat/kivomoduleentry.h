@@ -10,7 +10,8 @@
 // loader's message in *error.
 QFunctionPointer kivoModuleEntry(const QString &fileName, const char *entry, QString *error);
 
-// The same for the shared object at `path`.
+// The same for the shared object at `path`; a bare file name (a system library such as
+// "libxcb.so.1") is looked for where the system looks for libraries.
 QFunctionPointer kivoLibraryEntry(const QString &path, const char *entry, QString *error);
 
 // The path of a file (a module or a helper program) beside the program's own libraries; empty

@@ -26,12 +26,8 @@ bool isAlive(qint64 pid)
     if (::kill(static_cast<pid_t>(pid), 0) != 0)
         return false;
     // A zombie still answers kill(0); treat it as ended.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
+    const char state = processStat(pid).state;
+    return state != '?' && state != 'Z';
 }
 
 } // namespace
@@ -88,4 +84,24 @@ int endProcessesOf(const QString &executablePath, int graceMs)
     for (const qint64 pid : remaining)
         ::kill(static_cast<pid_t>(pid), SIGKILL);
     return pids.size();
+}
+
+KivoProcessStat processStat(qint64 pid)
+{
+    KivoProcessStat result;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return result;
+    // "<pid> (<command>) <state> <parent> ...": the command may hold spaces and brackets, so the
+    // fields after it are counted from the last closing bracket.
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close < 0)
+        return result;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 2 || fields.at(0).size() != 1)
+        return result;
+    result.state = fields.at(0).at(0);
+    result.parent = fields.at(1).toLongLong();
+    return result;
 }

@@ -13,7 +13,7 @@
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
-#include "tests/support/kivoprocessstate.h"
+#include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoserverlistening.h"
 #include "tests/support/kivoteststart.h"
@@ -392,10 +392,10 @@ void TestKivoAppDCRemote::aSilentServerIsTakenForLost()
     const pid_t pid = static_cast<pid_t>(m_server->processId());
     QVERIFY(::kill(pid, SIGSTOP) == 0);
     // Stopped for sure: no ping sent from here on is answered.
-    QVERIFY(QTest::qWaitFor([pid] { return kivoProcessState(pid) == 'T'; }, 20000));
-    const int before = KivoAppDCRemote::pingsSent();
+    QVERIFY(QTest::qWaitFor([pid] { return processStat(pid).state == 'T'; }, 20000));
+    const int before = KivoAppDCTesting::remotePingsSent();
     const auto lost = [&] { return !room.find(QStringLiteral("link"), QStringLiteral("lost")).isEmpty(); };
-    const auto unanswered = [before] { return KivoAppDCRemote::pingsSent() - before; };
+    const auto unanswered = [before] { return KivoAppDCTesting::remotePingsSent() - before; };
     // The bound only ends the wait for a client whose keep-alive stopped altogether.
     (void)QTest::qWaitFor([&] { return lost() || unanswered() > KivoAppDCRemote::kMissedPings; }, 60000);
     const int pings = unanswered();

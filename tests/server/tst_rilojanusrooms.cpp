@@ -17,8 +17,9 @@
 #include "server/riloserver.h"
 #include "server/riloserverconfig.h"
 #include "server/riloserverconnection.h"
+
+#include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivologcapture.h"
-#include "tests/support/kivoprocessstate.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivotestwireclient.h"
 
@@ -600,7 +601,7 @@ void TestRiloJanusRooms::anIdTakenIsGrantedAnewWhenItsHolderCannotBePutOut()
     });
     if (stalled) {
         QCOMPARE(::kill(janus, SIGSTOP), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(kivoProcessState(janus), 'T', 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(processStat(janus).state, 'T', 10000);
     } else {
         RiloJanusRooms other(s);
         other.start();
@@ -750,7 +751,7 @@ void TestRiloJanusRooms::roomsOfMeetingsEndedWhileAwayAreDestroyedWhenBack()
     QCOMPARE(::kill(janus, SIGSTOP), 0);
     const std::unique_ptr<void, std::function<void(void *)>> resume(this, [janus](void *) { ::kill(janus, SIGCONT); });
     // Stopped for sure before it is asked anything.
-    QTRY_COMPARE_WITH_TIMEOUT(kivoProcessState(janus), 'T', 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(processStat(janus).state, 'T', 10000);
     const auto underWay = await([&](auto done) { rooms.meetingEnded(QStringLiteral("m-away-1"), done); });
     QVERIFY2(underWay && !underWay->ok, underWay ? "destroyed while Janus was stopped" : "no answer");
     QVERIFY(!rooms.isReady());

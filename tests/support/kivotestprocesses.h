@@ -19,8 +19,6 @@ public:
     static bool adoptOrphans();
     // The processes of executablePath (as processesOf finds them) that descend from this one.
     static QList<qint64> descendantsOf(const QString &executablePath);
-    // The parent's process id; 0 when the process is gone.
-    static qint64 parentOf(qint64 pid);
 
     KivoTestProcesses() = delete;
 };

@@ -3,6 +3,7 @@
 #include "platform/kivoappdc/kivoappdcengine.h"
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcrecordmaps.h"
+#include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcstate.h"
 
@@ -134,6 +135,11 @@ int KivoAppDCTesting::offloadedCount()
 std::thread::id KivoAppDCTesting::libraryThreadId()
 {
     return KivoAppDCEngine::instance().workerId();
+}
+
+int KivoAppDCTesting::remotePingsSent()
+{
+    return KivoAppDCRemote::pingsSent();
 }
 
 void KivoAppDCTesting::scriptNext(KivoAppDCReply kind, const KivoAppDCScript &script)

@@ -46,6 +46,9 @@ public:
     static int offloadedCount();
     // The thread that delivers answers in threaded mode.
     static std::thread::id libraryThreadId();
+    // The remote face's keep-alive pings sent so far by this process (every connection): how
+    // long a silent server was waited for, counted in pings rather than in time.
+    static int remotePingsSent();
 
     // The number the next accepted request gets (skipping numbers still outstanding; 0 is
     // never used).

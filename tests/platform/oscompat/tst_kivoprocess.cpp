@@ -75,6 +75,34 @@ private slots:
         QVERIFY(!found.contains(child));
     }
 
+    void readsStateAndParent()
+    {
+        // A command name with brackets and spaces does not shift the fields after it.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_NAME, ") S 1 (", 0, 0, 0);
+            for (;;)
+                ::pause();
+        }
+        QVERIFY(child > 0);
+        const auto name = [child] {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+            return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+        };
+        QTRY_COMPARE(name(), QByteArray(") S 1 ("));
+        QVERIFY(QByteArray("RS").contains(processStat(child).state));
+        ::kill(child, SIGSTOP);
+        QTRY_COMPARE(processStat(child).state, 'T');
+        QCOMPARE(processStat(child).parent, QCoreApplication::applicationPid());
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        // Gone: nothing to tell.
+        QCOMPARE(processStat(child).state, '?');
+        QCOMPARE(processStat(child).parent, qint64(0));
+        QCOMPARE(processStat(QCoreApplication::applicationPid()).parent, qint64(::getppid()));
+    }
+
     void excludesSelf()
     {
         const QString self = QCoreApplication::applicationFilePath();
