@@ -11,3 +11,7 @@ QList<qint64> processesOf(const QString &executablePath, bool excludeSelf = true
 // SIGTERM to each of them, then SIGKILL to those still running after graceMs.
 // Returns the number of processes that were asked to end.
 int endProcessesOf(const QString &executablePath, int graceMs = 3000);
+// Whether pid is another process (not this one) that still runs a program of the same file
+// name as this one: guards a stored process id against its reuse by another program. A process
+// of another user counts when it exists, as its executable cannot be read.
+bool isOtherProcessOfThisProgram(qint64 pid);
