@@ -1,5 +1,6 @@
 #pragma once
-// Finding and ending this user's processes of one installed program.
+// Finding and ending this user's processes of one installed program, and telling whether a
+// stored process id still names a process of this program.
 // Processes are matched by their executable (never by a name pattern).
 
 #include <QList>

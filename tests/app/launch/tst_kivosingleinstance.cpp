@@ -344,6 +344,7 @@ void TestKivoSingleInstance::nobodyTakesTheUrlInTime()
     QVERIFY(previous.bind(QHostAddress(QHostAddress::LocalHost), 0));
     const QString staleSecret(m_firstSecret.size(), QLatin1Char('1'));
     const QVariant pid = stalePid(process);
+    QVERIFY(process == "none" || pid.isValid());
     const auto restore = qScopeGuard([&] { restoreLaunchSettings(); });
     storeLaunchSettings(previous.localPort(), staleSecret, pid);
 
