@@ -28,6 +28,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivopaths.h"
+#include "platform/oscompat/kivoprocess.h"
 #include "platform/oscompat/kivothread.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
@@ -561,6 +562,8 @@ const char *const kLaunchSettingsName = "RiloVideoConference";
 const char *const kLaunchPortKey = "url_protocol_port";
 // The secret a datagram must carry (see KivoLaunchHandover).
 const char *const kLaunchSecretKey = "url_protocol_secret";
+// The process that listens on the port; an older client writes none.
+const char *const kLaunchPidKey = "url_protocol_pid";
 constexpr int kDefaultLaunchPort = 62754;
 constexpr int kLaunchConnectWaitMs = 1500;
 constexpr int kLaunchWriteWaitMs = 30000;
@@ -578,6 +581,31 @@ QSettings launchSettings()
 {
     const QString name = QString::fromLatin1(kLaunchSettingsName);
     return QSettings(QSettings::IniFormat, QSettings::UserScope, name, name);
+}
+
+// What the running instance names for the hand-over, read in one go.
+struct LaunchTarget
+{
+    quint16 port = 0;
+    QByteArray secret;
+    bool hasPid = false;
+    qint64 pid = 0;
+
+    bool operator==(const LaunchTarget &other) const
+    {
+        return port == other.port && secret == other.secret && hasPid == other.hasPid && pid == other.pid;
+    }
+};
+
+LaunchTarget readLaunchTarget()
+{
+    const QSettings stored = launchSettings();
+    LaunchTarget target;
+    target.port = static_cast<quint16>(stored.value(kLaunchPortKey, kDefaultLaunchPort).toInt());
+    target.secret = stored.value(kLaunchSecretKey).toString().toLatin1();
+    target.hasPid = stored.contains(kLaunchPidKey);
+    target.pid = stored.value(kLaunchPidKey).toLongLong();
+    return target;
 }
 
 // The number of the meeting the room engine is in, empty when there is none.
@@ -666,12 +694,16 @@ void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
             // Syncing the file waits for the disk twice (its lock file and the file): the
             // window does not wait for that.
             const QString secret = QString::fromLatin1(launchSecret);
-            launchSettingsWritten = QtConcurrent::run([file, port, secret]() {
+            const qint64 pid = QCoreApplication::applicationPid();
+            launchSettingsWritten = QtConcurrent::run([file, port, secret, pid]() {
                 KivoCrashHandler::prepareThread();
-                // By file name: the start-up moves the default settings path meanwhile.
+                // By file name: the start-up moves the default settings path meanwhile. One
+                // write: a second process never finds the port of one run with the secret or
+                // process of another.
                 QSettings written(file, QSettings::IniFormat);
                 written.setValue(kLaunchPortKey, port);
                 written.setValue(kLaunchSecretKey, secret);
+                written.setValue(kLaunchPidKey, pid);
                 written.sync();
             });
         }
@@ -679,9 +711,8 @@ void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
         connect(&launchSocket, &QUdpSocket::readyRead, this, &KivoDovanEntry::onProtocalSocketReadyRead,
                 Qt::UniqueConnection);
     } else if (enable) {
-        const int port = launchSettings().value(kLaunchPortKey, kDefaultLaunchPort).toInt();
-        launchSocket.connectToHost(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(port),
-                                   QIODevice::ReadWrite);
+        // The port is read together with the secret, and connected to, right before sending
+        // (sendProtocol): the running instance may name new ones meanwhile.
     } else if (isListener) {
         disconnect(&launchSocket, &QUdpSocket::readyRead, this, &KivoDovanEntry::onProtocalSocketReadyRead);
     } else {
@@ -694,32 +725,50 @@ void KivoDovanEntry::enableProtocolSocket(bool enable, bool isListener)
 bool KivoDovanEntry::sendProtocol()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    if (launchSocket.state() == QAbstractSocket::ConnectingState)
-        launchSocket.waitForConnected(kLaunchConnectWaitMs);
-    if (launchSocket.state() != QAbstractSocket::ConnectedState) {
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] not connected to the running instance: launch URL not handed over");
-        return true;
-    }
-    // The running instance names its port and secret shortly after it has taken the instance;
-    // until then the file holds those of the previous run. Until the listener answers, the
-    // file is read again and the URL sent again once they changed (never twice to the same).
-    quint16 port = launchSocket.peerPort();
-    QByteArray secret = launchSettings().value(kLaunchSecretKey).toString().toLatin1();
+    // The running instance names its port, secret and process shortly after it has taken the
+    // instance; until then the file holds those of the previous run. Each step reads the three
+    // together and sends right after, so a secret only ever goes to the port named with it, and
+    // only while the process named with it runs. Until the answer that proves the current
+    // secret comes, the file is read again and the URL sent again once they changed (never
+    // twice to the same). Values without a process come from an older client, which does not
+    // answer: sent to once, and the wait goes on to its end.
+    LaunchTarget target;
+    LaunchTarget sentTo;
+    QByteArray sentDatagram;
     bool sent = false;
+    bool staleSeen = false;
     QElapsedTimer clock;
     clock.start();
     while (true) {
-        if (!sent && !secret.isEmpty() && launchSocket.state() == QAbstractSocket::ConnectedState) {
-            sent = true;
-            if (launchSocket.write(KivoLaunchHandover::datagram(secret, launchUrl)) != -1)
-                launchSocket.waitForBytesWritten(kLaunchWriteWaitMs);
-        }
         QElapsedTimer step;
         step.start();
-        if (sent && launchSocket.waitForReadyRead(kLaunchAnswerPollMs)) {
+        target = readLaunchTarget();
+        if ((!sent || !(target == sentTo)) && !target.secret.isEmpty()) {
+            if (target.hasPid && !isOtherProcessOfThisProgram(target.pid)) {
+                if (!staleSeen)
+                    KIVO_LOG(kModule, "[%s][%s] the launch port on file belongs to no running instance: waiting for it");
+                staleSeen = true;
+            } else {
+                sent = true;
+                sentTo = target;
+                sentDatagram = KivoLaunchHandover::datagram(target.secret, launchUrl);
+                launchSocket.abort();
+                launchSocket.connectToHost(QHostAddress(QHostAddress::LocalHost), target.port, QIODevice::ReadWrite);
+                launchSocket.waitForConnected(kLaunchConnectWaitMs);
+                if (launchSocket.state() != QAbstractSocket::ConnectedState)
+                    KIVO_LOG_WARN(kModule, "[WARN][%s][%s] not connected to the launch port %d", int(target.port));
+                else if (launchSocket.write(sentDatagram) != -1)
+                    launchSocket.waitForBytesWritten(kLaunchWriteWaitMs);
+            }
+        }
+        if (sent && launchSocket.state() == QAbstractSocket::ConnectedState
+            && launchSocket.waitForReadyRead(kLaunchAnswerPollMs)) {
             while (launchSocket.hasPendingDatagrams()) {
-                if (launchSocket.receiveDatagram(kLaunchAnswerMaxBytes).data() == KivoLaunchHandover::answer()) {
-                    KIVO_LOG(kModule, "[%s][%s] launch URL taken by the instance on port %d", int(port));
+                const QByteArray reply = launchSocket.receiveDatagram(kLaunchAnswerMaxBytes).data();
+                // Values without a process may be an older run's, whose secret a holder of its
+                // port has just read: only an instance whose process runs can end the wait.
+                if (sentTo.hasPid && KivoLaunchHandover::isAnswer(sentTo.secret, sentDatagram, reply)) {
+                    KIVO_LOG(kModule, "[%s][%s] launch URL taken by the instance on port %d", int(sentTo.port));
                     return true;
                 }
             }
@@ -730,23 +779,14 @@ bool KivoDovanEntry::sendProtocol()
         // the step is a pause before the file is read again.
         if (step.elapsed() < kLaunchAnswerPollMs)
             QThread::msleep(static_cast<unsigned long>(kLaunchAnswerPollMs - step.elapsed()));
-        const QSettings stored = launchSettings();
-        const quint16 storedPort = static_cast<quint16>(stored.value(kLaunchPortKey, kDefaultLaunchPort).toInt());
-        const QByteArray storedSecret = stored.value(kLaunchSecretKey).toString().toLatin1();
-        if (storedPort == port && storedSecret == secret)
-            continue;
-        port = storedPort;
-        secret = storedSecret;
-        sent = false;
-        launchSocket.abort();
-        launchSocket.connectToHost(QHostAddress(QHostAddress::LocalHost), port, QIODevice::ReadWrite);
-        launchSocket.waitForConnected(kLaunchConnectWaitMs);
     }
-    if (secret.isEmpty())
+    if (sent)
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the instance on port %d did not answer in time: it may still take the launch URL",
+                      int(sentTo.port));
+    else if (target.secret.isEmpty())
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the running instance named no launch secret");
     else
-        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] the running instance did not answer the launch URL on port %d",
-                      int(port));
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] no running instance named its launch port in time: launch URL not handed over");
     return true;
 }
 
@@ -772,7 +812,7 @@ void KivoDovanEntry::onProtocalSocketReadyRead()
             continue;
         }
         // The sender waits for this answer and otherwise looks for a newer port and secret.
-        launchSocket.writeDatagram(KivoLaunchHandover::answer(), sender, senderPort);
+        launchSocket.writeDatagram(KivoLaunchHandover::answer(launchSecret, datagram), sender, senderPort);
         buffer = url.toUtf8();
     }
     const QString text = QString::fromUtf8(buffer);

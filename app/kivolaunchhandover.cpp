@@ -1,10 +1,21 @@
 #include "app/kivolaunchhandover.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 namespace {
 const char kSeparator = '\n';
 constexpr int kSecretBytes = 32;
+
+// Whether a and b are equal, in a time that does not depend on where they differ.
+bool sameBytes(const char *a, const char *b, int size)
+{
+    unsigned char difference = 0;
+    for (int i = 0; i < size; ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
 } // namespace
 
 QString KivoLaunchHandover::urlFromArgument(const QByteArray &argument)
@@ -31,16 +42,21 @@ bool KivoLaunchHandover::urlFromDatagram(const QByteArray &datagram, const QByte
 {
     if (secret.isEmpty() || datagram.size() <= secret.size() || datagram.at(secret.size()) != kSeparator)
         return false;
-    unsigned char difference = 0;
-    for (int i = 0; i < secret.size(); ++i)
-        difference |= static_cast<unsigned char>(datagram.at(i) ^ secret.at(i));
-    if (difference != 0)
+    if (!sameBytes(datagram.constData(), secret.constData(), secret.size()))
         return false;
     *url = QString::fromUtf8(datagram.mid(secret.size() + 1));
     return true;
 }
 
-QByteArray KivoLaunchHandover::answer()
+QByteArray KivoLaunchHandover::answer(const QByteArray &secret, const QByteArray &datagram)
 {
-    return QByteArrayLiteral("ack");
+    return QMessageAuthenticationCode::hash(datagram, secret, QCryptographicHash::Sha256);
+}
+
+bool KivoLaunchHandover::isAnswer(const QByteArray &secret, const QByteArray &datagram, const QByteArray &reply)
+{
+    if (secret.isEmpty())
+        return false;
+    const QByteArray expected = answer(secret, datagram);
+    return reply.size() == expected.size() && sameBytes(reply.constData(), expected.constData(), expected.size());
 }

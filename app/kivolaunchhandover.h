@@ -7,9 +7,11 @@
 // process of the same user reads it and puts it in front of the URL:
 //   <secret> "\n" <launch URL as UTF-8>
 // The listener takes only datagrams that start with its secret and answers each one it took
-// with the datagram "ack" to its sender. The running process writes its port and secret
-// shortly after it has taken the instance, so a second process may first find those of the
-// previous run: until the answer comes it reads them again and sends again when they change.
+// with the HMAC-SHA256 of that datagram keyed with the secret, which only a process that knows
+// the current secret can give. The running process writes its port, secret and process id in
+// one write shortly after it has taken the instance, so a second process may first find those
+// of the previous run: it sends only to values whose process still runs, and until the answer
+// comes it reads them again and sends again when they change.
 
 #include <QByteArray>
 #include <QString>
@@ -30,7 +32,10 @@ public:
     // any other datagram, and always when the secret is empty.
     static bool urlFromDatagram(const QByteArray &datagram, const QByteArray &secret, QString *url);
     // The listener's answer to a datagram it took.
-    static QByteArray answer();
+    static QByteArray answer(const QByteArray &secret, const QByteArray &datagram);
+    // Whether reply is the answer to datagram under secret (compared in constant time); false
+    // when the secret is empty.
+    static bool isAnswer(const QByteArray &secret, const QByteArray &datagram, const QByteArray &reply);
 
     KivoLaunchHandover() = delete;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,16 @@ bool isAlive(qint64 pid)
     // A zombie still answers kill(0); treat it as ended.
     const char state = processStat(pid).state;
     return state != '?' && state != 'Z';
+}
+
+// The executable of a process, without the mark of a replaced binary; empty when unreadable.
+QString executableOf(const QString &procDir)
+{
+    QString path = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
+    // A replaced binary shows as "<path> (deleted)".
+    if (path.endsWith(QLatin1String(" (deleted)")))
+        path.chop(10);
+    return path;
 }
 
 } // namespace
@@ -52,13 +63,8 @@ QList<qint64> processesOf(const QString &executablePath, bool excludeSelf)
         // Only the executable link tells which program runs. The kernel's command name is cut
         // to 15 characters and can be set by any process, so a process whose link cannot be
         // read (a zombie, one that is ending) is not counted.
-        QString path = QFile::symLinkTarget(procDir + QStringLiteral("/exe"));
-        if (path.isEmpty())
-            continue;
-        // A replaced binary shows as "<path> (deleted)".
-        if (path.endsWith(QLatin1String(" (deleted)")))
-            path.chop(10);
-        if (path == wanted)
+        const QString path = executableOf(procDir);
+        if (!path.isEmpty() && path == wanted)
             result << pid;
     }
     return result;
@@ -104,4 +110,18 @@ KivoProcessStat processStat(qint64 pid)
     result.state = fields.at(0).at(0);
     result.parent = fields.at(1).toLongLong();
     return result;
+}
+
+bool isOtherProcessOfThisProgram(qint64 pid)
+{
+    if (pid <= 0 || pid == QCoreApplication::applicationPid() || pid != static_cast<pid_t>(pid))
+        return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0)
+        return errno == EPERM;
+    if (!isAlive(pid))
+        return false;
+    const QString path = executableOf(QStringLiteral("/proc/%1").arg(pid));
+    if (path.isEmpty())
+        return true;
+    return QFileInfo(path).fileName() == QFileInfo(executableOf(QStringLiteral("/proc/self"))).fileName();
 }

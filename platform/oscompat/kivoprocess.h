@@ -1,7 +1,7 @@
 #pragma once
-// Finding and ending this user's processes of one installed program.
-// Processes are matched by their executable (never by a name pattern).
-// What the kernel tells of one process (its state, its parent).
+// Finding and ending this user's processes of one installed program, telling whether a stored
+// process id still names a process of this program, and what the kernel tells of one process
+// (its state, its parent). Processes are matched by their executable (never by a name pattern).
 
 #include <QList>
 #include <QString>
@@ -24,3 +24,7 @@ QList<qint64> processesOf(const QString &executablePath, bool excludeSelf = true
 int endProcessesOf(const QString &executablePath, int graceMs = 3000);
 // The state and the parent of process pid.
 KivoProcessStat processStat(qint64 pid);
+// Whether pid is another process (not this one) that still runs a program of the same file
+// name as this one: guards a stored process id against its reuse by another program. A process
+// of another user counts when it exists, as its executable cannot be read.
+bool isOtherProcessOfThisProgram(qint64 pid);

@@ -23,6 +23,8 @@
 
 #include <QFileOpenEvent>
 #include <QLabel>
+#include <QMessageAuthenticationCode>
+#include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QSettings>
 #include <QSignalSpy>
@@ -87,6 +89,7 @@ private slots:
     void lastDatagramWins();
     void otherSendersIgnored();
     void datagramsWithoutTheSecretIgnored();
+    void answerProvesTheSecret();
     void rejectedUrlIsDropped_data();
     void rejectedUrlIsDropped();
     void fileOpenEventDeliversUrl();
@@ -209,6 +212,37 @@ void TestKivoLaunchHandover::datagramsWithoutTheSecretIgnored()
     sendDatagrams({QStringLiteral("rilo://quickjoin?rn=900000001")});
     QTRY_VERIFY(m_log.contains(kJoinLine));
     QCOMPARE(parser()->roomNumber(), QStringLiteral("900000001"));
+}
+
+void TestKivoLaunchHandover::answerProvesTheSecret()
+{
+    // The process beside the port and secret is this one, written with them.
+    const QSettings stored(launchSettingsFile(), QSettings::IniFormat);
+    QCOMPARE(stored.value("url_protocol_pid").toLongLong(), QCoreApplication::applicationPid());
+    const QByteArray secret = stored.value("url_protocol_secret").toByteArray();
+
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    // Without the secret: no answer at all.
+    m_log.clear();
+    socket.writeDatagram("0000\nrilo://quickjoin?rn=700", QHostAddress(QHostAddress::LocalHost), storedPort());
+    QTRY_VERIFY(m_log.contains("ignored: it lacks the launch secret"));
+    QCoreApplication::processEvents();
+    QVERIFY(!socket.hasPendingDatagrams());
+
+    // With it: the HMAC-SHA256 of the datagram keyed with the secret, to the sender.
+    const QByteArray datagram = datagramOf(QStringLiteral("rilo://quickjoin?rn=700"));
+    socket.writeDatagram(datagram, QHostAddress(QHostAddress::LocalHost), storedPort());
+    QTRY_VERIFY(socket.hasPendingDatagrams());
+    const QByteArray answer = socket.receiveDatagram().data();
+    QCOMPARE(answer, QMessageAuthenticationCode::hash(datagram, secret, QCryptographicHash::Sha256));
+    QVERIFY(KivoLaunchHandover::isAnswer(secret, datagram, answer));
+    QByteArray other = secret;
+    other[0] = other.at(0) == 'a' ? 'b' : 'a';
+    QVERIFY(!KivoLaunchHandover::isAnswer(other, datagram, answer));
+    QVERIFY(!KivoLaunchHandover::isAnswer(secret, datagram, QByteArrayLiteral("ack")));
+    QVERIFY(!KivoLaunchHandover::isAnswer(QByteArray(), datagram, KivoLaunchHandover::answer(QByteArray(), datagram)));
+    QTRY_VERIFY(m_log.contains(kJoinLine));
 }
 
 void TestKivoLaunchHandover::rejectedUrlIsDropped_data()

@@ -1,15 +1,19 @@
 // Two real client processes sharing one user's folders: the second start hands its launch URL
 // to the first and exits, without taking over the first one's port; a start without a URL
-// only asks the first to come forward; a second start that first finds the previous run's port
-// and secret hands over once the first has named its own, and says so when none answers;
+// only asks the first to come forward; a second start that first finds the previous run's
+// port, secret and process hands over once the first has named its own, never sends the
+// current secret to the previous port nor takes an answer from whoever holds that port, sends
+// once to an older client that names no process, and says so when none answers in time;
 // after the first is gone a new start becomes the first and acts on its own URL once the
 // start-up is done.
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageAuthenticationCode>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -89,7 +93,10 @@ private slots:
     void initTestCase();
     void secondStartHandsOverUrl();
     void secondStartWithoutUrl();
+    void secondStartFindsThePortOfThePreviousRun_data();
     void secondStartFindsThePortOfThePreviousRun();
+    void nobodyTakesTheUrlInTime_data();
+    void nobodyTakesTheUrlInTime();
     void newFirstAfterTheFirstIsGone();
     void cleanupTestCase();
 
@@ -97,13 +104,21 @@ private:
     int storedPort() const;
     // Waits until the first process has named a port other than before (0: any port).
     int waitForStoredPort(int before = 0) const;
-    void storeLaunchSettings(int port, const QString &secret) const;
+    // An invalid pid leaves the process out, as an older client writes the file.
+    void storeLaunchSettings(int port, const QString &secret, const QVariant &pid) const;
+    void restoreLaunchSettings() const;
+    // A foreign socket on the port of the previous run and the process named with it.
+    void staleRows();
+    QVariant stalePid(const QString &kind) const;
     bool startFirst(const QStringList &args);
     QString runSecond(const QStringList &args);
     bool handOverMarker();
 
     QString m_root;
     QProcessEnvironment m_env;
+    // What the first process named for the hand-over.
+    int m_firstPort = 0;
+    QString m_firstSecret;
     std::unique_ptr<Client> m_first;
 };
 
@@ -143,13 +158,46 @@ int TestKivoSingleInstance::waitForStoredPort(int before) const
     return named ? port : 0;
 }
 
-void TestKivoSingleInstance::storeLaunchSettings(int port, const QString &secret) const
+void TestKivoSingleInstance::storeLaunchSettings(int port, const QString &secret, const QVariant &pid) const
 {
     QSettings settings(m_root + "/config/RiloVideoConference/RiloVideoConference.ini", QSettings::IniFormat);
     settings.setValue("url_protocol_port", port);
     settings.setValue("url_protocol_secret", secret);
+    if (pid.isValid())
+        settings.setValue("url_protocol_pid", pid);
+    else
+        settings.remove("url_protocol_pid");
     settings.sync();
     QCOMPARE(settings.status(), QSettings::NoError);
+}
+
+void TestKivoSingleInstance::restoreLaunchSettings() const
+{
+    storeLaunchSettings(m_firstPort, m_firstSecret, m_first->process().processId());
+}
+
+void TestKivoSingleInstance::staleRows()
+{
+    QTest::addColumn<QString>("process");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("process ended") << "ended" << "rilo://quickjoin?rn=561";
+    QTest::newRow("process of another program") << "other" << "rilo://quickjoin?rn=562";
+    QTest::newRow("older client naming no process") << "none" << "rilo://quickjoin?rn=563";
+}
+
+QVariant TestKivoSingleInstance::stalePid(const QString &kind) const
+{
+    if (kind == "other")
+        return QCoreApplication::applicationPid();
+    if (kind == "none")
+        return QVariant();
+    QProcess ended;
+    ended.start("/bin/true", QStringList());
+    if (!ended.waitForStarted())
+        return QVariant();
+    const qint64 pid = ended.processId();
+    ended.waitForFinished();
+    return pid;
 }
 
 bool TestKivoSingleInstance::startFirst(const QStringList &args)
@@ -193,6 +241,11 @@ void TestKivoSingleInstance::secondStartHandsOverUrl()
 {
     const int port = waitForStoredPort();
     QVERIFY(port > 0);
+    const QSettings stored(m_root + "/config/RiloVideoConference/RiloVideoConference.ini", QSettings::IniFormat);
+    QCOMPARE(stored.value("url_protocol_pid").toLongLong(), m_first->process().processId());
+    m_firstPort = port;
+    m_firstSecret = stored.value("url_protocol_secret").toString();
+    QCOMPARE(m_firstSecret.size(), 64);
     QCOMPARE(m_first->count(kJoinLine), 0);
 
     const QString log = runSecond({"rilo://quickjoin?rn=123"});
@@ -203,6 +256,7 @@ void TestKivoSingleInstance::secondStartHandsOverUrl()
     // The second start does not start up.
     QVERIFY(!log.contains("[AppEntry][KivoDovanEntry::initLogger]"));
     QCOMPARE(storedPort(), port);
+    QVERIFY(log.contains(QString("launch URL taken by the instance on port %1").arg(port)));
 
     QVERIFY(m_first->waitForLine(QString(kJoinLine) + "true", 10000));
     QVERIFY(m_first->count("[AppEntry][KivoDovanEntry::onProtocalSocketReadyRead] protocal:rilo://quickjoin?rn=123") == 1);
@@ -225,42 +279,90 @@ void TestKivoSingleInstance::secondStartWithoutUrl()
     QTRY_COMPARE(m_first->count(kJoinLine), 2);
 }
 
+void TestKivoSingleInstance::secondStartFindsThePortOfThePreviousRun_data()
+{
+    staleRows();
+}
+
 void TestKivoSingleInstance::secondStartFindsThePortOfThePreviousRun()
 {
-    const QString file = m_root + "/config/RiloVideoConference/RiloVideoConference.ini";
-    const int port = waitForStoredPort();
-    const QString secret = QSettings(file, QSettings::IniFormat).value("url_protocol_secret").toString();
-    QVERIFY(port > 0);
-    QVERIFY(!secret.isEmpty());
-    // The previous run's port: nobody listens there any more.
-    int stalePort = 0;
-    {
-        QUdpSocket gone;
-        QVERIFY(gone.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        stalePort = gone.localPort();
-    }
-    const QString staleSecret(secret.size(), QLatin1Char('0'));
-    const auto restore = qScopeGuard([&] { storeLaunchSettings(port, secret); });
+    QFETCH(QString, process);
+    QFETCH(QString, url);
+    QVERIFY(m_firstPort > 0);
+    // Someone holds the previous run's port and answers whatever it gets.
+    QUdpSocket squatter;
+    QVERIFY(squatter.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const QString staleSecret(m_firstSecret.size(), QLatin1Char('0'));
+    const QVariant pid = stalePid(process);
+    QVERIFY(process == "none" || pid.isValid());
+    const auto restore = qScopeGuard([&] { restoreLaunchSettings(); });
+    storeLaunchSettings(squatter.localPort(), staleSecret, pid);
 
+    Client second(m_env, {url});
+    QList<QByteArray> squatted;
+    if (process == "none") {
+        // An older client's values are sent to as they are; an answer from the holder of that
+        // port, even one keyed with the secret it got, does not end the wait.
+        QVERIFY(squatter.waitForReadyRead(kStartUpWaitMs));
+        const QNetworkDatagram got = squatter.receiveDatagram();
+        squatted << got.data();
+        QCOMPARE(got.data(), staleSecret.toLatin1() + "\n" + url.toUtf8());
+        squatter.writeDatagram("ack", got.senderAddress(), static_cast<quint16>(got.senderPort()));
+        squatter.writeDatagram(QMessageAuthenticationCode::hash(got.data(), staleSecret.toLatin1(), QCryptographicHash::Sha256),
+                               got.senderAddress(), static_cast<quint16>(got.senderPort()));
+    } else {
+        QVERIFY(second.waitForLine("[AppEntry][KivoDovanEntry::sendProtocol] the launch port on file belongs to no running instance",
+                                   kStartUpWaitMs));
+    }
     // The first names its port while the second waits: the URL reaches it once.
-    storeLaunchSettings(stalePort, staleSecret);
-    Client second(m_env, {"rilo://quickjoin?rn=56"});
-    QVERIFY(second.waitForLine("[AppEntry][KivoDovanEntry::sendProtocol] entry", kStartUpWaitMs));
-    storeLaunchSettings(port, secret);
+    restoreLaunchSettings();
     QVERIFY(second.process().waitForFinished(kStartUpWaitMs));
     QCOMPARE(second.process().exitCode(), 0);
-    QCOMPARE(second.count(QString("launch URL taken by the instance on port %1").arg(port)), 1);
-    QVERIFY(m_first->waitForLine("protocal:rilo://quickjoin?rn=56", 10000));
+    QCOMPARE(second.count(QString("launch URL taken by the instance on port %1").arg(m_firstPort)), 1);
+    QVERIFY(m_first->waitForLine("protocal:" + url, 10000));
     QVERIFY(handOverMarker());
-    QCOMPARE(m_first->count("[AppEntry][KivoDovanEntry::onProtocalSocketReadyRead] protocal:rilo://quickjoin?rn=56"), 1);
+    QCOMPARE(m_first->count("[AppEntry][KivoDovanEntry::onProtocalSocketReadyRead] protocal:" + url), 1);
+    // The current secret never went to the previous run's port.
+    while (squatter.hasPendingDatagrams())
+        squatted << squatter.receiveDatagram().data();
+    QCOMPARE(squatted.size(), process == "none" ? 1 : 0);
+    for (const QByteArray &datagram : qAsConst(squatted))
+        QVERIFY(!datagram.contains(m_firstSecret.toLatin1()));
+}
 
-    // Nobody names a port: the second says that its URL was not taken, and still ends.
-    storeLaunchSettings(stalePort, staleSecret);
+void TestKivoSingleInstance::nobodyTakesTheUrlInTime_data()
+{
+    staleRows();
+}
+
+void TestKivoSingleInstance::nobodyTakesTheUrlInTime()
+{
+    QFETCH(QString, process);
+    // Nobody names other values than the previous run's: the second says why its URL was not
+    // taken, and still ends; an older client that does not answer got the URL once.
+    QUdpSocket previous;
+    QVERIFY(previous.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const QString staleSecret(m_firstSecret.size(), QLatin1Char('1'));
+    const QVariant pid = stalePid(process);
+    QVERIFY(process == "none" || pid.isValid());
+    const auto restore = qScopeGuard([&] { restoreLaunchSettings(); });
+    storeLaunchSettings(previous.localPort(), staleSecret, pid);
+
     const QString log = runSecond({"rilo://quickjoin?rn=57"});
     QVERIFY2(!log.isEmpty(), "the second start did not exit with 0");
-    QVERIFY(log.contains(QString("the running instance did not answer the launch URL on port %1").arg(stalePort)));
     QVERIFY(!log.contains("launch URL taken"));
-    storeLaunchSettings(port, secret);
+    QList<QByteArray> received;
+    while (previous.hasPendingDatagrams())
+        received << previous.receiveDatagram().data();
+    if (process == "none") {
+        QVERIFY(log.contains(QString("the instance on port %1 did not answer in time: it may still take the launch URL")
+                                 .arg(previous.localPort())));
+        QCOMPARE(received, QList<QByteArray>{staleSecret.toLatin1() + "\nrilo://quickjoin?rn=57"});
+    } else {
+        QVERIFY(log.contains("no running instance named its launch port in time: launch URL not handed over"));
+        QVERIFY(received.isEmpty());
+    }
+    restoreLaunchSettings();
     QVERIFY(handOverMarker());
     QCOMPARE(m_first->count("protocal:rilo://quickjoin?rn=57"), 0);
 }

@@ -109,6 +109,50 @@ private slots:
         QVERIFY(processesOf(self, true).isEmpty());
         QVERIFY(processesOf(self, false).contains(QCoreApplication::applicationPid()));
     }
+
+    void anotherProcessOfThisProgram_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<bool>("expected");
+        // A copy of sleep named like this program, wherever it lies, counts; another program
+        // does not, nor this process, a process that has ended or no process.
+        QTest::newRow("same program") << "same" << true;
+        QTest::newRow("another program") << "/bin/sleep" << false;
+        QTest::newRow("this process") << "self" << false;
+        QTest::newRow("ended") << "ended" << false;
+        QTest::newRow("no process") << "none" << false;
+    }
+
+    void anotherProcessOfThisProgram()
+    {
+        QFETCH(QString, program);
+        QFETCH(bool, expected);
+        QTemporaryDir dir;
+        qint64 pid = 0;
+        QProcess process;
+        if (program == "self") {
+            pid = QCoreApplication::applicationPid();
+        } else if (program == "none") {
+            pid = 0;
+        } else {
+            QString path = program;
+            if (program != "/bin/sleep") {
+                path = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+                QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), path));
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+            process.start(path, {QStringLiteral("30")});
+            QVERIFY(process.waitForStarted());
+            pid = process.processId();
+            if (program == "ended") {
+                process.kill();
+                QVERIFY(process.waitForFinished());
+            }
+        }
+        QCOMPARE(isOtherProcessOfThisProgram(pid), expected);
+        process.kill();
+        process.waitForFinished();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKivoProcess)
