@@ -336,6 +336,18 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
             notePassChange(live, before, outcome, change);
         }
     }
+    // A reading of a room the pass changed before waits with those changes.
+    if (outcome.error == 0 && outcome.events.isEmpty() && live->passRoom) {
+        Change reading;
+        reading.kind = Change::Reading;
+        reading.tag = tag;
+        reading.connection = c;
+        reading.id = id;
+        reading.member = c->memberId;
+        reading.call = call;
+        reading.intent = intent;
+        live->passChanges.append(reading);
+    }
     if (outcome.error != 0) {
         KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
                  qUtf8Printable(call), c->memberId, outcome.error);
@@ -490,6 +502,18 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
 void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
 {
     m_attended.remove(c);
+    // The pass's changes and the seats it found keep no closed connection: it is deleted soon,
+    // and a new one may come at its address before the pass is written.
+    for (const std::shared_ptr<Live> &live : qAsConst(m_passRooms)) {
+        for (Change &change : live->passChanges) {
+            if (change.connection == c)
+                change.connection = nullptr;
+        }
+        for (Seat &seat : live->passSeats) {
+            if (seat.connection == c)
+                seat = Seat();
+        }
+    }
     const QString roomId = m_roomOf.take(c);
     const auto live = m_rooms.value(roomId);
     if (!live)
@@ -611,9 +635,13 @@ void RiloRoomService::writeChanges()
             else
                 unstored.insert(live.get());
         }
+        // A refusal at the commit names no room: each is written once more on its own, and
+        // only those the store refuses then are taken back.
         if (batch && !m_store->commitBatch()) {
-            for (const std::shared_ptr<Live> &live : qAsConst(written))
-                unstored.insert(live.get());
+            for (const std::shared_ptr<Live> &live : qAsConst(written)) {
+                if (!m_store->save(live->room))
+                    unstored.insert(live.get());
+            }
         }
         for (const std::shared_ptr<Live> &live : qAsConst(again)) {
             if (unstored.contains(live.get()))
@@ -643,12 +671,15 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
     const QString roomId = live->room.id();
     const QList<Change> changes = live->passChanges;
     QSet<quint64> tags;
-    for (const Change &change : changes)
+    int changed = 0;
+    for (const Change &change : changes) {
         tags.insert(change.tag);
-    // Nothing the pass's changes told goes out.
+        changed += change.kind == Change::Reading ? 0 : 1;
+    }
+    // Nothing the pass's changes told goes out (nor what was read of them).
     m_server->retractOutput(tags);
     KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store took none of its last %d change(s): taken back",
-                   qUtf8Printable(roomId), changes.size());
+                   qUtf8Printable(roomId), changed);
     live->room = *live->passRoom;
     // The seats of the members the room has again: as they are now, or as the pass found them
     // while that connection is still open and in no other room (else the member is lost).
@@ -687,6 +718,13 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
         if (change.kind == Change::TakenBack) {
             if (change.connection)
                 answer(change.connection, change.id, storeRefused());
+            continue;
+        }
+        if (change.kind == Change::Reading) {
+            // Read from a copy: a reading changes nothing.
+            RiloRoom now = live->room;
+            if (change.connection)
+                answer(change.connection, change.id, now.apply(change.member, change.call, change.intent));
             continue;
         }
         const RiloRoom::Outcome again = change.kind == Change::Loss
