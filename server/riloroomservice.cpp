@@ -336,18 +336,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
             notePassChange(live, before, outcome, change);
         }
     }
-    // A reading of a room the pass changed before waits with those changes.
-    if (outcome.error == 0 && outcome.events.isEmpty() && live->passRoom) {
-        Change reading;
-        reading.kind = Change::Reading;
-        reading.tag = tag;
-        reading.connection = c;
-        reading.id = id;
-        reading.member = c->memberId;
-        reading.call = call;
-        reading.intent = intent;
-        live->passChanges.append(reading);
-    }
+    noteReading(live, outcome, tag, c, id, call, intent);
     if (outcome.error != 0) {
         KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
                  qUtf8Printable(call), c->memberId, outcome.error);
@@ -440,6 +429,8 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         change.id = id;
         change.member = c->memberId;
         notePassChange(keep, was, outcome, change);
+        // A member again in the room gets its snapshot, a reading.
+        noteReading(keep, outcome, tag, c, id, QStringLiteral("room_join"), args);
     }
     if (outcome.error == 0) {
         Seat &seat = keep->seats[c->memberId];
@@ -602,6 +593,23 @@ void RiloRoomService::notePassChange(const std::shared_ptr<Live> &live, const Ri
     live->passChanges.append(change);
 }
 
+void RiloRoomService::noteReading(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome, quint64 tag,
+                                  RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent)
+{
+    // A reading before the pass's first change of the room tells nothing that may be taken back.
+    if (!live->passRoom || outcome.error != 0 || !outcome.events.isEmpty())
+        return;
+    Change reading;
+    reading.kind = Change::Reading;
+    reading.tag = tag;
+    reading.connection = c;
+    reading.id = id;
+    reading.member = c->memberId;
+    reading.call = call;
+    reading.intent = intent;
+    live->passChanges.append(reading);
+}
+
 void RiloRoomService::writeChanges()
 {
     const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
@@ -721,10 +729,16 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
             continue;
         }
         if (change.kind == Change::Reading) {
-            // Read from a copy: a reading changes nothing.
+            // Read from a copy: a reading changes nothing. A member whose entry was taken back
+            // has no snapshot.
             RiloRoom now = live->room;
-            if (change.connection)
-                answer(change.connection, change.id, now.apply(change.member, change.call, change.intent));
+            if (change.connection) {
+                const bool joining = change.call == QLatin1String("room_join");
+                answer(change.connection, change.id,
+                       !joining                       ? now.apply(change.member, change.call, change.intent)
+                       : now.contains(change.member) ? now.join(change.member, QString())
+                                                     : storeRefused());
+            }
             continue;
         }
         const RiloRoom::Outcome again = change.kind == Change::Loss

@@ -55,8 +55,8 @@
 // error, so nothing answered as done is ever missing from the store. A change that stands
 // whatever the store says (leaving, a member lost, the meeting's end) is told and written with
 // the whole room by the retries (after a take-back the leavings and losses of the pass are made
-// again on the room as it was, and told so). A reading (a chat history) of a room the pass
-// changed before waits with the pass's changes: when they are taken back its answer is taken
+// again on the room as it was, and told so). A reading (a chat history, the snapshot of a member
+// joining again) of a room the pass changed before waits with the pass's changes: when they are taken back its answer is taken
 // back too, and it is answered anew from the room as it is then.
 // restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
@@ -212,6 +212,10 @@ private:
     // its seats are still as they were); nothing outside a batch.
     void notePassChange(const std::shared_ptr<Live> &live, const RiloRoom &before, const RiloRoom::Outcome &outcome,
                         const Change &change);
+    // Notes a reading of the room (a change-free outcome) made after a change of it in this
+    // pass: its answer is taken back with that change, and made anew.
+    void noteReading(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome, quint64 tag,
+                     RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent);
     // The pass's commit failed and the room could not be written alone either: its changes
     // are taken back (their output too), the standing ones made again and told.
     void takeBack(const std::shared_ptr<Live> &live);

@@ -11,7 +11,9 @@
 // ended meanwhile is taken out once the store lets it. Kept rooms that cannot be read (the
 // store, or their meeting) are neither taken up nor forgotten, and are read again later. When
 // the commit of a pass fails, nothing of it is told before the room is in the store: written
-// again on its own, or else taken back and answered with the store's error (a leaving stands).
+// again on its own, or else taken back and answered with the store's error (a leaving stands);
+// the other rooms of the pass stand on their own, what was read of a room taken back is read
+// anew, and a connection closed meanwhile leaves nothing to a new one at its address.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -516,19 +518,20 @@ void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
         return RiloRoom::Saved();
     };
 
-    // In one pass: a chat line, the history read, the assistant removed, the attendee leaving,
-    // and a chat line in the other room; its commit fails.
+    // In one pass: a chat line, the history read, the host joining again, the assistant removed,
+    // the attendee leaving, and a chat line in the other room; its commit fails.
     const KivoLogCapture log;
     QVERIFY(KivoStoreCommitFault::arm(takenAlone ? KivoStoreCommitFault::Reach::Recorded : KivoStoreCommitFault::Reach::Every,
                                       onlyThisRoom ? room : QString()));
     auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
     const qint64 line = host.send(QStringLiteral("room_chat"), {{"text", "in the failed pass"}});
     const qint64 read = host.send(QStringLiteral("room_chat_history"));
+    const qint64 rejoin = host.send(QStringLiteral("room_join"), {{"room", room}});
     const qint64 kick = host.send(QStringLiteral("room_kick"), {{"user", QString::number(kAssistant)}});
     const qint64 leave = attendee.send(QStringLiteral("room_leave"));
     const qint64 otherLine = other.send(QStringLiteral("room_chat"), {{"text", "beside the failed pass"}});
-    QTRY_VERIFY(host.answered(line) && host.answered(read) && host.answered(kick) && attendee.answered(leave)
-                && other.answered(otherLine));
+    QTRY_VERIFY(host.answered(line) && host.answered(read) && host.answered(rejoin) && host.answered(kick)
+                && attendee.answered(leave) && other.answered(otherLine));
     // The other room stands on its own: kept unless the store refuses it too.
     QCOMPARE(other.code(otherLine), otherKept ? 0 : int(KIVO_APPDC_ERR_STORE));
     QCOMPARE(kept(otherRoom).chat.size(), otherKept ? 1 : 0);
@@ -541,6 +544,9 @@ void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
     const QJsonArray history = host.answer(read).value(QStringLiteral("record")).toObject().value(QStringLiteral("messages")).toArray();
     QCOMPARE(host.code(read), 0);
     QCOMPARE(history.size(), takenAlone ? 2 : 1);
+    QCOMPARE(host.code(rejoin), 0);
+    QCOMPARE(host.answer(rejoin).value(QStringLiteral("record")).toObject().value(QStringLiteral("chat")).toArray().size(),
+             takenAlone ? 2 : 1);
     QVERIFY(log.contains(QStringLiteral("the running rooms' changes cannot be committed: FOREIGN KEY constraint failed")));
     // The leaving stands whatever the store says.
     QCOMPARE(attendee.code(leave), 0);
