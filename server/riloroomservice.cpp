@@ -336,6 +336,7 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
             notePassChange(live, before, outcome, change);
         }
     }
+    noteReading(live, outcome, tag, c, id, call, intent);
     if (outcome.error != 0) {
         KIVO_LOG(kModule, "[%s][%s] room %s: %s of member %u refused (%d)", qUtf8Printable(roomId),
                  qUtf8Printable(call), c->memberId, outcome.error);
@@ -428,6 +429,8 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
         change.id = id;
         change.member = c->memberId;
         notePassChange(keep, was, outcome, change);
+        // A member again in the room gets its snapshot, a reading.
+        noteReading(keep, outcome, tag, c, id, QStringLiteral("room_join"), args);
     }
     if (outcome.error == 0) {
         Seat &seat = keep->seats[c->memberId];
@@ -490,6 +493,18 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
 void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
 {
     m_attended.remove(c);
+    // The pass's changes and the seats it found keep no closed connection: it is deleted soon,
+    // and a new one may come at its address before the pass is written.
+    for (const std::shared_ptr<Live> &live : qAsConst(m_passRooms)) {
+        for (Change &change : live->passChanges) {
+            if (change.connection == c)
+                change.connection = nullptr;
+        }
+        for (Seat &seat : live->passSeats) {
+            if (seat.connection == c)
+                seat = Seat();
+        }
+    }
     const QString roomId = m_roomOf.take(c);
     const auto live = m_rooms.value(roomId);
     if (!live)
@@ -578,6 +593,23 @@ void RiloRoomService::notePassChange(const std::shared_ptr<Live> &live, const Ri
     live->passChanges.append(change);
 }
 
+void RiloRoomService::noteReading(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome, quint64 tag,
+                                  RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent)
+{
+    // A reading before the pass's first change of the room tells nothing that may be taken back.
+    if (!live->passRoom || outcome.error != 0 || !outcome.events.isEmpty())
+        return;
+    Change reading;
+    reading.kind = Change::Reading;
+    reading.tag = tag;
+    reading.connection = c;
+    reading.id = id;
+    reading.member = c->memberId;
+    reading.call = call;
+    reading.intent = intent;
+    live->passChanges.append(reading);
+}
+
 void RiloRoomService::writeChanges()
 {
     const QList<std::shared_ptr<Live>> rooms = std::move(m_unwritten);
@@ -611,9 +643,13 @@ void RiloRoomService::writeChanges()
             else
                 unstored.insert(live.get());
         }
+        // A refusal at the commit names no room: each is written once more on its own, and
+        // only those the store refuses then are taken back.
         if (batch && !m_store->commitBatch()) {
-            for (const std::shared_ptr<Live> &live : qAsConst(written))
-                unstored.insert(live.get());
+            for (const std::shared_ptr<Live> &live : qAsConst(written)) {
+                if (!m_store->save(live->room))
+                    unstored.insert(live.get());
+            }
         }
         for (const std::shared_ptr<Live> &live : qAsConst(again)) {
             if (unstored.contains(live.get()))
@@ -643,12 +679,15 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
     const QString roomId = live->room.id();
     const QList<Change> changes = live->passChanges;
     QSet<quint64> tags;
-    for (const Change &change : changes)
+    int changed = 0;
+    for (const Change &change : changes) {
         tags.insert(change.tag);
-    // Nothing the pass's changes told goes out.
+        changed += change.kind == Change::Reading ? 0 : 1;
+    }
+    // Nothing the pass's changes told goes out (nor what was read of them).
     m_server->retractOutput(tags);
     KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] room %s: the store took none of its last %d change(s): taken back",
-                   qUtf8Printable(roomId), changes.size());
+                   qUtf8Printable(roomId), changed);
     live->room = *live->passRoom;
     // The seats of the members the room has again: as they are now, or as the pass found them
     // while that connection is still open and in no other room (else the member is lost).
@@ -687,6 +726,19 @@ void RiloRoomService::takeBack(const std::shared_ptr<Live> &live)
         if (change.kind == Change::TakenBack) {
             if (change.connection)
                 answer(change.connection, change.id, storeRefused());
+            continue;
+        }
+        if (change.kind == Change::Reading) {
+            // Read from a copy: a reading changes nothing. A member whose entry was taken back
+            // has no snapshot.
+            RiloRoom now = live->room;
+            if (change.connection) {
+                const bool joining = change.call == QLatin1String("room_join");
+                answer(change.connection, change.id,
+                       !joining                       ? now.apply(change.member, change.call, change.intent)
+                       : now.contains(change.member) ? now.join(change.member, QString())
+                                                     : storeRefused());
+            }
             continue;
         }
         const RiloRoom::Outcome again = change.kind == Change::Loss

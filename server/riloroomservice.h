@@ -49,11 +49,15 @@
 // (KIVO_APPDC_ERR_STORE): nothing of it is told, and the room's later changes are written as
 // before. When the pass's commit fails, the rooms it changed are written again at once, whole,
 // in one more transaction (each under a savepoint of its own), before anything of them is told;
-// a room the store refuses then too has the pass's changes taken back (the room and its members' seats as the pass found
-// them) and their intents answered with the store's error, so nothing answered as done is ever
-// missing from the store. A change that stands whatever the store says (leaving, a member lost,
-// the meeting's end) is told and written with the whole room by the retries (after a take-back
-// the leavings and losses of the pass are made again on the room as it was, and told so).
+// when the commit of that one fails too, each of them is written once more in a transaction of
+// its own. A room the store refuses then too has the pass's changes taken back (the room and
+// its members' seats as the pass found them) and their intents answered with the store's
+// error, so nothing answered as done is ever missing from the store. A change that stands
+// whatever the store says (leaving, a member lost, the meeting's end) is told and written with
+// the whole room by the retries (after a take-back the leavings and losses of the pass are made
+// again on the room as it was, and told so). A reading (a chat history, the snapshot of a member
+// joining again) of a room the pass changed before waits with the pass's changes: when they are taken back its answer is taken
+// back too, and it is answered anew from the room as it is then.
 // restoreRooms() takes the rooms up again when the
 // server starts: their members are back as members whose connection was lost, so each one
 // that connects again within the grace time (the session in the store is still valid) and
@@ -67,6 +71,7 @@
 #include "server/riloroom.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 
@@ -143,7 +148,8 @@ private:
         quint64 lostAt = 0;
     };
     // One change of a room in this pass: what its output is tagged with, the request it
-    // answers (none for a loss or a leaving on the way to another room), and the member leaving.
+    // answers (none for a loss or a leaving on the way to another room, nor once its connection
+    // has closed), and the member leaving; or a reading of the room after a change of the pass.
     struct Change
     {
         enum Kind
@@ -151,12 +157,16 @@ private:
             TakenBack, // taken back when the pass cannot be stored
             Leaving,   // stands: made again after a take-back
             Loss,      // stands likewise
+            Reading,   // answered anew from the room as it is after a take-back
         };
         Kind kind = TakenBack;
         quint64 tag = 0;
         RiloServerConnection *connection = nullptr;
         qint64 id = 0;
         quint32 member = 0;
+        // A reading's request.
+        QString call;
+        QJsonObject intent;
     };
     struct Live
     {
@@ -202,6 +212,10 @@ private:
     // its seats are still as they were); nothing outside a batch.
     void notePassChange(const std::shared_ptr<Live> &live, const RiloRoom &before, const RiloRoom::Outcome &outcome,
                         const Change &change);
+    // Notes a reading of the room (a change-free outcome) made after a change of it in this
+    // pass: its answer is taken back with that change, and made anew.
+    void noteReading(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome, quint64 tag,
+                     RiloServerConnection *c, qint64 id, const QString &call, const QJsonObject &intent);
     // The pass's commit failed and the room could not be written alone either: its changes
     // are taken back (their output too), the standing ones made again and told.
     void takeBack(const std::shared_ptr<Live> &live);

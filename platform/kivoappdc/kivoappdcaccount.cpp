@@ -668,14 +668,17 @@ static KivoAppDCResult signUp(KivoSeq verifySeq, const QString &n, const QString
     if (!email.isEmpty() && !memberByMail(email).isEmpty())
         return KivoAppDCResult::error(kErrMailRegistered);
     const QString countryCode = sent.isMail ? QString::fromLatin1(kDefaultCountryCode) : sent.countryCode;
+    // The member and its password go in one statement: no account is made that cannot sign in.
     QList<QVariantMap> inserted;
     if (!KivoLocalBackend::exec(QStringLiteral("INSERT INTO members (name, short_name, email, cellphone, country_code,"
-                                               " conference_time, bind_status) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id"),
-                                {n, n.left(1), email, phone, countryCode, 600, 0}, &inserted)
+                                               " conference_time, bind_status, pwd_salt, pwd_hash)"
+                                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
+                                {n, n.left(1), email, phone, countryCode, 600, 0, QString::fromLatin1(kept.salt),
+                                 QString::fromLatin1(kept.hash)},
+                                &inserted)
         || inserted.isEmpty())
         return KivoAppDCResult::error(KIVO_APPDC_ERR_STORE);
     const QVariant newId = inserted.constFirst().value(QStringLiteral("id"));
-    setPassword(newId.toUInt(), kept);
     {
         QMutexLocker lock(&accountState().mutex);
         markUsed({verifySeq, mailCodeSeq});

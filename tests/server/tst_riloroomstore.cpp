@@ -11,7 +11,9 @@
 // ended meanwhile is taken out once the store lets it. Kept rooms that cannot be read (the
 // store, or their meeting) are neither taken up nor forgotten, and are read again later. When
 // the commit of a pass fails, nothing of it is told before the room is in the store: written
-// again on its own, or else taken back and answered with the store's error (a leaving stands).
+// again on its own, or else taken back and answered with the store's error (a leaving stands);
+// the other rooms of the pass stand on their own, what was read of a room taken back is read
+// anew, and a connection closed meanwhile leaves nothing to a new one at its address.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
@@ -38,6 +40,7 @@ namespace {
 constexpr quint32 kHost = 1;
 constexpr quint32 kAssistant = 2;
 constexpr quint32 kAttendee = 3;
+constexpr quint32 kOutsider = 4;
 
 // One member's client: the session "member-N" is member N's.
 class Member : public KivoTestWireClient
@@ -93,6 +96,7 @@ public:
         m_server->readMessage(m_connection, QString::fromUtf8(KivoAppDCWire::request(id, call, {fields})));
         return id;
     }
+    RiloServerConnection *connection() const { return m_connection; }
     bool answered(qint64 id) const { return !answer(id).isEmpty(); }
     // The answer's code (none while unanswered).
     int code(qint64 id) const { return answer(id).value(QStringLiteral("error")).toInt(kUnanswered); }
@@ -152,6 +156,7 @@ private slots:
     void anEndedRoomLeavesTheStoreOnceItCan();
     void aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data();
     void aPassTheStoreDidNotCommitIsToldOnlyOnceStored();
+    void aConnectionClosedInAPassTakenBackIsForgotten();
     void aStoreThatCannotBeReadKeepsItsRooms();
 
 private:
@@ -474,17 +479,24 @@ void TestRiloRoomStore::anEndedRoomLeavesTheStoreOnceItCan()
 
 void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored_data()
 {
+    // The failing pass changes two rooms, m8 and m9; the store refuses the commits of both, or
+    // of m8 only.
     QTest::addColumn<bool>("takenAlone");
-    QTest::newRow("the room written again on its own is taken") << true;
-    QTest::newRow("the store takes nothing of the room") << false;
+    QTest::addColumn<bool>("onlyThisRoom");
+    QTest::newRow("the room written again on its own is taken") << true << false;
+    QTest::newRow("the store takes nothing of the rooms") << false << false;
+    QTest::newRow("the store takes nothing of one room: the other is kept") << false << true;
 }
 
 void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
 {
     QFETCH(bool, takenAlone);
+    QFETCH(bool, onlyThisRoom);
+    const bool otherKept = takenAlone || onlyThisRoom;
     const KivoScopedTimeScale fast(0.02);
     QVERIFY(startServer());
     const QString room = QStringLiteral("m8");
+    const QString otherRoom = QStringLiteral("m9");
     Seated host(m_server.get(), kHost);
     Seated assistant(m_server.get(), kAssistant);
     Seated attendee(m_server.get(), kAttendee);
@@ -492,25 +504,49 @@ void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
         const qint64 join = member->send(QStringLiteral("room_join"), {{"room", room}});
         QTRY_COMPARE(member->code(join), 0);
     }
+    Seated other(m_server.get(), kOutsider);
+    const qint64 otherJoin = other.send(QStringLiteral("room_join"), {{"room", otherRoom}});
+    QTRY_COMPARE(other.code(otherJoin), 0);
     const qint64 said = host.send(QStringLiteral("room_chat"), {{"text", "kept"}});
     QTRY_COMPARE(host.code(said), 0);
     const qint64 toldBefore = m_rooms->room(room)->lastSeq();
-    const auto kept = [this, &room] {
+    const auto kept = [this](const QString &id) {
         for (const RiloRoom::Saved &s : m_store.load()) {
-            if (s.id == room)
+            if (s.id == id)
                 return s;
         }
         return RiloRoom::Saved();
     };
 
-    // In one pass: a chat line, the assistant removed, the attendee leaving; its commit fails.
+    // In one pass: a chat line, the history read, the host joining again, the assistant removed,
+    // the attendee leaving, and a chat line in the other room; its commit fails.
     const KivoLogCapture log;
-    QVERIFY(KivoStoreCommitFault::arm(takenAlone ? KivoStoreCommitFault::Reach::Recorded : KivoStoreCommitFault::Reach::Every));
+    QVERIFY(KivoStoreCommitFault::arm(takenAlone ? KivoStoreCommitFault::Reach::Recorded : KivoStoreCommitFault::Reach::Every,
+                                      onlyThisRoom ? room : QString()));
     auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
     const qint64 line = host.send(QStringLiteral("room_chat"), {{"text", "in the failed pass"}});
+    const qint64 read = host.send(QStringLiteral("room_chat_history"));
+    const qint64 rejoin = host.send(QStringLiteral("room_join"), {{"room", room}});
     const qint64 kick = host.send(QStringLiteral("room_kick"), {{"user", QString::number(kAssistant)}});
     const qint64 leave = attendee.send(QStringLiteral("room_leave"));
-    QTRY_VERIFY(host.answered(line) && host.answered(kick) && attendee.answered(leave));
+    const qint64 otherLine = other.send(QStringLiteral("room_chat"), {{"text", "beside the failed pass"}});
+    QTRY_VERIFY(host.answered(line) && host.answered(read) && host.answered(rejoin) && host.answered(kick)
+                && attendee.answered(leave) && other.answered(otherLine));
+    // The other room stands on its own: kept unless the store refuses it too.
+    QCOMPARE(other.code(otherLine), otherKept ? 0 : int(KIVO_APPDC_ERR_STORE));
+    QCOMPARE(kept(otherRoom).chat.size(), otherKept ? 1 : 0);
+    QCOMPARE(m_rooms->room(otherRoom)->saved().chat.size(), otherKept ? 1 : 0);
+    int otherHeard = 0;
+    for (const QJsonObject &e : other.events())
+        otherHeard += e.value(QStringLiteral("event")).toString() == QLatin1String("chat") ? 1 : 0;
+    QCOMPARE(otherHeard, otherKept ? 1 : 0);
+    // The history read after the line tells of it only when it stands.
+    const QJsonArray history = host.answer(read).value(QStringLiteral("record")).toObject().value(QStringLiteral("messages")).toArray();
+    QCOMPARE(host.code(read), 0);
+    QCOMPARE(history.size(), takenAlone ? 2 : 1);
+    QCOMPARE(host.code(rejoin), 0);
+    QCOMPARE(host.answer(rejoin).value(QStringLiteral("record")).toObject().value(QStringLiteral("chat")).toArray().size(),
+             takenAlone ? 2 : 1);
     QVERIFY(log.contains(QStringLiteral("the running rooms' changes cannot be committed: FOREIGN KEY constraint failed")));
     // The leaving stands whatever the store says.
     QCOMPARE(attendee.code(leave), 0);
@@ -522,7 +558,7 @@ void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
         // Written again at once, whole and on its own: told as it happened.
         QCOMPARE(host.code(line), 0);
         QCOMPARE(host.code(kick), 0);
-        QCOMPARE(kept().chat.size(), 2);
+        QCOMPARE(kept(room).chat.size(), 2);
         QCOMPARE(heard.count(QStringLiteral("chat")), 2);
         QVERIFY(!m_rooms->room(room)->contains(kAssistant));
     } else {
@@ -545,12 +581,56 @@ void TestRiloRoomStore::aPassTheStoreDidNotCommitIsToldOnlyOnceStored()
     disarm.dismiss();
     QVERIFY(KivoStoreCommitFault::disarm());
     // The store keeps the room as its members were told of it (the retries write it whole).
-    QTRY_COMPARE(text(kept()), text(m_rooms->room(room)->saved()));
+    QTRY_COMPARE(text(kept(room)), text(m_rooms->room(room)->saved()));
+    QTRY_COMPARE(text(kept(otherRoom)), text(m_rooms->room(otherRoom)->saved()));
     // The assistant kept its seat with its connection, and acts in the room.
     if (!takenAlone) {
         const qint64 mute = assistant.send(QStringLiteral("room_mute"), {{"user", QString::number(kAssistant)}, {"mute", true}});
         QTRY_COMPARE(assistant.code(mute), 0);
     }
+    const qint64 end = host.send(QStringLiteral("room_end"));
+    QTRY_COMPARE(host.code(end), 0);
+    const qint64 gone = other.send(QStringLiteral("room_leave"));
+    QTRY_COMPARE(other.code(gone), 0);
+    QTRY_VERIFY(!keptInStore(otherRoom));
+}
+
+void TestRiloRoomStore::aConnectionClosedInAPassTakenBackIsForgotten()
+{
+    const KivoScopedTimeScale fast(0.02);
+    QVERIFY(startServer());
+    const QString room = QStringLiteral("m10");
+    Seated host(m_server.get(), kHost);
+    Seated attendee(m_server.get(), kAttendee);
+    for (Seated *member : {&host, &attendee}) {
+        const qint64 join = member->send(QStringLiteral("room_join"), {{"room", room}});
+        QTRY_COMPARE(member->code(join), 0);
+    }
+    // In one pass whose commit fails: the attendee says a line and is removed, its connection
+    // closes and is deleted, and a new connection (another member's) comes at its address.
+    const KivoLogCapture log;
+    QVERIFY(KivoStoreCommitFault::arm(KivoStoreCommitFault::Reach::Every));
+    auto disarm = qScopeGuard([] { KivoStoreCommitFault::disarm(); });
+    const qint64 line = attendee.send(QStringLiteral("room_chat"), {{"text", "said and gone"}});
+    const qint64 kick = host.send(QStringLiteral("room_kick"), {{"user", QString::number(kAttendee)}});
+    RiloServerConnection *const closed = attendee.connection();
+    m_server->dropConnection(closed);
+    QCoreApplication::sendPostedEvents(m_server.get(), QEvent::MetaCall);
+    Seated newcomer(m_server.get(), kOutsider);
+    if (newcomer.connection() != closed)
+        QSKIP("the new connection did not come at the closed one's address");
+    QTRY_VERIFY(host.answered(kick));
+    QVERIFY(log.contains(QStringLiteral("room m10: the store took none of its last 2 change(s): taken back")));
+    QCOMPARE(host.code(kick), int(KIVO_APPDC_ERR_STORE));
+    // The newcomer hears nothing of the room nor of the closed connection's request; the
+    // attendee, back in the room as it was, has no connection and is lost after the grace time.
+    QVERIFY(!newcomer.answered(line));
+    QVERIFY(newcomer.events().isEmpty());
+    QVERIFY(m_rooms->room(room)->contains(kAttendee));
+    QTRY_VERIFY(!m_rooms->room(room)->contains(kAttendee));
+    QVERIFY(newcomer.events().isEmpty());
+    disarm.dismiss();
+    QVERIFY(KivoStoreCommitFault::disarm());
     const qint64 end = host.send(QStringLiteral("room_end"));
     QTRY_COMPARE(host.code(end), 0);
 }

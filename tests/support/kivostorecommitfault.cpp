@@ -13,15 +13,22 @@ bool run(const QString &sql)
     return q.exec(sql);
 }
 
-// A trigger that leaves the row behind on each `event` ("INSERT", "UPDATE") of a room's record.
-bool addTrigger(const QString &event)
+// A trigger that leaves the row behind on each `event` ("INSERT", "UPDATE") of a room's record
+// (of the room's only, when one is named).
+bool addTrigger(const QString &event, const QString &room)
 {
     const QString name = QStringLiteral("commit_fault_") + event.toLower();
-    if (KivoLocalBackend::storeServer().isSet())
-        return run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON running_rooms FOR EACH ROW EXECUTE FUNCTION commit_fault_row()")
-                       .arg(name, event));
-    return run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON running_rooms BEGIN INSERT INTO commit_fault (ref) VALUES (1); END")
-                   .arg(name, event));
+    QString quoted = room;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    const bool server = KivoLocalBackend::storeServer().isSet();
+    const QString when = room.isEmpty() ? QString()
+                                        : QString(server ? QStringLiteral(" WHEN (NEW.id = '%1')") : QStringLiteral(" WHEN NEW.id = '%1'"))
+                                              .arg(quoted);
+    if (server)
+        return run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON running_rooms FOR EACH ROW%3 EXECUTE FUNCTION commit_fault_row()")
+                       .arg(name, event, when));
+    return run(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON running_rooms%3 BEGIN INSERT INTO commit_fault (ref) VALUES (1); END")
+                   .arg(name, event, when));
 }
 
 bool dropTrigger(const QString &event)
@@ -33,7 +40,7 @@ bool dropTrigger(const QString &event)
 
 } // namespace
 
-bool KivoStoreCommitFault::arm(Reach reach)
+bool KivoStoreCommitFault::arm(Reach reach, const QString &room)
 {
     if (!run(QStringLiteral("CREATE TABLE IF NOT EXISTS commit_fault_target (id INTEGER PRIMARY KEY)"))
         || !run(QStringLiteral("CREATE TABLE IF NOT EXISTS commit_fault (ref INTEGER"
@@ -45,7 +52,7 @@ bool KivoStoreCommitFault::arm(Reach reach)
         return false;
     // A room's record is updated when a change is written onto it, and inserted when the room
     // is written whole.
-    return addTrigger(QStringLiteral("UPDATE")) && (reach == Reach::Recorded || addTrigger(QStringLiteral("INSERT")));
+    return addTrigger(QStringLiteral("UPDATE"), room) && (reach == Reach::Recorded || addTrigger(QStringLiteral("INSERT"), room));
 }
 
 bool KivoStoreCommitFault::disarm()

@@ -5,7 +5,10 @@
 // A write of a room leaves a row behind that breaks a deferred foreign key: every statement
 // passes, and the commit is refused (a foreign key violated), as a store that fails at its
 // commit. Reach::Recorded fails only the writes onto a room's kept record (a room written
-// whole afresh is taken); Reach::Every fails every write of a room. disarm() takes the fault away.
+// whole afresh is taken); Reach::Every fails every write of a room. With a room named, only the
+// writes of that room fail. disarm() takes the fault away.
+
+#include <QString>
 
 class KivoStoreCommitFault
 {
@@ -15,6 +18,6 @@ public:
         Recorded,
         Every,
     };
-    static bool arm(Reach reach);
+    static bool arm(Reach reach, const QString &room = QString());
     static bool disarm();
 };
