@@ -101,7 +101,6 @@ public:
     using NameLookup = std::function<QString(quint32 member)>;
 
     static constexpr int kLostGraceMs = 15000;
-    // A room that could not be written to the store is tried again after this pause.
     // A room that could not be written to the store is tried again after this pause, doubled
     // after each failure up to the longest; so are the rooms still to be taken out of it, and the
     // reading of the kept rooms when the store could not be read at start.
