@@ -180,6 +180,9 @@ void TestRiloRoomStore::cleanup()
 {
     m_rooms.reset();
     m_server.reset();
+    // A commit fault a function armed ends with it, also when it was dropped while a pass's
+    // transaction was open and went back with it.
+    QVERIFY(KivoStoreCommitFault::disarm());
 }
 
 bool TestRiloRoomStore::startServer()
@@ -617,8 +620,10 @@ void TestRiloRoomStore::aConnectionClosedInAPassTakenBackIsForgotten()
     m_server->dropConnection(closed);
     QCoreApplication::sendPostedEvents(m_server.get(), QEvent::MetaCall);
     Seated newcomer(m_server.get(), kOutsider);
+    // Where the allocator gives the new connection another address (sanitizer builds), the
+    // test proves less but still walks the pass to its end, leaving the store as it found it.
     if (newcomer.connection() != closed)
-        QSKIP("the new connection did not come at the closed one's address");
+        qInfo("the new connection did not come at the closed one's address");
     QTRY_VERIFY(host.answered(kick));
     QVERIFY(log.contains(QStringLiteral("room m10: the store took none of its last 2 change(s): taken back")));
     QCOMPARE(host.code(kick), int(KIVO_APPDC_ERR_STORE));
