@@ -9,7 +9,9 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QDeadlineTimer>
 #include <QMutexLocker>
+#include <QWaitCondition>
 
 #include <deque>
 
@@ -27,6 +29,7 @@ public:
         QMutexLocker lock(&mutex);
         if (journal.size() < kJournalLimit)
             journal.append(call);
+        journalGrew.wakeAll();
     }
 
     bool answer(KivoAppDCReply kind, KivoAppDCScript *script) override
@@ -64,6 +67,7 @@ public:
     QMutex mutex;
     std::deque<KivoAppDCScript> scripts[static_cast<int>(KivoAppDCReply::Count)];
     QList<KivoAppDCCall> journal;
+    QWaitCondition journalGrew;
     QHash<int, QVariant> values;
     // Answers of a kind for every request without a script (settings of the embedded default).
     QHash<int, KivoAppDCAnswer> lastingAnswers;
@@ -177,6 +181,26 @@ QList<KivoAppDCCall> KivoAppDCTesting::callsOf(const QString &function)
             result.append(call);
     }
     return result;
+}
+
+bool KivoAppDCTesting::waitForCall(const QString &function,
+                                   const std::function<bool(const KivoAppDCCall &)> &matches, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QMutexLocker lock(&face().mutex);
+    int seen = 0;
+    while (true) {
+        const QList<KivoAppDCCall> &journal = face().journal;
+        if (seen > journal.size())
+            seen = 0; // cleared meanwhile
+        for (; seen < journal.size(); ++seen) {
+            if (journal.at(seen).function == function && matches(journal.at(seen)))
+                return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+        face().journalGrew.wait(&face().mutex, deadline);
+    }
 }
 
 void KivoAppDCTesting::clearJournal()

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <thread>
 
 class KivoAppDCTesting
@@ -60,6 +61,10 @@ public:
 
     static QList<KivoAppDCCall> journal();
     static QList<KivoAppDCCall> callsOf(const QString &function);
+    // Blocks (any thread) until a call of function that matches is on record; false on time-out.
+    // Made under the library's own locks, a call is on record before the library acts on it.
+    static bool waitForCall(const QString &function, const std::function<bool(const KivoAppDCCall &)> &matches,
+                            int timeoutMs = 60000);
     static void clearJournal();
 
     // Notices and notifications, delivered like answers (threaded or by pump()).

@@ -5,8 +5,8 @@
 
 #include <QtTest>
 
-#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -79,20 +79,33 @@ void initCb(int code, void *ud)
     static_cast<Recorder *>(ud)->add(s);
 }
 
-// Blocks inside the callback until released.
+// Blocks inside the callback until opened.
 struct Gate
 {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool isOpen = false;
     std::atomic<bool> entered{false};
-    std::atomic<bool> release{false};
     std::atomic<bool> finished{false};
+
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            isOpen = true;
+        }
+        opened.notify_all();
+    }
 };
 
 void gateCb(KivoSeq, int, void *ud)
 {
     auto *gate = static_cast<Gate *>(ud);
     gate->entered = true;
-    while (!gate->release)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait(lock, [gate] { return gate->isOpen; });
+    }
     gate->finished = true;
 }
 
@@ -322,14 +335,10 @@ void TestKivoAppDCReplies::unregisterWaitsForRunningCallback()
     // it then waits with), however late the machine runs it: one that did not wait for the
     // callback would return while the callback still runs.
     std::thread releaser([&] {
-        const auto unregistering = [] {
-            const QList<KivoAppDCCall> calls = KivoAppDCTesting::callsOf(QStringLiteral("kivo_appdc_preference_reg_update_callback"));
-            return std::any_of(calls.begin(), calls.end(), [](const KivoAppDCCall &c) { return !c.args.value(0).toBool(); });
-        };
         // (Bounded only so that a fault cannot hold the test for ever.)
-        for (int i = 0; i < 60000 && !unregistering(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        gate.release = true;
+        KivoAppDCTesting::waitForCall(QStringLiteral("kivo_appdc_preference_reg_update_callback"),
+                                      [](const KivoAppDCCall &c) { return !c.args.value(0).toBool(); });
+        gate.open();
     });
     kivo_appdc_preference_reg_update_callback(nullptr, nullptr);
     // Once unregistering returned, the callback is no longer running.
