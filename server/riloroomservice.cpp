@@ -389,14 +389,7 @@ void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject
             const RiloRoom::Outcome left = old->room.apply(c->memberId, QStringLiteral("room_leave"), {});
             const quint64 tag = tagOutput();
             const TaggedOutput tagged(m_server, tag);
-            // The member has left whatever the store says: written whole later if refused.
-            if (!persist(old, left))
-                retryWhole(old);
-            Change change;
-            change.kind = Change::Leaving;
-            change.tag = tag;
-            change.member = c->memberId;
-            notePassChange(old, was, left, change);
+            keepStandingChange(old, was, left, Change::Leaving, c->memberId, tag);
             old->seats.remove(c->memberId);
             broadcast(*old, left.events);
             afterOutcome(before, left);
@@ -591,6 +584,19 @@ void RiloRoomService::notePassChange(const std::shared_ptr<Live> &live, const Ri
         m_passRooms.append(live);
     }
     live->passChanges.append(change);
+}
+
+void RiloRoomService::keepStandingChange(const std::shared_ptr<Live> &live, const RiloRoom &before,
+                                         const RiloRoom::Outcome &outcome, Change::Kind kind, quint32 member,
+                                         quint64 tag)
+{
+    if (!persist(live, outcome))
+        retryWhole(live);
+    Change change;
+    change.kind = kind;
+    change.tag = tag;
+    change.member = member;
+    notePassChange(live, before, outcome, change);
 }
 
 void RiloRoomService::noteReading(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome, quint64 tag,
@@ -871,14 +877,7 @@ void RiloRoomService::dropLost(const QString &roomId, quint32 member, quint64 lo
     KIVO_LOG(kModule, "[%s][%s] room %s: member %u lost", qUtf8Printable(roomId), member);
     const quint64 tag = tagOutput();
     const TaggedOutput tagged(m_server, tag);
-    // Lost whatever the store says: written whole later if refused.
-    if (!persist(live, outcome))
-        retryWhole(live);
-    Change change;
-    change.kind = Change::Loss;
-    change.tag = tag;
-    change.member = member;
-    notePassChange(live, before, outcome, change);
+    keepStandingChange(live, before, outcome, Change::Loss, member, tag);
     live->seats.remove(member);
     broadcast(*live, outcome.events);
     afterOutcome(roomId, outcome);

@@ -211,6 +211,10 @@ private:
     // its seats are still as they were); nothing outside a batch.
     void notePassChange(const std::shared_ptr<Live> &live, const RiloRoom &before, const RiloRoom::Outcome &outcome,
                         const Change &change);
+    // Writes a change that stands whatever the store says (a member leaving or lost: written whole
+    // by the retries if refused) and notes it for the pass under tag.
+    void keepStandingChange(const std::shared_ptr<Live> &live, const RiloRoom &before, const RiloRoom::Outcome &outcome,
+                            Change::Kind kind, quint32 member, quint64 tag);
     // Notes a reading of the room (a change-free outcome) made after a change of it in this
     // pass: its answer is taken back with that change, and made anew.
     void noteReading(const std::shared_ptr<Live> &live, const RiloRoom::Outcome &outcome, quint64 tag,
