@@ -162,9 +162,9 @@ QList<Occurrence> occurrencesOf(const QVariantMap &row)
     return list;
 }
 
-qint64 occurrenceBegin(const QVariantMap &row, const QString &instanceId)
+qint64 occurrenceBegin(const QVariantMap &row, const QList<Occurrence> &all, const QString &instanceId)
 {
-    for (const Occurrence &o : occurrencesOf(row)) {
+    for (const Occurrence &o : all) {
         if (instanceId.isEmpty() || o.instanceId == instanceId)
             return o.beginMs;
     }
@@ -202,10 +202,11 @@ int occurrenceStatus(const QVariantMap &row, qint64 beginMs, const QList<Occurre
     return beginMs > held ? kStatusNotStarted : kStatusEnded;
 }
 
-// The conference object of one occurrence.
-QJsonObject conferenceObject(const QVariantMap &row, const QString &instanceId, qint64 beginMs, quint32 viewer)
+// The conference object of one occurrence (all: the occurrences of its meeting).
+QJsonObject conferenceObject(const QVariantMap &row, const QList<Occurrence> &all, const QString &instanceId,
+                             qint64 beginMs, quint32 viewer)
 {
-    const int status = occurrenceStatus(row, beginMs, occurrencesOf(row));
+    const int status = occurrenceStatus(row, beginMs, all);
     const QJsonObject body = bodyOf(row);
     const quint32 hostId = row.value(QStringLiteral("host_id")).toUInt();
     QJsonObject o;
@@ -781,7 +782,9 @@ KivoSeq kivo_appdc_conference_details(const char *confId, const char *instanceId
         const QVariantMap row = meetingRow(id);
         if (row.isEmpty())
             return KivoAppDCResult::error(kErrNotExisted);
-        return KivoAppDCResult::text(kivoAppDCCompact(conferenceObject(row, instance, occurrenceBegin(row, instance), me)));
+        const QList<Occurrence> all = occurrencesOf(row);
+        return KivoAppDCResult::text(
+            kivoAppDCCompact(conferenceObject(row, all, instance, occurrenceBegin(row, all, instance), me)));
     });
 }
 
@@ -817,7 +820,7 @@ KivoSeq kivo_appdc_conference_query(const KivoConferenceQueryParam *param)
             const QList<Occurrence> all = occurrencesOf(row);
             for (const Occurrence &o : all) {
                 if (o.beginMs >= p.beginMs && o.beginMs <= end && (occurrenceStatus(row, o.beginMs, all) & filter) != 0)
-                    list.append(conferenceObject(row, o.instanceId, o.beginMs, me));
+                    list.append(conferenceObject(row, all, o.instanceId, o.beginMs, me));
             }
         }
         std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
