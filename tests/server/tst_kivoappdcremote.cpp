@@ -8,7 +8,7 @@
 // the query's answer. Nothing the log keeps holds the password or the session token. Room
 // messages (intent replies, the connection's loss and return, the network error of an intent
 // while it is down) reach the room listener on its context's thread, and nothing once the
-// context is gone.
+// context is gone; the connection's own thread has the crash handler's alternate stack.
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
@@ -28,6 +28,7 @@
 #include <QWebSocket>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -182,6 +183,7 @@ private slots:
     void requestsAreServedByTheServer();
     void anUnansweredRequestGetsTheNetworkError();
     void roomRepliesReachTheLivingListenerOnly();
+    void theConnectionsThreadHasAnAlternateStack();
     void lossAndReturnWithoutANewSignIn();
     void aSilentServerIsTakenForLost();
     void orderPaymentComesBackAsTheQueryAnswer();
@@ -350,6 +352,21 @@ void TestKivoAppDCRemote::roomRepliesReachTheLivingListenerOnly()
     QCoreApplication::processEvents();
     QVERIFY(!heard);
     KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
+}
+
+void TestKivoAppDCRemote::theConnectionsThreadHasAnAlternateStack()
+{
+    // A listener without a context runs on the connection's own thread: a stack overflow
+    // there must still reach the crash handler.
+    std::atomic<int> altStack{-1};
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), [&altStack](const QJsonObject &) {
+        stack_t current{};
+        altStack = ::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) ? 1 : 0;
+    });
+    KivoAppDCRemote::sendRoom(QStringLiteral("room_join"), {{"room", "no-such-meeting"}});
+    QTRY_VERIFY_WITH_TIMEOUT(altStack != -1, 20000);
+    KivoAppDCRemote::setPushListener(QLatin1String(KivoAppDCRemote::kRoomPushes), {});
+    QCOMPARE(altStack.load(), 1);
 }
 
 void TestKivoAppDCRemote::lossAndReturnWithoutANewSignIn()
