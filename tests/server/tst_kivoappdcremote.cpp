@@ -16,6 +16,7 @@
 #include "platform/oscompat/kivoprocess.h"
 #include "tests/support/kivoscopedtimescale.h"
 #include "tests/support/kivoserverlistening.h"
+#include "tests/support/kivotestdriverclient.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QDir>
@@ -211,7 +212,7 @@ bool TestKivoAppDCRemote::startServer(const QString &listen)
     m_server->setProcessEnvironment(env);
     m_server->start(QStringLiteral(RILO_SERVER_PROGRAM),
                     {QStringLiteral("--listen"), listen, QStringLiteral("--store"), m_dir.filePath(QStringLiteral("store")),
-                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log"))});
+                     QStringLiteral("--log"), m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("--demo-data")});
     if (!m_server->waitForStarted())
         return false;
     m_url = kivoServerListeningUrl(*m_server, 20000);
@@ -229,9 +230,12 @@ void TestKivoAppDCRemote::initTestCase()
     QVERIFY(m_dir.isValid());
     // Requests time out after 15 s / 4 here, the reconnection pauses shrink alike.
     m_scale = std::make_unique<KivoScopedTimeScale>(0.25);
-    // The server (a child) reads the same deployment file: the demo account's password.
-    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QByteArray("[deployment]\nlocal_demo_password=") + kDemoPassword + "\n"));
+    // The server (a child) reads the same deployment file: no demo password the program would
+    // ship; the demo account of its trial store gets one as a user does.
+    QVERIFY(KivoTestStart::useDeployment(m_dir.path(), QByteArray("[deployment]\n")));
     QVERIFY(startServer(QStringLiteral("127.0.0.1:0")));
+    QVERIFY(KivoTestDriverClient::givePassword(m_url, m_dir.filePath(QStringLiteral("store/verification-outbox.txt")), kDemoMail,
+                                               kDemoPassword));
     kivo_appdc_set_server_url(m_url.toString().toUtf8().constData());
     KivoAppDCTesting::reset();
     kivo_appdc_logger_set_folder(m_dir.filePath(QStringLiteral("clientlog")).toUtf8().constData(), 0);
