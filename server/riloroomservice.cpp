@@ -104,11 +104,22 @@ RiloRoomService::RiloRoomService(RiloServer *server, QObject *parent)
             return;
         }
         if (call == QLatin1String("kivo_appdc_conference_attend"))
-            noteAttend(c, args);
+            noteAttend(c, id, args);
         if (next)
             next(c, id, call, args);
     });
     connect(server, &RiloServer::connectionClosed, this, &RiloRoomService::onConnectionClosed);
+    // An attend with the right password lets the connection in once the backend let it in.
+    connect(server, &RiloServer::replied, this, [this](RiloServerConnection *c, qint64 id, int error) {
+        const auto attending = m_attending.find(c);
+        if (attending == m_attending.end() || !attending->contains(id))
+            return;
+        const QString meeting = attending->take(id);
+        if (attending->isEmpty())
+            m_attending.erase(attending);
+        if (error == 0)
+            m_attended[c].insert(meeting);
+    });
 }
 
 RiloRoomService::~RiloRoomService() = default;
@@ -350,12 +361,12 @@ void RiloRoomService::serve(RiloServerConnection *c, qint64 id, const QString &c
     afterOutcome(roomId, outcome);
 }
 
-void RiloRoomService::noteAttend(RiloServerConnection *c, const QJsonArray &args)
+void RiloRoomService::noteAttend(RiloServerConnection *c, qint64 id, const QJsonArray &args)
 {
     Meeting meeting;
     if (m_meetingLookup(args.at(0).toString().trimmed(), &meeting) && !meeting.over
         && (meeting.password.isEmpty() || args.at(1).toString() == meeting.password))
-        m_attended[c].insert(meeting.id);
+        m_attending[c].insert(id, meeting.id);
 }
 
 void RiloRoomService::join(RiloServerConnection *c, qint64 id, const QJsonObject &args)
@@ -486,6 +497,7 @@ void RiloRoomService::afterOutcome(const QString &roomId, const RiloRoom::Outcom
 void RiloRoomService::onConnectionClosed(RiloServerConnection *c)
 {
     m_attended.remove(c);
+    m_attending.remove(c);
     // The pass's changes and the seats it found keep no closed connection: it is deleted soon,
     // and a new one may come at its address before the pass is written.
     for (const std::shared_ptr<Live> &live : qAsConst(m_passRooms)) {

@@ -9,6 +9,13 @@
 // "local_demo_password" (stored only as a salted PBKDF2 hash); without that setting the demo
 // user has no password and password sign-in fails.
 //
+// That is the embedded default's demo data. A store that strangers reach (rilo-server's) is
+// made without the demo company (setDemoData(None)), and the deployment's demo password, which
+// anyone who has the program may read, is never a password there: a demo user that has it loses
+// it. A trial server's store (Trial) gets the demo company, and each of its members without a
+// password (or with the deployment's) gets one made at random, written only to the owner-only
+// file kDemoAccountsFile of the store folder (one "mail password" line each), never to a log.
+//
 // Every thread gets its own connection (database()). Statements bind their parameters; they
 // are written so that SQLite and PostgreSQL both take them (upserts with ON CONFLICT, new ids
 // with RETURNING, no SQLite-only functions).
@@ -28,6 +35,11 @@ public:
     static constexpr int kSchemaVersion = 11;
     static constexpr quint32 kDemoCompanyId = 1001;
     static constexpr quint32 kDemoUserId = 10001;
+    static constexpr const char *kDemoAccountsFile = "demo-accounts.txt";
+
+    enum class DemoData { Embedded, None, Trial };
+    // Which demo data the stores opened from now on get (Embedded unless set).
+    static void setDemoData(DemoData demo);
 
     // Opens (creating and migrating) "<folder>/rilo-local.sqlite". The folder is owner-only
     // (0700), the file and its journals too (0600). False when the folder or the file cannot
@@ -94,4 +106,7 @@ private:
     static bool openedDatabaseReady();
     static bool migrate(QSqlDatabase db);
     static void applyDemoPassword(QSqlDatabase db);
+    // A server's store: the deployment's demo password is taken away (None) or replaced by
+    // passwords made at random (Trial), written to the store folder's demo accounts file.
+    static void applyServedDemoPasswords(QSqlDatabase db, const QString &folder, DemoData demo);
 };

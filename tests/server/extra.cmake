@@ -67,3 +67,8 @@ target_link_libraries(tst_riloserverload PRIVATE riloserver)
 add_dependencies(tst_riloserverload rilo-server)
 target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 set_tests_properties(tst_riloserverload PROPERTIES LABELS net)
+# What strangers may try against the program: guessing, back-off, demo data.
+target_link_libraries(tst_riloserverabuse PRIVATE riloserver)
+add_dependencies(tst_riloserverabuse rilo-server)
+target_compile_definitions(tst_riloserverabuse PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
+set_tests_properties(tst_riloserverabuse PROPERTIES LABELS net)

@@ -71,6 +71,8 @@ void TestRiloDocumentService::initTestCase()
     config.port = 0;
     config.store = m_dir.filePath(QStringLiteral("store"));
     config.maxFrameBytes = kFrameBytes;
+    // The members of the demo company are this test's.
+    config.demoData = true;
     m_server = std::make_unique<RiloServer>(config);
     m_backend = std::make_unique<RiloBackendService>(m_server.get());
     m_documents = std::make_unique<RiloDocumentService>(m_server.get(), config.maxFrameBytes);

@@ -1,7 +1,9 @@
 // rilo-server's front with real sockets on 127.0.0.1: the hello and its version, requests
 // without a session, malformed messages, an oversized frame, a flood from one connection while
-// another is served, arguments kept out of the log, the config's refusals, wss with a
-// certificate, and the program itself ended by SIGTERM.
+// another is served, a flood that goes on (closed once its refusals pile up, whatever gets
+// through meanwhile, and told in the log once for the run) and one that only overshoots (kept),
+// arguments kept out of the log, the config's refusals, wss with a certificate, and the program
+// itself ended by SIGTERM.
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "server/riloserver.h"
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebSocket>
 #include <QtTest>
 
@@ -92,6 +95,8 @@ private slots:
     void malformedMessages();
     void oversizedFrameClosesOnlyThatConnection();
     void floodIsRefusedWhileOthersAreServed();
+    void aSustainedFloodIsClosed_data();
+    void aSustainedFloodIsClosed();
     void argumentsStayOutOfTheLog();
     void config_data();
     void config();
@@ -296,6 +301,68 @@ void TestRiloServer::floodIsRefusedWhileOthersAreServed()
         refused += o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY ? 1 : 0;
     QVERIFY2(refused > sent / 2, qPrintable(QString::number(refused)));
     QCOMPARE(m_dispatched, served + 1);
+}
+
+void TestRiloServer::aSustainedFloodIsClosed_data()
+{
+    QTest::addColumn<int>("perTick"); // requests every 50 ms, at a budget of 20 per second
+    QTest::addColumn<bool>("closed");
+    // Ten times the budget: one request gets through now and then, the refusals pile up.
+    QTest::newRow("ten times the rate") << 10 << true;
+    // Half as much again as the budget: refusals are paid off as they come.
+    QTest::newRow("overshooting") << 0 << false;
+}
+
+void TestRiloServer::aSustainedFloodIsClosed()
+{
+    QFETCH(int, perTick);
+    QFETCH(bool, closed);
+    const KivoLogCapture log;
+    RiloServerConfig config = loopbackConfig();
+    config.requestsPerSecond = 20;
+    config.requestBurst = 5;
+    config.refusalsBeforeClose = 100;
+    startServer(config);
+    Client flood;
+    Client calm;
+    QVERIFY(flood.open(m_server->url()));
+    QVERIFY(calm.open(m_server->url()));
+    QVERIFY(flood.greet());
+    QVERIFY(calm.greet());
+    // The overshooting client sends 3 requests every 100 ms (30 per second).
+    int tick = 0;
+    qint64 sent = 0;
+    QTimer pace;
+    pace.setInterval(50);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        const int now = perTick > 0 ? perTick : (++tick % 2 == 0 ? 3 : 0);
+        for (int i = 0; i < now && !flood.closed; ++i)
+            flood.sendJson(KivoAppDCWire::request(++sent, QStringLiteral("kivo_appdc_user_login"), {}));
+    });
+    pace.start();
+    // Long enough for the flood to pile up its 100 refusals several times over.
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(flood.closed || clock.elapsed() > 2500, 10000);
+    pace.stop();
+    QCOMPARE(flood.closed, closed);
+    int refused = 0;
+    for (const QJsonObject &o : qAsConst(flood.received))
+        refused += o.value(QStringLiteral("error")).toInt() == KIVO_APPDC_ERR_BUSY ? 1 : 0;
+    if (closed) {
+        QCOMPARE(flood.socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+        // Closed within a bounded number of refusals: the limit and what its draining let pass.
+        QVERIFY2(refused >= 100 && refused <= 140, qPrintable(QString::number(refused)));
+        QCOMPARE(log.matching(QStringLiteral("keeps flooding")).size(), 1);
+    } else {
+        QVERIFY2(refused > 0, "the client never went past its budget");
+        QVERIFY(!log.contains(QStringLiteral("keeps flooding")));
+    }
+    // However often refusals and admissions took turns, they are told once for the run.
+    QCOMPARE(log.matching(QStringLiteral("sends too many requests: refusing")).size(), 1);
+    calm.sendJson(KivoAppDCWire::request(1, QStringLiteral("kivo_appdc_user_login"), {}));
+    QVERIFY(calm.waitCount(2));
+    QCOMPARE(calm.replyTo(1).value(QStringLiteral("text")).toString(), QStringLiteral("served"));
 }
 
 void TestRiloServer::argumentsStayOutOfTheLog()

@@ -4,6 +4,8 @@
 #include "platform/localbackend/kivolocalbackend.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -97,4 +99,18 @@ bool KivoTestWireClient::givePasswords()
             return false;
     }
     return true;
+}
+
+QString KivoTestWireClient::demoPassword(const QString &storeFolder, const QString &mail)
+{
+    QFile file(QDir(storeFolder).filePath(QLatin1String(KivoLocalBackend::kDemoAccountsFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString password;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 2 && QString::fromUtf8(words.at(0)) == mail)
+            password = QString::fromUtf8(words.at(1));
+    }
+    return password;
 }

@@ -23,6 +23,9 @@ public:
     static constexpr const char *kPassword = "Wire-Test-2026";
     // Gives both that password in the open store of this process; false when it cannot.
     static bool givePasswords();
+    // The password a trial server (demo data) made for a demo account, as its store folder's
+    // owner-only file holds it; empty when the file or the account is not there.
+    static QString demoPassword(const QString &storeFolder, const QString &mail);
 
     QWebSocket socket;
     QList<QJsonObject> received;
