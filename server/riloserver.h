@@ -52,6 +52,7 @@ public:
     void stop();
     QUrl url() const;
     quint16 port() const;
+    const RiloServerConfig &config() const { return m_config; }
     int connectionCount() const { return m_connections.size(); }
 
     // Serves the requests that passed the checks; without one every such request is answered
