@@ -67,6 +67,13 @@
 // ended or emptied meanwhile is taken out by them. A
 // kept room is forgotten only when its meeting is known to be over (or gone); when the store
 // cannot be read, the rooms stay in it and reading them is tried again.
+//
+// A snapshot (a join's answer, an admitted member's "snapshot" event) is never larger than the
+// server may send one client (RiloServerConfig::largestMessageBytes), so that a room stays
+// joinable whatever it holds: while it is, its oldest chat lines are left out ("chat_more"
+// true: the member pages them from the history), then, only for a room kept beyond the module
+// limits, its oldest modules (logged). The modules' limits (RiloRoomSharing::moduleLimits) are
+// the config's room_modules and roomModuleBytesServed().
 
 #include "server/rilojanusrooms.h"
 #include "server/riloroom.h"
@@ -199,6 +206,8 @@ private:
     void join(RiloServerConnection *c, qint64 id, const QJsonObject &args);
     void noteAttend(RiloServerConnection *c, qint64 id, const QJsonArray &args);
     void answer(RiloServerConnection *c, qint64 id, const RiloRoom::Outcome &outcome);
+    // The snapshot as it may be sent to a member (see above).
+    QJsonObject fitSnapshot(const QString &roomId, QJsonObject snapshot) const;
     void broadcast(Live &live, const QList<RiloRoom::Event> &events);
     void afterOutcome(const QString &roomId, const RiloRoom::Outcome &outcome);
     // Writes the change of the room to the store, when there is one, into the pass's batch

@@ -64,6 +64,7 @@ public:
     void stop();
     QUrl url() const;
     quint16 port() const;
+    const RiloServerConfig &config() const { return m_config; }
     int connectionCount() const { return m_connections.size(); }
     // Connections still in their handshake.
     int handshakeCount() const { return m_handshakes.size(); }

@@ -14,6 +14,19 @@ constexpr qint64 kMaxFrameBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMinSendQueueBytes = 64 * 1024;
 constexpr qint64 kMaxSendQueueBytes = 1024LL * 1024 * 1024;
 
+// The document and room limits' keys and bounds.
+constexpr qint64 kMaxDocumentQuotaBytes = 1LL << 50;
+constexpr qint64 kMaxUploadIdleSeconds = 24 * 3600;
+constexpr qint64 kMaxConversionSeconds = 3600;
+constexpr qint64 kMaxRoomModules = 100000;
+constexpr qint64 kMinRoomModuleBytes = 1024;
+
+QStringList documentAndRoomKeys()
+{
+    return {QStringLiteral("document_quota_bytes"), QStringLiteral("upload_idle_seconds"),
+            QStringLiteral("conversion_seconds"), QStringLiteral("room_modules"), QStringLiteral("room_module_bytes")};
+}
+
 bool toBoundedInt(const QString &text, qint64 low, qint64 high, qint64 *out)
 {
     bool ok = false;
@@ -95,7 +108,7 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
                                QStringLiteral("key"), QStringLiteral("log"), QStringLiteral("max_frame_bytes"),
                                QStringLiteral("requests_per_second"), QStringLiteral("request_burst"),
                                QStringLiteral("send_queue_bytes"), QStringLiteral("connections_per_address")};
-    if (!onlyKnownKeys(ini, known + strangerKeys(), path, {}, error))
+    if (!onlyKnownKeys(ini, known + strangerKeys() + documentAndRoomKeys(), path, {}, error))
         return false;
     if (ini.contains(QStringLiteral("listen"))
         && !parseListen(ini.value(QStringLiteral("listen")).toString(), &address, &port)) {
@@ -144,7 +157,7 @@ bool RiloServerConfig::readFile(const QString &path, QString *error)
     requestBurst = static_cast<int>(burst);
     sendQueueBytes = queue;
     connectionsPerAddress = static_cast<int>(perAddress);
-    if (!readStrangerLimits(ini, path, error))
+    if (!readStrangerLimits(ini, path, error) || !readDocumentAndRoomLimits(ini, path, error))
         return false;
     ini.endGroup();
     return readDatabase(ini, path, error) && readJanus(ini, path, error);
@@ -247,6 +260,50 @@ bool RiloServerConfig::readStrangerLimits(const QSettings &ini, const QString &p
     passwordWaitMs = static_cast<int>(waitMs);
     attempts = a;
     return true;
+}
+
+bool RiloServerConfig::readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error)
+{
+    qint64 quota = documentQuotaBytes, idle = uploadIdleSeconds, conversion = conversionSeconds,
+           modules = roomModules, moduleBytes = roomModuleBytes;
+    const struct
+    {
+        const char *name;
+        qint64 low;
+        qint64 high;
+        qint64 *out;
+    } limits[] = {{"document_quota_bytes", 0, kMaxDocumentQuotaBytes, &quota},
+                  {"upload_idle_seconds", 1, kMaxUploadIdleSeconds, &idle},
+                  {"conversion_seconds", 1, kMaxConversionSeconds, &conversion},
+                  {"room_modules", 1, kMaxRoomModules, &modules},
+                  {"room_module_bytes", kMinRoomModuleBytes, kMaxSendQueueBytes, &moduleBytes}};
+    for (const auto &l : limits) {
+        const QString value = ini.value(QLatin1String(l.name)).toString();
+        if (ini.contains(QLatin1String(l.name)) && !toBoundedInt(value, l.low, l.high, l.out)) {
+            *error = QStringLiteral("config file %1: %2 must be a number from %3 to %4")
+                         .arg(path, QLatin1String(l.name))
+                         .arg(l.low)
+                         .arg(l.high);
+            return false;
+        }
+    }
+    documentQuotaBytes = quota;
+    uploadIdleSeconds = static_cast<int>(idle);
+    conversionSeconds = static_cast<int>(conversion);
+    roomModules = static_cast<int>(modules);
+    roomModuleBytes = moduleBytes;
+    return true;
+}
+
+qint64 RiloServerConfig::largestMessageBytes() const
+{
+    return sendQueueBytes / 2;
+}
+
+qint64 RiloServerConfig::roomModuleBytesServed() const
+{
+    // A joining member gets the room's modules in one message, with the rest of the room.
+    return qMin(roomModuleBytes, largestMessageBytes() / 2);
 }
 
 bool RiloServerConfig::readJanus(QSettings &ini, const QString &path, QString *error)
@@ -430,6 +487,9 @@ QString RiloServerConfig::check() const
         return QStringLiteral("connections_per_address must not be negative");
     if (attempts.backoffMostMs < attempts.backoffMs)
         return QStringLiteral("backoff_most_seconds must not be less than backoff_seconds");
+    if (documentQuotaBytes < 0 || uploadIdleSeconds < 1 || conversionSeconds < 1 || roomModules < 1
+        || roomModuleBytes < kMinRoomModuleBytes)
+        return QStringLiteral("document and room limits must be positive");
     return {};
 }
 

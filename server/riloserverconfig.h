@@ -46,6 +46,19 @@
 //   attempt_window_seconds, backoff_seconds, backoff_most_seconds
 //                      the window of those counts (3600), the back-off's first wait (1), which
 //                      doubles with each further failure up to the longest (900)
+// Documents and rooms:
+//   document_quota_bytes
+//                      per member: the most bytes its documents may take in the document store,
+//                      uploads under way counted at their announced size (more are refused;
+//                      0: no limit)
+//   upload_idle_seconds
+//                      an upload that gets no part for this long is thrown away
+//   conversion_seconds the time one conversion may take, from its start to its end (over it,
+//                      it fails); each member has one conversion running at a time
+//   room_modules, room_module_bytes
+//                      per running meeting: the most sharing modules, and the most bytes
+//                      their properties take together (more are refused); of the bytes at most
+//                      a quarter of send_queue_bytes is served (roomModuleBytesServed)
 // Without cert and key the server speaks plain ws, and then only on a loopback address.
 //
 // The store is an SQLite file in the store folder unless the config file's group [postgresql]
@@ -84,6 +97,12 @@ public:
     int requestBurst = 200;
     qint64 sendQueueBytes = 16 * 1024 * 1024;
     int connectionsPerAddress = 64;
+    // Documents and rooms.
+    qint64 documentQuotaBytes = 1LL << 30;
+    int uploadIdleSeconds = 60;
+    int conversionSeconds = 60;
+    int roomModules = 100;
+    qint64 roomModuleBytes = 4 * 1024 * 1024;
     KivoStoreServer database;
     RiloJanusRooms::Settings janus;
     // What strangers may take and try (the keys above).
@@ -106,6 +125,11 @@ public:
     // without a certificate, limits out of range).
     QString check() const;
     bool secure() const;
+    // The largest message made for one client (a room's snapshot): half the send queue, so that
+    // a client that gets one is still sent what follows it.
+    qint64 largestMessageBytes() const;
+    // The bytes a room's modules may take: room_module_bytes, at most half the largest message.
+    qint64 roomModuleBytesServed() const;
     // "ws://127.0.0.1:8181" for the port given (the port actually bound).
     QString urlFor(quint16 boundPort) const;
 
@@ -118,4 +142,6 @@ private:
     static QStringList strangerKeys();
     bool readStrangerLimits(const QSettings &ini, const QString &path, QString *error);
     bool readJanus(QSettings &ini, const QString &path, QString *error);
+    // The document and room limits of the [server] group.
+    bool readDocumentAndRoomLimits(const QSettings &ini, const QString &path, QString *error);
 };

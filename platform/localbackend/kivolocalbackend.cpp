@@ -792,18 +792,33 @@ QString KivoLocalBackend::value(const QString &table, const QString &key, bool *
     return r.value(QStringLiteral("value")).toString();
 }
 
-bool KivoLocalBackend::mayReadDocument(const QString &docsId, const QString &memberId)
+bool KivoLocalBackend::validFileName(const QString &name)
+{
+    if (name.isEmpty() || name != name.trimmed() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.toUtf8().size() > kMaxFileNameBytes)
+        return false;
+    for (const QChar c : name) {
+        const ushort u = c.unicode();
+        const bool turnsDirection = (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+            || c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph || turnsDirection)
+            return false;
+    }
+    return true;
+}
+
+bool KivoLocalBackend::mayReadDocument(const QString &docsId, const QString &memberId, bool deviceSpace)
 {
     if (docsId.isEmpty())
         return false;
     bool numeric = false;
     const qint64 member = memberId.toLongLong(&numeric);
     const qint64 me = numeric ? member : 0;
-    return !row(QStringLiteral("SELECT f.id FROM files f WHERE f.docs_id = ? AND (f.space = 2"
+    return !row(QStringLiteral("SELECT f.id FROM files f WHERE f.docs_id = ? AND ((f.space = 2 AND ? <> 0)"
                                " OR (f.space = 0 AND ? <> 0 AND f.owner_id = ?)"
                                " OR (f.space = 1 AND f.owner_id <> 0"
                                " AND f.owner_id = (SELECT m.company_id FROM members m WHERE m.id = ?))) LIMIT 1"),
-                {docsId, me, me, me})
+                {docsId, deviceSpace ? 1 : 0, me, me, me})
                 .isEmpty();
 }
 

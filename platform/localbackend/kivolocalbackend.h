@@ -78,12 +78,22 @@ public:
     static QByteArray passwordHash(const QString &password, const QByteArray &saltHex);
     static bool checkPassword(const QString &password, const QByteArray &saltHex, const QByteArray &hashHex);
 
+    // The name a cloud-disk file or folder, and an uploaded document, may get: not empty, no
+    // path separator, not "." or "..", no control character, no line or paragraph separator, no
+    // character that turns the direction of the text around it (the bidirectional embeddings,
+    // overrides and isolates, which make "report\u202Efdp.exe" show as "reportexe.pdf"), no space
+    // at either end, at most kMaxFileNameBytes in UTF-8 (what a file system takes for one name,
+    // so that a file can always be saved under its name).
+    static constexpr int kMaxFileNameBytes = 255;
+    static bool validFileName(const QString &name);
+
     // The docs id of a cloud-disk share token that has not expired; empty otherwise.
     static QString resolveShareToken(const QString &token, QString *fileId = nullptr);
     // Whether a member (its id as text; empty: nobody signed in) reaches a document through the
     // cloud disk: a file of the member's own space, of its company's space or of this device's
-    // space holds that docs id.
-    static bool mayReadDocument(const QString &docsId, const QString &memberId);
+    // space holds that docs id. deviceSpace false leaves this device's space out (a server
+    // has no such device: its members reach only their own and their company's files).
+    static bool mayReadDocument(const QString &docsId, const QString &memberId, bool deviceSpace = true);
 
     // What the document library made of a converted document: its page count, the size of its
     // first page (pixels), the address it is served from and who uploaded it (the library's

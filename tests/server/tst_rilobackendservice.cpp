@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -62,6 +63,7 @@ private slots:
     void wrongPasswordGivesNoSession();
     void aSecondSignInEndsTheFirstSession();
     void orderQueriesOfTwoClientsStayApart();
+    void noMemberSharesTheAccountLessSpace();
     void aSignInsSecondFactorStaysWithItsConnection();
     void twoClientsWithTheSameIdsKeepTheirOwnCodes();
     void anotherConnectionsCodeIsAnUnknownCode();
@@ -350,6 +352,54 @@ void TestRiloBackendService::aSecondSignInEndsTheFirstSession()
                  .value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(),
              int(Client::kBob));
     QVERIFY(second.push(QStringLiteral("notice")).isEmpty());
+}
+
+void TestRiloBackendService::noMemberSharesTheAccountLessSpace()
+{
+    Client alice;
+    Client bob;
+    QVERIFY(!alice.connectTo(m_server->url()).isEmpty() && !bob.connectTo(m_server->url()).isEmpty());
+    QVERIFY(!signIn(alice, Client::kAliceMail).isEmpty() && !signIn(bob, Client::kBobMail).isEmpty());
+    const auto body = [](const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); };
+    const QString newFolder = body({{"file_info", QJsonObject{{"name", "Alice's notes"}, {"parent_id", ""}}}});
+    const QString root = body({{"file_id", ""}});
+    // A record that a store may hold from before: a file of that space.
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("INSERT INTO files (id, space, owner_id, parent_id, name, size, type,"
+                                                  " docs_id, timestamp_ms, creator_id) VALUES (?, 2, 0, '', ?, 1, 1, '', 0, ?)"),
+                                   {QStringLiteral("left-on-the-server"), QStringLiteral("Alice's old file.pdf"), Client::kAlice}));
+    const QString file = body({{"file_list", QJsonArray{QJsonObject{{"file_id", "left-on-the-server"}}}}});
+    const QString rename = body({{"file_info", QJsonObject{{"id", "left-on-the-server"}, {"name", "Bob's now.pdf"}}}});
+    // Space 2 is a device's without account: no member of a server reaches it, so nobody
+    // lists, makes, renames, shares or deletes another member's files there.
+    const int notAllowed = KIVO_APPDC_ERR_NOT_ALLOWED;
+    const struct
+    {
+        Client *client;
+        const char *call;
+        QVariantList args;
+        int error;
+    } refused[] = {{&alice, "kivo_appdc_sharedfile_create_folder", {2, newFolder}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_get_list_folder", {2, root}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_get_all_folder", {2, root}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_rename", {2, rename}, notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_move", {2, QString(), body({{"file_id_list", QJsonArray{"left-on-the-server"}}})},
+                    notAllowed},
+                   {&bob, "kivo_appdc_sharedfile_delete", {2, file}, notAllowed},
+                   // As another member's file is: gone for the caller.
+                   {&bob, "kivo_appdc_sharedfile_share", {2, QStringLiteral("left-on-the-server"), 3600, 0},
+                    KIVO_APPDC_ERR_FILE_DELETED}};
+    for (const auto &r : refused)
+        QVERIFY2(r.client->code(QLatin1String(r.call), r.args) == r.error, r.call);
+    QCOMPARE(KivoLocalBackend::row(QStringLiteral("SELECT name FROM files WHERE id = ?"), {QStringLiteral("left-on-the-server")})
+                 .value(QStringLiteral("name"))
+                 .toString(),
+             QStringLiteral("Alice's old file.pdf"));
+    QVERIFY(KivoLocalBackend::exec(QStringLiteral("DELETE FROM files WHERE id = ?"), {QStringLiteral("left-on-the-server")}));
+    // A member's own space is still its own.
+    QCOMPARE(alice.code(QStringLiteral("kivo_appdc_sharedfile_create_folder"), {0, newFolder}), 0);
+    const QJsonObject bobs = bob.call(QStringLiteral("kivo_appdc_sharedfile_get_list_folder"), {0, root});
+    QCOMPARE(bobs.value(QStringLiteral("error")).toInt(), 0);
+    QVERIFY(!bobs.value(QStringLiteral("text")).toString().contains(QLatin1String("Alice's notes")));
 }
 
 void TestRiloBackendService::orderQueriesOfTwoClientsStayApart()

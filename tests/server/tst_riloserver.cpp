@@ -462,6 +462,45 @@ void TestRiloServer::configFile()
     write("[server]\nlistne=127.0.0.1:1\n");
     QVERIFY(!bad.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error));
     QVERIFY2(error.contains(QLatin1String("unknown key \"listne\"")), qPrintable(error));
+
+    // The limits on documents and rooms: defaults, the file's values, and values refused.
+    const RiloServerConfig defaults;
+    QCOMPARE(defaults.documentQuotaBytes, qint64(1) << 30);
+    QCOMPARE(defaults.uploadIdleSeconds, 60);
+    QCOMPARE(defaults.conversionSeconds, 60);
+    QCOMPARE(defaults.roomModules, 100);
+    QCOMPARE(defaults.roomModuleBytes, qint64(4) << 20);
+    QVERIFY(defaults.check().isEmpty());
+    write("[server]\ndocument_quota_bytes=0\nupload_idle_seconds=5\nconversion_seconds=20\nroom_modules=7\n"
+          "room_module_bytes=65536\nsend_queue_bytes=262144\n");
+    RiloServerConfig limits;
+    QVERIFY2(limits.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error), qPrintable(error));
+    QCOMPARE(limits.documentQuotaBytes, qint64(0));
+    QCOMPARE(limits.uploadIdleSeconds, 5);
+    QCOMPARE(limits.conversionSeconds, 20);
+    QCOMPARE(limits.roomModules, 7);
+    QCOMPARE(limits.roomModuleBytes, qint64(65536));
+    QCOMPARE(limits.largestMessageBytes(), qint64(131072));
+    QCOMPARE(limits.roomModuleBytesServed(), qint64(65536));
+    // A joining member gets every module in one message: the modules' bytes served stay within
+    // a quarter of the send queue.
+    limits.roomModuleBytes = 1 << 20;
+    QVERIFY(limits.check().isEmpty());
+    QCOMPARE(limits.roomModuleBytesServed(), qint64(65536));
+    const struct
+    {
+        const char *text;
+        const char *problem;
+    } refused[] = {{"upload_idle_seconds=0", "upload_idle_seconds must be a number"},
+                   {"conversion_seconds=x", "conversion_seconds must be a number"},
+                   {"room_modules=0", "room_modules must be a number"},
+                   {"document_quota_bytes=-1", "document_quota_bytes must be a number"}};
+    for (const auto &r : refused) {
+        write(QByteArray("[server]\n") + r.text + "\n");
+        RiloServerConfig c;
+        QVERIFY2(!c.parse({QStringLiteral("rilo-server"), QStringLiteral("--config"), path}, &error), r.text);
+        QVERIFY2(error.contains(QLatin1String(r.problem)), qPrintable(error));
+    }
 }
 
 void TestRiloServer::secureHello()

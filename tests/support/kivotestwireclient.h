@@ -50,4 +50,13 @@ public:
     // The first push of a kind received so far, and all of them.
     QJsonObject push(const QString &kind) const;
     QList<QJsonObject> pushes(const QString &kind) const;
+
+    // Uploads a document (signed in): begins, sends the content in the parts the server names
+    // and ends; the upload's id, empty when a step was refused.
+    QString uploadDocument(const QString &name, const QByteArray &content);
+    // The conversion states pushed for an upload so far, in order.
+    QList<int> conversionStates(const QString &uploadId) const;
+    // Waits for an upload's last conversion state (0 when none came in time); *docsId: the
+    // converted document's.
+    int conversionEnd(const QString &uploadId, int timeoutMs, QString *docsId = nullptr);
 };
