@@ -67,3 +67,9 @@ target_link_libraries(tst_riloserverload PRIVATE riloserver)
 add_dependencies(tst_riloserverload rilo-server)
 target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 set_tests_properties(tst_riloserverload PROPERTIES LABELS net)
+# The serve scripts, run as a user runs them (with the build's rilo-server and the system's
+# Janus) in a private network namespace the test makes.
+add_dependencies(tst_riloservescripts rilo-server)
+target_compile_definitions(tst_riloservescripts PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
+  RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+set_tests_properties(tst_riloservescripts PROPERTIES LABELS net)
