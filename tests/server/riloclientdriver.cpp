@@ -133,6 +133,7 @@
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
 #include "clouddisk/kivocoursewarelistmodel.h"
 #include "clouddisk/kivomycoursewarelistcontroller.h"
 #include "courseware/kivocoursewarecanvasview.h"
@@ -1408,9 +1409,10 @@ private:
         }, kWaitMs * 3 / 2);
         if (!shown)
             return QStringLiteral("fail shows %1").arg(sharingShown());
-        // The cloud-disk window steps aside, as its close button does.
-        if (QWidget *disk = mine->mainView(false)->window(); disk && disk != KivoTestStart::meetingWindow()->mainView(false)->window())
-            disk->hide();
+        // The cloud-disk window steps aside once the document is shared.
+        KivoCoursewareDiskController *disk = controllers->controller<KivoCoursewareDiskController>(false);
+        if (!disk || !QTest::qWaitFor([&] { return !disk->mainView(false) || !disk->mainView(false)->isVisible(); }, kWaitMs))
+            return QStringLiteral("fail the cloud-disk window stays open");
         return QStringLiteral("ok %1").arg(current->courseware()->id());
     }
 
