@@ -165,8 +165,10 @@ void KivoSharingModuleWindowFactory::applySync()
         localOnly.removeAll(model->id());
     std::sort(localOnly.begin(), localOnly.end());
     for (const QString &id : qAsConst(localOnly)) {
-        if (const WindowModel removed = removeWindow(id, false))
+        if (const WindowModel removed = removeWindow(id, false)) {
+            disconnect(removed.data(), nullptr, this, nullptr);
             emit windowRemoved(0, removed->userData().toString(), removed);
+        }
     }
     d->syncApplied = true;
     for (const WindowModel &window : windowModels())
@@ -186,6 +188,11 @@ void KivoSharingModuleWindowFactory::uninitialize()
     if (d->retryTimerId != 0) {
         killTimer(d->retryTimerId);
         d->retryTimerId = 0;
+    }
+    // Whatever becomes of the windows now (their views close them) is no request to the room.
+    for (const WindowModel &window : windowModels()) {
+        if (window)
+            disconnect(window.data(), nullptr, this, nullptr);
     }
     removeAllWindows(false);
     d->syncApplied = true;
@@ -440,8 +447,11 @@ void KivoSharingModuleWindowFactory::onRemovedNotify(quint64 moduleId)
         if (!queryWindowModel(id))
             return;
         KIVO_LOG(kModule, "[%s][%s] window id: %llu.", (unsigned long long)moduleId);
-        if (const WindowModel removed = removeWindow(id, false))
+        if (const WindowModel removed = removeWindow(id, false)) {
+            // The window's module is gone: the view closing the window asks the room nothing.
+            disconnect(removed.data(), nullptr, this, nullptr);
             emit windowRemoved(0, removed->userData().toString(), removed);
+        }
         return;
     }
     for (int i = 0; i < d->initialModules.size();) {

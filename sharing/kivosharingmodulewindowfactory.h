@@ -4,7 +4,9 @@
 // notifications change the windows, the user's changes of a window go to the room as requests
 // and a window the room refuses to change is set back. It also creates modules (a creation can
 // be cancelled before its reply) and destroys them (a forced destruction is re-sent every second
-// until the room confirms it) for its owner.
+// until the room confirms it) for its owner. A window the factory no longer holds (its module
+// went, the room's list no longer names it, or the room was left) is no longer followed: what
+// its view does to it afterwards (closing it, say) asks the room nothing.
 //
 // Positions are converted between the room and the window area by the window offset; when the
 // local parent window size changes, the windows are rescaled to it.

@@ -59,7 +59,15 @@ struct DocsState
     QHash<KivoDocsSeq, Upload> uploads;
     QHash<KivoDocsSeq, CacheDownload> cacheDownloads;
     QHash<QString, std::shared_ptr<KivoDocsOpenDocument>> loaded;
+    // Page drawings under way (drawKey) and the requests each answers, oldest first: a view
+    // asks for a missing tile at every paint, and each of those must not queue a drawing.
+    QHash<QString, QList<KivoDocsSeq>> drawing;
 };
+
+QString drawKey(const QString &docsId, int tileId, double scale)
+{
+    return QStringLiteral("%1/%2/%3").arg(docsId).arg(tileId).arg(qRound64(scale * 1000.0));
+}
 
 // Set while the library is stopped: children drawing pages end early.
 std::atomic_bool g_stopping{false};
@@ -435,24 +443,39 @@ void runPageImage(KivoDocsSeq seq, const QString &docsId, int tileId, double sca
                                     uint(source.width()), uint(source.height()), QByteArray(), docsId, file);
         return;
     }
-    // Drawn by a child on a helper thread; the answer comes back on the worker thread.
-    engine().postHeavy(KivoDocsEngine::DrawLane, [seq, root, document, tileId, scale, docsId] {
-        const QImage image = KivoDocsStore::render(root, *document, tileId, scale, &g_stopping);
-        if (image.isNull()) {
-            engine().post([seq] {
-                KivoDocsNotifier::failure(QStringLiteral("kivo_docs_get_page_image"), seq, KIVO_DOCS_ERR_RENDER);
-            });
+    // The same tile at the same scale being drawn already: that drawing answers this one too.
+    const QString key = drawKey(docsId, tileId, scale);
+    {
+        QMutexLocker lock(&state().mutex);
+        QList<KivoDocsSeq> &waiting = state().drawing[key];
+        waiting.append(seq);
+        if (waiting.size() > 1)
             return;
-        }
+    }
+    // Drawn by a child on a helper thread; the answers come back on the worker thread.
+    engine().postHeavy(KivoDocsEngine::DrawLane, [key, root, document, tileId, scale, docsId] {
+        const QImage image = KivoDocsStore::render(root, *document, tileId, scale, &g_stopping);
         QByteArray pixels;
-        pixels.reserve(image.width() * image.height() * 4);
-        for (int y = 0; y < image.height(); ++y)
-            pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+        if (!image.isNull()) {
+            pixels.reserve(image.width() * image.height() * 4);
+            for (int y = 0; y < image.height(); ++y)
+                pixels.append(reinterpret_cast<const char *>(image.constScanLine(y)), image.width() * 4);
+        }
         const uint width = uint(image.width());
         const uint height = uint(image.height());
         engine().post([=] {
-            KivoDocsNotifier::pageImage(seq, KIVO_DOCS_OK, KIVO_DOCS_IMAGE_KIND_PAGE, KIVO_DOCS_IMAGE_PIXELS,
-                                        uint(tileId), width, height, pixels, docsId, QString());
+            QList<KivoDocsSeq> answered;
+            {
+                QMutexLocker lock(&state().mutex);
+                answered = state().drawing.take(key);
+            }
+            for (const KivoDocsSeq each : qAsConst(answered)) {
+                if (pixels.isEmpty())
+                    KivoDocsNotifier::failure(QStringLiteral("kivo_docs_get_page_image"), each, KIVO_DOCS_ERR_RENDER);
+                else
+                    KivoDocsNotifier::pageImage(each, KIVO_DOCS_OK, KIVO_DOCS_IMAGE_KIND_PAGE, KIVO_DOCS_IMAGE_PIXELS,
+                                                uint(tileId), width, height, pixels, docsId, QString());
+            }
         });
     });
 }
@@ -692,6 +715,8 @@ void kivo_docs_uninit(void)
     state().uploads.clear();
     state().cacheDownloads.clear();
     state().loaded.clear();
+    // The drawings the stop dropped answer nobody.
+    state().drawing.clear();
     state().token.clear();
 }
 

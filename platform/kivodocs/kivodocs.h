@@ -24,7 +24,8 @@
 // than the ratio of the split size (kivo_docs_set_split_size) is cut along its long side into
 // tiles of that ratio; the first tile of page v has the id v, further tiles get ids after the
 // last page. Source sizes are pixels at 96 dots per inch for paged documents and the image's
-// own pixels for images.
+// own pixels for images. A page image asked for while the same tile of the same document is
+// being drawn at the same scale is not drawn again: that drawing answers both requests.
 
 #include <stdbool.h>
 #include <stddef.h>

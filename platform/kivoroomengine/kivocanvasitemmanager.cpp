@@ -4,12 +4,15 @@
 #include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
+#include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <memory>
 
@@ -28,6 +31,22 @@ QHash<QString, CanvasItems> &roomStore()
 QString itemId(const QVariantMap &item)
 {
     return item.value(QStringLiteral("id")).toString();
+}
+
+// The canvas a courseware module shows ({"name", "width", "height", "blank"}); empty when its
+// content names none.
+QVariantMap canvasOfModule(const SharingModuleModel &module)
+{
+    const QJsonObject content =
+        QJsonDocument::fromJson(module->params().value(kKivoSharingModuleContent).toString().toUtf8()).object();
+    const QJsonObject board = content.value(QStringLiteral("whiteboard_metadata")).toObject();
+    const QString name = board.value(QStringLiteral("canvas_name")).toString();
+    if (name.isEmpty())
+        return QVariantMap();
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("width"), board.value(QStringLiteral("width")).toInt()},
+            {QStringLiteral("height"), board.value(QStringLiteral("height")).toInt()},
+            {QStringLiteral("blank"), content.value(QStringLiteral("file_metadata")).toObject().isEmpty()}};
 }
 
 int indexOfItem(const QList<QVariantMap> &items, const QString &id)
@@ -49,7 +68,43 @@ KivoCanvasItemManager::~KivoCanvasItemManager() = default;
 
 void KivoCanvasItemManager::setRoomManager(KivoRoomManager *manager)
 {
+    if (m_roomManager)
+        disconnect(m_roomManager, nullptr, this, nullptr);
     m_roomManager = manager;
+    if (manager)
+        connect(manager, &KivoRoomManager::currentRoomChanged, this, &KivoCanvasItemManager::roomCanvasesChanged);
+}
+
+void KivoCanvasItemManager::setSharingModuleManager(KivoSharingModuleManager *modules)
+{
+    if (m_modules)
+        disconnect(m_modules, nullptr, this, nullptr);
+    m_modules = modules;
+    if (!modules)
+        return;
+    connect(modules, &KivoSharingModuleManager::added, this, [this](quint64, const QVariantMap &params) {
+        if (params.value(kKivoSharingModuleType).toUInt() == kKivoSharingModuleTypeCourseware)
+            emit roomCanvasesChanged();
+    });
+    // A module that went is no longer there to ask its type.
+    connect(modules, &KivoSharingModuleManager::removed, this, &KivoCanvasItemManager::roomCanvasesChanged);
+}
+
+QList<QVariantMap> KivoCanvasItemManager::roomCanvases() const
+{
+    QList<QVariantMap> canvases;
+    if (!m_modules || roomId().isEmpty())
+        return canvases;
+    QSet<QString> named;
+    for (const SharingModuleModel &module : m_modules->enumModuleList(kKivoSharingModuleTypeCourseware)) {
+        const QVariantMap canvas = module ? canvasOfModule(module) : QVariantMap();
+        const QString name = canvas.value(QStringLiteral("name")).toString();
+        if (!name.isEmpty() && !named.contains(name)) {
+            named.insert(name);
+            canvases.append(canvas);
+        }
+    }
+    return canvases;
 }
 
 QString KivoCanvasItemManager::roomId() const

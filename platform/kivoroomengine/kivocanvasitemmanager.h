@@ -24,6 +24,14 @@
 // faces raise it through applyOthersItems: the remote room for the server's events, the local
 // room (and its test face) where its simulated members draw.
 //
+// The room's canvases: every canvas a courseware module of the room names (the "canvas_name" of
+// the "whiteboard_metadata" in the module's content, with the canvas's "width" and "height"; a
+// canvas is blank when the content shows no document), whoever opened it. roomCanvases() lists
+// them as they stand, in the order their modules came; roomCanvasesChanged follows every module
+// of that kind that comes or goes and every change of the room, so that each member's whiteboard
+// library can hold the canvases the room's modules show (a member's own canvases are made by its
+// own whiteboard library before their modules).
+//
 // The embedded local room keeps the items for the life of the process (a room's server keeps
 // them for the life of the room); what is kept does not depend on the engine object, which is
 // made anew for every meeting.
@@ -38,6 +46,7 @@
 #include <functional>
 
 class KivoRoomManager;
+class KivoSharingModuleManager;
 
 constexpr int kKivoCanvasItemMaxCount = 5000;
 constexpr int kKivoCanvasItemMaxBytes = 256 * 1024;
@@ -65,9 +74,13 @@ public:
     QString selfId() const;
     // The current room's id; empty outside a room.
     QString roomId() const;
+    // The canvases the current room's modules show: {"name", "width", "height", "blank"}.
+    QList<QVariantMap> roomCanvases() const;
 
     // --- engine side -------------------------------------------------------------------------
     void setRoomManager(KivoRoomManager *manager);
+    // The room's sharing modules, which name its canvases.
+    void setSharingModuleManager(KivoSharingModuleManager *modules);
     // The current room's canvas now holds `items` by another member's doing: the stored copy
     // becomes them and itemsChanged follows when they differ from what was stored.
     void applyOthersItems(const QString &canvasName, const QList<QVariantMap> &items);
@@ -83,10 +96,13 @@ public:
 signals:
     // The items of the current room's canvas `canvasName` changed from elsewhere.
     void itemsChanged(const QString &canvasName);
+    // roomCanvases() may have changed: a courseware module came or went, or the room changed.
+    void roomCanvasesChanged();
 
 private:
     uint request(const QString &operation, const QString &canvasName, const QVariantList &args,
                  std::function<int(const QString &roomId)> apply, Reply reply);
 
     QPointer<KivoRoomManager> m_roomManager;
+    QPointer<KivoSharingModuleManager> m_modules;
 };

@@ -290,6 +290,10 @@ bool KivoRemoteRoom::forward(const QString &operation, const QVariantList &args,
                          {QStringLiteral("unique_flag"), args.value(2).toInt()}},
              seq, std::move(finish));
     } else if (operation == QLatin1String("KivoSharingModuleManager::destroy")) {
+        // A module the room no longer has (its removal came from the server) is gone: the
+        // engine answers so itself, as the local room does, instead of asking again.
+        if (!m_engine->sharingModuleManager()->queryModule(args.value(0).toULongLong()))
+            return false;
         send(QStringLiteral("room_module_destroy"), QJsonObject{{QStringLiteral("id"), QString::number(args.value(0).toULongLong())}},
              seq, std::move(finish));
     } else if (operation == QLatin1String("KivoRoomModelQt::setSharingStateRequest")) {

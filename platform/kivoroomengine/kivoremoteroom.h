@@ -7,7 +7,8 @@
 // sharing modules and their properties, the current module, the sharing state, the layout sync
 // and the canvases' drawing;
 // their finish functions run with the server's answer (its refusal code, or 0 and the same
-// local effect as the embedded room's). The server's events feed the same models and signals
+// local effect as the embedded room's; the destruction of a module the room no longer has is
+// answered here, as gone, without asking). The server's events feed the same models and signals
 // the local room feeds: members joining and leaving, their states (a change by another member
 // announced as such), room controls, chat, custom commands, sharing modules, the current module,
 // the layout, removal and the meeting's end; the drawing the canvas manager answers with is the

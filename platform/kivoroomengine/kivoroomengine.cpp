@@ -44,6 +44,7 @@ KivoRoomEngine::KivoRoomEngine()
     m_sharingModuleManager->setRoomManager(m_roomManager);
     m_canvasItemManager = new KivoCanvasItemManager(this);
     m_canvasItemManager->setRoomManager(m_roomManager);
+    m_canvasItemManager->setSharingModuleManager(m_sharingModuleManager);
     m_roomManager->setUserInterface(m_userInterface);
     m_roomManager->setSharingModuleManager(m_sharingModuleManager);
     m_streamManager = new KivoStreamManager(this);

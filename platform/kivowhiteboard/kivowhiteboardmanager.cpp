@@ -10,6 +10,8 @@
 
 namespace {
 const char *const kModule = "Whiteboard";
+// A canvas the room shows without a usable size.
+const QSize kRoomCanvasDefaultSize(1280, 720);
 } // namespace
 
 KivoWhiteboardManager *KivoWhiteboardManager::instance()
@@ -34,6 +36,8 @@ void KivoWhiteboardManager::initialize()
     seam->called(QStringLiteral("initialize"));
     const KivoWhiteboardInit init = seam->initializing(KivoWhiteboardInit());
     KIVO_LOG(kModule, "[%s][%s] entry");
+    // The boards the entered room shows already.
+    followRoomCanvases();
     if (init.never)
         return;
     QPointer<KivoWhiteboardManager> guard(this);
@@ -57,6 +61,7 @@ void KivoWhiteboardManager::uninitialize(bool keepCache)
     KivoWhiteboardInterceptor::current()->called(QStringLiteral("uninitialize(%1)").arg(keepCache ? 1 : 0));
     KIVO_LOG(kModule, "[%s][%s] keep cache: %d", keepCache ? 1 : 0);
     m_canvases.clear();
+    m_roomCanvases.clear();
 }
 
 WhiteboardCanvas KivoWhiteboardManager::insertCanvas(const QString &name, const QSize &size, bool blank)
@@ -78,12 +83,42 @@ void KivoWhiteboardManager::attachRoom(KivoCanvasItemManager *room)
     for (const WhiteboardCanvas &canvas : qAsConst(m_canvases))
         canvas->forgetRoomStep();
     // An open canvas follows what the other members do to its drawings.
-    if (room)
+    if (room) {
         connect(room, &KivoCanvasItemManager::itemsChanged, this, [this](const QString &name) {
             const WhiteboardCanvas canvas = m_canvases.value(name);
             if (canvas && m_room)
                 canvas->followRoomGraphics(m_room->storedItems(name));
         });
+        connect(room, &KivoCanvasItemManager::roomCanvasesChanged, this, &KivoWhiteboardManager::followRoomCanvases);
+    }
+    followRoomCanvases();
+}
+
+void KivoWhiteboardManager::followRoomCanvases()
+{
+    QSet<QString> shown;
+    for (const QVariantMap &canvas : m_room ? m_room->roomCanvases() : QList<QVariantMap>()) {
+        const QString name = canvas.value(QStringLiteral("name")).toString();
+        shown.insert(name);
+        if (m_canvases.contains(name))
+            continue;
+        QSize size(canvas.value(QStringLiteral("width")).toInt(), canvas.value(QStringLiteral("height")).toInt());
+        if (size.width() <= 0 || size.height() <= 0)
+            size = kRoomCanvasDefaultSize;
+        const bool blank = canvas.value(QStringLiteral("blank")).toBool();
+        KIVO_LOG(kModule, "[%s][%s] canvas of the room: %s, size: (%d * %d), blank: %d", name.toUtf8().constData(),
+                 size.width(), size.height(), blank ? 1 : 0);
+        insertCanvas(name, size, blank);
+        m_roomCanvases.insert(name);
+    }
+    const QSet<QString> made = m_roomCanvases;
+    for (const QString &name : made) {
+        if (shown.contains(name))
+            continue;
+        m_roomCanvases.remove(name);
+        KIVO_LOG(kModule, "[%s][%s] canvas no longer in the room: %s", name.toUtf8().constData());
+        removeRemoteCanvas(name);
+    }
 }
 
 KivoCanvasItemManager *KivoWhiteboardManager::room() const
@@ -122,6 +157,8 @@ bool KivoWhiteboardManager::createCanvas(const QString &name, uint mode, const Q
             WhiteboardCanvas canvas = guard->m_canvases.value(name);
             if (!canvas)
                 canvas = guard->insertCanvas(name, size, blank);
+            // A canvas the room showed is the member's own from now on: its own request ends it.
+            guard->m_roomCanvases.remove(name);
             id = canvas->id();
         }
         KIVO_LOG(kModule, "[%s][%s] created canvas: %s, id: %llu, error: %d", name.toUtf8().constData(),
@@ -152,8 +189,10 @@ bool KivoWhiteboardManager::destroyCanvas(const QString &name, CanvasReply reply
         const WhiteboardCanvas canvas = guard->m_canvases.value(name);
         if (error == 0 && !canvas)
             error = kKivoWhiteboardErrorCanvasGone;
-        if (error == 0)
+        if (error == 0) {
             guard->m_canvases.remove(name);
+            guard->m_roomCanvases.remove(name);
+        }
         if (reply)
             reply(error, canvas ? canvas->id() : 0, name);
         if (error == 0 && guard)
@@ -243,6 +282,7 @@ WhiteboardCanvas KivoWhiteboardManager::addRemoteCanvas(const QString &name, con
 
 bool KivoWhiteboardManager::removeRemoteCanvas(const QString &name)
 {
+    m_roomCanvases.remove(name);
     if (!m_canvases.remove(name))
         return false;
     emit canvasRemoved(0, name);

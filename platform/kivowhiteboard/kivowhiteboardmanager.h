@@ -14,6 +14,11 @@
 // While a canvas is open it follows the room: when the room announces that another member
 // changed the canvas's drawings (KivoCanvasItemManager::itemsChanged), the canvas shows them
 // at once (KivoWhiteboardCanvas::followRoomGraphics).
+// The canvases are the room's as well: a canvas the room's modules show (another member's
+// whiteboard or document, KivoCanvasItemManager::roomCanvases) exists here too, with the
+// room's drawing, from the moment its module is in the room until the last module showing it
+// goes (then canvasRemoved follows); the member's own canvases are made and destroyed by its
+// own requests.
 
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 
@@ -21,6 +26,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -98,6 +104,9 @@ signals:
 private:
     KivoWhiteboardManager();
     WhiteboardCanvas insertCanvas(const QString &name, const QSize &size, bool blank);
+    // Makes the canvases the room shows and this library lacks, and takes away those it made
+    // for the room that the room no longer shows.
+    void followRoomCanvases();
 
     QMap<QString, WhiteboardCanvas> m_canvases;
     quint64 m_nextId = 1;
@@ -107,4 +116,5 @@ private:
     QMap<uint, uint> m_sizes;
     bool m_operateEnabled = true;
     QPointer<KivoCanvasItemManager> m_room;
+    QSet<QString> m_roomCanvases; // canvases made because the room showed them
 };

@@ -242,20 +242,6 @@ private:
         return number;
     }
 
-    // A visible button of the scene's widgets with that object name, or null.
-    static QAbstractButton *sceneButton(QGraphicsScene *scene, const char *name)
-    {
-        for (QGraphicsItem *item : scene->items()) {
-            auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-            if (!proxy || !proxy->isVisible() || !proxy->widget())
-                continue;
-            for (auto *button : proxy->widget()->findChildren<QAbstractButton *>(QString::fromLatin1(name)))
-                if (button->isVisible())
-                    return button;
-        }
-        return nullptr;
-    }
-
     // The meeting window's view, where the scenes' dialogs open.
     static QWidget *meetingView()
     {
@@ -396,7 +382,7 @@ private slots:
         if (!bar->canvasToolButton->isChecked())
             bar->canvasToolButton->click();
         QAbstractButton *pen = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(pen = sceneButton(controller->scene(), "path"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(pen = KivoTestStart::sceneButton(controller->scene(), "path"), 5000);
         pen->click();
         QTRY_COMPARE_WITH_TIMEOUT(KivoWhiteboardManager::instance()->currentGraphic(), kKivoWhiteboardGraphicPath, 5000);
         KivoCoursewareCanvasView *board = current->canvasView();
@@ -566,7 +552,7 @@ private slots:
 
         // The end-sharing button asks first about the other member's screen; cancelled, it stays.
         QAbstractButton *end = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(end = KivoTestStart::sceneButton(scene, "btn_end_sharing"), 5000);
         end->click();
         QAbstractButton *cancel = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(cancel = sharingRoadButton(meetingView(), kText_cancel), 5000);
@@ -577,7 +563,7 @@ private slots:
         QVERIFY(scene->findVideoWindow(sharer, KivoSharingScene::DesktopWindow));
 
         // Confirmed: the screen sharing ends; the whiteboard is shared on.
-        QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(end = KivoTestStart::sceneButton(scene, "btn_end_sharing"), 5000);
         end->click();
         QAbstractButton *confirm = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(confirm = sharingRoadButton(meetingView(), kText_confirm), 5000);
@@ -595,7 +581,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT((current = widgets->currentCoursewareWidget()) && current->courseware(), 10000);
             QCOMPARE(current->courseware()->hasDocument(), document);
             const QString ending = current->courseware()->id();
-            QTRY_VERIFY_WITH_TIMEOUT(end = sceneButton(scene, "btn_end_sharing"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(end = KivoTestStart::sceneButton(scene, "btn_end_sharing"), 5000);
             end->click();
             QTRY_VERIFY_WITH_TIMEOUT(confirm = sharingRoadButton(meetingView(), kText_confirm), 5000);
             QVERIFY(meetingShowsText(kText_make_sure_to_end_sharing_current_module));

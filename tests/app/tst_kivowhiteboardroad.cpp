@@ -98,20 +98,6 @@ QAbstractButton *roadButton(QWidget *widget, const QString &text)
     return nullptr;
 }
 
-// A visible button of the scene's widgets with that object name, or null.
-QAbstractButton *roadSceneButton(QGraphicsScene *scene, const char *name)
-{
-    for (QGraphicsItem *item : scene->items()) {
-        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
-        if (!proxy || !proxy->isVisible() || !proxy->widget())
-            continue;
-        for (auto *button : proxy->widget()->findChildren<QAbstractButton *>(QString::fromLatin1(name)))
-            if (button->isVisible())
-                return button;
-    }
-    return nullptr;
-}
-
 // Number of free strokes on the canvas.
 int strokes(const WhiteboardCanvas &canvas)
 {
@@ -196,7 +182,7 @@ private:
         if (!controller)
             return false;
         QAbstractButton *end = nullptr;
-        if (!QTest::qWaitFor([&] { return (end = roadSceneButton(controller->scene(), "btn_end_sharing")); }, 5000))
+        if (!QTest::qWaitFor([&] { return (end = KivoTestStart::sceneButton(controller->scene(), "btn_end_sharing")); }, 5000))
             return false;
         end->click();
         QAbstractButton *confirm = nullptr;

@@ -103,9 +103,72 @@
 //   sharing-of [STATE]            the room's sharing as this client shows it, "SHARING|CURRENT|
 //                                 SYNCING" (1/0, the current module's id or "-", 1/0); waits
 //                                 until it is STATE, when given
+//
+// As the member uses its meeting window (clicks, drags and keys on the real widgets), and what
+// that window shows:
+//   share-board                   clicks the tool bar's share menu and its whiteboard entry;
+//                                 answers "ok MODULE CANVAS" once the sharing scene shows the
+//                                 new whiteboard with its canvas
+//   pen-stroke [N]                takes the pen from the canvas tools and drags a stroke over
+//                                 the N-th fifth (1-4) of the shown canvas (press, moves,
+//                                 release); answers "ok ID #rrggbb" (its id and colour) once the
+//                                 room keeps it
+//   upload-pdf NAME PAGES         writes a PDF NAME of PAGES pages, each filled with a colour of
+//                                 its own (page-colour N), and uploads it to the own cloud disk;
+//                                 answers once it is converted
+//   share-file NAME               clicks the share menu's documents entry and, in the cloud-disk
+//                                 window, the row of NAME; answers "ok MODULE" once the sharing
+//                                 scene shows the document
+//   turn-page                     clicks the page tool bar's next-page button; answers the
+//                                 page it shows then
+//   page-shown PAGE               waits until the page tool bar shows PAGE; answers "ok
+//                                 PAGE/COUNT"
+//   shows MODULE                  waits until the sharing scene shows courseware MODULE in front
+//                                 (not its guide page; a whiteboard with its canvas, a document
+//                                 loaded); answers what it shows otherwise
+//   ink #rrggbb [LEAST]           "ok COUNT AREA": how many pixels of that colour a picture of
+//                                 the meeting window shows over the current courseware's canvas
+//                                 (of AREA there); waits until at least LEAST, when given
+//   page-colour N                 the colour page N of an upload-pdf document is filled with
+//   doc-ink #rrggbb [PERCENT]     the same over the current courseware's document; waits until
+//                                 at least PERCENT of its area, when given
+//   share-screen, stop-screen     starts a screen share from the share menu (the picker's
+//                                 start) / stops it with the desktop tool bar's stop button,
+//                                 after confirming
+//   screen-of ID 0|1              waits until the sharing scene shows (does not show) member
+//                                 ID's shared screen
+//   forced-destroys               "ok N M": how many module destructions this client pressed
+//                                 for (N) and sent again (M) so far
 //   quit                          ends the program
 #include "app/kivodovanentry.h"
 #include "app/kivouitexts.h"
+#include "clouddisk/kivocoursewarediskcontroller.h"
+#include "clouddisk/kivocoursewarelistmodel.h"
+#include "clouddisk/kivomycoursewarelistcontroller.h"
+#include "courseware/kivocoursewarecanvasview.h"
+#include "courseware/kivocoursewarefactory.h"
+#include "courseware/kivocoursewaremodel.h"
+#include "courseware/kivocoursewarepagetoolbar.h"
+#include "courseware/kivocoursewarepagetoolbarprivate.h"
+#include "courseware/kivocoursewarewidget.h"
+#include "courseware/kivodocsdocument.h"
+#include "courseware/kivodocsview.h"
+#include "platform/kivoutils/kivoeditabletoolbutton.h"
+#include "platform/kivoutils/kivotipdialog.h"
+#include "platform/kivoutils/kivotoolbar.h"
+#include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/kivoutils/kivowindow.h"
+#include "room/kivoroomcontrollermanager.h"
+#include "roomwindow/kivoroomsharingtoolpage.h"
+#include "roomwindow/kivoroomtoptoolbar.h"
+#include "roomwindow/kivoroomwindow.h"
+#include "screenshare/kivocoursewarezoomability.h"
+#include "screenshare/kivodesktoptoolbar.h"
+#include "screenshare/kivosharethumbnailwindow.h"
+#include "sharing/kivocurrentsharingmodulewidgetaio.h"
+#include "sharing/kivosharingscene.h"
+#include "sharing/kivosharingscenecontroller.h"
+#include "sharing/kivosharingscenecontrollerprivate.h"
 #include "courseware/kivodocumentmodelqt.h"
 #include "courseware/kivodocumentservice.h"
 #include "home/kivoconferencehomewindow.h"
@@ -147,6 +210,14 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QFile>
+#include <QGraphicsPathItem>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSortFilterProxyModel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QSignalSpy>
@@ -157,6 +228,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -1037,17 +1109,27 @@ private:
         if (!file.open(QIODevice::WriteOnly) || file.write("The plan for the network road.\nSecond line.\n") <= 0)
             return QStringLiteral("fail cannot write %1").arg(path);
         file.close();
+        const QString failed = upload(path, true);
+        if (!failed.isEmpty())
+            return failed;
+        QString docsId;
+        QString token;
+        const QString refused = sharedDocument(name, &docsId, &token);
+        return refused.isEmpty() ? QStringLiteral("ok ") + docsId : refused;
+    }
+
+    // Uploads the file to the organisation's cloud disk (or the own one) and waits for the
+    // upload's answer; empty, or why not.
+    QString upload(const QString &path, bool organisation)
+    {
         int created = -100;
-        if (!core()->documentService()->upload(path, QString(), true, &m_caller,
+        if (!core()->documentService()->upload(path, QString(), organisation, &m_caller,
                                                [&](int error, const DocumentModel &, const QVariantMap &) { created = error; },
                                                true))
             return QStringLiteral("fail upload not started");
         if (!QTest::qWaitFor([&] { return created != -100; }, kWaitMs * 3) || created != 0)
             return QStringLiteral("fail uploaded %1").arg(created);
-        QString docsId;
-        QString token;
-        const QString refused = sharedDocument(name, &docsId, &token);
-        return refused.isEmpty() ? QStringLiteral("ok ") + docsId : refused;
+        return QString();
     }
 
     // Loads the document and waits for its first page image; the load's code, or -1 for no image.
@@ -1128,6 +1210,438 @@ private:
             return QStringLiteral("fail not back (%1)").arg(code);
         m_changes.reset();
         return QStringLiteral("ok");
+    }
+
+    // --- the meeting window as its member uses it ------------------------------------------
+
+    static KivoRoomWindow *meetingFrame()
+    {
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
+        return window ? window->roomWindow() : nullptr;
+    }
+
+    static QString sceneName()
+    {
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
+        return window && window->currentScene() ? window->currentScene()->sceneName() : QStringLiteral("none");
+    }
+
+    static KivoSharingSceneController *sharingScene()
+    {
+        KivoRoomWindowController *window = KivoTestStart::meetingWindow();
+        return window ? qobject_cast<KivoSharingSceneController *>(window->currentScene()) : nullptr;
+    }
+
+    static KivoCurrentSharingModuleWidgetAIO *coursewareWidgets()
+    {
+        KivoSharingSceneController *scene = sharingScene();
+        return scene ? scene->d_func()->widgetSet : nullptr;
+    }
+
+    static KivoCoursewareWidget *currentCourseware()
+    {
+        KivoCurrentSharingModuleWidgetAIO *widgets = coursewareWidgets();
+        return widgets ? widgets->currentCoursewareWidget() : nullptr;
+    }
+
+    static KivoCoursewarePageToolBarPrivate *pageBar()
+    {
+        KivoRoomWindow *frame = meetingFrame();
+        KivoRoomSharingToolPage *page = frame && frame->topToolbar() ? frame->topToolbar()->sharingToolPage() : nullptr;
+        KivoCoursewarePageToolBar *bar = page ? page->pageToolBar() : nullptr;
+        return bar ? bar->d_func() : nullptr;
+    }
+
+    // Opens the share menu of the meeting window's tool bar and clicks its entry `element`.
+    static bool clickShareEntry(const QString &element)
+    {
+        KivoRoomWindow *frame = meetingFrame();
+        KivoToolBar *tools = frame ? frame->centralToolbar() : nullptr;
+        KivoToolButton *share = tools ? tools->toToolButton(QStringLiteral("room_share")) : nullptr;
+        if (!share || !QTest::qWaitFor([&] { return share->isVisible() && share->isEnabled(); }, kWaitMs))
+            return false;
+        share->click();
+        QMenu *menu = tools->toolMenu(QStringLiteral("room_share"));
+        if (!menu || !QTest::qWaitFor([&] { return menu->isVisible(); }, kWaitMs))
+            return false;
+        QAction *entry = tools->toolElements()->action(element).data();
+        if (!entry || !menu->actions().contains(entry) || !entry->isVisible()) {
+            menu->hide();
+            return false;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+        return true;
+    }
+
+    // The courseware's canvas is in its view, ready to show and take drawing.
+    static bool canvasShown(KivoCoursewareWidget *widget)
+    {
+        const CoursewareModel model = widget ? widget->courseware() : CoursewareModel();
+        KivoCoursewareCanvasView *view = widget ? widget->canvasView() : nullptr;
+        return model && model->canvas() && view && view->scene() == model->canvas().data() && view->isVisible()
+            && view->isReady();
+    }
+
+    // What the sharing area shows, in a few words.
+    static QString sharingShown()
+    {
+        KivoSharingSceneController *controller = sharingScene();
+        if (!controller)
+            return QStringLiteral("the %1 scene").arg(sceneName());
+        auto *scene = qobject_cast<KivoSharingScene *>(controller->scene());
+        if (scene && scene->isGuidePageVisible()) {
+            QStringList texts;
+            for (QGraphicsItem *item : scene->items()) {
+                auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+                for (QLabel *label : proxy && proxy->isVisible() && proxy->widget() ? proxy->widget()->findChildren<QLabel *>()
+                                                                                     : QList<QLabel *>())
+                    if (label->isVisible() && !label->text().isEmpty())
+                        texts << label->text();
+            }
+            return QStringLiteral("the guide page: ") + texts.join(QStringLiteral(" / "));
+        }
+        KivoCoursewareWidget *current = currentCourseware();
+        if (!current || !current->courseware())
+            return QStringLiteral("no courseware");
+        const CoursewareModel model = current->courseware();
+        QString shown = QStringLiteral("courseware %1").arg(model->id());
+        if (model->hasWhiteboard() && !canvasShown(current))
+            shown += QStringLiteral(", its canvas not shown");
+        if (model->hasDocument() && !(current->docsDocument() && current->docsDocument()->status() == KivoDocsDocument::Ready))
+            shown += QStringLiteral(", its document not loaded");
+        if (KivoCoursewarePageToolBarPrivate *bar = pageBar())
+            shown += QStringLiteral(", page %1").arg(pagesShown(bar));
+        return shown;
+    }
+
+    // The coursewares open in the meeting, by id.
+    static QSet<QString> openCoursewares()
+    {
+        QSet<QString> ids;
+        KivoCoursewareFactory *factory = core()->roomService() ? core()->roomService()->coursewareFactory() : nullptr;
+        for (const CoursewareModel &model : factory ? factory->coursewares() : QVector<CoursewareModel>())
+            ids.insert(model->id());
+        return ids;
+    }
+
+    QString shareBoard()
+    {
+        const QSet<QString> before = openCoursewares();
+        if (!clickShareEntry(QStringLiteral("room_share__canvas")))
+            return QStringLiteral("fail no whiteboard entry in the share menu");
+        KivoCoursewareWidget *board = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            board = currentCourseware();
+            return board && board->courseware() && !before.contains(board->courseware()->id())
+                && board->courseware()->hasWhiteboard() && !board->courseware()->hasDocument() && canvasShown(board);
+        }, kWaitMs);
+        if (!shown)
+            return QStringLiteral("fail shows %1").arg(sharingShown());
+        return QStringLiteral("ok %1 %2").arg(board->courseware()->id(), board->courseware()->canvasName());
+    }
+
+    QString penStroke(int band)
+    {
+        KivoCoursewareWidget *board = currentCourseware();
+        KivoCoursewarePageToolBarPrivate *bar = pageBar();
+        if (!board || !canvasShown(board) || !bar)
+            return QStringLiteral("fail shows %1").arg(sharingShown());
+        // The canvas tools, and the pen among them.
+        if (!QTest::qWaitFor([&] { return bar->canvasToolButton->isVisible() && bar->canvasToolButton->isEnabled(); }, kWaitMs))
+            return QStringLiteral("fail no canvas tools button");
+        if (!bar->canvasToolButton->isChecked())
+            bar->canvasToolButton->click();
+        QAbstractButton *pen = nullptr;
+        if (!QTest::qWaitFor([&] { return (pen = KivoTestStart::sceneButton(sharingScene()->scene(), "path")); }, kWaitMs))
+            return QStringLiteral("fail no pen among the canvas tools");
+        pen->click();
+        KivoWhiteboardManager *boards = KivoWhiteboardManager::instance();
+        if (!QTest::qWaitFor([&] {
+                return boards->isOperateEnabled() && boards->operationMode() == kKivoWhiteboardModeDraw
+                    && boards->currentGraphic() == kKivoWhiteboardGraphicPath;
+            }, kWaitMs))
+            return QStringLiteral("fail the pen is not in hand");
+        const WhiteboardCanvas canvas = board->courseware()->canvas();
+        const int before = canvas->graphics().size();
+        QWidget *surface = board->canvasView()->viewport();
+        // Stroke N runs across the N-th fifth of the shown canvas, from left to right.
+        const int row = surface->height() * qBound(1, band, 4) / 5;
+        const QPoint from(surface->width() / 5, row - surface->height() / 20);
+        const QPoint to(surface->width() * 4 / 5, row + surface->height() / 20);
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = from + (to - from) * step / 8;
+            QMouseEvent move(QEvent::MouseMove, at, surface->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(surface, &move);
+        }
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+        if (canvas->graphics().size() != before + 1)
+            return QStringLiteral("fail no stroke drawn");
+        QGraphicsItem *stroke = canvas->graphics().last();
+        const QString id = KivoWhiteboardCanvas::graphicId(stroke);
+        auto *path = dynamic_cast<QGraphicsPathItem *>(stroke);
+        const QColor colour = path ? path->pen().color() : QColor();
+        // The room keeps it.
+        const auto kept = [&] {
+            for (const QVariantMap &item : engine()->canvasItemManager()->storedItems(canvas->name()))
+                if (item.value(QStringLiteral("id")).toString() == id)
+                    return true;
+            return false;
+        };
+        if (!QTest::qWaitFor(kept, kWaitMs))
+            return QStringLiteral("fail the room does not keep stroke %1").arg(id);
+        return QStringLiteral("ok %1 %2").arg(id, colour.name());
+    }
+
+    // Where the widget shows in its top-level window (through the sharing scene, where it is
+    // shown there).
+    static QRect placeInWindow(QWidget *inner, QWidget *window)
+    {
+        QWidget *root = inner;
+        while (root && !root->graphicsProxyWidget())
+            root = root->parentWidget();
+        KivoRoomWindow *frame = meetingFrame();
+        if (!root || !frame || !frame->roomView())
+            return QRect(inner->mapTo(window, QPoint(0, 0)), inner->size());
+        const QRectF inRoot(inner->mapTo(root, QPoint(0, 0)), inner->size());
+        const QRectF inScene = root->graphicsProxyWidget()->mapRectToScene(inRoot);
+        QGraphicsView *view = frame->roomView();
+        const QRect inView = view->mapFromScene(inScene).boundingRect() & view->viewport()->rect();
+        return QRect(view->viewport()->mapTo(window, inView.topLeft()), inView.size());
+    }
+
+    // Pixels of (nearly) that colour in a picture of the meeting window over the widget, and the
+    // pixels the widget covers there: "ok COUNT AREA". With a least share (in per cent of the
+    // area) or a least count, waits until the picture shows that much.
+    static QString ink(const std::function<QWidget *()> &over, const QString &colourName, int least, bool percent)
+    {
+        const QColor colour(colourName);
+        KivoRoomWindowController *meeting = KivoTestStart::meetingWindow();
+        QWidget *view = meeting ? meeting->mainView(false) : nullptr;
+        if (!over() || !view || !colour.isValid())
+            return QStringLiteral("fail nothing to look at");
+        int count = 0;
+        int area = 0;
+        const auto look = [&] {
+            QWidget *widget = over();
+            if (!widget)
+                return false;
+            QWidget *window = view->window();
+            const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect place = placeInWindow(widget, window) & picture.rect();
+            count = 0;
+            area = place.width() * place.height();
+            for (int y = place.top(); y <= place.bottom(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+                for (int x = place.left(); x <= place.right(); ++x)
+                    if (qAbs(qRed(line[x]) - colour.red()) <= 40 && qAbs(qGreen(line[x]) - colour.green()) <= 40
+                        && qAbs(qBlue(line[x]) - colour.blue()) <= 40)
+                        ++count;
+            }
+            return area > 0 && (percent ? qint64(count) * 100 >= qint64(least) * area : count >= least);
+        };
+        (void)QTest::qWaitFor(look, least > 0 ? kWaitMs : 0);
+        return QStringLiteral("ok %1 %2").arg(count).arg(area);
+    }
+
+    static QColor pageColour(int page)
+    {
+        static const QColor colours[] = {QColor(0x20, 0x60, 0xc0), QColor(0x20, 0xa0, 0x40), QColor(0xc0, 0x80, 0x20)};
+        return colours[(page - 1 + 3) % 3];
+    }
+
+    QString uploadPdf(const QString &name, int pages)
+    {
+        if (!documentsReady())
+            return QStringLiteral("fail the document service did not start");
+        const QString path = qEnvironmentVariable("RILO_TEST_TMP") + QLatin1Char('/') + name;
+        {
+            QPdfWriter pdf(path);
+            QPainter painter(&pdf);
+            for (int page = 1; page <= pages; ++page) {
+                if (page > 1)
+                    pdf.newPage();
+                painter.fillRect(QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())), pageColour(page));
+            }
+        }
+        const QString failed = upload(path, false);
+        return failed.isEmpty() ? QStringLiteral("ok") : failed;
+    }
+
+    QString shareFile(const QString &name)
+    {
+        const QSet<QString> before = openCoursewares();
+        KivoRoomControllerManager *controllers = core()->roomService()->roomControllerManager();
+        KivoMyCoursewareListController *mine =
+            controllers ? controllers->controller<KivoMyCoursewareListController>(QStringLiteral("myList"), false) : nullptr;
+        if (!mine || !mine->model())
+            return QStringLiteral("fail no cloud-disk list");
+        // The window reads the disk anew when it shows: its list is the one read then.
+        QSignalSpy read(mine->model(), &QAbstractItemModel::modelReset);
+        if (!clickShareEntry(QStringLiteral("room_share__coursewares_disk")))
+            return QStringLiteral("fail no documents entry in the share menu");
+        if (!QTest::qWaitFor([&] { return mine->mainView(false) && mine->mainView(false)->isVisible(); }, kWaitMs))
+            return QStringLiteral("fail no cloud-disk window");
+        // The row of the converted document in the own disk's list, clicked on its title.
+        QTableView *table = nullptr;
+        QPersistentModelIndex row;
+        const auto listed = [&] {
+            for (QTableView *each : mine->mainView(false)->findChildren<QTableView *>()) {
+                auto *proxy = qobject_cast<QSortFilterProxyModel *>(each->model());
+                if (!each->isVisible() || !proxy)
+                    continue;
+                for (int r = 0; r < proxy->rowCount(); ++r) {
+                    const QModelIndex at = proxy->index(r, KivoCoursewareListModel::TitleColumn);
+                    const DocumentModel document = mine->model()->documentAt(proxy->mapToSource(at));
+                    if (!read.isEmpty() && document && document->title() == name && document->isReady()
+                        && !document->id().isEmpty()) {
+                        table = each;
+                        row = at;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(listed, kWaitMs)) {
+            QStringList rows;
+            for (int r = 0; r < mine->model()->rowCount(); ++r)
+                if (const DocumentModel d = mine->model()->documentAt(mine->model()->index(r, 0)))
+                    rows << QStringLiteral("%1 (%2)").arg(d->title()).arg(d->isReady() ? QStringLiteral("ready") : QStringLiteral("not ready"));
+            return QStringLiteral("fail %1 is not listed ready on the cloud disk: %2").arg(name, rows.join(QStringLiteral(", ")));
+        }
+        if (!row.isValid())
+            return QStringLiteral("fail the row of %1 went").arg(name);
+        table->scrollTo(row);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(row).center());
+        KivoCoursewareWidget *current = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            current = currentCourseware();
+            return current && current->courseware() && !before.contains(current->courseware()->id())
+                && current->courseware()->hasDocument() && current->docsDocument()
+                && current->docsDocument()->status() == KivoDocsDocument::Ready;
+        }, kWaitMs * 3 / 2);
+        if (!shown)
+            return QStringLiteral("fail shows %1").arg(sharingShown());
+        // The cloud-disk window steps aside once the document is shared.
+        KivoCoursewareDiskController *disk = controllers->controller<KivoCoursewareDiskController>(false);
+        if (!disk || !QTest::qWaitFor([&] { return !disk->mainView(false) || !disk->mainView(false)->isVisible(); }, kWaitMs))
+            return QStringLiteral("fail the cloud-disk window stays open");
+        return QStringLiteral("ok %1").arg(current->courseware()->id());
+    }
+
+    QString turnPage()
+    {
+        KivoCoursewarePageToolBarPrivate *bar = pageBar();
+        if (!bar || !QTest::qWaitFor([&] { return bar->nextButton->isVisible() && bar->nextButton->isEnabled(); }, kWaitMs))
+            return QStringLiteral("fail no next-page button to click");
+        const QString before = bar->currentPageEditor->text();
+        bar->nextButton->click();
+        if (!QTest::qWaitFor([&] { return bar->currentPageEditor->text() != before; }, kWaitMs))
+            return QStringLiteral("fail still on page %1").arg(before);
+        return QStringLiteral("ok ") + bar->currentPageEditor->text();
+    }
+
+    // "PAGE/COUNT" as the page tool bar shows it: in its page field and count to a member who
+    // may turn pages, as a text to one who may not.
+    static QString pagesShown(KivoCoursewarePageToolBarPrivate *bar)
+    {
+        if (bar->pageLabel->isVisible())
+            return bar->pageLabel->text();
+        if (bar->currentPageEditor->isVisible())
+            return QStringLiteral("%1/%2").arg(bar->currentPageEditor->text(), bar->pageCountButton->text());
+        return QStringLiteral("nothing");
+    }
+
+    QString pageShown(const QString &page)
+    {
+        KivoCoursewarePageToolBarPrivate *bar = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            bar = pageBar();
+            return bar && pagesShown(bar).startsWith(page + QLatin1Char('/'));
+        }, kWaitMs);
+        if (!bar)
+            return QStringLiteral("fail no page tool bar");
+        return shown ? QStringLiteral("ok ") + pagesShown(bar) : QStringLiteral("fail shows page %1").arg(pagesShown(bar));
+    }
+
+    QString shows(const QString &module)
+    {
+        const auto inFront = [&] {
+            KivoCoursewareWidget *current = currentCourseware();
+            KivoSharingSceneController *controller = sharingScene();
+            auto *scene = controller ? qobject_cast<KivoSharingScene *>(controller->scene()) : nullptr;
+            if (!current || !current->courseware() || current->courseware()->id() != module || !scene
+                || scene->isGuidePageVisible())
+                return false;
+            QWidget *frame = coursewareWidgets()->zoomWrapper(current);
+            QGraphicsProxyWidget *item = frame && frame->graphicsProxyWidget() ? frame->graphicsProxyWidget()
+                                                                                : current->graphicsProxyWidget();
+            if (!item || !item->isVisible())
+                return false;
+            const CoursewareModel model = current->courseware();
+            return (!model->hasWhiteboard() || canvasShown(current))
+                && (!model->hasDocument()
+                    || (current->docsDocument() && current->docsDocument()->status() == KivoDocsDocument::Ready));
+        };
+        return QTest::qWaitFor(inFront, kWaitMs * 2) ? QStringLiteral("ok") : QStringLiteral("fail shows %1").arg(sharingShown());
+    }
+
+    template <typename T>
+    static T *topLevel()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<T *>(top); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
+
+    QString shareScreen()
+    {
+        if (!clickShareEntry(QStringLiteral("room_share__screen_share")))
+            return QStringLiteral("fail no screen entry in the share menu");
+        KivoShareThumbnailWindow *picker = nullptr;
+        if (!QTest::qWaitFor([&] { return (picker = topLevel<KivoShareThumbnailWindow>()); }, kWaitMs))
+            return QStringLiteral("fail no screen picker");
+        QAbstractButton *start = picker->findChild<QAbstractButton *>(QStringLiteral("share_button"));
+        if (!start || !QTest::qWaitFor([&] { return start->isVisible() && start->isEnabled(); }, kWaitMs))
+            return QStringLiteral("fail no start button");
+        start->click();
+        return QTest::qWaitFor([] { return topLevel<KivoDesktopToolBar>() != nullptr; }, kWaitMs)
+            ? QStringLiteral("ok") : QStringLiteral("fail not sharing");
+    }
+
+    QString stopScreen()
+    {
+        KivoDesktopToolBar *bar = topLevel<KivoDesktopToolBar>();
+        QAbstractButton *stop = bar ? bar->findChild<QAbstractButton *>(QStringLiteral("stopScreenShare")) : nullptr;
+        if (!stop || !stop->isVisible())
+            return QStringLiteral("fail no stop button");
+        QTest::mouseClick(stop, Qt::LeftButton, Qt::NoModifier, stop->rect().center());
+        KivoTipDialog *ask = nullptr;
+        if (!QTest::qWaitFor([&] { return (ask = topLevel<KivoTipDialog>()); }, kWaitMs) || !ask->clickButton(kText_confirm))
+            return QStringLiteral("fail not asked to confirm");
+        return QTest::qWaitFor([] { return !topLevel<KivoDesktopToolBar>(); }, kWaitMs) ? QStringLiteral("ok")
+                                                                                        : QStringLiteral("fail still sharing");
+    }
+
+    QString screenOf(const QString &member, bool expected)
+    {
+        const auto shown = [&] {
+            KivoSharingSceneController *controller = sharingScene();
+            auto *scene = controller ? qobject_cast<KivoSharingScene *>(controller->scene()) : nullptr;
+            KivoWindow *window = scene ? scene->findVideoWindow(member, KivoSharingScene::DesktopWindow) : nullptr;
+            return window && window->isVisible();
+        };
+        return QTest::qWaitFor([&] { return shown() == expected; }, kWaitMs)
+            ? QStringLiteral("ok") : QStringLiteral("fail shows %1").arg(sharingShown());
+    }
+
+    QString forcedDestroys() const
+    {
+        return QStringLiteral("ok %1 %2")
+            .arg(m_log.matching(QStringLiteral("to force pending list")).size())
+            .arg(m_log.matching(QStringLiteral("] try destroy: ")).size());
     }
 
 private slots:
@@ -1263,6 +1777,36 @@ private slots:
                 result = picture(words.at(1));
             else if (command == QLatin1String("camera") && words.size() == 2)
                 result = camera(words.at(1) == QLatin1String("1"));
+            else if (command == QLatin1String("share-board"))
+                result = shareBoard();
+            else if (command == QLatin1String("pen-stroke") && words.size() <= 2)
+                result = penStroke(words.value(1, QStringLiteral("1")).toInt());
+            else if (command == QLatin1String("upload-pdf") && words.size() == 3)
+                result = uploadPdf(words.at(1), words.at(2).toInt());
+            else if (command == QLatin1String("share-file") && words.size() == 2)
+                result = shareFile(words.at(1));
+            else if (command == QLatin1String("turn-page"))
+                result = turnPage();
+            else if (command == QLatin1String("page-shown") && words.size() == 2)
+                result = pageShown(words.at(1));
+            else if (command == QLatin1String("shows") && words.size() == 2)
+                result = shows(words.at(1));
+            else if (command == QLatin1String("ink") && (words.size() == 2 || words.size() == 3))
+                result = ink([]() -> QWidget * { return currentCourseware() ? currentCourseware()->canvasView() : nullptr; },
+                             words.at(1), words.value(2).toInt(), false);
+            else if (command == QLatin1String("doc-ink") && (words.size() == 2 || words.size() == 3))
+                result = ink([]() -> QWidget * { return currentCourseware() ? currentCourseware()->docsView() : nullptr; },
+                             words.at(1), words.value(2).toInt(), true);
+            else if (command == QLatin1String("page-colour") && words.size() == 2)
+                result = QStringLiteral("ok ") + pageColour(words.at(1).toInt()).name();
+            else if (command == QLatin1String("share-screen"))
+                result = shareScreen();
+            else if (command == QLatin1String("stop-screen"))
+                result = stopScreen();
+            else if (command == QLatin1String("screen-of") && words.size() == 3)
+                result = screenOf(words.at(1), words.at(2) == QLatin1String("1"));
+            else if (command == QLatin1String("forced-destroys"))
+                result = forcedDestroys();
             else if (command == QLatin1String("signed-in"))
                 result = QStringLiteral("ok %1").arg(core()->accountService()->isLogined() ? 1 : 0);
             else

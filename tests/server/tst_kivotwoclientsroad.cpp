@@ -13,6 +13,14 @@
 // member list, the chat so far and the drawing; a server that dies and
 // comes back finds both back in the room; B may not end the meeting, the host ends it for both.
 //
+// The same through the windows, as the two people use them: the host opens a whiteboard from
+// the share menu and draws on it with the pen; B's meeting window shows the whiteboard (not
+// the sharing scene's waiting page), and a picture of it shows each stroke's ink. The host
+// opens a PDF from its cloud disk in the meeting and turns its page with the page tool bar; B's
+// window shows the document, its page bar follows and its picture shows the second page's
+// colour. The host shares its screen and stops it; B's window follows, and B's client asks the
+// room to destroy nothing it may not.
+//
 // The server's store: a folder of the test (the SQLite file); with RILO_NET_STORE=postgresql a
 // PostgreSQL database of a server the test starts (skipped, saying why, where none can start).
 // RILO_NET_SERVER_ARGS adds arguments to the server's command line; with RILO_ROAD_SHOTS set
@@ -107,6 +115,7 @@ private slots:
     void aMeetingOfTwo();
     void theMeetingOutlivesItsServer();
     void theWaitingRoomShowsTheMeetingOnceLetIn();
+    void sharedBoardsAndDocumentsReachTheOtherWindow();
 
 private:
     QTemporaryDir m_dir;
@@ -365,6 +374,93 @@ void TestKivoTwoClientsRoad::theWaitingRoomShowsTheMeetingOnceLetIn()
     // Sent back: B's client shows the waiting room again; the meeting's end reaches it there.
     QCOMPARE(a.ask(QStringLiteral("send-back %1").arg(kAliceId)), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("waiting 1")), QStringLiteral("ok 1"));
+    QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
+    QVERIFY(a.quit());
+    QVERIFY(b.quit());
+}
+
+void TestKivoTwoClientsRoad::sharedBoardsAndDocumentsReachTheOtherWindow()
+{
+    Client a(QStringLiteral("sa"));
+    Client b(QStringLiteral("sb"));
+    QString meeting;
+    meetBoth(a, QStringLiteral("sa"), b, QStringLiteral("sb"), QStringLiteral("Net-Share"), &meeting);
+    if (QTest::currentTestFailed())
+        return;
+    const QString shots = QString::fromLocal8Bit(qgetenv("RILO_ROAD_SHOTS"));
+    const auto shoot = [&](Client &client, const char *name) {
+        if (!shots.isEmpty())
+            QCOMPARE(client.ask(QStringLiteral("grab %1/%2.png").arg(shots, QLatin1String(name))), QStringLiteral("ok"));
+    };
+    // "ok COUNT AREA" of the ink commands.
+    const auto count = [](const QString &answer) { return answer.section(QLatin1Char(' '), 1, 1).toInt(); };
+    const auto area = [](const QString &answer) { return answer.section(QLatin1Char(' '), 2, 2).toInt(); };
+
+    // A whiteboard from the host's share menu: B's sharing scene shows it with its canvas.
+    const QString board = a.ask(QStringLiteral("share-board"));
+    QVERIFY2(board.startsWith(QLatin1String("ok ")), qPrintable(board));
+    const QString boardModule = board.section(QLatin1Char(' '), 1, 1);
+    const QString canvas = board.section(QLatin1Char(' '), 2, 2);
+    QCOMPARE(b.ask(QStringLiteral("shows ") + boardModule), QStringLiteral("ok"));
+
+    // Two strokes of the host's pen, one below the other: B's canvas holds each, and the
+    // picture of B's window shows the ink of the first, then more of it.
+    const QString first = a.ask(QStringLiteral("pen-stroke 1"));
+    QVERIFY2(first.startsWith(QLatin1String("ok ")), qPrintable(first));
+    const QString firstId = first.section(QLatin1Char(' '), 1, 1);
+    const QString colour = first.section(QLatin1Char(' '), 2, 2);
+    QCOMPARE(b.ask(QStringLiteral("shown %1 %2").arg(canvas, firstId)), QStringLiteral("ok ") + firstId);
+    const QString inkOfOne = b.ask(QStringLiteral("ink %1 100").arg(colour));
+    QVERIFY2(count(inkOfOne) >= 100, qPrintable(inkOfOne));
+    const QString second = a.ask(QStringLiteral("pen-stroke 3"));
+    QVERIFY2(second.startsWith(QLatin1String("ok ")), qPrintable(second));
+    const QString both = firstId + QLatin1Char('|') + second.section(QLatin1Char(' '), 1, 1);
+    QCOMPARE(b.ask(QStringLiteral("shown %1 %2").arg(canvas, both)), QStringLiteral("ok ") + both);
+    const int oneStroke = count(inkOfOne);
+    const QString inkOfTwo = b.ask(QStringLiteral("ink %1 %2").arg(colour).arg(oneStroke * 3 / 2));
+    QVERIFY2(count(inkOfTwo) >= oneStroke * 3 / 2, qPrintable(inkOfTwo));
+    shoot(b, "board-b");
+
+    // A PDF of three pages, each of a colour of its own, from the host's cloud disk: B's window
+    // shows it on page 1 of 3, in page 1's colour; the host's page turn takes B to page 2.
+    QCOMPARE(a.ask(QStringLiteral("upload-pdf Net-Plan.pdf 3")), QStringLiteral("ok"));
+    const QString document = a.ask(QStringLiteral("share-file Net-Plan.pdf"));
+    QVERIFY2(document.startsWith(QLatin1String("ok ")), qPrintable(document));
+    QCOMPARE(b.ask(QStringLiteral("shows ") + document.mid(3)), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("page-shown 1")), QStringLiteral("ok 1/3"));
+    const QString pageOne = b.ask(QStringLiteral("page-colour 1")).mid(3);
+    const QString pageTwo = b.ask(QStringLiteral("page-colour 2")).mid(3);
+    const QString onPageOne = b.ask(QStringLiteral("doc-ink %1 50").arg(pageOne));
+    shoot(b, "document-page1-b");
+    QVERIFY2(count(onPageOne) * 2 >= area(onPageOne), qPrintable(onPageOne));
+    QCOMPARE(a.ask(QStringLiteral("turn-page")), QStringLiteral("ok 2"));
+    QCOMPARE(b.ask(QStringLiteral("page-shown 2")), QStringLiteral("ok 2/3"));
+    const QString onPageTwo = b.ask(QStringLiteral("doc-ink %1 50").arg(pageTwo));
+    shoot(b, "document-page2-b");
+    QVERIFY2(count(onPageTwo) * 2 >= area(onPageTwo), qPrintable(onPageTwo));
+    // The server handed the document to B through the share token of the host's module.
+    QFile log(m_dir.filePath(QStringLiteral("server.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains(QStringLiteral("member %1: kivo_docs_fetch").arg(kAliceId).toUtf8()));
+    const qint64 beforeScreen = log.size();
+    log.close();
+
+    // The host's screen: B's window shows it while it is shared and goes on without it; B asks
+    // the room to destroy nothing, the screen's module least of all.
+    QCOMPARE(a.ask(QStringLiteral("share-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 1").arg(kDemoId)), QStringLiteral("ok"));
+    QCOMPARE(a.ask(QStringLiteral("stop-screen")), QStringLiteral("ok"));
+    QCOMPARE(b.ask(QStringLiteral("screen-of %1 0").arg(kDemoId)), QStringLiteral("ok"));
+    // B's next request is served after whatever B sent before it.
+    QCOMPARE(b.ask(QStringLiteral("say After-the-screen")), QStringLiteral("ok 0"));
+    QCOMPARE(b.ask(QStringLiteral("forced-destroys")), QStringLiteral("ok 0 0"));
+    QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(beforeScreen));
+    const QByteArray lines = log.readAll();
+    log.close();
+    QVERIFY2(!lines.contains(QStringLiteral("member %1: room_module_destroy").arg(kAliceId).toUtf8()), lines.constData());
+    QCOMPARE(b.ask(QStringLiteral("shows ") + document.mid(3)), QStringLiteral("ok"));
+
     QCOMPARE(a.ask(QStringLiteral("end")), QStringLiteral("ok 0"));
     QCOMPARE(b.ask(QStringLiteral("ended")), QStringLiteral("ok"));
     QVERIFY(a.quit());

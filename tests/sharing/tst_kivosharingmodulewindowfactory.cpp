@@ -1,7 +1,8 @@
 // The sharing-module window factory on the room engine's test face: the module list received
 // after entering waits for applySync, room notifications mirror modules into windows, own
 // creations and destructions carry their sequence numbers, cancelled creations are undone and
-// forced destructions are retried until the room confirms them.
+// forced destructions are retried until the room confirms them; a window the factory let go asks
+// the room nothing when its view closes it.
 
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
@@ -541,6 +542,44 @@ private slots:
         QVERIFY(!calledBack);
         QCOMPARE(removed.count(), 1);
         QCOMPARE(removed.first().at(1).toString(), QStringLiteral("a"));
+    }
+
+    // A window whose module the room removed, that the room's list no longer names, or that the
+    // factory dropped on leaving, is closed by its view afterwards: no destruction goes out.
+    void aWindowLetGoAsksNothingWhenClosed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("module removed") << QStringLiteral("removed");
+        QTest::newRow("not in the room's list") << QStringLiteral("sync");
+        QTest::newRow("room left") << QStringLiteral("uninitialize");
+    }
+
+    void aWindowLetGoAsksNothingWhenClosed()
+    {
+        QFETCH(QString, how);
+        QVERIFY(enterAndInitialize());
+        m_windows->applySync();
+        const quint64 id = face()->injectModuleAdded(module(1001, 1, QStringLiteral("a")), QStringLiteral("a"));
+        const WindowModel window = m_windows->queryWindowModel(QString::number(id));
+        QVERIFY(window);
+        if (how == QLatin1String("removed")) {
+            QVERIFY(face()->injectModuleRemoved(id));
+        } else if (how == QLatin1String("sync")) {
+            face()->replyValue(QStringLiteral("KivoSharingModuleManager::getSharingModuleList"), QVariantList());
+            QSignalSpy done(m_windows.get(), &KivoSharingModuleWindowFactory::initializeFinished);
+            m_windows->initializePostEnter();
+            QVERIFY(done.wait(5000));
+            m_windows->applySync();
+        } else {
+            m_windows->uninitialize();
+        }
+        QVERIFY(!m_windows->queryWindowModel(QString::number(id)));
+        face()->clearJournal();
+        KivoLogCapture log;
+        // A request would be in the engine's journal at once.
+        window->requestClose();
+        QCOMPARE(face()->callCount(QStringLiteral("KivoSharingModuleManager::destroy")), 0);
+        QVERIFY(!log.contains(QStringLiteral("force destroy")));
     }
 
     // Retries of a forced destruction go out in ascending id order until uninitialize.

@@ -21,7 +21,10 @@
 #include "services/kivoroomservice.h"
 #include "tests/services/kivoservicetestsupport.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
@@ -251,6 +254,19 @@ KivoRoomWindowController *KivoTestStart::meetingWindow()
     KivoRoomService *room = core ? core->roomService() : nullptr;
     KivoRoomControllerManager *manager = room ? room->roomControllerManager() : nullptr;
     return manager ? manager->controller<KivoRoomWindowController>(QStringLiteral("0"), false) : nullptr;
+}
+
+QAbstractButton *KivoTestStart::sceneButton(QGraphicsScene *scene, const char *name)
+{
+    for (QGraphicsItem *item : scene ? scene->items() : QList<QGraphicsItem *>()) {
+        auto *proxy = qgraphicsitem_cast<QGraphicsProxyWidget *>(item);
+        if (!proxy || !proxy->isVisible() || !proxy->widget())
+            continue;
+        for (auto *button : proxy->widget()->findChildren<QAbstractButton *>(QString::fromLatin1(name)))
+            if (button->isVisible())
+                return button;
+    }
+    return nullptr;
 }
 
 bool KivoTestStart::signInOnTheWindow(const QString &mail, const QString &password)

@@ -10,6 +10,8 @@
 class KivoAppMiscService;
 class KivoHomeWindow;
 class KivoRoomWindowController;
+class QAbstractButton;
+class QGraphicsScene;
 class QObject;
 
 class KivoTestStart
@@ -78,6 +80,8 @@ public:
     static KivoHomeWindow *homeWindow();
     // The running program's meeting window controller (null outside a meeting).
     static KivoRoomWindowController *meetingWindow();
+    // A visible button with that object name in the widgets a scene shows, or null.
+    static QAbstractButton *sceneButton(QGraphicsScene *scene, const char *name);
 
     // On the running program's home window, as a user does it: shows the sign-in page, picks the
     // mail sign-in, types `mail` and `password`, presses Return and waits until the home screen is

@@ -280,6 +280,7 @@ private slots:
     void loadRights();
     void pageImageAtScale_data();
     void pageImageAtScale();
+    void repeatedPageRequestsShareOneDrawing();
     void storedDocumentsToldToTheBackend();
     void cancelledUploadLeavesNothing();
     void pageCacheWithProgress();
@@ -724,6 +725,48 @@ void TestKivoDocs::pageImageAtScale()
     QVERIFY(kivo_docs_unload(utf8(docsId).constData()) != 0);
     KivoDocsTesting::pump();
     QCOMPARE(kivo_docs_get_page_image(utf8(docsId).constData(), &request), KivoDocsSeq(0));
+}
+
+// A view asks for a missing page at every paint: requests for a tile being drawn at that scale
+// wait for that drawing and are each answered with its image; another scale or page is drawn
+// on its own.
+void TestKivoDocs::repeatedPageRequestsShareOneDrawing()
+{
+    const QString docsId = uploadConverted(writePdf("repeated.pdf", 2));
+    QVERIFY(!docsId.isEmpty());
+    QCOMPARE(docsEvents("load", load(docsId)).first().error, 0);
+    const QByteArray id = utf8(docsId);
+    const KivoDocsPageRequest whole{1, 1.0};
+    const KivoDocsSeq alone = kivo_docs_get_page_image(id.constData(), &whole);
+    QVERIFY(alone != 0);
+    const int oneDrawing = KivoDocsTesting::pump();
+    QCOMPARE(docsEvents("page_image", alone).size(), 1);
+
+    QList<KivoDocsSeq> same;
+    for (int i = 0; i < 3; ++i)
+        same << kivo_docs_get_page_image(id.constData(), &whole);
+    const int threeRequests = KivoDocsTesting::pump();
+    QVERIFY2(threeRequests < 3 * oneDrawing, qPrintable(QStringLiteral("%1 steps, one drawing takes %2").arg(threeRequests).arg(oneDrawing)));
+    const QByteArray pixels = docsEvents("page_image", alone).first().values.value("pixels").toByteArray();
+    QVERIFY(!pixels.isEmpty());
+    for (const KivoDocsSeq seq : qAsConst(same)) {
+        const QList<DocsEvent> answers = docsEvents("page_image", seq);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().error, 0);
+        QCOMPARE(answers.first().values.value("pixels").toByteArray(), pixels);
+    }
+
+    // Asked together with another scale and another page: each is drawn as asked.
+    const KivoDocsPageRequest half{1, 0.5};
+    const KivoDocsPageRequest second{2, 1.0};
+    const KivoDocsSeq atHalf = kivo_docs_get_page_image(id.constData(), &half);
+    const KivoDocsSeq again = kivo_docs_get_page_image(id.constData(), &whole);
+    const KivoDocsSeq next = kivo_docs_get_page_image(id.constData(), &second);
+    KivoDocsTesting::pump();
+    QCOMPARE(docsEvents("page_image", atHalf).first().values.value("width").toInt(), 397);
+    QCOMPARE(docsEvents("page_image", again).first().values.value("pixels").toByteArray(), pixels);
+    QCOMPARE(docsEvents("page_image", next).first().values.value("page").toUInt(), 2u);
+    QCOMPARE(docsEvents("page_image", next).first().values.value("width").toInt(), 793);
 }
 
 void TestKivoDocs::storedDocumentsToldToTheBackend()

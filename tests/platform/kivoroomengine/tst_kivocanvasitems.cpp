@@ -1,10 +1,11 @@
 // The drawings the room keeps for its canvases: the reply rules of put, remove, clear and get,
 // what outlives the engine of one meeting, the limits, the test face's scripts, the changes by
-// others the room announces; and the
+// others the room announces; the canvases the room's modules show, whoever opened them; and the
 // whiteboard numbers the room hands out, which come back free when a whiteboard closes.
 
 #include "platform/kivoroomengine/kivocanvasitemmanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemanager.h"
+#include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "tests/platform/kivoroomengine/kivoroomenginefixture.h"
 
 #include <QRegularExpression>
@@ -72,6 +73,28 @@ QVariantMap whiteboardModule(int number)
     return {{kKivoSharingModuleType, kKivoSharingModuleTypeCourseware},
             {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeCourseware},
             {kKivoSharingModuleTitle, QStringLiteral("Canvas_%1").arg(number)}};
+}
+
+// A courseware module as the courseware factory makes one, its content given as JSON text.
+QVariantMap coursewareModule(const QString &content, uint type = kKivoSharingModuleTypeCourseware)
+{
+    return {{kKivoSharingModuleType, type},
+            {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeCourseware},
+            {kKivoSharingModuleTitle, QStringLiteral("Shared")},
+            {kKivoSharingModuleContent, content}};
+}
+
+// The room's canvases as "name WxH blank|document", in order.
+QStringList canvasesOf(KivoCanvasItemManager *items)
+{
+    QStringList out;
+    for (const QVariantMap &c : items->roomCanvases())
+        out << QStringLiteral("%1 %2x%3 %4")
+                   .arg(c.value(QStringLiteral("name")).toString())
+                   .arg(c.value(QStringLiteral("width")).toInt())
+                   .arg(c.value(QStringLiteral("height")).toInt())
+                   .arg(c.value(QStringLiteral("blank")).toBool() ? QStringLiteral("blank") : QStringLiteral("document"));
+    return out;
 }
 
 int askNumber(KivoRoomManager *manager)
@@ -244,6 +267,55 @@ private slots:
         QCOMPARE(runStep(items, QStringLiteral("get"), &got), 0);
         QVERIFY(got.isEmpty());
         QCOMPARE(KivoCanvasItemManager::roomCanvasNames(QStringLiteral("r1")), QStringList{"c"});
+    }
+
+    // The canvases the room's modules name, whoever opened them: a whiteboard, a document with its
+    // canvas; not a document without one, nor content that names none or is no JSON, nor a
+    // module of another type. A canvas two modules name is one; it goes with the last of them.
+    // Every courseware module that comes or goes, and the room's change, is announced.
+    void roomCanvasesAreThoseItsModulesShow()
+    {
+        KivoRoomEngineFixture f;
+        KivoCanvasItemManager *items = f.engine->canvasItemManager();
+        QSignalSpy changed(items, &KivoCanvasItemManager::roomCanvasesChanged);
+        QVERIFY(f.enterRoom());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(items->roomCanvases().isEmpty());
+        const QString board = QStringLiteral(
+            R"({"whiteboard_metadata":{"canvas_name":"Canvas_1_10001","whiteboard_id":"7","page_count":5,"width":6400,"height":720}})");
+        const QString document = QStringLiteral(
+            R"({"file_metadata":{"file_id":"d1","docs_file_id":"x"},"whiteboard_metadata":{"canvas_name":"d1","width":800,"height":600}})");
+        const quint64 first = f.testing->injectModuleAdded(coursewareModule(board), QStringLiteral("10001"));
+        QVERIFY(first);
+        QCOMPARE(changed.count(), 2);
+        const quint64 doc = f.testing->injectModuleAdded(coursewareModule(document), QStringLiteral("10001"));
+        for (const QString &none : {QStringLiteral(R"({"file_metadata":{"file_id":"d2"}})"), QString(),
+                                    QStringLiteral("not json"), QStringLiteral(R"({"whiteboard_metadata":{"width":5}})")})
+            QVERIFY(f.testing->injectModuleAdded(coursewareModule(none), QStringLiteral("10001")));
+        QVERIFY(f.testing->injectModuleAdded(coursewareModule(board, kKivoSharingModuleTypeVideo), QStringLiteral("10001")));
+        QCOMPARE(changed.count(), 7);
+        const quint64 again = f.testing->injectModuleAdded(coursewareModule(board), QStringLiteral("10002"));
+        const QStringList both{"Canvas_1_10001 6400x720 blank", "d1 800x600 document"};
+        QCOMPARE(canvasesOf(items), both);
+
+        // The whiteboard stays with the later module that names it, listed where that came.
+        QVERIFY(f.testing->injectModuleRemoved(first));
+        QCOMPARE(canvasesOf(items), (QStringList{both.at(1), both.at(0)}));
+        QVERIFY(f.testing->injectModuleRemoved(again));
+        QCOMPARE(canvasesOf(items), QStringList{"d1 800x600 document"});
+        const int before = changed.count();
+        QVERIFY(f.testing->injectModuleRemoved(doc));
+        QCOMPARE(changed.count(), before + 1);
+        QVERIFY(items->roomCanvases().isEmpty());
+
+        // Outside a room there are none, and the room's going was announced.
+        QVERIFY(f.testing->injectModuleAdded(coursewareModule(board), QStringLiteral("10002")));
+        QCOMPARE(items->roomCanvases().size(), 1);
+        const int inRoom = changed.count();
+        QVERIFY(f.manager()->leave(QString(), false));
+        QTRY_VERIFY(!f.room());
+        QVERIFY(changed.count() > inRoom);
+        QVERIFY(items->roomCanvases().isEmpty());
     }
 
     // A whiteboard's number is the lowest one no whiteboard of the room holds: numbers handed

@@ -1,6 +1,7 @@
 // The whiteboard library keeps its drawings in the room: a canvas closed and made again under its
 // name, or made again after the meeting was left and entered anew, shows the drawing, in the
-// order drawn, and undo and the eraser go on across that; undo takes back only the member's own
+// order drawn, and undo and the eraser go on across that; the canvases another member's modules
+// show exist here too, with their drawing, until the last module showing them goes; undo takes back only the member's own
 // drawings, and a removal the room refuses shows the drawing again; an open canvas follows the
 // others' changes without losing the member's own work; a cleared canvas stays clear when made
 // again, while a canvas dropped here only loads the room's drawing again; drawings the room hands over that make
@@ -10,6 +11,7 @@
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/testing/kivoroomenginetesting.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
+#include "platform/kivoroomengine/kivoroomenginetypes.h"
 #include "platform/kivowhiteboard/kivowhiteboardcanvas.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
@@ -298,6 +300,67 @@ private slots:
 
     // An open canvas follows what another member draws, writes, undoes and clears, at once,
     // without reading the room again and without sending anything back.
+    // Another member's whiteboard and document canvas appear with their modules, with the size,
+    // kind and drawing the room has, found too by a member that enters later; they go with the
+    // last module that shows them. The member's own canvas stays its own to end.
+    void canvasesOfTheOthersComeAndGoWithTheirModules()
+    {
+        KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
+        const auto module = [](const QString &content) {
+            return QVariantMap{{kKivoSharingModuleType, kKivoSharingModuleTypeCourseware},
+                               {kKivoSharingModuleSubType, kKivoSharingModuleSubTypeCourseware},
+                               {kKivoSharingModuleContent, content}};
+        };
+        const QString boardName = QStringLiteral("Canvas_1_other");
+        QVERIFY(face->seedCanvasItems(boardName, {othersPath(QStringLiteral("o1"))}));
+        QSignalSpy removed(boards(), &KivoWhiteboardManager::canvasRemoved);
+        const quint64 board = face->injectModuleAdded(
+            module(QStringLiteral(R"({"whiteboard_metadata":{"canvas_name":"Canvas_1_other","width":6400,"height":720}})")),
+            QStringLiteral("other"));
+        QVERIFY(board);
+        WhiteboardCanvas shown = boards()->queryCanvas(boardName);
+        QVERIFY(shown);
+        QCOMPARE(shown->aspectRatio(), QSize(6400, 720));
+        QVERIFY(shown->isBlank());
+        QVERIFY(roomAnswered());
+        QTRY_COMPARE(idsShown(shown), QStringList{"o1"});
+        const quint64 document = face->injectModuleAdded(
+            module(QStringLiteral(R"({"file_metadata":{"file_id":"d1"},"whiteboard_metadata":{"canvas_name":"d1"}})")),
+            QStringLiteral("other"));
+        QVERIFY(document);
+        QVERIFY(boards()->queryCanvas(QStringLiteral("d1")));
+        QVERIFY(!boards()->queryCanvas(QStringLiteral("d1"))->isBlank());
+        QCOMPARE(boards()->queryCanvas(QStringLiteral("d1"))->aspectRatio(), QSize(1280, 720));
+
+        // The own whiteboard, with its module: it does not go with the module.
+        QVERIFY(openedCanvas(QStringLiteral("Canvas_2_me")));
+        const quint64 own = face->injectModuleAdded(
+            module(QStringLiteral(R"({"whiteboard_metadata":{"canvas_name":"Canvas_2_me","width":6400,"height":720}})")),
+            QStringLiteral("me"));
+        QVERIFY(face->injectModuleRemoved(own));
+        QVERIFY(boards()->queryCanvas(QStringLiteral("Canvas_2_me")));
+        QCOMPARE(removed.count(), 0);
+
+        // A member that enters now finds both of the others' canvases at once.
+        boards()->uninitialize(false);
+        QVERIFY(!boards()->queryCanvas(boardName));
+        boards()->attachRoom(m_engine->canvasItemManager());
+        QVERIFY(boards()->queryCanvas(boardName));
+        QVERIFY(boards()->queryCanvas(QStringLiteral("d1")));
+
+        QVERIFY(face->injectModuleRemoved(board));
+        QVERIFY(!boards()->queryCanvas(boardName));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.at(0).at(0).toInt(), 0);
+        QCOMPARE(removed.at(0).at(1).toString(), boardName);
+        QVERIFY(boards()->queryCanvas(QStringLiteral("d1")));
+        // Its drawing stays in the room.
+        QCOMPARE(face->canvasItems(boardName).size(), 1);
+        QVERIFY(face->injectModuleRemoved(document));
+        QVERIFY(!boards()->queryCanvas(QStringLiteral("d1")));
+        QCOMPARE(removed.count(), 2);
+    }
+
     void openCanvasFollowsTheOthers()
     {
         KivoRoomEngineTesting *face = KivoRoomEngineTesting::instance();
