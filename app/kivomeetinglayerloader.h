@@ -5,9 +5,9 @@
 // made), which the services ask for through the loader registered by install()
 // (services/ikivomeetinglayerloader.h). Loading calls the library's one registration function,
 // kivoMeetingLayerRegister, which registers the layer's parts with the layers below and takes the
-// folders of the document library. A library that is missing or
-// broken is logged and the user is told once; the parts it would bring stay out and the rest of
-// the program goes on. GUI thread only.
+// folders of the document library. A library that is missing or broken is logged and the user is
+// told once; the parts it would bring stay out and the rest of the program goes on. GUI thread
+// only.
 
 #include "services/ikivomeetinglayerloader.h"
 
@@ -29,6 +29,6 @@ public:
     // Beside the program's own libraries (empty when that folder is unknown).
     static QString libraryPath();
 
-    // load()
+    // What the services call: load().
     bool loadMeetingLayer() override;
 };
