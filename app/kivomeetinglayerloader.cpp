@@ -4,9 +4,9 @@
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomoduleentry.h"
+#include "services/ikivomeetingparts.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
-#include "services/kivoservicecreators.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -61,7 +61,14 @@ void KivoMeetingLayerLoader::setCacheFolder(const QString &folder)
 
 void KivoMeetingLayerLoader::install()
 {
-    kivoServiceCreators().loadMeetingLayer = &KivoMeetingLayerLoader::load;
+    // Never deleted: the services may ask it while they are taken down at exit.
+    static KivoMeetingLayerLoader *const loader = new KivoMeetingLayerLoader;
+    IKivoMeetingLayerLoader::setRegistered(loader);
+}
+
+bool KivoMeetingLayerLoader::loadMeetingLayer()
+{
+    return load();
 }
 
 QString KivoMeetingLayerLoader::libraryPath()
@@ -88,7 +95,7 @@ bool KivoMeetingLayerLoader::loadFrom(const QString &path)
     bool registered = false;
     if (auto registerLayer = reinterpret_cast<RegisterFunction>(kivoLibraryEntry(path, kRegisterFunction, &error))) {
         registered = registerLayer(s.logFolder.toUtf8().constData(), s.cacheFolder.toUtf8().constData())
-            && kivoServiceCreators().hasMeetingEntries();
+            && IKivoMeetingParts::registered();
         if (!registered)
             error = QStringLiteral("its parts are incomplete");
     }

@@ -6,7 +6,7 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
-#include "services/kivoservicecreators.h"
+#include "services/ikivosettingsparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,13 +79,13 @@ KivoUpgradeInfoWindow::KivoUpgradeInfoWindow(int windowFlags, QWidget *parent)
     title->setObjectName(QStringLiteral("title"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The title is narrower in Simplified Chinese, the settings language.
-    const KivoServiceCreators &creators = kivoServiceCreators();
+    const IKivoSettingsParts *settings = IKivoSettingsParts::registered();
     QFont titleFont = title->font();
     titleFont.setWeight(75);
     title->setFont(titleFont);
     // A longer title (in some languages) takes the width of its text.
     title->ensurePolished();
-    const int titleWidth = creators.languageChinese && creators.languageChinese() ? 128 : 155;
+    const int titleWidth = settings && settings->isLanguageChinese() ? 128 : 155;
     title->setFixedSize(qMax(titleWidth, title->fontMetrics().horizontalAdvance(title->text())), 24);
     titleLayout->addWidget(title);
     titleLayout->addStretch();

@@ -23,9 +23,9 @@
 # build time; everything else stays inside the library.
 #
 # Where a lower layer owns or creates a part of a higher one (the services own the account and
-# room controller managers and the settings controller), it does so through the creators in
-# services/kivoservicecreators.h and settings/kivosettingsmeetinghooks.h, which the higher layer
-# fills.
+# room controller managers and the settings controller) or calls it, it does so through an
+# abstract interface it declares (services/ikivo*.h, settings/ikivosettingsmeetinghooks.h), which
+# the higher layer implements and registers when its library is loaded.
 option(RILO_CLIENT_EXPORT_ALL "Export every symbol of the client libraries" OFF)
 set(RILO_CLIENT_LAYERS constants services settings meeting home program)
 # The layers each layer builds on directly (those they build on in turn come with them).
@@ -198,7 +198,7 @@ rilo_add_translations(riloconstants NAME dovan TS_FILES ${dovan_ts_files})
 rilo_add_qt_translations(riloconstants LANGS zh_CN zh_TW ja ko MODULES qtbase qtmultimedia)
 
 # All layers, for the tests and tools that reach into any of them. Every layer is loaded, so the
-# creators of the upper layers are filled as in the program.
+# parts of the upper layers are registered as in the program.
 add_library(riloclient INTERFACE)
 target_link_libraries(riloclient INTERFACE "-Wl,--no-as-needed" ${client_libraries} "-Wl,--as-needed")
 

@@ -4,6 +4,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivocoreservice.h"
+#include "services/kivopreference.h"
 
 
 namespace {
@@ -130,6 +131,17 @@ void KivoAccountControllerManager::onAccountKickout(int reason)
     KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] reason: %d, account kickoutd", reason);
     m_login = false;
     fanOut([reason](KivoAccountControllerPrivate *d, int phase) { d->unload(kReasonSignedIn, reason, phase); });
+}
+
+KivoAccountControllerManager *KivoAccountControllerManager::controllerManager()
+{
+    return this;
+}
+
+void KivoAccountControllerManager::followPreference(KivoPreference *preference)
+{
+    connect(preference, &KivoPreference::updated, this, &KivoAccountControllerManager::onPreferenceUpdated,
+            Qt::QueuedConnection);
 }
 
 void KivoAccountControllerManager::onPreferenceUpdated(bool success)

@@ -1,6 +1,7 @@
 #pragma once
 // Registry of the account-bound controllers. The account service creates the one manager (as
-// its child), reports every account event to it and reads the signed-in flag back. The manager
+// its child, through the home parts), reports every account event to it and reads the signed-in
+// flag back, through its face IKivoAccountControllers (services/ikivoaccountcontrollers.h). The manager
 // fans each event out to the registered controllers one phase at a time: phase 1 for every
 // controller in registration order, then phase 2, then phase 3. It owns the controllers and
 // deletes them when it is destroyed.
@@ -9,6 +10,7 @@
 // registers it when missing) and test the result for null; nobody keeps the pointer.
 
 #include "home/kivoaccountcontroller.h"
+#include "services/ikivoaccountcontrollers.h"
 
 #include <QList>
 #include <QObject>
@@ -18,7 +20,7 @@
 
 class KivoAccountControllerPrivate;
 
-class KivoAccountControllerManager : public QObject
+class KivoAccountControllerManager : public QObject, public IKivoAccountControllers
 {
     Q_OBJECT
 
@@ -35,9 +37,12 @@ public:
     // deleted and stays a child of the manager.
     void removeController(KivoAccountController *controller);
 
+    KivoAccountControllerManager *controllerManager() override;
     // The signed-in flag: set by a successful sign-in, cleared by a failed one, a kick-out and
     // a completed sign-out.
-    bool isLogin() const;
+    bool isLogin() const override;
+    // Tells the controllers about every update of preference (queued).
+    void followPreference(KivoPreference *preference) override;
 
     // The first registered controller of type T; with create, a new one (no parent, then
     // registered) when none is.
@@ -56,10 +61,10 @@ public:
     }
 
 public slots:
-    void onAccountLoginSucceed();
-    void onAccountLoginFailed(int errorCode);
-    void onAccountWillLogout();
-    void onAccountLogout();
+    void onAccountLoginSucceed() override;
+    void onAccountLoginFailed(int errorCode) override;
+    void onAccountWillLogout() override;
+    void onAccountLogout() override;
     void onAccountKickout(int reason);
     void onPreferenceUpdated(bool success);
 

@@ -19,6 +19,7 @@
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivoroomloginhandler.h"
+#include "services/ikivomeetingparts.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
@@ -27,7 +28,6 @@
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
 #include "services/kivoroomwindows.h"
-#include "services/kivoservicecreators.h"
 #include "settings/kivosettingscontroller.h"
 #include "signin/kivohomeentrycontroller.h"
 
@@ -267,7 +267,7 @@ bool KivoHomeControllerPrivate::tryEnterNativeRoom()
     KivoRoomLoginHandler *handler = loginHandler();
     if (!room || !handler) {
         KIVO_LOG(kModule, "[%s][%s] room service is not available");
-        if (!kivoServiceCreators().hasMeetingEntries())
+        if (!IKivoMeetingParts::registered())
             entryRefusalTip = kText_meeting_part_missing;
         return false;
     }

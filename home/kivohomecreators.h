@@ -1,12 +1,15 @@
 #pragma once
-// Fills the services' creators of the home layer (services/kivoservicecreators.h): the account
-// service's manager of the account-bound controllers, told about sign-in answers and preference
-// updates. Runs by itself when the home library is loaded; the program calls install() at start
-// as well.
+// The home layer's parts as the services make them (services/ikivohomeparts.h): the account
+// service's manager of the account-bound controllers. Registered by itself when the home library
+// is loaded; the program calls install() at start as well.
 
-class KivoHomeCreators
+#include "services/ikivohomeparts.h"
+
+class KivoHomeCreators : public IKivoHomeParts
 {
 public:
-    // Idempotent.
+    // Registers the one object of the layer. Idempotent.
     static void install();
+
+    IKivoAccountControllers *createAccountControllers(KivoAccountService *owner) override;
 };

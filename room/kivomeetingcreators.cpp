@@ -9,7 +9,7 @@
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
-#include "room/kivorenderhelper.h"
+#include "room/kivomeetingsettingshooks.h"
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
@@ -19,15 +19,10 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
-#include "services/kivoservicecreators.h"
-#include "settings/kivosettingsmeetinghooks.h"
-#include "sharing/kivosharingmodulewindowfactory.h"
+#include "settings/ikivosettingsmeetinghooks.h"
 #include "video/kivovideosourcefactory.h"
-#include "video/kivovideosourceplayer.h"
 
-namespace {
-
-void createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
+void KivoMeetingCreators::createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
 {
     if (!parts->whiteboardManager) {
         parts->whiteboardManager = KivoWhiteboardManager::instance();
@@ -83,7 +78,7 @@ void createRoomParts(KivoRoomService *owner, KivoRoomParts *parts)
     }
 }
 
-void releaseRoomWindows(KivoRoomParts *parts)
+void KivoMeetingCreators::releaseRoomWindows(KivoRoomParts *parts)
 {
     if (parts->loginHandler)
         parts->loginHandler->logout();
@@ -99,7 +94,7 @@ void releaseRoomWindows(KivoRoomParts *parts)
     parts->loginHandler = nullptr;
 }
 
-void releaseRoomFactories(KivoRoomParts *parts)
+void KivoMeetingCreators::releaseRoomFactories(KivoRoomParts *parts)
 {
     if (parts->whiteboardManager) {
         parts->whiteboardManager->uninitialize(false);
@@ -117,7 +112,12 @@ void releaseRoomFactories(KivoRoomParts *parts)
     }
 }
 
-void followRoom(KivoCoreService *core)
+bool KivoMeetingCreators::roomLoggedIn(const KivoRoomParts &parts) const
+{
+    return parts.loginHandler && parts.loginHandler->isLoggedIn();
+}
+
+void KivoMeetingCreators::followRoom(KivoCoreService *core)
 {
     KivoRoomService *room = core->roomService();
     KivoRoomLoginHandler *loginHandler = room->loginHandler();
@@ -144,66 +144,19 @@ void followRoom(KivoCoreService *core)
     }
 }
 
-KivoVideoSourceFactory *videoSourceFactory()
+KivoDocumentService *KivoMeetingCreators::createDocumentService(KivoCoreService *core)
 {
-    KivoRoomService *room = KivoCoreService::instance()->roomService();
-    return room ? room->videoSourceFactory() : nullptr;
+    Q_UNUSED(core);
+    auto *documents = new KivoDocumentService(nullptr);
+    documents->setCustomUploadTarget(KivoCoreService::documentUploadTarget());
+    documents->initialize();
+    return documents;
 }
 
-// What the settings reach of the meeting: the camera preview's player, the own video, the
-// sharing kind of a stream, tips on the meeting windows.
-void installSettingsHooks()
+void KivoMeetingCreators::deleteDocumentService(KivoDocumentService *documents)
 {
-    KivoSettingsMeetingHooks hooks;
-    hooks.previewPlayer = [](QWidget *parent) -> QWidget * {
-        auto *player = new KivoVideoSourcePlayer(parent);
-        player->setAdditiveComposition(true);
-        return player;
-    };
-    hooks.attachPreview = [](QWidget *player, QSharedPointer<KivoVideoSourceModel> source) {
-        if (auto *videoPlayer = qobject_cast<KivoVideoSourcePlayer *>(player))
-            videoPlayer->attach(source);
-    };
-    hooks.setPreviewDisplayMode = [](QWidget *player, int mode) {
-        if (auto *videoPlayer = qobject_cast<KivoVideoSourcePlayer *>(player))
-            videoPlayer->setDisplayMode(mode);
-    };
-    hooks.stopUserVideo = [](const QString &userId) {
-        KivoVideoSourceFactory *factory = videoSourceFactory();
-        bool onStage = false;
-        if (VideoSourceModel source = factory ? factory->queryVideoSourceOfUser(userId, onStage) : nullptr)
-            source->stopPresent();
-    };
-    hooks.sharingKindOfUser = [](const QString &userId) {
-        KivoVideoSourceFactory *factory = videoSourceFactory();
-        KivoSharingModuleWindowFactory *sharing = factory ? factory->sharingModuleWindowFactory() : nullptr;
-        if (!sharing)
-            return 0;
-        if (sharing->querySharingModuleOfUser(userId, 1))
-            return 1;
-        if (sharing->querySharingModuleOfUser(userId, 2))
-            return 2;
-        return 0;
-    };
-    hooks.showTipOnMeetingWindows = [](const QString &text) {
-        KivoRoomService *room = KivoCoreService::instance()->roomService();
-        KivoRoomWindowManager *windows = room ? room->roomWindowManager() : nullptr;
-        if (!windows)
-            return false;
-        windows->showTipAllWindow(text);
-        return true;
-    };
-    kivoSettingsMeetingHooks() = hooks;
-
-    KivoRenderHelper::setPlayerTick([](QWidget *widget) {
-        auto *player = qobject_cast<KivoVideoSourcePlayer *>(widget);
-        if (player)
-            player->renderTick();
-        return player != nullptr;
-    });
+    delete documents;
 }
-
-} // namespace
 
 void KivoMeetingCreators::connectLoginHandler(KivoRoomManager *manager, KivoRoomLoginHandler *handler)
 {
@@ -217,28 +170,12 @@ void KivoMeetingCreators::connectLoginHandler(KivoRoomManager *manager, KivoRoom
 
 void KivoMeetingCreators::install()
 {
-    // Filled on a copy and put in place in one piece: the services never see some entries only.
-    if (kivoServiceCreators().hasMeetingEntries())
-        return;
-    KivoServiceCreators creators = kivoServiceCreators();
-
-    creators.createRoomParts = createRoomParts;
-    creators.releaseRoomWindows = releaseRoomWindows;
-    creators.releaseRoomFactories = releaseRoomFactories;
-    creators.roomLoggedIn = [](const KivoRoomParts &parts) {
-        return parts.loginHandler && parts.loginHandler->isLoggedIn();
-    };
-    creators.followRoom = followRoom;
-
-    creators.documentService = [](KivoCoreService *) {
-        auto *documents = new KivoDocumentService(nullptr);
-        documents->setCustomUploadTarget(KivoCoreService::documentUploadTarget());
-        documents->initialize();
-        return documents;
-    };
-    creators.deleteDocumentService = [](KivoDocumentService *documents) { delete documents; };
-    kivoServiceCreators() = creators;
-    installSettingsHooks();
+    // Never deleted: the services and the settings may reach them while they are taken down at
+    // exit.
+    static KivoMeetingCreators *const parts = new KivoMeetingCreators;
+    static KivoMeetingSettingsHooks *const hooks = new KivoMeetingSettingsHooks;
+    IKivoMeetingParts::setRegistered(parts);
+    IKivoSettingsMeetingHooks::setRegistered(hooks);
 }
 
 bool kivoMeetingLayerRegister(const char *logFolder, const char *cacheFolder)
@@ -250,7 +187,7 @@ bool kivoMeetingLayerRegister(const char *logFolder, const char *cacheFolder)
     if (cacheFolder && *cacheFolder)
         KivoDocumentService::setCacheFolder(QString::fromUtf8(cacheFolder));
     KivoMeetingCreators::install();
-    return kivoServiceCreators().hasMeetingEntries();
+    return IKivoMeetingParts::registered() != nullptr;
 }
 
 // The meeting layer's parts are there as soon as its library is.

@@ -1,6 +1,7 @@
 #include "room/kivorenderhelper.h"
 
 #include "platform/oscompat/kivolog.h"
+#include "settings/ikivosettingsmeetinghooks.h"
 
 #include <QAbstractScrollArea>
 #include <QGraphicsScene>
@@ -10,18 +11,7 @@
 
 namespace {
 constexpr const char *kModule = "RenderHelper";
-
-KivoRenderHelper::PlayerTick &playerTick()
-{
-    static KivoRenderHelper::PlayerTick tick;
-    return tick;
-}
 } // namespace
-
-void KivoRenderHelper::setPlayerTick(PlayerTick tick)
-{
-    playerTick() = std::move(tick);
-}
 
 KivoRenderHelper::KivoRenderHelper(QObject *parent)
     : QObject(nullptr)
@@ -80,6 +70,8 @@ void KivoRenderHelper::renderTimeout()
         m_scenes.at(i)->update();
         ++i;
     }
+    // The meeting layer's players repaint themselves (null before that layer is loaded).
+    IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered();
     for (int i = 0; i < m_widgets.size();) {
         QWidget *widget = m_widgets.at(i);
         if (!widget) {
@@ -91,7 +83,7 @@ void KivoRenderHelper::renderTimeout()
             continue;
         // A player brings its placeholder and overlay up to date and repaints its video only
         // when its source has a newer frame (painting itself changes no widget).
-        if (const PlayerTick &tick = playerTick(); tick && tick(widget))
+        if (meeting && meeting->renderTick(widget))
             continue;
         // A view paints in its viewport.
         if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))

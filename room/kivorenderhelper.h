@@ -2,15 +2,13 @@
 // Paces the painting of video: views and graphics scenes register once, and one timer asks the
 // live ones to repaint at a fixed rate (15 per second). A widget is repainted only while it is
 // visible and carries the dynamic property "render_enable" set to true; a video player only when
-// its source has a frame it has not painted yet (the meeting layer, which owns the players, tells
-// through the player tick). Entries are held weakly and dropped on the tick after their object is
-// destroyed. GUI thread only.
+// its source has a frame it has not painted yet (the meeting layer, which owns the players, takes
+// their repaint through IKivoSettingsMeetingHooks::renderTick). Entries are held weakly and
+// dropped on the tick after their object is destroyed. GUI thread only.
 
 #include <QObject>
 #include <QPointer>
 #include <QVector>
-
-#include <functional>
 
 class QGraphicsScene;
 class QTimer;
@@ -29,11 +27,6 @@ public:
     void addWidget(QObject *object);
 
     bool isTicking() const;
-
-    // Takes a widget's repaint when the widget is one of the meeting layer's video players (then
-    // true); set when that layer is loaded.
-    using PlayerTick = std::function<bool(QWidget *widget)>;
-    static void setPlayerTick(PlayerTick tick);
 
 protected slots:
     // One repaint pass: scenes first, then widgets.

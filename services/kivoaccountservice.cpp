@@ -3,11 +3,12 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
+#include "services/ikivoaccountcontrollers.h"
+#include "services/ikivohomeparts.h"
 #include "services/kivoaccountserviceprivate.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
-#include "services/kivoservicecreators.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,36 +40,35 @@ KivoAccountService::KivoAccountService(QObject *parent)
 KivoAccountService::~KivoAccountService()
 {
     // The account-bound controllers are uninitialised while the service they ask is whole.
-    KivoAccountControllerManager *manager = d->controllerManager;
-    d->controllerManager = nullptr;
-    if (manager && kivoServiceCreators().deleteAccountControllerManager)
-        kivoServiceCreators().deleteAccountControllerManager(manager);
+    IKivoAccountControllers *controllers = d->accountControllers;
+    d->accountControllers = nullptr;
+    delete controllers;
     delete d;
     d = nullptr;
 }
 
 void KivoAccountService::initialize()
 {
-    if (d->controllerManager)
+    if (d->accountControllers)
         return;
-    // The account-bound controllers come with the home layer's creators, all of them or none.
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    const char *missing = nullptr;
-    if (creators.hasHomeEntries(&missing))
-        d->controllerManager = creators.accountControllerManager(this);
-    else if (creators.accountControllerManager)
-        KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] account controllers left out, home creator missing: %s", missing);
+    // The account-bound controllers come with the home layer.
+    if (IKivoHomeParts *home = IKivoHomeParts::registered())
+        d->accountControllers = home->createAccountControllers(this);
 }
 
 KivoAccountControllerManager *KivoAccountService::controllerManager() const
 {
-    return d->controllerManager;
+    return d->accountControllers ? d->accountControllers->controllerManager() : nullptr;
+}
+
+IKivoAccountControllers *KivoAccountService::accountControllers() const
+{
+    return d->accountControllers;
 }
 
 bool KivoAccountService::isLogined() const
 {
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    return d->controllerManager && creators.accountSignedIn && creators.accountSignedIn(d->controllerManager);
+    return d->accountControllers && d->accountControllers->isLogin();
 }
 
 QSharedPointer<AccountService::KivoAccountModel> KivoAccountService::currentAccount() const
@@ -82,8 +82,8 @@ void KivoAccountService::logout()
         KIVO_LOG(kModule, "[%s][%s] account:%s", d->currentAccount->toString().toUtf8().constData());
     else
         KIVO_LOG(kModule, "[%s][%s] account is null");
-    if (d->controllerManager && kivoServiceCreators().accountWillLogout)
-        kivoServiceCreators().accountWillLogout(d->controllerManager);
+    if (d->accountControllers)
+        d->accountControllers->onAccountWillLogout();
 
     const QByteArray account = d->accountText.toUtf8();
     kivo_appdc_user_logout(account.constData());
@@ -100,8 +100,8 @@ void KivoAccountService::logout()
     }
 
     clearSeqs();
-    if (d->controllerManager && kivoServiceCreators().accountLoggedOut)
-        kivoServiceCreators().accountLoggedOut(d->controllerManager);
+    if (d->accountControllers)
+        d->accountControllers->onAccountLogout();
     emit logoutResponse();
 }
 

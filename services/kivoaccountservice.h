@@ -21,6 +21,7 @@
 
 #include <functional>
 
+class IKivoAccountControllers;
 class KivoAccountControllerManager;
 class KivoAccountServicePrivate;
 
@@ -32,9 +33,12 @@ public:
     explicit KivoAccountService(QObject *parent = nullptr);
     ~KivoAccountService() override;
 
-    // Creates the account controller manager (child of the service) once.
+    // Creates the account-bound controllers (the home layer's manager, a child of the service)
+    // once; without the home layer there are none.
     void initialize();
     KivoAccountControllerManager *controllerManager() const;
+    // The same controllers as the services see them; null without the home layer.
+    IKivoAccountControllers *accountControllers() const;
     // The manager's signed-in flag.
     bool isLogined() const;
     // The signed-in account record; null while nobody is signed in.

@@ -2,13 +2,13 @@
 
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "services/ikivoaccountcontrollers.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivomemberrecordconverter.h"
 #include "services/kivopreference.h"
 #include "services/kivorequestsupport.h"
-#include "services/kivoservicecreators.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -911,8 +911,10 @@ void KivoAccountServicePrivate::handleSignIn(const KivoLogSite &site, uint seq, 
             return std::make_tuple(answer.value(QStringLiteral("json")).toString(), account, parameters, state);
         },
         KivoMissingReply::Silent);
-    if (controllerManager && kivoServiceCreators().accountLoginAnswered)
-        kivoServiceCreators().accountLoginAnswered(controllerManager, errorCode);
+    if (accountControllers && errorCode == 0)
+        accountControllers->onAccountLoginSucceed();
+    else if (accountControllers)
+        accountControllers->onAccountLoginFailed(errorCode);
     emit service->loginResponse(errorCode == 0);
 }
 

@@ -23,7 +23,7 @@
 #include <atomic>
 #include <functional>
 
-class KivoAccountControllerManager;
+class IKivoAccountControllers;
 class KivoAccountService;
 
 class KivoAccountServicePrivate : public QObject
@@ -64,7 +64,7 @@ public:
     static QVariantMap memberRecordToMap(const KivoMemberRecord *record);
 
     KivoAccountService *service = nullptr;
-    KivoAccountControllerManager *controllerManager = nullptr;
+    IKivoAccountControllers *accountControllers = nullptr;
     int refreshTimer = -1;
     std::function<void()> afterRefreshAction;
     int passwordQueryTimer = -1;

@@ -8,11 +8,11 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivowindowing.h"
+#include "services/ikivosettingsparts.h"
 #include "services/kivoappmiscserviceprivate.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivorequestsupport.h"
-#include "services/kivoservicecreators.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,9 +72,10 @@ KivoAppMiscService::KivoAppMiscService(QObject *parent)
 
 KivoAppMiscService::~KivoAppMiscService()
 {
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    if (d->renderHelper && creators.deleteRenderHelper)
-        creators.deleteRenderHelper(d->renderHelper);
+    // The parts of the settings layer go back to it; without it there are none.
+    IKivoSettingsParts *settings = IKivoSettingsParts::registered();
+    if (d->renderHelper && settings)
+        settings->deleteRenderHelper(d->renderHelper);
     d->renderHelper = nullptr;
     // Once registered, Qt's gesture manager owns the recogniser.
     if (d->swipeGestureType == Qt::GestureType(0))
@@ -82,8 +83,8 @@ KivoAppMiscService::~KivoAppMiscService()
     d->swipeGestureRecognizer = nullptr;
     delete d->preference;
     d->preference = nullptr;
-    if (d->settingsController && creators.deleteSettingsController)
-        creators.deleteSettingsController(d->settingsController);
+    if (d->settingsController && settings)
+        settings->deleteSettingsController(d->settingsController);
     d->settingsController = nullptr;
     delete d->upgradeChecker;
     d->upgradeChecker = nullptr;
@@ -96,9 +97,9 @@ KivoAppMiscService::~KivoAppMiscService()
 void KivoAppMiscService::initialize()
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    if (creators.renderHelper)
-        d->renderHelper = creators.renderHelper();
+    IKivoSettingsParts *settings = IKivoSettingsParts::registered();
+    if (settings)
+        d->renderHelper = settings->createRenderHelper();
     d->swipeGestureRecognizer = KivoPlatformSeam::createSwipeGestureRecognizer();
 
     const QString folder = appDataFolder() + QDir::separator() + QStringLiteral("misc") + QDir::separator();
@@ -114,8 +115,8 @@ void KivoAppMiscService::initialize()
 
     d->protocolParser = new KivoProtocolParser(this);
     d->preference = new KivoPreference(appName(), this);
-    if (creators.settingsController)
-        d->settingsController = creators.settingsController(this);
+    if (settings)
+        d->settingsController = settings->createSettingsController(this);
     d->upgradeChecker = new KivoUpgradeChecker(this);
 }
 

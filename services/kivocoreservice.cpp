@@ -5,6 +5,8 @@
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
+#include "services/ikivoaccountcontrollers.h"
+#include "services/ikivomeetingparts.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
@@ -13,7 +15,6 @@
 #include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
-#include "services/kivoservicecreators.h"
 
 #include <QCoreApplication>
 
@@ -115,8 +116,10 @@ void KivoCoreService::initAccountService()
     KIVO_LOG(kModule, "[%s][%s] entry");
     m_accountService = new KivoAccountService(nullptr);
     m_accountService->initialize();
-    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.followPreferenceWithAccountControllers)
-        creators.followPreferenceWithAccountControllers(this);
+    IKivoAccountControllers *controllers = m_accountService->accountControllers();
+    KivoPreference *preference = m_appMiscService ? m_appMiscService->preference() : nullptr;
+    if (controllers && preference)
+        controllers->followPreference(preference);
 }
 
 void KivoCoreService::initConferenceService()
@@ -133,7 +136,8 @@ void KivoCoreService::initRoomService()
     initAppMiscService();
     KIVO_LOG(kModule, "[%s][%s] entry");
     // Without the meeting layer a room service would have no parts to enter a room with.
-    if (!kivoLoadMeetingLayer()) {
+    IKivoMeetingParts *meeting = IKivoMeetingParts::loaded();
+    if (!meeting) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] the meeting layer is missing, no room service");
         return;
     }
@@ -144,8 +148,7 @@ void KivoCoreService::initRoomService()
     // The room service refuses a second initialisation itself.
     m_roomService->initialize(0, QByteArray(), 0);
     initDocumentService();
-    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.followRoom)
-        creators.followRoom(this);
+    meeting->followRoom(this);
 }
 
 void KivoCoreService::initClientReport()
@@ -172,9 +175,8 @@ void KivoCoreService::initDocumentService()
     if (m_documentService)
         return;
     initAppMiscService();
-    kivoLoadMeetingLayer();
-    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.documentService)
-        m_documentService = creators.documentService(this);
+    if (IKivoMeetingParts *meeting = IKivoMeetingParts::loaded())
+        m_documentService = meeting->createDocumentService(this);
 }
 
 void KivoCoreService::uninitRoomService()
@@ -214,8 +216,8 @@ void KivoCoreService::uninitDocumentService()
     if (!m_documentService)
         return;
     KivoPlatformSeam::docsUninit();
-    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.deleteDocumentService)
-        creators.deleteDocumentService(m_documentService);
+    if (IKivoMeetingParts *meeting = IKivoMeetingParts::registered())
+        meeting->deleteDocumentService(m_documentService);
     m_documentService = nullptr;
 }
 

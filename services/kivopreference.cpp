@@ -8,12 +8,12 @@
 #include "platform/oscompat/kivodeployment.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
+#include "services/ikivosettingsparts.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoplatformseam.h"
 #include "services/kivopreferenceprivate.h"
 #include "services/kivoroomlinkparam.h"
 #include "services/kivoroomservice.h"
-#include "services/kivoservicecreators.h"
 
 #include <QDateTime>
 
@@ -210,8 +210,8 @@ bool KivoPreference::isChinese() const
 {
     if (languageTest())
         return languageTest()();
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    return creators.languageChineseVariant && creators.languageChineseVariant();
+    const IKivoSettingsParts *settings = IKivoSettingsParts::registered();
+    return settings && settings->isLanguageChineseVariant();
 }
 
 QString KivoPreference::configValue(const char *key) const
@@ -297,9 +297,8 @@ bool advertVisible(const KivoAdverConfig &config, int storedId, const char *clos
 {
     if (storedId != config.id)
         return true;
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    const quint64 closed =
-        creators.advertisementsTimeStamp ? creators.advertisementsTimeStamp(QString::fromLatin1(closeGroup)) : 0;
+    const IKivoSettingsParts *settings = IKivoSettingsParts::registered();
+    const quint64 closed = settings ? settings->advertisementsTimeStamp(QString::fromLatin1(closeGroup)) : 0;
     const quint64 elapsed = now - closed;
     return config.intervalTime <= 0 || elapsed >= static_cast<quint64>(config.intervalTime);
 }
@@ -329,8 +328,8 @@ QVector<KivoAdverConfig> KivoPreference::advertisements(int index) const
         return banners;
     }
 
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    const int storedId = creators.advertisementsId ? creators.advertisementsId(bannerKey) : -1;
+    const IKivoSettingsParts *settings = IKivoSettingsParts::registered();
+    const int storedId = settings ? settings->advertisementsId(bannerKey) : -1;
     const quint64 now = static_cast<quint64>(QDateTime::currentSecsSinceEpoch());
     if (index == 0) {
         d->homeAdvertVisible = advertVisible(config, storedId, "home_avert_key", now);

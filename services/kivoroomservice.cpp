@@ -7,6 +7,7 @@
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
+#include "services/ikivomeetingparts.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
@@ -55,8 +56,8 @@ void KivoRoomService::initialize(uint appId, const QByteArray &appSign, int bizT
             m_roomEngine->initialize();
     }
 
-    if (const KivoServiceCreators &creators = kivoServiceCreators(); creators.createRoomParts)
-        creators.createRoomParts(this, &m_parts);
+    if (IKivoMeetingParts *meeting = IKivoMeetingParts::registered())
+        meeting->createRoomParts(this, &m_parts);
 
     if (KivoAppMiscService *misc = KivoCoreService::instance()->appMiscService()) {
         disconnect(misc, &KivoAppMiscService::roomSDKInitFinished, this, &KivoRoomService::onRoomSDKInitFinished);
@@ -80,11 +81,10 @@ void KivoRoomService::uninitialize()
 
     m_features.clear();
 
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    if (creators.releaseRoomWindows)
-        creators.releaseRoomWindows(&m_parts);
-    if (creators.releaseRoomFactories)
-        creators.releaseRoomFactories(&m_parts);
+    if (IKivoMeetingParts *meeting = IKivoMeetingParts::registered()) {
+        meeting->releaseRoomWindows(&m_parts);
+        meeting->releaseRoomFactories(&m_parts);
+    }
     if (m_roomEngine) {
         m_roomEngine->uninitialize();
         delete m_roomEngine;
@@ -115,8 +115,8 @@ void KivoRoomService::loadFeaturesConfig()
 
 bool KivoRoomService::isFeatureEnabled(const QString &feature, bool defaultValue) const
 {
-    const KivoServiceCreators &creators = kivoServiceCreators();
-    if (!m_initialized || !m_features.contains(feature) || !creators.roomLoggedIn || !creators.roomLoggedIn(m_parts))
+    IKivoMeetingParts *meeting = IKivoMeetingParts::registered();
+    if (!m_initialized || !m_features.contains(feature) || !meeting || !meeting->roomLoggedIn(m_parts))
         return defaultValue;
     const QByteArray condition = m_features.value(feature).toString().toUtf8();
     const KivoConditionContext context = buildConditionContext(QString(), false);

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "services/kivoservicecreators.h"
+#include "services/kivoroomparts.h"
 
 class KivoCoursewareFactory;
 class KivoRoomControllerManager;
@@ -64,7 +64,7 @@ private:
     bool m_initialized = false;
     QMap<QString, QVariant> m_features;
     KivoRoomEngine *m_roomEngine = nullptr;
-    // Created and taken down through the meeting layer's creators (services/kivoservicecreators.h).
+    // Created and taken down by the meeting layer (services/ikivomeetingparts.h).
     KivoRoomParts m_parts;
     QWidget *m_screenshotView = nullptr;
 };

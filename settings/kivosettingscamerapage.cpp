@@ -6,8 +6,8 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/oscompat/kivolog.h"
+#include "settings/ikivosettingsmeetinghooks.h"
 #include "settings/kivodevicestringlistmodel.h"
-#include "settings/kivosettingsmeetinghooks.h"
 #include "video/kivovideosourcemodel.h"
 
 #include <QAction>
@@ -66,8 +66,8 @@ void KivoSettingsCameraPage::setupUi()
     previewHolder->setFixedSize(kPreviewSize);
     // The player comes from the meeting layer; without it the frame shows what the player shows
     // while no camera picture comes.
-    const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
-    m_previewPlayer = hooks.previewPlayer ? hooks.previewPlayer(previewHolder) : noCameraFrame(previewHolder);
+    IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered();
+    m_previewPlayer = meeting ? meeting->createPreviewPlayer(previewHolder) : noCameraFrame(previewHolder);
     m_previewPlayer->setObjectName(QStringLiteral("camera_preview_player"));
     m_previewPlayer->setFixedSize(kPreviewSize);
     auto *previewLayout = new QHBoxLayout(previewHolder);
@@ -151,8 +151,8 @@ void KivoSettingsCameraPage::attachPreviewSource(QSharedPointer<KivoVideoSourceM
     if (!m_previewPlayer)
         return;
     m_previewSource = source;
-    if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); hooks.attachPreview)
-        hooks.attachPreview(m_previewPlayer, source);
+    if (IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered())
+        meeting->attachPreview(m_previewPlayer, source);
     if (source)
         source->setMirrored(m_flipCheck->isChecked());
 }
@@ -211,7 +211,7 @@ void KivoSettingsCameraPage::onFillModeClicked(bool clicked)
 
 void KivoSettingsCameraPage::setPreviewDisplayMode(int mode)
 {
-    const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
-    if (m_previewPlayer && hooks.setPreviewDisplayMode)
-        hooks.setPreviewDisplayMode(m_previewPlayer, mode);
+    IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered();
+    if (m_previewPlayer && meeting)
+        meeting->setPreviewDisplayMode(m_previewPlayer, mode);
 }

@@ -5,6 +5,8 @@
 #include "app/kivosettingskeys.h"
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
+#include "platform/kivoappdc/kivoappdc.h"
+#include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/kivoroomengine/kivodevicemanager.h"
 #include "platform/kivoroomengine/kivolocalstreammodel.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
@@ -21,22 +23,21 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/kivoutils/kivowindowsutils.h"
-#include "platform/kivoappdc/kivoappdc.h"
-#include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
+#include "services/ikivomeetingparts.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
-#include "services/kivoservicecreators.h"
-#include "settings/kivosecuritydevicemodel.h"
+#include "settings/ikivosettingsmeetinghooks.h"
 #include "settings/kivoaccessibilitypage.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivohotkeywindow.h"
+#include "settings/kivosecuritydevicemodel.h"
 #include "settings/kivosecurityinfomodel.h"
 #include "settings/kivosettingsaboutpage.h"
 #include "settings/kivosettingsaudiopage.h"
@@ -44,7 +45,6 @@
 #include "settings/kivosettingscontainer.h"
 #include "settings/kivosettingsfeedbackpage.h"
 #include "settings/kivosettingsmodel.h"
-#include "settings/kivosettingsmeetinghooks.h"
 #include "settings/kivosettingsmodelprivate.h"
 #include "settings/kivosettingsnetworkqualitypage.h"
 #include "settings/kivosettingsrecordpage.h"
@@ -297,7 +297,7 @@ KivoWindow *KivoSettingsController::mainView()
         return m_mainView.data();
 
     // The camera page's preview comes from the meeting layer: it is loaded now unless it is there.
-    kivoLoadMeetingLayer();
+    IKivoMeetingParts::loaded();
     auto *window = new KivoWindow(QStringLiteral("settings"), KivoUtils::WindowTool, nullptr,
                                   KivoUtils::AspectRatioByWidth);
     m_mainView = window;
@@ -988,8 +988,8 @@ void KivoSettingsController::onCurrentPageChanged(QString fromItem, QString toIt
     if (toItem == kKivoSettingsPageCamera) {
         if (inMeeting && !videoOn) {
             const QSharedPointer<KivoUserModelQt> user = currentUser();
-            if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); user && hooks.stopUserVideo)
-                hooks.stopUserVideo(user->id());
+            if (IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered(); user && meeting)
+                meeting->stopUserVideo(user->id());
         }
         if (!inMeeting || !videoOn) {
             if (KivoDeviceManager *devices = settingsModel->deviceManager())
@@ -1314,8 +1314,8 @@ void KivoSettingsController::onMemberStreamPlayStateChanged(QSharedPointer<KivoU
     if (state == kStreamPlaying) {
         int kind = 0;
         if (!fromMainStream) {
-            if (const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks(); hooks.sharingKindOfUser)
-                kind = hooks.sharingKindOfUser(user->id());
+            if (IKivoSettingsMeetingHooks *meeting = IKivoSettingsMeetingHooks::registered())
+                kind = meeting->sharingKindOfUser(user->id());
         }
         changed = streams->addUser(user, fromMainStream, kind);
     } else {
@@ -1356,8 +1356,8 @@ void KivoSettingsController::showFeedbackResult(const QString &text)
 {
     KivoAppMiscService *misc = appMisc();
     QWidget *meeting = misc ? misc->primaryRoomWindow() : nullptr;
-    const KivoSettingsMeetingHooks &hooks = kivoSettingsMeetingHooks();
-    if (meeting && meeting->isVisible() && hooks.showTipOnMeetingWindows && hooks.showTipOnMeetingWindows(text))
+    IKivoSettingsMeetingHooks *hooks = IKivoSettingsMeetingHooks::registered();
+    if (meeting && meeting->isVisible() && hooks && hooks->showTipOnMeetingWindows(text))
         return;
     QWidget *home = misc ? misc->homeWindow() : nullptr;
     if (home && home->isVisible())

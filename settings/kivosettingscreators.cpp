@@ -2,42 +2,59 @@
 
 #include "room/kivorenderhelper.h"
 #include "services/kivoappmiscservice.h"
-#include "services/kivoservicecreators.h"
 #include "settings/kivosettingscontroller.h"
 #include "settings/kivosettingsmodel.h"
 
 void KivoSettingsCreators::install()
 {
-    // Filled on a copy and put in place in one piece: the services never see some entries only.
-    if (kivoServiceCreators().hasSettingsEntries())
-        return;
-    KivoServiceCreators creators = kivoServiceCreators();
+    // Never deleted: the services may reach it while they are taken down at exit.
+    static KivoSettingsCreators *const parts = new KivoSettingsCreators;
+    IKivoSettingsParts::setRegistered(parts);
+}
 
-    creators.renderHelper = [] { return new KivoRenderHelper(nullptr); };
-    creators.deleteRenderHelper = [](KivoRenderHelper *helper) { delete helper; };
-    creators.settingsController = [](KivoAppMiscService *owner) { return new KivoSettingsController(owner); };
-    creators.deleteSettingsController = [](KivoSettingsController *controller) {
-        controller->uninitialize();
-        delete controller;
-    };
+KivoRenderHelper *KivoSettingsCreators::createRenderHelper()
+{
+    return new KivoRenderHelper(nullptr);
+}
 
-    creators.languageChinese = [] {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings && settings->isLanguageChinese();
-    };
-    creators.languageChineseVariant = [] {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings && settings->isLanguageChineseVariant();
-    };
-    creators.advertisementsId = [](const QString &bannerKey) {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings ? settings->advertisementsId(bannerKey) : -1;
-    };
-    creators.advertisementsTimeStamp = [](const QString &closeGroup) -> quint64 {
-        const KivoSettingsModel *settings = kivoSettingsModel();
-        return settings ? settings->advertisementsTimeStamp(closeGroup) : 0;
-    };
-    kivoServiceCreators() = creators;
+void KivoSettingsCreators::deleteRenderHelper(KivoRenderHelper *helper)
+{
+    delete helper;
+}
+
+KivoSettingsController *KivoSettingsCreators::createSettingsController(KivoAppMiscService *owner)
+{
+    return new KivoSettingsController(owner);
+}
+
+void KivoSettingsCreators::deleteSettingsController(KivoSettingsController *controller)
+{
+    controller->uninitialize();
+    delete controller;
+}
+
+bool KivoSettingsCreators::isLanguageChinese() const
+{
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->isLanguageChinese();
+}
+
+bool KivoSettingsCreators::isLanguageChineseVariant() const
+{
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings && settings->isLanguageChineseVariant();
+}
+
+int KivoSettingsCreators::advertisementsId(const QString &bannerKey) const
+{
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings ? settings->advertisementsId(bannerKey) : -1;
+}
+
+quint64 KivoSettingsCreators::advertisementsTimeStamp(const QString &closeGroup) const
+{
+    const KivoSettingsModel *settings = kivoSettingsModel();
+    return settings ? settings->advertisementsTimeStamp(closeGroup) : 0;
 }
 
 // The settings layer's parts are there as soon as its library is.

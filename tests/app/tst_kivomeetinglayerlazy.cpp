@@ -12,14 +12,15 @@
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "room/kivorenderhelper.h"
 #include "room/kivoroomwindowmanager.h"
+#include "services/ikivomeetingparts.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivoroomservice.h"
-#include "services/kivoservicecreators.h"
+#include "settings/ikivosettingsmeetinghooks.h"
 #include "settings/kivosettingscontroller.h"
-#include "settings/kivosettingsmeetinghooks.h"
 #include "signin/kivohomeentrycontroller.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscriptedmeetinglayerloader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,19 +36,11 @@ KivoAppMiscService *appMisc()
     return KivoCoreService::instance()->appMiscService();
 }
 
-// Empties what the meeting layer installs, as before its library is loaded.
+// Takes out what the meeting layer registers, as before its library is loaded.
 void dropMeetingLayer()
 {
-    KivoServiceCreators &creators = kivoServiceCreators();
-    creators.createRoomParts = nullptr;
-    creators.releaseRoomWindows = nullptr;
-    creators.releaseRoomFactories = nullptr;
-    creators.roomLoggedIn = nullptr;
-    creators.followRoom = nullptr;
-    creators.documentService = nullptr;
-    creators.deleteDocumentService = nullptr;
-    kivoSettingsMeetingHooks() = KivoSettingsMeetingHooks();
-    KivoRenderHelper::setPlayerTick(nullptr);
+    IKivoMeetingParts::setRegistered(nullptr);
+    IKivoSettingsMeetingHooks::setRegistered(nullptr);
 }
 } // namespace
 
@@ -72,18 +65,18 @@ void TestKivoMeetingLayerLazy::initTestCase()
 void TestKivoMeetingLayerLazy::partsComeWithTheLoadAfterTheFirstWindow()
 {
     dropMeetingLayer();
-    QVERIFY(!kivoServiceCreators().hasMeetingEntries());
+    QVERIFY(!IKivoMeetingParts::registered());
     entry()->initialize(true);
     KivoCoreService *core = KivoCoreService::instance();
 
     QTRY_VERIFY(core->documentService());
-    QVERIFY(kivoServiceCreators().hasMeetingEntries());
+    QVERIFY(IKivoMeetingParts::registered());
     QVERIFY(m_log.contains("[MeetingLayer][KivoMeetingLayerLoader::loadFrom] meeting layer loaded"));
     // What the settings and the render helper reach of the meeting is there.
     QVERIFY(appMisc()->renderHelper());
     QVERIFY(appMisc()->settingsController());
-    QVERIFY(kivoSettingsMeetingHooks().previewPlayer);
-    QVERIFY(kivoSettingsMeetingHooks().showTipOnMeetingWindows);
+    IKivoSettingsMeetingHooks *hooks = IKivoSettingsMeetingHooks::registered();
+    QVERIFY(hooks);
     // A room service now comes with its parts, the room windows face among them.
     core->initRoomService();
     KivoRoomService *room = core->roomService();
@@ -91,7 +84,7 @@ void TestKivoMeetingLayerLazy::partsComeWithTheLoadAfterTheFirstWindow()
     QVERIFY(room->loginHandler());
     QVERIFY(room->roomWindows());
     QCOMPARE(static_cast<QObject *>(room->roomWindows()), static_cast<QObject *>(room->roomWindowManager()));
-    QVERIFY(kivoSettingsMeetingHooks().showTipOnMeetingWindows(QStringLiteral("tip")));
+    QVERIFY(hooks->showTipOnMeetingWindows(QStringLiteral("tip")));
     core->uninitRoomService();
     QVERIFY(!core->roomService());
 }
@@ -103,7 +96,7 @@ void TestKivoMeetingLayerLazy::missingLayerRefusesEveryEntry()
     QVERIFY(dir.isValid());
     const QString missing = dir.filePath(QStringLiteral("librilomeeting.so"));
     dropMeetingLayer();
-    kivoServiceCreators().loadMeetingLayer = [missing] { return KivoMeetingLayerLoader::loadFrom(missing); };
+    KivoScriptedMeetingLayerLoader loader([missing] { return KivoMeetingLayerLoader::loadFrom(missing); });
     KivoCoreService *core = KivoCoreService::instance();
     KivoSettingsController *settings = appMisc()->settingsController();
     QVERIFY(settings);

@@ -4,7 +4,8 @@
 
 #include "app/kivomeetinglayerloader.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
-#include "services/kivoservicecreators.h"
+#include "services/ikivomeetingparts.h"
+#include "tests/support/kivoscriptedmeetinglayerloader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ void TestKivoMeetingLayerLoader::libraryBesideRegistersItself()
     QVERIFY2(QFile::exists(path), qPrintable(path));
     QVERIFY(QFile::exists(QFileInfo(path).absolutePath() + QStringLiteral("/libriloapp.so")));
     QVERIFY(KivoMeetingLayerLoader::loadFrom(path));
-    QVERIFY(kivoServiceCreators().hasMeetingEntries());
+    QVERIFY(IKivoMeetingParts::registered());
     QVERIFY(KivoMeetingLayerLoader::load());
 }
 
@@ -76,24 +77,41 @@ void TestKivoMeetingLayerLoader::otherFilesAreRefused()
 
 void TestKivoMeetingLayerLoader::servicesLoadOnFirstUse()
 {
-    const KivoServiceCreators saved = kivoServiceCreators();
-    const auto restore = qScopeGuard([saved] { kivoServiceCreators() = saved; });
-    int loads = 0;
-    kivoServiceCreators().loadMeetingLayer = [&loads] {
-        ++loads;
-        return true;
-    };
-    // With the meeting layer's parts there, nothing is loaded.
-    QVERIFY(kivoLoadMeetingLayer());
-    QCOMPARE(loads, 0);
-    // Without them, the loader is asked; its answer stands when the parts are still missing.
-    kivoServiceCreators().createRoomParts = nullptr;
-    QVERIFY(!kivoLoadMeetingLayer());
-    QCOMPARE(loads, 1);
+    IKivoMeetingParts *const parts = IKivoMeetingParts::registered();
+    QVERIFY(parts);
+    const auto restore = qScopeGuard([parts] { IKivoMeetingParts::setRegistered(parts); });
+    {
+        KivoScriptedMeetingLayerLoader loader([] { return true; });
+        // With the meeting layer's parts there, nothing is loaded.
+        QCOMPARE(IKivoMeetingParts::loaded(), parts);
+        QCOMPARE(loader.loads(), 0);
+        // Without them, the loader is asked; its answer stands when the parts are still missing.
+        IKivoMeetingParts::setRegistered(nullptr);
+        QVERIFY(!IKivoMeetingParts::loaded());
+        QCOMPARE(loader.loads(), 1);
+        // A load that registers them gives them.
+        KivoScriptedMeetingLayerLoader registering([parts] {
+            IKivoMeetingParts::setRegistered(parts);
+            return true;
+        });
+        QCOMPARE(IKivoMeetingParts::loaded(), parts);
+        QCOMPARE(registering.loads(), 1);
+        // A load that fails gives nothing, even when the parts came meanwhile.
+        IKivoMeetingParts::setRegistered(nullptr);
+        KivoScriptedMeetingLayerLoader failing([parts] {
+            IKivoMeetingParts::setRegistered(parts);
+            return false;
+        });
+        QVERIFY(!IKivoMeetingParts::loaded());
+        QCOMPARE(failing.loads(), 1);
+        IKivoMeetingParts::setRegistered(nullptr);
+    }
     // Without a loader, the parts stay out.
-    kivoServiceCreators().loadMeetingLayer = nullptr;
-    QVERIFY(!kivoLoadMeetingLayer());
-    QCOMPARE(loads, 1);
+    const auto restoreLoader = qScopeGuard([loader = IKivoMeetingLayerLoader::registered()] {
+        IKivoMeetingLayerLoader::setRegistered(loader);
+    });
+    IKivoMeetingLayerLoader::setRegistered(nullptr);
+    QVERIFY(!IKivoMeetingParts::loaded());
 }
 
 QTEST_MAIN(TestKivoMeetingLayerLoader)

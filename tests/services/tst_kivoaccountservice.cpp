@@ -1,19 +1,20 @@
 // The account service: self-information refresh with back-off, password-set query, replies and
 // notifications from the library, sign-out and the account controller manager.
 #include "home/kivoaccountcontrollermanager.h"
-#include "home/kivohomecreators.h"
 #include "platform/kivoappdc/testing/kivoappdctesting.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "services/ikivoaccountcontrollers.h"
+#include "services/ikivohomeparts.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoaccountserviceprivate.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
 #include "services/kivopreference.h"
-#include "services/kivoservicecreators.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
 #include "tests/support/kivoscopedtimescale.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using AccountService::KivoAccountModel;
@@ -22,6 +23,43 @@ namespace {
 
 const QString kSelfInfo = QStringLiteral("kivo_appdc_user_get_self_info");
 const QString kPasswordSet = QStringLiteral("kivo_appdc_user_query_password_set");
+
+// The home layer's parts as a test gives them: account controllers that record what they are told.
+class RecordingControllers : public IKivoAccountControllers
+{
+public:
+    explicit RecordingControllers(QStringList *calls)
+        : m_calls(calls)
+    {
+    }
+    ~RecordingControllers() override { m_calls->append(QStringLiteral("deleted")); }
+    KivoAccountControllerManager *controllerManager() override { return nullptr; }
+    bool isLogin() const override { return login; }
+    void onAccountLoginSucceed() override { m_calls->append(QStringLiteral("succeed")); }
+    void onAccountLoginFailed(int errorCode) override { m_calls->append(QStringLiteral("failed %1").arg(errorCode)); }
+    void onAccountWillLogout() override { m_calls->append(QStringLiteral("will logout")); }
+    void onAccountLogout() override { m_calls->append(QStringLiteral("logout")); }
+    void followPreference(KivoPreference *) override { m_calls->append(QStringLiteral("follow")); }
+
+    bool login = false;
+
+private:
+    QStringList *m_calls;
+};
+
+class RecordingHomeParts : public IKivoHomeParts
+{
+public:
+    IKivoAccountControllers *createAccountControllers(KivoAccountService *) override
+    {
+        calls.append(QStringLiteral("create"));
+        made = new RecordingControllers(&calls);
+        return made;
+    }
+
+    QStringList calls;
+    RecordingControllers *made = nullptr;
+};
 
 int callCount(const QString &function)
 {
@@ -108,51 +146,38 @@ private slots:
         QCOMPARE(priv()->countryCodeAction->text(), QStringLiteral("+86"));
     }
 
-    // A table with some of the home layer's creators only: the service leaves the account
-    // controllers out with a clear line instead of calling an empty entry; installing the home
-    // layer fills the whole table again.
-    void halfFilledCreatorsAreRefused_data()
+    // The service reaches the account-bound controllers only through the home layer's registered
+    // parts: without them it goes without controllers (signed out, sign-out still works); with
+    // them it makes one set, tells it the sign-out in order, reads its flag and deletes it.
+    void controllersComeFromTheRegisteredHomeLayer()
     {
-        QTest::addColumn<QString>("cleared");
-        QTest::newRow("sign-in read") << "accountSignedIn";
-        QTest::newRow("sign-out") << "accountLoggedOut";
-        QTest::newRow("deleter") << "deleteAccountControllerManager";
-    }
+        IKivoHomeParts *const program = IKivoHomeParts::registered();
+        QVERIFY(program);
+        const auto restore = qScopeGuard([program] { IKivoHomeParts::setRegistered(program); });
 
-    void halfFilledCreatorsAreRefused()
-    {
-        QFETCH(QString, cleared);
-        KivoServiceCreators &creators = kivoServiceCreators();
-        const KivoServiceCreators whole = creators;
-        QVERIFY(whole.hasHomeEntries());
-        int made = 0;
-        creators.accountControllerManager = [&made, whole](KivoAccountService *owner) {
-            ++made;
-            return whole.accountControllerManager(owner);
-        };
-        if (cleared == QLatin1String("accountSignedIn"))
-            creators.accountSignedIn = nullptr;
-        else if (cleared == QLatin1String("accountLoggedOut"))
-            creators.accountLoggedOut = nullptr;
-        else
-            creators.deleteAccountControllerManager = nullptr;
-        const char *missing = nullptr;
-        QVERIFY(!creators.hasHomeEntries(&missing));
-        QCOMPARE(QString::fromLatin1(missing), cleared);
+        IKivoHomeParts::setRegistered(nullptr);
+        auto *bare = new KivoAccountService();
+        bare->initialize();
+        QVERIFY(!bare->controllerManager());
+        QVERIFY(!bare->accountControllers());
+        QVERIFY(!bare->isLogined());
+        bare->logout();
+        delete bare;
 
-        KivoLogCapture log;
+        RecordingHomeParts home;
+        IKivoHomeParts::setRegistered(&home);
         auto *service = new KivoAccountService();
         service->initialize();
-        QCOMPARE(made, 0);
-        QVERIFY(!service->controllerManager());
-        QVERIFY(log.contains(QStringLiteral("home creator missing: ") + cleared));
+        service->initialize();
+        QCOMPARE(home.calls, QStringList{QStringLiteral("create")});
+        QCOMPARE(service->accountControllers(), home.made);
         QVERIFY(!service->isLogined());
+        home.made->login = true;
+        QVERIFY(service->isLogined());
         service->logout();
         delete service;
-
-        KivoHomeCreators::install();
-        QVERIFY(creators.hasHomeEntries());
-        creators = whole;
+        QCOMPARE(home.calls, (QStringList{QStringLiteral("create"), QStringLiteral("will logout"),
+                                          QStringLiteral("logout"), QStringLiteral("deleted")}));
     }
 
     void refreshBacksOffAndResetsAfterSuccess()

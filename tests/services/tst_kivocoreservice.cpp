@@ -8,19 +8,20 @@
 #include "room/kivoroomcontrollermanager.h"
 #include "room/kivoroomloginhandler.h"
 #include "room/kivoroomwindowmanager.h"
+#include "services/ikivomeetingparts.h"
 #include "services/kivoaccountservice.h"
 #include "services/kivoanalytics.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivoclientreport.h"
 #include "services/kivoconferenceservice.h"
-#include "services/kivoplatformseam.h"
 #include "services/kivocoreservice.h"
+#include "services/kivoplatformseam.h"
 #include "services/kivopreference.h"
 #include "services/kivoroomservice.h"
 #include "services/kivoroomwindows.h"
-#include "services/kivoservicecreators.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivologcapture.h"
+#include "tests/support/kivoscriptedmeetinglayerloader.h"
 #include "tests/support/kivoteststart.h"
 
 #include <QScopeGuard>
@@ -235,21 +236,18 @@ private slots:
 
     void roomServiceLoadsTheMeetingLayerOnFirstUse()
     {
-        // As in the program before the meeting layer is loaded: its entries are missing and the
-        // loader fills them.
-        const KivoServiceCreators whole = kivoServiceCreators();
-        const auto restore = qScopeGuard([whole] { kivoServiceCreators() = whole; });
-        KivoServiceCreators &creators = kivoServiceCreators();
-        creators.createRoomParts = nullptr;
-        creators.documentService = nullptr;
-        int loads = 0;
-        creators.loadMeetingLayer = [&loads, whole] {
-            ++loads;
-            kivoServiceCreators() = whole;
+        // As in the program before the meeting layer is loaded: its parts are missing and the
+        // loader registers them.
+        IKivoMeetingParts *const parts = IKivoMeetingParts::registered();
+        QVERIFY(parts);
+        const auto restore = qScopeGuard([parts] { IKivoMeetingParts::setRegistered(parts); });
+        IKivoMeetingParts::setRegistered(nullptr);
+        KivoScriptedMeetingLayerLoader loader([parts] {
+            IKivoMeetingParts::setRegistered(parts);
             return true;
-        };
+        });
         core()->initRoomService();
-        QCOMPARE(loads, 1);
+        QCOMPARE(loader.loads(), 1);
         KivoRoomService *room = core()->roomService();
         QVERIFY(room && room->loginHandler() && room->roomWindows());
         QCOMPARE(static_cast<QObject *>(room->roomWindows()), static_cast<QObject *>(room->roomWindowManager()));

@@ -7,10 +7,10 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
+#include "settings/ikivosettingsmeetinghooks.h"
 #include "settings/kivodevicestringlistmodel.h"
 #include "settings/kivosettingsaudiopage.h"
 #include "settings/kivosettingscamerapage.h"
-#include "settings/kivosettingsmeetinghooks.h"
 #include "settings/kivosettingsrecordpage.h"
 #include "settings/kivosettingsvideoqualitypage.h"
 #include "video/kivoobrinsourcemodel.h"
@@ -132,10 +132,11 @@ void TestKivoSettingsDevicePages::cameraMirrorAndFill()
 // without a camera, on the player's ground; the choices still work and report.
 void TestKivoSettingsDevicePages::cameraPreviewWithoutTheMeetingLayer()
 {
-    const KivoSettingsMeetingHooks loaded = kivoSettingsMeetingHooks();
-    kivoSettingsMeetingHooks() = KivoSettingsMeetingHooks();
+    IKivoSettingsMeetingHooks *const loaded = IKivoSettingsMeetingHooks::registered();
+    QVERIFY(loaded);
+    IKivoSettingsMeetingHooks::setRegistered(nullptr);
     auto page = makePage<KivoSettingsCameraPage>();
-    kivoSettingsMeetingHooks() = loaded;
+    IKivoSettingsMeetingHooks::setRegistered(loaded);
     auto *frame = qobject_cast<QLabel *>(page->previewPlayer());
     QVERIFY(frame);
     QCOMPARE(frame->objectName(), QStringLiteral("camera_preview_player"));

@@ -1,7 +1,0 @@
-#include "settings/kivosettingsmeetinghooks.h"
-
-KivoSettingsMeetingHooks &kivoSettingsMeetingHooks()
-{
-    static KivoSettingsMeetingHooks hooks;
-    return hooks;
-}
