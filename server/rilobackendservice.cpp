@@ -7,6 +7,7 @@
 #include "platform/kivoappdc/kivoappdcsession.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
@@ -46,7 +47,7 @@ bool isPasswordCall(const QString &call)
 QString meetingOf(const QString &call, const QJsonArray &args)
 {
     if (call == QLatin1String("kivo_appdc_conference_update"))
-        return QJsonDocument::fromJson(args.at(0).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+        return KivoJsonReader::read(args.at(0).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
     if (call == QLatin1String("kivo_appdc_conference_delete") || call == QLatin1String("kivo_appdc_conference_end"))
         return args.at(0).toString();
     return {};
@@ -301,7 +302,7 @@ void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pe
 {
     QString meeting = pending.meeting;
     if (meeting.isEmpty())
-        meeting = QJsonDocument::fromJson(answer.text).object().value(QStringLiteral("id")).toString();
+        meeting = KivoJsonReader::read(answer.text).object().value(QStringLiteral("id")).toString();
     QSet<quint32> members = pending.concerned;
     members.unite(concernedMembers(meeting));
     if (members.isEmpty())

@@ -1,5 +1,6 @@
 #include "server/rilojanusrooms.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHostAddress>
@@ -248,7 +249,7 @@ void RiloJanusRooms::send(QJsonObject message, Answer answer)
 
 void RiloJanusRooms::onMessage(const QString &text)
 {
-    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject message = KivoJsonReader::read(text.toUtf8()).object();
     const QString kind = message.value(QStringLiteral("janus")).toString();
     if (kind == QLatin1String("timeout")) // the session expired: start again
         return goDown(QStringLiteral("session timed out"));

@@ -1,5 +1,7 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -149,7 +151,7 @@ KivoAppDCAnswer KivoAppDCWire::answerFrom(const QJsonObject &reply)
 QJsonObject KivoAppDCWire::parse(const QByteArray &frame, QString *error)
 {
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(frame, &parseError);
+    const QJsonDocument doc = KivoJsonReader::read(frame, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = QStringLiteral("malformed JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString());
         return {};

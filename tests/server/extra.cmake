@@ -67,3 +67,5 @@ target_link_libraries(tst_riloserverload PRIVATE riloserver)
 add_dependencies(tst_riloserverload rilo-server)
 target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>")
 set_tests_properties(tst_riloserverload PROPERTIES LABELS net)
+# Frames that repeat keys, read by the server's front in the test's own process.
+target_link_libraries(tst_riloserverrepeatedkeys PRIVATE riloserver)

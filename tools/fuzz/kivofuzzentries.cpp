@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
@@ -99,7 +100,7 @@ void parseLaunchUrl(const QString &text)
 // The whole of a text as JSON: an object, or an array's first object.
 QVariantMap jsonObject(const QByteArray &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     if (document.isObject())
         return document.object().toVariantMap();
     if (document.isArray() && !document.array().isEmpty())
@@ -129,7 +130,7 @@ void checkJsonMasked(const QByteArray &json)
 {
     const QString text = QString::fromUtf8(json);
     const QString masked = kivoMaskJson(text);
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     if (!document.isObject())
         return;
     static const QStringList secretKeys = {QStringLiteral("password"), QStringLiteral("share_token"),
@@ -200,7 +201,7 @@ void readJoinReply(const QByteArray &json)
 
 void readConferenceList(const QByteArray &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     const QJsonArray list = document.isArray() ? document.array()
                                                : document.object().value(QStringLiteral("list")).toArray();
     for (const QJsonValue &item : list) {
@@ -236,7 +237,7 @@ void readSharingModule(const QString &text, bool coursewareReaders)
         module->setParseExtraInfoParamsFunc(&KivoCoursewareFactoryPrivate::parseExtraInfoToMap);
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8(), &error);
     const QJsonObject object = error.error == QJsonParseError::NoError && document.isObject() ? document.object()
                                                                                               : QJsonObject();
     static const QStringList contentKeys = {QStringLiteral("file_metadata"), QStringLiteral("whiteboard_metadata")};
@@ -262,7 +263,7 @@ void readRoomCommand(const QString &text)
     uint code = 0;
     const bool read = KivoRoomWindowManager::readCustomCommand(text, &code);
     QJsonParseError error{};
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    const QJsonObject object = KivoJsonReader::read(text.toUtf8(), &error).object();
     const bool expected = error.error == QJsonParseError::NoError && object.contains(QStringLiteral("cmd"))
         && object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("content"));
     if (read != expected)
@@ -279,7 +280,7 @@ void readSyncOpenCommand(const QString &text)
     QString moduleId;
     if (!KivoCoursewareFactoryPrivate::readSyncOpenCommand(text, &moduleId))
         return;
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject object = KivoJsonReader::read(text.toUtf8()).object();
     if (object.value(QStringLiteral("cmd")).toVariant().toString().toUInt() != 10001
         || !object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("module_id")))
         KivoFuzzRule::broken("sync-open command accepted without its code and module", text);
@@ -289,7 +290,7 @@ void readSyncOpenCommand(const QString &text)
 void readAssistantList(const QString &text)
 {
     const QSet<QString> ids = KivoRoomManager::assistantIds(text);
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8());
     int entries = document.array().size();
     entries = qMax(entries, document.object().value(QStringLiteral("assistant_list")).toArray().size());
     entries = qMax(entries, document.object().value(QStringLiteral("list")).toArray().size());
@@ -338,7 +339,7 @@ void readFolderListing(const QByteArray &json)
     if (!model.load(json))
         return;
     const int folders = walkFolders(model, QModelIndex(), json);
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     const int named = countFileInfos(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
     // The top node stands for the document even when it is no folder.
     if (folders > named + 1)
@@ -377,7 +378,7 @@ void readChatNotice(const QString &text)
 {
     QString shown;
     const bool notice = KivoChatTextTokens::systemNotice(text, &shown);
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8());
     if (notice && !document.isObject())
         KivoFuzzRule::broken("system notice without an object", text);
     if (!notice && !shown.isEmpty())

@@ -1,6 +1,7 @@
 #include "tools/fuzz/kivofuzzserverentries.h"
 
 #include "platform/kivoappdc/kivoappdcanswer.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "server/riloroomservice.h"
 #include "server/riloserver.h"
@@ -87,7 +88,7 @@ void readFrames(const QByteArray &input)
         Inbox *inbox = &inboxes[i];
         RiloServerConnection::Outlet outlet;
         outlet.send = [inbox](const QByteArray &frame) {
-            const QJsonObject o = QJsonDocument::fromJson(frame).object();
+            const QJsonObject o = KivoJsonReader::read(frame).object();
             if (o.contains(QStringLiteral("push")))
                 inbox->pushes.append(o);
             else
@@ -123,7 +124,7 @@ void readFrames(const QByteArray &input)
             KivoFuzzRule::broken(answers == 0 ? "frame left unanswered" : "frame answered more than once", frame);
         if (c->memberId == 0 && served != servedBefore) {
             // Read as the server reads it: as text first (bytes that are no UTF-8 become U+FFFD).
-            const QString call = QJsonDocument::fromJson(frame.toUtf8()).object().value(QStringLiteral("call")).toString();
+            const QString call = KivoJsonReader::read(frame.toUtf8()).object().value(QStringLiteral("call")).toString();
             if (call != QLatin1String(kOpenCall))
                 KivoFuzzRule::broken("call served without a session", frame);
         }

@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/media/kivojanussession.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QJsonDocument>
@@ -127,7 +128,7 @@ QString KivoJanusSession::send(QJsonObject request, Done done)
 
 void KivoJanusSession::onText(const QString &text)
 {
-    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject message = KivoJsonReader::read(text.toUtf8()).object();
     const QString kind = message.value(kJanus).toString();
     const QString transaction = message.value(QStringLiteral("transaction")).toString();
     if (kind == QLatin1String("timeout")) // Janus let the session expire
