@@ -14,7 +14,6 @@
 
 #include <QDir>
 #include <QJsonDocument>
-#include <QWebSocket>
 
 namespace {
 
@@ -134,10 +133,11 @@ void RiloBackendService::prepareContext(RiloServerConnection *c)
     if (c->context)
         return;
     c->context = KivoAppDCContext::make();
-    const QPointer<QWebSocket> socket(c->socket());
+    m_connectionOf.insert(c->context.get(), c);
+    const std::weak_ptr<KivoAppDCContext> context(c->context);
     // Runs on the library's thread: the answer goes over to the server's thread.
-    c->context->setOutlet([this, socket](KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer) {
-        QMetaObject::invokeMethod(this, [this, socket, kind, seq, answer] { deliver(socket, kind, seq, answer); },
+    c->context->setOutlet([this, context](KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer) {
+        QMetaObject::invokeMethod(this, [this, context, kind, seq, answer] { deliver(context, kind, seq, answer); },
                                   Qt::QueuedConnection);
     });
 }
@@ -272,10 +272,12 @@ void RiloBackendService::endSessionsElsewhere(RiloServerConnection *c)
     }
 }
 
-void RiloBackendService::deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq,
+void RiloBackendService::deliver(const std::weak_ptr<KivoAppDCContext> &context, KivoAppDCReply kind, KivoSeq seq,
                                  const KivoAppDCAnswer &answer)
 {
-    RiloServerConnection *c = socket ? m_server->connectionOf(socket) : nullptr;
+    // Not once its connection has closed (the context may outlive it in the library's work).
+    const std::shared_ptr<KivoAppDCContext> held = context.lock();
+    RiloServerConnection *c = held ? m_connectionOf.value(held.get()) : nullptr;
     if (!c || !c->context)
         return;
     // The session first: the client has its token before the sign-in's answer.
@@ -335,6 +337,8 @@ void RiloBackendService::onConnectionClosed(RiloServerConnection *c)
                      qUtf8Printable(waiting->call));
         m_signIns.erase(waiting);
     }
-    if (c->context)
+    if (c->context) {
+        m_connectionOf.remove(c->context.get());
         c->context->setOutlet({});
+    }
 }

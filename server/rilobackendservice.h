@@ -25,10 +25,11 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 
-class QWebSocket;
+#include <memory>
+
+class KivoAppDCContext;
 class RiloServer;
 class RiloServerConnection;
 
@@ -60,7 +61,8 @@ private:
     void dispatch(RiloServerConnection *c, qint64 id, const QString &call, const QJsonArray &args);
     bool resume(RiloServerConnection *c, const QByteArray &token);
     void prepareContext(RiloServerConnection *c);
-    void deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer);
+    void deliver(const std::weak_ptr<KivoAppDCContext> &context, KivoAppDCReply kind, KivoSeq seq,
+                 const KivoAppDCAnswer &answer);
     void syncSession(RiloServerConnection *c);
     void endSessionsElsewhere(RiloServerConnection *c);
     void pushMeetingChanged(RiloServerConnection *from, const Pending &pending, const KivoAppDCAnswer &answer);
@@ -72,6 +74,8 @@ private:
     bool m_open = false;
 
     QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;
+    // The open connection of each context (with a socket or without one).
+    QHash<const KivoAppDCContext *, RiloServerConnection *> m_connectionOf;
     // The sign-in (or other password call) each connection waits for (its further requests
     // wait with it).
     struct SignIn

@@ -69,3 +69,5 @@ target_compile_definitions(tst_riloserverload PRIVATE RILO_SERVER_PROGRAM="$<TAR
 set_tests_properties(tst_riloserverload PROPERTIES LABELS net)
 # Frames that repeat keys, read by the server's front in the test's own process.
 target_link_libraries(tst_riloserverrepeatedkeys PRIVATE riloserver)
+# The backend core for connections without a socket, in the test's own process.
+target_link_libraries(tst_rilobackendoutlet PRIVATE riloserver)
