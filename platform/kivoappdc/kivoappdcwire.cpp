@@ -142,8 +142,8 @@ KivoAppDCAnswer KivoAppDCWire::answerFrom(const QJsonObject &reply)
     const QJsonValue record = reply.value(QStringLiteral("record"));
     a.nullRecord = record.isNull();
     a.record = record.toObject().toVariantMap();
-    a.value1 = static_cast<qint64>(reply.value(QStringLiteral("value1")).toDouble());
-    a.value2 = static_cast<qint64>(reply.value(QStringLiteral("value2")).toDouble());
+    a.value1 = KivoJsonReader::wholeNumber(reply.value(QStringLiteral("value1")));
+    a.value2 = KivoJsonReader::wholeNumber(reply.value(QStringLiteral("value2")));
     a.flag = reply.value(QStringLiteral("flag")).toBool();
     return a;
 }

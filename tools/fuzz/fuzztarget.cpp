@@ -29,7 +29,10 @@ Entries::Entry g_entry = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static Application application(*argc, *argv);
+    // Kept to the end and never destroyed: the process ends with exit(), after the statics the
+    // application's clean-up would reach (the SQL connections' registry) are gone.
+    static Application *application = new Application(*argc, *argv);
+    static_cast<void>(application);
     kivoSetLogSinks(nullptr, nullptr, nullptr);
     g_entry = Entries::entry(QStringLiteral(RILO_FUZZ_TARGET));
     if (!g_entry)

@@ -3,6 +3,8 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/kivoroomengine/kivodevicemanager.h"
+#include "platform/kivoroomengine/testing/kivoroomenginemediatesting.h"
 #include "platform/kivoroomengine/kivoroomengine.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivoroommodelqt.h"
@@ -114,6 +116,12 @@ Environment *environment()
             KivoFuzzRule::broken("the library's connection never said hello", e->server.url());
         KivoRoomEngine::registerMetaType();
         e->engine = new KivoRoomEngine;
+        // No sound devices nor cameras to look for (the engine's polls would list them on a
+        // thread of their own all along).
+        auto *devices = new KivoRoomEngineMediaTesting(e->engine->streamManager(), e->engine->deviceManager(),
+                                                       e->engine->mediaPlayer(), e->engine);
+        devices->setAudioDeviceListing([] { return KivoAudioDeviceList(); });
+        devices->setCameraListing([] { return QList<QPair<QString, QString>>(); });
         e->engine->initialize();
         KivoAppDCRemote::setPushListener(QStringLiteral("fuzz_barrier"), [e](const QJsonObject &) { ++e->barriers; },
                                          &e->barrier);

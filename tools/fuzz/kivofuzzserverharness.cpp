@@ -516,7 +516,7 @@ void KivoFuzzServerHarness::run(const QByteArray &input, Mode mode)
     if (!env->ready)
         KivoFuzzRule::broken("the server cannot be set up", env->store);
     const double scale = kivoTimeScale();
-    kivoSetTimeScale(1e-3);
+    kivoSetTimeScale(1e-4);
     {
         Run run(env, mode);
         run.read(input);
