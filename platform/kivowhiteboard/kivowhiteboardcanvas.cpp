@@ -328,7 +328,10 @@ QGraphicsItem *KivoWhiteboardCanvas::graphicFromMap(const QVariantMap &map)
         QPainterPath path(QPointF(points.at(0), points.at(1)));
         for (int i = 2; i < points.size(); i += 2)
             path.lineTo(points.at(i), points.at(i + 1));
-        auto *shape = new QGraphicsPathItem(path);
+        // Given afterwards, as to a stroke drawn here: a path item made from a path of only its
+        // start point (a click with the pen) drops that point, and would be written back empty.
+        auto *shape = new QGraphicsPathItem();
+        shape->setPath(path);
         shape->setPen(pen);
         item = shape;
         break;

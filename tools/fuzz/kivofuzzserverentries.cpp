@@ -73,26 +73,51 @@ int KivoFuzzServerEntries::serverConfig(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     static QTemporaryDir dir;
+    static quint64 serial = 0;
+    ++serial;
     const QByteArray text = KivoFuzzRule::bytes(data + 1, size - 1);
-    const QString path = dir.filePath(QStringLiteral("rilo-server.ini"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        KivoFuzzRule::broken("config file not written", path);
-    file.write(text);
-    file.close();
     const bool ownerOnly = data[0] & 1;
-    file.setPermissions(ownerOnly ? QFile::ReadOwner | QFile::WriteOwner
-                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    QStringList arguments{QStringLiteral("rilo-server"), QStringLiteral("--config"), path};
-    if (data[0] & 2)
-        arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
+    // Each reading gets a file of its own: QSettings keeps what it read of a file by its name
+    // and reads it again only when the file's size or time changed (a later input could be
+    // served an earlier one's text), and a file taken from that cache is not checked for its
+    // form again (a broken file read a second time would pass).
+    const auto written = [&](const char *which) {
+        const QString path = dir.filePath(QStringLiteral("rilo-server-%1-%2.ini").arg(serial).arg(QLatin1String(which)));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            KivoFuzzRule::broken("config file not written", path);
+        file.write(text);
+        file.close();
+        file.setPermissions(ownerOnly ? QFile::ReadOwner | QFile::WriteOwner
+                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        return path;
+    };
+    const auto arguments = [&](const QString &path) {
+        QStringList list{QStringLiteral("rilo-server"), QStringLiteral("--config"), path};
+        if (data[0] & 2)
+            list << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
+        return list;
+    };
+    const QString path = written("a");
+    const QString pathAgain = written("b");
+    struct Gone
+    {
+        QStringList paths;
+        ~Gone()
+        {
+            for (const QString &p : paths)
+                QFile::remove(p);
+        }
+    } gone{{path, pathAgain}};
 
     RiloServerConfig config;
     QString error;
-    const bool taken = config.parse(arguments, &error);
+    const bool taken = config.parse(arguments(path), &error);
     RiloServerConfig again;
     QString againError;
-    if (again.parse(arguments, &againError) != taken || againError != error || describe(again) != describe(config))
+    const bool takenAgain = again.parse(arguments(pathAgain), &againError);
+    againError.replace(pathAgain, path);
+    if (takenAgain != taken || againError != error || describe(again) != describe(config))
         KivoFuzzRule::broken("config read twice differently", QString::fromUtf8(text));
 
     // What the file says, as QSettings reads it: the secrets to look for.

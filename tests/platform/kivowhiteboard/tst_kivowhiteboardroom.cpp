@@ -548,6 +548,9 @@ private slots:
         const QVariantMap path{{"id", "p"}, {"type", 1}, {"color", "#ff000000"}, {"size", 3},
                                {"points", QVariantList{0, 0, 10, 10}}};
         QTest::newRow("path") << path << "path";
+        QVariantMap dot = path;
+        dot["points"] = QVariantList{4, 5};
+        QTest::newRow("dot (a click with the pen)") << dot << "path";
         QVariantMap odd = path;
         odd["points"] = QVariantList{0, 0, 10};
         QTest::newRow("odd point list") << odd << "";
@@ -590,6 +593,9 @@ private slots:
         WhiteboardCanvas canvas = openedCanvas(QStringLiteral("doc-3"));
         QVERIFY(canvas);
         QCOMPARE(kinds(canvas), shown.isEmpty() ? QStringList() : QStringList{shown});
+        // What is shown is written back as the room has it (the form an eraser's refusal restores).
+        if (!shown.isEmpty())
+            QCOMPARE(KivoWhiteboardCanvas::graphicToMap(canvas->graphics().first()), item);
     }
 };
 
