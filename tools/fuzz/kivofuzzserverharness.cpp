@@ -174,7 +174,12 @@ Environment *environment()
         e->opener = new RiloBackendService(e->openerServer);
         QString error;
         KivoAppDCTesting::setDeterministic(true);
-        if (!e->opener->open(e->store, &error) || !seedMeetings() || !seedDocument(e))
+        if (!e->opener->open(e->store, &error))
+            return e;
+        // The store goes with the process: its commits need not wait for the disk (a wait for
+        // each of the many writes of an input made the target run one input a second).
+        KivoLocalBackend::exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        if (!seedMeetings() || !seedDocument(e))
             return e;
         e->janus = new KivoFuzzJanus;
         if (!e->janus->listen())
