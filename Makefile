@@ -38,7 +38,8 @@ build-plain: deps
 test-sanitize: deps
 	@JOBS=$(JOBS) bash scripts/test-sanitize $(BUILD_DIR)-sanitize
 
-# Manual: fuzz every target (or FUZZ_TARGETS="records ...") with clang, FUZZ_SECONDS each.
+# Manual: fuzz every target (or FUZZ_TARGETS="records ...") with clang, FUZZ_SECONDS each, FUZZ_PARALLEL
+# of them at once.
 fuzz: deps
 	@JOBS=$(JOBS) bash tools/fuzz/run-fuzz $(FUZZ_TARGETS)
 

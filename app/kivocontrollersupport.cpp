@@ -2,6 +2,7 @@
 
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,7 +23,7 @@ QVariantList kivoReadControllerConfig(const QString &skin)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = KivoJsonReader::read(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
         return {};
     if (document.isArray())

@@ -1,6 +1,7 @@
 #include "app/kivoonlineversionreader.h"
 
 #include "app/kivoupgradekeys.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +49,7 @@ KivoOnlineVersionReader::~KivoOnlineVersionReader() = default;
 bool KivoOnlineVersionReader::parse(const QByteArray &json)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument doc = KivoJsonReader::read(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return false;
     const QJsonObject root = doc.object();

@@ -5,6 +5,7 @@
 #include "app/kivouitexts.h"
 #include "app/kivoupgradechecker.h"
 #include "app/kivoupgradeinfowindow.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivoprocess.h"
@@ -25,7 +26,7 @@ const char *const kModule = "Upgrade";
 QByteArray loggableReply(const QByteArray &reply)
 {
     QJsonParseError error{};
-    QJsonDocument document = QJsonDocument::fromJson(reply, &error);
+    QJsonDocument document = KivoJsonReader::read(reply, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return kivoMaskJson(QString::fromUtf8(reply)).toUtf8();
     QJsonObject object = document.object();

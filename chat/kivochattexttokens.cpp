@@ -1,5 +1,7 @@
 #include "chat/kivochattexttokens.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -57,7 +59,7 @@ bool KivoChatTextTokens::escapedAmpersandAt(const QString &text, int pos)
 bool KivoChatTextTokens::systemNotice(const QString &json, QString *shown)
 {
     shown->clear();
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    const QJsonDocument doc = KivoJsonReader::read(json.toUtf8());
     if (!doc.isObject())
         return false;
     const QJsonObject notice = doc.object();

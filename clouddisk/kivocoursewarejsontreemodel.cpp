@@ -1,5 +1,7 @@
 #include "clouddisk/kivocoursewarejsontreemodel.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,7 +55,7 @@ KivoCoursewareJsonTreeModel::~KivoCoursewareJsonTreeModel() = default;
 
 bool KivoCoursewareJsonTreeModel::load(const QByteArray &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     if (document.isNull())
         return false;
 

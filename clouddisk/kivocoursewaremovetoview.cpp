@@ -6,6 +6,7 @@
 #include "clouddisk/kivomaskpopup.h"
 #include "platform/kivoutils/kivofloatscrollbar.h"
 #include "platform/kivoutils/kivotoolbutton.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -139,7 +140,7 @@ QJsonObject KivoCoursewareMoveToView::disableFolder(const QJsonObject &node, con
 
 void KivoCoursewareMoveToView::setFolderTree(const QByteArray &reply, const QStringList &movedIds)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(reply);
+    const QJsonDocument document = KivoJsonReader::read(reply);
     if (document.isEmpty() || !document.isObject())
         return;
 

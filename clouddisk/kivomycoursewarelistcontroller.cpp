@@ -15,6 +15,7 @@
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivopaths.h"
 #include "room/kivoroomaccess.h"
@@ -1022,7 +1023,7 @@ void KivoMyCoursewareListController::saveFolderTree(const DocumentModel &folder,
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] Get all folder failed: %d", error);
         return;
     }
-    const QJsonObject tree = QJsonDocument::fromJson(reply).object();
+    const QJsonObject tree = KivoJsonReader::read(reply).object();
     const QString folderPath = kivoSafeChild(directory, folder->title());
     if (folderPath.isEmpty())
         return;

@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/kivocoreservice.h"
@@ -96,7 +97,7 @@ void KivoCoursewareFactory::initializePostEnter()
         connect(d->windowFactory, &W::windowUpdated, d, &P::onSharingFileWindowUpdated);
         d->windowFactory->registerUserDataFunc([](uint, const QVariantMap &params) {
             const QJsonDocument extra =
-                QJsonDocument::fromJson(params.value(kKivoSharingModuleExtraInfo).toString().toUtf8());
+                KivoJsonReader::read(params.value(kKivoSharingModuleExtraInfo).toString().toUtf8());
             const QJsonObject sharing = extra.object().value(QStringLiteral("sharing_params")).toObject();
             return sharing.contains(QStringLiteral("creator_id"))
                        ? sharing.value(QStringLiteral("creator_id")).toVariant().toString()

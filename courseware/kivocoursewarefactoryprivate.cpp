@@ -10,6 +10,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -89,7 +90,7 @@ KivoCoursewareFactoryPrivate::KivoCoursewareFactoryPrivate(KivoCoursewareFactory
 void KivoCoursewareFactoryPrivate::parseContentToMap(const QString &text, QMap<QString, QVariantMap> &out)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         KIVO_LOG(kModule, "[%s][%s] parse json error:%s", qUtf8Printable(text));
         return;
@@ -104,7 +105,7 @@ void KivoCoursewareFactoryPrivate::parseContentToMap(const QString &text, QMap<Q
 void KivoCoursewareFactoryPrivate::parseExtraInfoToMap(const QString &text, QMap<QString, QVariantMap> &out)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return;
     const QVariantMap extra = document.object().toVariantMap();
@@ -686,7 +687,7 @@ void KivoCoursewareFactoryPrivate::onReceiveCustomCommand(QString fromUserId, QS
 bool KivoCoursewareFactoryPrivate::readSyncOpenCommand(const QString &content, QString *moduleId)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(content.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QVariantMap command = document.object().toVariantMap();

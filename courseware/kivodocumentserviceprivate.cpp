@@ -2,6 +2,7 @@
 
 #include "courseware/kivodocumentservice.h"
 #include "platform/kivoappdc/kivoappdc.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "services/kivoappmiscservice.h"
 #include "services/kivocoreservice.h"
@@ -320,7 +321,7 @@ QVariantList KivoDocumentServicePrivate::recordListFromText(const char *json)
 {
     QVariantList documents;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &parseError);
+    const QJsonDocument document = KivoJsonReader::read(QByteArray(json ? json : ""), &parseError);
     if (parseError.error == QJsonParseError::NoError && document.isObject())
         documents.append(fileRecordToMap(document.object()));
     return documents;
@@ -398,7 +399,7 @@ void KivoDocumentServicePrivate::kivo_appdc_sharedfile_get_list_folder_callback(
         return;
     QVariantList documents;
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &parseError);
+    const QJsonDocument document = KivoJsonReader::read(QByteArray(json ? json : ""), &parseError);
     if (parseError.error == QJsonParseError::NoError) {
         const QJsonObject object = document.object();
         if (object.contains(QStringLiteral("file_list"))) {

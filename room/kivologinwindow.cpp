@@ -6,6 +6,7 @@
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotoolbar.h"
 #include "platform/kivoutils/kivotoolelementlist.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivowindowing.h"
 #include "room/kivologincontentpage.h"
@@ -37,7 +38,7 @@ QVariantMap readConfiguration()
     QFile file(QStringLiteral(":/config/login"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc = KivoJsonReader::read(file.readAll());
     return doc.isObject() ? doc.object().toVariantMap() : QVariantMap();
 }
 

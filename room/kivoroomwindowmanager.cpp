@@ -20,6 +20,7 @@
 #include "platform/kivoutils/kivoindicatorwrapper.h"
 #include "platform/kivoutils/kivotitlebar.h"
 #include "platform/kivoutils/kivowindow.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivoscreens.h"
@@ -1283,7 +1284,7 @@ bool KivoRoomWindowManager::readCustomCommand(const QString &content, uint *code
 {
     *code = 0;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(content.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return false;
     const QVariantMap command = document.object().toVariantMap();

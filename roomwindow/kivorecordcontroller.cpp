@@ -372,6 +372,20 @@ void KivoRecordController::audioRecordCallback(const char *data, int length, int
     emit controller->audioData(audioFrame(sequence, data, length, p1, p2, p3, p4));
 }
 
+bool KivoRecordController::readReport(const QByteArray &payload, qint32 *type, qint32 *value)
+{
+    QDataStream stream(payload);
+    stream.setVersion(QDataStream::Qt_4_0);
+    *type = 0;
+    *value = 0;
+    stream >> *type;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    if (*type == 2 || *type == 3)
+        stream >> *value;
+    return stream.status() == QDataStream::Ok;
+}
+
 void KivoRecordController::onSocketData(QByteArray dataByte)
 {
     KIVO_LOG(kModule, "[%s][%s] entry");
@@ -381,17 +395,18 @@ void KivoRecordController::onSocketData(QByteArray dataByte)
         KIVO_LOG(kModule, "[%s][%s] data of a released recorder link ignored");
         return;
     }
-    QDataStream stream(dataByte);
-    stream.setVersion(QDataStream::Qt_4_0);
     qint32 type = 0;
-    stream >> type;
+    qint32 value = 0;
+    const bool whole = readReport(dataByte, &type, &value);
     KIVO_LOG(kModule, "[%s][%s] ipc receive msgType: %d", int(type));
     KIVO_LOG(kModule, "[%s][%s] dataBytelen:%d", int(dataByte.size()));
+    if (!whole) {
+        KIVO_LOG_WARN(kModule, "[WARN][%s][%s] recorder report cut off: ignored");
+        return;
+    }
     if (type == 2) {
-        qint32 state = 0;
-        stream >> state;
-        KIVO_LOG(kModule, "[%s][%s] ipc receive state: %d", int(state));
-        if (state == 1) {
+        KIVO_LOG(kModule, "[%s][%s] ipc receive state: %d", int(value));
+        if (value == 1) {
             d->state = 1;
             if (primaryRoomWindow())
                 emit recordStateChanged(1);
@@ -400,12 +415,10 @@ void KivoRecordController::onSocketData(QByteArray dataByte)
             d->state = 0;
         }
     } else if (type == 3) {
-        qint32 code = 0;
-        stream >> code;
-        KIVO_LOG(kModule, "[%s][%s] ipc receive errCode: %d", int(code));
+        KIVO_LOG(kModule, "[%s][%s] ipc receive errCode: %d", int(value));
         d->state = 0;
         d->finishReported = true;
-        emit recordFinish(code);
+        emit recordFinish(value);
     }
 }
 

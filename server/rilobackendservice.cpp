@@ -9,6 +9,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "server/riloserver.h"
 #include "server/riloserverconnection.h"
@@ -51,7 +52,7 @@ bool isPasswordCall(const QString &call)
 QString meetingOf(const QString &call, const QJsonArray &args)
 {
     if (call == QLatin1String("kivo_appdc_conference_update"))
-        return QJsonDocument::fromJson(args.at(0).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
+        return KivoJsonReader::read(args.at(0).toString().toUtf8()).object().value(QStringLiteral("id")).toString();
     if (call == QLatin1String("kivo_appdc_conference_delete") || call == QLatin1String("kivo_appdc_conference_end"))
         return args.at(0).toString();
     return {};
@@ -148,10 +149,11 @@ void RiloBackendService::prepareContext(RiloServerConnection *c)
         return;
     c->context = KivoAppDCContext::make();
     c->context->setPeerAddress(c->address());
-    const QPointer<QWebSocket> socket(c->socket());
+    m_connectionOf.insert(c->context.get(), c);
+    const std::weak_ptr<KivoAppDCContext> context(c->context);
     // Runs on the library's thread: the answer goes over to the server's thread.
-    c->context->setOutlet([this, socket](KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer) {
-        QMetaObject::invokeMethod(this, [this, socket, kind, seq, answer] { deliver(socket, kind, seq, answer); },
+    c->context->setOutlet([this, context](KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer) {
+        QMetaObject::invokeMethod(this, [this, context, kind, seq, answer] { deliver(context, kind, seq, answer); },
                                   Qt::QueuedConnection);
     });
 }
@@ -349,10 +351,12 @@ void RiloBackendService::endSessionsElsewhere(RiloServerConnection *c)
     }
 }
 
-void RiloBackendService::deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq,
+void RiloBackendService::deliver(const std::weak_ptr<KivoAppDCContext> &context, KivoAppDCReply kind, KivoSeq seq,
                                  const KivoAppDCAnswer &answer)
 {
-    RiloServerConnection *c = socket ? m_server->connectionOf(socket) : nullptr;
+    // Not once its connection has closed (the context may outlive it in the library's work).
+    const std::shared_ptr<KivoAppDCContext> held = context.lock();
+    RiloServerConnection *c = held ? m_connectionOf.value(held.get()) : nullptr;
     if (!c || !c->context)
         return;
     // The session first: the client has its token before the sign-in's answer.
@@ -387,7 +391,7 @@ void RiloBackendService::pushMeetingChanged(RiloServerConnection *from, const Pe
 {
     QString meeting = pending.meeting;
     if (meeting.isEmpty())
-        meeting = QJsonDocument::fromJson(answer.text).object().value(QStringLiteral("id")).toString();
+        meeting = KivoJsonReader::read(answer.text).object().value(QStringLiteral("id")).toString();
     QSet<quint32> members = pending.concerned;
     members.unite(concernedMembers(meeting));
     if (members.isEmpty())
@@ -436,6 +440,8 @@ void RiloBackendService::onConnectionClosed(RiloServerConnection *c)
             runWaiting();
         }
     }
-    if (c->context)
+    if (c->context) {
+        m_connectionOf.remove(c->context.get());
         c->context->setOutlet({});
+    }
 }

@@ -34,11 +34,13 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 
 class QTimer;
 class QWebSocket;
+#include <memory>
+
+class KivoAppDCContext;
 class RiloServer;
 class RiloServerConnection;
 
@@ -72,7 +74,8 @@ private:
     void refuseOverdue();
     bool resume(RiloServerConnection *c, const QByteArray &token);
     void prepareContext(RiloServerConnection *c);
-    void deliver(const QPointer<QWebSocket> &socket, KivoAppDCReply kind, KivoSeq seq, const KivoAppDCAnswer &answer);
+    void deliver(const std::weak_ptr<KivoAppDCContext> &context, KivoAppDCReply kind, KivoSeq seq,
+                 const KivoAppDCAnswer &answer);
     void syncSession(RiloServerConnection *c);
     void endSessionsElsewhere(RiloServerConnection *c);
     void pushMeetingChanged(RiloServerConnection *from, const Pending &pending, const KivoAppDCAnswer &answer);
@@ -84,6 +87,8 @@ private:
     bool m_open = false;
 
     QHash<RiloServerConnection *, QHash<KivoSeq, Pending>> m_pending;
+    // The open connection of each context (with a socket or without one).
+    QHash<const KivoAppDCContext *, RiloServerConnection *> m_connectionOf;
     // The sign-in (or other password call) each connection waits for (its further requests
     // wait with it): with the library (running), or waiting for a slot.
     struct SignIn

@@ -1,5 +1,6 @@
 #include "server/rilojanusrooms.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHostAddress>
@@ -167,12 +168,12 @@ void RiloJanusRooms::createSession()
     send({{QStringLiteral("janus"), QStringLiteral("create")}}, [this](const QJsonObject &data, const QString &error) {
         if (!error.isEmpty())
             return goDown(error);
-        m_session = static_cast<qint64>(data.value(QStringLiteral("id")).toDouble());
+        m_session = KivoJsonReader::wholeNumber(data.value(QStringLiteral("id")));
         send({{QStringLiteral("janus"), QStringLiteral("attach")}, {QStringLiteral("plugin"), kPlugin}},
              [this](const QJsonObject &attached, const QString &attachError) {
                  if (!attachError.isEmpty())
                      return goDown(attachError);
-                 m_handle = static_cast<qint64>(attached.value(QStringLiteral("id")).toDouble());
+                 m_handle = KivoJsonReader::wholeNumber(attached.value(QStringLiteral("id")));
                  m_connectTimeout->stop();
                  m_ready = true;
                  m_outageLogged.clear();
@@ -248,7 +249,7 @@ void RiloJanusRooms::send(QJsonObject message, Answer answer)
 
 void RiloJanusRooms::onMessage(const QString &text)
 {
-    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject message = KivoJsonReader::read(text.toUtf8()).object();
     const QString kind = message.value(QStringLiteral("janus")).toString();
     if (kind == QLatin1String("timeout")) // the session expired: start again
         return goDown(QStringLiteral("session timed out"));
@@ -427,8 +428,8 @@ void RiloJanusRooms::createRoom(const QString &meetingId, const Done &done, bool
             });
         }
         Result r;
-        const qint64 room = static_cast<qint64>(data.value(QStringLiteral("room")).toDouble());
-        if (!error.isEmpty() || room == 0) {
+        const qint64 room = KivoJsonReader::wholeNumber(data.value(QStringLiteral("room")));
+        if (!error.isEmpty() || room <= 0) {
             r.error = error.isEmpty() ? QStringLiteral("Janus created no room") : error;
             KIVO_LOG_WARN("RiloJanus", "[WARN][%s][%s] no media room for meeting %s: %s",
                           qUtf8Printable(meetingId), qUtf8Printable(r.error));
@@ -561,8 +562,8 @@ void RiloJanusRooms::kickWhere(qint64 room, const QString &secret, const std::fu
             return finished(error);
         auto left = std::make_shared<QList<qint64>>();
         for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray()) {
-            const qint64 id = qint64(p.toObject().value(QStringLiteral("id")).toDouble());
-            if (kick(id))
+            const qint64 id = KivoJsonReader::wholeNumber(p.toObject().value(QStringLiteral("id")));
+            if (id > 0 && kick(id))
                 left->append(id);
         }
         // One kick after the other; each answer goes on to the next.
@@ -705,7 +706,7 @@ void RiloJanusRooms::checkPublishing(const QString &meetingId, const QString &me
         }
         bool holds = false;
         for (const QJsonValue &p : data.value(QStringLiteral("participants")).toArray())
-            holds = holds || qint64(p.toObject().value(QStringLiteral("id")).toDouble()) == camera;
+            holds = holds || KivoJsonReader::wholeNumber(p.toObject().value(QStringLiteral("id"))) == camera;
         if (m != m_meetings.end())
             m->checking.remove(memberId);
         // Only the member knows these ids: the one holding the camera id is the member.

@@ -1,6 +1,7 @@
 #include "server/riloroom.h"
 
 #include "platform/kivoappdc/kivoappdcwire.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -539,7 +540,7 @@ RiloRoom::Outcome RiloRoom::command(const Member &actor, const QJsonObject &args
     const QString content = args.value(QStringLiteral("content")).toString();
     if (content.size() > kMaxCommandChars)
         return refuse(kInvalidParam, QStringLiteral("a command is at most %1 characters").arg(kMaxCommandChars));
-    const QJsonObject parsed = QJsonDocument::fromJson(content.toUtf8()).object();
+    const QJsonObject parsed = KivoJsonReader::read(content.toUtf8()).object();
     if (!parsed.contains(QStringLiteral("cmd")))
         return refuse(kInvalidParam, QStringLiteral("a command is an object with \"cmd\" and \"data\""));
     QList<quint32> to;

@@ -4,6 +4,7 @@
 #include "platform/kivoappdc/kivoappdcerrors.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "server/rilojanusrooms.h"
@@ -50,7 +51,7 @@ bool storedMeeting(const QString &meeting, RiloRoomService::Meeting *out)
     const QVariantMap row = found.first();
     out->id = row.value(QStringLiteral("id")).toString();
     out->hostId = row.value(QStringLiteral("host_id")).toUInt();
-    const QJsonObject body = QJsonDocument::fromJson(row.value(QStringLiteral("body")).toString().toUtf8()).object();
+    const QJsonObject body = KivoJsonReader::read(row.value(QStringLiteral("body")).toString().toUtf8()).object();
     out->waitingRoom = body.value(QStringLiteral("settings")).toObject().value(QStringLiteral("enable_wait")).toBool();
     const int status = row.value(QStringLiteral("status")).toInt();
     out->over = status == kMeetingEnded || status == kMeetingCancelled;

@@ -1,6 +1,7 @@
 #include "server/riloroomstore.h"
 
 #include "platform/localbackend/kivolocalbackend.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ QString text(const QJsonObject &o)
 
 QJsonObject object(const QVariant &v)
 {
-    return QJsonDocument::fromJson(v.toString().toUtf8()).object();
+    return KivoJsonReader::read(v.toString().toUtf8()).object();
 }
 
 bool run(const QString &sql, const QVariantList &values)

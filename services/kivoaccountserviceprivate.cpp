@@ -1,5 +1,6 @@
 #include "services/kivoaccountserviceprivate.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "services/ikivoaccountcontrollers.h"
@@ -104,7 +105,7 @@ QVariantMap objectMap(const char *text)
 {
     if (!text)
         return QVariantMap();
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text));
+    const QJsonDocument document = KivoJsonReader::read(QByteArray(text));
     return document.isObject() ? document.object().toVariantMap() : QVariantMap();
 }
 
@@ -113,7 +114,7 @@ QVariantMap objectMap(const char *text)
 QVariantMap parsedMap(const char *function, const char *text)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""), &error);
+    const QJsonDocument document = KivoJsonReader::read(QByteArray(text ? text : ""), &error);
     if (error.error != QJsonParseError::NoError) {
         kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] json parse error:%s", kModule, function,
                      error.errorString().toUtf8().constData());
@@ -226,7 +227,7 @@ struct KivoAccountServicePrivate::Callbacks
                 emit target(userData)->searchCountryResultNotify(seq, error, QVariantList());
             return;
         }
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""));
+        const QJsonDocument document = KivoJsonReader::read(QByteArray(text ? text : ""));
         const QVariantList list = document.isArray() ? document.array().toVariantList() : QVariantList();
         if (!userData)
             return;
@@ -384,7 +385,7 @@ struct KivoAccountServicePrivate::Callbacks
         if (!userData)
             return;
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json ? json : ""), &error);
+        const QJsonDocument document = KivoJsonReader::read(QByteArray(json ? json : ""), &error);
         if (error.error != QJsonParseError::NoError) {
             KIVO_LOG(kModule, "[%s][%s] json parse error:%s", error.errorString().toUtf8().constData());
             return;
@@ -420,7 +421,7 @@ struct KivoAccountServicePrivate::Callbacks
         if (!userData)
             return;
         QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""), &parseError);
+        const QJsonDocument document = KivoJsonReader::read(QByteArray(text ? text : ""), &parseError);
         if (parseError.error != QJsonParseError::NoError) {
             KIVO_LOG(kModule, "[%s][%s] json parse error:%s", parseError.errorString().toUtf8().constData());
             emitEvent(userData, seq, error, KeyProductList, QVariantList());
@@ -948,7 +949,7 @@ void KivoAccountServicePrivate::handleOrganizationTree(const KivoLogSite &site, 
             auto *root = new AccountService::KivoOrganizationNode(nullptr);
             if (errorCode == 0) {
                 QJsonParseError error;
-                const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
+                const QJsonDocument document = KivoJsonReader::read(value.toString().toUtf8(), &error);
                 if (error.error != QJsonParseError::NoError) {
                     kivoLogWrite(KivoLogLevel::Notice, "[%s][%s] json parse error:%s", site.module,
                                  site.function.c_str(), error.errorString().toUtf8().constData());

@@ -1,6 +1,7 @@
 #include "services/kivoadverconfig.h"
 
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QJsonDocument>
@@ -28,7 +29,7 @@ KivoAdverConfig KivoParseJsonGetAdverConfig(const QString &json, const QString &
         return config;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] parase json falid...");
         return config;

@@ -1,6 +1,7 @@
 #include "services/kivoconferenceserviceprivate.h"
 
 #include "app/kivoconferencekeys.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "services/kivoconferenceservice.h"
@@ -351,7 +352,7 @@ static std::tuple<QString, QDateTime> parseSavedConference(int key, const QVaria
 {
     QString conferenceId;
     QDateTime beginTime;
-    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+    const QJsonDocument document = KivoJsonReader::read(value.toString().toUtf8());
     if (document.isObject()) {
         const QJsonObject object = document.object();
         const QJsonObject detail = object.value(kKivoConferenceConferenceDetail).toObject();
@@ -371,7 +372,7 @@ static std::tuple<QString, QDateTime> parseSavedConference(int key, const QVaria
 static QJsonObject parseObject(const KivoLogSite &site, const QVariant &value, bool *parsed = nullptr)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(value.toString().toUtf8(), &error);
     if (parsed)
         *parsed = error.error == QJsonParseError::NoError;
     if (error.error != QJsonParseError::NoError) {
@@ -418,14 +419,14 @@ static QString displayedRoomNumber(const QString &number)
 static QVector<QPair<QString, QString>> historyOf(const QVariant &value)
 {
     QVector<QPair<QString, QString>> history;
-    const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8());
+    const QJsonDocument document = KivoJsonReader::read(value.toString().toUtf8());
     if (!document.isObject())
         return history;
     // Time -> room number; of two rooms joined at the same time the later key stays.
     QMap<qint64, QString> byTime;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const QJsonDocument entry = QJsonDocument::fromJson(it.value().toString().toUtf8());
+        const QJsonDocument entry = KivoJsonReader::read(it.value().toString().toUtf8());
         if (!entry.isObject() || !entry.object().contains(QStringLiteral("timestamp")))
             continue;
         byTime.insert(entry.object().value(QStringLiteral("timestamp")).toVariant().toLongLong(), it.key());

@@ -1,5 +1,6 @@
 #include "services/kivopreferenceprivate.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "services/kivopreference.h"
 #include "services/kivorequestsupport.h"
@@ -139,7 +140,7 @@ void KivoPreferencePrivate::onPreferenceEvent(uint seq, int errorCode, int key, 
     }
     case KeyServerConfig: {
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(value.toString().toUtf8(), &error);
+        const QJsonDocument document = KivoJsonReader::read(value.toString().toUtf8(), &error);
         if (error.error != QJsonParseError::NoError)
             KIVO_LOG(kModule, "[%s][%s] json parse error:%s", error.errorString().toUtf8().constData());
         else

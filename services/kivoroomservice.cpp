@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
@@ -105,7 +106,7 @@ void KivoRoomService::loadFeaturesConfig()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = KivoJsonReader::read(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] fail to load features config");
         return;

@@ -23,6 +23,7 @@
 #include "platform/kivoutils/kivowindow.h"
 #include "platform/kivoutils/kivowindowshadoweffect.h"
 #include "platform/kivoutils/kivowindowsutils.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -712,7 +713,7 @@ void KivoSettingsController::showDialog(const QString &title, const QString &tex
 QVariantList KivoSettingsController::parseSettingsConfig(const QByteArray &document)
 {
     QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(document, &error);
+    const QJsonDocument json = KivoJsonReader::read(document, &error);
     if (error.error != QJsonParseError::NoError)
         return QVariantList();
     if (json.isArray())

@@ -9,6 +9,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "room/kivoroomaccess.h"
 #include "sharing/kivosharingmodulewindowfactory.h"
@@ -46,7 +47,7 @@ QString windowUserData(uint subType, const QVariantMap &params)
     if (subType == kStageSubType)
         return params.value(kKivoSharingModuleTitle).toString();
     const QJsonObject extra =
-        QJsonDocument::fromJson(params.value(kKivoSharingModuleExtraInfo).toString().toUtf8()).object();
+        KivoJsonReader::read(params.value(kKivoSharingModuleExtraInfo).toString().toUtf8()).object();
     const QJsonValue sharing = extra.value(QStringLiteral("sharing_params"));
     if (!sharing.isObject() || !sharing.toObject().contains(QStringLiteral("creator_id")))
         return QString();

@@ -11,6 +11,7 @@
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "room/kivoroomaccess.h"
@@ -323,7 +324,7 @@ void KivoVideoSourceFactoryPrivate::installModuleParsers(const SharingModuleMode
     if (!module)
         return;
     module->setParseContentParamsFunc([](const QString &text, QMap<QString, QVariantMap> &groups) {
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        const QJsonDocument document = KivoJsonReader::read(text.toUtf8());
         if (document.isObject() && document.object().contains(kVideoMetadataKey))
             groups.insert(kVideoMetadataKey, document.object().value(kVideoMetadataKey).toVariant().toMap());
     });
@@ -832,7 +833,7 @@ void KivoVideoSourceFactoryPrivate::onSharingVideoWindowUpdated(WindowModel wind
 
 void KivoVideoSourceFactoryPrivate::onScreenSharingContentChanged(SharingModuleModel, QString content)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(content.toUtf8());
+    const QJsonDocument document = KivoJsonReader::read(content.toUtf8());
     if (!document.isObject() || !document.object().contains(kVideoMetadataKey))
         return;
     emit q->screenSharingVideoMetadataChanged(document.object().value(kVideoMetadataKey).toVariant().toMap());
@@ -877,7 +878,7 @@ void KivoVideoSourceFactoryPrivate::onMediaSideInfoUpdated(QString streamId, int
 {
     if (cmd != kKivoSideInfoCmdModule)
         return;
-    const QJsonObject info = QJsonDocument::fromJson(data.toUtf8()).object();
+    const QJsonObject info = KivoJsonReader::read(data.toUtf8()).object();
     if (!info.contains(QStringLiteral("module_id")) || !info.contains(QStringLiteral("reserved")))
         return;
     KivoSharingModuleWindowFactory *windows = videoSharingWindowFactory;

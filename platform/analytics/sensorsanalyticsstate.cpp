@@ -1,5 +1,6 @@
 #include "platform/analytics/sensorsanalyticsstate.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivopaths.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ void SensorsAnalyticsState::loadFile()
         const QByteArray line = file.readLine().trimmed();
         if (line.isEmpty())
             continue;
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
+        const QJsonDocument doc = KivoJsonReader::read(line);
         if (doc.isObject())
             staged.append(doc.object());
     }

@@ -1,5 +1,6 @@
 // Start-up and end, logger, notices, identity and the other plain calls of the library.
 #include "platform/kivoappdc/kivoappdcexport.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include "platform/kivoappdc/kivoappdcremote.h"
 #include "platform/kivoappdc/kivoappdcsession.h"
@@ -19,7 +20,7 @@
 QJsonObject kivoAppDCObject(const char *json, bool *ok)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json ? QByteArray(json) : QByteArray(), &error);
+    const QJsonDocument doc = KivoJsonReader::read(json ? QByteArray(json) : QByteArray(), &error);
     const bool good = error.error == QJsonParseError::NoError && doc.isObject();
     if (ok)
         *ok = good;

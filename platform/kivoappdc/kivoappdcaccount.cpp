@@ -2,6 +2,7 @@
 // verification codes "sent" to a local outbox file, sign-up, passwords, profile, devices,
 // service data, trade flow, feedback and the country search.
 #include "platform/kivoappdc/kivoappdcexport.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
@@ -919,7 +920,7 @@ static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool i
     QString password;
     if (byCode && !text.isEmpty()) {
         QJsonParseError parseError;
-        const QJsonDocument body = QJsonDocument::fromJson(text.toUtf8(), &parseError);
+        const QJsonDocument body = KivoJsonReader::read(text.toUtf8(), &parseError);
         if (parseError.error != QJsonParseError::NoError || !body.isObject())
             return currentMemberRecord(KIVO_APPDC_ERR_BAD_ARGUMENT);
         const QJsonValue value = body.object().value(QStringLiteral("password"));
@@ -966,7 +967,7 @@ static KivoAppDCResult bindContact(uint32_t codeSeq, const QString &text, bool i
 // hashed (see afterPasswordWork), or none.
 static KivoAppDCResult withBindingPassword(const QString &text, std::function<KivoAppDCResult(const KeptPassword &)> then)
 {
-    const QString password = QJsonDocument::fromJson(text.toUtf8()).object().value(QStringLiteral("password")).toString();
+    const QString password = KivoJsonReader::read(text.toUtf8()).object().value(QStringLiteral("password")).toString();
     if (password.isEmpty())
         return then(KeptPassword());
     return withKeptPassword(KivoAppDCReply::UserBind, "binding", password, std::move(then));
@@ -1050,7 +1051,7 @@ KivoSeq kivo_appdc_user_bind_mail(uint32_t mailCodeSeq, const char *mail)
                                                    return withBindingPassword(text, [mailCodeSeq, text](const KeptPassword &kept) {
                                                        // The sign-in screen's request is a JSON object and
                                                        // comes while nobody is signed in.
-                                                       const QJsonDocument request = QJsonDocument::fromJson(text.toUtf8());
+                                                       const QJsonDocument request = KivoJsonReader::read(text.toUtf8());
                                                        if (request.isObject() && KivoAppDCSession::instance().memberId() == 0)
                                                            return bindMailToVerifiedPhone(mailCodeSeq, request.object(), kept);
                                                        return bindContact(mailCodeSeq, text, true, kept);
@@ -1071,7 +1072,7 @@ static QJsonArray otherDevices(quint32 memberId)
     bool found = false;
     const QString stored = KivoLocalBackend::value(QStringLiteral("settings"), otherDevicesKey(memberId), &found);
     if (found)
-        return QJsonDocument::fromJson(stored.toUtf8()).array();
+        return KivoJsonReader::read(stored.toUtf8()).array();
     // Platforms as the backend numbers them: 2 macOS, 4 iOS, 8 Android, others desktop;
     // "device_classify" "1" marks a mobile device.
     QJsonObject phone;
@@ -1212,7 +1213,7 @@ KivoSeq kivo_appdc_country_search(const char *text)
         QJsonArray sections;
         QFile f(file);
         if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) {
-            const QJsonDocument doc = QJsonDocument::fromJson(f.read(8 * 1024 * 1024));
+            const QJsonDocument doc = KivoJsonReader::read(f.read(8 * 1024 * 1024));
             if (doc.isArray())
                 sections = doc.array();
         }

@@ -2,6 +2,7 @@
 // schedules, details, create/update/delete with weekly repetition, joining (attend record and
 // room token), leave/end/lock/unlock/status, attendance history and meeting rooms.
 #include "platform/kivoappdc/kivoappdcexport.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include "platform/kivoappdc/kivoappdcattempts.h"
 #include "platform/kivoappdc/kivoappdccontext.h"
@@ -78,7 +79,7 @@ QVariantMap meetingRow(const QString &idOrNumber)
 
 QJsonObject bodyOf(const QVariantMap &row)
 {
-    return QJsonDocument::fromJson(row.value(QStringLiteral("body")).toByteArray()).object();
+    return KivoJsonReader::read(row.value(QStringLiteral("body")).toByteArray()).object();
 }
 
 bool repeatsWeekly(const QVariantMap &row)

@@ -4,6 +4,7 @@
 #include "platform/kivoappdc/kivoappdclogger.h"
 #include "platform/kivoappdc/kivoappdcwire.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivopaths.h"
 #include "platform/oscompat/kivothread.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -415,7 +416,7 @@ private:
             }
             return;
         }
-        const qint64 id = static_cast<qint64>(o.value(QStringLiteral("id")).toDouble());
+        const qint64 id = KivoJsonReader::wholeNumber(o.value(QStringLiteral("id")));
         const auto it = m_pending.constFind(id);
         if (id == 0 || it == m_pending.constEnd() || !it->sent)
             return;

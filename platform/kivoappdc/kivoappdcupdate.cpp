@@ -3,6 +3,7 @@
 // product's download page as its package, like a backend answering "up to date".
 #include "platform/kivoappdc/kivoappdcexport.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivojsonreader.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ QByteArray updateReply(int kind)
         if (feed.open(QIODevice::ReadOnly)) {
             haveFeed = true;
             QJsonParseError error;
-            const QJsonDocument doc = QJsonDocument::fromJson(feed.read(4 * 1024 * 1024), &error);
+            const QJsonDocument doc = KivoJsonReader::read(feed.read(4 * 1024 * 1024), &error);
             if (error.error == QJsonParseError::NoError && doc.isObject())
                 reply = doc.object();
             else

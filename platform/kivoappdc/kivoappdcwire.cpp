@@ -1,5 +1,7 @@
 #include "platform/kivoappdc/kivoappdcwire.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -140,8 +142,8 @@ KivoAppDCAnswer KivoAppDCWire::answerFrom(const QJsonObject &reply)
     const QJsonValue record = reply.value(QStringLiteral("record"));
     a.nullRecord = record.isNull();
     a.record = record.toObject().toVariantMap();
-    a.value1 = static_cast<qint64>(reply.value(QStringLiteral("value1")).toDouble());
-    a.value2 = static_cast<qint64>(reply.value(QStringLiteral("value2")).toDouble());
+    a.value1 = KivoJsonReader::wholeNumber(reply.value(QStringLiteral("value1")));
+    a.value2 = KivoJsonReader::wholeNumber(reply.value(QStringLiteral("value2")));
     a.flag = reply.value(QStringLiteral("flag")).toBool();
     return a;
 }
@@ -149,7 +151,7 @@ KivoAppDCAnswer KivoAppDCWire::answerFrom(const QJsonObject &reply)
 QJsonObject KivoAppDCWire::parse(const QByteArray &frame, QString *error)
 {
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(frame, &parseError);
+    const QJsonDocument doc = KivoJsonReader::read(frame, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = QStringLiteral("malformed JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString());
         return {};

@@ -1,6 +1,7 @@
 #include "platform/kivodocs/kivodocssandbox.h"
 
 #include "platform/kivodocs/kivodocs.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomoduleentry.h"
 #include "platform/oscompat/kivopaths.h"
@@ -132,7 +133,7 @@ int KivoDocsSandbox::readPdf(const QString &pdfFile, int maxPages, KivoDocsPdfIn
                        static_cast<long long>(run.elapsedMs), qUtf8Printable(run.describe(limits)));
         return KIVO_DOCS_CONVERT_FAILED;
     }
-    const QJsonObject reply = QJsonDocument::fromJson(run.output).object();
+    const QJsonObject reply = KivoJsonReader::read(run.output).object();
     info->locked = reply.value(QStringLiteral("locked")).toBool();
     info->count = reply.value(QStringLiteral("count")).toInt();
     info->pages.clear();
@@ -228,7 +229,7 @@ bool KivoDocsSandbox::sheetNames(const QString &workbook, QStringList *names, co
     if (!run.succeeded())
         return false;
     names->clear();
-    for (const QJsonValue &v : QJsonDocument::fromJson(run.output).array())
+    for (const QJsonValue &v : KivoJsonReader::read(run.output).array())
         names->append(v.toString());
     return true;
 }

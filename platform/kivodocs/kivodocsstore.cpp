@@ -1,6 +1,7 @@
 #include "platform/kivodocs/kivodocsstore.h"
 
 #include "platform/kivodocs/kivodocssandbox.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivopaths.h"
 
 #include <QBuffer>
@@ -439,7 +440,7 @@ QByteArray KivoDocsStore::writeMeta(const KivoDocsStoredDocument &document)
 
 bool KivoDocsStore::readMeta(const QByteArray &json, KivoDocsStoredDocument *document)
 {
-    const QJsonDocument parsed = QJsonDocument::fromJson(json);
+    const QJsonDocument parsed = KivoJsonReader::read(json);
     KivoDocsStoredDocument d;
     if (!parsed.isObject() || !fromJson(parsed.object(), &d))
         return false;

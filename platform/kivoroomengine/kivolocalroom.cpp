@@ -11,6 +11,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
 #include "platform/oscompat/kivodeployment.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivotimescale.h"
 
@@ -34,7 +35,7 @@ bool showsDocument(const QVariantMap &params)
     if (params.value(kKivoSharingModuleType).toUInt() != kKivoSharingModuleTypeCourseware)
         return false;
     const QJsonObject content =
-        QJsonDocument::fromJson(params.value(kKivoSharingModuleContent).toString().toUtf8()).object();
+        KivoJsonReader::read(params.value(kKivoSharingModuleContent).toString().toUtf8()).object();
     return !content.value(QStringLiteral("file_metadata")).toObject().isEmpty();
 }
 

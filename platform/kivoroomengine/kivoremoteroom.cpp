@@ -15,6 +15,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivotextmessagemodel.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QHostAddress>
@@ -149,8 +150,8 @@ QSharedPointer<KivoMessageModelQt> messageFrom(const QJsonObject &line)
 {
     auto message = KivoMessageBuilder::create(KivoMessageTypeText);
     message->setCategory(KivoMessageCategoryUser);
-    message->setId(quint64(line.value(QStringLiteral("id")).toDouble()));
-    message->setTime(qint64(line.value(QStringLiteral("time")).toDouble()));
+    message->setId(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(line.value(QStringLiteral("id"))))));
+    message->setTime(KivoJsonReader::wholeNumber(line.value(QStringLiteral("time"))));
     message->setUserId(line.value(QStringLiteral("from")).toString());
     message->setUserName(line.value(QStringLiteral("name")).toString());
     message->setStatus(eMessageSent);
@@ -345,7 +346,7 @@ void KivoRemoteRoom::onMessage(const QJsonObject &message)
         }
         return;
     }
-    const auto it = m_waiting.find(qint64(message.value(QStringLiteral("id")).toDouble()));
+    const auto it = m_waiting.find(KivoJsonReader::wholeNumber(message.value(QStringLiteral("id"))));
     if (it == m_waiting.end())
         return;
     const Waiting waiting = it.value();
@@ -499,7 +500,7 @@ void KivoRemoteRoom::applySnapshot(const QJsonObject &snapshot)
         stored.insert(m->id());
     for (const QJsonValue &v : snapshot.value(QStringLiteral("chat")).toArray()) {
         const QJsonObject c = v.toObject();
-        if (!stored.contains(quint64(c.value(QStringLiteral("id")).toDouble())))
+        if (!stored.contains(quint64(qMax<qint64>(0, KivoJsonReader::wholeNumber(c.value(QStringLiteral("id")))))))
             messages->storeMessage(messageFrom(c));
     }
 }
@@ -679,11 +680,11 @@ void KivoRemoteRoom::startMedia()
         return;
     KivoRemoteMedia::Grant grant;
     grant.url = QUrl(m_mediaGrant.value(QStringLiteral("janus")).toString());
-    grant.room = qint64(m_mediaGrant.value(QStringLiteral("media_room")).toDouble());
+    grant.room = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("media_room")));
     grant.token = m_mediaGrant.value(QStringLiteral("token")).toString();
     grant.memberId = self->id();
-    grant.feeds.camera = qint64(m_mediaGrant.value(QStringLiteral("camera")).toDouble());
-    grant.feeds.sharing = qint64(m_mediaGrant.value(QStringLiteral("sharing")).toDouble());
+    grant.feeds.camera = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("camera")));
+    grant.feeds.sharing = KivoJsonReader::wholeNumber(m_mediaGrant.value(QStringLiteral("sharing")));
     grant.members = KivoRemoteMedia::feedsFrom(m_mediaGrant.value(QStringLiteral("feeds")).toObject());
     // The token crosses plain ws:// only to this machine, or where the server's config trusts
     // the network to Janus.

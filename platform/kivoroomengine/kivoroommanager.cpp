@@ -8,6 +8,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/kivoroomengine/kivouserinterface.h"
 #include "platform/kivoroomengine/kivousermodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 #include "platform/oscompat/kivomask.h"
 #include "platform/oscompat/kivotimescale.h"
@@ -462,7 +463,7 @@ void KivoRoomManager::onGetAssistantHostListCallback(uint seq, int code, const Q
 
 QSet<QString> KivoRoomManager::assistantIds(const QString &text)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument doc = KivoJsonReader::read(text.toUtf8());
     // A bare array, or an object holding it as "assistant_list" (the data-collection library's
     // answer) or "list".
     const QJsonObject object = doc.object();

@@ -1,5 +1,7 @@
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -7,7 +9,7 @@ namespace {
 
 void parseJsonGroups(const QString &text, QMap<QString, QVariantMap> &groups)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument doc = KivoJsonReader::read(text.toUtf8());
     if (!doc.isObject())
         return;
     const QJsonObject o = doc.object();

@@ -1,5 +1,6 @@
 #include "platform/kivoupgradeutils/kivoonlineversionreader.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivomask.h"
 
 #include <QJsonArray>
@@ -39,7 +40,7 @@ QString firstText(const QJsonObject &root, const QString &preferred, const QStri
 bool KivoOnlineVersionReader::parse(const QByteArray &json)
 {
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument doc = KivoJsonReader::read(json, &error);
     const QJsonObject root = doc.object();
     const QJsonValue code = root.value(QStringLiteral("ret")).toObject().value(QStringLiteral("code"));
     if (error.error != QJsonParseError::NoError || !doc.isObject() || !code.isDouble()) {

@@ -2,6 +2,7 @@
 
 #include "platform/kivoutils/kivoskin.h"
 #include "platform/kivoutils/kivoutilsinterceptor.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ QVariantMap readItems(const QString &file, bool *ok)
         return {};
     }
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    const QJsonDocument doc = KivoJsonReader::read(f.readAll(), &err);
     *ok = err.error == QJsonParseError::NoError && doc.isObject();
     return *ok ? doc.object().toVariantMap() : QVariantMap();
 }

@@ -1,6 +1,7 @@
 #include "platform/kivoutils/kivotoolelementlist.h"
 
 #include "platform/kivoutils/kivoutilsinterceptor.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QAction>
@@ -98,7 +99,7 @@ bool KivoToolElementList::load()
         return false;
     }
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    const QJsonDocument doc = KivoJsonReader::read(f.readAll(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
         KIVO_LOG_WARN("KivoToolElementList", "[WARN][%s][%s] bad tool configuration %s", qUtf8Printable(m_configName));
         return false;

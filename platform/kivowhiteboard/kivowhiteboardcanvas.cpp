@@ -41,6 +41,13 @@ constexpr double kMaxCoordinate = 1.0e6;
 constexpr uint kMaxGraphicSize = 500;
 constexpr int kMaxAuthorLength = 256;
 
+// The room answered after the member left the meeting (a request cut short by leaving, e.g. the
+// last stroke or a load while the meeting window closes): no fault of the canvas.
+bool leftMeanwhile(int error)
+{
+    return error == kKivoErrorNotInRoom;
+}
+
 bool sane(double value)
 {
     return std::isfinite(value) && std::abs(value) <= kMaxCoordinate;
@@ -127,6 +134,10 @@ void KivoWhiteboardCanvas::clearGraphics()
     const uint seq = room->clearItems(name, [guard, name](uint, int error) {
         if (error == 0 || error == kKivoErrorNotFound)
             return;
+        if (leftMeanwhile(error)) {
+            KIVO_LOG(kModule, "[%s][%s] canvas: %s not cleared, the meeting was left", qUtf8Printable(name));
+            return;
+        }
         KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s not cleared, error: %d", qUtf8Printable(name), error);
         // The room keeps the drawings: the canvas shows them again.
         if (guard)
@@ -328,7 +339,10 @@ QGraphicsItem *KivoWhiteboardCanvas::graphicFromMap(const QVariantMap &map)
         QPainterPath path(QPointF(points.at(0), points.at(1)));
         for (int i = 2; i < points.size(); i += 2)
             path.lineTo(points.at(i), points.at(i + 1));
-        auto *shape = new QGraphicsPathItem(path);
+        // Given afterwards, as to a stroke drawn here: a path item made from a path of only its
+        // start point (a click with the pen) drops that point, and would be written back empty.
+        auto *shape = new QGraphicsPathItem();
+        shape->setPath(path);
         shape->setPen(pen);
         item = shape;
         break;
@@ -400,7 +414,10 @@ void KivoWhiteboardCanvas::publishGraphic(QGraphicsItem *item)
     m_roomForms.remove(id);
     QPointer<KivoWhiteboardCanvas> guard(this);
     const uint seq = room->putItem(name, map, [guard, name, id](uint, int error) {
-        if (error != 0)
+        if (leftMeanwhile(error))
+            KIVO_LOG(kModule, "[%s][%s] canvas: %s, drawing: %s not kept, the meeting was left", qUtf8Printable(name),
+                     qUtf8Printable(id));
+        else if (error != 0)
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not kept, error: %d",
                            qUtf8Printable(name), qUtf8Printable(id), error);
         if (guard)
@@ -436,7 +453,10 @@ void KivoWhiteboardCanvas::unpublishGraphic(QGraphicsItem *item, int at)
     const uint seq = room->removeItem(name, id, [guard, name, id, map, at](uint, int error) {
         // A text never written was never kept.
         const bool refused = error != 0 && error != kKivoErrorNotFound;
-        if (refused)
+        if (leftMeanwhile(error))
+            KIVO_LOG(kModule, "[%s][%s] canvas: %s, drawing: %s not removed, the meeting was left",
+                     qUtf8Printable(name), qUtf8Printable(id));
+        else if (refused)
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawing: %s not removed, error: %d",
                            qUtf8Printable(name), qUtf8Printable(id), error);
         if (!guard)
@@ -572,12 +592,17 @@ void KivoWhiteboardCanvas::followRoomGraphics(const QList<QVariantMap> &items)
 void KivoWhiteboardCanvas::fetchRoomGraphics()
 {
     KivoCanvasItemManager *room = m_manager ? m_manager->room() : nullptr;
-    if (!room)
+    // Outside a meeting (left, the window not closed yet) there is no drawing to read.
+    if (!room || room->roomId().isEmpty())
         return;
     QPointer<KivoWhiteboardCanvas> guard(this);
     const QString name = m_name;
     const QString roomId = room->roomId();
     room->getItems(name, [guard, name, roomId](uint, int error, QList<QVariantMap> items) {
+        if (leftMeanwhile(error)) {
+            KIVO_LOG(kModule, "[%s][%s] canvas: %s, drawings not fetched, the meeting was left", qUtf8Printable(name));
+            return;
+        }
         if (error != 0) {
             KIVO_LOG_ERROR(kModule, "[ERROR][%s][%s] canvas: %s, drawings not fetched, error: %d",
                            qUtf8Printable(name), error);

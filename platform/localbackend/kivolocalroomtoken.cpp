@@ -1,5 +1,7 @@
 #include "platform/localbackend/kivolocalroomtoken.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -39,7 +41,7 @@ bool KivoLocalRoomToken::decode(const QByteArray &token, KivoLocalRoomToken *out
     }
     const QByteArray json = QByteArray::fromBase64(token, QByteArray::Base64UrlEncoding);
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument doc = KivoJsonReader::read(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return false;
     const QJsonObject o = doc.object();

@@ -1,5 +1,7 @@
 #include "platform/oscompat/kivomask.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -254,7 +256,7 @@ QString kivoMaskJson(const QString &text)
     if (text.isEmpty())
         return text;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8(), &error);
     if (error.error == QJsonParseError::NoError) {
         if (document.isObject())
             return QString::fromUtf8(QJsonDocument(maskObject(document.object())).toJson(QJsonDocument::Compact));

@@ -42,6 +42,8 @@ private slots:
     void init();
     void cleanup();
     void fileNamesFramesAndDiskRule();
+    void recorderReports_data();
+    void recorderReports();
     void screenIndexFromRect_data();
     void screenIndexFromRect();
     void recordingOverTheRecorderLink();
@@ -277,6 +279,46 @@ void TestKivoRecordController::recordingOverTheRecorderLink()
     QTRY_COMPARE_WITH_TIMEOUT(released.count(), 2, kWaitMs);
     // Blocks while nobody records are dropped.
     KivoMeetingRoomTesting::deliverAudio(QByteArray(4, 'z'));
+}
+
+void TestKivoRecordController::recorderReports_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("value");
+    const auto ints = [](std::initializer_list<qint32> values) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_0);
+        for (const qint32 v : values)
+            stream << v;
+        return bytes;
+    };
+    QTest::newRow("state") << ints({2, 1}) << true << 2 << 1;
+    QTest::newRow("finish") << ints({3, 10004}) << true << 3 << 10004;
+    QTest::newRow("other type") << ints({9}) << true << 9 << 0;
+    QTest::newRow("finish without its code") << ints({3}) << false << 3 << 0;
+    QTest::newRow("finish with half a code") << ints({3, 7}).left(6) << false << 3 << 0;
+    QTest::newRow("state without its value") << ints({2}) << false << 2 << 0;
+    QTest::newRow("cut-off type") << QByteArray("\0\0\0", 3) << false << 0 << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0;
+}
+
+// A report is taken only when it holds what its type needs: a cut-off finish is no success.
+void TestKivoRecordController::recorderReports()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(bool, read);
+    QFETCH(int, type);
+    QFETCH(int, value);
+    qint32 readType = -1;
+    qint32 readValue = -1;
+    QCOMPARE(KivoRecordController::readReport(payload, &readType, &readValue), read);
+    if (read) {
+        QCOMPARE(readType, type);
+        QCOMPARE(readValue, value);
+    }
 }
 
 void TestKivoRecordController::finishCodes_data()

@@ -86,3 +86,7 @@ add_dependencies(tst_riloservescripts rilo-server)
 target_compile_definitions(tst_riloservescripts PRIVATE RILO_SERVER_PROGRAM="$<TARGET_FILE:rilo-server>"
   RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 set_tests_properties(tst_riloservescripts PROPERTIES LABELS net)
+# Frames that repeat keys, read by the server's front in the test's own process.
+target_link_libraries(tst_riloserverrepeatedkeys PRIVATE riloserver)
+# The backend core for connections without a socket, in the test's own process.
+target_link_libraries(tst_rilobackendoutlet PRIVATE riloserver)

@@ -13,9 +13,12 @@ add_dependencies(tst_kivoerrorreport KivoErrorReportScaled)
 target_compile_definitions(tst_kivoerrorreport PRIVATE
   RILO_ERROR_REPORT="$<TARGET_FILE:KivoErrorReportScaled>")
 
-# The stored fuzz inputs are replayed through the fuzz targets' own entries.
-target_link_libraries(tst_kivofuzzcorpus PRIVATE rilofuzzentries rilofuzzserverentries)
+# The stored fuzz inputs are replayed through the fuzz targets' own entries: the client's, and
+# the server's in a test of their own (their backend library serves, the client's does not).
+target_link_libraries(tst_kivofuzzcorpus PRIVATE rilofuzzentries)
 target_compile_definitions(tst_kivofuzzcorpus PRIVATE RILO_FUZZ_DIR="${PROJECT_SOURCE_DIR}/tools/fuzz")
+target_link_libraries(tst_kivofuzzservercorpus PRIVATE rilofuzzserverentries)
+target_compile_definitions(tst_kivofuzzservercorpus PRIVATE RILO_FUZZ_DIR="${PROJECT_SOURCE_DIR}/tools/fuzz")
 
 # One short recording through the recorder program as built; the test reads the file back with
 # FFmpeg's libraries.

@@ -1,26 +1,9 @@
-// The stored fuzz inputs (seeds and inputs kept from earlier findings) run through the fuzz
-// targets' own entries (the client's and the server's), as the fuzzer runs them: none may crash
-// or break an entry's rule.
+// The client's stored fuzz inputs (seeds and inputs kept from earlier findings) run through its
+// fuzz targets' own entries, as the fuzzer runs them: none may crash or break an entry's rule.
 #include "tools/fuzz/kivofuzzentries.h"
-#include "tools/fuzz/kivofuzzserverentries.h"
 #include "tests/support/kivofuzzcorpus.h"
 
 #include <QtTest>
-
-namespace {
-
-QStringList targets()
-{
-    return KivoFuzzEntries::targets() + KivoFuzzServerEntries::targets();
-}
-
-KivoFuzzCorpus::Entry entryOf(const QString &target)
-{
-    const KivoFuzzCorpus::Entry client = KivoFuzzEntries::entry(target);
-    return client ? client : KivoFuzzServerEntries::entry(target);
-}
-
-} // namespace
 
 class TestKivoFuzzCorpus : public QObject
 {
@@ -32,24 +15,24 @@ private:
 private slots:
     void everyTargetHasSeedsAndDictionary()
     {
-        for (const QString &target : targets()) {
-            const QString missing = m_corpus.whatIsMissing(target, entryOf(target));
+        for (const QString &target : KivoFuzzEntries::targets()) {
+            const QString missing = m_corpus.whatIsMissing(target, KivoFuzzEntries::entry(target));
             QVERIFY2(missing.isEmpty(), qPrintable(missing));
         }
-        QVERIFY(!entryOf(QStringLiteral("none")));
+        QVERIFY(!KivoFuzzEntries::entry(QStringLiteral("none")));
     }
 
-    void replay_data() { m_corpus.addReplayRows(targets()); }
+    void replay_data() { m_corpus.addReplayRows(KivoFuzzEntries::targets()); }
 
     void replay()
     {
         QFETCH(QString, target);
         QFETCH(QString, path);
         bool read = false;
-        QCOMPARE(KivoFuzzCorpus::replay(entryOf(target), path, &read), 0);
+        QCOMPARE(KivoFuzzCorpus::replay(KivoFuzzEntries::entry(target), path, &read), 0);
         QVERIFY(read);
     }
 };
 
-QTEST_GUILESS_MAIN(TestKivoFuzzCorpus)
+QTEST_MAIN(TestKivoFuzzCorpus)
 #include "tst_kivofuzzcorpus.moc"

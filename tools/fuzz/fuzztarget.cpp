@@ -1,5 +1,6 @@
-// One libFuzzer target: the entry named by RILO_FUZZ_TARGET, with the program's Qt set-up and
-// its log lines dropped (the fuzzer's own output is what counts).
+// One libFuzzer target: the entry named by RILO_FUZZ_TARGET, with the program's Qt set-up (a
+// widget application for the client and the installer, a GUI one, as rilo-server's, for the
+// server) and its log lines dropped (the fuzzer's own output is what counts).
 #include "platform/oscompat/kivolog.h"
 #if defined(RILO_FUZZ_INSTALLER)
 #include "tools/fuzz/kivofuzzinstallerentries.h"
@@ -12,7 +13,13 @@ using Entries = KivoFuzzServerEntries;
 using Entries = KivoFuzzEntries;
 #endif
 
-#include <QCoreApplication>
+#if defined(RILO_FUZZ_SERVER)
+#include <QGuiApplication>
+using Application = QGuiApplication;
+#else
+#include <QApplication>
+using Application = QApplication;
+#endif
 
 #include <cstdlib>
 
@@ -22,7 +29,10 @@ Entries::Entry g_entry = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication application(*argc, *argv);
+    // Kept to the end and never destroyed: the process ends with exit(), after the statics the
+    // application's clean-up would reach (the SQL connections' registry) are gone.
+    static Application *application = new Application(*argc, *argv);
+    static_cast<void>(application);
     kivoSetLogSinks(nullptr, nullptr, nullptr);
     g_entry = Entries::entry(QStringLiteral(RILO_FUZZ_TARGET));
     if (!g_entry)

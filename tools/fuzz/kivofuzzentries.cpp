@@ -5,28 +5,40 @@
 #include "app/kivoprotocolparser.h"
 #include "chat/kivochattexttokens.h"
 #include "clouddisk/kivocoursewarejsontreemodel.h"
+#include "clouddisk/kivocoursewaremovetoview.h"
 #include "courseware/kivocoursewarefactoryprivate.h"
 #include "platform/kivodocs/kivodocsstore.h"
 #include "platform/kivoroomengine/kivoroommanager.h"
 #include "platform/kivoroomengine/kivosharingmodulemodelqt.h"
 #include "platform/localbackend/kivolocalroomtoken.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolocalpeer.h"
 #include "platform/oscompat/kivomask.h"
 #include "room/kivoconditionevaluator.h"
 #include "room/kivoroomwindowmanager.h"
+#include "roomwindow/kivorecordcontroller.h"
+#include "roomwindow/kivorecordserver.h"
 #include "services/kivoaccountmodel.h"
 #include "services/kivoadverconfig.h"
 #include "services/kivoconferenceattendee.h"
 #include "services/kivoconferencemodel.h"
 #include "services/kivoorganizationnode.h"
+#include "tools/fuzz/kivofuzzcanvas.h"
+#include "tools/fuzz/kivofuzzclient.h"
+#include "tools/fuzz/kivofuzzjanusmedia.h"
+#include "tools/fuzz/kivofuzzjson.h"
 #include "tools/fuzz/kivofuzzrule.h"
+#include "tools/fuzz/kivofuzzwebrtc.h"
 #include "tools/record/kivorecordprotocol.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtEndian>
@@ -99,7 +111,7 @@ void parseLaunchUrl(const QString &text)
 // The whole of a text as JSON: an object, or an array's first object.
 QVariantMap jsonObject(const QByteArray &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     if (document.isObject())
         return document.object().toVariantMap();
     if (document.isArray() && !document.array().isEmpty())
@@ -129,7 +141,7 @@ void checkJsonMasked(const QByteArray &json)
 {
     const QString text = QString::fromUtf8(json);
     const QString masked = kivoMaskJson(text);
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     if (!document.isObject())
         return;
     static const QStringList secretKeys = {QStringLiteral("password"), QStringLiteral("share_token"),
@@ -200,7 +212,7 @@ void readJoinReply(const QByteArray &json)
 
 void readConferenceList(const QByteArray &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     const QJsonArray list = document.isArray() ? document.array()
                                                : document.object().value(QStringLiteral("list")).toArray();
     for (const QJsonValue &item : list) {
@@ -236,7 +248,7 @@ void readSharingModule(const QString &text, bool coursewareReaders)
         module->setParseExtraInfoParamsFunc(&KivoCoursewareFactoryPrivate::parseExtraInfoToMap);
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8(), &error);
     const QJsonObject object = error.error == QJsonParseError::NoError && document.isObject() ? document.object()
                                                                                               : QJsonObject();
     static const QStringList contentKeys = {QStringLiteral("file_metadata"), QStringLiteral("whiteboard_metadata")};
@@ -262,7 +274,7 @@ void readRoomCommand(const QString &text)
     uint code = 0;
     const bool read = KivoRoomWindowManager::readCustomCommand(text, &code);
     QJsonParseError error{};
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    const QJsonObject object = KivoJsonReader::read(text.toUtf8(), &error).object();
     const bool expected = error.error == QJsonParseError::NoError && object.contains(QStringLiteral("cmd"))
         && object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("content"));
     if (read != expected)
@@ -279,7 +291,7 @@ void readSyncOpenCommand(const QString &text)
     QString moduleId;
     if (!KivoCoursewareFactoryPrivate::readSyncOpenCommand(text, &moduleId))
         return;
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject object = KivoJsonReader::read(text.toUtf8()).object();
     if (object.value(QStringLiteral("cmd")).toVariant().toString().toUInt() != 10001
         || !object.value(QStringLiteral("data")).toObject().contains(QStringLiteral("module_id")))
         KivoFuzzRule::broken("sync-open command accepted without its code and module", text);
@@ -289,7 +301,7 @@ void readSyncOpenCommand(const QString &text)
 void readAssistantList(const QString &text)
 {
     const QSet<QString> ids = KivoRoomManager::assistantIds(text);
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8());
     int entries = document.array().size();
     entries = qMax(entries, document.object().value(QStringLiteral("assistant_list")).toArray().size());
     entries = qMax(entries, document.object().value(QStringLiteral("list")).toArray().size());
@@ -331,6 +343,56 @@ int countFileInfos(const QJsonValue &value)
     return count;
 }
 
+// The first folder below the top with an id, depth first.
+QModelIndex firstFolderWithId(const QAbstractItemModel &model, const QModelIndex &parent)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (parent.isValid() && !child.data(KivoCoursewareJsonTreeModel::IdRole).toString().isEmpty())
+            return child;
+        const QModelIndex below = firstFolderWithId(model, child);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+// Whether the folders of a tree can be picked: those of `id` and everything below them not,
+// the others as `before` says (by their place in the tree). Returns the folders seen.
+int checkPickable(const QAbstractItemModel &after, const QAbstractItemModel &before, const QModelIndex &afterParent,
+                  const QModelIndex &beforeParent, const QString &id, bool belowMoved, const QByteArray &json)
+{
+    int seen = 0;
+    for (int row = 0; row < after.rowCount(afterParent); ++row) {
+        const QModelIndex a = after.index(row, 0, afterParent);
+        const QModelIndex b = before.index(row, 0, beforeParent);
+        const bool moved = belowMoved || a.data(KivoCoursewareJsonTreeModel::IdRole).toString() == id;
+        const bool pickable = after.flags(a) & Qt::ItemIsEnabled;
+        if (moved ? pickable : pickable != bool(before.flags(b) & Qt::ItemIsEnabled))
+            KivoFuzzRule::broken(moved ? "a folder being moved can be picked as its own target"
+                                       : "a folder apart from the one being moved changed",
+                                 QString::fromUtf8(json));
+        seen += 1 + checkPickable(after, before, a, b, id, moved, json);
+    }
+    return seen;
+}
+
+// The move-to view's tree of a listing whose first folder is being moved.
+void checkMoveTargets(const KivoCoursewareJsonTreeModel &model, const QByteArray &json)
+{
+    const QJsonDocument document = KivoJsonReader::read(json);
+    const QString id = firstFolderWithId(model, QModelIndex()).data(KivoCoursewareJsonTreeModel::IdRole).toString();
+    // The marker of the folders below a moved one stands for the moved folder itself.
+    if (!document.isObject() || id.isEmpty() || id == QLatin1String("flag_is_sub_folder_of_target"))
+        return;
+    KivoCoursewareJsonTreeModel moving;
+    const QJsonObject disabled = KivoCoursewareMoveToView::disableFolder(document.object(), id);
+    if (!moving.load(QJsonDocument(disabled).toJson(QJsonDocument::Compact)))
+        KivoFuzzRule::broken("move-to tree unreadable", QString::fromUtf8(json));
+    if (checkPickable(moving, model, QModelIndex(), QModelIndex(), id, false, json) != walkFolders(model, QModelIndex(), json))
+        KivoFuzzRule::broken("move-to tree holds other folders than the listing", QString::fromUtf8(json));
+}
+
 // A cloud disk's folder listing: the tree reads any text, and a second load replaces the first.
 void readFolderListing(const QByteArray &json)
 {
@@ -338,13 +400,14 @@ void readFolderListing(const QByteArray &json)
     if (!model.load(json))
         return;
     const int folders = walkFolders(model, QModelIndex(), json);
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonDocument document = KivoJsonReader::read(json);
     const int named = countFileInfos(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
     // The top node stands for the document even when it is no folder.
     if (folders > named + 1)
         KivoFuzzRule::broken("folder tree holds folders the listing does not name", QString::fromUtf8(json));
     if (!model.load(json) || walkFolders(model, QModelIndex(), json) != folders)
         KivoFuzzRule::broken("folder tree read twice differently", QString::fromUtf8(json));
+    checkMoveTargets(model, json);
 }
 
 // The marks of a chat text at every position: a token lies inside the text, begins with "&" and
@@ -377,7 +440,7 @@ void readChatNotice(const QString &text)
 {
     QString shown;
     const bool notice = KivoChatTextTokens::systemNotice(text, &shown);
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = KivoJsonReader::read(text.toUtf8());
     if (notice && !document.isObject())
         KivoFuzzRule::broken("system notice without an object", text);
     if (!notice && !shown.isEmpty())
@@ -486,10 +549,12 @@ void readRecorderCommands(const QByteArray &bytes)
 
 QStringList KivoFuzzEntries::targets()
 {
-    return {QStringLiteral("launchurl"), QStringLiteral("condition"), QStringLiteral("records"),
+    return {QStringLiteral("launchurl"), QStringLiteral("condition"),  QStringLiteral("records"),
             QStringLiteral("peerframe"), QStringLiteral("syncmessages"), QStringLiteral("listings"),
             QStringLiteral("roomtoken"), QStringLiteral("chat"),         QStringLiteral("docsmeta"),
-            QStringLiteral("recorder")};
+            QStringLiteral("recorder"),  QStringLiteral("json"),         QStringLiteral("client"),
+            QStringLiteral("canvas"),    QStringLiteral("janusmedia"),   QStringLiteral("webrtc"),
+            QStringLiteral("recordframes"), QStringLiteral("localpeer")};
 }
 
 KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
@@ -497,7 +562,9 @@ KivoFuzzEntries::Entry KivoFuzzEntries::entry(const QString &target)
     const Entry entries[] = {&KivoFuzzEntries::launchUrl, &KivoFuzzEntries::condition, &KivoFuzzEntries::records,
                              &KivoFuzzEntries::peerFrame, &KivoFuzzEntries::syncMessages, &KivoFuzzEntries::listings,
                              &KivoFuzzEntries::roomToken, &KivoFuzzEntries::chat,        &KivoFuzzEntries::docsMeta,
-                             &KivoFuzzEntries::recorder};
+                             &KivoFuzzEntries::recorder,  &KivoFuzzEntries::json,        &KivoFuzzEntries::client,
+                             &KivoFuzzEntries::canvas,    &KivoFuzzEntries::janusMedia,  &KivoFuzzEntries::webRtc,
+                             &KivoFuzzEntries::recordFrames, &KivoFuzzEntries::localPeer};
     const int index = targets().indexOf(target);
     return index < 0 ? nullptr : entries[index];
 }
@@ -725,5 +792,130 @@ int KivoFuzzEntries::recorder(const uint8_t *data, size_t size)
         readRecorderCommands(rest);
         break;
     }
+    return 0;
+}
+
+int KivoFuzzEntries::json(const uint8_t *data, size_t size)
+{
+    return KivoFuzzJson::check(data, size);
+}
+
+int KivoFuzzEntries::client(const uint8_t *data, size_t size)
+{
+    KivoFuzzClient::run(KivoFuzzRule::bytes(data, size));
+    return 0;
+}
+
+int KivoFuzzEntries::canvas(const uint8_t *data, size_t size)
+{
+    return KivoFuzzCanvas::read(data, size);
+}
+
+int KivoFuzzEntries::janusMedia(const uint8_t *data, size_t size)
+{
+    KivoFuzzJanusMedia::run(KivoFuzzRule::bytes(data, size));
+    return 0;
+}
+
+int KivoFuzzEntries::webRtc(const uint8_t *data, size_t size)
+{
+    KivoFuzzWebRtc::run(KivoFuzzRule::bytes(data, size));
+    return 0;
+}
+
+int KivoFuzzEntries::recordFrames(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int piece = 1 + data[0] % 13;
+    const QByteArray bytes = KivoFuzzRule::bytes(data + 1, size - 1);
+    const QString shown = QString::fromLatin1(bytes.left(200).toHex());
+    QByteArray buffer;
+    QList<QByteArray> payloads;
+    int consumed = 0;
+    bool broken = false;
+    for (int at = 0; at < bytes.size() && !broken; at += piece) {
+        buffer.append(bytes.mid(at, piece));
+        const QList<QByteArray> frames = KivoRecordServer::takeFrames(&buffer, &broken);
+        for (const QByteArray &payload : frames) {
+            if (KivoRecordServer::frame(payload) != bytes.mid(consumed, 4 + payload.size()))
+                KivoFuzzRule::broken("recorder frame differs from the bytes sent", shown);
+            consumed += 4 + payload.size();
+            payloads.append(payload);
+        }
+        if (bytes.left(qMin(bytes.size(), at + piece)) != bytes.left(consumed) + buffer)
+            KivoFuzzRule::broken("recorder bytes lost or made up between frames", shown);
+    }
+    const bool negative = bytes.size() - consumed >= 4 && qFromBigEndian<qint32>(bytes.constData() + consumed) < 0;
+    if (broken != negative)
+        KivoFuzzRule::broken("recorder frames stopped otherwise than at a negative length", shown);
+    // The same bytes at once give the same frames.
+    QByteArray whole = bytes;
+    bool wholeBroken = false;
+    if (KivoRecordServer::takeFrames(&whole, &wholeBroken) != payloads || wholeBroken != broken)
+        KivoFuzzRule::broken("recorder frames depend on how the bytes arrive", shown);
+    for (const QByteArray &payload : qAsConst(payloads)) {
+        qint32 type = 0;
+        qint32 value = 0;
+        const bool read = KivoRecordController::readReport(payload, &type, &value);
+        const int needs = payload.size() < 4 ? 4 : (qFromBigEndian<qint32>(payload.constData()) == 2 || qFromBigEndian<qint32>(payload.constData()) == 3) ? 8 : 4;
+        if (read != (payload.size() >= needs))
+            KivoFuzzRule::broken("recorder report taken without what its type needs", shown);
+        if (read && (type != qFromBigEndian<qint32>(payload.constData())
+                     || (needs == 8 && value != qFromBigEndian<qint32>(payload.constData() + 4))))
+            KivoFuzzRule::broken("recorder report misread", shown);
+    }
+    return 0;
+}
+
+int KivoFuzzEntries::localPeer(const uint8_t *data, size_t size)
+{
+    // The holder of this process, in a runtime folder of its own.
+    static QTemporaryDir runtime;
+    static KivoLocalPeer *holder = [] {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        auto *peer = new KivoLocalPeer(nullptr, QStringLiteral("rilo-fuzz-peer"));
+        if (peer->isClient())
+            KivoFuzzRule::broken("the single-instance holder cannot be taken", runtime.path());
+        return peer;
+    }();
+    if (size == 0)
+        return 0;
+    const QByteArray bytes = KivoFuzzRule::bytes(data, size);
+    QString expected;
+    const KivoLocalPeer::FrameState state = KivoLocalPeer::readFrame(bytes, &expected);
+    QStringList received;
+    const QMetaObject::Connection taken =
+        QObject::connect(holder, &KivoLocalPeer::messageReceived, [&received](const QString &message) { received << message; });
+    QLocalSocket socket;
+    socket.connectToServer(holder->socketName());
+    if (!socket.waitForConnected(5000))
+        KivoFuzzRule::broken("the single-instance holder cannot be reached", holder->socketName());
+    const auto settle = [&socket] {
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            socket.waitForReadyRead(0);
+        }
+    };
+    // Pieces of every size: 1, 2, 3, ... bytes.
+    int piece = 1;
+    for (int at = 0; at < bytes.size() && socket.state() == QLocalSocket::ConnectedState; at += piece++) {
+        socket.write(bytes.mid(at, piece));
+        socket.flush();
+        settle();
+    }
+    settle();
+    const QByteArray answer = socket.readAll();
+    QObject::disconnect(taken);
+    const QString shown = QString::fromLatin1(bytes.left(200).toHex());
+    if (state == KivoLocalPeer::FrameState::Complete) {
+        if (received != QStringList{expected} || answer != "ack")
+            KivoFuzzRule::broken("framed message not taken as sent, or not acknowledged", shown);
+    } else if (!received.isEmpty()) {
+        KivoFuzzRule::broken("a message taken from an incomplete or oversized frame", shown);
+    } else if (state == KivoLocalPeer::FrameState::Invalid && socket.state() == QLocalSocket::ConnectedState) {
+        KivoFuzzRule::broken("an oversized frame's connection kept", shown);
+    }
+    socket.abort();
     return 0;
 }

@@ -21,7 +21,9 @@
 //              extra information, read plainly or by the courseware's readers; a custom
 //              command to the meeting windows; the courseware's sync-open command; the
 //              assistants' list); the rest is its text.
-//   listings   a cloud disk's folder listing (JSON) read into the folder tree.
+//   listings   a cloud disk's folder listing (JSON) read into the folder tree, and into the
+//              tree of the move-to view with a folder of it being moved: that folder and every
+//              folder below it cannot be picked, the others stay as they were.
 //   roomtoken  a room token as the room engine reads it (base64url of compact JSON).
 //   chat       first byte picks what a chat message's text is read for (its emoji tokens, danmaku
 //              markers and escaped ampersands at every position; a system notice's JSON); the
@@ -29,6 +31,18 @@
 //   docsmeta   a document's record as the document store reads it from its folder (meta.json).
 //   recorder   first byte picks what the recorder reads (its command line, one argument a line;
 //              bytes from the client's socket; lines of its standard input); the rest is that.
+//   json       any text, read by the JSON reader every outside JSON goes through (KivoFuzzJson).
+//   client     what rilo-server sends a client in a meeting (KivoFuzzClient).
+//   canvas     the drawings of other members (KivoFuzzCanvas).
+//   janusmedia what Janus sends the client's media face (KivoFuzzJanusMedia).
+//   webrtc     the description and candidates Janus hands a received stream (KivoFuzzWebRtc).
+//   recordframes  first byte: the size of the pieces the bytes arrive in; the rest is what the
+//              recorder sends the client: its frames come out whole and in order, nothing is
+//              lost or made up, a negative length stops the reading there, and a report is
+//              taken only when it holds what its type needs.
+//   localpeer  bytes a second instance sends the single-instance holder over its local socket,
+//              in pieces of every size: the holder takes exactly the framed message (acknowledged),
+//              drops the connection of an oversized one, and takes nothing of a cut-off one.
 
 #include <QStringList>
 
@@ -55,6 +69,13 @@ public:
     static int chat(const uint8_t *data, size_t size);
     static int docsMeta(const uint8_t *data, size_t size);
     static int recorder(const uint8_t *data, size_t size);
+    static int json(const uint8_t *data, size_t size);
+    static int client(const uint8_t *data, size_t size);
+    static int canvas(const uint8_t *data, size_t size);
+    static int janusMedia(const uint8_t *data, size_t size);
+    static int webRtc(const uint8_t *data, size_t size);
+    static int recordFrames(const uint8_t *data, size_t size);
+    static int localPeer(const uint8_t *data, size_t size);
 
     KivoFuzzEntries() = delete;
 };

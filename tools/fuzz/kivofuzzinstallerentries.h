@@ -6,6 +6,12 @@
 //   installer  first byte picks what the installer reads (the upgrade-check reply and the folders
 //              its file list names; the percent-encoded list of programs to end; the reply as
 //              handed over on its command line); the rest is that text.
+//   zipentries an incremental package unpacked by the installer: lines of entries (the first
+//              character the kind: "f" a file, "d" a folder, "x" an executable file, "l" a link;
+//              the rest its name), or a zip archive itself (input starting with "PK"). Nothing
+//              is written outside the unpacking folder, an unsafe name or a link refuses the
+//              whole package, and every file written is one of the package's, writable only by
+//              its owner.
 
 #include <QStringList>
 
@@ -22,6 +28,7 @@ public:
     static Entry entry(const QString &target);
 
     static int installer(const uint8_t *data, size_t size);
+    static int zipEntries(const uint8_t *data, size_t size);
 
     KivoFuzzInstallerEntries() = delete;
 };

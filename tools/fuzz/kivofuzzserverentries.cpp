@@ -1,171 +1,151 @@
 #include "tools/fuzz/kivofuzzserverentries.h"
 
-#include "platform/kivoappdc/kivoappdcanswer.h"
-#include "platform/oscompat/kivotimescale.h"
-#include "server/riloroomservice.h"
-#include "server/riloserver.h"
-#include "server/riloserverconnection.h"
+#include "server/riloserverconfig.h"
+#include "tools/fuzz/kivofuzzjanusrooms.h"
 #include "tools/fuzz/kivofuzzrule.h"
+#include "tools/fuzz/kivofuzzserverharness.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <array>
-#include <memory>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
-// The one call a connection may make without a session.
-const char kOpenCall[] = "kivo_appdc_user_login";
-// Lines read from one input: enough for a meeting's story, few enough to stay fast.
-constexpr int kMostLines = 256;
-
-// What one connection was sent.
-struct Inbox
+// A secret worth looking for in an error: long enough, with a letter, and nowhere else in the
+// file, so that finding it in the error can only come from the value.
+bool traceable(const QString &value, const QString &file)
 {
-    int answers = 0; // messages that are no push
-    QList<QJsonObject> pushes;
-    bool closed = false;
-};
-
-// The meetings behind the room service: a plain one, one with a waiting room, one with a
-// password, and one that is over. Their host is member 1.
-bool fuzzMeeting(const QString &meeting, RiloRoomService::Meeting *out)
-{
-    static const QStringList known = {QStringLiteral("m1"), QStringLiteral("w1"), QStringLiteral("p1"),
-                                      QStringLiteral("over")};
-    if (!known.contains(meeting))
-        return false;
-    out->id = meeting;
-    out->hostId = 1;
-    out->waitingRoom = meeting == QLatin1String("w1");
-    out->password = meeting == QLatin1String("p1") ? QStringLiteral("pw") : QString();
-    out->over = meeting == QLatin1String("over");
-    out->invited = {2};
-    return true;
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    return value.size() >= 8 && value.contains(letter) && file.count(value) == 1;
 }
 
-// The member a room event names as its actor, when it names one (0: none).
-quint32 actorOf(const QJsonObject &push)
+QString describe(const RiloServerConfig &c)
 {
-    const QString event = push.value(QStringLiteral("event")).toString();
-    if (event == QLatin1String("chat"))
-        return push.value(QStringLiteral("message")).toObject().value(QStringLiteral("from")).toString().toUInt();
-    if (event == QLatin1String("command"))
-        return push.value(QStringLiteral("from")).toString().toUInt();
-    return push.value(QStringLiteral("by")).toString().toUInt();
-}
-
-void readFrames(const QByteArray &input)
-{
-    RiloServerConfig config;
-    config.requestsPerSecond = 1;
-    config.requestBurst = 48;
-    RiloServer server(config);
-    server.setOpenCalls({QString::fromLatin1(kOpenCall)});
-    // Stands in for the backend: serves every call it is given.
-    int served = 0;
-    server.setDispatcher([&](RiloServerConnection *c, qint64 id, const QString &, const QJsonArray &) {
-        ++served;
-        server.reply(c, id, KivoAppDCAnswer());
-    });
-    // The session "member-N" is member N's (N from 1 to 9).
-    server.setResumer([](RiloServerConnection *c, const QByteArray &token) {
-        const uint member = token.startsWith("member-") && token.size() == 8 ? token.mid(7).toUInt() : 0;
-        c->memberId = member;
-        return member != 0;
-    });
-    RiloRoomService rooms(&server);
-    rooms.setMeetingLookup(fuzzMeeting);
-    rooms.setNameLookup([](quint32 member) { return QStringLiteral("Member %1").arg(member); });
-
-    std::array<Inbox, 3> inboxes;
-    std::array<RiloServerConnection *, 3> connections{};
-    for (size_t i = 0; i < connections.size(); ++i) {
-        Inbox *inbox = &inboxes[i];
-        RiloServerConnection::Outlet outlet;
-        outlet.send = [inbox](const QByteArray &frame) {
-            const QJsonObject o = QJsonDocument::fromJson(frame).object();
-            if (o.contains(QStringLiteral("push")))
-                inbox->pushes.append(o);
-            else
-                ++inbox->answers;
-        };
-        outlet.close = [inbox](QWebSocketProtocol::CloseCode, const QString &) { inbox->closed = true; };
-        connections[i] = new RiloServerConnection(QStringLiteral("192.0.2.%1:4000").arg(i + 1), outlet,
-                                                  config.requestsPerSecond, config.requestBurst);
-        server.addConnection(connections[i]);
-    }
-
-    const QList<QByteArray> lines = input.split('\n');
-    for (int n = 0; n < lines.size() && n < kMostLines; ++n) {
-        const QByteArray &line = lines.at(n);
-        if (line.isEmpty())
-            continue;
-        const size_t k = uchar(line.at(0)) % connections.size();
-        Inbox &inbox = inboxes[k];
-        if (inbox.closed)
-            continue;
-        RiloServerConnection *c = connections[k];
-        const int answersBefore = inbox.answers;
-        std::array<int, 3> pushesBefore{};
-        for (size_t i = 0; i < inboxes.size(); ++i)
-            pushesBefore[i] = inboxes[i].pushes.size();
-        const int servedBefore = served;
-        const QString frame = QString::fromUtf8(line.mid(1));
-
-        server.readMessage(c, frame);
-
-        const int answers = inbox.answers - answersBefore;
-        if (answers > 1 || (answers == 0 && !inbox.closed))
-            KivoFuzzRule::broken(answers == 0 ? "frame left unanswered" : "frame answered more than once", frame);
-        if (c->memberId == 0 && served != servedBefore) {
-            // Read as the server reads it: as text first (bytes that are no UTF-8 become U+FFFD).
-            const QString call = QJsonDocument::fromJson(frame.toUtf8()).object().value(QStringLiteral("call")).toString();
-            if (call != QLatin1String(kOpenCall))
-                KivoFuzzRule::broken("call served without a session", frame);
-        }
-        for (size_t i = 0; i < inboxes.size(); ++i) {
-            for (int p = pushesBefore[i]; p < inboxes[i].pushes.size(); ++p) {
-                const QJsonObject &push = inboxes[i].pushes.at(p);
-                if (push.value(QStringLiteral("push")).toString() != QLatin1String("room"))
-                    continue;
-                const quint32 actor = actorOf(push);
-                if (actor != 0 && actor != c->memberId)
-                    KivoFuzzRule::broken("room event names another actor than its sender",
-                                         QString::fromUtf8(QJsonDocument(push).toJson(QJsonDocument::Compact)));
-            }
-        }
-    }
-    // The connections close and their members are lost once the grace time has passed: here
-    // at once (the time scale shrinks it to a millisecond), so that no room and no timer is
-    // left behind.
-    const double scale = kivoTimeScale();
-    kivoSetTimeScale(1e-9);
-    server.stop();
-    kivoSetTimeScale(scale);
-    QElapsedTimer waited;
-    waited.start();
-    while (rooms.roomCount() > 0 && waited.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return QStringLiteral("%1:%2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14")
+        .arg(c.address.toString())
+        .arg(c.port)
+        .arg(c.store, c.cert, c.key, c.log)
+        .arg(c.maxFrameBytes)
+        .arg(c.requestsPerSecond)
+        .arg(c.requestBurst)
+        .arg(c.sendQueueBytes)
+        .arg(c.connectionsPerAddress)
+        .arg(c.database.describe(), c.janus.url.toString(), c.janus.clientUrl.toString());
 }
 
 } // namespace
 
 QStringList KivoFuzzServerEntries::targets()
 {
-    return {QStringLiteral("server")};
+    return {QStringLiteral("server"), QStringLiteral("docservice"), QStringLiteral("janusrooms"),
+            QStringLiteral("serverconfig")};
 }
 
 KivoFuzzServerEntries::Entry KivoFuzzServerEntries::entry(const QString &target)
 {
-    return target == QLatin1String("server") ? &KivoFuzzServerEntries::server : nullptr;
+    const Entry entries[] = {&KivoFuzzServerEntries::server, &KivoFuzzServerEntries::docService,
+                             &KivoFuzzServerEntries::janusRooms, &KivoFuzzServerEntries::serverConfig};
+    const int index = targets().indexOf(target);
+    return index < 0 ? nullptr : entries[index];
 }
 
 int KivoFuzzServerEntries::server(const uint8_t *data, size_t size)
 {
-    readFrames(KivoFuzzRule::bytes(data, size));
+    KivoFuzzServerHarness::run(KivoFuzzRule::bytes(data, size), KivoFuzzServerHarness::Mode::Server);
+    return 0;
+}
+
+int KivoFuzzServerEntries::docService(const uint8_t *data, size_t size)
+{
+    KivoFuzzServerHarness::run(KivoFuzzRule::bytes(data, size), KivoFuzzServerHarness::Mode::Documents);
+    return 0;
+}
+
+int KivoFuzzServerEntries::janusRooms(const uint8_t *data, size_t size)
+{
+    KivoFuzzJanusRooms::run(KivoFuzzRule::bytes(data, size));
+    return 0;
+}
+
+int KivoFuzzServerEntries::serverConfig(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    static QTemporaryDir dir;
+    static quint64 serial = 0;
+    ++serial;
+    const QByteArray text = KivoFuzzRule::bytes(data + 1, size - 1);
+    const bool ownerOnly = data[0] & 1;
+    // Each reading gets a file of its own: QSettings keeps what it read of a file by its name
+    // and reads it again only when the file's size or time changed (a later input could be
+    // served an earlier one's text), and a file taken from that cache is not checked for its
+    // form again (a broken file read a second time would pass).
+    const auto written = [&](const char *which) {
+        const QString path = dir.filePath(QStringLiteral("rilo-server-%1-%2.ini").arg(serial).arg(QLatin1String(which)));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            KivoFuzzRule::broken("config file not written", path);
+        file.write(text);
+        file.close();
+        file.setPermissions(ownerOnly ? QFile::ReadOwner | QFile::WriteOwner
+                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        return path;
+    };
+    const auto arguments = [&](const QString &path) {
+        QStringList list{QStringLiteral("rilo-server"), QStringLiteral("--config"), path};
+        if (data[0] & 2)
+            list << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
+        return list;
+    };
+    const QString path = written("a");
+    const QString pathAgain = written("b");
+    struct Gone
+    {
+        QStringList paths;
+        ~Gone()
+        {
+            for (const QString &p : paths)
+                QFile::remove(p);
+        }
+    } gone{{path, pathAgain}};
+
+    RiloServerConfig config;
+    QString error;
+    const bool taken = config.parse(arguments(path), &error);
+    RiloServerConfig again;
+    QString againError;
+    const bool takenAgain = again.parse(arguments(pathAgain), &againError);
+    againError.replace(pathAgain, path);
+    if (takenAgain != taken || againError != error || describe(again) != describe(config))
+        KivoFuzzRule::broken("config read twice differently", QString::fromUtf8(text));
+
+    // What the file says, as QSettings reads it: the secrets to look for.
+    QSettings ini(path, QSettings::IniFormat);
+    const QString shown = QString::fromUtf8(text);
+    const QStringList secrets = {ini.value(QStringLiteral("postgresql/password")).toString(),
+                                 ini.value(QStringLiteral("janus/admin_key")).toString(),
+                                 ini.value(QStringLiteral("janus/room_key")).toString()};
+    for (const QString &secret : secrets) {
+        if (traceable(secret, shown) && error.contains(secret))
+            KivoFuzzRule::broken("config error shows a secret", shown);
+    }
+    if (!taken)
+        return 0;
+    if (!config.check().isEmpty())
+        KivoFuzzRule::broken("config taken that the server's check refuses", shown);
+    if (config.maxFrameBytes < 1024 || config.maxFrameBytes > 64LL * 1024 * 1024 || config.requestsPerSecond < 1
+        || config.requestBurst < 1 || config.connectionsPerAddress < 0)
+        KivoFuzzRule::broken("config limit out of its range", shown);
+    const bool secret = !config.database.password.isEmpty() || !config.janus.adminKey.isEmpty()
+                        || !config.janus.roomKey.isEmpty();
+    if (secret && !ownerOnly)
+        KivoFuzzRule::broken("config secret taken from a file others may read", shown);
+    if (!config.janus.roomKey.isEmpty() && config.janus.roomKey.size() < 16)
+        KivoFuzzRule::broken("config media room key too short", shown);
+    for (const QUrl &url : {config.janus.url, config.janus.clientUrl}) {
+        if (!url.isEmpty() && !RiloJanusRooms::plainAllowed(url, config.janus.plainHosts))
+            KivoFuzzRule::broken("config sends tokens over plain ws:// to an untrusted host", shown);
+    }
     return 0;
 }

@@ -2,13 +2,17 @@
 // The places where outside bytes enter rilo-server, as functions of one byte buffer (the server's
 // classes are a library of their own; see kivofuzzentries.h for how entries are used).
 //
-//   server  the text frames three connections send, one a line: the line's first byte picks the
-//           connection (a host's, an attendee's, one that never signs in), the rest is the frame
-//           as the server reads it from that connection's socket, with the room service of
-//           four meetings behind it. Every frame is answered once to its sender (a reply or a
-//           refusal; at most once when it closes the connection); a call a connection without a
-//           session may not make is never served; every room event a frame causes names its
-//           sender's member as the actor.
+//   server       the text frames three connections send, one a line, read by the server with
+//                its backend, room service, store and media rooms (see KivoFuzzServerHarness).
+//   docservice   the same, with the document service's rules (uploads in parts, fetches of a
+//                document and of its parts).
+//   janusrooms   what Janus says to the server's media rooms (see KivoFuzzJanusRooms).
+//   serverconfig first byte: the config file owner-only (bit 0) or not, and whether the command
+//                line names a listen address too (bit 1); the rest is the config file (ini) the
+//                server reads. A config taken passes the server's own check; its limits are in
+//                their ranges; a secret (the database password, the Janus keys) is taken only
+//                from an owner-only file and never shows in an error; reading it twice gives
+//                the same.
 
 #include <QStringList>
 
@@ -25,6 +29,9 @@ public:
     static Entry entry(const QString &target);
 
     static int server(const uint8_t *data, size_t size);
+    static int docService(const uint8_t *data, size_t size);
+    static int janusRooms(const uint8_t *data, size_t size);
+    static int serverConfig(const uint8_t *data, size_t size);
 
     KivoFuzzServerEntries() = delete;
 };

@@ -1,5 +1,7 @@
 #include "tools/record/kivorecordprotocol.h"
 
+#include "platform/oscompat/kivojsonreader.h"
+
 #include <QDataStream>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,14 +98,14 @@ bool KivoRecordProtocol::readAudioFrame(const QByteArray &payload, AudioFrame *a
 KivoRecordProtocol::Command KivoRecordProtocol::readCommand(const QByteArray &line)
 {
     Command command;
-    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    const QJsonObject object = KivoJsonReader::read(line).object();
     const int type = object.value(QStringLiteral("type")).toInt(-1);
     const QString data = object.value(QStringLiteral("data")).toString();
     if (type == 0) {
         command.type = 0;
     } else if (type == 4) {
         command.type = 4;
-        const QJsonObject target = QJsonDocument::fromJson(data.toUtf8()).object();
+        const QJsonObject target = KivoJsonReader::read(data.toUtf8()).object();
         const int mode = target.value(QStringLiteral("mode")).toInt(INT_MIN);
         if (mode != INT_MIN)
             command.mode = mode == 0 ? 0 : 1;
@@ -113,7 +115,7 @@ KivoRecordProtocol::Command KivoRecordProtocol::readCommand(const QByteArray &li
         command.window = ok ? window : 0;
     } else if (type == 5) {
         command.type = 5;
-        command.userData = QJsonDocument::fromJson(data.toUtf8()).isObject();
+        command.userData = KivoJsonReader::read(data.toUtf8()).isObject();
     }
     return command;
 }

@@ -4,6 +4,7 @@
 #include "platform/kivoroomengine/kivomediathread.h"
 #include "platform/kivoroomengine/kivostreammanager.h"
 #include "platform/kivoroomengine/kivostreammodelqt.h"
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QJsonArray>
@@ -293,7 +294,7 @@ void KivoJanusMedia::startSharing()
         return;
     m_out[1].handle = -1; // attaching
     m_session->attach([this](const KivoJanusSession::Answer &a) {
-        const qint64 handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
+        const qint64 handle = KivoJsonReader::wholeNumber(a.data.value(QStringLiteral("id")));
         if (!a.ok || m_out[1].handle != -1) {
             // Failed, or the sharing ended meanwhile.
             if (a.ok)
@@ -377,7 +378,7 @@ void KivoJanusMedia::onSessionReady()
             refuseLater(a.code, a.error);
             return;
         }
-        m_out[0].handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
+        m_out[0].handle = KivoJsonReader::wholeNumber(a.data.value(QStringLiteral("id")));
         const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("publisher")},
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("display"), m_grant.memberId},
                                {QStringLiteral("id"), m_grant.feeds.camera}, {QStringLiteral("token"), m_grant.token}};
@@ -395,7 +396,7 @@ void KivoJanusMedia::onSessionReady()
                 refuseLater(joined.code, joined.error);
                 return;
             }
-            m_privateId = qint64(joined.data.value(QStringLiteral("private_id")).toDouble());
+            m_privateId = KivoJsonReader::wholeNumber(joined.data.value(QStringLiteral("private_id")));
             m_rejoinMs = m_settings.rejoinFirstMs; // back in the room
             QTimer::singleShot(0, this, [this, serial = m_sessionSerial] {
                 if (serial == m_sessionSerial)
@@ -515,7 +516,7 @@ void KivoJanusMedia::takePublishers(const QJsonArray &publishers)
 {
     // Only the id of a publisher counts: its display is whatever it chose to call itself.
     for (const QJsonValue &v : publishers) {
-        const qint64 feed = qint64(v.toObject().value(QStringLiteral("id")).toDouble());
+        const qint64 feed = KivoJsonReader::wholeNumber(v.toObject().value(QStringLiteral("id")));
         // The own ids published by another: the camera id (the own participant holds it), or
         // the sharing id while the own sharing stream is not published and Janus said that
         // its own participant under that id left (its news of the end may come late).
@@ -612,7 +613,7 @@ void KivoJanusMedia::onHandleEvent(qint64 handle, const QString &kind, const QJs
         const QJsonValue v = data.value(key);
         if (!v.isDouble())
             continue;
-        const qint64 feed = qint64(v.toDouble());
+        const qint64 feed = KivoJsonReader::wholeNumber(v);
         if (feed == m_grant.feeds.sharing)
             m_ownSharingIn = false;
         dropFeed(feed);
@@ -694,14 +695,14 @@ void KivoJanusMedia::subscribe(qint64 feed)
         auto it = m_subscriptions.find(feed);
         if (it == m_subscriptions.end()) {
             if (a.ok)
-                m_session->detach(qint64(a.data.value(QStringLiteral("id")).toDouble()));
+                m_session->detach(KivoJsonReader::wholeNumber(a.data.value(QStringLiteral("id"))));
             return;
         }
         if (!a.ok) {
             m_subscriptions.erase(it);
             return;
         }
-        it->handle = qint64(a.data.value(QStringLiteral("id")).toDouble());
+        it->handle = KivoJsonReader::wholeNumber(a.data.value(QStringLiteral("id")));
         const qint64 handle = it->handle;
         const QJsonObject body{{kRequest, QStringLiteral("join")}, {QStringLiteral("ptype"), QStringLiteral("subscriber")},
                                {QStringLiteral("room"), m_grant.room}, {QStringLiteral("token"), m_grant.token},

@@ -1,5 +1,6 @@
 #include "platform/kivoroomengine/media/kivojanussession.h"
 
+#include "platform/oscompat/kivojsonreader.h"
 #include "platform/oscompat/kivolog.h"
 
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ KivoJanusSession::KivoJanusSession(QObject *parent)
                 fail(QStringLiteral("no media session: %1").arg(a.error));
                 return;
             }
-            m_session = qint64(a.data.value(QStringLiteral("id")).toDouble());
+            m_session = KivoJsonReader::wholeNumber(a.data.value(QStringLiteral("id")));
             m_keepAlive->start();
             emit ready();
         });
@@ -127,7 +128,7 @@ QString KivoJanusSession::send(QJsonObject request, Done done)
 
 void KivoJanusSession::onText(const QString &text)
 {
-    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject message = KivoJsonReader::read(text.toUtf8()).object();
     const QString kind = message.value(kJanus).toString();
     const QString transaction = message.value(QStringLiteral("transaction")).toString();
     if (kind == QLatin1String("timeout")) // Janus let the session expire
@@ -140,7 +141,7 @@ void KivoJanusSession::onText(const QString &text)
         }
         return;
     }
-    const qint64 sender = qint64(message.value(QStringLiteral("sender")).toDouble());
+    const qint64 sender = KivoJsonReader::wholeNumber(message.value(QStringLiteral("sender")));
     const QJsonObject plugin = message.value(QStringLiteral("plugindata")).toObject().value(QStringLiteral("data")).toObject();
     const QJsonObject jsep = message.value(QStringLiteral("jsep")).toObject();
     const auto waiting = m_waiting.find(transaction);

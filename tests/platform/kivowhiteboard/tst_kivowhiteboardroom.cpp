@@ -16,6 +16,7 @@
 #include "platform/kivowhiteboard/kivowhiteboardmanager.h"
 #include "platform/kivowhiteboard/testing/kivowhiteboardtesting.h"
 #include "platform/oscompat/kivotimescale.h"
+#include "tests/support/kivologcapture.h"
 #include "tests/platform/kivowhiteboard/kivowhiteboardmouse.h"
 
 #include <QApplication>
@@ -237,6 +238,30 @@ private slots:
         canvas->undo();
         QVERIFY(canvas->graphics().isEmpty());
         QTRY_VERIFY(KivoRoomEngineTesting::instance()->canvasItems(QStringLiteral("Canvas_1_me")).isEmpty());
+    }
+
+    // As the meeting window closes after the meeting was left: the stroke in hand ends, a late
+    // refresh loads the canvas again; the room answers the stroke outside the meeting.
+    void requestsCutShortByLeavingAreNoFault()
+    {
+        KivoLogCapture log;
+        WhiteboardCanvas canvas = openedCanvas(QStringLiteral("doc-6"));
+        QVERIFY(canvas);
+        boards()->setCurrentGraphic(kKivoWhiteboardGraphicPath);
+        kivoCanvasStroke(canvas.data(), QPointF(10, 10), QPointF(60, 80));
+        QTRY_COMPARE(roomKinds(QStringLiteral("doc-6")), QStringList{"1"});
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMousePress, QPointF(100, 100));
+        kivoCanvasMouse(canvas.data(), QEvent::GraphicsSceneMouseMove, QPointF(120, 110));
+        QSignalSpy left(m_engine->roomManager(), &KivoRoomManager::leaveResult);
+        QVERIFY(m_engine->roomManager()->leave(QStringLiteral("bye"), false));
+        QVERIFY(left.wait(5000));
+        QCOMPARE(left.at(0).at(0).toInt(), 0);
+
+        canvas->abortDrawing();
+        canvas->loadGraphics();
+        QVERIFY(roomAnswered());
+        QCOMPARE(log.matching(QStringLiteral("[ERROR][Whiteboard]")), QStringList());
+        QVERIFY(log.contains(QStringLiteral("not kept, the meeting was left")));
     }
 
     void drawingMadeBeforeTheRoomAnswersStaysLast()
@@ -611,6 +636,9 @@ private slots:
         const QVariantMap path{{"id", "p"}, {"type", 1}, {"color", "#ff000000"}, {"size", 3},
                                {"points", QVariantList{0, 0, 10, 10}}};
         QTest::newRow("path") << path << "path";
+        QVariantMap dot = path;
+        dot["points"] = QVariantList{4, 5};
+        QTest::newRow("dot (a click with the pen)") << dot << "path";
         QVariantMap odd = path;
         odd["points"] = QVariantList{0, 0, 10};
         QTest::newRow("odd point list") << odd << "";
@@ -653,6 +681,9 @@ private slots:
         WhiteboardCanvas canvas = openedCanvas(QStringLiteral("doc-3"));
         QVERIFY(canvas);
         QCOMPARE(kinds(canvas), shown.isEmpty() ? QStringList() : QStringList{shown});
+        // What is shown is written back as the room has it (the form an eraser's refusal restores).
+        if (!shown.isEmpty())
+            QCOMPARE(KivoWhiteboardCanvas::graphicToMap(canvas->graphics().first()), item);
     }
 };
 

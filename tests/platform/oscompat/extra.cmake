@@ -28,3 +28,6 @@ target_link_libraries(rilo_test_deploymentprobe PRIVATE oscompat Qt5::Core)
 add_dependencies(tst_kivodeployment rilo_test_deploymentprobe)
 target_compile_definitions(tst_kivodeployment PRIVATE
   RILO_TEST_DEPLOYMENTPROBE="$<TARGET_FILE:rilo_test_deploymentprobe>")
+
+# The JSON reader's test looks through the sources for readings of JSON text past the reader.
+target_compile_definitions(tst_kivojsonreader PRIVATE RILO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

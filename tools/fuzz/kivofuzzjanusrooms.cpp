@@ -1,0 +1,177 @@
+#include "tools/fuzz/kivofuzzjanusrooms.h"
+
+#include "server/rilojanusrooms.h"
+#include "tools/fuzz/kivofuzzjanus.h"
+#include "tools/fuzz/kivofuzzrule.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kAdminKey = QStringLiteral("janus-admin-key-93be51c7");
+const QByteArray kRoomKey = QByteArrayLiteral("media-room-key-4d2a0f6e18");
+// Time Janus has for an answer (a script line "-" makes the rooms wait this long).
+constexpr int kRequestTimeoutMs = 60;
+
+struct Call
+{
+    QString what;
+    QString meeting;
+    QString member;
+    int answers = 0;
+    bool inCall = true;
+    bool early = false; // answered before the call returned
+    RiloJanusRooms::Result result;
+};
+
+
+void checkResult(const Call &call, const KivoFuzzJanus &janus)
+{
+    const RiloJanusRooms::Result &r = call.result;
+    const QString shown = call.what + QLatin1Char(' ') + call.meeting + QLatin1Char(' ') + call.member + QStringLiteral(": ")
+                          + r.error;
+    for (const QString &secret : janus.secretsSeen()) {
+        if (secret.size() >= 8 && r.error.contains(secret))
+            KivoFuzzRule::broken("media room error shows a secret", shown);
+    }
+    if (r.error.contains(kAdminKey) || r.error.contains(QString::fromLatin1(kRoomKey)))
+        KivoFuzzRule::broken("media room error shows a key", shown);
+    if (call.what == QLatin1String("joined") && r.ok) {
+        if (r.token.isEmpty() || r.room == 0 || r.camera == 0 || r.sharing == 0 || r.camera == r.sharing)
+            KivoFuzzRule::broken("media grant without a token, a room or two ids", shown);
+        if (!janus.tokensAllowed().contains(r.token))
+            KivoFuzzRule::broken("media token handed out that Janus was never asked to allow", shown);
+    }
+    if (call.what == QLatin1String("started") && r.ok && (r.room <= 0 || r.room > (qint64(1) << 53)))
+        KivoFuzzRule::broken("media room id out of range", shown);
+}
+
+} // namespace
+
+void KivoFuzzJanusRooms::run(const QByteArray &input)
+{
+    static KivoFuzzJanus *janus = [] {
+        auto *j = new KivoFuzzJanus;
+        if (!j->listen())
+            KivoFuzzRule::broken("the stand-in Janus cannot listen", QString());
+        return j;
+    }();
+    janus->dropConnections();
+    janus->reset();
+    QList<QByteArray> lines = input.split('\n');
+    const QByteArray plan = lines.isEmpty() ? QByteArray() : lines.takeFirst().left(64);
+    QList<QByteArray> script;
+    for (const QByteArray &line : qAsConst(lines)) {
+        if (line.startsWith('!'))
+            janus->unasked(line.mid(1));
+        else
+            script.append(line);
+    }
+    janus->setScript(script);
+
+    RiloJanusRooms::Settings settings;
+    settings.url = janus->url();
+    settings.adminKey = kAdminKey;
+    if (!plan.isEmpty() && (uchar(plan.at(0)) & 0x80))
+        settings.roomKey = kRoomKey;
+    settings.keepAliveMs = 3600 * 1000;
+    settings.retryMs = 20;
+    settings.requestTimeoutMs = kRequestTimeoutMs;
+    auto rooms = std::make_unique<RiloJanusRooms>(settings);
+    rooms->start();
+    janus->waitQuiet(2 * kRequestTimeoutMs);
+
+    std::vector<std::unique_ptr<Call>> calls;
+    QHash<QString, QSet<QString>> granted; // meeting -> members holding a grant now
+    for (const char c : plan) {
+        const uchar b = uchar(c);
+        const QString meeting = (b & 0x08) ? QStringLiteral("m2") : QStringLiteral("m1");
+        const QString member = QString::number(1 + ((b >> 4) & 3) % 3);
+        auto call = std::make_unique<Call>();
+        Call *record = call.get();
+        call->meeting = meeting;
+        call->member = member;
+        const RiloJanusRooms::Done done = [record](const RiloJanusRooms::Result &r) {
+            ++record->answers;
+            record->early = record->early || record->inCall;
+            record->result = r;
+        };
+        switch (b % 7) {
+        case 0:
+            call->what = QStringLiteral("started");
+            rooms->meetingStarted(meeting, done);
+            break;
+        case 1:
+            call->what = QStringLiteral("joined");
+            rooms->memberJoined(meeting, member, done);
+            break;
+        case 2:
+            call->what = QStringLiteral("left");
+            rooms->memberLeft(meeting, member, done);
+            break;
+        case 3: {
+            call->what = QStringLiteral("taken");
+            const RiloJanusRooms::Feeds own = rooms->grantedFeeds(meeting, member);
+            rooms->feedTaken(meeting, member, (b & 0x40) ? own.camera : own.camera + 1, done);
+            break;
+        }
+        case 4:
+            call->what = QStringLiteral("publishing");
+            rooms->memberPublishing(meeting, member, done);
+            break;
+        case 5:
+            call->what = QStringLiteral("ended");
+            rooms->meetingEnded(meeting, done);
+            break;
+        default:
+            janus->dropConnections();
+            janus->waitQuiet(3 * settings.retryMs);
+            continue;
+        }
+        record->inCall = false;
+        janus->waitQuiet(kRequestTimeoutMs / 2);
+        if (record->answers == 1 && record->result.ok) {
+            if (record->what == QLatin1String("joined"))
+                granted[meeting].insert(member);
+            else if (record->what == QLatin1String("left"))
+                granted[meeting].remove(member);
+            else if (record->what == QLatin1String("ended"))
+                granted.remove(meeting);
+        }
+        if (record->what == QLatin1String("ended") && record->answers == 1 && rooms->roomOf(meeting) != 0)
+            KivoFuzzRule::broken("media room kept for a meeting that ended", meeting);
+        for (const QString &m : {QStringLiteral("m1"), QStringLiteral("m2")}) {
+            const QHash<QString, RiloJanusRooms::Feeds> feeds = rooms->feedsOf(m);
+            for (auto it = feeds.begin(); it != feeds.end(); ++it) {
+                if (!granted.value(m).contains(it.key()))
+                    KivoFuzzRule::broken("feeds named of a member without a grant", m + QLatin1Char(' ') + it.key());
+            }
+        }
+        calls.push_back(std::move(call));
+    }
+    // Whatever Janus left unanswered times out.
+    QElapsedTimer waited;
+    waited.start();
+    const auto allAnswered = [&calls] {
+        for (const auto &call : calls) {
+            if (call->answers == 0)
+                return false;
+        }
+        return true;
+    };
+    while (!allAnswered() && waited.elapsed() < 20 * kRequestTimeoutMs + 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    for (const auto &call : calls) {
+        if (call->answers != 1)
+            KivoFuzzRule::broken(call->answers == 0 ? "media room call never answered" : "media room call answered more than once",
+                                 call->what + QLatin1Char(' ') + call->meeting + QLatin1Char(' ') + call->member);
+        if (call->early)
+            KivoFuzzRule::broken("media room call answered before it returned", call->what);
+        checkResult(*call, *janus);
+    }
+    rooms.reset();
+    janus->waitQuiet(5);
+}

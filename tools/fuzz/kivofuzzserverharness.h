@@ -1,0 +1,45 @@
+#pragma once
+// rilo-server as the fuzz targets "server" and "docservice" run it: its front (RiloServer) with
+// the real backend dispatch (RiloBackendService over the data-collection library's handlers,
+// KivoAppDCCalls), the room service with its store (RiloRoomService, RiloRoomStore) and media
+// rooms at a stand-in Janus (KivoFuzzJanus on 127.0.0.1), and the document service
+// (RiloDocumentService), all on one temporary store made once per process: a SQLite file with
+// the seeded company, the meetings "m1" (host 10001, 10002 invited), "w1" (the same with a
+// waiting room), "p1" (the same with the password "pw") and "over" (ended), and a converted
+// text document of 10001's. The library runs deterministically: its work runs between frames,
+// on this thread; the office converter is left out (office uploads fail at once).
+//
+// An input is lines of frames of three connections without sockets. A line's first byte picks
+// the connection (its value modulo 3) and, with its high bit, arms a store fault for that
+// frame: every write of a running room fails at its commit, so its changes are taken back or
+// written again later. The rest is the frame as the server reads it, where "member-N" (N 1..6)
+// stands for a valid session token of member 1000N (a hello that names one takes that session
+// up), "$U" for the last upload id the connection was given and "$D" for the seeded document.
+//
+// Rules for any input:
+//  - every frame is answered: at most once for each time its id was sent, and without an answer
+//    only when its call answers nothing by design or the connection closed;
+//  - a call that needs a session reaches the services only on a connection with one;
+//  - every room event a frame causes names that frame's member as its actor;
+//  - once the frames are read and the retries done, the store keeps exactly the rooms the room
+//    service runs, as they are;
+//  - "docservice": a document's parts go only to a connection that fetched it with the right
+//    to (its uploader, or a member the store entitles), each part is the file's bytes at its
+//    offset, no larger than the service's part size; an upload's bytes received are the sum of
+//    its parts and never exceed its announced size.
+
+#include <QByteArray>
+
+class KivoFuzzServerHarness
+{
+public:
+    enum class Mode
+    {
+        Server,
+        Documents,
+    };
+
+    static void run(const QByteArray &input, Mode mode);
+
+    KivoFuzzServerHarness() = delete;
+};
