@@ -1016,6 +1016,10 @@ void KivoMemberListController::onMenuRequest()
     auto *menu = new KivoMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setFixedWidth(140);
+    // The entries keep their check states for their handlers, but each text already names what
+    // a click does ("关闭视频"): a check mark before it would read as done, so none is drawn.
+    menu->setStyleSheet(menu->styleSheet()
+                        + QStringLiteral(" QMenu::indicator { width: 0px; height: 0px; image: none; }"));
     // The weak pointer forgets a closed menu by itself; a newer menu stays held.
     d->rowMenu = menu;
 

@@ -637,6 +637,20 @@ void KivoConferenceHomeWindow::mousePressEvent(QMouseEvent *event)
 bool KivoConferenceHomeWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched->parent() && watched->parent()->objectName() == QLatin1String("list_conference_history")
+        && qobject_cast<QLineEdit *>(watched)) {
+        // The meeting-number field paints every pixel of its own (opaque): first the card's
+        // white around its rounded frame, then itself. So the blinking cursor repaints the field
+        // alone, not the window, page and card behind it. Each polish of the field (the editor
+        // polishes it again on every focus and text state) drops the attribute: every paint
+        // sets it again, for the updates that follow.
+        if (type == QEvent::Paint) {
+            auto *field = static_cast<QWidget *>(watched);
+            QPainter(field).fillRect(field->rect(), Qt::white);
+            if (!field->testAttribute(Qt::WA_OpaquePaintEvent))
+                field->setAttribute(Qt::WA_OpaquePaintEvent);
+        }
+    }
     const QString name = watched->objectName();
     if (watched == d->titleContainer && type == QEvent::Paint) {
         QPainter painter(d->titleContainer);

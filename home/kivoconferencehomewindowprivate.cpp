@@ -657,6 +657,8 @@ void KivoConferenceHomeWindowPrivate::buildHomePage()
     edit->setPlaceholderText(kText_input_conference_id_plz);
     edit->setMaxLength(20);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
+    // Opaque: the window's event filter paints the card's white behind the field first.
+    edit->setAttribute(Qt::WA_OpaquePaintEvent);
     edit->installEventFilter(window);
     QObject::connect(box->tableView(), &QAbstractItemView::clicked, window, [this](const QModelIndex &index) {
         if (index.column() == 4)

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kTileWidth = 156;
 
+// The plan's card, so that the gift badge sits on its top-left corner rather than in the gap
+// between two plans.
+const QString kCardSheet =
+    QStringLiteral("#product_btn { background: #ffffff; border: 1px solid #dde2e9; border-radius: 8px; }");
+
 int textWidth(const QString &text, int pixelSize)
 {
     QFont font;
@@ -53,6 +58,7 @@ KivoPayProductItem::KivoPayProductItem(const QString &productName, int productId
     button->setFixedSize(kTileWidth, 72);
     button->setCheckable(true);
     button->setChecked(false);
+    button->setStyleSheet(kCardSheet);
     containerLayout->addWidget(button);
     connect(button, &KivoToolButton::clicked, this, &KivoPayProductItem::itemClick);
 

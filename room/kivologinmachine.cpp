@@ -57,10 +57,6 @@ KivoLoginMachine::~KivoLoginMachine() = default;
 bool KivoLoginMachine::post(int command, int argument)
 {
     if (!m_machine->isRunning()) {
-        if (m_startingUp) {
-            postWhenStarted(command, argument);
-            return true;
-        }
         const bool restarting = command == KivoLoginCommandEvent::Disconnected
             || command == KivoLoginCommandEvent::KickedOut || command == KivoLoginCommandEvent::LoggedOut;
         if (!restarting)

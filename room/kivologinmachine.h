@@ -4,8 +4,8 @@
 //
 // The machine runs from construction until a successful entry settles (command 7 moves it to
 // the final state and it stops, resuming in state 3 when restarted). Its first run begins on
-// the next turn of the event loop; a command posted before that waits for it, so a login can be
-// asked for right after construction. A disconnect, removal or leave that arrives while it is
+// the next turn of the event loop (machineAvailable(true)); until then a login is refused like
+// at any time the machine is not running. A disconnect, removal or leave that arrives while it is
 // stopped restarts it, or, for a leave, is applied at once.
 // Reason of the last state change: 0 none, 1 entering failed, 2 disconnected, 3 removed.
 // GUI thread only.
@@ -30,7 +30,7 @@ public:
 
     // Delivers a command; false when the state machine is not running and cannot take it.
     bool post(int command, int argument);
-    // True from construction until the first run begins: commands posted meanwhile wait for it.
+    // True from construction until the first run begins (machineAvailable(true) ends it).
     bool isStartingUp() const;
 
     int currentState() const;

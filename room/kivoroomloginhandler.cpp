@@ -75,6 +75,10 @@ void KivoRoomLoginHandler::onMachineAvailable(bool available)
         return;
     m_canLogin = available;
     emit canLogin(available);
+    if (available && m_loginWhenAvailable) {
+        m_loginWhenAvailable = false;
+        m_machine->post(KivoLoginCommandEvent::StartLogin, 0);
+    }
 }
 
 bool KivoRoomLoginHandler::login(const QString &token)
@@ -87,8 +91,10 @@ bool KivoRoomLoginHandler::login(const QString &token)
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] already login, abort");
         return true;
     }
-    // A machine whose first run is about to begin takes the login: it waits for the run.
-    if (!m_canLogin && !m_machine->isStartingUp()) {
+    // A machine whose first run is about to begin refuses commands until it runs; the handler
+    // keeps the login and starts it once the machine is available.
+    const bool waitForMachine = !m_canLogin && m_machine->isStartingUp();
+    if (!m_canLogin && !waitForMachine) {
         KIVO_LOG_WARN(kModule, "[WARN][%s][%s] machine NOT ready, so can NOT login now, abort");
         emit loginFailed(-1);
         return false;
@@ -96,6 +102,10 @@ bool KivoRoomLoginHandler::login(const QString &token)
     if (!token.isEmpty()) {
         m_token = token;
         KIVO_LOG(kModule, "[%s][%s] login token = %s", kivoMask(m_token).toUtf8().constData());
+    }
+    if (waitForMachine) {
+        m_loginWhenAvailable = true;
+        return true;
     }
     return m_machine->post(KivoLoginCommandEvent::StartLogin, 0);
 }

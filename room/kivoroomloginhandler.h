@@ -74,5 +74,7 @@ private:
     QVariantMap m_loginParams;
     bool m_canLogin = false;
     bool m_logouting = false;
+    // A login asked for before the machine's first run, started when it becomes available.
+    bool m_loginWhenAvailable = false;
     KivoLoginMachine *m_machine = nullptr;
 };

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QStorageInfo>
 
 using namespace KivoRoomWindowContext;
@@ -211,10 +212,14 @@ void KivoRoomWindowRecording::openRecordFolder()
     if (!recorder)
         return;
     const QString path = recorder->savePath();
-    KivoSettingsModel *settings = kivoSettingsModel();
-    if (path.isEmpty() || !settings || !settings->isRecordOpenFolderEnabled())
+    if (path.isEmpty())
         return;
-    showFileInFolder(path);
+    KivoSettingsModel *settings = kivoSettingsModel();
+    if (settings && settings->isRecordOpenFolderEnabled() && showFileInFolder(path))
+        return;
+    // Not shown (the setting is off, or no file manager answered): the user still learns where
+    // the recording went.
+    emit q->tipsRequest(kText_record_save_as + kText_symbol_colon + QDir::toNativeSeparators(path));
 }
 
 void KivoRoomWindowRecording::stopForClose()

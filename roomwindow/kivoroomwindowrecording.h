@@ -30,6 +30,8 @@ public:
     void onRecordFinish(int err);
     void updateToolbarRecordButton(int state);
     void setRecording(bool recording);
+    // Shows the last recorded file in the file manager (when the setting asks for it); where
+    // no file manager shows it, a tip names the file instead.
     void openRecordFolder();
     // The window goes away: a running recording stops and its file is shown.
     void stopForClose();

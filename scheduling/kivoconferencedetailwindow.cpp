@@ -432,6 +432,9 @@ QWidget *KivoConferenceDetailWindow::buildContent()
 
 QString KivoConferenceDetailWindow::attendeeCountText(int count)
 {
+    // "conference_detail_count_one_p" is a key of our own, added beside the scheduling texts so
+    // that a single attendee reads in the singular ("1 participant"); every other count uses
+    // "conference_detail_count_p". Only our translation files carry it.
     return (count == 1 ? kText_conference_detail_count_one_p : kText_conference_detail_count_p).arg(count);
 }
 

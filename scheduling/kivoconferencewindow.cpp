@@ -506,7 +506,8 @@ QWidget *KivoConferenceWindow::buildAttendeeSearch(QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = rowLayout(row);
-    m_attendeeEditor = new KivoListViewEditor(QStringLiteral("list_editor_close"), row, true);
+    // The clear button is the field's only cross; the drop button shows the list's arrow.
+    m_attendeeEditor = new KivoListViewEditor(QStringLiteral("conference_arrow_down"), row, true);
     m_attendeeEditor->setObjectName(QStringLiteral("conference_listview_search"));
     m_attendeeEditor->setPopupContentsMargins(0, 0, 8, 0);
     m_attendeeEditor->setFixedSize(260, 34);
@@ -517,6 +518,9 @@ QWidget *KivoConferenceWindow::buildAttendeeSearch(QWidget *parent)
     m_attendeeEditor->setPopupFlags(8);
     m_attendeeEditor->setFilterEnabled(false);
     m_attendeeEditor->setClearOnSelect(true);
+    m_attendeeEditor->setExpandedIconName(QStringLiteral("conference_arrow_up"));
+    if (m_attendeeEditor->defaultButton())
+        m_attendeeEditor->defaultButton()->setFixedSize(10, 10);
     m_attendeeEditor->tableView()->setItemDelegate(new KivoHierarchySearchTableDelegate(this));
     QLineEdit *edit = m_attendeeEditor->lineEdit();
     edit->setPlaceholderText(serverConfig(1, 1).toInt() == 1 ? kText_conference_enterprise_search_tip_p

@@ -131,6 +131,7 @@ KivoShareThumbnailWindow::KivoShareThumbnailWindow(QWidget *parent, int flags)
     auto *tip = new KivoTipIcon(kText_share_computer_voice_info, Qt::AlignTop, kKivoIconTipInfoCircle, bottomBar);
     tip->setFixedSize(16, 16);
     tip->setTipTextWidth(200);
+    tip->setTipTextMargins(12, 10, 0, 10);
     auto *bottomLayout = new QHBoxLayout(bottomBar);
     bottomLayout->setSpacing(0);
     bottomLayout->setContentsMargins(0, 10, 0, 10);

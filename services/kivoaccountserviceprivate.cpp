@@ -354,10 +354,17 @@ struct KivoAccountServicePrivate::Callbacks
             return;
         }
         // The details are fetched from here, on the library thread; their answer names this
-        // search through the selected-members request number.
-        target(userData)->selectedMembersSeq = seq;
-        if (kivo_appdc_conference_get_selected_members_from(searchId, count) == 0)
+        // search through the selected-members request number. The lock is held until the number
+        // is noted, so an answer on another thread waits for it.
+        KivoAccountServicePrivate *d = target(userData);
+        QMutexLocker lock(&d->selectedMembersMutex);
+        const KivoSeq follow = kivo_appdc_conference_get_selected_members_from(searchId, count);
+        if (follow == 0) {
+            lock.unlock();
             emitEvent(userData, seq, kErrorLocalMismatch, KeyMemberSearch, QVariantList());
+            return;
+        }
+        d->searchOfSelectedMembers.insert(follow, seq);
     }
 
     static void selectedMembersFrom(KivoSeq seq, int error, const KivoMemberRecord *records, int count,
@@ -369,7 +376,14 @@ struct KivoAccountServicePrivate::Callbacks
         QVariantList list;
         for (int i = 0; error == 0 && records && i < count; ++i)
             list.append(KivoAccountServicePrivate::memberRecordToMap(records + i));
-        const KivoSeq search = target(userData)->selectedMembersSeq.exchange(KivoAccountServicePrivate::kNoSeq);
+        KivoAccountServicePrivate *d = target(userData);
+        KivoSeq search = KivoAccountServicePrivate::kNoSeq;
+        {
+            QMutexLocker lock(&d->selectedMembersMutex);
+            search = d->searchOfSelectedMembers.take(seq);
+            if (search == 0)
+                search = KivoAccountServicePrivate::kNoSeq;
+        }
         emitEvent(userData, search, error, KeyMemberSearch, list);
     }
 

@@ -13,7 +13,9 @@
 #include "services/kivopendingtable.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QStringList>
@@ -75,8 +77,10 @@ public:
     QString accountText;
     QSharedPointer<AccountService::KivoAccountModel> currentAccount;
     QSharedPointer<QAction> countryCodeAction;
-    // Written and read by the member-search callbacks on the library thread.
-    std::atomic<KivoSeq> selectedMembersSeq{kNoSeq};
+    // The member search each selected-members request fetches the details of, by the request's
+    // number (several searches may be under way while the user types). Library thread.
+    QMutex selectedMembersMutex;
+    QHash<KivoSeq, KivoSeq> searchOfSelectedMembers;
     QMap<uint, QVariant> organizationNames;
 
     // Pending tables, one per completion signature.

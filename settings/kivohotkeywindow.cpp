@@ -123,6 +123,7 @@ KivoHotKeyWindow::KivoHotKeyWindow(QObject *parent, KivoWindow::Flags flags)
          {kText_next_file, {kText_text_down}, true},
          {kText_selected_file, {QStringLiteral("Enter")}, true}},
         {{kText_copy, {QStringLiteral("Ctrl+C")}, true},
+         // Ctrl+V pastes: the row reads "paste", not "pause" (which belongs to the player).
          {kText_paste, {QStringLiteral("Ctrl+V")}, true},
          {kText_cut, {QStringLiteral("Ctrl+X")}, true},
          {kText_revoke_2, {ctrlZ}, true},

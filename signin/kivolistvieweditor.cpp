@@ -265,6 +265,8 @@ void KivoListViewEditor::showPopup(const QModelIndex &index)
 {
     if (!isEnabled() || property("disabled").toBool())
         return;
+    // The typed text is matched literally, not as a pattern: meeting numbers and phone numbers
+    // ("+86", "(010)") would otherwise be broken or mean something else.
     if ((m_popupFlags & FilterWhileTyping) && m_filterProxy)
         m_filterProxy->setFilterRegExp(QRegExp(m_lineEdit->text(), Qt::CaseInsensitive, QRegExp::FixedString));
     const int n = listRowCount();
@@ -439,7 +441,7 @@ void KivoListViewEditor::onTextChanged(const QString &text)
     emit editTextChanged(text);
     if (!(m_popupFlags & FilterWhileTyping))
         return;
-    if (m_filterProxy)
+    if (m_filterProxy)   // literally, as in showPopup
         m_filterProxy->setFilterRegExp(QRegExp(text, Qt::CaseInsensitive, QRegExp::FixedString));
     if (listRowCount() > 0)
         showPopup(QModelIndex());
@@ -518,8 +520,8 @@ void KivoListViewEditor::moveCurrent(bool up)
         if (row < 0)
             row = n - 1;
     } else {
-        // With no current row the first row is the next one.
-        row = current.isValid() ? (current.row() + 1) % n : 0;
+        // With no current row the move starts from row 0, as Up does: Down lands on row 1.
+        row = ((current.isValid() ? current.row() : 0) + 1) % n;
     }
     QAbstractItemModel *model = listModel();
     if (QItemSelectionModel *selection = m_tableView->selectionModel())

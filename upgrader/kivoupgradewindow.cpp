@@ -310,6 +310,9 @@ void KivoUpgradeWindow::placeDialog(QWidget *dialog)
 {
     if (!dialog)
         return;
+    // A dialog brings the check's outcome: the window no longer says it is checking.
+    if (m_state == 0)
+        m_leftTipLabel->clear();
     const QPoint centre = geometry().center();
     dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
     dialog->show();

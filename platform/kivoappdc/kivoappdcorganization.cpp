@@ -165,13 +165,23 @@ KivoSeq kivo_appdc_organization_search_member(const char *keyword, int a, int b,
                                                    KivoAppDCResult r;
                                                    NEED_MEMBER(id)
                                                    const quint32 company = KivoAppDCSession::companyOf(id);
-                                                   // Members of the own company, or anybody by exact phone or mail.
-                                                   const QString like = QStringLiteral("%") + key + QStringLiteral("%");
+                                                   // Members of the own company by name, the mailbox name of their
+                                                   // mail (not the domain every member shares, unless the text holds
+                                                   // an "@") or phone, or anybody by exact phone or mail. The text is
+                                                   // matched as typed: "%" and "_" are no wildcards.
+                                                   QString escaped = key;
+                                                   escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                                       .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+                                                       .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+                                                   const QString like = QStringLiteral("%") + escaped + QStringLiteral("%");
+                                                   // Before the "@": the text followed by the "@" somewhere later.
+                                                   const QString mailLike = key.contains(QLatin1Char('@')) ? like : like + QStringLiteral("@%");
                                                    const QList<QVariantMap> rows = KivoLocalBackend::rows(
                                                        QStringLiteral("SELECT id FROM members WHERE (company_id = ? AND company_id != 0"
-                                                                      " AND (lower(name) LIKE lower(?) OR lower(email) LIKE lower(?) OR cellphone LIKE ?))"
+                                                                      " AND (lower(name) LIKE lower(?) ESCAPE '\\' OR lower(email) LIKE lower(?) ESCAPE '\\'"
+                                                                      " OR cellphone LIKE ? ESCAPE '\\'))"
                                                                       " OR cellphone = ? OR lower(email) = lower(?) ORDER BY name, id LIMIT 50"),
-                                                       {company, like, like, like, key, key});
+                                                       {company, like, mailLike, like, key, key});
                                                    QVariantList records;
                                                    if (!key.isEmpty()) {
                                                        for (const QVariantMap &row : rows)

@@ -21,6 +21,8 @@ void KivoTipIcon::setTip(const QString &tip) { m_tip = tip; }
 QString KivoTipIcon::iconName() const { return m_iconName; }
 void KivoTipIcon::setTipTextWidth(int width) { m_width = width; }
 int KivoTipIcon::tipTextWidth() const { return m_width; }
+void KivoTipIcon::setTipTextMargins(int left, int top, int right, int bottom) { m_margins = QMargins(left, top, right, bottom); }
+QMargins KivoTipIcon::tipTextMargins() const { return m_margins; }
 bool KivoTipIcon::isTipVisible() const { return m_popup && m_popup->isVisible(); }
 
 void KivoTipIcon::setIconName(const QString &iconName)
@@ -52,8 +54,9 @@ void KivoTipIcon::showTip()
         m_popup->setObjectName(QStringLiteral("tip_icon_popup"));
         m_popup->setWordWrap(true);
         m_popup->setTextFormat(Qt::PlainText);
-        m_popup->setStyleSheet(QStringLiteral("QLabel { background: #1f2733; color: white; padding: 8px; border-radius: 4px; font-size: 12px; }"));
+        m_popup->setStyleSheet(QStringLiteral("QLabel { background: #1f2733; color: white; border-radius: 4px; font-size: 12px; }"));
     }
+    m_popup->setContentsMargins(m_margins);
     m_popup->setText(m_tip);
     m_popup->setFixedWidth(m_width);
     m_popup->adjustSize();

@@ -2,6 +2,7 @@
 // An icon of the skin that shows a tip text while hovered.
 
 #include <QLabel>
+#include <QMargins>
 
 class KivoTipIcon : public QLabel
 {
@@ -18,6 +19,9 @@ public:
     // Width the tip text wraps at.
     void setTipTextWidth(int width);
     int tipTextWidth() const;
+    // Space between the tip's edge and its text (8 on every side unless set).
+    void setTipTextMargins(int left, int top, int right, int bottom);
+    QMargins tipTextMargins() const;
     bool isTipVisible() const;
 
 protected:
@@ -32,5 +36,6 @@ private:
     Qt::Alignment m_alignment;
     QString m_iconName;
     int m_width = 240;
+    QMargins m_margins{8, 8, 8, 8};
     QLabel *m_popup = nullptr;
 };

@@ -638,6 +638,46 @@ private slots:
             QVERIFY(menuEntry(kText_member_list_close_camera_p)->isChecked());
     }
 
+    // Opened by the hover strip's more button, the menu draws no check mark before its entries,
+    // checked ones included: the area left of each text holds only the menu's background.
+    void rowMenuShowsNoCheckMarks()
+    {
+        face()->setSelfRole(KivoUserRoleHost);
+        QVERIFY(enterWithList());
+        face()->addMember(QStringLiteral("7"), QStringLiteral("Jon"), KivoUserRoleAssistant,
+                          {{"video", true}, {"speaker_muted", true}});
+        QVERIFY(hoverOver(QStringLiteral("7")));
+        KivoToolButton *more = widget()->hoverView()->moreButton();
+        QTest::mouseClick(more, Qt::LeftButton, Qt::NoModifier, more->rect().center());
+        QTRY_VERIFY(m_list->privatePart()->rowMenu && m_list->privatePart()->rowMenu->isVisible());
+        QMenu *menu = m_list->privatePart()->rowMenu.data();
+        QCOMPARE(menuEntries().join(','), QStringLiteral("camera,assistant,speaker,|,remove"));
+        QVERIFY(menuEntry(kText_member_list_close_camera_p)->isChecked());
+        QVERIFY(menuEntry(kText_member_list_unset_assis_host_p)->isChecked());
+        const QImage shot = menu->grab().toImage();
+        const QFontMetrics metrics(menu->font());
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QRect item = menu->actionGeometry(action);
+            // The text starts after the item's 20 px padding; nothing is drawn before it.
+            int marks = 0;
+            for (int y = item.top() + 1; y < item.bottom(); ++y)
+                for (int x = item.left() + 1; x < item.left() + 18; ++x)
+                    if (qGray(shot.pixel(x, y)) < 160)
+                        ++marks;
+            QVERIFY2(marks == 0, qPrintable(action->text()));
+            // And the text itself is drawn.
+            int ink = 0;
+            for (int y = item.top(); y <= item.bottom(); ++y)
+                for (int x = item.left() + 18; x < item.left() + 18 + metrics.horizontalAdvance(action->text()); ++x)
+                    if (qGray(shot.pixel(x, y)) < 160)
+                        ++ink;
+            QVERIFY2(ink > 0, qPrintable(action->text()));
+        }
+        menu->close();
+    }
+
     // A second menu closes the first; the first one's end leaves the second held. The menu
     // opens 8 px left of and 22 px below the strip's more button.
     void rowMenuReplacesTheOpenOne()

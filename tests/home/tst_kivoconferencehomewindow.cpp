@@ -7,6 +7,7 @@
 #include "home/kivoconferencehomewindow.h"
 #include "home/kivoconferencescheduletablemodel.h"
 #include "home/kivohomeclock.h"
+#include "home/kivohomewindow.h"
 #include "home/kivoweekcalendarmodel.h"
 #include "platform/kivoutils/kivothemer.h"
 #include "platform/kivoutils/kivotitlebar.h"
@@ -45,6 +46,29 @@ QStackedLayout *stackOf(QWidget *widget)
     return widget ? qobject_cast<QStackedLayout *>(widget->layout()) : nullptr;
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    void watch(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        m_counts.insert(widget, 0);
+    }
+    int count(QWidget *widget) const { return m_counts.value(widget); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_counts[static_cast<QWidget *>(watched)];
+        return false;
+    }
+
+private:
+    QHash<QWidget *, int> m_counts;
+};
+
 int tipRow(QWidget *emptyView)
 {
     QStackedLayout *rows = stackOf(emptyView->findChild<QWidget *>("container_empty_schedule_tip"));
@@ -66,6 +90,7 @@ private slots:
     void pasteIntoJoinBox_data();
     void pasteIntoJoinBox();
     void returnJoinsAtMostTwicePerSecond();
+    void cursorBlinkRepaintsOnlyTheField();
     void joinBoxAndHistory();
     void bindTip();
     void masks();
@@ -210,6 +235,39 @@ void TestKivoConferenceHomeWindow::pasteIntoJoinBox()
     QApplication::clipboard()->setText(clipboard);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit->text(), expected);
+}
+
+// Idle at the home screen the meeting-number field blinks its cursor: each blink repaints the
+// field alone, none of the widgets behind it (the cursor flashes faster here, same path).
+void TestKivoConferenceHomeWindow::cursorBlinkRepaintsOnlyTheField()
+{
+    const int flash = QApplication::cursorFlashTime();
+    auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    QApplication::setCursorFlashTime(40);
+    // As the program shows it: in the home frame, under its style sheets.
+    auto *frame = new KivoHomeWindow;
+    auto dropFrame = qScopeGuard([frame] { delete frame; });
+    auto *screen = new KivoConferenceHomeWindow(false);
+    frame->attachWindow(screen, 0);
+    frame->show();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QLineEdit *edit = screen->findChild<KivoListViewEditor *>(QStringLiteral("list_conference_history"))->lineEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    // The focus change itself repaints; what follows is only the blinking.
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    counter.watch(edit);
+    for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget())
+        counter.watch(w);
+    QTRY_VERIFY_WITH_TIMEOUT(counter.count(edit) >= 6, 10000);
+    QStringList painted;
+    for (QWidget *w = edit->parentWidget(); w; w = w->parentWidget()) {
+        if (counter.count(w) > 0)
+            painted << QStringLiteral("%1 \"%2\" %3x").arg(w->metaObject()->className(), w->objectName()).arg(counter.count(w));
+    }
+    QVERIFY2(painted.isEmpty(), qPrintable(painted.join(QStringLiteral(", "))));
 }
 
 void TestKivoConferenceHomeWindow::returnJoinsAtMostTwicePerSecond()

@@ -53,17 +53,26 @@ private slots:
         QVERIFY(changes.isEmpty());
     }
 
-    // Commands posted before the first run begins wait for it and then apply in order.
-    void loginRightAfterConstruction()
+    // Before the first run begins a login is refused and changes nothing; once the machine is
+    // available the same commands apply in order.
+    void loginBeforeTheFirstRunIsRefused()
     {
         KivoLoginMachine machine(nullptr);
         QSignalSpy available(&machine, &KivoLoginMachine::machineAvailable);
         QSignalSpy changes(&machine, &KivoLoginMachine::sigCurrentStateChanged);
+        QVERIFY(machine.isStartingUp());
+        QVERIFY(!machine.post(1, 0));
+        QVERIFY(!machine.post(3, 9));
+        QCOMPARE(machine.currentState(), 1);
+        QVERIFY(available.wait(30000));
+        QCOMPARE(available.first(), QVariantList{true});
+        // Nothing was kept for the run.
+        QCoreApplication::processEvents();
+        QVERIFY(changes.isEmpty());
+        QCOMPARE(machine.lastError(), 0);
         QVERIFY(machine.post(1, 0));
         QVERIFY(machine.post(3, 9));
-        QVERIFY(changes.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(changesOf(changes), (QList<Change>{{2, 0}, {1, 1}}), 30000);
-        QCOMPARE(available.first(), QVariantList{true});
         QCOMPARE(machine.lastError(), 9);
     }
 

@@ -219,6 +219,25 @@ private slots:
         QCOMPARE(events("Meetingroom_Recording_Start").size(), 2);
     }
 
+    // Where no file manager shows the finished file, a tip names it.
+    void finishNamesTheFileWithoutAFileManager()
+    {
+        KivoOsCompatTesting::setDesktopAnswer(false);
+        QSignalSpy tipsOfFirst(m_first, &KivoRoomWindowController::tipsRequest);
+        m_first->onRecordTrigger();
+        QVERIFY(recorder());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder()->recordState(), 1, kWaitMs);
+        m_first->onRecordTrigger();
+        QVERIFY(KivoUtilsTesting::clickDialogButton("dialog_room", kText_confirm, m_first->mainView(false)));
+        QTRY_VERIFY_WITH_TIMEOUT(tips(tipsOfFirst).contains(kText_end_record), kWaitMs);
+        const QString file = recorder()->savePath();
+        QVERIFY(file.startsWith(m_records));
+        QCOMPARE(KivoOsCompatTesting::shownFiles(), QStringList{file});
+        QCOMPARE(tips(tipsOfFirst).mid(tips(tipsOfFirst).indexOf(kText_end_record)),
+                 (QStringList{kText_end_record, kText_record_save_as + kText_symbol_colon + QDir::toNativeSeparators(file)}));
+        KivoOsCompatTesting::setDesktopAnswer(true);
+    }
+
     void recordingDialogsSayWhatIsAtStake_data()
     {
         QTest::addColumn<int>("role");

@@ -16,6 +16,7 @@
 #include "services/kivoaccountservice.h"
 #include "services/kivoconferenceservice.h"
 #include "services/kivocoreservice.h"
+#include "platform/kivoutils/kivotoolbutton.h"
 #include "signin/kivolistvieweditor.h"
 #include "tests/services/kivoservicetestsupport.h"
 #include "tests/support/kivomodelprobeset.h"
@@ -275,6 +276,51 @@ private slots:
         for (const KivoHierarchySearchItem &row : selectedModel(picker)->items())
             ids << row.id;
         QCOMPARE(ids, (QList<int>{kDemo, kAlice, 10006}));
+    }
+
+    void typedSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("found");
+        // Every demo mail ends in "@rilo.invalid": the domain finds nobody.
+        QTest::newRow("name") << QStringLiteral("Ali") << QList<int>{kAlice};
+        QTest::newRow("mailbox") << QStringLiteral("bob") << QList<int>{kBob};
+        QTest::newRow("domain") << QStringLiteral("invalid") << QList<int>{-2};
+        QTest::newRow("wildcard as text") << QStringLiteral("%") << QList<int>{-2};
+        QTest::newRow("whole mail") << QStringLiteral("bob@rilo.invalid") << QList<int>{kBob};
+    }
+
+    // Typed into the form's attendee field, the search lists only the people it names, and the
+    // field shows one clear button beside the list's arrow.
+    void typedSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, found);
+        m_controller->showConferenceWindow(ownMeeting(), 0, KivoConferenceFormOptions());
+        deliver();
+        KivoConferenceWindow *form = m_controller->conferenceWindow();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        KivoListViewEditor *editor = form->attendeeEditor();
+        QLineEdit *edit = editor->lineEdit();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, typed);
+        deliver();
+        QTRY_VERIFY(editor->popupWidget()->isVisible());
+        QAbstractItemModel *shown = editor->tableView()->model();
+        QList<int> ids;
+        for (int row = 0; row < shown->rowCount(); ++row)
+            ids << formModel(form)->items().at(row).id;
+        QCOMPARE(ids, found);
+
+        QStringList crosses;
+        for (KivoToolButton *button : editor->findChildren<KivoToolButton *>())
+            if (button->isVisible() && button->iconName() == QLatin1String("list_editor_close"))
+                crosses << button->objectName();
+        QCOMPARE(crosses, QStringList{QStringLiteral("btn_clear")});
+        QVERIFY(editor->defaultButton() && editor->defaultButton()->isVisible());
+        QCOMPARE(editor->defaultButton()->iconName(), QStringLiteral("conference_arrow_up"));
     }
 
     void inlineSearchAndPick()

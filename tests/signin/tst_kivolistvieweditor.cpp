@@ -210,7 +210,8 @@ void TestKivoListViewEditor::keyMoves_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expected");
     QTest::newRow("up, none: last") << 3 << -1 << int(Qt::Key_Up) << 2;
-    QTest::newRow("down, none: first") << 3 << -1 << int(Qt::Key_Down) << 0;
+    QTest::newRow("down, none: second") << 3 << -1 << int(Qt::Key_Down) << 1;
+    QTest::newRow("down, none, two rows") << 2 << -1 << int(Qt::Key_Down) << 1;
     QTest::newRow("down, one row") << 1 << -1 << int(Qt::Key_Down) << 0;
     QTest::newRow("up from first") << 3 << 0 << int(Qt::Key_Up) << 2;
     QTest::newRow("down from last") << 3 << 2 << int(Qt::Key_Down) << 0;

@@ -206,10 +206,20 @@ private slots:
         KivoUpgradeWindow w(kUpgradeWindowFlags);
         w.setWebsite(QStringLiteral("https://example.org/download"));
         w.move(300, 200);
+        w.setState(0);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto saysChecking = [&w] {
+            for (QLabel *label : w.findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == kText_upgrade_checking_step_p)
+                    return true;
+            return false;
+        };
+        QVERIFY(saysChecking());
         FirstShownPlace first(QStringLiteral("upgrade_dialog_common"));
         w.showTipDialog(QStringLiteral("something failed"), openWebsite);
+        // The dialog is the check's outcome: the window below no longer says it is checking.
+        QVERIFY(!saysChecking());
         // It opens over the middle of the window (a window manager may not move a shown dialog).
         QVERIFY(first.place.isValid());
         QVERIFY2((first.place.center() - w.frameGeometry().center()).manhattanLength() <= 2,

@@ -16,6 +16,7 @@
 #include "platform/kivoutils/kivoswitchbutton.h"
 #include "platform/kivoutils/kivosysteminfo.h"
 #include "platform/kivoutils/kivotipdialog.h"
+#include "platform/kivoutils/kivotipicon.h"
 #include "platform/kivoutils/kivotoolbutton.h"
 #include "platform/kivoutils/testing/kivoutilstesting.h"
 #include "platform/kivoutils/kivowidget.h"
@@ -368,6 +369,58 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QVERIFY(QApplication::sendEvent(area, &wheel));
         QCOMPARE(handed.last(), QEvent::Wheel);
+    }
+
+    void tipIconKeepsItsTextWithinItsMargins_data()
+    {
+        QTest::addColumn<QList<int>>("sides"); // left, top, right, bottom
+        QTest::addColumn<bool>("set");
+        QTest::newRow("default") << QList<int>{8, 8, 8, 8} << false;
+        QTest::newRow("sharing picker's tip") << QList<int>{12, 10, 0, 10} << true;
+    }
+
+    // The hover tip draws its text inside the margins set for it (white text on the dark tip).
+    void tipIconKeepsItsTextWithinItsMargins()
+    {
+        QFETCH(QList<int>, sides);
+        QFETCH(bool, set);
+        const QMargins margins(sides.at(0), sides.at(1), sides.at(2), sides.at(3));
+        QWidget host;
+        auto *icon = new KivoTipIcon(QStringLiteral("Share the sound of this computer with the others"),
+                                     Qt::AlignTop, QStringLiteral("tip_info_circle"), &host);
+        icon->setTipTextWidth(200);
+        if (set)
+            icon->setTipTextMargins(margins.left(), margins.top(), margins.right(), margins.bottom());
+        QCOMPARE(icon->tipTextMargins(), margins);
+        host.show();
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(icon, &enter);
+        QVERIFY(icon->isTipVisible());
+        QWidget *popup = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("tip_icon_popup") && w->isVisible())
+                popup = w;
+        QVERIFY(popup);
+        QCOMPARE(popup->width(), 200);
+        const QImage shot = popup->grab().toImage();
+        // The bright pixels of the text, away from the rounded corners.
+        QRect text;
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 160 && c.green() > 160 && c.blue() > 160)
+                    text |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(text.left() >= margins.left() && text.left() <= margins.left() + 3, qPrintable(QString::number(text.left())));
+        QVERIFY2(text.top() >= margins.top() && text.top() <= margins.top() + 6, qPrintable(QString::number(text.top())));
+        QVERIFY(text.right() < shot.width() - margins.right());
+        QVERIFY2(text.bottom() < shot.height() - margins.bottom()
+                     && text.bottom() >= shot.height() - margins.bottom() - 6,
+                 qPrintable(QString::number(shot.height() - text.bottom())));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(icon, &leave);
+        QVERIFY(!icon->isTipVisible());
     }
 
     void smallWidgets()
