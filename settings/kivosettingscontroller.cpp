@@ -24,6 +24,7 @@
 #include "platform/kivoappdc/kivoappdc.h"
 #include "platform/kivomeetingroom/kivomeetingroom.h"
 #include "platform/oscompat/kivolog.h"
+#include "platform/oscompat/kivoprogramfiles.h"
 #include "platform/oscompat/kivoscreens.h"
 #include "platform/oscompat/kivotimescale.h"
 #include "platform/oscompat/kivowindowing.h"
@@ -323,7 +324,7 @@ KivoWindow *KivoSettingsController::mainView()
 
     if (!m_speakerTestPlayer) {
         const QString sound =
-            QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/speaker_test.wav"));
+            QDir::toNativeSeparators(kivoProgramDataFile(QStringLiteral("speaker_test.wav")));
         m_speakerTestPlayer = new KivoWavPlayer(sound, this);
         connect(m_speakerTestPlayer, &KivoWavPlayer::soundLevelChanged, settingsModel->speakerListModel(),
                 &KivoDeviceStringListModel::speakerVolumeWave_toui);
